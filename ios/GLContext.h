@@ -1,0 +1,69 @@
+// Stand-in for the EAGL context behind the game's OpenGL ES 2 view.
+//
+// On iOS the view owns an EAGL context whose drawable is the view's layer; the engine draws
+// into a frame buffer bound to that layer and presents it once per frame. Here the same role
+// is played by an EGL context on Mesa: by default a headless pbuffer surface on the
+// surfaceless platform (no display server needed), so tests and CI render for real. The
+// window-backed variant lives with the window stand-in. Left out: multiple shared contexts
+// (sharegroups) and retained backing.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace ios {
+
+// Bit depths requested for the drawable.
+struct GLSurfaceAttributes {
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    int alphaBits = 8;
+    int depthBits = 24;
+    int stencilBits = 8;
+    int multisamplingCount = 0;
+};
+
+class GLContext {
+public:
+    // A GLES 2 context with an off-screen pbuffer surface of the given size in pixels.
+    // Returns null (and logs why) when EGL cannot provide one.
+    static std::unique_ptr<GLContext> createHeadless(int width, int height,
+                                                     const GLSurfaceAttributes& attrs = {});
+    ~GLContext();
+
+    bool makeCurrent();
+    void clearCurrent();
+    bool swapBuffers();
+    bool isCurrent() const;
+
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    // The bit depths the chosen configuration really has.
+    const GLSurfaceAttributes& getActualAttributes() const { return _actual; }
+
+    // EGL handles, for the window stand-in that creates its own surface on this display.
+    void* eglDisplay() const { return _display; }
+    void* eglConfig() const { return _config; }
+    void* eglContext() const { return _context; }
+    void* eglSurface() const { return _surface; }
+
+    // The last EGL error as text, for diagnostics.
+    static std::string lastError();
+
+    GLContext(const GLContext&) = delete;
+    GLContext& operator=(const GLContext&) = delete;
+
+private:
+    GLContext() = default;
+
+    void* _display = nullptr;
+    void* _config = nullptr;
+    void* _context = nullptr;
+    void* _surface = nullptr;
+    int _width = 0;
+    int _height = 0;
+    GLSurfaceAttributes _actual;
+};
+
+} // namespace ios

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Configures and builds rook. Usage: scripts/build.sh [asan]   (build dir: build/ or build-asan/)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+variant="${1:-}"
+build="$root/build"
+extra=()
+if [ "$variant" = asan ]; then
+  build="$root/build-asan"
+  extra+=(-DROOK_SANITIZE=ON)
+fi
+
+# Share the compiler cache between checkouts at different paths.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}"
+fi
+cmake --build "$build" -- -k 0

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs the whole test suite.
+# Usage: scripts/test.sh [asan] [ctest arguments...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+variant=""
+if [ "${1:-}" = asan ]; then variant=asan; shift; fi
+
+"$root/scripts/deps.sh"
+"$root/scripts/build.sh" $variant
+
+build="$root/build"
+[ "$variant" = asan ] && build="$root/build-asan"
+if [ "$variant" = asan ]; then
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+jobs="$(nproc)"
+cd "$build"
+ctest --output-on-failure -j "$jobs" "$@"

@@ -1,0 +1,24 @@
+// A temporary directory removed (with its contents) when the object goes away.
+#pragma once
+
+#include <string>
+
+namespace rooktest {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    // The directory's absolute path, ending in '/'.
+    const std::string& path() const { return _path; }
+    // Writes a file below the directory (creating sub-directories); returns its full path.
+    std::string write(const std::string& relative, const std::string& contents) const;
+
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+private:
+    std::string _path;
+};
+
+} // namespace rooktest
