@@ -1,0 +1,494 @@
+#include "rook/foundation/ZipUtils.h"
+
+#include <unzip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <unordered_map>
+
+namespace rook {
+
+namespace {
+
+constexpr ssize_t kDefaultInflateHint = 256 * 1024;
+constexpr ssize_t kRKZHeaderLength = 16;
+// deflate cannot expand by more than about 1032:1; a declared length beyond that bound
+// for the bytes present can never be filled.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+uint32_t readBigEndian32(const unsigned char* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+uint16_t readBigEndian16(const unsigned char* p)
+{
+    return uint16_t((p[0] << 8) | p[1]);
+}
+
+// ---------------------------------------------------------------------------------------
+// RKZp key stream: a fixed block of 1,024 words enciphered once with XXTEA under the key.
+
+constexpr int kKeyStreamWords = 1024;
+constexpr uint32_t kXxteaDelta = 0x9e3779b9;
+
+struct KeyStream {
+    std::mutex lock;
+    bool ready = false;
+    uint32_t key[4] = {0, 0, 0, 0};
+    uint32_t words[kKeyStreamWords];
+};
+
+KeyStream& keyStream()
+{
+    static KeyStream stream;
+    return stream;
+}
+
+// XXTEA encryption of one block of n words in place.
+void xxteaEncryptBlock(uint32_t* v, int n, const uint32_t key[4])
+{
+    int rounds = 6 + 52 / n;
+    uint32_t sum = 0;
+    uint32_t z = v[n - 1];
+    do {
+        sum += kXxteaDelta;
+        uint32_t e = (sum >> 2) & 3;
+        for (int p = 0; p < n; ++p) {
+            uint32_t y = v[(p + 1) % n];
+            uint32_t mx = (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^
+                          ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
+            z = v[p] += mx;
+        }
+    } while (--rounds);
+}
+
+// Returns the ready key stream, building it on first use (once, whatever the threads).
+const uint32_t* readyKeyStream()
+{
+    KeyStream& ks = keyStream();
+    std::lock_guard<std::mutex> guard(ks.lock);
+    if (!ks.ready) {
+        // The fixed initial block: a simple counter pattern, enciphered below.
+        for (int i = 0; i < kKeyStreamWords; ++i)
+            ks.words[i] = uint32_t(i) * 0x01000193u + 0x524b5a70u;
+        xxteaEncryptBlock(ks.words, kKeyStreamWords, ks.key);
+        ks.ready = true;
+    }
+    return ks.words;
+}
+
+// Applies `xorWord(index, keyWord)` to the words the scrambling covers: the first 512 fully,
+// then every 64th word, with successive key-stream words (wrapping after 1,024).
+template <typename XorWord>
+void walkScrambledWords(ssize_t count, XorWord xorWord)
+{
+    const uint32_t* stream = readyKeyStream();
+    int keyIndex = 0;
+    ssize_t i = 0;
+    for (; i < count && i < 512; ++i) {
+        xorWord(i, stream[keyIndex]);
+        keyIndex = (keyIndex + 1) % kKeyStreamWords;
+    }
+    for (i = 512; i < count; i += 64) {
+        xorWord(i, stream[keyIndex]);
+        keyIndex = (keyIndex + 1) % kKeyStreamWords;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Inflation
+
+ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLength,
+                                        unsigned char** out, ssize_t outLengthHint)
+{
+    if (out == nullptr)
+        return 0;
+    *out = nullptr;
+    if (in == nullptr || inLength <= 0 || inLength > ssize_t(std::numeric_limits<uInt>::max()))
+        return 0;
+
+    size_t bufferSize = size_t(std::max<ssize_t>(outLengthHint, 64));
+    unsigned char* buffer = static_cast<unsigned char*>(malloc(bufferSize));
+    if (buffer == nullptr)
+        return 0;
+
+    z_stream stream;
+    memset(&stream, 0, sizeof(stream));
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = uInt(inLength);
+    stream.next_out = buffer;
+    stream.avail_out = uInt(bufferSize);
+
+    // 15 + 32: zlib or gzip header, detected by zlib.
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) {
+        free(buffer);
+        return 0;
+    }
+
+    bool ok = false;
+    for (;;) {
+        int err = inflate(&stream, Z_NO_FLUSH);
+        if (err == Z_STREAM_END) {
+            ok = true;
+            break;
+        }
+        if (err == Z_NEED_DICT || err == Z_DATA_ERROR || err == Z_MEM_ERROR)
+            break;
+        if (stream.avail_out != 0) {
+            // Output space is left, so zlib stopped for want of input: the stream is cut
+            // short. Growing the buffer would never end.
+            break;
+        }
+        size_t newSize = bufferSize * 2;
+        if (newSize > std::numeric_limits<uInt>::max() || newSize < bufferSize)
+            break;
+        unsigned char* grown = static_cast<unsigned char*>(realloc(buffer, newSize));
+        if (grown == nullptr)
+            break;
+        buffer = grown;
+        stream.next_out = buffer + bufferSize;
+        stream.avail_out = uInt(newSize - bufferSize);
+        bufferSize = newSize;
+    }
+
+    ssize_t produced = ssize_t(bufferSize - stream.avail_out);
+    if (inflateEnd(&stream) != Z_OK)
+        ok = false;
+    if (!ok) {
+        free(buffer);
+        return 0;
+    }
+    *out = buffer;
+    return produced;
+}
+
+ssize_t ZipUtils::inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out)
+{
+    return inflateMemoryWithHint(in, inLength, out, kDefaultInflateHint);
+}
+
+bool ZipUtils::isGZipBuffer(const unsigned char* buffer, ssize_t len)
+{
+    return buffer != nullptr && len >= 2 && buffer[0] == 0x1F && buffer[1] == 0x8B;
+}
+
+bool ZipUtils::isRKZBuffer(const unsigned char* buffer, ssize_t len)
+{
+    if (buffer == nullptr || len < kRKZHeaderLength)
+        return false;
+    return memcmp(buffer, "RKZ!", 4) == 0 || memcmp(buffer, "RKZp", 4) == 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// RKZ
+
+int ZipUtils::inflateRKZBuffer(unsigned char* buffer, ssize_t len, unsigned char** out)
+{
+    if (out == nullptr)
+        return -1;
+    *out = nullptr;
+    if (!isRKZBuffer(buffer, len))
+        return -1;
+
+    uint16_t compressionType = readBigEndian16(buffer + 4);
+    uint16_t version = readBigEndian16(buffer + 6);
+    if (memcmp(buffer, "RKZ!", 4) == 0) {
+        if (version > 2 || compressionType != 0)
+            return -1;
+    } else {
+        if (version != 0 || compressionType != 0)
+            return -1;
+        decodeEncodedPvrBytes(buffer + 12, (len - 12) / 4);
+    }
+
+    uint32_t declared = readBigEndian32(buffer + 12);
+    uint64_t compressedLength = uint64_t(len - kRKZHeaderLength);
+    if (declared == 0 || declared > uint32_t(std::numeric_limits<int>::max()) ||
+        uint64_t(declared) > compressedLength * kMaxDeflateRatio + 64)
+        return -1;
+    if (compressedLength > std::numeric_limits<uLong>::max())
+        return -1;
+
+    unsigned char* output = static_cast<unsigned char*>(malloc(declared));
+    if (output == nullptr)
+        return -1;
+    uLongf destLength = declared;
+    int err = uncompress(output, &destLength, buffer + kRKZHeaderLength, uLong(compressedLength));
+    // A stream shorter than its declared length would leave the tail of the buffer unset.
+    if (err != Z_OK || destLength != declared) {
+        free(output);
+        return -1;
+    }
+    *out = output;
+    return int(declared);
+}
+
+void ZipUtils::decodeEncodedPvr(uint32_t* data, ssize_t count)
+{
+    if (data == nullptr || count <= 0)
+        return;
+    walkScrambledWords(count, [data](ssize_t i, uint32_t k) { data[i] ^= k; });
+}
+
+void ZipUtils::decodeEncodedPvrBytes(unsigned char* bytes, ssize_t count)
+{
+    if (bytes == nullptr || count <= 0)
+        return;
+    // The words need not be aligned in the caller's buffer.
+    walkScrambledWords(count, [bytes](ssize_t i, uint32_t k) {
+        uint32_t word;
+        memcpy(&word, bytes + i * 4, 4);
+        word ^= k;
+        memcpy(bytes + i * 4, &word, 4);
+    });
+}
+
+void ZipUtils::setPvrEncryptionKey(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3)
+{
+    KeyStream& ks = keyStream();
+    std::lock_guard<std::mutex> guard(ks.lock);
+    ks.key[0] = k0;
+    ks.key[1] = k1;
+    ks.key[2] = k2;
+    ks.key[3] = k3;
+    ks.ready = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// ZipFile: minizip over a buffer in memory.
+
+namespace {
+
+struct MemorySource {
+    const unsigned char* bytes;
+    ZPOS64_T size;
+    ZPOS64_T position;
+};
+
+voidpf ZCALLBACK memoryOpen(voidpf opaque, const void*, int mode)
+{
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    MemorySource* source = static_cast<MemorySource*>(opaque);
+    source->position = 0;
+    return source;
+}
+
+uLong ZCALLBACK memoryRead(voidpf, voidpf stream, void* buf, uLong size)
+{
+    MemorySource* source = static_cast<MemorySource*>(stream);
+    ZPOS64_T left = source->position < source->size ? source->size - source->position : 0;
+    uLong n = uLong(std::min<ZPOS64_T>(left, size));
+    if (n > 0)
+        memcpy(buf, source->bytes + source->position, n);
+    source->position += n;
+    return n;
+}
+
+uLong ZCALLBACK memoryWrite(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK memoryTell(voidpf, voidpf stream)
+{
+    return static_cast<MemorySource*>(stream)->position;
+}
+
+long ZCALLBACK memorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    MemorySource* source = static_cast<MemorySource*>(stream);
+    ZPOS64_T base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = source->position; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = source->size; break;
+    default: return -1;
+    }
+    if (offset > source->size || base > source->size - offset)
+        return -1;
+    source->position = base + offset;
+    return 0;
+}
+
+int ZCALLBACK memoryClose(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZCALLBACK memoryError(voidpf, voidpf)
+{
+    return 0;
+}
+
+struct ZipEntryInfo {
+    unz64_file_pos pos;
+    uint64_t uncompressed_size;
+};
+
+} // namespace
+
+struct ZipFilePrivate {
+    MemorySource source{nullptr, 0, 0};
+    unzFile zipFile = nullptr;
+    std::unordered_map<std::string, ZipEntryInfo> fileList;
+};
+
+ZipFile::ZipFile() : _data(new ZipFilePrivate) {}
+
+ZipFile::~ZipFile()
+{
+    if (_data->zipFile != nullptr)
+        unzClose(_data->zipFile);
+    delete _data;
+}
+
+ZipFile* ZipFile::createWithBuffer(const void* buffer, unsigned long size)
+{
+    ZipFile* zip = new ZipFile();
+    if (!zip->initWithBuffer(buffer, size)) {
+        delete zip;
+        return nullptr;
+    }
+    return zip;
+}
+
+bool ZipFile::initWithBuffer(const void* buffer, unsigned long size)
+{
+    if (buffer == nullptr || size == 0)
+        return false;
+    _data->source.bytes = static_cast<const unsigned char*>(buffer);
+    _data->source.size = size;
+    _data->source.position = 0;
+
+    zlib_filefunc64_def funcs;
+    memset(&funcs, 0, sizeof(funcs));
+    funcs.zopen64_file = memoryOpen;
+    funcs.zread_file = memoryRead;
+    funcs.zwrite_file = memoryWrite;
+    funcs.ztell64_file = memoryTell;
+    funcs.zseek64_file = memorySeek;
+    funcs.zclose_file = memoryClose;
+    funcs.zerror_file = memoryError;
+    funcs.opaque = &_data->source;
+
+    _data->zipFile = unzOpen2_64("memory", &funcs);
+    if (_data->zipFile == nullptr)
+        return false;
+    setFilter(std::string());
+    return true;
+}
+
+bool ZipFile::setFilter(const std::string& filter)
+{
+    if (_data->zipFile == nullptr)
+        return false;
+    _data->fileList.clear();
+
+    char name[257];
+    unz_file_info64 info;
+    int err = unzGoToFirstFile(_data->zipFile);
+    while (err == UNZ_OK) {
+        unz64_file_pos pos;
+        if (unzGetCurrentFileInfo64(_data->zipFile, &info, name, sizeof(name) - 1, nullptr, 0,
+                                    nullptr, 0) == UNZ_OK &&
+            unzGetFilePos64(_data->zipFile, &pos) == UNZ_OK) {
+            name[sizeof(name) - 1] = '\0';
+            std::string entryName(name);
+            if (filter.empty() || entryName.compare(0, filter.size(), filter) == 0)
+                _data->fileList[entryName] = ZipEntryInfo{pos, info.uncompressed_size};
+        }
+        err = unzGoToNextFile(_data->zipFile);
+    }
+    return true;
+}
+
+unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size)
+{
+    if (size != nullptr)
+        *size = 0;
+    if (_data->zipFile == nullptr || fileName.empty())
+        return nullptr;
+    auto it = _data->fileList.find(fileName);
+    if (it == _data->fileList.end())
+        return nullptr;
+    ZipEntryInfo& entry = it->second;
+    if (unzGoToFilePos64(_data->zipFile, &entry.pos) != UNZ_OK)
+        return nullptr;
+    if (unzOpenCurrentFile(_data->zipFile) != UNZ_OK)
+        return nullptr;
+    if (entry.uncompressed_size > uint64_t(std::numeric_limits<ssize_t>::max() / 2)) {
+        unzCloseCurrentFile(_data->zipFile);
+        return nullptr;
+    }
+
+    // The buffer grows with what the entry really delivers (up to its declared size), so a
+    // directory that lies about a size cannot make us allocate it up front.
+    const size_t declared = size_t(entry.uncompressed_size);
+    size_t capacity = std::max<size_t>(1, std::min<size_t>(declared, 1 << 20));
+    unsigned char* buffer = static_cast<unsigned char*>(malloc(capacity));
+    size_t filled = 0;
+    bool ok = buffer != nullptr;
+    while (ok && filled < declared) {
+        if (filled == capacity) {
+            size_t grown = std::min(declared, capacity * 2);
+            unsigned char* bigger = static_cast<unsigned char*>(realloc(buffer, grown));
+            if (bigger == nullptr) {
+                ok = false;
+                break;
+            }
+            buffer = bigger;
+            capacity = grown;
+        }
+        unsigned chunk = unsigned(std::min<size_t>(capacity - filled, 1u << 30));
+        int n = unzReadCurrentFile(_data->zipFile, buffer + filled, chunk);
+        if (n <= 0) {
+            ok = false;  // error, or the entry ended before its declared size
+            break;
+        }
+        filled += size_t(n);
+    }
+    // unzCloseCurrentFile checks the CRC once the whole entry was read.
+    int closeErr = unzCloseCurrentFile(_data->zipFile);
+    if (!ok || closeErr != UNZ_OK) {
+        free(buffer);
+        return nullptr;
+    }
+    if (size != nullptr)
+        *size = ssize_t(declared);
+    return buffer;
+}
+
+std::string ZipFile::currentFilename()
+{
+    char name[1025];
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(_data->zipFile, &info, name, sizeof(name) - 1, nullptr, 0,
+                                nullptr, 0) != UNZ_OK)
+        return std::string();
+    name[sizeof(name) - 1] = '\0';
+    return std::string(name);
+}
+
+std::string ZipFile::getFirstFilename()
+{
+    if (_data->zipFile == nullptr || unzGoToFirstFile(_data->zipFile) != UNZ_OK)
+        return std::string();
+    return currentFilename();
+}
+
+std::string ZipFile::getNextFilename()
+{
+    if (_data->zipFile == nullptr || unzGoToNextFile(_data->zipFile) != UNZ_OK)
+        return std::string();
+    return currentFilename();
+}
+
+} // namespace rook

@@ -1,0 +1,70 @@
+// Compressed resources: zlib/gzip inflation with a growing output buffer, the engine's RKZ
+// texture wrapper ("RKZ!" plain, "RKZp" scrambled) and zip archives held in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+namespace rook {
+
+class ZipUtils {
+public:
+    // Inflates a zlib or gzip stream whose output size is unknown. The output buffer starts
+    // at outLengthHint bytes and doubles as needed. On success *out is a C-allocated buffer the
+    // caller frees and the result is its length; on failure the result is 0 and *out null.
+    static ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength,
+                                         unsigned char** out, ssize_t outLengthHint);
+    // inflateMemoryWithHint with a 256 KiB hint.
+    static ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out);
+
+    static bool isGZipBuffer(const unsigned char* buffer, ssize_t len);
+    static bool isRKZBuffer(const unsigned char* buffer, ssize_t len);
+
+    // Unpacks a RKZ buffer (see isRKZBuffer) into a C-allocated *out; returns its length or
+    // -1. A "RKZp" buffer is descrambled in place first.
+    static int inflateRKZBuffer(unsigned char* buffer, ssize_t len, unsigned char** out);
+
+    // Descrambles `count` 32-bit words in place with the RKZp key stream.
+    static void decodeEncodedPvr(uint32_t* data, ssize_t count);
+
+    // Sets the four words of the RKZp key (all zero unless set). Call it before the first
+    // descrambling; setting it again rebuilds the key stream on next use.
+    static void setPvrEncryptionKey(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
+
+private:
+    static void decodeEncodedPvrBytes(unsigned char* bytes, ssize_t count);
+};
+
+struct ZipFilePrivate;
+
+// A zip archive read from a buffer in memory. The buffer must stay valid and unchanged while
+// the ZipFile lives. Belongs to one thread.
+class ZipFile {
+public:
+    // Opens the archive over the buffer; null for a null or empty buffer or a failed open.
+    // The caller owns (deletes) the result.
+    static ZipFile* createWithBuffer(const void* buffer, unsigned long size);
+
+    virtual ~ZipFile();
+
+    // Keeps the entries whose names begin with `filter` (all entries for an empty filter).
+    bool setFilter(const std::string& filter);
+
+    // The whole uncompressed entry in a C-allocated buffer owned by the caller, or null.
+    // *size (when given) receives its length, 0 on failure.
+    unsigned char* getFileData(const std::string& fileName, ssize_t* size);
+
+    // Walk of the archive in directory order; an empty string at the end or on error.
+    std::string getFirstFilename();
+    std::string getNextFilename();
+
+private:
+    ZipFile();
+    bool initWithBuffer(const void* buffer, unsigned long size);
+    std::string currentFilename();
+
+    ZipFilePrivate* _data;
+};
+
+} // namespace rook

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "rook/foundation/ZipUtils.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/TempDir.h"
+
+using rook::ZipFile;
+using rook::ZipUtils;
+using namespace rooktest;
+
+namespace {
+
+Bytes pattern(size_t n)
+{
+    Bytes b(n);
+    uint32_t x = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        x = x * 1103515245 + 12345;
+        b[i] = uint8_t((x >> 16) % 7 + 'a');  // compressible but not trivial
+    }
+    return b;
+}
+
+struct Freer {
+    void operator()(unsigned char* p) const { free(p); }
+};
+using CBuffer = std::unique_ptr<unsigned char, Freer>;
+
+} // namespace
+
+TEST(ZipUtils, GzipAndZlibInflateThroughTheSameEntryPoint)
+{
+    Bytes data = pattern(5000);
+    for (const Bytes& packed : {zlibCompress(data), gzipCompress(data)}) {
+        unsigned char* out = nullptr;
+        ssize_t n = ZipUtils::inflateMemory(packed.data(), ssize_t(packed.size()), &out);
+        CBuffer owned(out);
+        ASSERT_EQ(ssize_t(data.size()), n);
+        EXPECT_EQ(0, memcmp(data.data(), out, data.size()));
+    }
+    Bytes gz = gzipCompress(data);
+    EXPECT_TRUE(ZipUtils::isGZipBuffer(gz.data(), ssize_t(gz.size())));
+    EXPECT_FALSE(ZipUtils::isGZipBuffer(gz.data(), 1));
+}
+
+TEST(ZipUtils, OutputLargerThanTheHintIsDeliveredWhole)
+{
+    Bytes data = pattern(600 * 1024);
+    Bytes packed = zlibCompress(data);
+    for (ssize_t hint : {ssize_t(256 * 1024), ssize_t(1), ssize_t(0)}) {
+        unsigned char* out = nullptr;
+        ssize_t n = ZipUtils::inflateMemoryWithHint(packed.data(), ssize_t(packed.size()), &out, hint);
+        CBuffer owned(out);
+        ASSERT_EQ(ssize_t(data.size()), n) << "hint " << hint;
+        EXPECT_EQ(0, memcmp(data.data(), out, data.size()));
+    }
+}
+
+TEST(ZipUtils, TruncatedOrCorruptStreamsFailWithNullOutput)
+{
+    Bytes data = pattern(400 * 1024);
+    Bytes packed = zlibCompress(data);
+    Bytes cut(packed.begin(), packed.begin() + packed.size() / 2);
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);
+    // A cut stream must end (with failure) instead of growing the buffer forever.
+    EXPECT_EQ(0, ZipUtils::inflateMemoryWithHint(cut.data(), ssize_t(cut.size()), &out, 16));
+    EXPECT_EQ(nullptr, out);
+
+    Bytes garbage(100, 0x55);
+    out = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(0, ZipUtils::inflateMemory(garbage.data(), ssize_t(garbage.size()), &out));
+    EXPECT_EQ(nullptr, out);
+    EXPECT_EQ(0, ZipUtils::inflateMemory(nullptr, 10, &out));
+}
+
+TEST(ZipUtils, RKZPlainUnpacksAndChecksItsHeader)
+{
+    Bytes data = pattern(3000);
+    Bytes rkz = makeRKZ(data, "RKZ!", 0, 2);
+    ASSERT_TRUE(ZipUtils::isRKZBuffer(rkz.data(), ssize_t(rkz.size())));
+    unsigned char* out = nullptr;
+    int n = ZipUtils::inflateRKZBuffer(rkz.data(), ssize_t(rkz.size()), &out);
+    CBuffer owned(out);
+    ASSERT_EQ(int(data.size()), n);
+    EXPECT_EQ(0, memcmp(data.data(), out, data.size()));
+
+    struct Case { const char* sig; uint16_t compression; uint16_t version; int64_t declared; const char* why; };
+    const Case rejected[] = {
+        {"RKZ!", 0, 3, -1, "version 3"},
+        {"RKZ!", 1, 0, -1, "compression type 1"},
+        {"RKZp", 0, 1, -1, "scrambled version 1"},
+        {"RKZ!", 0, 0, 2999, "declared length below the real output"},
+        {"RKZ!", 0, 0, 3001, "declared length above the real output"},
+        {"RKZ!", 0, 0, 0x7fffffff, "declared length no stream this short can fill"},
+    };
+    for (const Case& c : rejected) {
+        Bytes bad = makeRKZ(data, c.sig, c.compression, c.version, c.declared);
+        out = reinterpret_cast<unsigned char*>(1);
+        EXPECT_EQ(-1, ZipUtils::inflateRKZBuffer(bad.data(), ssize_t(bad.size()), &out)) << c.why;
+        EXPECT_EQ(nullptr, out) << c.why;
+    }
+
+    Bytes head(rkz.begin(), rkz.begin() + 15);
+    EXPECT_FALSE(ZipUtils::isRKZBuffer(head.data(), 15));
+}
+
+TEST(ZipUtils, RKZScrambledRoundTrip)
+{
+    Bytes data = pattern(20000);
+    Bytes rkz = makeRKZ(data, "RKZp");
+    // Scrambling is an exclusive-or with the key stream, so scrambling twice restores the
+    // words: scramble the words from offset 12 here, as a packer would.
+    const ssize_t words = ssize_t(rkz.size() - 12) / 4;
+    std::vector<uint32_t> w(static_cast<size_t>(words));
+    memcpy(w.data(), rkz.data() + 12, size_t(words) * 4);
+    ZipUtils::decodeEncodedPvr(w.data(), words);
+    memcpy(rkz.data() + 12, w.data(), size_t(words) * 4);
+    ASSERT_NE(data.size(), size_t((rkz[12] << 24) | (rkz[13] << 16) | (rkz[14] << 8) | rkz[15]));
+
+    unsigned char* out = nullptr;
+    int n = ZipUtils::inflateRKZBuffer(rkz.data(), ssize_t(rkz.size()), &out);
+    CBuffer owned(out);
+    ASSERT_EQ(int(data.size()), n);
+    EXPECT_EQ(0, memcmp(data.data(), out, data.size()));
+}
+
+TEST(ZipUtils, ScramblingCoversTheFirst512WordsThenEvery64th)
+{
+    std::vector<uint32_t> words(2000, 0);
+    ZipUtils::decodeEncodedPvr(words.data(), ssize_t(words.size()));
+    int changedHead = 0;
+    for (int i = 0; i < 512; ++i)
+        changedHead += words[size_t(i)] != 0;
+    EXPECT_GT(changedHead, 500);
+    for (size_t i = 512; i < words.size(); ++i) {
+        if (i % 64 != 0) {
+            EXPECT_EQ(0u, words[i]) << i;
+        }
+    }
+    EXPECT_NE(0u, words[512] | words[576] | words[640]);
+}
+
+namespace {
+
+Bytes buildZip(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string path = dir.path() + "test.zip";
+    zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    for (const auto& e : entries) {
+        zipOpenNewFileInZip(zf, e.first.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                            Z_DEFLATED, Z_DEFAULT_COMPRESSION);
+        zipWriteInFileInZip(zf, e.second.data(), unsigned(e.second.size()));
+        zipCloseFileInZip(zf);
+    }
+    zipClose(zf, nullptr);
+    return readFile(path);
+}
+
+std::string entryText(ZipFile& zip, const std::string& name)
+{
+    ssize_t size = -1;
+    unsigned char* data = zip.getFileData(name, &size);
+    if (data == nullptr)
+        return "<null:" + std::to_string(size) + ">";
+    std::string text(reinterpret_cast<char*>(data), size_t(size));
+    free(data);
+    return text;
+}
+
+} // namespace
+
+TEST(ZipFile, ListsFiltersAndReadsEntriesFromMemory)
+{
+    TempDir dir;
+    std::string big(200000, 'x');
+    Bytes archive = buildZip(dir, {{"src/main.lua", "print('hi')"}, {"res/a.png", "PNGDATA"},
+                                   {"src/big.txt", big}});
+    std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(archive.data(), archive.size()));
+    ASSERT_NE(nullptr, zip);
+
+    EXPECT_EQ("src/main.lua", zip->getFirstFilename());
+    EXPECT_EQ("res/a.png", zip->getNextFilename());
+    EXPECT_EQ("src/big.txt", zip->getNextFilename());
+    EXPECT_EQ("", zip->getNextFilename());
+
+    EXPECT_EQ("PNGDATA", entryText(*zip, "res/a.png"));
+    EXPECT_EQ(big, entryText(*zip, "src/big.txt"));
+
+    ASSERT_TRUE(zip->setFilter("src/"));
+    EXPECT_EQ("print('hi')", entryText(*zip, "src/main.lua"));
+    EXPECT_EQ("<null:0>", entryText(*zip, "res/a.png"));
+    EXPECT_EQ("<null:0>", entryText(*zip, ""));
+    ASSERT_TRUE(zip->setFilter(""));
+    EXPECT_EQ("PNGDATA", entryText(*zip, "res/a.png"));
+}
+
+TEST(ZipFile, BadBuffersAndDamagedEntriesGiveNull)
+{
+    EXPECT_EQ(nullptr, ZipFile::createWithBuffer(nullptr, 10));
+    Bytes junk(300, 0x42);
+    EXPECT_EQ(nullptr, ZipFile::createWithBuffer(junk.data(), 0));
+    EXPECT_EQ(nullptr, ZipFile::createWithBuffer(junk.data(), junk.size()));
+
+    TempDir dir;
+    std::string text(5000, 'q');
+    Bytes archive = buildZip(dir, {{"a.txt", text}});
+    // Damage the compressed bytes of the entry (they start after the 30-byte local header
+    // and the 5-byte name): the read must fail instead of handing back wrong bytes.
+    for (size_t i = 40; i < 50; ++i)
+        archive[i] ^= 0xA5;
+    std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(archive.data(), archive.size()));
+    ASSERT_NE(nullptr, zip);
+    EXPECT_EQ("<null:0>", entryText(*zip, "a.txt"));
+}
