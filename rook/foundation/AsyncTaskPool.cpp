@@ -1,0 +1,136 @@
+#include "rook/foundation/AsyncTaskPool.h"
+
+#include <atomic>
+#include <new>
+
+#include "rook/foundation/Log.h"
+#include "rook/foundation/Scheduler.h"
+
+namespace rook {
+
+namespace {
+
+AsyncTaskPool* s_asyncTaskPool = nullptr;
+std::atomic<Scheduler*> s_scheduler{nullptr};
+
+} // namespace
+
+AsyncTaskPool* AsyncTaskPool::getInstance()
+{
+    if (!s_asyncTaskPool)
+        s_asyncTaskPool = new (std::nothrow) AsyncTaskPool;
+    return s_asyncTaskPool;
+}
+
+void AsyncTaskPool::destroyInstance()
+{
+    delete s_asyncTaskPool;
+    s_asyncTaskPool = nullptr;
+}
+
+void AsyncTaskPool::setScheduler(Scheduler* scheduler) { s_scheduler.store(scheduler); }
+
+Scheduler* AsyncTaskPool::getScheduler() { return s_scheduler.load(); }
+
+// The records are array elements, so they are destroyed in the reverse of type order.
+AsyncTaskPool::~AsyncTaskPool() = default;
+
+AsyncTaskPool::ThreadTasks* AsyncTaskPool::threadFor(TaskType type)
+{
+    const int index = static_cast<int>(type);
+    if (index < 0 || index >= static_cast<int>(TaskType::TASK_MAX_TYPE)) {
+        log("AsyncTaskPool: unknown task type %d", index);
+        return nullptr;
+    }
+    return &_threadTasks[index];
+}
+
+void AsyncTaskPool::stopTasks(TaskType type)
+{
+    if (ThreadTasks* tasks = threadFor(type))
+        tasks->clear();
+}
+
+void AsyncTaskPool::enqueue(TaskType type, TaskCallBack callback, void* callbackParam, std::function<void()> task)
+{
+    if (ThreadTasks* tasks = threadFor(type))
+        tasks->enqueue(std::move(callback), callbackParam, std::move(task));
+}
+
+void AsyncTaskPool::enqueue(TaskType type, std::function<void()> task)
+{
+    enqueue(type, [](void*) {}, nullptr, std::move(task));
+}
+
+// ---------------------------------------------------------------------------------------
+// One worker thread and its queues
+
+AsyncTaskPool::ThreadTasks::ThreadTasks()
+{
+    // Started only once the queues, mutex and condition exist.
+    _thread = std::thread([this] { run(); });
+}
+
+AsyncTaskPool::ThreadTasks::~ThreadTasks()
+{
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _stop = true;
+        _tasks = {};
+        _taskCallBacks = {};
+    }
+    _condition.notify_all();
+    _thread.join();
+}
+
+void AsyncTaskPool::ThreadTasks::clear()
+{
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _tasks = {};
+    _taskCallBacks = {};
+}
+
+void AsyncTaskPool::ThreadTasks::enqueue(TaskCallBack callback, void* callbackParam, std::function<void()> task)
+{
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        if (_stop)
+            return;
+        _tasks.push(std::move(task));
+        _taskCallBacks.push(AsyncTaskCallBack{std::move(callback), callbackParam});
+    }
+    _condition.notify_one();
+}
+
+void AsyncTaskPool::ThreadTasks::run()
+{
+    for (;;) {
+        std::function<void()> task;
+        AsyncTaskCallBack callback;
+        {
+            std::unique_lock<std::mutex> lock(_queueMutex);
+            _condition.wait(lock, [this] { return _stop || !_tasks.empty(); });
+            if (_stop && _tasks.empty())
+                return;
+            task = std::move(_tasks.front());
+            _tasks.pop();
+            callback = std::move(_taskCallBacks.front());
+            _taskCallBacks.pop();
+        }
+
+        if (task)
+            task();
+
+        Scheduler* scheduler = s_scheduler.load();
+        if (!scheduler) {
+            log("AsyncTaskPool: no scheduler to run a task's callback on; callback dropped");
+            continue;
+        }
+        scheduler->performFunctionInRookThread([callback] {
+            if (callback.callback)
+                callback.callback(callback.callbackParam);
+        });
+    }
+}
+
+} // namespace rook

@@ -1,0 +1,89 @@
+// Runs blocking work off the engine thread and hands each result back to it.
+//
+// One worker thread per task type runs the tasks of its type one after another, in the
+// order they were queued; after each task its callback is posted to the engine thread
+// through the scheduler's queue of functions (Scheduler::performFunctionInRookThread), so
+// callbacks always run on the engine thread during a scheduler pass, never on a worker.
+// getInstance/destroyInstance belong to the engine thread; enqueue and stopTasks may be
+// called from any thread.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <queue>
+#include <thread>
+
+#include "rook/foundation/Macros.h"
+
+namespace rook {
+
+class Scheduler;
+
+class AsyncTaskPool {
+public:
+    typedef std::function<void(void*)> TaskCallBack;
+
+    enum class TaskType {
+        TASK_IO = 0,    // file operations, screen-capture saving, model loading
+        TASK_AUX = 1,   // free for scripts
+        TASK_OTHER = 2, // decompressing downloaded update archives
+        TASK_MAX_TYPE = 3,
+    };
+
+    // The singleton, created (with its three threads) on first call; null if it cannot be
+    // allocated, in which case the next call tries again.
+    static AsyncTaskPool* getInstance();
+    // Drops every queued task, waits for the running ones and ends the threads.
+    static void destroyInstance();
+
+    // The scheduler whose pass runs the callbacks (the director's). Kept across pool
+    // re-creation; callbacks finishing while none is set are dropped with a log line.
+    static void setScheduler(Scheduler* scheduler);
+    static Scheduler* getScheduler();
+
+    // Drops the pending tasks of that type (their callbacks never run). A running task
+    // finishes and its callback is still posted; the thread keeps accepting tasks.
+    void stopTasks(TaskType type);
+
+    // Queues the task; when it has run, callback(callbackParam) runs on the engine thread.
+    // The parameter stays the caller's. Types outside the three are logged and ignored.
+    void enqueue(TaskType type, TaskCallBack callback, void* callbackParam, std::function<void()> task);
+    // The same without a callback.
+    void enqueue(TaskType type, std::function<void()> task);
+
+private:
+    class ThreadTasks {
+    public:
+        ThreadTasks();
+        // Drops what is queued, then waits for the running task and ends the thread.
+        ~ThreadTasks();
+
+        void enqueue(TaskCallBack callback, void* callbackParam, std::function<void()> task);
+        void clear();
+
+    private:
+        struct AsyncTaskCallBack {
+            TaskCallBack callback;
+            void* callbackParam = nullptr;
+        };
+        void run();
+
+        std::thread _thread;
+        std::queue<std::function<void()>> _tasks;
+        std::queue<AsyncTaskCallBack> _taskCallBacks;
+        std::mutex _queueMutex;
+        std::condition_variable _condition;
+        bool _stop = false;
+    };
+
+    AsyncTaskPool() = default;
+    ~AsyncTaskPool();
+    ThreadTasks* threadFor(TaskType type);
+
+    ThreadTasks _threadTasks[static_cast<int>(TaskType::TASK_MAX_TYPE)];
+
+    RK_DISALLOW_COPY_AND_ASSIGN(AsyncTaskPool);
+};
+
+} // namespace rook

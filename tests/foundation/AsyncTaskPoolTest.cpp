@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "rook/foundation/AsyncTaskPool.h"
+#include "rook/foundation/Scheduler.h"
+
+using namespace rook;
+using TaskType = AsyncTaskPool::TaskType;
+
+namespace {
+
+// Generous bound for a worker thread to get its turn on a loaded machine.
+constexpr auto kWorkerBound = std::chrono::seconds(20);
+
+// A latch the engine thread opens for a worker.
+class Gate {
+public:
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _open = true;
+        _condition.notify_all();
+    }
+    // Bounded: false when the gate stayed shut.
+    bool wait()
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _condition.wait_for(lock, kWorkerBound, [this] { return _open; });
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _condition;
+    bool _open = false;
+};
+
+class AsyncTaskPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override { AsyncTaskPool::setScheduler(scheduler); }
+    void TearDown() override
+    {
+        AsyncTaskPool::destroyInstance();
+        AsyncTaskPool::setScheduler(nullptr);
+        scheduler->release();
+    }
+    AsyncTaskPool* pool() { return AsyncTaskPool::getInstance(); }
+
+    // Runs scheduler passes on the engine thread until the condition holds; bounded wait
+    // for the workers.
+    bool pumpUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kWorkerBound;
+        for (;;) {
+            scheduler->update(0.f);
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    Scheduler* scheduler = new Scheduler;
+    const std::thread::id engineThread = std::this_thread::get_id();
+};
+
+} // namespace
+
+TEST_F(AsyncTaskPoolTest, TasksOfOneTypeRunInOrderOneAtATimeAndCallBackOnTheEngineThread)
+{
+    constexpr int kTasks = 10;
+    std::mutex mutex;
+    std::vector<int> taskOrder;
+    std::atomic<int> running{0}, maxRunning{0};
+    std::vector<int> callbackOrder;
+    bool callbacksOnEngineThread = true;
+    int params[kTasks];
+
+    for (int i = 0; i < kTasks; ++i) {
+        params[i] = i;
+        pool()->enqueue(
+            TaskType::TASK_IO,
+            [&](void* param) {
+                callbacksOnEngineThread = callbacksOnEngineThread && std::this_thread::get_id() == engineThread;
+                callbackOrder.push_back(*static_cast<int*>(param));
+            },
+            &params[i],
+            [&, i] {
+                const int now = ++running;
+                int seen = maxRunning.load();
+                while (now > seen && !maxRunning.compare_exchange_weak(seen, now)) {
+                }
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    taskOrder.push_back(i);
+                }
+                std::this_thread::yield();
+                --running;
+            });
+    }
+
+    ASSERT_TRUE(pumpUntil([&] { return callbackOrder.size() == kTasks; }));
+    const std::vector<int> inOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(taskOrder, inOrder);
+    }
+    EXPECT_EQ(callbackOrder, inOrder);
+    EXPECT_EQ(maxRunning.load(), 1);
+    EXPECT_TRUE(callbacksOnEngineThread);
+}
+
+TEST_F(AsyncTaskPoolTest, TasksOfDifferentTypesRunAtTheSameTime)
+{
+    // Each task waits for the other to have started: both finish only if they overlap.
+    std::promise<void> ioStarted, otherStarted;
+    std::shared_future<void> ioStartedFuture = ioStarted.get_future().share();
+    std::shared_future<void> otherStartedFuture = otherStarted.get_future().share();
+    std::atomic<bool> ioSawOther{false}, otherSawIo{false};
+    int callbacks = 0;
+    pool()->enqueue(
+        TaskType::TASK_IO, [&](void*) { ++callbacks; }, nullptr,
+        [&] {
+            ioStarted.set_value();
+            ioSawOther = otherStartedFuture.wait_for(kWorkerBound) == std::future_status::ready;
+        });
+    pool()->enqueue(
+        TaskType::TASK_OTHER, [&](void*) { ++callbacks; }, nullptr,
+        [&] {
+            otherStarted.set_value();
+            otherSawIo = ioStartedFuture.wait_for(kWorkerBound) == std::future_status::ready;
+        });
+    ASSERT_TRUE(pumpUntil([&] { return callbacks == 2; }));
+    EXPECT_TRUE(ioSawOther);
+    EXPECT_TRUE(otherSawIo);
+}
+
+TEST_F(AsyncTaskPoolTest, StopTasksDropsQueuedWorkButLetsTheRunningTaskFinish)
+{
+    Gate gate;
+    std::promise<void> started;
+    std::atomic<bool> firstDone{false}, gateOpened{true};
+    std::atomic<int> droppedRan{0};
+    std::vector<int> callbacks;
+
+    pool()->enqueue(
+        TaskType::TASK_AUX, [&](void*) { callbacks.push_back(1); }, nullptr,
+        [&] {
+            started.set_value();
+            gateOpened = gate.wait();
+            firstDone = true;
+        });
+    for (int i = 2; i <= 4; ++i)
+        pool()->enqueue(
+            TaskType::TASK_AUX, [&, i](void*) { callbacks.push_back(i); }, nullptr, [&] { ++droppedRan; });
+    ASSERT_EQ(started.get_future().wait_for(kWorkerBound), std::future_status::ready);
+
+    pool()->stopTasks(TaskType::TASK_AUX);
+    gate.open();
+    // The thread stays alive: a task queued now still runs, after the first.
+    pool()->enqueue(TaskType::TASK_AUX, [&](void*) { callbacks.push_back(5); }, nullptr, [] {});
+    ASSERT_TRUE(pumpUntil([&] { return callbacks.size() >= 2; }));
+    EXPECT_TRUE(gateOpened);
+    EXPECT_TRUE(firstDone);
+    EXPECT_EQ(droppedRan.load(), 0);
+    EXPECT_EQ(callbacks, (std::vector<int>{1, 5}));
+}
+
+TEST_F(AsyncTaskPoolTest, DestroyInstanceWaitsForTheRunningTaskAndDropsTheQueue)
+{
+    Gate gate;
+    std::promise<void> started;
+    std::atomic<bool> firstDone{false};
+    std::atomic<int> droppedRan{0};
+    int callbacks = 0;
+    // Every queued task holds a copy of the token: its use count falls back to one when
+    // the queue is emptied, which happens only once shut-down has begun.
+    auto token = std::make_shared<int>(0);
+
+    pool()->enqueue(
+        TaskType::TASK_OTHER, [&](void*) { ++callbacks; }, nullptr,
+        [&] {
+            started.set_value();
+            gate.wait();
+            firstDone = true;
+        });
+    for (int i = 0; i < 3; ++i)
+        pool()->enqueue(
+            TaskType::TASK_OTHER, [&, token](void*) { ++callbacks; }, nullptr, [&, token] { ++droppedRan; });
+    ASSERT_EQ(started.get_future().wait_for(kWorkerBound), std::future_status::ready);
+    ASSERT_EQ(token.use_count(), 7); // three tasks and three callbacks queued
+
+    std::thread opener([&] {
+        const auto deadline = std::chrono::steady_clock::now() + kWorkerBound;
+        while (token.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        gate.open();
+    });
+    AsyncTaskPool::destroyInstance();
+    opener.join();
+    EXPECT_TRUE(firstDone) << "destroyInstance returned before the running task completed";
+    EXPECT_EQ(droppedRan.load(), 0);
+    EXPECT_EQ(token.use_count(), 1);
+
+    // The running task's callback was still posted.
+    scheduler->update(0.f);
+    EXPECT_EQ(callbacks, 1);
+
+    // A later getInstance builds a fresh pool with new threads.
+    std::atomic<bool> ran{false};
+    pool()->enqueue(TaskType::TASK_OTHER, [&] { ran = true; });
+    ASSERT_TRUE(pumpUntil([&] { return ran.load(); }));
+}
+
+TEST_F(AsyncTaskPoolTest, TaskWithoutCallbackRunsAndUnknownTypesAreIgnored)
+{
+    std::atomic<bool> ran{false};
+    int marker = 0;
+    pool()->enqueue(TaskType::TASK_IO, [&] { ran = true; });
+    pool()->enqueue(static_cast<TaskType>(7), [&](void*) { marker = 1; }, nullptr, [&] { marker = 2; });
+    pool()->stopTasks(static_cast<TaskType>(-1));
+    // A marker task behind the first: once its callback has run, the first one is done.
+    pool()->enqueue(TaskType::TASK_IO, [&](void*) { marker = 3; }, nullptr, [] {});
+    ASSERT_TRUE(pumpUntil([&] { return marker == 3; }));
+    EXPECT_TRUE(ran);
+}
