@@ -34,6 +34,10 @@ void Timer::update(float dt)
             return;
         ++_timesExecuted;
         fire(_delay);
+        // Unscheduled by its own callback: it is already out of the scheduler, and a
+        // cancel now could only remove a timer the callback scheduled in its place.
+        if (_aborted)
+            return;
         _elapsed -= _delay;
         _useDelay = false;
         if (isExhausted()) {
@@ -43,9 +47,11 @@ void Timer::update(float dt)
     }
 
     const float period = _interval > 0.f ? _interval : _elapsed;
-    while (_elapsed >= period && !_aborted) {
+    while (_elapsed >= period) {
         ++_timesExecuted;
         fire(period);
+        if (_aborted)
+            return;
         _elapsed -= period;
         if (isExhausted()) {
             cancel();

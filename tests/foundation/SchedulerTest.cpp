@@ -145,6 +145,25 @@ TEST_F(SchedulerTest, TimerUnschedulingItselfFinishesAndNextTimerStillFires)
     EXPECT_EQ(t1.c.size(), 2u);
 }
 
+TEST_F(SchedulerTest, OneShotTimerReplacingItselfKeepsTheReplacement)
+{
+    // The callback removes its own timer and schedules a fresh one-shot of the same selector:
+    // the finished timer must not take the new one with it when it runs out.
+    int rearms = 0;
+    t1.onA = [&] {
+        if (++rearms > 2)
+            return;
+        scheduler->unscheduleSelector(RK_SCHEDULE_SELECTOR(Target::tickA), &t1);
+        scheduler->scheduleSelector(RK_SCHEDULE_SELECTOR(Target::tickA), &t1, 0.f, 0, 0.2f, false);
+    };
+    scheduler->scheduleSelector(RK_SCHEDULE_SELECTOR(Target::tickA), &t1, 0.f, 0, 0.2f, false);
+    for (int frame = 0; frame < 6; ++frame)
+        step(0.2f);
+    // Fires, re-arms (start frame + delay frame), fires, re-arms, fires.
+    expectDeltas(t1.a, {0.2f, 0.2f, 0.2f});
+    EXPECT_FALSE(scheduler->isScheduled(RK_SCHEDULE_SELECTOR(Target::tickA), &t1));
+}
+
 TEST_F(SchedulerTest, TimerUnschedulingAllOfItsTargetKeepsTheElementUntilThePassEnds)
 {
     t1.onA = [this] { scheduler->unscheduleAllForTarget(&t1); };
