@@ -1,6 +1,8 @@
 #include "rook/platform-ios/FileUtils.h"
 
+#include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/Log.h"
+#include "rook/foundation/Scheduler.h"
 #include "rook/platform-ios/FileUtilsApple.h"
 
 #include "ios/PropertyList.h"
@@ -710,6 +712,138 @@ void FileUtils::listFilesRecursively(const std::string& dirPath, std::vector<std
             files->push_back(entry.path);
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Asynchronous forms: the arguments are copied into the task, the synchronous operation runs
+// on the task pool's I/O thread, and the callback receives the result on the engine thread.
+
+namespace {
+
+template <typename R>
+void performOperationOffthread(std::function<R()> operation, std::function<void(R)> callback)
+{
+    AsyncTaskPool* pool = AsyncTaskPool::getInstance();
+    if (!pool)
+        return;
+    pool->enqueue(AsyncTaskPool::TaskType::TASK_IO, [](void*) {}, nullptr,
+        [operation = std::move(operation), callback = std::move(callback)]() {
+            R result = operation();
+            Scheduler* scheduler = AsyncTaskPool::getScheduler();
+            if (!scheduler) {
+                log("FileUtils: no scheduler to deliver an asynchronous result to");
+                return;
+            }
+            scheduler->performFunctionInRookThread(
+                [callback, result = std::move(result)]() mutable { callback(std::move(result)); });
+        });
+}
+
+} // namespace
+
+void FileUtils::getStringFromFile(const std::string& path, std::function<void(std::string)> callback)
+{
+    std::string fullPath = fullPathForFilename(path);
+    performOperationOffthread<std::string>([fullPath] { return getInstance()->getStringFromFile(fullPath); },
+        std::move(callback));
+}
+
+void FileUtils::getDataFromFile(const std::string& filename, std::function<void(Data)> callback)
+{
+    std::string fullPath = fullPathForFilename(filename);
+    performOperationOffthread<Data>([fullPath] { return getInstance()->getDataFromFile(fullPath); }, std::move(callback));
+}
+
+void FileUtils::writeStringToFile(std::string dataStr, const std::string& fullPath, std::function<void(bool)> callback)
+{
+    performOperationOffthread<bool>(
+        [dataStr = std::move(dataStr), fullPath] { return getInstance()->writeStringToFile(dataStr, fullPath); },
+        std::move(callback));
+}
+
+void FileUtils::writeDataToFile(Data data, const std::string& fullPath, std::function<void(bool)> callback)
+{
+    performOperationOffthread<bool>(
+        [data = std::move(data), fullPath] { return getInstance()->writeDataToFile(data, fullPath); }, std::move(callback));
+}
+
+void FileUtils::writeValueMapToFile(ValueMap dict, const std::string& fullPath, std::function<void(bool)> callback)
+{
+    performOperationOffthread<bool>(
+        [dict = std::move(dict), fullPath] { return getInstance()->writeValueMapToFile(dict, fullPath); },
+        std::move(callback));
+}
+
+void FileUtils::writeValueVectorToFile(ValueVector vecData, const std::string& fullPath, std::function<void(bool)> callback)
+{
+    performOperationOffthread<bool>(
+        [vecData = std::move(vecData), fullPath] { return getInstance()->writeValueVectorToFile(vecData, fullPath); },
+        std::move(callback));
+}
+
+void FileUtils::isFileExist(const std::string& filename, std::function<void(bool)> callback)
+{
+    std::string fullPath = fullPathForFilename(filename);
+    performOperationOffthread<bool>([fullPath] { return getInstance()->isFileExist(fullPath); }, std::move(callback));
+}
+
+void FileUtils::isDirectoryExist(const std::string& fullPath, std::function<void(bool)> callback)
+{
+    performOperationOffthread<bool>([fullPath] { return getInstance()->isDirectoryExist(fullPath); }, std::move(callback));
+}
+
+void FileUtils::createDirectory(const std::string& dirPath, std::function<void(bool)> callback)
+{
+    performOperationOffthread<bool>([dirPath] { return getInstance()->createDirectory(dirPath); }, std::move(callback));
+}
+
+void FileUtils::removeDirectory(const std::string& dirPath, std::function<void(bool)> callback)
+{
+    performOperationOffthread<bool>([dirPath] { return getInstance()->removeDirectory(dirPath); }, std::move(callback));
+}
+
+void FileUtils::removeFile(const std::string& filepath, std::function<void(bool)> callback)
+{
+    std::string fullPath = fullPathForFilename(filepath);
+    performOperationOffthread<bool>([fullPath] { return getInstance()->removeFile(fullPath); }, std::move(callback));
+}
+
+void FileUtils::renameFile(const std::string& path, const std::string& oldname, const std::string& name,
+    std::function<void(bool)> callback)
+{
+    performOperationOffthread<bool>(
+        [path, oldname, name] { return getInstance()->renameFile(path, oldname, name); }, std::move(callback));
+}
+
+void FileUtils::renameFile(const std::string& oldfullpath, const std::string& newfullpath, std::function<void(bool)> callback)
+{
+    performOperationOffthread<bool>(
+        [oldfullpath, newfullpath] { return getInstance()->renameFile(oldfullpath, newfullpath); }, std::move(callback));
+}
+
+void FileUtils::getFileSize(const std::string& filepath, std::function<void(long)> callback)
+{
+    std::string fullPath = fullPathForFilename(filepath);
+    performOperationOffthread<long>([fullPath] { return getInstance()->getFileSize(fullPath); }, std::move(callback));
+}
+
+void FileUtils::listFilesAsync(const std::string& dirPath, std::function<void(std::vector<std::string>)> callback) const
+{
+    std::string fullPath = fullPathOfDirectory(dirPath);
+    performOperationOffthread<std::vector<std::string>>(
+        [fullPath] { return getInstance()->listFiles(fullPath); }, std::move(callback));
+}
+
+void FileUtils::listFilesRecursivelyAsync(const std::string& dirPath, std::function<void(std::vector<std::string>)> callback) const
+{
+    std::string fullPath = fullPathOfDirectory(dirPath);
+    performOperationOffthread<std::vector<std::string>>(
+        [fullPath] {
+            std::vector<std::string> files;
+            getInstance()->listFilesRecursively(fullPath, &files);
+            return files;
+        },
+        std::move(callback));
 }
 
 } // namespace rook

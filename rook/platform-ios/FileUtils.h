@@ -10,7 +10,6 @@
 #include <sys/types.h>
 #include <mutex>
 #include <string>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -74,7 +73,9 @@ public:
 
     // ---- Whole-file reads (names go through fullPathForFilename) ----
     virtual std::string getStringFromFile(const std::string& filename);
+    virtual void getStringFromFile(const std::string& path, std::function<void(std::string)> callback);
     virtual Data getDataFromFile(const std::string& filename);
+    virtual void getDataFromFile(const std::string& filename, std::function<void(Data)> callback);
     // Reads the whole file into the buffer; the status tells what went wrong.
     virtual FileReadStatus readFileContents(const std::string& filename, ResizableBuffer* buffer);
     // The whole file in a block the caller frees with free(); null (size 0) unless complete.
@@ -117,32 +118,46 @@ public:
     // ---- Writes (paths used as given) ----
     // False when the file cannot be opened or not every byte reaches it.
     virtual bool writeStringToFile(const std::string& dataStr, const std::string& fullPath);
+    virtual void writeStringToFile(std::string dataStr, const std::string& fullPath, std::function<void(bool)> callback);
     virtual bool writeDataToFile(const Data& data, const std::string& fullPath);
+    virtual void writeDataToFile(Data data, const std::string& fullPath, std::function<void(bool)> callback);
     // Removes null values (also nested) from the map, then writes it as an XML property list.
     virtual bool writeValueMapToFile(const ValueMap& dict, const std::string& fullPath);
+    virtual void writeValueMapToFile(ValueMap dict, const std::string& fullPath, std::function<void(bool)> callback);
     virtual bool writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath);
+    virtual void writeValueVectorToFile(ValueVector vecData, const std::string& fullPath, std::function<void(bool)> callback);
 
     virtual std::string getSuitableFOpen(const std::string& filenameUtf8) const;
     virtual ValueVector getValueVectorFromFile(const std::string& filename);
 
     // ---- Existence and directories ----
     virtual bool isFileExist(const std::string& filename) const;
+    virtual void isFileExist(const std::string& filename, std::function<void(bool)> callback);
     // Lower-cased text from the last "." to the end; empty without a ".".
     virtual std::string getFileExtension(const std::string& filePath) const;
     virtual bool isAbsolutePath(const std::string& path) const;
     virtual bool isDirectoryExist(const std::string& dirPath) const;
+    virtual void isDirectoryExist(const std::string& fullPath, std::function<void(bool)> callback);
     virtual bool createDirectory(const std::string& dirPath);
+    virtual void createDirectory(const std::string& dirPath, std::function<void(bool)> callback);
     virtual bool removeDirectory(const std::string& dirPath);
+    virtual void removeDirectory(const std::string& dirPath, std::function<void(bool)> callback);
     virtual bool removeFile(const std::string& filepath);
+    virtual void removeFile(const std::string& filepath, std::function<void(bool)> callback);
     // Renames path + oldname to path + name (joined without a separator).
     virtual bool renameFile(const std::string& path, const std::string& oldname, const std::string& name);
+    virtual void renameFile(const std::string& path, const std::string& oldname, const std::string& name, std::function<void(bool)> callback);
     virtual bool renameFile(const std::string& oldfullpath, const std::string& newfullpath);
+    virtual void renameFile(const std::string& oldfullpath, const std::string& newfullpath, std::function<void(bool)> callback);
     // Size in bytes; 0 when a relative name resolves to nothing, -1 when the status query fails.
     virtual long getFileSize(const std::string& filepath);
+    virtual void getFileSize(const std::string& filepath, std::function<void(long)> callback);
     // Full paths of the directory's entries ("." and ".." included); directories end in "/".
     virtual std::vector<std::string> listFiles(const std::string& dirPath) const;
+    virtual void listFilesAsync(const std::string& dirPath, std::function<void(std::vector<std::string>)> callback) const;
     // Every entry below the directory, each directory before its contents; no dot entries.
     virtual void listFilesRecursively(const std::string& dirPath, std::vector<std::string>* files) const;
+    virtual void listFilesRecursivelyAsync(const std::string& dirPath, std::function<void(std::vector<std::string>)> callback) const;
 
     // The lookup dictionary's replacement for the name, or the name itself.
     virtual std::string getNewFilename(const std::string& filename) const;

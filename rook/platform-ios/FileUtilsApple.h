@@ -26,6 +26,8 @@ public:
     ValueVector getValueVectorFromFile(const std::string& filename) override;
     bool writeToFile(const ValueMap& dict, const std::string& fullPath) override;
 
+    using FileUtils::createDirectory;
+    using FileUtils::removeDirectory;
     bool createDirectory(const std::string& path) override;
     bool removeDirectory(const std::string& path) override;
 
