@@ -20,7 +20,7 @@
 
 #include "rook/foundation/Data.h"
 #include "rook/foundation/ZipUtils.h"
-#include "rook/platform-ios/ImageFileData.h"
+#include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/TextureCodecs.h"
 #include "rook/platform-ios/TgaImage.h"
 
@@ -176,7 +176,7 @@ void Image::releasePixels()
 
 bool Image::initWithImageFile(const std::string& path)
 {
-    _filePath = resolveImageFilePath(path);
+    _filePath = FileUtils::getInstance()->fullPathForFilename(path);
     return initWithImageFileInternal(_filePath);
 }
 
@@ -193,7 +193,7 @@ bool Image::initWithImageFile_ex(const std::string& path)
 
 bool Image::initWithImageFileInternal(const std::string& fullPath)
 {
-    Data data = readImageFileData(fullPath);
+    Data data = FileUtils::getInstance()->getDataFromFile(fullPath);
     if (data.isNull() || data.getSize() < 5)
         return false;
     unsigned char* bytes = data.getBytes();

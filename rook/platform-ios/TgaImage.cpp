@@ -5,7 +5,7 @@
 
 #include "rook/foundation/Data.h"
 #include "rook/platform-ios/Image.h"
-#include "rook/platform-ios/ImageFileData.h"
+#include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
 
@@ -134,7 +134,7 @@ TgaImage* tgaLoadBuffer(const unsigned char* bytes, ssize_t length)
 
 TgaImage* tgaLoad(const std::string& fileName)
 {
-    Data data = readImageFileData(fileName);
+    Data data = FileUtils::getInstance()->getDataFromFile(fileName);
     if (data.isNull())
         return nullptr;
     return tgaLoadBuffer(data.getBytes(), ssize_t(data.getSize()));
