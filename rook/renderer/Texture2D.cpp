@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "rook/foundation/Log.h"
+#include "rook/renderer/GLStateCache.h"
+
 namespace rook {
 
 namespace {
@@ -49,6 +52,101 @@ void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format)
 Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat()
 {
     return s_defaultAlphaPixelFormat.load();
+}
+
+Texture2D::Texture2D() = default;
+
+Texture2D::~Texture2D()
+{
+    if (_alphaTexture) _alphaTexture->release();
+    if (_name) GL::deleteTexture(_name);
+}
+
+GLuint Texture2D::getAlphaTextureName() const { return _alphaTexture ? _alphaTexture->getName() : 0; }
+
+void Texture2D::setAlphaTexture(Texture2D* alphaTexture)
+{
+    if (alphaTexture == _alphaTexture) return;
+    if (alphaTexture) alphaTexture->retain();
+    if (_alphaTexture) _alphaTexture->release();
+    _alphaTexture = alphaTexture;
+}
+
+bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide,
+                             int pixelsHigh, const Size& contentSize)
+{
+    const auto& table = getPixelFormatInfoMap();
+    auto info = table.find(pixelFormat);
+    if (info == table.end() || info->second.compressed) {
+        log("Texture2D: pixel format %d cannot be uploaded", static_cast<int>(pixelFormat));
+        return false;
+    }
+    if (!data || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    const size_t needed = static_cast<size_t>(pixelsWide) * static_cast<size_t>(pixelsHigh) *
+                          static_cast<size_t>(info->second.bpp) / 8;
+    if (dataLen < 0 || static_cast<size_t>(dataLen) < needed) {
+        log("Texture2D: %zd bytes of data for %d x %d pixels", dataLen, pixelsWide, pixelsHigh);
+        return false;
+    }
+
+    // Rows are tightly packed: pick the largest alignment that the row length allows.
+    const unsigned int bytesPerRow = static_cast<unsigned int>(pixelsWide) * static_cast<unsigned int>(info->second.bpp) / 8;
+    if (bytesPerRow % 8 == 0)
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    else if (bytesPerRow % 4 == 0)
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    else if (bytesPerRow % 2 == 0)
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    else
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    if (_name) {
+        GL::deleteTexture(_name);
+        _name = 0;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenTextures(1, &_name);
+    GL::bindTexture2D(_name);
+    const GLint filter = _antialiasEnabled ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(info->second.internalFormat), pixelsWide, pixelsHigh, 0,
+                 info->second.format, info->second.type, data);
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        log("Texture2D: texture upload failed, GL error 0x%04X", err);
+        GL::deleteTexture(_name);
+        _name = 0;
+        return false;
+    }
+    _pixelsWide = pixelsWide;
+    _pixelsHigh = pixelsHigh;
+    _pixelFormat = pixelFormat;
+    _contentSize = contentSize;
+    _hasPremultipliedAlpha = false;
+    _hasMipmaps = false;
+    return true;
+}
+
+void Texture2D::setAliasTexParameters()
+{
+    _antialiasEnabled = false;
+    if (!_name) return;
+    GL::bindTexture2D(_name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void Texture2D::setAntiAliasTexParameters()
+{
+    _antialiasEnabled = true;
+    if (!_name) return;
+    GL::bindTexture2D(_name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 } // namespace rook

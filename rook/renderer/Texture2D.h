@@ -4,8 +4,11 @@
 
 #include <GLES2/gl2.h>
 
+#include <sys/types.h>
+
 #include <map>
 
+#include "rook/foundation/Geometry.h"
 #include "rook/foundation/Ref.h"
 
 namespace rook {
@@ -64,6 +67,44 @@ public:
     // the director sets it from its configuration.
     static void setDefaultAlphaPixelFormat(PixelFormat format);
     static PixelFormat getDefaultAlphaPixelFormat();
+
+    Texture2D();
+    ~Texture2D() override;
+
+    // Uploads uncompressed pixels in one of the table's formats (rows tightly packed). False,
+    // with nothing uploaded, for a format without a table entry, a compressed format, empty
+    // data or a GL error.
+    bool initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                      const Size& contentSize);
+
+    GLuint getName() const { return _name; }
+    // The GL name of the texture holding this one's alpha channel, 0 when there is none.
+    GLuint getAlphaTextureName() const;
+    Texture2D* getAlphaTexture() const { return _alphaTexture; }
+    void setAlphaTexture(Texture2D* alphaTexture);
+
+    int getPixelsWide() const { return _pixelsWide; }
+    int getPixelsHigh() const { return _pixelsHigh; }
+    PixelFormat getPixelFormat() const { return _pixelFormat; }
+    const Size& getContentSizeInPixels() const { return _contentSize; }
+    bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
+    void setPremultipliedAlpha(bool premultiplied) { _hasPremultipliedAlpha = premultiplied; }
+
+    // Nearest-neighbour minification and magnification.
+    void setAliasTexParameters();
+    // Linear minification and magnification.
+    void setAntiAliasTexParameters();
+
+protected:
+    GLuint _name = 0;
+    int _pixelsWide = 0;
+    int _pixelsHigh = 0;
+    PixelFormat _pixelFormat = PixelFormat::DEFAULT;
+    Size _contentSize;
+    bool _hasPremultipliedAlpha = false;
+    bool _hasMipmaps = false;
+    bool _antialiasEnabled = true;
+    Texture2D* _alphaTexture = nullptr;
 };
 
 } // namespace rook

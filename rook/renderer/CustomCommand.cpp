@@ -1,0 +1,19 @@
+#include "rook/renderer/CustomCommand.h"
+
+namespace rook {
+
+CustomCommand::CustomCommand() { _type = Type::CUSTOM; }
+
+void CustomCommand::init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags)
+{
+    RenderCommand::init(globalZOrder, modelViewTransform, flags);
+}
+
+void CustomCommand::init(float globalZOrder) { _globalOrder = globalZOrder; }
+
+void CustomCommand::execute()
+{
+    if (func) func();
+}
+
+} // namespace rook

@@ -1,0 +1,31 @@
+#include "rook/renderer/GLExtensions.h"
+
+#include <EGL/egl.h>
+
+#include "rook/foundation/Configuration.h"
+
+namespace rook {
+namespace GL {
+
+const Extensions& extensions()
+{
+    static const Extensions ext = [] {
+        Extensions e;
+        e.genVertexArrays = reinterpret_cast<PFNGLGENVERTEXARRAYSOESPROC>(eglGetProcAddress("glGenVertexArraysOES"));
+        e.bindVertexArray = reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(eglGetProcAddress("glBindVertexArrayOES"));
+        e.deleteVertexArrays =
+            reinterpret_cast<PFNGLDELETEVERTEXARRAYSOESPROC>(eglGetProcAddress("glDeleteVertexArraysOES"));
+        e.mapBuffer = reinterpret_cast<PFNGLMAPBUFFEROESPROC>(eglGetProcAddress("glMapBufferOES"));
+        e.unmapBuffer = reinterpret_cast<PFNGLUNMAPBUFFEROESPROC>(eglGetProcAddress("glUnmapBufferOES"));
+        return e;
+    }();
+    return ext;
+}
+
+bool useVertexArrays()
+{
+    return Configuration::getInstance()->supportsVertexArrayObject() && extensions().hasVertexArrays();
+}
+
+} // namespace GL
+} // namespace rook

@@ -1,0 +1,29 @@
+// Entry points of the GLES 2 extensions the renderer uses (vertex array objects, buffer
+// mapping). The GLES library does not export them, so they are fetched from EGL once.
+#pragma once
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+namespace rook {
+namespace GL {
+
+struct Extensions {
+    PFNGLGENVERTEXARRAYSOESPROC genVertexArrays = nullptr;
+    PFNGLBINDVERTEXARRAYOESPROC bindVertexArray = nullptr;
+    PFNGLDELETEVERTEXARRAYSOESPROC deleteVertexArrays = nullptr;
+    PFNGLMAPBUFFEROESPROC mapBuffer = nullptr;
+    PFNGLUNMAPBUFFEROESPROC unmapBuffer = nullptr;
+
+    bool hasVertexArrays() const { return genVertexArrays && bindVertexArray && deleteVertexArrays; }
+    bool hasMapBuffer() const { return mapBuffer && unmapBuffer; }
+};
+
+// Looked up on the first call (a GL context must be current then).
+const Extensions& extensions();
+
+// Whether vertex array objects are used: the configuration reports them and the entry points exist.
+bool useVertexArrays();
+
+} // namespace GL
+} // namespace rook

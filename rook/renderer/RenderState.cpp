@@ -1,0 +1,415 @@
+#include "rook/renderer/RenderState.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "rook/renderer/GLStateCache.h"
+#include "rook/renderer/Texture2D.h"
+
+namespace rook {
+
+RenderState::StateBlock* RenderState::StateBlock::_defaultState = nullptr;
+
+// ---------------------------------------------------------------------------------------------
+// RenderState
+
+RenderState::RenderState()
+{
+    _state = new (std::nothrow) StateBlock();
+}
+
+RenderState::~RenderState()
+{
+    if (_texture) _texture->release();
+    if (_state) _state->release();
+}
+
+void RenderState::initialize()
+{
+    if (StateBlock::_defaultState == nullptr) {
+        StateBlock::_defaultState = StateBlock::create();
+        if (StateBlock::_defaultState) StateBlock::_defaultState->retain();
+    }
+}
+
+void RenderState::finalize()
+{
+    if (StateBlock::_defaultState) {
+        StateBlock::_defaultState->release();
+        StateBlock::_defaultState = nullptr;
+    }
+}
+
+void RenderState::setTexture(Texture2D* texture)
+{
+    if (_texture == texture) return;
+    if (texture) texture->retain();
+    if (_texture) _texture->release();
+    _texture = texture;
+}
+
+void RenderState::setStateBlock(StateBlock* state)
+{
+    if (_state == state) return;
+    if (state) state->retain();
+    if (_state) _state->release();
+    _state = state;
+}
+
+void RenderState::bind(Pass* /*pass*/)
+{
+    if (_texture) GL::bindTexture2D(_texture->getName());
+
+    long overrideBits = _state ? _state->_bits : 0;
+    for (RenderState* rs = _parent; rs; rs = rs->_parent) {
+        if (rs->_state) overrideBits |= rs->_state->_bits;
+    }
+    StateBlock::restore(overrideBits);
+
+    // Top-down: the root first, this object last.
+    RenderState* rs = nullptr;
+    while ((rs = getTopmost(rs)) != nullptr) {
+        if (rs->_state) rs->_state->bindNoRestore();
+        if (rs == this) break;
+    }
+}
+
+RenderState* RenderState::getTopmost(RenderState* below)
+{
+    RenderState* rs = this;
+    if (rs == below) return nullptr;
+    while (rs) {
+        if (rs->_parent == below || rs->_parent == nullptr) return rs;
+        rs = rs->_parent;
+    }
+    return nullptr;
+}
+
+void RenderState::copyInto(RenderState* other) const
+{
+    if (!other) return;
+    if (_state && other->_state) _state->copyInto(other->_state);
+    other->_name = _name;
+    other->setTexture(_texture);
+    other->_parent = _parent;
+}
+
+// ---------------------------------------------------------------------------------------------
+// StateBlock
+
+RenderState::StateBlock::StateBlock() = default;
+RenderState::StateBlock::~StateBlock() = default;
+
+RenderState::StateBlock* RenderState::StateBlock::create()
+{
+    auto* block = new (std::nothrow) StateBlock();
+    if (block) block->autorelease();
+    return block;
+}
+
+void RenderState::StateBlock::bind()
+{
+    restore(_bits);
+    bindNoRestore();
+}
+
+void RenderState::StateBlock::bindNoRestore()
+{
+    StateBlock* d = _defaultState;
+    if (!d) return;
+
+    if ((_bits & RS_BLEND) && _blendEnabled != d->_blendEnabled) {
+        if (_blendEnabled)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        d->_blendEnabled = _blendEnabled;
+    }
+    if ((_bits & RS_BLEND_FUNC) && (_blendSrc != d->_blendSrc || _blendDst != d->_blendDst)) {
+        GL::blendFunc(_blendSrc, _blendDst);
+        d->_blendSrc = _blendSrc;
+        d->_blendDst = _blendDst;
+    }
+    if ((_bits & RS_CULL_FACE) && _cullFaceEnabled != d->_cullFaceEnabled) {
+        if (_cullFaceEnabled)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        d->_cullFaceEnabled = _cullFaceEnabled;
+    }
+    if ((_bits & RS_CULL_FACE_SIDE) && _cullFaceSide != d->_cullFaceSide) {
+        glCullFace(_cullFaceSide);
+        d->_cullFaceSide = _cullFaceSide;
+    }
+    if ((_bits & RS_FRONT_FACE) && _frontFace != d->_frontFace) {
+        glFrontFace(_frontFace);
+        d->_frontFace = _frontFace;
+    }
+    if ((_bits & RS_DEPTH_TEST) && _depthTestEnabled != d->_depthTestEnabled) {
+        if (_depthTestEnabled)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        d->_depthTestEnabled = _depthTestEnabled;
+    }
+    if ((_bits & RS_DEPTH_WRITE) && _depthWriteEnabled != d->_depthWriteEnabled) {
+        glDepthMask(_depthWriteEnabled ? GL_TRUE : GL_FALSE);
+        d->_depthWriteEnabled = _depthWriteEnabled;
+    }
+    if ((_bits & RS_DEPTH_FUNC) && _depthFunction != d->_depthFunction) {
+        glDepthFunc(_depthFunction);
+        d->_depthFunction = _depthFunction;
+    }
+    d->_bits |= _bits;
+}
+
+void RenderState::StateBlock::restore(long overrideBits)
+{
+    StateBlock* d = _defaultState;
+    if (!d) return;
+    if ((d->_bits & ~overrideBits) == 0) return;
+
+    auto pending = [&](long bit) { return (d->_bits & bit) && !(overrideBits & bit); };
+
+    if (pending(RS_BLEND)) {
+        glEnable(GL_BLEND);
+        d->_bits &= ~RS_BLEND;
+        d->_blendEnabled = true;
+    }
+    if (pending(RS_BLEND_FUNC)) {
+        GL::blendFunc(GL_ONE, GL_ZERO);
+        d->_bits &= ~RS_BLEND_FUNC;
+        d->_blendSrc = GL_ONE;
+        d->_blendDst = GL_ZERO;
+    }
+    if (pending(RS_CULL_FACE)) {
+        glDisable(GL_CULL_FACE);
+        d->_bits &= ~RS_CULL_FACE;
+        d->_cullFaceEnabled = false;
+    }
+    if (pending(RS_CULL_FACE_SIDE)) {
+        glCullFace(GL_BACK);
+        d->_bits &= ~RS_CULL_FACE_SIDE;
+        d->_cullFaceSide = GL_BACK;
+    }
+    if (pending(RS_FRONT_FACE)) {
+        glFrontFace(GL_CCW);
+        d->_bits &= ~RS_FRONT_FACE;
+        d->_frontFace = GL_CCW;
+    }
+    if (pending(RS_DEPTH_TEST)) {
+        glEnable(GL_DEPTH_TEST);
+        d->_bits &= ~RS_DEPTH_TEST;
+        d->_depthTestEnabled = true;
+    }
+    if (pending(RS_DEPTH_WRITE)) {
+        glDepthMask(GL_FALSE);
+        d->_bits &= ~RS_DEPTH_WRITE;
+        d->_depthWriteEnabled = false;
+    }
+    if (pending(RS_DEPTH_FUNC)) {
+        glDepthFunc(GL_LESS);
+        d->_bits &= ~RS_DEPTH_FUNC;
+        d->_depthFunction = GL_LESS;
+    }
+}
+
+void RenderState::StateBlock::setBlend(bool enabled)
+{
+    _blendEnabled = enabled;
+    if (enabled)
+        _bits &= ~RS_BLEND;
+    else
+        _bits |= RS_BLEND;
+}
+
+void RenderState::StateBlock::setBlendFunc(const BlendFunc& blendFunc)
+{
+    setBlendSrc(blendFunc.src);
+    setBlendDst(blendFunc.dst);
+}
+
+void RenderState::StateBlock::setBlendSrc(GLenum blend)
+{
+    _blendSrc = blend;
+    if (_blendSrc == GL_ONE && _blendDst == GL_ZERO)
+        _bits &= ~RS_BLEND_FUNC;
+    else
+        _bits |= RS_BLEND_FUNC;
+}
+
+void RenderState::StateBlock::setBlendDst(GLenum blend)
+{
+    _blendDst = blend;
+    if (_blendSrc == GL_ONE && _blendDst == GL_ZERO)
+        _bits &= ~RS_BLEND_FUNC;
+    else
+        _bits |= RS_BLEND_FUNC;
+}
+
+void RenderState::StateBlock::setCullFace(bool enabled)
+{
+    _cullFaceEnabled = enabled;
+    if (enabled)
+        _bits |= RS_CULL_FACE;
+    else
+        _bits &= ~RS_CULL_FACE;
+}
+
+void RenderState::StateBlock::setCullFaceSide(GLenum side)
+{
+    _cullFaceSide = side;
+    if (side == GL_BACK)
+        _bits &= ~RS_CULL_FACE_SIDE;
+    else
+        _bits |= RS_CULL_FACE_SIDE;
+}
+
+void RenderState::StateBlock::setFrontFace(GLenum winding)
+{
+    _frontFace = winding;
+    if (winding == GL_CCW)
+        _bits &= ~RS_FRONT_FACE;
+    else
+        _bits |= RS_FRONT_FACE;
+}
+
+void RenderState::StateBlock::setDepthTest(bool enabled)
+{
+    _depthTestEnabled = enabled;
+    if (enabled)
+        _bits &= ~RS_DEPTH_TEST;
+    else
+        _bits |= RS_DEPTH_TEST;
+}
+
+void RenderState::StateBlock::setDepthWrite(bool enabled)
+{
+    _depthWriteEnabled = enabled;
+    if (enabled)
+        _bits |= RS_DEPTH_WRITE;
+    else
+        _bits &= ~RS_DEPTH_WRITE;
+}
+
+void RenderState::StateBlock::setDepthFunction(GLenum func)
+{
+    _depthFunction = func;
+    if (func == GL_LESS)
+        _bits &= ~RS_DEPTH_FUNC;
+    else
+        _bits |= RS_DEPTH_FUNC;
+}
+
+namespace {
+
+std::string upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+GLenum parseBlend(const std::string& value)
+{
+    static const struct {
+        const char* name;
+        GLenum factor;
+    } kFactors[] = {
+        {"ZERO", GL_ZERO},
+        {"ONE", GL_ONE},
+        {"SRC_COLOR", GL_SRC_COLOR},
+        {"ONE_MINUS_SRC_COLOR", GL_ONE_MINUS_SRC_COLOR},
+        {"DST_COLOR", GL_DST_COLOR},
+        {"ONE_MINUS_DST_COLOR", GL_ONE_MINUS_DST_COLOR},
+        {"SRC_ALPHA", GL_SRC_ALPHA},
+        {"ONE_MINUS_SRC_ALPHA", GL_ONE_MINUS_SRC_ALPHA},
+        {"DST_ALPHA", GL_DST_ALPHA},
+        {"ONE_MINUS_DST_ALPHA", GL_ONE_MINUS_DST_ALPHA},
+        {"CONSTANT_ALPHA", GL_CONSTANT_ALPHA},
+        {"ONE_MINUS_CONSTANT_ALPHA", GL_ONE_MINUS_CONSTANT_ALPHA},
+        {"SRC_ALPHA_SATURATE", GL_SRC_ALPHA_SATURATE},
+    };
+    std::string v = upper(value);
+    for (const auto& f : kFactors) {
+        if (v == f.name) return f.factor;
+    }
+    return GL_ONE;
+}
+
+GLenum parseCullFaceSide(const std::string& value)
+{
+    std::string v = upper(value);
+    if (v == "FRONT") return GL_FRONT;
+    if (v == "FRONT_AND_BACK") return GL_FRONT_AND_BACK;
+    return GL_BACK;
+}
+
+GLenum parseFrontFace(const std::string& value) { return upper(value) == "CW" ? GL_CW : GL_CCW; }
+
+GLenum parseDepthFunc(const std::string& value)
+{
+    static const struct {
+        const char* name;
+        GLenum func;
+    } kFuncs[] = {
+        {"NEVER", GL_NEVER}, {"LESS", GL_LESS},         {"EQUAL", GL_EQUAL},   {"LEQUAL", GL_LEQUAL},
+        {"GREATER", GL_GREATER}, {"NOTEQUAL", GL_NOTEQUAL}, {"GEQUAL", GL_GEQUAL}, {"ALWAYS", GL_ALWAYS},
+    };
+    std::string v = upper(value);
+    for (const auto& f : kFuncs) {
+        if (v == f.name) return f.func;
+    }
+    return GL_LESS;
+}
+
+} // namespace
+
+void RenderState::StateBlock::setState(const std::string& name, const std::string& value)
+{
+    if (name == "blend")
+        setBlend(value == "true");
+    else if (name == "blendSrc")
+        setBlendSrc(parseBlend(value));
+    else if (name == "blendDst")
+        setBlendDst(parseBlend(value));
+    else if (name == "cullFace")
+        setCullFace(value == "true");
+    else if (name == "cullFaceSide")
+        setCullFaceSide(parseCullFaceSide(value));
+    else if (name == "frontFace")
+        setFrontFace(parseFrontFace(value));
+    else if (name == "depthTest")
+        setDepthTest(value == "true");
+    else if (name == "depthWrite")
+        setDepthWrite(value == "true");
+    else if (name == "depthFunc")
+        setDepthFunction(parseDepthFunc(value));
+}
+
+uint32_t RenderState::StateBlock::getHash() const { return 0x12345678; }
+
+void RenderState::StateBlock::copyInto(StateBlock* other) const
+{
+    if (!other) return;
+    other->_cullFaceEnabled = _cullFaceEnabled;
+    other->_depthTestEnabled = _depthTestEnabled;
+    other->_depthWriteEnabled = _depthWriteEnabled;
+    other->_depthFunction = _depthFunction;
+    other->_blendEnabled = _blendEnabled;
+    other->_blendSrc = _blendSrc;
+    other->_blendDst = _blendDst;
+    other->_cullFaceSide = _cullFaceSide;
+    other->_frontFace = _frontFace;
+    other->_stencilTestEnabled = _stencilTestEnabled;
+    other->_stencilWrite = _stencilWrite;
+    other->_stencilFunction = _stencilFunction;
+    other->_stencilFunctionRef = _stencilFunctionRef;
+    other->_stencilFunctionMask = _stencilFunctionMask;
+    other->_stencilOpSfail = _stencilOpSfail;
+    other->_stencilOpDpfail = _stencilOpDpfail;
+    other->_stencilOpDppass = _stencilOpDppass;
+    other->_bits = _bits;
+}
+
+} // namespace rook

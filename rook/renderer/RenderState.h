@@ -1,0 +1,132 @@
+// Fixed-function GL state (blending, culling, front face, depth) recorded per draw, and the
+// name/texture/state-block base shared by materials, techniques and passes.
+//
+// One process-wide default state block mirrors what the GL context currently holds; every
+// component that changes one of these states directly records the new value there, so that
+// binding a block only issues the GL calls that change something.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <string>
+
+#include "rook/foundation/Ref.h"
+#include "rook/foundation/Types.h"
+
+namespace rook {
+
+class Texture2D;
+class Pass;
+
+class RenderState : public Ref {
+public:
+    class StateBlock : public Ref {
+    public:
+        // Override bits: a set bit means the block sets that state to something other than
+        // the GL default.
+        enum {
+            RS_BLEND = 1,
+            RS_BLEND_FUNC = 2,
+            RS_CULL_FACE = 4,
+            RS_DEPTH_TEST = 8,
+            RS_DEPTH_WRITE = 0x10,
+            RS_DEPTH_FUNC = 0x20,
+            RS_CULL_FACE_SIDE = 0x40,
+            RS_FRONT_FACE = 0x800,
+            RS_ALL_ONES = 0xFFFFFFFF,
+        };
+
+        static StateBlock* create();
+
+        // The block that mirrors the GL context; null before RenderState::initialize.
+        static StateBlock* _defaultState;
+
+        void bind();
+        static void restore(long stateOverrideBits);
+        void bindNoRestore();
+
+        void setBlend(bool enabled);
+        void setBlendFunc(const BlendFunc& blendFunc);
+        void setBlendSrc(GLenum blend);
+        void setBlendDst(GLenum blend);
+        void setCullFace(bool enabled);
+        void setCullFaceSide(GLenum side);
+        void setFrontFace(GLenum winding);
+        void setDepthTest(bool enabled);
+        void setDepthWrite(bool enabled);
+        void setDepthFunction(GLenum func);
+
+        // Text form used by material files ("blend", "blendSrc", "depthFunc", ...).
+        void setState(const std::string& name, const std::string& value);
+
+        uint32_t getHash() const;
+        bool isDirty() const { return _bits != 0; }
+
+        void copyInto(StateBlock* other) const;
+
+        bool getCullFace() const { return _cullFaceEnabled; }
+        bool getDepthTest() const { return _depthTestEnabled; }
+        bool getDepthWrite() const { return _depthWriteEnabled; }
+        GLenum getDepthFunction() const { return _depthFunction; }
+        bool getBlend() const { return _blendEnabled; }
+        BlendFunc getBlendFunc() const { return BlendFunc{_blendSrc, _blendDst}; }
+        GLenum getCullFaceSide() const { return _cullFaceSide; }
+        GLenum getFrontFace() const { return _frontFace; }
+        long getOverrideBits() const { return _bits; }
+
+        StateBlock();
+        ~StateBlock() override;
+
+        bool _cullFaceEnabled = false;
+        bool _depthTestEnabled = true;
+        bool _depthWriteEnabled = false;
+        GLenum _depthFunction = GL_LESS;
+        bool _blendEnabled = true;
+        GLenum _blendSrc = GL_ONE;
+        GLenum _blendDst = GL_ZERO;
+        GLenum _cullFaceSide = GL_BACK;
+        GLenum _frontFace = GL_CCW;
+        bool _stencilTestEnabled = false;
+        unsigned int _stencilWrite = 0xFFFFFFFF;
+        GLenum _stencilFunction = GL_ALWAYS;
+        int _stencilFunctionRef = 0;
+        unsigned int _stencilFunctionMask = 0xFFFFFFFF;
+        GLenum _stencilOpSfail = GL_KEEP;
+        GLenum _stencilOpDpfail = GL_KEEP;
+        GLenum _stencilOpDppass = GL_KEEP;
+        long _bits = 0;
+    };
+
+    // Creates the default state block (once); the director calls it when it initialises.
+    static void initialize();
+    // Drops the default state block (director reset).
+    static void finalize();
+    static void releaseDefaultState() { finalize(); }
+
+    std::string getName() const { return _name; }
+    void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const { return _texture; }
+    StateBlock* getStateBlock() const { return _state; }
+    void setStateBlock(StateBlock* state);
+    void setParent(RenderState* parent) { _parent = parent; }
+    RenderState* getParent() const { return _parent; }
+
+    // Applies the texture and the state blocks of this object and its ancestors.
+    void bind(Pass* pass);
+    RenderState* getTopmost(RenderState* below);
+
+    void copyInto(RenderState* other) const;
+
+protected:
+    RenderState();
+    ~RenderState() override;
+
+    uint32_t _hash = 0;
+    bool _hashDirty = true;
+    StateBlock* _state = nullptr;
+    RenderState* _parent = nullptr;
+    std::string _name;
+    Texture2D* _texture = nullptr;
+};
+
+} // namespace rook

@@ -1,0 +1,585 @@
+#include "rook/renderer/Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Log.h"
+#include "rook/renderer/CustomCommand.h"
+#include "rook/renderer/GLExtensions.h"
+#include "rook/renderer/GLProgram.h"
+#include "rook/renderer/GLStateCache.h"
+#include "rook/renderer/GroupCommand.h"
+#include "rook/renderer/MeshCommand.h"
+#include "rook/renderer/RenderState.h"
+#include "rook/renderer/TrianglesCommand.h"
+#include "rook/scene/Camera.h"
+#include "rook/scene/Scene.h"
+
+namespace rook {
+
+namespace {
+
+RenderState::StateBlock* defaultState() { return RenderState::StateBlock::_defaultState; }
+
+void mirrorDepthTest(bool on)
+{
+    if (auto* d = defaultState()) d->setDepthTest(on);
+}
+void mirrorDepthWrite(bool on)
+{
+    if (auto* d = defaultState()) d->setDepthWrite(on);
+}
+void mirrorBlend(bool on)
+{
+    if (auto* d = defaultState()) d->setBlend(on);
+}
+void mirrorCullFace(bool on)
+{
+    if (auto* d = defaultState()) d->setCullFace(on);
+}
+
+void setVertexPointers()
+{
+    const GLsizei stride = sizeof(VertexPosColorUV);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<GLvoid*>(offsetof(VertexPosColorUV, vertices)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<GLvoid*>(offsetof(VertexPosColorUV, colors)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<GLvoid*>(offsetof(VertexPosColorUV, texCoords)));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// RenderQueue
+
+void RenderQueue::push_back(RenderCommand* command)
+{
+    float z = command->getGlobalOrder();
+    if (z < 0) {
+        _commands[GLOBALZ_NEG].push_back(command);
+    } else if (z > 0) {
+        _commands[GLOBALZ_POS].push_back(command);
+    } else if (command->is3D()) {
+        if (command->isTransparent())
+            _commands[TRANSPARENT_3D].push_back(command);
+        else
+            _commands[OPAQUE_3D].push_back(command);
+    } else {
+        _commands[GLOBALZ_ZERO].push_back(command);
+    }
+}
+
+ssize_t RenderQueue::size() const
+{
+    ssize_t result = 0;
+    for (const auto& list : _commands) result += static_cast<ssize_t>(list.size());
+    return result;
+}
+
+void RenderQueue::sort()
+{
+    std::stable_sort(_commands[TRANSPARENT_3D].begin(), _commands[TRANSPARENT_3D].end(),
+                     [](const RenderCommand* a, const RenderCommand* b) { return a->getDepth() > b->getDepth(); });
+    auto byGlobalOrder = [](const RenderCommand* a, const RenderCommand* b) {
+        return a->getGlobalOrder() < b->getGlobalOrder();
+    };
+    std::stable_sort(_commands[GLOBALZ_NEG].begin(), _commands[GLOBALZ_NEG].end(), byGlobalOrder);
+    std::stable_sort(_commands[GLOBALZ_POS].begin(), _commands[GLOBALZ_POS].end(), byGlobalOrder);
+}
+
+RenderCommand* RenderQueue::operator[](ssize_t index) const
+{
+    for (const auto& list : _commands) {
+        if (index < static_cast<ssize_t>(list.size())) return list[static_cast<size_t>(index)];
+        index -= static_cast<ssize_t>(list.size());
+    }
+    return nullptr;
+}
+
+void RenderQueue::clear()
+{
+    for (auto& list : _commands) list.clear();
+}
+
+void RenderQueue::realloc(size_t reserveSize)
+{
+    for (auto& list : _commands) {
+        list.clear();
+        list.reserve(reserveSize);
+    }
+}
+
+void RenderQueue::saveRenderState()
+{
+    _isDepthEnabled = glIsEnabled(GL_DEPTH_TEST) != GL_FALSE;
+    _isCullEnabled = glIsEnabled(GL_CULL_FACE) != GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &_isDepthWrite);
+}
+
+void RenderQueue::restoreRenderState()
+{
+    if (_isCullEnabled)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+    mirrorCullFace(_isCullEnabled);
+
+    if (_isDepthEnabled)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    mirrorDepthTest(_isDepthEnabled);
+
+    glDepthMask(_isDepthWrite);
+    mirrorDepthWrite(_isDepthWrite != GL_FALSE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renderer
+
+Renderer::Renderer()
+{
+    _groupCommandManager = new (std::nothrow) GroupCommandManager(this);
+    _commandGroupStack.push_back(0);
+    _renderGroups.emplace_back();
+    _queuedTriangleCommands.reserve(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
+    _verts = static_cast<VertexPosColorUV*>(std::calloc(VBO_SIZE, sizeof(VertexPosColorUV)));
+    _indices = static_cast<GLushort*>(std::calloc(INDEX_VBO_SIZE, sizeof(GLushort)));
+    _triBatchesToDraw = static_cast<TriBatchToDraw*>(std::malloc(sizeof(TriBatchToDraw) * _triBatchesToDrawCapacity));
+}
+
+Renderer::~Renderer()
+{
+    _renderGroups.clear();
+    if (_groupCommandManager) _groupCommandManager->release();
+    if (_glViewAssigned) {
+        glDeleteBuffers(2, _buffersVBO);
+        if (_useVAO) {
+            GL::extensions().deleteVertexArrays(1, &_buffersVAO);
+            GL::bindVAO(0);
+        }
+    }
+    std::free(_triBatchesToDraw);
+    std::free(_verts);
+    std::free(_indices);
+}
+
+void Renderer::initGLView()
+{
+    setupBuffer();
+    _glViewAssigned = true;
+}
+
+void Renderer::setupBuffer()
+{
+    _useVAO = GL::useVertexArrays();
+    if (_useVAO)
+        setupVBOAndVAO();
+    else
+        setupVBO();
+}
+
+void Renderer::setupVBOAndVAO()
+{
+    GL::extensions().genVertexArrays(1, &_buffersVAO);
+    GL::bindVAO(_buffersVAO);
+
+    glGenBuffers(2, &_buffersVBO[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    setVertexPointers();
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * INDEX_VBO_SIZE, _indices, GL_STATIC_DRAW);
+
+    GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void Renderer::setupVBO() { glGenBuffers(2, &_buffersVBO[0]); }
+
+void Renderer::addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.back()); }
+
+void Renderer::addCommand(RenderCommand* command, int renderQueue)
+{
+    if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size()) return;
+    _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
+}
+
+void Renderer::pushGroup(int renderQueueID) { _commandGroupStack.push_back(renderQueueID); }
+
+void Renderer::popGroup()
+{
+    // Queue 0 stays at the bottom of the stack.
+    if (_commandGroupStack.size() > 1) _commandGroupStack.pop_back();
+}
+
+int Renderer::createRenderQueue()
+{
+    _renderGroups.emplace_back();
+    return static_cast<int>(_renderGroups.size()) - 1;
+}
+
+void Renderer::render()
+{
+    if (_glViewAssigned) {
+        for (auto& queue : _renderGroups) queue.sort();
+        visitRenderQueue(_renderGroups[0]);
+    }
+    clean();
+}
+
+void Renderer::clean()
+{
+    for (auto& queue : _renderGroups) queue.clear();
+    _queuedTriangleCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+    _lastBatchedMeshCommand = nullptr;
+}
+
+void Renderer::clear()
+{
+    glDepthMask(GL_TRUE);
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    mirrorDepthWrite(false);
+}
+
+void Renderer::setDepthTest(bool enable)
+{
+    if (enable) {
+        glClearDepthf(1.0f);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        if (auto* d = defaultState()) {
+            d->setDepthTest(true);
+            d->setDepthFunction(GL_LEQUAL);
+        }
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        mirrorDepthTest(false);
+    }
+    _isDepthTestFor2D = enable;
+}
+
+void Renderer::apply2DState()
+{
+    if (_isDepthTestFor2D) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+    }
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    mirrorDepthTest(_isDepthTestFor2D);
+    mirrorDepthWrite(_isDepthTestFor2D);
+    mirrorBlend(true);
+    mirrorCullFace(false);
+}
+
+void Renderer::visitRenderQueue(RenderQueue& queue)
+{
+    queue.saveRenderState();
+
+    const auto& negative = queue.getSubQueue(RenderQueue::GLOBALZ_NEG);
+    if (!negative.empty()) {
+        apply2DState();
+        doVisitRenderQueue(negative);
+        flush();
+    }
+
+    const auto& opaque = queue.getSubQueue(RenderQueue::OPAQUE_3D);
+    if (!opaque.empty()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        mirrorDepthTest(true);
+        mirrorDepthWrite(true);
+        mirrorBlend(false);
+        mirrorCullFace(true);
+        doVisitRenderQueue(opaque);
+        flush();
+    }
+
+    const auto& transparent = queue.getSubQueue(RenderQueue::TRANSPARENT_3D);
+    if (!transparent.empty()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        mirrorDepthTest(true);
+        mirrorDepthWrite(false);
+        mirrorBlend(true);
+        mirrorCullFace(true);
+        doVisitRenderQueue(transparent);
+        flush();
+    }
+
+    const auto& zero = queue.getSubQueue(RenderQueue::GLOBALZ_ZERO);
+    if (!zero.empty()) {
+        apply2DState();
+        doVisitRenderQueue(zero);
+        flush();
+    }
+
+    const auto& positive = queue.getSubQueue(RenderQueue::GLOBALZ_POS);
+    if (!positive.empty()) {
+        apply2DState();
+        doVisitRenderQueue(positive);
+        flush();
+    }
+
+    queue.restoreRenderState();
+}
+
+void Renderer::doVisitRenderQueue(const std::vector<RenderCommand*>& renderCommands)
+{
+    for (RenderCommand* command : renderCommands) processRenderCommand(command);
+}
+
+void Renderer::processRenderCommand(RenderCommand* command)
+{
+    switch (command->getType()) {
+    case RenderCommand::Type::TRIANGLES_COMMAND: {
+        flush3D();
+        auto* cmd = static_cast<TrianglesCommand*>(command);
+        if (_filledVertex + cmd->getVertexCount() > VBO_SIZE || _filledIndex + cmd->getIndexCount() > INDEX_VBO_SIZE) {
+            drawBatchedTriangles();
+        }
+        if (cmd->getVertexCount() > VBO_SIZE || cmd->getIndexCount() > INDEX_VBO_SIZE) {
+            // It cannot fit the shared arrays even alone (callers split such geometry); copying it
+            // would run past the arrays, so it is dropped.
+            log("Renderer: a triangles command of %d vertices and %d indices exceeds the batch limits; not drawn",
+                cmd->getVertexCount(), cmd->getIndexCount());
+            return;
+        }
+        _queuedTriangleCommands.push_back(cmd);
+        _filledVertex += cmd->getVertexCount();
+        _filledIndex += cmd->getIndexCount();
+        break;
+    }
+    case RenderCommand::Type::MESH_COMMAND: {
+        flush2D();
+        auto* cmd = static_cast<MeshCommand*>(command);
+        if (!cmd->isSkipBatching() && _lastBatchedMeshCommand &&
+            _lastBatchedMeshCommand->getMaterialID() == cmd->getMaterialID()) {
+            cmd->drawBatched();
+        } else {
+            if (_lastBatchedMeshCommand) {
+                _lastBatchedMeshCommand->endBatch();
+                _lastBatchedMeshCommand = nullptr;
+            }
+            if (cmd->isSkipBatching()) {
+                cmd->execute();
+            } else {
+                cmd->beginBatch();
+                cmd->drawBatched();
+                _lastBatchedMeshCommand = cmd;
+            }
+        }
+        break;
+    }
+    case RenderCommand::Type::GROUP_COMMAND: {
+        flush();
+        int id = static_cast<GroupCommand*>(command)->getRenderQueueID();
+        if (id >= 0 && static_cast<size_t>(id) < _renderGroups.size()) visitRenderQueue(_renderGroups[static_cast<size_t>(id)]);
+        break;
+    }
+    case RenderCommand::Type::CUSTOM:
+        flush();
+        static_cast<CustomCommand*>(command)->execute();
+        break;
+    default:
+        break;
+    }
+}
+
+void Renderer::flush()
+{
+    flush2D();
+    flush3D();
+}
+
+void Renderer::flush2D() { flushTriangles(); }
+
+void Renderer::flush3D()
+{
+    if (_lastBatchedMeshCommand) {
+        _lastBatchedMeshCommand->endBatch();
+        _lastBatchedMeshCommand = nullptr;
+    }
+}
+
+void Renderer::flushTriangles() { drawBatchedTriangles(); }
+
+void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
+{
+    const int vertexCount = cmd->getVertexCount();
+    const VertexPosColorUV* src = cmd->getVertices();
+    VertexPosColorUV* dst = _verts + _filledVertex;
+    std::memcpy(dst, src, sizeof(VertexPosColorUV) * static_cast<size_t>(vertexCount));
+
+    const float* m = cmd->getModelView().m;
+    for (int i = 0; i < vertexCount; ++i) {
+        Vec3& p = dst[i].vertices;
+        const float x = p.x, y = p.y, z = p.z;
+        p.x = x * m[0] + y * m[4] + z * m[8] + m[12];
+        p.y = x * m[1] + y * m[5] + z * m[9] + m[13];
+        p.z = x * m[2] + y * m[6] + z * m[10] + m[14];
+    }
+
+    const int indexCount = cmd->getIndexCount();
+    const unsigned short* indices = cmd->getIndices();
+    GLushort* out = _indices + _filledIndex;
+    const unsigned short base = static_cast<unsigned short>(_filledVertex);
+    for (int i = 0; i < indexCount; ++i) out[i] = static_cast<GLushort>(base + indices[i]);
+
+    _filledVertex += vertexCount;
+    _filledIndex += indexCount;
+}
+
+void Renderer::drawBatchedTriangles()
+{
+    if (_queuedTriangleCommands.empty()) return;
+
+    // 1. Fill the arrays and cut the queue into runs of equal material ids.
+    _triBatchesToDraw[0] = TriBatchToDraw{nullptr, 0, 0};
+    int batchesTotal = 0;
+    int prevMaterialID = -1;
+    bool firstCommand = true;
+    _filledVertex = 0;
+    _filledIndex = 0;
+
+    for (TrianglesCommand* cmd : _queuedTriangleCommands) {
+        int currentMaterialID = static_cast<int>(cmd->getMaterialID());
+        const bool batchable = !cmd->isSkipBatching();
+
+        fillVerticesAndIndices(cmd);
+
+        if (batchable && (prevMaterialID == currentMaterialID || firstCommand)) {
+            _triBatchesToDraw[batchesTotal].indicesToDraw += cmd->getIndexCount();
+            _triBatchesToDraw[batchesTotal].cmd = cmd;
+        } else {
+            if (!firstCommand) {
+                batchesTotal++;
+                _triBatchesToDraw[batchesTotal].offset =
+                    _triBatchesToDraw[batchesTotal - 1].offset + _triBatchesToDraw[batchesTotal - 1].indicesToDraw;
+            }
+            _triBatchesToDraw[batchesTotal].cmd = cmd;
+            _triBatchesToDraw[batchesTotal].indicesToDraw = cmd->getIndexCount();
+            if (!batchable) currentMaterialID = -1;
+        }
+
+        if (batchesTotal + 1 >= _triBatchesToDrawCapacity) {
+            int newCapacity = static_cast<int>(_triBatchesToDrawCapacity * 1.4);
+            auto* grown = static_cast<TriBatchToDraw*>(std::realloc(_triBatchesToDraw, sizeof(TriBatchToDraw) * newCapacity));
+            if (!grown) break;  // out of memory: draw what was recorded so far
+            _triBatchesToDraw = grown;
+            _triBatchesToDrawCapacity = newCapacity;
+        }
+
+        prevMaterialID = currentMaterialID;
+        firstCommand = false;
+    }
+    batchesTotal++;
+
+    // 2. Upload.
+    const bool mapped = _useVAO && GL::extensions().hasMapBuffer();
+    if (mapped) {
+        GL::bindVAO(_buffersVAO);
+        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(VertexPosColorUV)) * _filledVertex;
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STATIC_DRAW);
+        void* buf = GL::extensions().mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+        if (buf) {
+            std::memcpy(buf, _verts, static_cast<size_t>(bytes));
+            GL::extensions().unmapBuffer(GL_ARRAY_BUFFER);
+        } else {
+            glBufferData(GL_ARRAY_BUFFER, bytes, _verts, GL_STATIC_DRAW);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    } else if (_useVAO) {
+        GL::bindVAO(_buffersVAO);
+        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(VertexPosColorUV)) * _filledVertex, _verts,
+                     GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(VertexPosColorUV)) * _filledVertex, _verts,
+                     GL_DYNAMIC_DRAW);
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        setVertexPointers();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort)) * _filledIndex, _indices,
+                 GL_STATIC_DRAW);
+
+    // 3. One draw call per run.
+    for (int i = 0; i < batchesTotal; ++i) {
+        const TriBatchToDraw& batch = _triBatchesToDraw[i];
+        if (!batch.cmd || batch.indicesToDraw <= 0) continue;
+        batch.cmd->applyMaterial();
+        glDrawElements(GL_TRIANGLES, batch.indicesToDraw, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<GLvoid*>(sizeof(GLushort) * static_cast<size_t>(batch.offset)));
+        _drawnBatches++;
+        _drawnVertices += static_cast<uint64_t>(batch.indicesToDraw);
+    }
+
+    // 4. Unbind.
+    if (_useVAO) {
+        GL::bindVAO(0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+
+    _queuedTriangleCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
+{
+    auto* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    Camera* visiting = Camera::getVisitingCamera();
+    if (!scene || visiting != scene->getDefaultCamera()) return true;
+
+    Rect visibleRect(director->getVisibleOrigin().x, director->getVisibleOrigin().y, director->getVisibleSize().width,
+                     director->getVisibleSize().height);
+
+    const float hSizeX = size.width * 0.5f;
+    const float hSizeY = size.height * 0.5f;
+    const float* m = transform.m;
+    Vec3 v3p(hSizeX * m[0] + hSizeY * m[4] + m[12], hSizeX * m[1] + hSizeY * m[5] + m[13],
+             hSizeX * m[2] + hSizeY * m[6] + m[14]);
+    Vec2 v2p = visiting->projectGL(v3p);
+
+    const float wshw = std::max(std::abs(hSizeX * m[0] + hSizeY * m[4]), std::abs(hSizeX * m[0] - hSizeY * m[4]));
+    const float wshh = std::max(std::abs(hSizeX * m[1] + hSizeY * m[5]), std::abs(hSizeX * m[1] - hSizeY * m[5]));
+
+    visibleRect.origin.x -= wshw;
+    visibleRect.origin.y -= wshh;
+    visibleRect.size.width += wshw * 2;
+    visibleRect.size.height += wshh * 2;
+    return visibleRect.containsPoint(v2p);
+}
+
+} // namespace rook

@@ -1,0 +1,151 @@
+// Turns the render commands that nodes queue while a scene is visited into GLES 2 draw calls:
+// sorts them into five groups per queue, batches consecutive triangles commands of one
+// material into single draw calls over shared vertex and index buffers, and empties the queues
+// after each pass.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "rook/foundation/Geometry.h"
+#include "rook/foundation/Types.h"
+#include "rook/foundation/math/Mat4.h"
+#include "rook/renderer/RenderTypes.h"
+
+namespace rook {
+
+class RenderCommand;
+class TrianglesCommand;
+class MeshCommand;
+class GroupCommandManager;
+
+class RenderQueue {
+public:
+    enum QUEUE_GROUP {
+        GLOBALZ_NEG = 0,
+        OPAQUE_3D = 1,
+        TRANSPARENT_3D = 2,
+        GLOBALZ_ZERO = 3,
+        GLOBALZ_POS = 4,
+        QUEUE_COUNT = 5,
+    };
+
+    void push_back(RenderCommand* command);
+    ssize_t size() const;
+    void sort();
+    RenderCommand* operator[](ssize_t index) const;
+    void clear();
+    void realloc(size_t reserveSize);
+    std::vector<RenderCommand*>& getSubQueue(QUEUE_GROUP group) { return _commands[group]; }
+    ssize_t getSubQueueSize(QUEUE_GROUP group) const { return static_cast<ssize_t>(_commands[group].size()); }
+
+    void saveRenderState();
+    void restoreRenderState();
+
+private:
+    std::vector<RenderCommand*> _commands[QUEUE_COUNT];
+    bool _isCullEnabled = false;
+    bool _isDepthEnabled = false;
+    GLboolean _isDepthWrite = GL_FALSE;
+};
+
+class Renderer {
+public:
+    static constexpr int VBO_SIZE = 65536;
+    static constexpr int INDEX_VBO_SIZE = VBO_SIZE * 6 / 4;
+    static constexpr int BATCH_TRIAGCOMMAND_RESERVED_SIZE = 64;
+    static constexpr int MATERIAL_ID_DO_NOT_BATCH = 0;
+
+    Renderer();
+    ~Renderer();
+
+    // Called when the GL view exists: creates the GL buffers and allows drawing.
+    void initGLView();
+    void prepareForGLView() { initGLView(); }
+    void setUpForGLView() { initGLView(); }
+
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int renderQueue);
+    void pushGroup(int renderQueueID);
+    void popGroup();
+    int createRenderQueue();
+    int addRenderQueue() { return createRenderQueue(); }
+
+    void render();
+    void clean();
+    void clear();
+    void clearFrame() { clear(); }
+
+    void setDepthTest(bool enable);
+    bool getDepthTest() const { return _isDepthTestFor2D; }
+
+    void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
+    const Color4F& getClearColor() const { return _clearColor; }
+
+    GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
+
+    // Frame statistics: draw calls and drawn vertices/indices since the last reset.
+    uint64_t getDrawnBatches() const { return _drawnBatches; }
+    uint64_t getDrawnVertices() const { return _drawnVertices; }
+    void addDrawnBatches(uint64_t number) { _drawnBatches += number; }
+    void addDrawnVertices(uint64_t number) { _drawnVertices += number; }
+    void clearDrawStats()
+    {
+        _drawnBatches = 0;
+        _drawnVertices = 0;
+    }
+
+    // Culling test of sprites and labels against the visible area (default camera only).
+    bool checkVisibility(const Mat4& transform, const Size& size);
+
+    // Number of render queues (queue 0 plus those created for group commands).
+    size_t getRenderQueueCount() const { return _renderGroups.size(); }
+
+protected:
+    void setupBuffer();
+    void setupVBOAndVAO();
+    void setupVBO();
+    void mapBuffers();
+
+    void drawBatchedTriangles();
+    void flush();
+    void flush2D();
+    void flush3D();
+    void flushTriangles();
+
+    void processRenderCommand(RenderCommand* command);
+    void visitRenderQueue(RenderQueue& queue);
+    void doVisitRenderQueue(const std::vector<RenderCommand*>& renderCommands);
+    void fillVerticesAndIndices(const TrianglesCommand* cmd);
+    void apply2DState();
+
+    struct TriBatchToDraw {
+        TrianglesCommand* cmd;
+        GLsizei indicesToDraw;
+        GLsizei offset;
+    };
+
+    Color4F _clearColor = Color4F(0.f, 0.f, 0.f, 1.f);
+    std::vector<int> _commandGroupStack;
+    std::vector<RenderQueue> _renderGroups;
+    MeshCommand* _lastBatchedMeshCommand = nullptr;
+    std::vector<TrianglesCommand*> _queuedTriangleCommands;
+    VertexPosColorUV* _verts = nullptr;   // VBO_SIZE vertices
+    GLushort* _indices = nullptr;         // INDEX_VBO_SIZE indices
+    GLuint _buffersVAO = 0;
+    GLuint _buffersVBO[2] = {0, 0};
+    int _triBatchesToDrawCapacity = 500;
+    TriBatchToDraw* _triBatchesToDraw = nullptr;
+    int _filledVertex = 0;
+    int _filledIndex = 0;
+    bool _glViewAssigned = false;
+    uint64_t _drawnBatches = 0;
+    uint64_t _drawnVertices = 0;
+    bool _isDepthTestFor2D = false;
+    GroupCommandManager* _groupCommandManager = nullptr;
+    bool _useVAO = false;
+};
+
+} // namespace rook

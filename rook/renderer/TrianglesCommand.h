@@ -1,0 +1,57 @@
+// A batchable command: indexed triangles of VertexPosColorUV drawn with one texture, program
+// state and blend function. Consecutive commands with the same material id are drawn by the
+// renderer with one draw call.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include "rook/foundation/Types.h"
+#include "rook/renderer/RenderCommand.h"
+#include "rook/renderer/RenderTypes.h"
+
+namespace rook {
+
+class GLProgramState;
+class Texture2D;
+
+class TrianglesCommand : public RenderCommand {
+public:
+    using Triangles = TriangleData;
+
+    TrianglesCommand();
+    ~TrianglesCommand() override = default;
+
+    void init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
+              const Triangles& triangles, const Mat4& mv, uint32_t flags);
+    void init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, BlendFunc blendType,
+              const Triangles& triangles, const Mat4& mv, uint32_t flags);
+
+    // Binds the texture(s), the blend function and the program state; once per batch.
+    void useMaterial() const { applyMaterial(); }
+    void applyMaterial() const;
+
+    uint32_t getMaterialID() const { return _materialID; }
+    GLuint getTextureID() const { return _textureID; }
+    GLuint getAlphaTextureID() const { return _alphaTextureID; }
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    BlendFunc getBlendType() const { return _blendType; }
+    const Triangles& getTriangles() const { return _triangles; }
+    VertexPosColorUV* getVertices() const { return _triangles.verts; }
+    const unsigned short* getIndices() const { return _triangles.indices; }
+    int getVertexCount() const { return _triangles.vertCount; }
+    int getIndexCount() const { return _triangles.indexCount; }
+    const Mat4& getModelView() const { return _mv; }
+
+protected:
+    void generateMaterialID();
+
+    uint32_t _materialID = 0;
+    GLuint _textureID = 0;
+    GLProgramState* _glProgramState = nullptr;
+    BlendFunc _blendType = BlendFunc{GL_ONE, GL_ZERO};
+    Triangles _triangles;
+    Mat4 _mv;
+    GLuint _alphaTextureID = 0;
+};
+
+} // namespace rook

@@ -1,0 +1,65 @@
+#include "tests/renderer/RenderTestSupport.h"
+
+#include "rook/foundation/Director.h"
+#include "rook/foundation/math/Mat4.h"
+#include "rook/renderer/GLProgram.h"
+#include "rook/renderer/GLProgramCache.h"
+#include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/GLStateCache.h"
+#include "rook/renderer/RenderState.h"
+#include "rook/renderer/Renderer.h"
+#include "rook/renderer/Texture2D.h"
+
+namespace rooktest {
+
+using namespace rook;
+
+void RendererTest::SetUp()
+{
+    HeadlessGLTest::SetUp();
+    RenderState::initialize();
+    GL::invalidateStateCache();
+    Mat4 ortho;
+    Mat4::createOrthographicOffCenter(0, kWidth, 0, kHeight, -1024, 1024, &ortho);
+    Director::getInstance()->loadMatrix(MatrixStackType::MATRIX_STACK_PROJECTION, ortho);
+    Director::getInstance()->loadIdentityMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
+    glViewport(0, 0, kWidth, kHeight);
+    renderer = std::make_unique<Renderer>();
+    renderer->initGLView();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void RendererTest::TearDown()
+{
+    renderer.reset();
+    GLProgramStateCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+    RenderState::finalize();
+    HeadlessGLTest::TearDown();
+}
+
+Texture2D* makeSolidTexture(Color4B color)
+{
+    auto* texture = new Texture2D();
+    unsigned char pixel[4] = {color.r, color.g, color.b, color.a};
+    texture->initWithData(pixel, 4, Texture2D::PixelFormat::RGBA8888, 1, 1, Size(1, 1));
+    return texture;
+}
+
+SpriteQuad makeQuad(float x, float y, float w, float h, Color4B color)
+{
+    SpriteQuad q;
+    q.tl = VertexPosColorUV{Vec3(x, y + h, 0), color, Tex2F(0, 0)};
+    q.bl = VertexPosColorUV{Vec3(x, y, 0), color, Tex2F(0, 1)};
+    q.tr = VertexPosColorUV{Vec3(x + w, y + h, 0), color, Tex2F(1, 0)};
+    q.br = VertexPosColorUV{Vec3(x + w, y, 0), color, Tex2F(1, 1)};
+    return q;
+}
+
+GLProgramState* batchProgramState()
+{
+    return GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+}
+
+} // namespace rooktest

@@ -1,0 +1,353 @@
+// The render queue: batching by material id, flushing at the shared-array limits, the order of
+// the five groups, nested group queues and the GL state left after a pass. Checked by the
+// renderer's draw counters and by reading the pixels back.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "rook/renderer/CustomCommand.h"
+#include "rook/renderer/GLProgram.h"
+#include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/GroupCommand.h"
+#include "rook/renderer/QuadCommand.h"
+#include "rook/renderer/Renderer.h"
+#include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TrianglesCommand.h"
+#include "tests/renderer/RenderTestSupport.h"
+
+using namespace rook;
+using rooktest::RGBA;
+using rooktest::readPixel;
+
+namespace {
+
+const RGBA kRed{255, 0, 0, 255};
+const RGBA kGreen{0, 255, 0, 255};
+const RGBA kBlack{0, 0, 0, 255};
+
+class RendererBatching : public rooktest::RendererTest {
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        if (HasFatalFailure()) return;
+        red = rooktest::makeSolidTexture(Color4B(255, 0, 0, 255));
+        green = rooktest::makeSolidTexture(Color4B(0, 255, 0, 255));
+        state = rooktest::batchProgramState();
+        ASSERT_NE(state, nullptr);
+    }
+    void TearDown() override
+    {
+        if (red) red->release();
+        if (green) green->release();
+        RendererTest::TearDown();
+    }
+
+    void queueQuad(QuadCommand& cmd, SpriteQuad& quad, Texture2D* texture, float z = 0)
+    {
+        cmd.init(z, texture, state, BlendFunc::DISABLE, &quad, 1, Mat4::IDENTITY, 0);
+        renderer->addCommand(&cmd);
+    }
+
+    Texture2D* red = nullptr;
+    Texture2D* green = nullptr;
+    GLProgramState* state = nullptr;
+};
+
+} // namespace
+
+TEST_F(RendererBatching, QuadsOfOneMaterialDrawInOneCall)
+{
+    SpriteQuad q1 = rooktest::makeQuad(0, 0, 16, 16);
+    SpriteQuad q2 = rooktest::makeQuad(32, 32, 16, 16);
+    QuadCommand c1, c2;
+    queueQuad(c1, q1, red);
+    queueQuad(c2, q2, red);
+    EXPECT_EQ(c1.getMaterialID(), c2.getMaterialID());
+
+    renderer->render();
+
+    EXPECT_EQ(1u, renderer->getDrawnBatches());
+    EXPECT_EQ(12u, renderer->getDrawnVertices());
+    EXPECT_EQ(kRed, readPixel(8, 8));
+    EXPECT_EQ(kRed, readPixel(40, 40));
+    EXPECT_EQ(kBlack, readPixel(24, 24));
+}
+
+TEST_F(RendererBatching, DifferentMaterialBreaksTheBatch)
+{
+    SpriteQuad q1 = rooktest::makeQuad(0, 0, 16, 16);
+    SpriteQuad q2 = rooktest::makeQuad(16, 0, 16, 16);
+    SpriteQuad q3 = rooktest::makeQuad(32, 0, 16, 16);
+    QuadCommand c1, c2, c3;
+    queueQuad(c1, q1, red);
+    queueQuad(c2, q2, green);
+    queueQuad(c3, q3, red);
+
+    renderer->render();
+
+    EXPECT_EQ(3u, renderer->getDrawnBatches());
+    EXPECT_EQ(18u, renderer->getDrawnVertices());
+    EXPECT_EQ(kRed, readPixel(8, 8));
+    EXPECT_EQ(kGreen, readPixel(24, 8));
+    EXPECT_EQ(kRed, readPixel(40, 8));
+}
+
+TEST_F(RendererBatching, CommandThatSkipsBatchingIsDrawnAlone)
+{
+    SpriteQuad q[3] = {rooktest::makeQuad(0, 0, 8, 8), rooktest::makeQuad(8, 0, 8, 8), rooktest::makeQuad(16, 0, 8, 8)};
+    QuadCommand c[3];
+    queueQuad(c[0], q[0], red);
+    queueQuad(c[1], q[1], red);
+    c[1].setSkipBatching(true);
+    queueQuad(c[2], q[2], red);
+
+    renderer->render();
+
+    EXPECT_EQ(3u, renderer->getDrawnBatches());
+    EXPECT_EQ(kRed, readPixel(20, 4));
+}
+
+TEST_F(RendererBatching, ProgramStateTakesPartByIdentity)
+{
+    SpriteQuad q1 = rooktest::makeQuad(0, 0, 8, 8);
+    SpriteQuad q2 = rooktest::makeQuad(8, 0, 8, 8);
+    GLProgramState* own = GLProgramState::create(state->getGLProgram());
+    QuadCommand c1, c2;
+    c1.init(0, red, state, BlendFunc::DISABLE, &q1, 1, Mat4::IDENTITY, 0);
+    c2.init(0, red, own, BlendFunc::DISABLE, &q2, 1, Mat4::IDENTITY, 0);
+    EXPECT_NE(c1.getMaterialID(), c2.getMaterialID());
+    renderer->addCommand(&c1);
+    renderer->addCommand(&c2);
+    renderer->render();
+    EXPECT_EQ(2u, renderer->getDrawnBatches());
+}
+
+TEST_F(RendererBatching, IncompleteTriangleIsDropped)
+{
+    SpriteQuad quad = rooktest::makeQuad(0, 0, 8, 8);
+    unsigned short indices[7] = {0, 1, 2, 3, 2, 1, 0};
+    TriangleData data{&quad.tl, indices, 4, 7};
+    TrianglesCommand cmd;
+    cmd.init(0, red->getName(), state, BlendFunc::DISABLE, data, Mat4::IDENTITY, 0);
+    EXPECT_EQ(6, cmd.getIndexCount());
+}
+
+TEST_F(RendererBatching, ModelViewIsAppliedToBatchedVertices)
+{
+    SpriteQuad q = rooktest::makeQuad(0, 0, 8, 8);
+    Mat4 mv;
+    Mat4::createTranslation(40, 20, 0, &mv);
+    QuadCommand c;
+    c.init(0, red, state, BlendFunc::DISABLE, &q, 1, mv, 0);
+    renderer->addCommand(&c);
+    renderer->render();
+    EXPECT_EQ(kRed, readPixel(44, 24));
+    EXPECT_EQ(kBlack, readPixel(4, 4));
+}
+
+TEST_F(RendererBatching, FlushesWhenTheSharedVertexArrayWouldOverflow)
+{
+    // Two commands of 32,768 vertices fill the array exactly: one upload, one draw call.
+    std::vector<VertexPosColorUV> verts(32768, VertexPosColorUV{Vec3(1, 1, 0), Color4B(255, 255, 255, 255), Tex2F()});
+    unsigned short indices[3] = {0, 1, 2};
+    TriangleData data{verts.data(), indices, 32768, 3};
+    TrianglesCommand a, b, c;
+    a.init(0, red->getName(), state, BlendFunc::DISABLE, data, Mat4::IDENTITY, 0);
+    b.init(0, red->getName(), state, BlendFunc::DISABLE, data, Mat4::IDENTITY, 0);
+    renderer->addCommand(&a);
+    renderer->addCommand(&b);
+    renderer->render();
+    EXPECT_EQ(1u, renderer->getDrawnBatches());
+
+    // One vertex more makes the renderer draw what it holds before queuing the third.
+    renderer->clearDrawStats();
+    TriangleData one{verts.data(), indices, 3, 3};
+    c.init(0, red->getName(), state, BlendFunc::DISABLE, one, Mat4::IDENTITY, 0);
+    renderer->addCommand(&a);
+    renderer->addCommand(&b);
+    renderer->addCommand(&c);
+    renderer->render();
+    EXPECT_EQ(2u, renderer->getDrawnBatches());
+}
+
+TEST_F(RendererBatching, FlushesWhenTheSharedIndexArrayWouldOverflow)
+{
+    // 10,922 quads = 65,532 indices; two such commands exceed 98,304 indices.
+    std::vector<SpriteQuad> quads(QuadCommand::kMaxQuads, rooktest::makeQuad(0, 0, 1, 1));
+    QuadCommand a, b;
+    a.init(0, red, state, BlendFunc::DISABLE, quads.data(), QuadCommand::kMaxQuads, Mat4::IDENTITY, 0);
+    b.init(0, red, state, BlendFunc::DISABLE, quads.data(), QuadCommand::kMaxQuads, Mat4::IDENTITY, 0);
+    renderer->addCommand(&a);
+    renderer->addCommand(&b);
+    renderer->render();
+    EXPECT_EQ(2u, renderer->getDrawnBatches());
+    EXPECT_EQ(2u * 6 * QuadCommand::kMaxQuads, renderer->getDrawnVertices());
+}
+
+TEST_F(RendererBatching, CustomCommandFlushesPendingTriangles)
+{
+    SpriteQuad q1 = rooktest::makeQuad(0, 0, 8, 8);
+    SpriteQuad q2 = rooktest::makeQuad(8, 0, 8, 8);
+    QuadCommand c1, c2;
+    CustomCommand empty;
+    empty.init(0);
+    queueQuad(c1, q1, red);
+    renderer->addCommand(&empty);
+    queueQuad(c2, q2, red);
+    renderer->render();
+    EXPECT_EQ(2u, renderer->getDrawnBatches());
+}
+
+TEST_F(RendererBatching, NothingIsDrawnBeforeTheGLViewExists)
+{
+    Renderer fresh;
+    SpriteQuad q = rooktest::makeQuad(0, 0, 8, 8);
+    QuadCommand c;
+    c.init(0, red, state, BlendFunc::DISABLE, &q, 1, Mat4::IDENTITY, 0);
+    fresh.addCommand(&c);
+    fresh.render();
+    EXPECT_EQ(0u, fresh.getDrawnBatches());
+    EXPECT_EQ(kBlack, readPixel(4, 4));
+}
+
+namespace {
+
+class RendererOrder : public rooktest::RendererTest {
+protected:
+    CustomCommand* make(float z, bool is3D, bool transparent, int tag)
+    {
+        auto cmd = std::make_unique<CustomCommand>();
+        cmd->init(z, Mat4::IDENTITY, 0);
+        cmd->set3D(is3D);
+        cmd->setTransparent(transparent);
+        cmd->func = [this, tag] { order.push_back(tag); };
+        commands.push_back(std::move(cmd));
+        return commands.back().get();
+    }
+
+    std::vector<std::unique_ptr<CustomCommand>> commands;
+    std::vector<int> order;
+};
+
+} // namespace
+
+TEST_F(RendererOrder, GroupsRunInTheirFixedOrder)
+{
+    renderer->addCommand(make(1, false, true, 5));
+    renderer->addCommand(make(0, false, true, 4));
+    renderer->addCommand(make(0, true, true, 3));
+    renderer->addCommand(make(0, true, false, 2));
+    renderer->addCommand(make(-1, false, true, 1));
+    renderer->render();
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5}), order);
+}
+
+TEST_F(RendererOrder, GlobalOrderSortsAndEqualOrdersKeepQueuingOrder)
+{
+    renderer->addCommand(make(3, false, true, 30));
+    renderer->addCommand(make(2, false, true, 20));
+    renderer->addCommand(make(2, false, true, 21));
+    renderer->addCommand(make(-2, false, true, -20));
+    renderer->addCommand(make(-5, false, true, -50));
+    renderer->render();
+    EXPECT_EQ((std::vector<int>{-50, -20, 20, 21, 30}), order);
+}
+
+TEST_F(RendererOrder, QueuesAreEmptyAfterRender)
+{
+    renderer->addCommand(make(0, false, true, 1));
+    renderer->render();
+    renderer->render();
+    EXPECT_EQ((std::vector<int>{1}), order);
+}
+
+TEST_F(RendererOrder, GroupCommandRendersItsQueueInPlace)
+{
+    GroupCommand group(renderer.get());
+    group.init(0);
+    renderer->addCommand(make(0, false, true, 1));
+    renderer->addCommand(&group);
+    renderer->pushGroup(group.getRenderQueueID());
+    renderer->addCommand(make(1, false, true, 3));
+    renderer->addCommand(make(-1, false, true, 2));
+    renderer->popGroup();
+    renderer->addCommand(make(0, false, true, 4));
+    renderer->render();
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), order);
+}
+
+TEST_F(RendererOrder, GroupIdsAreReusedLastReleasedFirst)
+{
+    auto a = std::make_unique<GroupCommand>(renderer.get());
+    GroupCommand b(renderer.get());
+    const int idA = a->getRenderQueueID();
+    EXPECT_NE(idA, b.getRenderQueueID());
+    // Re-initialising every frame keeps the id.
+    b.init(0);
+    const int idB = b.getRenderQueueID();
+    b.init(0);
+    EXPECT_EQ(idB, b.getRenderQueueID());
+    a.reset();
+    GroupCommand c(renderer.get());
+    EXPECT_EQ(idA, c.getRenderQueueID());
+    EXPECT_EQ(3u, renderer->getRenderQueueCount());
+}
+
+TEST_F(RendererOrder, GLStateFoundAtTheStartIsRestored)
+{
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    renderer->addCommand(make(0, true, false, 1));  // opaque 3D: depth on, cull on
+    renderer->addCommand(make(0, false, true, 2));  // 2D: cull off, depth writes off
+    renderer->render();
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    GLboolean mask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(GL_TRUE, mask);
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    renderer->addCommand(make(0, true, true, 3));
+    renderer->render();
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(GL_FALSE, mask);
+}
+
+TEST_F(RendererOrder, ThreeDCommandsGetTheirGLState)
+{
+    bool depthInOpaque = false, blendInOpaque = true, blendInTransparent = false;
+    GLboolean writeInTransparent = GL_TRUE;
+    auto* opaque = make(0, true, false, 1);
+    opaque->func = [&] {
+        depthInOpaque = glIsEnabled(GL_DEPTH_TEST);
+        blendInOpaque = glIsEnabled(GL_BLEND);
+    };
+    auto* transparent = make(0, true, true, 2);
+    transparent->func = [&] {
+        blendInTransparent = glIsEnabled(GL_BLEND);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &writeInTransparent);
+    };
+    renderer->addCommand(transparent);
+    renderer->addCommand(opaque);
+    renderer->render();
+    EXPECT_TRUE(depthInOpaque);
+    EXPECT_FALSE(blendInOpaque);
+    EXPECT_TRUE(blendInTransparent);
+    EXPECT_EQ(GL_FALSE, writeInTransparent);
+}
+
+TEST_F(RendererOrder, ClearFrameUsesTheClearColour)
+{
+    renderer->setClearColor(Color4F(0, 0, 1, 1));
+    renderer->clearFrame();
+    EXPECT_EQ((RGBA{0, 0, 255, 255}), readPixel(10, 10));
+    GLboolean mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(GL_FALSE, mask);
+}
