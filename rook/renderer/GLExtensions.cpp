@@ -2,7 +2,7 @@
 
 #include <EGL/egl.h>
 
-#include "rook/foundation/Configuration.h"
+#include <cstring>
 
 namespace rook {
 namespace GL {
@@ -22,10 +22,22 @@ const Extensions& extensions()
     return ext;
 }
 
+namespace {
+int s_vertexArraysOverride = -1;
+}
+
 bool useVertexArrays()
 {
-    return Configuration::getInstance()->supportsVertexArrayObject() && extensions().hasVertexArrays();
+    if (s_vertexArraysOverride >= 0) return s_vertexArraysOverride == 1 && extensions().hasVertexArrays();
+    // The configuration reports vertex array objects when the driver lists the extension.
+    static const bool listed = [] {
+        const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        return ext && std::strstr(ext, "GL_OES_vertex_array_object") != nullptr;
+    }();
+    return listed && extensions().hasVertexArrays();
 }
+
+void setVertexArraysEnabled(int enabled) { s_vertexArraysOverride = enabled; }
 
 } // namespace GL
 } // namespace rook

@@ -24,6 +24,9 @@ const Extensions& extensions();
 
 // Whether vertex array objects are used: the configuration reports them and the entry points exist.
 bool useVertexArrays();
+// Forces vertex array objects off (0) or on when available (1); -1 goes back to the driver's
+// report. For tests of the path without them.
+void setVertexArraysEnabled(int enabled);
 
 } // namespace GL
 } // namespace rook

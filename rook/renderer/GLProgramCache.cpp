@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <new>
 
-#include "rook/foundation/Configuration.h"
-#include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/shaders/BuiltinShaders.h"
@@ -74,6 +72,10 @@ const BuiltinProgram kBuiltins[] = {
 constexpr int kBuiltinCount = sizeof(kBuiltins) / sizeof(kBuiltins[0]);
 static_assert(kBuiltinCount == 37, "every built-in program has a row");
 
+// Directional, point and spot lights compiled into the lit programs (the configuration's
+// defaults until it announces others).
+int s_lightCounts[3] = {1, 1, 1};
+
 const char* const kNormalMappingDefine = "\n#define USE_NORMAL_MAPPING 1 \n";
 
 } // namespace
@@ -127,13 +129,11 @@ const std::vector<std::string>& GLProgramCache::getBuiltinKeys()
 std::string GLProgramCache::getShaderMacrosForLight()
 {
     char def[256];
-    auto* conf = Configuration::getInstance();
     std::snprintf(def, sizeof(def),
                   "\n#define MAX_DIRECTIONAL_LIGHT_NUM %d \n"
                   "\n#define MAX_POINT_LIGHT_NUM %d \n"
                   "\n#define MAX_SPOT_LIGHT_NUM %d \n",
-                  conf->getMaxDirectionalLightInShader(), conf->getMaxPointLightInShader(),
-                  conf->getMaxSpotLightInShader());
+                  s_lightCounts[0], s_lightCounts[1], s_lightCounts[2]);
     return def;
 }
 
@@ -191,6 +191,13 @@ void GLProgramCache::reloadDefaultGLProgramsRelativeToLights()
         it->second->reset();
         loadDefaultGLProgram(it->second, row);
     }
+}
+
+void GLProgramCache::setLightCounts(int directional, int point, int spot)
+{
+    s_lightCounts[0] = directional;
+    s_lightCounts[1] = point;
+    s_lightCounts[2] = spot;
 }
 
 GLProgram* GLProgramCache::getGLProgram(const std::string& key)

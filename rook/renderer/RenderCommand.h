@@ -41,6 +41,12 @@ public:
     void set3D(bool value) { _is3D = value; }
     float getDepth() const { return _depth; }
 
+    // How 3D commands learn their depth: given the model-view and the current depth, the
+    // visiting camera's distance to the translation (the current depth when no camera visits).
+    // The camera installs it.
+    using DepthProvider = float (*)(const Mat4& modelView, float currentDepth);
+    static void setDepthProvider(DepthProvider provider);
+
 protected:
     Type _type = Type::NO_TYPE;
     float _globalOrder = 0.f;
@@ -48,6 +54,8 @@ protected:
     bool _skipBatching = false;
     bool _is3D = false;
     float _depth = 0.f;
+
+    static DepthProvider s_depthProvider;
 };
 
 } // namespace rook

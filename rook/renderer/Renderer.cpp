@@ -1,6 +1,7 @@
 #include "rook/renderer/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,6 @@
 #include "rook/renderer/MeshCommand.h"
 #include "rook/renderer/RenderState.h"
 #include "rook/renderer/TrianglesCommand.h"
-#include "rook/scene/Camera.h"
-#include "rook/scene/Scene.h"
 
 namespace rook {
 
@@ -555,22 +554,25 @@ void Renderer::drawBatchedTriangles()
     _filledIndex = 0;
 }
 
+Renderer::VisibilityQuery Renderer::s_visibilityQuery = nullptr;
+
+void Renderer::setVisibilityQuery(VisibilityQuery query) { s_visibilityQuery = query; }
+
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
 {
-    auto* director = Director::getInstance();
-    Scene* scene = director->getRunningScene();
-    Camera* visiting = Camera::getVisitingCamera();
-    if (!scene || visiting != scene->getDefaultCamera()) return true;
+    // Only the running scene's default camera culls; the scene graph answers which camera
+    // visits and where a point lands on screen.
+    VisibleArea area;
+    if (!s_visibilityQuery || !s_visibilityQuery(area)) return true;
 
-    Rect visibleRect(director->getVisibleOrigin().x, director->getVisibleOrigin().y, director->getVisibleSize().width,
-                     director->getVisibleSize().height);
+    Rect visibleRect(area.origin.x, area.origin.y, area.size.width, area.size.height);
 
     const float hSizeX = size.width * 0.5f;
     const float hSizeY = size.height * 0.5f;
     const float* m = transform.m;
     Vec3 v3p(hSizeX * m[0] + hSizeY * m[4] + m[12], hSizeX * m[1] + hSizeY * m[5] + m[13],
              hSizeX * m[2] + hSizeY * m[6] + m[14]);
-    Vec2 v2p = visiting->projectGL(v3p);
+    Vec2 v2p = area.projectGL ? area.projectGL(v3p) : Vec2(v3p.x, v3p.y);
 
     const float wshw = std::max(std::abs(hSizeX * m[0] + hSizeY * m[4]), std::abs(hSizeX * m[0] - hSizeY * m[4]));
     const float wshh = std::max(std::abs(hSizeX * m[1] + hSizeY * m[5]), std::abs(hSizeX * m[1] - hSizeY * m[5]));

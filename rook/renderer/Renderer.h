@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "rook/foundation/Geometry.h"
@@ -100,6 +101,17 @@ public:
     // Culling test of sprites and labels against the visible area (default camera only).
     bool checkVisibility(const Mat4& transform, const Size& size);
 
+    // What the culling test needs of the scene graph: true (and the visible rectangle and the
+    // visiting camera's projection to screen) when the running scene's default camera is the
+    // visiting camera; false when nothing is culled.
+    struct VisibleArea {
+        Vec2 origin;
+        Size size;
+        std::function<Vec2(const Vec3&)> projectGL;
+    };
+    using VisibilityQuery = bool (*)(VisibleArea& area);
+    static void setVisibilityQuery(VisibilityQuery query);
+
     // Number of render queues (queue 0 plus those created for group commands).
     size_t getRenderQueueCount() const { return _renderGroups.size(); }
 
@@ -146,6 +158,8 @@ protected:
     bool _isDepthTestFor2D = false;
     GroupCommandManager* _groupCommandManager = nullptr;
     bool _useVAO = false;
+
+    static VisibilityQuery s_visibilityQuery;
 };
 
 } // namespace rook

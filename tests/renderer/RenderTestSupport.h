@@ -9,10 +9,10 @@
 
 #include "rook/foundation/Types.h"
 #include "rook/renderer/RenderTypes.h"
+#include "rook/renderer/Renderer.h"
 #include "tests/support/HeadlessGL.h"
 
 namespace rook {
-class Renderer;
 class Texture2D;
 class GLProgramState;
 } // namespace rook
