@@ -2,19 +2,90 @@
 
 #include <new>
 
+#include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/Macros.h"
+#include "rook/scene/Scene.h"
+
 namespace rook {
 
 Director* Director::s_sharedDirector = nullptr;
 
 Director* Director::getInstance()
 {
-    if (!s_sharedDirector) s_sharedDirector = new (std::nothrow) Director();
+    if (!s_sharedDirector) {
+        s_sharedDirector = new (std::nothrow) Director();
+        s_sharedDirector->init();
+    }
     return s_sharedDirector;
 }
 
 Director::Director() { resetMatrixStack(); }
 
-Director::~Director() = default;
+Director::~Director()
+{
+    RK_SAFE_RELEASE(_runningScene);
+    for (auto* scene : _scenesStack)
+        scene->release();
+    _scenesStack.clear();
+    RK_SAFE_RELEASE(_eventDispatcher);
+    s_sharedDirector = nullptr;
+}
+
+bool Director::init()
+{
+    _scenesStack.reserve(15);
+    // Created disabled: dispatching starts once the GL view is set.
+    _eventDispatcher = new (std::nothrow) EventDispatcher();
+    return true;
+}
+
+void Director::setEventDispatcher(EventDispatcher* dispatcher)
+{
+    if (dispatcher == _eventDispatcher)
+        return;
+    RK_SAFE_RETAIN(dispatcher);
+    RK_SAFE_RELEASE(_eventDispatcher);
+    _eventDispatcher = dispatcher;
+}
+
+void Director::runWithScene(Scene* scene)
+{
+    pushScene(scene);
+}
+
+void Director::pushScene(Scene* scene)
+{
+    if (scene == nullptr)
+        return;
+    _sendCleanupToScene = false;
+    scene->retain();
+    _scenesStack.push_back(scene);
+    _nextScene = scene;
+}
+
+void Director::setNextScene()
+{
+    if (_nextScene == nullptr)
+        return;
+    if (_runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_sendCleanupToScene)
+            _runningScene->cleanup();
+        _runningScene->release();
+    }
+    _runningScene = _nextScene;
+    _runningScene->retain();
+    _nextScene = nullptr;
+
+    _runningScene->onEnter();
+    _runningScene->onEnterTransitionDidFinish();
+}
+
+Vec2 Director::convertToGL(const Vec2& point) const
+{
+    return point;
+}
 
 void Director::resetMatrixStack()
 {

@@ -1,0 +1,153 @@
+// The element of the scene graph: an ordered list of retained children, tags and names, the
+// running state with its life-cycle hooks, the z orders, visibility and camera mask, and the
+// event dispatcher through which its listeners are paused, resumed and ordered.
+//
+// So far this holds the tree, the life cycle and what event dispatch needs; transforms,
+// drawing, scheduling, actions, colours and components join it later.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rook/foundation/Macros.h"
+#include "rook/foundation/Ref.h"
+
+namespace rook {
+
+class Director;
+class EventDispatcher;
+class Scene;
+
+class Node : public Ref {
+public:
+    // The default tag: the node has none.
+    static const int INVALID_TAG = -1;
+
+    static Node* create();
+
+    // Number of nodes that are running.
+    static int getAttachedNodeCount();
+
+    virtual std::string getDescription() const;
+
+    // Order among siblings. setLocalZOrder has the parent re-sort the child and tells the event
+    // dispatcher; _setLocalZOrder only stores the value.
+    virtual void setLocalZOrder(int localZOrder);
+    virtual void _setLocalZOrder(int z);
+    virtual int getLocalZOrder() const { return _localZOrder; }
+    // Order of this node's drawing across the whole scene.
+    virtual void setGlobalZOrder(float globalZOrder);
+    virtual float getGlobalZOrder() const { return _globalZOrder; }
+
+    virtual void setVisible(bool visible);
+    virtual bool isVisible() const { return _visible; }
+
+    // Children.
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    virtual Node* getChildByTag(int tag) const;
+    virtual Node* getChildByName(const std::string& name) const;
+    virtual std::vector<Node*>& getChildren() { return _children; }
+    virtual const std::vector<Node*>& getChildren() const { return _children; }
+    virtual size_t getChildrenCount() const { return _children.size(); }
+    virtual void setParent(Node* parent) { _parent = parent; }
+    virtual Node* getParent() { return _parent; }
+    virtual const Node* getParent() const { return _parent; }
+    virtual void removeFromParent();
+    virtual void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeChild(Node* child, bool cleanup = true);
+    virtual void removeChildByTag(int tag, bool cleanup = true);
+    virtual void removeChildByName(const std::string& name, bool cleanup = true);
+    virtual void removeAllChildren();
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    // Gives the child a new local z order and a fresh arrival stamp (it goes behind the
+    // siblings of the same order); the list is re-sorted by sortAllChildren.
+    virtual void reorderChild(Node* child, int localZOrder);
+    // Sorts the children by (local z order, arrival) when they are marked for it.
+    virtual void sortAllChildren();
+    virtual int getTag() const { return _tag; }
+    virtual void setTag(int tag) { _tag = tag; }
+    virtual const std::string& getName() const { return _name; }
+    virtual void setName(const std::string& name);
+
+    // Life cycle.
+    virtual bool isRunning() const { return _running; }
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExit();
+    virtual void onExitTransitionDidStart();
+    virtual void cleanup();
+
+    // The scene at the top of this node's ancestors, or null (also for a scene itself).
+    virtual Scene* getScene() const;
+
+    virtual void setEventDispatcher(EventDispatcher* dispatcher);
+    virtual EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+
+    // Resume or pause the node's own event listeners (not its children's).
+    virtual void resume();
+    virtual void pause();
+
+    // The camera flags that see this node; with applyChildren the whole subtree gets the mask.
+    virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
+    unsigned short getCameraMask() const { return _cameraMask; }
+
+    virtual bool init();
+
+    void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
+    void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
+    void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback)
+    {
+        _onEnterTransitionDidFinishCallback = callback;
+    }
+    void setonExitTransitionDidStartCallback(const std::function<void()>& callback)
+    {
+        _onExitTransitionDidStartCallback = callback;
+    }
+
+    // Stamps the node with the next order-of-arrival value.
+    void updateOrderOfArrival();
+
+protected:
+    Node();
+    ~Node() override;
+
+    void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+    void detachChild(Node* child, size_t index, bool doCleanup);
+
+    int _localZOrder = 0;
+    std::uint32_t _orderOfArrival = 0;
+    float _globalZOrder = 0.0f;
+    bool _visible = true;
+    unsigned short _cameraMask = 1;
+
+    std::vector<Node*> _children; // retained
+    Node* _parent = nullptr;      // not retained
+    int _tag = INVALID_TAG;
+    std::string _name;
+    size_t _hashOfName = 0;
+
+    bool _running = false;
+    bool _reorderChildDirty = false;
+    bool _isTransitionFinished = false;
+
+    Director* _director = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr; // retained
+
+    std::function<void()> _onEnterCallback;
+    std::function<void()> _onExitCallback;
+    std::function<void()> _onEnterTransitionDidFinishCallback;
+    std::function<void()> _onExitTransitionDidStartCallback;
+
+    static std::uint32_t s_globalOrderOfArrival;
+    static int s_attachedNodeCount;
+
+private:
+    RK_DISALLOW_COPY_AND_ASSIGN(Node);
+};
+
+} // namespace rook
