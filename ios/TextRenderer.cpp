@@ -100,6 +100,8 @@ public:
                 FT_Done_Face(entry.second);
         if (_library)
             FT_Done_FreeType(_library);
+        // Releases fontconfig's configuration and caches (the process is ending).
+        FcFini();
     }
 
     FT_Library library() const { return _library; }
