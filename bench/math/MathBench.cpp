@@ -115,8 +115,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // One figure per benchmark: the run itself, or the mean when runs are repeated.
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
+                continue;
+            auto& slot = times[run.run_name.function_name];
+            if (run.run_type == Run::RT_Aggregate || slot == 0.0)
+                slot = run.GetAdjustedRealTime();
+        }
     }
     std::map<std::string, double> times;
 };
@@ -132,7 +138,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    int status = 0;
     for (const char* op : {"BM_Mat4Multiply", "BM_Vec3Transform"}) {
         auto r = reporter.times.find(std::string(op) + "_rook");
         auto g = reporter.times.find(std::string(op) + "_glm");
@@ -141,5 +146,5 @@ int main(int argc, char** argv)
         double ratio = r->second / g->second;
         std::printf("%s: rook/glm = %.2f (target <= 1.20)%s\n", op + 3, ratio, ratio > 1.2 ? "  SLOWER" : "");
     }
-    return status;
+    return 0;
 }
