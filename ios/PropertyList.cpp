@@ -506,11 +506,18 @@ bool readXMLElement(const tinyxml2::XMLElement* e, PlistObject& out, int depth)
 
 void appendEscaped(std::string& out, const std::string& text)
 {
+    // XML readers drop text made only of white space, and turn carriage returns into line
+    // feeds: such characters are written as character references so that they come back.
+    bool onlySpace = text.find_first_not_of(" \t\r\n") == std::string::npos;
     for (char c : text) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
+        case '\r': out += "&#13;"; break;
+        case ' ': out += onlySpace ? "&#32;" : " "; break;
+        case '\t': out += onlySpace ? "&#9;" : "\t"; break;
+        case '\n': out += onlySpace ? "&#10;" : "\n"; break;
         default: out += c; break;
         }
     }

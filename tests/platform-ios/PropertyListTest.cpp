@@ -104,7 +104,7 @@ TEST_F(FileUtilsTest, XmlWriteAndReadBack)
 {
     ValueMap nested{{"keep", Value(1)}, {"drop", Value()}};
     ValueMap m{{"f", Value(0.5f)}, {"d", Value(0.1)}, {"u", Value(4294967295u)}, {"b", Value(static_cast<unsigned char>(200))},
-        {"s", Value("<&>\xE4\xB8\xAD")}, {"t", Value(true)}, {"none", Value()}, {"nested", Value(nested)},
+        {"s", Value("<&>\xE4\xB8\xAD")}, {"t", Value(true)}, {"blank", Value("  ")}, {"crlf", Value(" a\r\n b ")}, {"none", Value()}, {"nested", Value(nested)},
         {"v", Value(ValueVector{Value(1), Value("x"), Value(ValueVector{})})}};
     std::string path = writable.path() + "out.plist";
     ASSERT_TRUE(fu->writeValueMapToFile(m, path));
@@ -113,7 +113,9 @@ TEST_F(FileUtilsTest, XmlWriteAndReadBack)
     EXPECT_EQ(m["nested"].asValueMap().count("drop"), 0u);
 
     ValueMap back = fu->getValueMapFromFile(path);
-    EXPECT_EQ(back.size(), 8u);
+    EXPECT_EQ(back.size(), 10u);
+    EXPECT_EQ(back["blank"], Value("  "));
+    EXPECT_EQ(back["crlf"], Value(" a\r\n b "));
     EXPECT_EQ(back["f"], Value(0.5));                  // FLOAT comes back as DOUBLE
     EXPECT_EQ(back["d"], Value(0.1));
     EXPECT_EQ(back["u"], Value(-1));                   // UNSIGNED above 2^31-1 comes back negative
