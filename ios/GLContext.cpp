@@ -2,15 +2,17 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace ios {
 
 namespace {
 
-EGLDisplay openDisplay()
+EGLDisplay openSurfacelessDisplay()
 {
     // Prefer Mesa's surfaceless platform: no X server or DRM device needed.
     auto getPlatformDisplay =
@@ -24,6 +26,21 @@ EGLDisplay openDisplay()
     return display;
 }
 
+EGLDisplay openX11Display(void* xDisplay)
+{
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    const char* exts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (getPlatformDisplay && exts && strstr(exts, "EGL_EXT_platform_x11"))
+        return getPlatformDisplay(EGL_PLATFORM_X11_EXT, xDisplay, nullptr);
+    return eglGetDisplay(static_cast<EGLNativeDisplayType>(xDisplay));
+}
+
+// glBlitFramebuffer is core in GL ES 3, which Mesa gives to a context asking for 2.
+using BlitFramebufferFn = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+constexpr GLenum kReadFramebuffer = 0x8CA8;
+constexpr GLenum kDrawFramebuffer = 0x8CA9;
+
 } // namespace
 
 std::string GLContext::lastError()
@@ -33,19 +50,18 @@ std::string GLContext::lastError()
     return buf;
 }
 
-std::unique_ptr<GLContext> GLContext::createHeadless(int width, int height, const GLSurfaceAttributes& attrs)
+bool GLContext::chooseConfig(void* displayHandle, int surfaceBit, const GLSurfaceAttributes& attrs)
 {
-    std::unique_ptr<GLContext> ctx(new GLContext());
-    EGLDisplay display = openDisplay();
+    EGLDisplay display = displayHandle;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
         fprintf(stderr, "ios::GLContext: no EGL display (%s)\n", lastError().c_str());
-        return nullptr;
+        return false;
     }
-    ctx->_display = display;
+    _display = display;
     eglBindAPI(EGL_OPENGL_ES_API);
 
     const EGLint configAttrs[] = {
-        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+        EGL_SURFACE_TYPE, surfaceBit,
         EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
         EGL_RED_SIZE, attrs.redBits,
         EGL_GREEN_SIZE, attrs.greenBits,
@@ -60,41 +76,75 @@ std::unique_ptr<GLContext> GLContext::createHeadless(int width, int height, cons
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttrs, &config, 1, &count) || count < 1) {
         fprintf(stderr, "ios::GLContext: no matching EGL config (%s)\n", lastError().c_str());
-        return nullptr;
+        return false;
     }
-    ctx->_config = config;
+    _config = config;
     auto query = [&](EGLint attr) {
         EGLint v = 0;
         eglGetConfigAttrib(display, config, attr, &v);
         return static_cast<int>(v);
     };
-    ctx->_actual.redBits = query(EGL_RED_SIZE);
-    ctx->_actual.greenBits = query(EGL_GREEN_SIZE);
-    ctx->_actual.blueBits = query(EGL_BLUE_SIZE);
-    ctx->_actual.alphaBits = query(EGL_ALPHA_SIZE);
-    ctx->_actual.depthBits = query(EGL_DEPTH_SIZE);
-    ctx->_actual.stencilBits = query(EGL_STENCIL_SIZE);
-    ctx->_actual.multisamplingCount = query(EGL_SAMPLES);
+    _actual.redBits = query(EGL_RED_SIZE);
+    _actual.greenBits = query(EGL_GREEN_SIZE);
+    _actual.blueBits = query(EGL_BLUE_SIZE);
+    _actual.alphaBits = query(EGL_ALPHA_SIZE);
+    _actual.depthBits = query(EGL_DEPTH_SIZE);
+    _actual.stencilBits = query(EGL_STENCIL_SIZE);
+    _actual.multisamplingCount = query(EGL_SAMPLES);
+    return true;
+}
 
+bool GLContext::createContext()
+{
+    const EGLint contextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(_display, _config, EGL_NO_CONTEXT, contextAttrs);
+    if (context == EGL_NO_CONTEXT) {
+        fprintf(stderr, "ios::GLContext: cannot create GLES 2 context (%s)\n", lastError().c_str());
+        return false;
+    }
+    _context = context;
+    return makeCurrent();
+}
+
+std::unique_ptr<GLContext> GLContext::createHeadless(int width, int height, const GLSurfaceAttributes& attrs)
+{
+    std::unique_ptr<GLContext> ctx(new GLContext());
+    if (!ctx->chooseConfig(openSurfacelessDisplay(), EGL_PBUFFER_BIT, attrs))
+        return nullptr;
     const EGLint surfaceAttrs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttrs);
+    EGLSurface surface = eglCreatePbufferSurface(ctx->_display, ctx->_config, surfaceAttrs);
     if (surface == EGL_NO_SURFACE) {
         fprintf(stderr, "ios::GLContext: cannot create pbuffer (%s)\n", lastError().c_str());
         return nullptr;
     }
     ctx->_surface = surface;
-
-    const EGLint contextAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttrs);
-    if (context == EGL_NO_CONTEXT) {
-        fprintf(stderr, "ios::GLContext: cannot create GLES 2 context (%s)\n", lastError().c_str());
-        return nullptr;
-    }
-    ctx->_context = context;
     ctx->_width = width;
     ctx->_height = height;
-    if (!ctx->makeCurrent())
+    if (!ctx->createContext())
         return nullptr;
+    return ctx;
+}
+
+std::unique_ptr<GLContext> GLContext::createForX11Window(void* xDisplay, unsigned long xWindow,
+                                                         const GLSurfaceAttributes& attrs)
+{
+    std::unique_ptr<GLContext> ctx(new GLContext());
+    if (!xDisplay || !ctx->chooseConfig(openX11Display(xDisplay), EGL_WINDOW_BIT, attrs))
+        return nullptr;
+    EGLSurface surface = eglCreateWindowSurface(ctx->_display, ctx->_config,
+                                                static_cast<EGLNativeWindowType>(xWindow), nullptr);
+    if (surface == EGL_NO_SURFACE) {
+        fprintf(stderr, "ios::GLContext: cannot create window surface (%s)\n", lastError().c_str());
+        return nullptr;
+    }
+    ctx->_surface = surface;
+    ctx->_window = true;
+    if (!ctx->createContext())
+        return nullptr;
+    // The display link paces the frames; presenting must not wait for the display as well.
+    eglSwapInterval(ctx->_display, 0);
+    ctx->_width = ctx->surfaceWidth();
+    ctx->_height = ctx->surfaceHeight();
     return ctx;
 }
 
@@ -130,5 +180,64 @@ void GLContext::clearCurrent()
 bool GLContext::swapBuffers() { return eglSwapBuffers(_display, _surface) == EGL_TRUE; }
 
 bool GLContext::isCurrent() const { return _context && eglGetCurrentContext() == _context; }
+
+int GLContext::surfaceWidth() const
+{
+    EGLint v = 0;
+    if (_surface)
+        eglQuerySurface(_display, _surface, EGL_WIDTH, &v);
+    return v;
+}
+
+int GLContext::surfaceHeight() const
+{
+    EGLint v = 0;
+    if (_surface)
+        eglQuerySurface(_display, _surface, EGL_HEIGHT, &v);
+    return v;
+}
+
+int GLContext::majorVersion() const
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    // "OpenGL ES N.M ..."
+    if (!version || strncmp(version, "OpenGL ES ", 10) != 0)
+        return 0;
+    return atoi(version + 10);
+}
+
+bool GLContext::presentRenderbuffer(unsigned framebuffer, int width, int height)
+{
+    if (!_window) {
+        glFlush();
+        return true;
+    }
+    static BlitFramebufferFn blit =
+        reinterpret_cast<BlitFramebufferFn>(eglGetProcAddress("glBlitFramebuffer"));
+    if (blit && majorVersion() >= 3 && framebuffer != 0) {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        if (scissor)
+            glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(kReadFramebuffer, framebuffer);
+        glBindFramebuffer(kDrawFramebuffer, 0);
+        const int sw = surfaceWidth(), sh = surfaceHeight();
+        // The window may be larger than the frame buffer while a resize is pending: clear the
+        // rest so that stale pixels do not show.
+        if (sw > width || sh > height) {
+            GLfloat clear[4];
+            glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        }
+        blit(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        if (scissor)
+            glEnable(GL_SCISSOR_TEST);
+    }
+    return swapBuffers();
+}
 
 } // namespace ios

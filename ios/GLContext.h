@@ -3,9 +3,11 @@
 // On iOS the view owns an EAGL context whose drawable is the view's layer; the engine draws
 // into a frame buffer bound to that layer and presents it once per frame. Here the same role
 // is played by an EGL context on Mesa: by default a headless pbuffer surface on the
-// surfaceless platform (no display server needed), so tests and CI render for real. The
-// window-backed variant lives with the window stand-in. Left out: multiple shared contexts
-// (sharegroups) and retained backing.
+// surfaceless platform (no display server needed), so tests and CI render for real; or, when
+// an X11 window is shown (DISPLAY set), an EGL window surface on that window. The engine
+// never draws into the EGL surface directly: like on iOS it renders into a frame buffer of
+// its own, and presenting copies that frame buffer's colour onto the surface and swaps.
+// Left out: multiple shared contexts (sharegroups) and retained backing.
 #pragma once
 
 #include <memory>
@@ -30,7 +32,23 @@ public:
     // Returns null (and logs why) when EGL cannot provide one.
     static std::unique_ptr<GLContext> createHeadless(int width, int height,
                                                      const GLSurfaceAttributes& attrs = {});
+    // A GLES 2 context whose surface is the given X11 window (an X `Display*` and `Window`).
+    // Returns null (and logs why) when EGL cannot provide one.
+    static std::unique_ptr<GLContext> createForX11Window(void* xDisplay, unsigned long xWindow,
+                                                         const GLSurfaceAttributes& attrs = {});
     ~GLContext();
+
+    // Presents the colour attachment 0 of `framebuffer` (width x height pixels, bottom-left
+    // aligned) on the surface, then swaps. The framebuffer binding is left as it was. On a
+    // headless surface nothing is shown, so only the pending commands are flushed.
+    bool presentRenderbuffer(unsigned framebuffer, int width, int height);
+    // True when the surface is an on-screen window.
+    bool isWindowSurface() const { return _window; }
+    // Current size of the surface in pixels (a window surface follows its window).
+    int surfaceWidth() const;
+    int surfaceHeight() const;
+    // The context's major GL ES version (Mesa answers a request for 2 with its newest version).
+    int majorVersion() const;
 
     bool makeCurrent();
     void clearCurrent();
@@ -56,6 +74,8 @@ public:
 
 private:
     GLContext() = default;
+    bool chooseConfig(void* display, int surfaceBit, const GLSurfaceAttributes& attrs);
+    bool createContext();
 
     void* _display = nullptr;
     void* _config = nullptr;
@@ -63,6 +83,7 @@ private:
     void* _surface = nullptr;
     int _width = 0;
     int _height = 0;
+    bool _window = false;
     GLSurfaceAttributes _actual;
 };
 

@@ -1,25 +1,30 @@
-// The engine's process-wide director.
-//
-// So far this holds what the renderer needs of it: the matrix stacks (model-view, projection,
-// texture) with the projection stacks per view, the frame counter and animation interval that
-// shader time values derive from, and the renderer it owns; and what the event system and the
-// scene graph need: the event dispatcher, the scene stack with the switch to the next scene,
-// and the conversion of view points. The frame loop, GL view and the other services join it
-// later.
+// The engine's process-wide director: the frame loop (delta time, scheduler, events, render,
+// swap, pool clear), the scene stack, the projection and matrix stacks, the window and
+// visible sizes, and the per-frame services (scheduler, action manager, event dispatcher,
+// renderer).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <thread>
 #include <vector>
 
+#include "rook/foundation/Geometry.h"
 #include "rook/foundation/Ref.h"
+#include "rook/foundation/Types.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/foundation/math/Vec2.h"
 
 namespace rook {
 
+class ActionManager;
+class EventCustom;
 class EventDispatcher;
+class GLView;
+class Node;
 class Renderer;
 class Scene;
+class Scheduler;
 
 enum class MatrixStackType {
     MATRIX_STACK_MODELVIEW = 0,
@@ -29,27 +34,95 @@ enum class MatrixStackType {
 
 class Director : public Ref {
 public:
+    static const char* EVENT_BEFORE_SET_NEXT_SCENE;
+    static const char* EVENT_AFTER_SET_NEXT_SCENE;
+    static const char* EVENT_PROJECTION_CHANGED;
+    static const char* EVENT_BEFORE_UPDATE;
+    static const char* EVENT_AFTER_UPDATE;
+    static const char* EVENT_RESET;
+    static const char* EVENT_AFTER_VISIT;
+    static const char* EVENT_AFTER_DRAW;
+    static const char* EVENT_BEFORE_DRAW;
+
+    enum class Projection {
+        _2D = 0,
+        _3D = 1,
+        CUSTOM = 2,
+        DEFAULT = _3D,
+    };
+
+    // Creates the director on first use (stored as the singleton before `init` runs).
     static Director* getInstance();
 
-    unsigned int getTotalFrames() const { return _totalFrames; }
-    float getAnimationInterval() const { return _animationInterval; }
-    Renderer* getRenderer() const { return _renderer; }
+    Director();
+    // Releases the services and the scenes, destroys the configuration and the script engine,
+    // then ends the process with exit status 0.
+    ~Director() override;
+    bool init();
 
+    // ---- frame loop ----
+    void mainLoop();
+    // The display-link driver's form: the frame's duration comes from the caller from now on.
+    void mainLoop(float dt);
+    void drawScene();
+
+    float getDeltaTime() const { return _deltaTime; }
+    float getFrameRate() const { return _frameRate; }
+    float getSecondsPerFrame() const { return _secondsPerFrame; }
+    unsigned int getTotalFrames() const { return _totalFrames; }
+    void setNextDeltaTimeZero(bool nextDeltaTimeZero) { _nextDeltaTimeZero = nextDeltaTimeZero; }
+    bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
+
+    float getAnimationInterval() const { return _animationInterval; }
+    void setAnimationInterval(float interval);
+    void startAnimation();
+    void stopAnimation();
+    bool isValid() const { return !_invalid; }
+    void pause();
+    void resume();
+    bool isPaused() const { return _paused; }
+    void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+    bool isDisplayStats() const { return _displayStats; }
+    // Requests: carried out at the start of the next mainLoop.
+    void end();
+    void restart();
+
+    // ---- services ----
+    void setDefaultValues();
+    void setOpenGLView(GLView* openGLView);
+    GLView* getOpenGLView() const { return _openGLView; }
+    void setGLDefaultValues();
+    void setAlphaBlending(bool on);
+    void setDepthTest(bool on);
+    void setClearColor(const Color4F& clearColor);
+    const Color4F& getClearColor() const;
+    Scheduler* getScheduler() const { return _scheduler; }
+    void setScheduler(Scheduler* scheduler);
+    ActionManager* getActionManager() const { return _actionManager; }
+    void setActionManager(ActionManager* actionManager);
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setEventDispatcher(EventDispatcher* dispatcher);
+    Renderer* getRenderer() const { return _renderer; }
 
+    // ---- scenes ----
     Scene* getRunningScene() const { return _runningScene; }
-
-    // Puts the scene on the stack; it becomes the running scene at the next switch.
     void runWithScene(Scene* scene);
     void pushScene(Scene* scene);
-    // The switch to the pending next scene: the old scene exits (and is cleaned up when it was
-    // replaced), the new one enters.
-    void setNextScene();
+    void replaceScene(Scene* scene);
+    void popScene();
+    void popToRootScene();
+    void popToSceneStackLevel(int level);
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+    Node* getNotificationNode() const { return _notificationNode; }
+    void setNotificationNode(Node* node);
+    // The scenes on the stack, bottom first.
+    const std::vector<Scene*>& getSceneStack() const { return _scenesStack; }
 
-    // View point (origin top left, y downwards) to world point. Until the projection and the
-    // GL view are in place this is the identity.
-    Vec2 convertToGL(const Vec2& point) const;
+    // ---- projection and matrices ----
+    Projection getProjection() const { return _projection; }
+    void setProjection(Projection projection);
+    void setViewport();
+    float getZEye() const;
 
     void pushMatrix(MatrixStackType type);
     void pushProjectionMatrix(size_t index);
@@ -67,25 +140,86 @@ public:
     void initProjectionMatrixStack(size_t stackCount);
     void resetMatrixStack();
 
-protected:
-    Director();
-    ~Director() override;
-    bool init();
+    // ---- coordinates and sizes ----
+    // View point (design units, origin top left) to world point, and back.
+    Vec2 convertToGL(const Vec2& point) const;
+    Vec2 convertToUI(const Vec2& point) const;
+    const Size& getWinSize() const { return _winSizeInPoints; }
+    Size getWinSizeInPixels() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Rect getSafeAreaRect() const;
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    void setContentScaleFactor(float scaleFactor);
 
-    unsigned int _totalFrames = 0;
+    void purgeCachedData();
+
+protected:
+    friend class GLView;
+
+    void setNextScene();
+    void calculateDeltaTime();
+    void showStats();
+    void createStatsLabel();
+    void calculateMPF();
+    void reset();
+    void purgeDirector();
+    void restartDirector();
+
+    static Director* s_SharedDirector;
+
+    Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
+    EventCustom* _eventProjectionChanged = nullptr;
+    EventCustom* _eventBeforeSetNextScene = nullptr;
+    EventCustom* _eventAfterSetNextScene = nullptr;
+    EventCustom* _eventAfterDraw = nullptr;
+    EventCustom* _eventAfterVisit = nullptr;
+    EventCustom* _eventBeforeUpdate = nullptr;
+    EventCustom* _eventAfterUpdate = nullptr;
+    EventCustom* _eventResetDirector = nullptr;
+    EventCustom* _eventBeforeDraw = nullptr;
+
+    float _deltaTime = 0.0f;
+    bool _deltaTimePassedByCaller = false;
+    bool _nextDeltaTimeZero = false;
+    std::chrono::steady_clock::time_point _lastUpdate;
     float _animationInterval = 1.0f / 60;
+    float _oldAnimationInterval = 1.0f / 60;
+    bool _paused = false;
+    bool _invalid = false;
+    bool _purgeDirectorInNextLoop = false;
+    bool _restartDirectorInNextLoop = false;
+    unsigned int _totalFrames = 0;
+    float _frameRate = 0.0f;
+    float _secondsPerFrame = 1.0f;
+    unsigned int _frames = 0;
+    float _accumDt = 0.0f;
+    bool _displayStats = false;
+    bool _isStatusLabelUpdated = true;
+    std::thread::id _rookThreadId;
+
+    GLView* _openGLView = nullptr;
+    Scene* _runningScene = nullptr;
+    Scene* _nextScene = nullptr;
+    bool _sendCleanupToScene = false;
+    std::vector<Scene*> _scenesStack;
+    Node* _notificationNode = nullptr;
+    Projection _projection = Projection::DEFAULT;
+    Size _winSizeInPoints;
+    float _contentScaleFactor = 1.0f;
     Renderer* _renderer = nullptr;
+
     std::vector<Mat4> _modelViewMatrixStack;
     std::vector<std::vector<Mat4>> _projectionMatrixStackList;
     std::vector<Mat4> _textureMatrixStack;
-
-    EventDispatcher* _eventDispatcher = nullptr; // retained
-    Scene* _runningScene = nullptr;              // retained
-    Scene* _nextScene = nullptr;                 // held by the stack
-    bool _sendCleanupToScene = false;
-    std::vector<Scene*> _scenesStack;            // retained
-
-    static Director* s_sharedDirector;
 };
+
+// Legacy matrix-stack functions kept for scripts: they always act on the model-view stack.
+void kmGLPushMatrix();
+void kmGLPopMatrix();
+void kmGLLoadMatrix(const Mat4* pIn);
+void kmGLTranslatef(float x, float y, float z);
 
 } // namespace rook

@@ -1,5 +1,7 @@
 #include "rook/scene/Camera.h"
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <new>
 
@@ -9,6 +11,13 @@
 namespace rook {
 
 Camera* Camera::_visitingCamera = nullptr;
+experimental::Viewport Camera::_defaultViewport;
+
+void Camera::apply()
+{
+    glViewport(static_cast<GLint>(_defaultViewport._left), static_cast<GLint>(_defaultViewport._bottom),
+               static_cast<GLsizei>(_defaultViewport._width), static_cast<GLsizei>(_defaultViewport._height));
+}
 
 Camera::Camera() = default;
 

@@ -13,6 +13,16 @@
 
 namespace rook {
 
+namespace experimental {
+// A viewport in pixels of the frame: left, bottom, width, height.
+struct Viewport {
+    float _left = 0;
+    float _bottom = 0;
+    float _width = 0;
+    float _height = 0;
+};
+} // namespace experimental
+
 enum class CameraFlag : unsigned short {
     DEFAULT = 1,
     USER1 = 1 << 1,
@@ -36,6 +46,12 @@ public:
     static Camera* getDefaultCamera();
 
     bool initDefault();
+
+    // The viewport of cameras that draw to the screen (set by the GL view, in pixels).
+    static void setDefaultViewport(const experimental::Viewport& vp) { _defaultViewport = vp; }
+    static const experimental::Viewport& getDefaultViewport() { return _defaultViewport; }
+    // Makes the camera's viewport current: the default one, each value truncated.
+    void apply();
 
     unsigned int getCameraFlag() const { return _cameraFlag; }
     void setCameraFlag(unsigned int flag) { _cameraFlag = flag; }
@@ -61,6 +77,7 @@ protected:
     std::int8_t _depth = -1;
 
     static Camera* _visitingCamera;
+    static experimental::Viewport _defaultViewport;
 
     friend class EventDispatcher;
     friend class Scene;

@@ -399,4 +399,17 @@ void Node::pause()
         _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible)
+        return;
+    sortAllChildren();
+    size_t i = 0;
+    for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i)
+        _children[i]->visit(renderer, parentTransform, parentFlags);
+    draw(renderer, parentTransform, parentFlags);
+    for (; i < _children.size(); ++i)
+        _children[i]->visit(renderer, parentTransform, parentFlags);
+}
+
 } // namespace rook

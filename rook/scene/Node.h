@@ -13,12 +13,14 @@
 
 #include "rook/foundation/Macros.h"
 #include "rook/foundation/Ref.h"
+#include "rook/foundation/math/Mat4.h"
 
 namespace rook {
 
 class Director;
 class EventDispatcher;
 class Scene;
+class Renderer;
 
 class Node : public Ref {
 public:
@@ -76,6 +78,12 @@ public:
 
     // Life cycle.
     virtual bool isRunning() const { return _running; }
+
+    // Draws the node and its children (children below z order 0 first) with the given parent
+    // transform; a hidden node draws nothing. (First version: no transforms of its own yet.)
+    virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    // Queues the node's own render commands; nothing for a plain node.
+    virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {}
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExit();

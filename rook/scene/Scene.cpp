@@ -1,5 +1,7 @@
 #include "rook/scene/Scene.h"
 
+#include "rook/renderer/Renderer.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -90,6 +92,19 @@ void Scene::onProjectionChanged(EventCustom* /*event*/)
 {
     if (_defaultCamera)
         _defaultCamera->initDefault();
+}
+
+void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* /*eyeProjection*/)
+{
+    for (Camera* camera : getCameras()) {
+        if (!camera->isVisible())
+            continue;
+        Camera::_visitingCamera = camera;
+        camera->apply();
+        visit(renderer, eyeTransform, 0);
+        renderer->render();
+    }
+    Camera::_visitingCamera = nullptr;
 }
 
 } // namespace rook

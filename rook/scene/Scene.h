@@ -14,6 +14,7 @@ namespace rook {
 class Camera;
 class EventCustom;
 class EventListenerCustom;
+class Renderer;
 
 class Scene : public Node {
 public:
@@ -31,6 +32,12 @@ public:
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
 
     void onProjectionChanged(EventCustom* event);
+
+    // Draws the scene once per camera, in render order, each camera published as the
+    // visiting camera while it draws.
+    virtual void render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection);
+    // Advances the physics and navigation worlds (none yet).
+    virtual void stepPhysicsAndNavigation(float deltaTime) {}
 
 protected:
     Scene();

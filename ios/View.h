@@ -1,0 +1,95 @@
+// Stand-in for a view: a rectangle on screen that receives touches and keyboard input.
+//
+// On iOS a view has a frame in points, a content scale, a window it is shown in, a layout
+// pass, and is a responder: the system calls its touch callbacks, and while it is the first
+// responder (the keyboard is up) the keyboard sends it text and deletions. Here the same
+// callbacks are virtual functions that subclasses override; the "system" that calls them is
+// the window's event pump (mouse and keyboard of an X11 window) or a test through the
+// `inject...` functions. Touch positions are in the view's points, like a touch's location in
+// its view. Left out: subviews, gesture recognizers, animations, hit testing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ios/Screen.h"
+
+namespace ios {
+
+class Window;
+
+struct TouchPoint {
+    intptr_t id = 0;      // stable for one finger from began to ended (the touch object)
+    float x = 0, y = 0;   // in the view's points, origin top left, y downwards
+    float force = 0;
+    float maxForce = 0;
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+class View {
+public:
+    explicit View(const Rect& frame);
+    virtual ~View();
+
+    const Rect& frame() const { return _frame; }
+    // Changing the size asks for a new layout.
+    void setFrame(const Rect& frame);
+    Rect bounds() const { return Rect{0, 0, _frame.width, _frame.height}; }
+    float contentScaleFactor() const { return _contentScale; }
+    void setContentScaleFactor(float scale);
+
+    Window* window() const { return _window; }
+    // Detaches the view from its window.
+    void removeFromSuperview();
+
+    bool isMultipleTouchEnabled() const { return _multipleTouch; }
+    void setMultipleTouchEnabled(bool enabled) { _multipleTouch = enabled; }
+
+    // Layout: `setNeedsLayout` marks, `layoutIfNeeded` runs `layoutSubviews` once when marked.
+    void setNeedsLayout() { _needsLayout = true; }
+    bool needsLayout() const { return _needsLayout; }
+    void layoutIfNeeded();
+    virtual void layoutSubviews() {}
+    // Called after the view was placed in a window or removed from one.
+    virtual void didMoveToWindow() {}
+
+    // Responder chain (one level: the view itself).
+    virtual bool canBecomeFirstResponder() { return false; }
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const { return _firstResponder; }
+
+    // What the system calls. Subclasses override these.
+    virtual void touchesBegan(const std::vector<TouchPoint>&) {}
+    virtual void touchesMoved(const std::vector<TouchPoint>&) {}
+    virtual void touchesEnded(const std::vector<TouchPoint>&) {}
+    virtual void touchesCancelled(const std::vector<TouchPoint>&) {}
+    virtual void insertText(const std::string&) {}
+    virtual void deleteBackward() {}
+    // Hardware key presses, by X11 key symbol.
+    virtual void keyDown(int /*keySym*/) {}
+    virtual void keyUp(int /*keySym*/) {}
+
+    // Input injection, as the system would deliver it. Without multiple touch only the first
+    // finger that is down reaches the view (as on iOS). Text and deletions reach the view only
+    // while it is first responder (the keyboard is up); both return whether they were delivered.
+    void injectTouches(TouchPhase phase, const std::vector<TouchPoint>& touches);
+    bool injectText(const std::string& utf8);
+    bool injectDeleteBackward();
+    void injectKey(int keySym, bool down);
+
+private:
+    friend class Window;
+    Rect _frame;
+    float _contentScale = 1;
+    Window* _window = nullptr;
+    bool _multipleTouch = false;
+    bool _needsLayout = true;
+    bool _firstResponder = false;
+    intptr_t _singleTouch = 0;      // the finger tracked without multiple touch
+    bool _singleTouchDown = false;
+};
+
+} // namespace ios

@@ -1,0 +1,101 @@
+#include "rook/foundation/Configuration.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <new>
+
+#include "rook/foundation/EventCustom.h"
+#include "rook/foundation/Macros.h"
+
+namespace rook {
+
+namespace {
+constexpr GLenum kMaxSamples = 0x8D57;   // GL_MAX_SAMPLES
+
+std::string glText(GLenum name)
+{
+    const char* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "";
+}
+} // namespace
+
+Configuration* Configuration::s_sharedConfiguration = nullptr;
+
+Configuration::Configuration() { _loadedEvent = new EventCustom("config_file_loaded"); }
+
+Configuration::~Configuration() { delete _loadedEvent; }
+
+bool Configuration::init()
+{
+    _valueDict["rook.version"] = Value(ROOK_VERSION_STRING);
+    _valueDict["rook.compiled_with_profiler"] = Value(false);
+    _valueDict["rook.compiled_with_gl_state_cache"] = Value(true);
+    _valueDict["rook.build_type"] = Value("RELEASE");
+    return true;
+}
+
+Configuration* Configuration::getInstance()
+{
+    if (!s_sharedConfiguration) {
+        s_sharedConfiguration = new (std::nothrow) Configuration();
+        if (s_sharedConfiguration)
+            s_sharedConfiguration->init();
+    }
+    return s_sharedConfiguration;
+}
+
+void Configuration::destroyInstance() { RK_SAFE_RELEASE_NULL(s_sharedConfiguration); }
+
+void Configuration::gatherGPUInfo()
+{
+    _valueDict["gl.vendor"] = Value(glText(GL_VENDOR));
+    _valueDict["gl.renderer"] = Value(glText(GL_RENDERER));
+    _valueDict["gl.version"] = Value(glText(GL_VERSION));
+
+    _glExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_maxTextureSize);
+    _valueDict["gl.max_texture_size"] = Value(_maxTextureSize);
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &_maxTextureUnits);
+    _valueDict["gl.max_texture_units"] = Value(_maxTextureUnits);
+    glGetIntegerv(kMaxSamples, &_maxSamplesAllowed);
+    // A GL ES 2 driver without multisampling rejects the query: keep 0 and forget the error.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    _valueDict["gl.max_samples_allowed"] = Value(_maxSamplesAllowed);
+
+    auto probe = [this](bool& flag, const char* key, const char* extension) {
+        flag = checkForGLExtension(extension);
+        _valueDict[key] = Value(flag);
+    };
+    probe(_supportsETC1, "gl.supports_ETC1", "GL_OES_compressed_ETC1_RGB8_texture");
+    probe(_supportsS3TC, "gl.supports_S3TC", "GL_EXT_texture_compression_s3tc");
+    probe(_supportsATITC, "gl.supports_ATITC", "GL_AMD_compressed_ATC_texture");
+    probe(_supportsPVRTC, "gl.supports_PVRTC", "GL_IMG_texture_compression_pvrtc");
+    _supportsNPOT = true;
+    _valueDict["gl.supports_NPOT"] = Value(_supportsNPOT);
+    probe(_supportsBGRA8888, "gl.supports_BGRA8888", "GL_IMG_texture_format_BGRA8888");
+    probe(_supportsDiscardFramebuffer, "gl.supports_discard_framebuffer", "GL_EXT_discard_framebuffer");
+    probe(_supportsShareableVAO, "gl.supports_vertex_array_object", "GL_OES_vertex_array_object");
+    probe(_supportsOESMapBuffer, "gl.supports_OES_map_buffer", "GL_OES_mapbuffer");
+    probe(_supportsOESDepth24, "gl.supports_OES_depth24", "GL_OES_depth24");
+    probe(_supportsOESPackedDepthStencil, "gl.supports_OES_packed_depth_stencil", "GL_OES_packed_depth_stencil");
+}
+
+bool Configuration::checkForGLExtension(const std::string& searchName) const
+{
+    return _glExtensions && strstr(_glExtensions, searchName.c_str()) != nullptr;
+}
+
+const Value& Configuration::getValue(const std::string& key, const Value& defaultValue) const
+{
+    auto it = _valueDict.find(key);
+    return it != _valueDict.end() ? it->second : defaultValue;
+}
+
+void Configuration::setValue(const std::string& key, const Value& value) { _valueDict[key] = value; }
+
+std::string Configuration::getInfo() const { return Value(_valueDict).getDescription(); }
+
+} // namespace rook

@@ -1,0 +1,112 @@
+// Runs the rook-client program itself: headless, and in a real X11 window under Xvfb.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+std::string clientPath() { return ROOK_CLIENT_PATH; }
+
+// Runs argv with DISPLAY set to `display` (empty: unset); returns the exit status or -1.
+int run(std::vector<std::string> args, const std::string& display)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0)
+            env.push_back(*e);
+    if (!display.empty())
+        env.push_back("DISPLAY=" + display);
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+struct Png {
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+bool readPng(const std::string& path, Png& out)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = image.width;
+    out.height = image.height;
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+// Every pixel is the director's default clear colour: opaque black.
+void expectCleared(const Png& png, unsigned width, unsigned height)
+{
+    ASSERT_EQ(png.width, width);
+    ASSERT_EQ(png.height, height);
+    size_t wrong = 0;
+    for (size_t i = 0; i < png.rgba.size(); i += 4)
+        if (png.rgba[i] || png.rgba[i + 1] || png.rgba[i + 2] || png.rgba[i + 3] != 255)
+            ++wrong;
+    EXPECT_EQ(wrong, 0u);
+}
+
+} // namespace
+
+TEST(ClientRun, HeadlessRunsTheRequestedFramesAndExitsZero)
+{
+    rooktest::TempDir dir;
+    const std::string shot = dir.path() + "shot.png";
+    ASSERT_EQ(run({clientPath(), "--frames", "3", "--size", "320x200", "--writable", dir.path() + "w",
+                   "--screenshot", shot},
+                  ""),
+              0);
+    Png png;
+    ASSERT_TRUE(readPng(shot, png));
+    expectCleared(png, 320, 200);
+}
+
+TEST(ClientRun, BadArgumentsAreRefused)
+{
+    EXPECT_EQ(run({clientPath(), "--frames", "0"}, ""), 2);
+    EXPECT_EQ(run({clientPath(), "--frames"}, ""), 2);
+    EXPECT_EQ(run({clientPath(), "--no-such-option"}, ""), 2);
+    EXPECT_EQ(run({clientPath(), "--version"}, ""), 0);
+}
+
+TEST(ClientRun, OpensAWindowUnderXvfb)
+{
+    if (run({"sh", "-c", "command -v Xvfb >/dev/null"}, "") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    rooktest::TempDir dir;
+    const std::string shot = dir.path() + "window.png";
+    // xvfb-run picks a free display number and waits until the server is up.
+    const std::string cmd = "xvfb-run -a -s '-screen 0 1024x768x24' '" + clientPath() +
+                            "' --frames 4 --size 400x300 --writable '" + dir.path() + "w' --screenshot '" + shot + "'";
+    ASSERT_EQ(run({"sh", "-c", cmd}, ""), 0);
+    Png png;
+    ASSERT_TRUE(readPng(shot, png));
+    expectCleared(png, 400, 300);
+}

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/EventListenerCustom.h"
+#include "rook/foundation/Types.h"
+#include "rook/foundation/math/Vec4.h"
+#include "rook/platform-ios/Application.h"
+#include "rook/platform-ios/GLViewImpl.h"
+#include "rook/platform-ios/RKDirectorCaller.h"
+#include "rook/scene/Scene.h"
+#include "tests/support/DirectorFixture.h"
+
+using rook::Director;
+using rook::Scene;
+using rooktest::RGBA;
+
+namespace {
+
+// A scene that writes down its life-cycle calls as "<name>:<call>".
+class LoggingScene : public Scene {
+public:
+    static LoggingScene* make(const std::string& name, std::vector<std::string>* log)
+    {
+        auto* s = new LoggingScene();
+        s->init();
+        s->_label = name;
+        s->_log = log;
+        s->autorelease();
+        s->retain();   // the frames clear the autorelease pool: the test keeps its scenes
+        return s;
+    }
+    void onEnter() override
+    {
+        Scene::onEnter();
+        _log->push_back(_label + ":enter");
+    }
+    void onEnterTransitionDidFinish() override
+    {
+        Scene::onEnterTransitionDidFinish();
+        _log->push_back(_label + ":enterDone");
+    }
+    void onExitTransitionDidStart() override
+    {
+        Scene::onExitTransitionDidStart();
+        _log->push_back(_label + ":exitStart");
+    }
+    void onExit() override
+    {
+        Scene::onExit();
+        _log->push_back(_label + ":exit");
+    }
+    void cleanup() override
+    {
+        Scene::cleanup();
+        _log->push_back(_label + ":cleanup");
+    }
+
+private:
+    std::string _label;
+    std::vector<std::string>* _log = nullptr;
+};
+
+using Log = std::vector<std::string>;
+
+// The application that starting animation hands the frame interval to.
+class IdleApp : public rook::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+} // namespace
+
+class DirectorTest : public rooktest::DirectorFixture {};
+
+TEST_F(DirectorTest, MainLoopClearsEveryFrameToTheDirectorsColour)
+{
+    director->setClearColor(rook::Color4F(0.2f, 0.4f, 0.6f, 1.0f));
+    director->runWithScene(Scene::create());
+    frame();
+    EXPECT_TRUE(rooktest::near(pixel(10, 10), RGBA{51, 102, 153, 255}, 1)) << pixel(10, 10);
+    EXPECT_TRUE(rooktest::near(pixel(kViewWidth - 1, kViewHeight - 1), RGBA{51, 102, 153, 255}, 1));
+
+    director->setClearColor(rook::Color4F(1, 0, 0, 1));
+    const unsigned before = director->getTotalFrames();
+    frame();
+    EXPECT_EQ(director->getTotalFrames(), before + 1);
+    EXPECT_EQ(pixel(kViewWidth / 2, kViewHeight / 2), (RGBA{255, 0, 0, 255}));
+}
+
+TEST_F(DirectorTest, FirstFrameAfterStartHasZeroDeltaAndNegativeDeltasBecomeZero)
+{
+    director->runWithScene(Scene::create());
+    frame();   // the driver's first refresh: its previous time stamp was none
+    director->startAnimation();
+    director->mainLoop(0.5f);
+    EXPECT_EQ(director->getDeltaTime(), 0.0f);
+    director->mainLoop(0.25f);
+    EXPECT_FLOAT_EQ(director->getDeltaTime(), 0.25f);
+    director->mainLoop(-1.0f);
+    EXPECT_EQ(director->getDeltaTime(), 0.0f);
+
+    // Through the driver: the delta is the time between refreshes.
+    frame(1.0 / 30.0);
+    EXPECT_NEAR(director->getDeltaTime(), 1.0 / 30.0, 1e-4);
+    director->resume();   // not paused: nothing changes
+    frame(1.0 / 30.0);
+    EXPECT_NEAR(director->getDeltaTime(), 1.0 / 30.0, 1e-4);
+}
+
+TEST_F(DirectorTest, FrameEventsArriveInOrderEveryFrame)
+{
+    Log log;
+    auto* dispatcher = director->getEventDispatcher();
+    for (const char* name : {Director::EVENT_BEFORE_UPDATE, Director::EVENT_AFTER_UPDATE, Director::EVENT_BEFORE_DRAW,
+                             Director::EVENT_AFTER_VISIT, Director::EVENT_AFTER_DRAW,
+                             Director::EVENT_BEFORE_SET_NEXT_SCENE, Director::EVENT_AFTER_SET_NEXT_SCENE}) {
+        const std::string n = name;
+        dispatcher->addCustomEventListener(n, [&log, n](rook::EventCustom*) { log.push_back(n); });
+    }
+    director->runWithScene(Scene::create());
+    frame();
+    EXPECT_EQ(log, (Log{"director_before_update", "director_after_update", "director_before_draw",
+                        "director_before_set_next_scene", "director_after_set_next_scene", "director_after_visit",
+                        "director_after_draw"}));
+    // Paused: no update events, but the frame is still drawn.
+    log.clear();
+    director->pause();
+    frame(0.25);
+    EXPECT_EQ(log, (Log{"director_before_draw", "director_after_visit", "director_after_draw"}));
+}
+
+TEST_F(DirectorTest, SceneChangesTakeEffectAtTheNextFrame)
+{
+    Log log;
+    auto* a = LoggingScene::make("A", &log);
+    auto* b = LoggingScene::make("B", &log);
+    auto* c = LoggingScene::make("C", &log);
+
+    director->runWithScene(a);
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    frame();
+    EXPECT_EQ(director->getRunningScene(), a);
+    EXPECT_EQ(log, (Log{"A:enter", "A:enterDone"}));
+
+    log.clear();
+    director->pushScene(b);
+    EXPECT_EQ(director->getRunningScene(), a);
+    frame();
+    EXPECT_EQ(director->getRunningScene(), b);
+    // Pushed over: A is exited but not cleaned up.
+    EXPECT_EQ(log, (Log{"A:exitStart", "A:exit", "B:enter", "B:enterDone"}));
+
+    log.clear();
+    director->popScene();
+    EXPECT_EQ(director->getRunningScene(), b);
+    frame();
+    EXPECT_EQ(director->getRunningScene(), a);
+    EXPECT_EQ(log, (Log{"B:exitStart", "B:exit", "B:cleanup", "A:enter", "A:enterDone"}));
+
+    log.clear();
+    director->replaceScene(c);
+    director->replaceScene(c);   // already the next scene: nothing
+    frame();
+    EXPECT_EQ(director->getRunningScene(), c);
+    EXPECT_EQ(log, (Log{"A:exitStart", "A:exit", "A:cleanup", "C:enter", "C:enterDone"}));
+    ASSERT_EQ(director->getSceneStack().size(), 1u);
+    EXPECT_EQ(director->getSceneStack()[0], c);
+
+    // Levels at or above the stack size change nothing.
+    director->popToSceneStackLevel(5);
+    frame();
+    EXPECT_EQ(director->getRunningScene(), c);
+    for (Scene* s : {static_cast<Scene*>(a), static_cast<Scene*>(b), static_cast<Scene*>(c)})
+        s->release();
+}
+
+TEST_F(DirectorTest, PoppingTheLastSceneEndsTheProcessAtTheNextFrame)
+{
+    // Re-run the test binary for the child: forking a process with GL driver threads is unsafe.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    director->runWithScene(Scene::create());
+    frame();
+    director->popScene();
+    // The frame that asked still completes; the next one tears the engine down, exit status 0.
+    frame();
+    EXPECT_EXIT(frame(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DirectorTest, ThreeDimensionalProjectionPutsTheEyeAtZEye)
+{
+    ASSERT_EQ(director->getProjection(), Director::Projection::_3D);
+    const rook::Size win = director->getWinSize();
+    ASSERT_EQ(win.width, 960);
+    ASSERT_EQ(win.height, 640);
+    EXPECT_NEAR(director->getZEye(), 554.2563f, 1e-3);
+
+    const rook::Mat4 t = director->getMatrix(rook::MatrixStackType::MATRIX_STACK_PROJECTION) *
+                         director->getMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW);
+    auto ndc = [&](float x, float y, float z) {
+        rook::Vec4 clip;
+        t.transformVector(rook::Vec4(x, y, z, 1), &clip);
+        return rook::Vec4(clip.x / clip.w, clip.y / clip.w, clip.z / clip.w, clip.w);
+    };
+    // The window centre on the plane z = 0 is the middle of the screen, its corners the
+    // screen's corners: a 60 degree field of view at distance z-eye shows the whole height.
+    rook::Vec4 c = ndc(480, 320, 0);
+    EXPECT_NEAR(c.x, 0, 1e-5);
+    EXPECT_NEAR(c.y, 0, 1e-5);
+    EXPECT_NEAR(c.w, 554.2563f, 1e-2);   // the distance from the eye
+    rook::Vec4 corner = ndc(960, 640, 0);
+    EXPECT_NEAR(corner.x, 1, 1e-4);
+    EXPECT_NEAR(corner.y, 1, 1e-4);
+    // Near plane 10 in front of the eye, far plane at z-eye + height / 2 = 874.2563.
+    EXPECT_NEAR(ndc(480, 320, 554.2563f - 10).z, -1, 1e-3);
+    EXPECT_NEAR(ndc(480, 320, 554.2563f - 874.2563f).z, 1, 1e-3);
+
+    for (const rook::Vec2& p : {rook::Vec2(0, 0), rook::Vec2(123.5f, 77.25f), rook::Vec2(960, 640)}) {
+        const rook::Vec2 back = director->convertToUI(director->convertToGL(p));
+        EXPECT_NEAR(back.x, p.x, 1e-2);
+        EXPECT_NEAR(back.y, p.y, 1e-2);
+    }
+    // The view's top-left corner is the world's top-left corner on z = 0.
+    const rook::Vec2 topLeft = director->convertToGL(rook::Vec2(0, 0));
+    EXPECT_NEAR(topLeft.x, 0, 1e-2);
+    EXPECT_NEAR(topLeft.y, 640, 1e-2);
+}
+
+TEST_F(DirectorTest, TwoDimensionalProjectionIsAnOrthographicWindow)
+{
+    int changes = 0;
+    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_PROJECTION_CHANGED,
+                                                           [&](rook::EventCustom*) { ++changes; });
+    director->setProjection(Director::Projection::_2D);
+    EXPECT_EQ(changes, 1);
+    const rook::Mat4& p = director->getMatrix(rook::MatrixStackType::MATRIX_STACK_PROJECTION);
+    rook::Vec4 out;
+    p.transformVector(rook::Vec4(960, 0, 0, 1), &out);
+    EXPECT_NEAR(out.x, 1, 1e-6);
+    EXPECT_NEAR(out.y, -1, 1e-6);
+    const rook::Vec2 gl = director->convertToGL(rook::Vec2(100, 40));
+    EXPECT_NEAR(gl.x, 100, 1e-3);
+    EXPECT_NEAR(gl.y, 600, 1e-3);
+}
+
+TEST_F(DirectorTest, MatrixStacksPushPopAndLegacyFunctionsUseModelView)
+{
+    rook::Mat4 m;
+    rook::Mat4::createTranslation(1, 2, 3, &m);
+    director->pushMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW);
+    rook::kmGLTranslatef(1, 2, 3);
+    EXPECT_EQ(director->getMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW), m);
+    director->popMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW);
+    EXPECT_EQ(director->getMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW), rook::Mat4::IDENTITY);
+
+    director->initProjectionMatrixStack(2);
+    EXPECT_EQ(director->getProjectionMatrixStackSize(), 2u);
+    director->loadProjectionMatrix(m, 1);
+    EXPECT_EQ(director->getProjectionMatrix(1), m);
+    EXPECT_EQ(director->getProjectionMatrix(0), rook::Mat4::IDENTITY);
+    director->resetMatrixStack();
+    EXPECT_EQ(director->getProjectionMatrixStackSize(), 1u);
+}
+
+TEST_F(DirectorTest, PauseTwiceThenResumeRestoresTheIntervalInUseBeforehand)
+{
+    IdleApp app;
+    director->runWithScene(Scene::create());
+    director->setAnimationInterval(1.0f / 30);
+    auto* caller = rook::RKDirectorCaller::sharedDirectorCaller();
+    EXPECT_EQ(caller->interval(), 2);
+    director->pause();
+    EXPECT_EQ(caller->interval(), 15);   // 4 frames per second while paused
+    director->pause();
+    director->resume();
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 30);
+    EXPECT_EQ(caller->interval(), 2);
+    EXPECT_TRUE(director->isNextDeltaTimeZero());
+
+    // While stopped, a new interval is only stored.
+    director->stopAnimation();
+    director->setAnimationInterval(1.0f / 60);
+    EXPECT_EQ(caller->interval(), 2);
+    director->startAnimation();
+    EXPECT_EQ(caller->interval(), 1);
+}
+
+TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndRestartLeavesAnEmptyValidDirector)
+{
+    director->setClearColor(rook::Color4F(0, 1, 0, 1));
+    director->runWithScene(Scene::create());
+    frame();
+    const unsigned frames = director->getTotalFrames();
+    director->stopAnimation();
+    frame();
+    EXPECT_EQ(director->getTotalFrames(), frames);
+
+    director->startAnimation();
+    director->restart();
+    frame();   // the restart itself draws nothing
+    EXPECT_TRUE(director->isValid());
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    EXPECT_TRUE(director->getSceneStack().empty());
+    frame();
+    EXPECT_EQ(pixel(5, 5), (RGBA{0, 255, 0, 255}));
+}
+
+TEST_F(DirectorTest, SizesFollowTheGLView)
+{
+    EXPECT_EQ(director->getVisibleSize(), rook::Size(960, 640));
+    director->setContentScaleFactor(2);
+    EXPECT_EQ(director->getWinSizeInPixels(), rook::Size(1920, 1280));
+    glview->setDesignResolutionSize(480, 320, rook::ResolutionPolicy::COVER);
+    EXPECT_EQ(director->getWinSize(), rook::Size(480, 320));
+    EXPECT_NEAR(director->getZEye(), 320 / 1.1547005f, 1e-3);
+}

@@ -1,0 +1,48 @@
+#include "tests/support/DirectorFixture.h"
+
+#include <GLES2/gl2.h>
+
+#include "ios/DisplayLink.h"
+#include "ios/GLContext.h"
+#include "ios/Screen.h"
+#include "rook/foundation/Director.h"
+#include "rook/platform-ios/GLViewImpl.h"
+#include "rook/platform-ios/RKDirectorCaller.h"
+#include "rook/platform-ios/RKEAGLView.h"
+#include "rook/platform-ios/RKES2Renderer.h"
+
+namespace rooktest {
+
+void DirectorFixture::SetUp()
+{
+    ios::Screen::main().setBounds(kViewWidth, kViewHeight);
+    ios::Screen::main().setScale(1);
+    rook::GLViewImpl::convertContextAttrs();
+    auto owned = rook::RKEAGLView::viewWithFrame(ios::Rect{0, 0, kViewWidth, kViewHeight},
+                                                 rook::kEAGLColorFormatRGBA8, 0x88F0, false, nullptr, false, 0);
+    ASSERT_NE(owned, nullptr) << "no headless GL surface";
+    view = owned.release();
+    glview = rook::GLViewImpl::createWithEAGLView(view);
+    director = rook::Director::getInstance();
+    director->setOpenGLView(glview);
+    // The first layout sizes the buffers and draws a frame at once.
+    view->layoutIfNeeded();
+}
+
+void DirectorFixture::frame(double dt)
+{
+    auto* caller = rook::RKDirectorCaller::sharedDirectorCaller();
+    if (!caller->displayLink())
+        caller->startMainLoop();
+    clock += dt;
+    caller->displayLink()->tick(clock);
+}
+
+RGBA DirectorFixture::pixel(int x, int y)
+{
+    view->context()->makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, view->renderer()->defaultFrameBuffer());
+    return readPixel(x, y);
+}
+
+} // namespace rooktest

@@ -1,0 +1,37 @@
+// A director running on a real headless GL view, driven frame by frame through the
+// display-link driver with fixed-step time stamps.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "tests/support/HeadlessGL.h"
+
+namespace rook {
+class Director;
+class GLViewImpl;
+class RKEAGLView;
+} // namespace rook
+
+namespace rooktest {
+
+class DirectorFixture : public ::testing::Test {
+protected:
+    // Frame (and view) size in pixels at content scale 1.
+    static constexpr int kViewWidth = 960;
+    static constexpr int kViewHeight = 640;
+
+    void SetUp() override;
+
+    // One display refresh: the driver makes the context current, lays out the view when
+    // needed and runs one director frame; `dt` seconds after the previous refresh.
+    void frame(double dt = 1.0 / 60.0);
+    // Reads a pixel of the view's frame buffer (bottom-left origin).
+    RGBA pixel(int x, int y);
+
+    rook::Director* director = nullptr;
+    rook::GLViewImpl* glview = nullptr;
+    rook::RKEAGLView* view = nullptr;   // lives as long as the process (the GL view points at it)
+    double clock = 1000.0;
+};
+
+} // namespace rooktest
