@@ -154,10 +154,12 @@ public:
 
     void purgeCachedData();
 
+    // The switch to the pending next scene (run by the frame; public for the event tests).
+    void setNextScene();
+
 protected:
     friend class GLView;
 
-    void setNextScene();
     void calculateDeltaTime();
     void showStats();
     void createStatsLabel();
