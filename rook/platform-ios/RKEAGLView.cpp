@@ -11,6 +11,7 @@
 #include "ios/GLContext.h"
 #include "ios/Screen.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/IMEDispatcher.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/platform-ios/RKES2Renderer.h"
 
@@ -249,11 +250,14 @@ bool RKEAGLView::resignFirstResponder()
 void RKEAGLView::insertText(const std::string& text)
 {
     _markedText.clear();
-    // TODO(ime): hand the text to the IME dispatcher once it exists.
-    (void)text;
+    IMEDispatcher::getInstance()->dispatchInsertText(text.c_str(), text.size());
 }
 
-void RKEAGLView::deleteBackward() { _markedText.clear(); }
+void RKEAGLView::deleteBackward()
+{
+    _markedText.clear();
+    IMEDispatcher::getInstance()->dispatchDeleteBackward();
+}
 
 void RKEAGLView::setMarkedText(const std::string& text) { _markedText = text; }
 

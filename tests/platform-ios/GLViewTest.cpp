@@ -7,6 +7,7 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventListenerTouch.h"
+#include "rook/foundation/IMEDelegate.h"
 #include "rook/foundation/Touch.h"
 #include "rook/platform-ios/GLViewImpl.h"
 #include "rook/platform-ios/RKEAGLView.h"
@@ -223,4 +224,33 @@ TEST_F(GLViewTest, KeyboardComesUpOnlyWhenTheEngineAsksForIt)
     glview->setIMEKeyboardState(false);
     EXPECT_FALSE(view->isFirstResponder());
     EXPECT_FALSE(view->injectText("x"));
+}
+
+namespace {
+struct TextField : rook::IMEDelegate {
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* t, size_t n) override { text.append(t, n); }
+    void deleteBackward() override
+    {
+        if (!text.empty())
+            text.pop_back();
+    }
+    std::string text;
+};
+} // namespace
+
+TEST_F(GLViewTest, TypedTextReachesTheAttachedTextDelegate)
+{
+    TextField field;
+    ASSERT_TRUE(field.attachWithIME());
+    glview->setIMEKeyboardState(true);   // what a text field does once attached
+    view->injectText("hi");
+    view->injectDeleteBackward();
+    view->injectText("!");
+    EXPECT_EQ(field.text, "h!");
+    field.detachWithIME();
+    glview->setIMEKeyboardState(false);
+    EXPECT_FALSE(view->injectText("x"));
+    EXPECT_EQ(field.text, "h!");
 }
