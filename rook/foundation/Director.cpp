@@ -6,19 +6,25 @@
 #include <cstdlib>
 #include <new>
 
+#include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/EventCustom.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
+#include "rook/foundation/ObjectFactory.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/foundation/ScriptSupport.h"
+#include "rook/foundation/UserDefault.h"
 #include "rook/foundation/Value.h"
 #include "rook/foundation/math/Vec3.h"
 #include "rook/foundation/math/Vec4.h"
 #include "rook/platform-ios/Application.h"
+#include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/GLView.h"
+#include "rook/renderer/GLProgramCache.h"
+#include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/RenderState.h"
 #include "rook/renderer/Renderer.h"
@@ -124,6 +130,7 @@ Director::~Director()
     delete _renderer;
     RK_SAFE_RELEASE(_eventDispatcher);
     Configuration::destroyInstance();
+    ObjectFactory::destroyInstance();
     s_SharedDirector = nullptr;
     ScriptEngineManager::destroyInstance();
     // The director only goes away when the engine ends: so does the process.
@@ -357,9 +364,13 @@ void Director::reset()
 
     stopAnimation();
 
-    // Statistics labels, font caches, sprite-frame and animation caches, the shader caches,
-    // the file utilities, the task pool and the user defaults are torn down here as they join
-    // the engine.
+    // The statistics labels, the font caches, the primitive-drawing program and the
+    // sprite-frame and animation caches are torn down here as they join the engine.
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+    FileUtils::destroyInstance();
+    AsyncTaskPool::destroyInstance();
+    UserDefault::destroyInstance();
 
     GL::invalidateStateCache();
     RenderState::finalize();
@@ -858,8 +869,8 @@ void Director::setContentScaleFactor(float scaleFactor)
 
 void Director::purgeCachedData()
 {
-    // Font caches, sprite frames, unused textures and the file utilities' cache are purged
-    // here as they join the engine.
+    // Font caches, sprite frames and unused textures are purged here as they join the engine.
+    FileUtils::getInstance()->purgeCachedEntries();
 }
 
 } // namespace rook

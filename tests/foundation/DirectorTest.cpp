@@ -6,13 +6,16 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventListenerCustom.h"
+#include "rook/foundation/ScriptSupport.h"
 #include "rook/foundation/Types.h"
 #include "rook/foundation/math/Vec4.h"
 #include "rook/platform-ios/Application.h"
 #include "rook/platform-ios/GLViewImpl.h"
 #include "rook/platform-ios/RKDirectorCaller.h"
+#include "rook/scene/ActionManager.h"
 #include "rook/scene/Scene.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/RecordingScriptEngine.h"
 
 using rook::Director;
 using rook::Scene;
@@ -300,14 +303,30 @@ TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndRestartLeavesAnEmptyValidDir
     frame();
     EXPECT_EQ(director->getTotalFrames(), frames);
 
+    auto* engine = new rook::test::RecordingScriptEngine();
+    rook::ScriptEngineManager::getInstance()->setScriptEngine(engine);
+    int actionSteps = 0;
+    struct CountingActions : rook::ActionManager {
+        int* steps;
+        explicit CountingActions(int* s) : steps(s) {}
+        void update(float) override { ++*steps; }
+    };
+    auto* actions = new CountingActions(&actionSteps);
+    director->setActionManager(actions);
+    actions->release();
+
     director->startAnimation();
     director->restart();
     frame();   // the restart itself draws nothing
+    EXPECT_EQ(engine->eventTypes, (std::vector<int>{rook::kRestartGame}));
     EXPECT_TRUE(director->isValid());
     EXPECT_EQ(director->getRunningScene(), nullptr);
     EXPECT_TRUE(director->getSceneStack().empty());
     frame();
     EXPECT_EQ(pixel(5, 5), (RGBA{0, 255, 0, 255}));
+    // The action manager's per-frame update was scheduled again after everything was
+    // unscheduled.
+    EXPECT_EQ(actionSteps, 1);
 }
 
 TEST_F(DirectorTest, SizesFollowTheGLView)
@@ -318,4 +337,20 @@ TEST_F(DirectorTest, SizesFollowTheGLView)
     glview->setDesignResolutionSize(480, 320, rook::ResolutionPolicy::COVER);
     EXPECT_EQ(director->getWinSize(), rook::Size(480, 320));
     EXPECT_NEAR(director->getZEye(), 320 / 1.1547005f, 1e-3);
+}
+
+TEST_F(DirectorTest, SecondsPerFrameIsALowPassOfTheFrameDurationWhileStatisticsShow)
+{
+    EXPECT_EQ(director->getSecondsPerFrame(), 1.0f);
+    director->setDisplayStats(true);
+    director->runWithScene(Scene::create());
+    director->mainLoop(1.0f / 60);   // first frame after starting: delta 0
+    EXPECT_EQ(director->getSecondsPerFrame(), 0.0f);
+    float expected = 0;
+    for (int i = 0; i < 5; ++i) {
+        director->mainLoop(1.0f / 60);
+        expected = expected * 0.9f + (1.0f / 60) * 0.1f;
+        EXPECT_NEAR(director->getSecondsPerFrame(), expected, 1e-7);
+    }
+    EXPECT_NEAR(director->getFrameRate(), 60.0f, 1e-3);
 }
