@@ -22,6 +22,7 @@
 #include "rook/foundation/math/Vec4.h"
 #include "rook/platform-ios/Application.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "rook/platform-ios/Image.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/renderer/GLProgramCache.h"
 #include "rook/renderer/GLProgramState.h"
@@ -162,7 +163,8 @@ void Director::setDefaultValues()
     else if (pixelFormat == "rgba5551")
         Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
 
-    // Read for the image decoder, which keeps its own flag ("rook.texture.pvrv2_has_alpha_premultiplied").
+    Image::setPVRImagesHavePremultipliedAlpha(
+        conf->getValue("rook.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,15 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "rook/foundation/Configuration.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventListenerCustom.h"
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/foundation/Types.h"
+#include "rook/foundation/Value.h"
 #include "rook/foundation/math/Vec4.h"
 #include "rook/platform-ios/Application.h"
 #include "rook/platform-ios/GLViewImpl.h"
 #include "rook/platform-ios/RKDirectorCaller.h"
+#include "rook/renderer/Texture2D.h"
 #include "rook/scene/ActionManager.h"
 #include "rook/scene/Scene.h"
 #include "tests/support/DirectorFixture.h"
@@ -353,4 +356,27 @@ TEST_F(DirectorTest, SecondsPerFrameIsALowPassOfTheFrameDurationWhileStatisticsS
         EXPECT_NEAR(director->getSecondsPerFrame(), expected, 1e-7);
     }
     EXPECT_NEAR(director->getFrameRate(), 60.0f, 1e-3);
+}
+
+TEST(DirectorDefaults, SettingsComeFromTheConfiguration)
+{
+    rook::Configuration* conf = rook::Configuration::getInstance();
+    conf->setValue("rook.fps", rook::Value(30));
+    conf->setValue("rook.display_fps", rook::Value(true));
+    conf->setValue("rook.gl.projection", rook::Value("2d"));
+    conf->setValue("rook.texture.pixel_format_for_png", rook::Value("rgba4444"));
+    Director* director = Director::getInstance();
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 30);
+    EXPECT_TRUE(director->isDisplayStats());
+    EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
+    EXPECT_EQ(rook::Texture2D::getDefaultAlphaPixelFormat(), rook::Texture2D::PixelFormat::RGBA4444);
+
+    // An unknown projection name keeps the current one; without a window size nothing is set.
+    conf->setValue("rook.gl.projection", rook::Value("sideways"));
+    director->setDefaultValues();
+    EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
+    director->setProjection(Director::Projection::_3D);
+    EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
+    EXPECT_EQ(director->getVisibleSize(), rook::Size::ZERO);
+    EXPECT_EQ(director->convertToGL(rook::Vec2(1, 2)), rook::Vec2::ZERO);
 }

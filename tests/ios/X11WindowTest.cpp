@@ -1,0 +1,126 @@
+// The X11 window's input, run under Xvfb (see CMakeLists.txt); skipped without DISPLAY.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ios/GLContext.h"
+#include "ios/Screen.h"
+#include "ios/View.h"
+#include "ios/Window.h"
+
+namespace {
+
+struct RecordingView : ios::View {
+    RecordingView() : ios::View(ios::Rect{0, 0, 200, 100}) {}
+    bool canBecomeFirstResponder() override { return true; }
+    void touchesBegan(const std::vector<ios::TouchPoint>& t) override { add("began", t); }
+    void touchesMoved(const std::vector<ios::TouchPoint>& t) override { add("moved", t); }
+    void touchesEnded(const std::vector<ios::TouchPoint>& t) override { add("ended", t); }
+    void insertText(const std::string& s) override { log.push_back("text:" + s); }
+    void deleteBackward() override { log.push_back("delete"); }
+    void add(const char* what, const std::vector<ios::TouchPoint>& t)
+    {
+        log.push_back(std::string(what) + " " + std::to_string(int(t[0].x)) + "," + std::to_string(int(t[0].y)));
+    }
+    std::vector<std::string> log;
+};
+
+class X11Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ios::Window::displayAvailable())
+            GTEST_SKIP() << "no X server (runs under xvfb-run)";
+        ios::Screen::main().setScale(2);   // 200 x 100 points = 400 x 200 pixels
+        window = ios::Window::create(ios::Rect{0, 0, 200, 100}, true, "test");
+        ASSERT_TRUE(window->isOnScreen());
+        window->setRootView(&view);
+        window->makeKeyAndVisible();
+        display = static_cast<Display*>(window->xDisplay());
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->setRootView(nullptr);
+        ios::Screen::main().setScale(1);
+    }
+
+    void send(XEvent e, long mask)
+    {
+        e.xany.display = display;
+        e.xany.window = window->xWindow();
+        XSendEvent(display, window->xWindow(), False, mask, &e);
+        XSync(display, False);
+    }
+    void button(int type, int x, int y)
+    {
+        XEvent e{};
+        e.type = type;
+        e.xbutton.button = Button1;
+        e.xbutton.x = x;
+        e.xbutton.y = y;
+        send(e, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask);
+    }
+    void motion(int x, int y)
+    {
+        XEvent e{};
+        e.type = MotionNotify;
+        e.xmotion.x = x;
+        e.xmotion.y = y;
+        send(e, PointerMotionMask);
+    }
+    void key(KeySym sym)
+    {
+        XEvent e{};
+        e.type = KeyPress;
+        e.xkey.keycode = XKeysymToKeycode(display, sym);
+        send(e, KeyPressMask);
+        e.type = KeyRelease;
+        send(e, KeyReleaseMask);
+    }
+
+    RecordingView view;
+    std::unique_ptr<ios::Window> window;
+    Display* display = nullptr;
+};
+
+} // namespace
+
+TEST_F(X11Window, MouseIsOneFingerInViewPoints)
+{
+    motion(10, 10);           // no button: no touch
+    button(ButtonPress, 40, 20);
+    motion(60, 30);
+    button(ButtonRelease, 80, 40);
+    window->pollEvents();
+    EXPECT_EQ(view.log, (std::vector<std::string>{"began 20,10", "moved 30,15", "ended 40,20"}));
+}
+
+TEST_F(X11Window, TypingReachesTheFirstResponderOnly)
+{
+    key(XK_a);
+    window->pollEvents();
+    EXPECT_TRUE(view.log.empty());
+    ASSERT_TRUE(view.becomeFirstResponder());
+    key(XK_h);
+    key(XK_i);
+    key(XK_BackSpace);
+    key(XK_Return);
+    window->pollEvents();
+    EXPECT_EQ(view.log, (std::vector<std::string>{"text:h", "text:i", "delete", "text:\n"}));
+}
+
+TEST_F(X11Window, ContextOnTheWindowPresentsAFrameBuffer)
+{
+    auto ctx = ios::GLContext::createForX11Window(window->xDisplay(), window->xWindow());
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ctx->isWindowSurface());
+    EXPECT_EQ(ctx->surfaceWidth(), 400);
+    EXPECT_EQ(ctx->surfaceHeight(), 200);
+    EXPECT_GE(ctx->majorVersion(), 2);
+}
