@@ -39,20 +39,9 @@ protected:
         RendererTest::TearDown();
     }
 
-    // Draws the rectangle with the state's program from client memory (positions in surface
-    // pixels, identity model-view).
     void drawRect(GLProgramState* state, float x, float y, float w, float h, Color4B color)
     {
-        SpriteQuad q = rooktest::makeQuad(x, y, w, h, color);
-        state->setVertexAttribPointer(GLProgram::ATTRIBUTE_NAME_POSITION, 3, GL_FLOAT, GL_FALSE,
-                                      sizeof(VertexPosColorUV), &q.tl.vertices);
-        state->setVertexAttribPointer(GLProgram::ATTRIBUTE_NAME_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE,
-                                      sizeof(VertexPosColorUV), &q.tl.colors);
-        state->setVertexAttribPointer(GLProgram::ATTRIBUTE_NAME_TEX_COORD, 2, GL_FLOAT, GL_FALSE,
-                                      sizeof(VertexPosColorUV), &q.tl.texCoords);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        state->apply(Mat4::IDENTITY);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        rooktest::drawRect(state, x, y, w, h, color);
     }
 
     GLProgramState* ownState(const char* key)

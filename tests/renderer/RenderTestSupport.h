@@ -34,6 +34,10 @@ rook::Texture2D* makeSolidTexture(rook::Color4B color);
 // A quad covering x..x+w, y..y+h in surface pixels, vertex colour `color`, uv 0..1.
 rook::SpriteQuad makeQuad(float x, float y, float w, float h, rook::Color4B color = rook::Color4B(255, 255, 255, 255));
 
+// Draws the rectangle with the state's program from client memory (positions in surface pixels,
+// identity model-view).
+void drawRect(rook::GLProgramState* state, float x, float y, float w, float h, rook::Color4B color);
+
 // The shared state of the program that draws the renderer's pre-transformed triangles.
 rook::GLProgramState* batchProgramState();
 
