@@ -36,7 +36,7 @@ constexpr int kQuads = 10000;
 constexpr int kSize = 256;
 constexpr int kWarmUpFrames = 20;
 
-struct Scene {
+struct QuadScene {
     std::unique_ptr<ios::GLContext> context;
     std::unique_ptr<Renderer> renderer;
     Texture2D* texture = nullptr;
@@ -147,7 +147,7 @@ struct Scene {
     }
 };
 
-Scene* g_scene = nullptr;
+QuadScene* g_scene = nullptr;
 
 void BM_RendererQuadCommands(benchmark::State& st)
 {
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
 {
     setenv("LP_NUM_THREADS", "0", 0);
     benchmark::Initialize(&argc, argv);
-    Scene scene;
+    QuadScene scene;
     if (!scene.init()) {
         std::fprintf(stderr, "bench_renderer: no headless GL context\n");
         return 1;
