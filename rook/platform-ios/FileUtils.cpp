@@ -199,6 +199,12 @@ const std::vector<std::string> FileUtils::getSearchPaths() const
     return _searchPaths;
 }
 
+std::unordered_map<std::string, std::string> FileUtils::getFullPathCache() const
+{
+    Lock lock(_lock);
+    return _fullPathCache;
+}
+
 const std::vector<std::string> FileUtils::getOriginalSearchPaths() const
 {
     Lock lock(_lock);

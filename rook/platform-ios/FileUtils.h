@@ -102,6 +102,8 @@ public:
     void addSearchPath(const std::string& path, const bool front = false);
     virtual const std::vector<std::string> getSearchPaths() const;
     virtual const std::vector<std::string> getOriginalSearchPaths() const;
+    // A copy of the cache of resolved names (requested name to full path), taken under the lock.
+    std::unordered_map<std::string, std::string> getFullPathCache() const;
 
     virtual std::string getWritablePath() const = 0;
     // Stores the writable path as given (no "/" added); empty means the platform default.
