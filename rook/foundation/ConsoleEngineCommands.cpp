@@ -7,7 +7,10 @@
 #include <ctime>
 #include <random>
 
+#include "rook/foundation/Director.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "rook/scene/Node.h"
+#include "rook/scene/Scene.h"
 
 namespace rook {
 
@@ -63,7 +66,29 @@ void Console::commandResolution(int fd, const std::string& args)
 
 void Console::commandResolutionSubCommandEmpty(int fd, const std::string&) { replyUnavailable(fd, "resolution"); }
 
-void Console::commandSceneGraph(int fd, const std::string&) { replyUnavailable(fd, "scenegraph"); }
+namespace {
+// Depth first, each node before its children; returns the number of nodes written.
+int printSceneGraph(const Console::ClientHandle& client, const Node* node, int depth)
+{
+    const std::string dashes(static_cast<size_t>(depth), '-');
+    Console::sendFormattedToClient(client, "%s %s\n", dashes.c_str(), node->getDescription().c_str());
+    int total = 1;
+    for (const Node* child : node->getChildren())
+        total += printSceneGraph(client, child, depth + 1);
+    return total;
+}
+} // namespace
+
+void Console::commandSceneGraph(int fd, const std::string&)
+{
+    postToEngine(fd, [](const ClientHandle& client) {
+        sendFormattedToClient(client, "\n");
+        const Scene* scene = Director::getInstance()->getRunningScene();
+        const int total = scene ? printSceneGraph(client, scene, 0) : 0;
+        sendFormattedToClient(client, "Total Nodes: %d\n", total);
+        sendPromptToClient(client);
+    });
+}
 
 void Console::commandTextures(int fd, const std::string&) { replyUnavailable(fd, "texture"); }
 

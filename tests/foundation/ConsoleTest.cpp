@@ -19,10 +19,13 @@
 #include "ios/FileManager.h"
 #include "rook/foundation/Base64.h"
 #include "rook/foundation/Console.h"
+#include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "rook/scene/Node.h"
+#include "rook/scene/Scene.h"
 #include "tests/support/LoopbackClient.h"
 #include "tests/support/RecordingScriptEngine.h"
 #include "tests/support/TempDir.h"
@@ -397,6 +400,42 @@ TEST_F(ConsoleTest, FileUtilsDumpRunsOnTheEngineThread)
 
     EXPECT_EQ(command(client, "fileutils flush"), "> ");
     EXPECT_TRUE(rook::FileUtils::getInstance()->getFullPathCache().empty());
+}
+
+TEST_F(ConsoleTest, SceneGraphDump)
+{
+    LoopbackClient client;
+    connect(client);
+    EXPECT_EQ(command(client, "scenegraph"), "> ");
+    EXPECT_EQ(pumpUntil(client, kPrompt), "\nTotal Nodes: 0\n> ");
+
+    rook::Scene* scene = rook::Scene::create();
+    scene->setTag(7);
+    rook::Node* a = rook::Node::create();
+    a->setTag(1);
+    rook::Node* b = rook::Node::create();
+    b->setTag(2);
+    rook::Node* c = rook::Node::create();
+    c->setTag(3);
+    a->addChild(b);
+    scene->addChild(a);
+    scene->addChild(c);
+    rook::Director* director = rook::Director::getInstance();
+    director->runWithScene(scene);
+    director->setNextScene();
+
+    EXPECT_EQ(command(client, "scenegraph"), "> ");
+    // The scene may hold nodes of its own (its default camera) besides ours.
+    std::string expected = "\n " + scene->getDescription() + "\n";
+    for (rook::Node* child : scene->getChildren()) {
+        expected += "- " + child->getDescription() + "\n";
+        if (child == a)
+            expected += "-- <Node | Tag = 2\n";
+    }
+    expected += "Total Nodes: " + std::to_string(scene->getChildrenCount() + 2) + "\n> ";
+    const std::string dump = pumpUntil(client, kPrompt);
+    EXPECT_EQ(dump, expected);
+    EXPECT_NE(dump.find("- <Node | Tag = 1\n-- <Node | Tag = 2\n- <Node | Tag = 3\n"), std::string::npos);
 }
 
 TEST_F(ConsoleTest, TouchArgumentsAreChecked)
