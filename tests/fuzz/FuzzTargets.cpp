@@ -1,0 +1,24 @@
+#include "tests/fuzz/FuzzTargets.h"
+
+#include <cstring>
+
+const std::vector<FuzzTarget>& fuzzTargets()
+{
+    static const std::vector<FuzzTarget> targets = {
+        {"ImageData", fuzzImageData},
+        {"TextureContainer", fuzzTextureContainer},
+        {"Tga", fuzzTga},
+        {"Inflate", fuzzInflate},
+        {"Rkz", fuzzRkz},
+        {"ZipFile", fuzzZipFile},
+    };
+    return targets;
+}
+
+const FuzzTarget* findFuzzTarget(const char* name)
+{
+    for (const FuzzTarget& target : fuzzTargets())
+        if (name != nullptr && strcmp(target.name, name) == 0)
+            return &target;
+    return nullptr;
+}

@@ -1,0 +1,35 @@
+// Fuzz entry points: one per parser of outside data. Each takes any bytes, must never
+// crash, leak or read out of bounds, and returns 0. They are replayed over the committed seed
+// corpus (tests/fuzz/corpus/<name>/) plus seeded random mutations by the normal test suite,
+// and driven by libFuzzer through scripts/fuzz.sh NAME SECONDS.
+//
+// Adding one: define int fuzz<Name>(const uint8_t*, size_t) in targets/, declare it here,
+// list it in FuzzTargets.cpp, add its library to ROOK_FUZZ_LIBS in CMakeLists.txt, and commit
+// a few seed files we made under corpus/<Name>/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Images: the whole decoding front end (detection, unpacking, every decoder).
+int fuzzImageData(const uint8_t* data, size_t size);
+// Texture containers: byte 0 picks the container (PVR2, PVR3, PKM, DDS DXT1/3/5, KTX ATC
+// RGB/explicit/interpolated) and the GPU support flags; its magic is written over the rest.
+int fuzzTextureContainer(const uint8_t* data, size_t size);
+// TGA reader.
+int fuzzTga(const uint8_t* data, size_t size);
+// zlib/gzip inflation with a growing buffer.
+int fuzzInflate(const uint8_t* data, size_t size);
+// RKZ unpacking: byte 0 bit 0 picks "RKZ!" or "RKZp", written over the rest's first bytes.
+int fuzzRkz(const uint8_t* data, size_t size);
+// Zip archives in memory: open, list, filter and read every entry.
+int fuzzZipFile(const uint8_t* data, size_t size);
+
+struct FuzzTarget {
+    const char* name;  // also the corpus folder name
+    int (*entry)(const uint8_t*, size_t);
+};
+
+const std::vector<FuzzTarget>& fuzzTargets();
+const FuzzTarget* findFuzzTarget(const char* name);

@@ -1,0 +1,148 @@
+// Writes the seed corpus under tests/fuzz/corpus/ (files we make here, from our own
+// encoders and container builders). Run by hand when the seeds need renewing:
+//   build/tests/fuzz/replay/test_fuzz --gtest_also_run_disabled_tests --gtest_filter='*WriteSeedCorpus*'
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "rook/foundation/ZipUtils.h"
+
+#include "tests/support/Bytes.h"
+#include "tests/support/ImageEncoders.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextureFiles.h"
+
+namespace fs = std::filesystem;
+using namespace rooktest;
+
+namespace {
+
+Bytes pattern(int width, int height, int channels)
+{
+    Bytes b(size_t(width * height * channels));
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] = uint8_t(i * 29 + (i / 7) * 3);
+    return b;
+}
+
+void put(const std::string& target, const std::string& name, const Bytes& data)
+{
+    fs::path dir = fs::path(getenv("ROOK_SOURCE_DIR")) / "tests" / "fuzz" / "corpus" / target;
+    fs::create_directories(dir);
+    ASSERT_TRUE(writeFile((dir / name).string(), data)) << name;
+}
+
+Bytes withSelector(uint8_t selector, const Bytes& file)
+{
+    Bytes b(file.size() + 1);
+    b[0] = selector;
+    std::copy(file.begin(), file.end(), b.begin() + 1);
+    return b;
+}
+
+// A "RKZp" buffer whose words from offset 12 are scrambled as a packer would.
+Bytes scrambledRKZ(const Bytes& data)
+{
+    Bytes rkz = makeRKZ(data, "RKZp");
+    const ssize_t words = ssize_t(rkz.size() - 12) / 4;
+    std::vector<uint32_t> w(static_cast<size_t>(words));
+    memcpy(w.data(), rkz.data() + 12, w.size() * 4);
+    rook::ZipUtils::decodeEncodedPvr(w.data(), words);
+    memcpy(rkz.data() + 12, w.data(), w.size() * 4);
+    return rkz;
+}
+
+Bytes smallZip()
+{
+    TempDir dir;
+    std::string path = dir.path() + "seed.zip";
+    zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    const std::pair<const char*, int> entries[] = {{"src/main.lua", Z_DEFLATED}, {"res/a.txt", 0}};
+    for (const auto& entry : entries) {
+        const std::string body = std::string("contents of ") + entry.first + std::string(40, 'x');
+        zipOpenNewFileInZip(zf, entry.first, nullptr, nullptr, 0, nullptr, 0, nullptr, entry.second,
+                            Z_DEFAULT_COMPRESSION);
+        zipWriteInFileInZip(zf, body.data(), unsigned(body.size()));
+        zipCloseFileInZip(zf);
+    }
+    zipClose(zf, nullptr);
+    return readFile(path);
+}
+
+} // namespace
+
+TEST(FuzzCorpus, DISABLED_WriteSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    // Containers shared by the image seeds and the container seeds.
+    Bytes dxt1;
+    for (int i = 0; i < 4; ++i)
+        putWhiteDxt1(dxt1);
+    Bytes dxt5(16 * 2, 0x35);
+    Bytes atc(8 * 2, 0x4A);
+    const Bytes etcBlocks(4 * 8, 0x66);
+    const Bytes pvr2Rgba = makePvr2(4, 4, 0x12, 96, pattern(4, 6, 4));
+    const Bytes pvr2Pvrtc = makePvr2(8, 8, 0x19, 32, pvrtcRedBlocks(4));
+    const Bytes pvr2Pvrtc2 = makePvr2(16, 8, 0x18, 32, pvrtcRedBlocks(4));
+    const Bytes pvr3Etc = makePvr3(6, 8, 8, 1, Bytes(8, 0x11), etcBlocks);
+    const Bytes pvr3Rgb565 = makePvr3(0x0005060500626772ULL, 4, 4, 2, {}, pattern(4, 5, 2), 2);
+    const Bytes pkm = makePkm(7, 5, etcBlocks);
+    const Bytes ddsDxt1 = makeDds(4, 4, 3, "DXT1", dxt1);
+    const Bytes ddsDxt5 = makeDds(6, 2, 1, "DXT5", dxt5);
+    const Bytes ktxAtc = makeKtx(0x8C92, 8, 4, 2, Bytes(4, 0), {Bytes(atc), Bytes(atc.begin(), atc.begin() + 8)});
+    const Bytes ktxAtcAlpha = makeKtx(0x87EE, 4, 4, 1, {}, {Bytes(16, 0x93)});
+    const Bytes tgaRaw = makeTga(2, 3, 2, 24, 0x20, pattern(3, 2, 3), {'i', 'd'});
+    const Bytes tgaRle = makeTga(10, 4, 2, 32, 0, {0x83, 1, 2, 3, 4, 0x03, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+    const Bytes tgaGrey = makeTga(3, 4, 1, 8, 0, {9, 8, 7, 6});
+    const Bytes png = encodePng(pattern(4, 3, 4), 4, 3, 4);
+
+    put("ImageData", "rgba.png", png);
+    put("ImageData", "grey.png", encodePng(pattern(5, 2, 1), 5, 2, 1));
+    put("ImageData", "palette.png", encodePalettePng({0, 1, 2, 1}, 2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {255, 0}));
+    put("ImageData", "rgb.jpg", encodeJpeg(pattern(16, 8, 3), 16, 8, 3, 80));
+    put("ImageData", "grey.jpg", encodeJpeg(pattern(8, 8, 1), 8, 8, 1, 80));
+    put("ImageData", "rgba.tif", encodeTiffRgba(pattern(3, 3, 4), 3, 3));
+    put("ImageData", "rgba.webp", encodeWebpLossless(pattern(4, 4, 4), 4, 4, 4));
+    put("ImageData", "rgb.webp", encodeWebpLossless(pattern(4, 4, 3), 4, 4, 3));
+    put("ImageData", "rgba8888-v2.pvr", pvr2Rgba);
+    put("ImageData", "pvrtc4-v2.pvr", pvr2Pvrtc);
+    put("ImageData", "etc1-v3.pvr", pvr3Etc);
+    put("ImageData", "etc1.pkm", pkm);
+    put("ImageData", "dxt1.dds", ddsDxt1);
+    put("ImageData", "atc.ktx", ktxAtc);
+    put("ImageData", "rle.tga", tgaRle);
+    put("ImageData", "png.gz", gzipCompress(png));
+    put("ImageData", "png.rkz", makeRKZ(png));
+
+    put("TextureContainer", "pvr2-rgba", withSelector(0, pvr2Rgba));
+    put("TextureContainer", "pvr2-pvrtc4", withSelector(0, pvr2Pvrtc));
+    put("TextureContainer", "pvr2-pvrtc2-gpu", withSelector(0x10, pvr2Pvrtc2));
+    put("TextureContainer", "pvr3-etc1", withSelector(1, pvr3Etc));
+    put("TextureContainer", "pvr3-rgb565", withSelector(1, pvr3Rgb565));
+    put("TextureContainer", "pkm", withSelector(2, pkm));
+    put("TextureContainer", "dds-dxt1", withSelector(3, ddsDxt1));
+    put("TextureContainer", "dds-dxt3", withSelector(4, makeDds(4, 4, 1, "DXT3", Bytes(16, 0xC3))));
+    put("TextureContainer", "dds-dxt5", withSelector(5, ddsDxt5));
+    put("TextureContainer", "ktx-atc", withSelector(6, ktxAtc));
+    put("TextureContainer", "ktx-atc-gpu", withSelector(0x46, ktxAtc));
+    put("TextureContainer", "ktx-atc-explicit", withSelector(7, makeKtx(0x8C93, 4, 4, 1, {}, {Bytes(16, 0x21)})));
+    put("TextureContainer", "ktx-atc-interpolated", withSelector(8, ktxAtcAlpha));
+
+    put("Tga", "raw24-id-flipped.tga", tgaRaw);
+    put("Tga", "rle32.tga", tgaRle);
+    put("Tga", "grey.tga", tgaGrey);
+
+    const Bytes text = pattern(300, 1, 1);
+    put("Inflate", "zlib", zlibCompress(text));
+    put("Inflate", "gzip", gzipCompress(text));
+
+    put("Rkz", "plain", withSelector(0, makeRKZ(text, "RKZ!", 0, 2)));
+    put("Rkz", "scrambled", withSelector(1, scrambledRKZ(text)));
+
+    put("ZipFile", "two-entries.zip", smallZip());
+}
