@@ -472,6 +472,9 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    // Working memory (whole-image coefficient buffers of progressive files) within the
+    // same bound as the pixels.
+    cinfo.mem->max_memory_to_use = long(MAX_DECODED_BYTES);
     jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(dataLen));
     jpeg_read_header(&cinfo, TRUE);
 
