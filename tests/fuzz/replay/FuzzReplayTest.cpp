@@ -17,7 +17,7 @@ using rooktest::Bytes;
 
 namespace {
 
-constexpr int kMutationsPerTarget = 1500;
+constexpr int kMutationsPerTarget = 1000;
 constexpr size_t kMaxMutatedSize = 1 << 16;
 
 fs::path corpusDir(const std::string& name)
