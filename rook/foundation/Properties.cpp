@@ -11,6 +11,7 @@
 #include "rook/foundation/math/Vec2.h"
 #include "rook/foundation/math/Vec3.h"
 #include "rook/foundation/math/Vec4.h"
+#include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
 
@@ -151,6 +152,19 @@ void Properties::deleteChildren()
     }
     _namespaces.clear();
     _namespacesCursor = 0;
+}
+
+Properties* Properties::createNonRefCounted(const std::string& url)
+{
+    if (url.empty()) {
+        return nullptr;
+    }
+    // The file is what comes before the last "#"; the namespace path what follows it.
+    size_t hash = url.rfind('#');
+    if (hash == std::string::npos) {
+        return create(FileUtils::getInstance()->getDataFromFile(url), false, std::string());
+    }
+    return create(FileUtils::getInstance()->getDataFromFile(url.substr(0, hash)), true, url.substr(hash + 1));
 }
 
 Properties* Properties::createNonRefCountedFromData(const Data& data, const std::string& namespacePath)

@@ -29,6 +29,11 @@ class Properties {
 public:
     enum Type { NONE = 0, STRING, NUMBER, VECTOR2, VECTOR3, VECTOR4, MATRIX };
 
+    // Reads the file named before the last "#" of the url (through FileUtils) and returns
+    // its root, or a copy of the namespace that the "/"-separated path after the "#" names,
+    // matched by id level by level, as a tree the caller deletes. Null for an empty url or
+    // a path that names nothing; a missing or empty file gives an empty root.
+    static Properties* createNonRefCounted(const std::string& url);
     // Parses the bytes of a property file and returns its root, or (with a path) a copy of
     // the namespace that the "/"-separated path names, matched by id level by level, as a
     // tree the caller deletes. Null when the path names nothing.

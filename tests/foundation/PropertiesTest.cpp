@@ -11,6 +11,8 @@
 #include "rook/foundation/math/Vec2.h"
 #include "rook/foundation/math/Vec3.h"
 #include "rook/foundation/math/Vec4.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "tests/support/TempDir.h"
 
 using rook::Properties;
 
@@ -374,4 +376,24 @@ TEST(PropertiesTest, VectorsColoursAndRotations)
     EXPECT_NEAR(q.x, 1.0f, 1e-6);
     EXPECT_FALSE(p->getVec3("missing", &v3));
     EXPECT_FALSE(p->getColor("missing", &v4));
+}
+
+TEST(PropertiesTest, ReadsFilesThroughFileUtils)
+{
+    rooktest::TempDir dir;
+    const std::string file = dir.write("m.material", "material m {\n technique t {\n  k = v\n }\n}\n");
+    std::unique_ptr<Properties> root(Properties::createNonRefCounted(file));
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->getNamespace("t")->getString("k"), "v");
+    std::unique_ptr<Properties> t(Properties::createNonRefCounted(file + "#m/t"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->getString("k"), "v");
+    EXPECT_EQ(Properties::createNonRefCounted(file + "#t"), nullptr);
+    EXPECT_EQ(Properties::createNonRefCounted(""), nullptr);
+    // A missing file gives an empty root.
+    std::unique_ptr<Properties> missing(Properties::createNonRefCounted(dir.path() + "none.material"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getNextNamespace(), nullptr);
+    EXPECT_EQ(missing->getNextProperty(), nullptr);
+    rook::FileUtils::destroyInstance();
 }
