@@ -11,6 +11,8 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"Inflate", fuzzInflate},
         {"Rkz", fuzzRkz},
         {"ZipFile", fuzzZipFile},
+        {"XmlPlist", fuzzXmlPlist},
+        {"BinaryPlist", fuzzBinaryPlist},
     };
     return targets;
 }

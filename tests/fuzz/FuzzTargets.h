@@ -26,6 +26,11 @@ int fuzzRkz(const uint8_t* data, size_t size);
 // Zip archives in memory: open, list, filter and read every entry.
 int fuzzZipFile(const uint8_t* data, size_t size);
 
+// Property lists: the XML reader, and the binary reader with "bplist00" written over the
+// first bytes; what parses is converted to Value and written back in both encodings.
+int fuzzXmlPlist(const uint8_t* data, size_t size);
+int fuzzBinaryPlist(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);
