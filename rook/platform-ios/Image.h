@@ -98,7 +98,7 @@ public:
     // The largest pixel buffer a decoder will allocate, in bytes: a 16384 x 16384 RGBA
     // texture. Fuzzing builds use a smaller bound so that each input stays quick.
 #if defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
-    static constexpr int64_t MAX_DECODED_BYTES = int64_t(1) << 26;
+    static constexpr int64_t MAX_DECODED_BYTES = int64_t(1) << 24;
 #else
     static constexpr int64_t MAX_DECODED_BYTES = int64_t(1) << 30;
 #endif

@@ -6,6 +6,7 @@
 #include "tests/platform-ios/ImageRef.h"
 #include "rook/platform-ios/TgaImage.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TextureFiles.h"
 
 using namespace rook;
@@ -291,4 +292,17 @@ TEST(Tga, ImageTakesOverTheReadersPixels)
     EXPECT_FALSE(img.decode(makeTga(3, 2, 1, 16, 0, Bytes(4))));   // grey must be 8 bits
     EXPECT_FALSE(img.decode(makeTga(2, 2, 1, 8, 0, Bytes(2))));    // true colour of 8 bits
     EXPECT_FALSE(img.decode(makeTga(2, 0, 1, 24, 0, {})));         // empty image
+}
+
+TEST(Tga, LoadsFromAFile)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "grey.tga";
+    ASSERT_TRUE(writeFile(path, makeTga(3, 2, 1, 8, 0, {7, 9})));
+    TgaImage* t = tgaLoad(path);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(TGA_OK, t->status);
+    EXPECT_EQ((Bytes{7, 9}), Bytes(t->imageData, t->imageData + 2));
+    tgaDestroy(t);
+    EXPECT_EQ(nullptr, tgaLoad(dir.path() + "missing.tga"));
 }
