@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <new>
+#include <regex>
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
@@ -203,6 +204,112 @@ void Node::setName(const std::string& name)
 {
     _name = name;
     _hashOfName = std::hash<std::string>{}(name);
+}
+
+void Node::enumerateChildren(const std::string& name, std::function<bool(Node*)> callback) const
+{
+    if (name.empty() || !callback)
+        return;
+    size_t length = name.length();
+    size_t start = 0;
+    bool recursive = false;
+    if (length > 2 && name[0] == '/' && name[1] == '/') {
+        recursive = true;
+        start = 2;
+        length -= 2;
+    }
+    bool searchFromParent = false;
+    if (length > 3 && name.compare(name.length() - 3, 3, "/..") == 0) {
+        searchFromParent = true;
+        length -= 3;
+    }
+    std::string pattern = name.substr(start, length);
+    if (searchFromParent)
+        pattern.insert(0, "[[:alnum:]]+/");
+    if (recursive)
+        doEnumerateRecursive(this, pattern, callback);
+    else
+        doEnumerate(pattern, callback);
+}
+
+bool Node::doEnumerateRecursive(const Node* node, const std::string& name,
+                                const std::function<bool(Node*)>& callback) const
+{
+    if (node->doEnumerate(name, callback))
+        return true;
+    for (const Node* child : node->getChildren()) {
+        if (doEnumerateRecursive(child, name, callback))
+            return true;
+    }
+    return false;
+}
+
+bool Node::doEnumerate(std::string name, const std::function<bool(Node*)>& callback) const
+{
+    std::string remainder;
+    bool hasRemainder = false;
+    size_t slash = name.find('/');
+    if (slash != std::string::npos) {
+        hasRemainder = true;
+        remainder = name.substr(slash + 1);
+        name.resize(slash);
+    }
+    // A segment that is not a valid expression matches nothing.
+    std::regex segment;
+    try {
+        segment.assign(name);
+    } catch (const std::regex_error&) {
+        return false;
+    }
+    for (Node* child : _children) {
+        if (!std::regex_match(child->_name, segment))
+            continue;
+        if (!hasRemainder) {
+            if (callback(child))
+                return true;
+        } else if (child->doEnumerate(remainder, callback)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Node::setPosition(const Vec2& position) { _position = position; }
+
+void Node::setAnchorPoint(const Vec2& anchorPoint)
+{
+    _anchorPoint = anchorPoint;
+    _anchorPointInPoints = Vec2(_contentSize.width * anchorPoint.x, _contentSize.height * anchorPoint.y);
+}
+
+void Node::setContentSize(const Size& contentSize)
+{
+    _contentSize = contentSize;
+    _anchorPointInPoints = Vec2(contentSize.width * _anchorPoint.x, contentSize.height * _anchorPoint.y);
+}
+
+AffineTransform Node::getNodeToParentAffineTransform() const
+{
+    float tx = _position.x;
+    float ty = _position.y;
+    if (_ignoreAnchorPointForPosition) {
+        tx += _anchorPointInPoints.x;
+        ty += _anchorPointInPoints.y;
+    }
+    AffineTransform t;
+    t.a = _scaleX;
+    t.d = _scaleY;
+    t.tx = tx - _scaleX * _anchorPointInPoints.x;
+    t.ty = ty - _scaleY * _anchorPointInPoints.y;
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldAffineTransform() const
+{
+    AffineTransform t = getNodeToParentAffineTransform();
+    for (const Node* p = _parent; p; p = p->getParent())
+        t = AffineTransformConcat(t, p->getNodeToParentAffineTransform());
+    return t;
 }
 
 void Node::removeFromParent()

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "rook/foundation/AffineTransform.h"
+#include "rook/foundation/Geometry.h"
 #include "rook/foundation/Macros.h"
 #include "rook/foundation/Ref.h"
 #include "rook/foundation/math/Mat4.h"
@@ -76,6 +78,33 @@ public:
     virtual const std::string& getName() const { return _name; }
     virtual void setName(const std::string& name);
 
+    // Calls the callback for each node that the name selects below this node; the search ends
+    // when the callback returns true. The name is a '/'-separated path of regular expressions
+    // (ECMAScript, each matching a whole child name); a leading "//" searches the whole
+    // subtree, a trailing "/.." goes through every child whose name is letters and digits
+    // first. The node itself is never matched.
+    virtual void enumerateChildren(const std::string& name, std::function<bool(Node*)> callback) const;
+
+    // Geometry. (First version: position, anchor point, content size and scale; rotation,
+    // skew, the z axis and the cached matrices join later.)
+    virtual void setPosition(const Vec2& position);
+    virtual const Vec2& getPosition() const { return _position; }
+    virtual void setAnchorPoint(const Vec2& anchorPoint);
+    virtual const Vec2& getAnchorPoint() const { return _anchorPoint; }
+    virtual const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
+    virtual void setContentSize(const Size& contentSize);
+    virtual const Size& getContentSize() const { return _contentSize; }
+    virtual void setScaleX(float scaleX) { _scaleX = scaleX; }
+    virtual void setScaleY(float scaleY) { _scaleY = scaleY; }
+    virtual void setScale(float scale) { _scaleX = _scaleY = scale; }
+    virtual float getScaleX() const { return _scaleX; }
+    virtual float getScaleY() const { return _scaleY; }
+    virtual void setIgnoreAnchorPointForPosition(bool ignore) { _ignoreAnchorPointForPosition = ignore; }
+    virtual bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+    virtual AffineTransform getNodeToParentAffineTransform() const;
+    // This node's transform applied first, then each ancestor's up to the root.
+    virtual AffineTransform getNodeToWorldAffineTransform() const;
+
     // Life cycle.
     virtual bool isRunning() const { return _running; }
 
@@ -124,6 +153,10 @@ protected:
     Node();
     ~Node() override;
 
+    bool doEnumerate(std::string name, const std::function<bool(Node*)>& callback) const;
+    bool doEnumerateRecursive(const Node* node, const std::string& name,
+                              const std::function<bool(Node*)>& callback) const;
+
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, size_t index, bool doCleanup);
 
@@ -131,6 +164,13 @@ protected:
     std::uint32_t _orderOfArrival = 0;
     float _globalZOrder = 0.0f;
     bool _visible = true;
+    Vec2 _position;
+    Vec2 _anchorPoint;
+    Vec2 _anchorPointInPoints;
+    Size _contentSize;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    bool _ignoreAnchorPointForPosition = false;
     unsigned short _cameraMask = 1;
 
     std::vector<Node*> _children; // retained
