@@ -16,6 +16,9 @@ function(rook_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ROOK_WARNINGS}>)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  # The libraries depend on each other in cycles; repeat a cycle often enough on the link line
+  # that a member pulled in late still finds what it needs in the others.
+  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 endfunction()
 
 # rook_add_test(<name> LIBS libs... [LABEL label])
