@@ -2,7 +2,8 @@
 //
 // On iOS the application object knows whether the app is active, inactive or in the
 // background and posts the life-cycle notifications, keeps the idle timer, opens URLs and
-// reports the user's preferred languages and the bundle's version. Here the state is a plain
+// reports the user's preferred languages, the bundle's version, the status bar's orientation
+// and (through the device object) the model name. Here the state is a plain
 // value that the program (or a test) changes with `setState`, which posts the same
 // notifications in the same order; the preferred language comes from the environment
 // (LANGUAGE, LC_ALL, LC_MESSAGES, LANG); URLs are opened with xdg-open when a display exists.
@@ -15,6 +16,15 @@
 namespace ios {
 
 enum class ApplicationState { Active, Inactive, Background };
+
+// Where the status bar (the interface's top edge) is, with the system's numbers.
+enum class InterfaceOrientation {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeRight = 3, // home button on the right
+    LandscapeLeft = 4,
+};
 
 // Names of the life-cycle notifications.
 extern const char* const kApplicationDidBecomeActiveNotification;
@@ -35,6 +45,9 @@ public:
     void setIdleTimerDisabled(bool disabled) { _idleTimerDisabled = disabled; }
     bool isStatusBarHidden() const { return _statusBarHidden; }
     void setStatusBarHidden(bool hidden) { _statusBarHidden = hidden; }
+    // Landscape right (the client runs in landscape) unless set.
+    InterfaceOrientation statusBarOrientation() const { return _orientation; }
+    void setStatusBarOrientation(InterfaceOrientation orientation) { _orientation = orientation; }
 
     // Preferred languages as BCP 47 identifiers ("zh-Hans-CN", "en-US"), most preferred first.
     std::vector<std::string> preferredLanguages() const;
@@ -48,6 +61,8 @@ public:
     // Whether the device is a tablet (the tablet interface idiom).
     bool isTablet() const { return _tablet; }
     void setTablet(bool tablet) { _tablet = tablet; }
+    // The device's model name as the system gives it: "iPad" on a tablet, else "iPhone".
+    std::string deviceModel() const { return _tablet ? "iPad" : "iPhone"; }
 
     // Hands an http, https or mailto URL to the desktop's opener; false when there is none or
     // the URL is of another kind.
@@ -58,6 +73,7 @@ private:
     bool _idleTimerDisabled = false;
     bool _statusBarHidden = false;
     bool _tablet = false;
+    InterfaceOrientation _orientation = InterfaceOrientation::LandscapeRight;
     std::vector<std::string> _languages;
     std::string _shortVersion;
 };

@@ -17,6 +17,8 @@ namespace ios {
 struct Notification {
     std::string name;
     std::map<std::string, std::string> userInfo;
+    // The object the notification is about (a game controller, for example), or null.
+    void* object = nullptr;
 };
 
 class NotificationCenter {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ios/MotionManager.h"
 #include "ios/RunLoop.h"
 #include "ios/View.h"
 
@@ -159,6 +160,15 @@ void Window::handleEvent(void* raw)
         if (!_rootView)
             break;
         const bool down = event.type == KeyPress;
+        // Control + arrow keys tilt the device: one accelerometer sample, half a g along the
+        // device's x (left, right) or y (down, up) axis, gravity along -z.
+        if (down && (event.xkey.state & ControlMask) &&
+            (sym == XK_Left || sym == XK_Right || sym == XK_Up || sym == XK_Down)) {
+            const double x = sym == XK_Left ? -0.5 : sym == XK_Right ? 0.5 : 0.0;
+            const double y = sym == XK_Down ? -0.5 : sym == XK_Up ? 0.5 : 0.0;
+            MotionManager::injectAccelerometerSample(x, y, -0.87);
+            break;
+        }
         _rootView->injectKey(static_cast<int>(sym), down);
         if (!down)
             break;

@@ -6,7 +6,8 @@
 // An on-screen window turns its X events into the root view's input: the left mouse button
 // is one finger (down = began, drag = moved, up = ended), typed characters are inserted text,
 // BackSpace deletes backward, Return inserts "\n", and every key also arrives as a key
-// press/release; a resize changes the root view's frame; closing the window sets
+// press/release (Control + an arrow key instead tilts the device: one accelerometer sample);
+// a resize changes the root view's frame; closing the window sets
 // `closeRequested`. X events are pumped by the main run loop once per pass (or by
 // `pollEvents`). Left out: several windows, window levels, rotation.
 #pragma once

@@ -86,6 +86,8 @@ bool Director::init()
     // The debug console joins here once it exists.
 
     _scheduler = new (std::nothrow) Scheduler();
+    // The task pool hands finished tasks' callbacks to the engine thread through it.
+    AsyncTaskPool::setScheduler(_scheduler);
     _actionManager = new (std::nothrow) ActionManager();
     ActionManager* actionManager = _actionManager;
     _scheduler->schedulePerFrame([actionManager](float dt) { actionManager->update(dt); }, _actionManager,
@@ -117,6 +119,8 @@ Director::~Director()
 {
     RK_SAFE_RELEASE(_runningScene);
     RK_SAFE_RELEASE(_notificationNode);
+    if (AsyncTaskPool::getScheduler() == _scheduler)
+        AsyncTaskPool::setScheduler(nullptr);
     RK_SAFE_RELEASE(_scheduler);
     RK_SAFE_RELEASE(_actionManager);
     delete _eventBeforeSetNextScene;
@@ -460,6 +464,7 @@ void Director::setScheduler(Scheduler* scheduler)
     RK_SAFE_RETAIN(scheduler);
     RK_SAFE_RELEASE(_scheduler);
     _scheduler = scheduler;
+    AsyncTaskPool::setScheduler(_scheduler);
 }
 
 void Director::setActionManager(ActionManager* actionManager)

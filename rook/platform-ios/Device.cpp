@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "ios/Application.h"
+#include "ios/Screen.h"
+#include "ios/SystemSound.h"
 #include "ios/TextRenderer.h"
 #include "rook/foundation/FontDefinition.h"
 #include "rook/foundation/StringUtils.h"
+#include "rook/platform-ios/RKAccelerometerDispatcher.h"
 
 namespace rook {
 
@@ -177,6 +181,46 @@ Data Device::getBitmapForText(const char* text, const FontDefinition& def, TextA
     Data data;
     data.fastSet(pixels, static_cast<int64_t>(bytes));
     return data;
+}
+
+void Device::setAccelerometerEnabled(bool isEnabled)
+{
+    if (RKAccelerometerDispatcher* dispatcher = RKAccelerometerDispatcher::sharedAccelerometerDispatcher())
+        dispatcher->setAccelerometerEnabled(isEnabled);
+}
+
+void Device::setAccelerometerInterval(float interval)
+{
+    if (RKAccelerometerDispatcher* dispatcher = RKAccelerometerDispatcher::sharedAccelerometerDispatcher())
+        dispatcher->setAccelerometerInterval(interval);
+}
+
+int Device::getDPI()
+{
+    static int dpi = -1;
+    if (dpi == -1) {
+        float scale = ios::Screen::main().scale();
+        if (!(scale > 0.0f))
+            scale = 1.0f;
+        // Points per inch of the interface idiom: 132 on a tablet, 163 on a phone (and on a
+        // device that cannot tell).
+        float base = ios::Application::shared().isTablet() ? 132.0f : 163.0f;
+        dpi = static_cast<int>(scale * base);
+    }
+    return dpi;
+}
+
+void Device::setKeepScreenOn(bool value)
+{
+    ios::Application::shared().setIdleTimerDisabled(value);
+}
+
+void Device::vibrate(float /*duration*/)
+{
+    if (ios::Application::shared().deviceModel() == "iPhone")
+        ios::SystemSound::play(ios::SystemSound::kVibrateIPhone);
+    else
+        ios::SystemSound::play(ios::SystemSound::kVibrate);
 }
 
 } // namespace rook
