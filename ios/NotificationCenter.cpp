@@ -6,8 +6,9 @@ namespace ios {
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: observers may remove themselves during exit.
+    static NotificationCenter* center = new NotificationCenter();
+    return *center;
 }
 
 void NotificationCenter::addObserver(const void* observer, const std::string& name, Callback callback)

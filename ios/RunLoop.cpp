@@ -21,8 +21,10 @@ void realSleepUntil(double when)
 
 RunLoop& RunLoop::main()
 {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: windows and display links may go away during exit, after the
+    // static objects of this file.
+    static RunLoop* loop = new RunLoop();
+    return *loop;
 }
 
 double RunLoop::steadyNow()

@@ -102,10 +102,11 @@ TEST(ClientRun, OpensAWindowUnderXvfb)
         GTEST_SKIP() << "Xvfb is not installed";
     rooktest::TempDir dir;
     const std::string shot = dir.path() + "window.png";
-    // xvfb-run picks a free display number and waits until the server is up.
-    const std::string cmd = "xvfb-run -a -s '-screen 0 1024x768x24' '" + clientPath() +
-                            "' --frames 4 --size 400x300 --writable '" + dir.path() + "w' --screenshot '" + shot + "'";
-    ASSERT_EQ(run({"sh", "-c", cmd}, ""), 0);
+    // A virtual X server of its own (free display number chosen by the server).
+    ASSERT_EQ(run({ROOK_SOURCE_DIR "/scripts/with-xvfb.sh", clientPath(), "--frames", "4", "--size", "400x300",
+                   "--writable", dir.path() + "w", "--screenshot", shot},
+                  ""),
+              0);
     Png png;
     ASSERT_TRUE(readPng(shot, png));
     expectCleared(png, 400, 300);
