@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ios/GLContext.h"
+#include "rook/foundation/Configuration.h"
 #include "rook/foundation/Director.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramState.h"
@@ -54,6 +55,7 @@ struct QuadScene {
     {
         context = ios::GLContext::createHeadless(kSize, kSize);
         if (!context) return false;
+        Configuration::getInstance()->gatherGPUInfo();
         RenderState::initialize();
         GL::invalidateStateCache();
         Mat4 ortho;

@@ -2,7 +2,7 @@
 
 #include <EGL/egl.h>
 
-#include <cstring>
+#include "rook/foundation/Configuration.h"
 
 namespace rook {
 namespace GL {
@@ -29,12 +29,7 @@ int s_vertexArraysOverride = -1;
 bool useVertexArrays()
 {
     if (s_vertexArraysOverride >= 0) return s_vertexArraysOverride == 1 && extensions().hasVertexArrays();
-    // The configuration reports vertex array objects when the driver lists the extension.
-    static const bool listed = [] {
-        const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        return ext && std::strstr(ext, "GL_OES_vertex_array_object") != nullptr;
-    }();
-    return listed && extensions().hasVertexArrays();
+    return Configuration::getInstance()->supportsVertexArrayObject() && extensions().hasVertexArrays();
 }
 
 void setVertexArraysEnabled(int enabled) { s_vertexArraysOverride = enabled; }

@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <new>
 
+#include "rook/foundation/Configuration.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventCustom.h"
+#include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/EventListenerCustom.h"
 #include "rook/foundation/Log.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/shaders/BuiltinShaders.h"
@@ -72,9 +77,8 @@ const BuiltinProgram kBuiltins[] = {
 constexpr int kBuiltinCount = sizeof(kBuiltins) / sizeof(kBuiltins[0]);
 static_assert(kBuiltinCount == 37, "every built-in program has a row");
 
-// Directional, point and spot lights compiled into the lit programs (the configuration's
-// defaults until it announces others).
-int s_lightCounts[3] = {1, 1, 1};
+// Light counts that replace the configuration's (-1: use the configuration's).
+int s_lightCounts[3] = {-1, -1, -1};
 
 const char* const kNormalMappingDefine = "\n#define USE_NORMAL_MAPPING 1 \n";
 
@@ -104,6 +108,11 @@ GLProgramCache::GLProgramCache() { _programs.max_load_factor(1.0f); }
 
 GLProgramCache::~GLProgramCache()
 {
+    if (_configListener) {
+        if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher())
+            dispatcher->removeEventListener(_configListener);
+        _configListener = nullptr;
+    }
     for (auto& entry : _programs) {
         if (entry.second) entry.second->release();
     }
@@ -113,6 +122,11 @@ GLProgramCache::~GLProgramCache()
 bool GLProgramCache::init()
 {
     loadDefaultGLPrograms();
+    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
+        _configListener = EventListenerCustom::create(
+            "config_file_loaded", [this](EventCustom*) { reloadDefaultGLProgramsRelativeToLights(); });
+        if (_configListener) dispatcher->addEventListenerWithFixedPriority(_configListener, -1);
+    }
     return true;
 }
 
@@ -129,11 +143,14 @@ const std::vector<std::string>& GLProgramCache::getBuiltinKeys()
 std::string GLProgramCache::getShaderMacrosForLight()
 {
     char def[256];
+    Configuration* conf = Configuration::getInstance();
     std::snprintf(def, sizeof(def),
                   "\n#define MAX_DIRECTIONAL_LIGHT_NUM %d \n"
                   "\n#define MAX_POINT_LIGHT_NUM %d \n"
                   "\n#define MAX_SPOT_LIGHT_NUM %d \n",
-                  s_lightCounts[0], s_lightCounts[1], s_lightCounts[2]);
+                  s_lightCounts[0] >= 0 ? s_lightCounts[0] : conf->getMaxDirLightInShader(),
+                  s_lightCounts[1] >= 0 ? s_lightCounts[1] : conf->getMaxPointLightInShader(),
+                  s_lightCounts[2] >= 0 ? s_lightCounts[2] : conf->getMaxSpotLightInShader());
     return def;
 }
 

@@ -38,8 +38,8 @@ public:
     static const std::vector<std::string>& getBuiltinKeys();
     // The light-count defines compiled in front of the lit stages.
     static std::string getShaderMacrosForLight();
-    // The light counts compiled into the lit programs (1, 1, 1 by default); the next reload
-    // picks them up.
+    // Light counts compiled into the lit programs in place of the configuration's (-1 keeps the
+    // configuration's); the next reload picks them up.
     static void setLightCounts(int directional, int point, int spot);
 
 private:

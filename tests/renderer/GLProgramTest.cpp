@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventCustom.h"
+#include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Log.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramCache.h"
@@ -85,7 +88,14 @@ TEST_F(GLProgramTest, LitProgramsFollowTheLightCounts)
     EXPECT_EQ(-1, lit->getUniformLocation("u_PointLightSourceColor"));
     EXPECT_EQ(-1, lit->getUniformLocation("u_SpotLightSourceColor"));
     EXPECT_NE(-1, lit->getUniformLocation("u_DirLightSourceColor"));
-    GLProgramCache::setLightCounts(1, 1, 1);
+    GLProgramCache::setLightCounts(-1, -1, -1);
+
+    // The configuration announcing a loaded file rebuilds the lit programs with its counts.
+    EventCustom loaded("config_file_loaded");
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->setEnabled(true);  // on once the director has its GL view
+    dispatcher->dispatchEvent(&loaded);
+    EXPECT_NE(-1, lit->getUniformLocation("u_PointLightSourceColor"));
 }
 
 TEST_F(GLProgramTest, PositionColourDrawsTheVertexColour)

@@ -1,5 +1,6 @@
 #include "tests/renderer/RenderTestSupport.h"
 
+#include "rook/foundation/Configuration.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/renderer/GLProgram.h"
@@ -17,6 +18,7 @@ using namespace rook;
 void RendererTest::SetUp()
 {
     HeadlessGLTest::SetUp();
+    Configuration::getInstance()->gatherGPUInfo();
     RenderState::initialize();
     GL::invalidateStateCache();
     Mat4 ortho;

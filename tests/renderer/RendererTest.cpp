@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "rook/renderer/CustomCommand.h"
+#include "rook/renderer/GLExtensions.h"
 #include "rook/renderer/GLProgram.h"
+#include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/GroupCommand.h"
 #include "rook/renderer/QuadCommand.h"
@@ -350,4 +352,23 @@ TEST_F(RendererOrder, ClearFrameUsesTheClearColour)
     GLboolean mask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
     EXPECT_EQ(GL_FALSE, mask);
+}
+
+TEST_F(RendererBatching, DrawsTheSameWithoutVertexArrayObjects)
+{
+    GL::setVertexArraysEnabled(0);
+    Renderer plain;
+    plain.initGLView();
+    SpriteQuad q1 = rooktest::makeQuad(0, 0, 16, 16);
+    SpriteQuad q2 = rooktest::makeQuad(32, 32, 16, 16);
+    QuadCommand c1, c2;
+    c1.init(0, red, state, BlendFunc::DISABLE, &q1, 1, Mat4::IDENTITY, 0);
+    c2.init(0, green, state, BlendFunc::DISABLE, &q2, 1, Mat4::IDENTITY, 0);
+    plain.addCommand(&c1);
+    plain.addCommand(&c2);
+    plain.render();
+    GL::setVertexArraysEnabled(-1);
+    EXPECT_EQ(2u, plain.getDrawnBatches());
+    EXPECT_EQ(kRed, readPixel(8, 8));
+    EXPECT_EQ(kGreen, readPixel(40, 40));
 }
