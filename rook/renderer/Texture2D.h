@@ -1,5 +1,7 @@
-// GL textures. This first part holds the pixel formats shared by images and textures, the
-// table describing each format, and the process-wide default format for images with alpha.
+// One GL texture with what the engine knows about it: pixel format, size, content size,
+// premultiplied alpha, mipmaps, filtering, an optional texture carrying its alpha, nine-patch cap
+// insets and a program for drawing it directly. Also the pixel-format table shared by images and
+// textures, the process-wide default format for images with alpha, and the pixel conversions.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -7,11 +9,21 @@
 #include <sys/types.h>
 
 #include <map>
+#include <string>
+#include <unordered_map>
 
 #include "rook/foundation/Geometry.h"
 #include "rook/foundation/Ref.h"
 
 namespace rook {
+
+class GLProgram;
+class Image;
+class SpriteFrame;
+struct FontDefinition;
+struct MipmapInfo;
+enum class TextHAlignment;
+enum class TextVAlignment;
 
 class Texture2D : public Ref {
 public:
@@ -68,42 +80,111 @@ public:
     static void setDefaultAlphaPixelFormat(PixelFormat format);
     static PixelFormat getDefaultAlphaPixelFormat();
 
+    struct TexParameters {
+        GLuint minFilter;
+        GLuint magFilter;
+        GLuint wrapS;
+        GLuint wrapT;
+    };
+
     Texture2D();
     ~Texture2D() override;
 
-    // Uploads uncompressed pixels in one of the table's formats (rows tightly packed). False,
-    // with nothing uploaded, for a format without a table entry, a compressed format, empty
-    // data or a GL error.
+    virtual std::string getDescription() const;
+
+    // ---- uploads (false on failure: no table row, unsupported compression, GL error) ----
     bool initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
                       const Size& contentSize);
+    bool initWithMipmaps(MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh);
+    bool initWithImage(Image* image);
+    bool initWithImage(Image* image, PixelFormat format);
+    bool initWithString(const char* text, const std::string& fontName, float fontSize, const Size& dimensions,
+                        TextHAlignment hAlignment, TextVAlignment vAlignment, bool enableWrap, int overflow);
+    bool initWithString(const char* text, const FontDefinition& textDefinition);
+    bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
+    bool updateSubImage(const void* data, int offsetX, int offsetY, int width, int height)
+    {
+        return updateWithData(data, offsetX, offsetY, width, height);
+    }
+    void releaseGLTexture();
 
-    GLuint getName() const { return _name; }
-    // The GL name of the texture holding this one's alpha channel, 0 when there is none.
-    GLuint getAlphaTextureName() const;
-    Texture2D* getAlphaTexture() const { return _alphaTexture; }
-    void setAlphaTexture(Texture2D* alphaTexture);
+    // Immediate drawing with the texture's program (outside the render queue).
+    void drawAtPoint(const Vec2& point);
+    void drawInRect(const Rect& rect);
 
+    // ---- parameters ----
+    void setTexParameters(const TexParameters& texParams);
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+    void generateMipmap();
+
+    // ---- queries ----
+    PixelFormat getPixelFormat() const { return _pixelFormat; }
     int getPixelsWide() const { return _pixelsWide; }
     int getPixelsHigh() const { return _pixelsHigh; }
-    PixelFormat getPixelFormat() const { return _pixelFormat; }
+    GLuint getName() const { return _name; }
+    GLfloat getMaxS() const { return _maxS; }
+    void setMaxS(GLfloat maxS) { _maxS = maxS; }
+    GLfloat getMaxT() const { return _maxT; }
+    void setMaxT(GLfloat maxT) { _maxT = maxT; }
     const Size& getContentSizeInPixels() const { return _contentSize; }
+    Size getContentSize() const;
     bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
-    void setPremultipliedAlpha(bool premultiplied) { _hasPremultipliedAlpha = premultiplied; }
+    bool hasMipmaps() const { return _hasMipmaps; }
+    GLProgram* getGLProgram() const { return _shaderProgram; }
+    void setGLProgram(GLProgram* program);
+    const std::string& getPath() const { return _filePath; }
 
-    // Nearest-neighbour minification and magnification.
-    void setAliasTexParameters();
-    // Linear minification and magnification.
-    void setAntiAliasTexParameters();
+    static unsigned int getBitsPerPixelForFormat(PixelFormat format);
+    unsigned int getBitsPerPixelForFormat() const { return getBitsPerPixelForFormat(_pixelFormat); }
+    const char* getStringForFormat() const;
+
+    // ---- alpha kept in a second texture (ETC images) ----
+    void setAlphaTexture(Texture2D* alphaTexture);
+    Texture2D* getAlphaTexture() const { return _alphaTexture; }
+    // The GL name of the texture holding this one's alpha channel, 0 when there is none.
+    GLuint getAlphaTextureName() const;
+
+    // ---- nine-patch cap insets ----
+    void setCapInsetsForFrame(SpriteFrame* spriteFrame, const Rect& capInsets);
+    bool hasCapInsets() const { return _ninePatchInfo != nullptr; }
+    Rect getCapInsetsForFrame(SpriteFrame* spriteFrame) const;
+    void removeCapInsetsForFrame(SpriteFrame* spriteFrame);
+
+    // ---- pixel conversions ----
+    // Converts `data` (`dataLen` bytes in `inFormat`) to `outFormat` when a converter exists.
+    // Returns the format the result is in; `outData` is then either `data` itself or a new
+    // buffer (malloc) the caller frees.
+    static PixelFormat convertDataToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat inFormat,
+                                           PixelFormat outFormat, unsigned char** outData, ssize_t* outDataLen);
+    static PixelFormat convertRGBA8888ToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat outFormat,
+                                               unsigned char** outData, ssize_t* outDataLen);
+    static PixelFormat convertRGB888ToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat outFormat,
+                                             unsigned char** outData, ssize_t* outDataLen);
+    static PixelFormat convertI8ToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat outFormat,
+                                         unsigned char** outData, ssize_t* outDataLen);
+    static PixelFormat convertAI88ToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat outFormat,
+                                           unsigned char** outData, ssize_t* outDataLen);
 
 protected:
-    GLuint _name = 0;
+    struct NinePatchInfo {
+        Rect capInsetSize;
+        std::unordered_map<SpriteFrame*, Rect> capInsetMap;
+    };
+
+    PixelFormat _pixelFormat = PixelFormat::AUTO;
     int _pixelsWide = 0;
     int _pixelsHigh = 0;
-    PixelFormat _pixelFormat = PixelFormat::DEFAULT;
+    GLuint _name = 0;
+    GLfloat _maxS = 0.f;
+    GLfloat _maxT = 0.f;
     Size _contentSize;
     bool _hasPremultipliedAlpha = false;
     bool _hasMipmaps = false;
+    GLProgram* _shaderProgram = nullptr;
     bool _antialiasEnabled = true;
+    NinePatchInfo* _ninePatchInfo = nullptr;
+    std::string _filePath;
     Texture2D* _alphaTexture = nullptr;
 };
 

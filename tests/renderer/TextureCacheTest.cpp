@@ -1,0 +1,166 @@
+// The texture cache with its loader thread: synchronous and asynchronous loads of generated PNG
+// files, callbacks on a later frame and only once, removal, and requests around waitForQuit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "rook/foundation/AutoreleasePool.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Scheduler.h"
+#include "rook/platform-ios/Image.h"
+#include "rook/renderer/TextureCache.h"
+#include "tests/renderer/RenderTestSupport.h"
+#include "tests/support/TempDir.h"
+
+using namespace rook;
+
+namespace {
+
+class TextureCacheTest : public rooktest::RendererTest {
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        if (HasFatalFailure()) return;
+        cache = new TextureCache();
+    }
+    void TearDown() override
+    {
+        cache->waitForQuit();
+        cache->release();
+        RendererTest::TearDown();
+    }
+
+    // Writes a w x h PNG of one colour and returns its full path.
+    std::string writePng(const std::string& name, int w, int h, unsigned char r)
+    {
+        std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = r;
+            px[i + 1] = 10;
+            px[i + 2] = 20;
+            px[i + 3] = 255;
+        }
+        auto* image = new Image();
+        EXPECT_TRUE(image->initWithRawData(px.data(), static_cast<ssize_t>(px.size()), w, h, 8, false));
+        const std::string path = dir.path() + name;
+        EXPECT_TRUE(image->saveToFile(path, false));
+        image->release();
+        return path;
+    }
+
+    // Runs engine frames (scheduler update and end-of-frame pool) until `done` or a bounded
+    // number of frames; the loader thread decodes meanwhile.
+    template <typename Pred>
+    bool runFramesUntil(Pred done)
+    {
+        Scheduler* scheduler = Director::getInstance()->getScheduler();
+        for (int frame = 0; frame < 20000 && !done(); ++frame) {
+            scheduler->update(1.0f / 60);
+            AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+            if (!done()) std::this_thread::yield();
+        }
+        return done();
+    }
+
+    rooktest::TempDir dir;
+    TextureCache* cache = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextureCacheTest, SynchronousLoadIsSharedByKey)
+{
+    const std::string path = writePng("a.png", 4, 2, 200);
+    Texture2D* texture = cache->addImage(path);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(4, texture->getPixelsWide());
+    EXPECT_EQ(texture, cache->addImage(path));
+    EXPECT_EQ(texture, cache->getTextureForKey(path));
+    EXPECT_EQ(path, cache->getTextureFilePath(texture));
+    EXPECT_EQ(nullptr, cache->addImage(dir.path() + "missing.png"));
+    EXPECT_NE(std::string::npos, cache->getCachedTextureInfo().find("rc=1"));
+    EXPECT_NE(std::string::npos, cache->getCachedTextureInfo().find("1 textures"));
+
+    texture->retain();  // a sprite holds it
+    cache->removeUnusedTextures();
+    EXPECT_EQ(texture, cache->getTextureForKey(path));
+    texture->release();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(nullptr, cache->getTextureForKey(path));
+}
+
+TEST_F(TextureCacheTest, UndecodableFileIsNotCached)
+{
+    const std::string path = dir.write("bad.png", "not a png at all");
+    EXPECT_EQ(nullptr, cache->addImage(path));
+    EXPECT_EQ(nullptr, cache->getTextureForKey(path));
+}
+
+TEST_F(TextureCacheTest, AsyncLoadCompletesOnALaterFrameAndCallsBackOnce)
+{
+    const std::string path = writePng("b.png", 8, 8, 100);
+    int calls = 0, sameCalls = 0;
+    Texture2D* received = nullptr;
+    Texture2D* receivedSame = nullptr;
+    cache->addImageAsync(path, [&](Texture2D* t) {
+        ++calls;
+        received = t;
+    });
+    cache->addImageAsync(path, [&](Texture2D* t) {
+        ++sameCalls;
+        receivedSame = t;
+    }, "second");
+    EXPECT_EQ(0, calls);  // never before a frame ran
+    ASSERT_TRUE(runFramesUntil([&] { return calls > 0 && sameCalls > 0; }));
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received, receivedSame);
+    EXPECT_EQ(received, cache->getTextureForKey(path));
+    EXPECT_EQ(8, received->getPixelsWide());
+    EXPECT_EQ(1u, received->getReferenceCount());  // only the cache holds it after the frame
+    int frames = 0;
+    runFramesUntil([&] { return ++frames > 5; });  // a few more frames: no second call
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(1, sameCalls);
+    EXPECT_EQ(0, cache->getPendingCount());
+
+    // A cached file and a missing one call back at once.
+    int immediate = 0;
+    cache->addImageAsync(path, [&](Texture2D* t) { immediate += t == received ? 1 : 100; });
+    cache->addImageAsync(dir.path() + "none.png", [&](Texture2D* t) { immediate += t == nullptr ? 1 : 100; });
+    EXPECT_EQ(2, immediate);
+}
+
+TEST_F(TextureCacheTest, UnboundRequestStillCachesWithoutCallback)
+{
+    const std::string path = writePng("c.png", 2, 2, 50);
+    bool called = false;
+    cache->addImageAsync(path, [&](Texture2D*) { called = true; }, "key");
+    cache->unbindImageAsync("key");
+    ASSERT_TRUE(runFramesUntil([&] { return cache->getPendingCount() == 0; }));
+    EXPECT_FALSE(called);
+    EXPECT_NE(nullptr, cache->getTextureForKey(path));
+}
+
+TEST_F(TextureCacheTest, RequestsAroundWaitForQuitNeverHang)
+{
+    const std::string before = writePng("d.png", 2, 2, 10);
+    const std::string after = writePng("e.png", 2, 2, 20);
+    int beforeCalls = 0;
+    cache->addImageAsync(before, [&](Texture2D*) { ++beforeCalls; });
+    cache->waitForQuit();
+    // Whatever the thread did not reach completes on a frame; nothing stays pending.
+    ASSERT_TRUE(runFramesUntil([&] { return beforeCalls == 1; }));
+    EXPECT_EQ(0, cache->getPendingCount());
+
+    Texture2D* late = nullptr;
+    int afterCalls = 0;
+    cache->addImageAsync(after, [&](Texture2D* t) {
+        ++afterCalls;
+        late = t;
+    });
+    EXPECT_EQ(1, afterCalls);
+    EXPECT_NE(nullptr, late);
+}
