@@ -24,6 +24,7 @@
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/Image.h"
 #include "rook/platform-ios/GLView.h"
+#include "rook/renderer/FrameBuffer.h"
 #include "rook/renderer/GLProgramCache.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/GLStateCache.h"
@@ -210,7 +211,7 @@ void Director::drawScene()
     }
 
     _renderer->clear();
-    // Off-screen frame buffers are cleared here once they exist.
+    experimental::FrameBuffer::clearAllFBOs();
 
     _eventDispatcher->dispatchEvent(_eventBeforeDraw);
 

@@ -9,19 +9,10 @@
 
 #include <cstdint>
 
+#include "rook/renderer/FrameBuffer.h"
 #include "rook/scene/Node.h"
 
 namespace rook {
-
-namespace experimental {
-// A viewport in pixels of the frame: left, bottom, width, height.
-struct Viewport {
-    float _left = 0;
-    float _bottom = 0;
-    float _width = 0;
-    float _height = 0;
-};
-} // namespace experimental
 
 enum class CameraFlag : unsigned short {
     DEFAULT = 1,

@@ -1,3 +1,4 @@
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "rook/platform-ios/Application.h"
 #include "rook/platform-ios/GLViewImpl.h"
 #include "rook/platform-ios/RKDirectorCaller.h"
+#include "rook/renderer/FrameBuffer.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/scene/ActionManager.h"
 #include "rook/scene/Scene.h"
@@ -379,4 +381,19 @@ TEST(DirectorDefaults, SettingsComeFromTheConfiguration)
     EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
     EXPECT_EQ(director->getVisibleSize(), rook::Size::ZERO);
     EXPECT_EQ(director->convertToGL(rook::Vec2(1, 2)), rook::Vec2::ZERO);
+}
+
+TEST_F(DirectorTest, EveryFrameClearsTheOffScreenFrameBuffersWithTheirOwnColour)
+{
+    auto* fbo = rook::experimental::FrameBuffer::create(1, 16, 16);
+    ASSERT_NE(fbo, nullptr);
+    fbo->retain();
+    fbo->setClearColor(rook::Color4F(0, 0, 1, 1));
+    director->setClearColor(rook::Color4F(1, 1, 0, 1));
+    director->runWithScene(Scene::create());
+    frame();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo->getFBO());
+    EXPECT_EQ(rooktest::readPixel(8, 8), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(8, 8), (RGBA{255, 255, 0, 255}));   // the view keeps the director's colour
+    fbo->release();
 }
