@@ -8,6 +8,9 @@
 #include "rook/renderer/GLExtensions.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/GLStateCache.h"
+#include "rook/renderer/Material.h"
+#include "rook/renderer/Pass.h"
+#include "rook/renderer/Technique.h"
 #include "rook/renderer/Renderer.h"
 
 namespace rook {
@@ -80,6 +83,10 @@ void MeshCommand::releaseVAO()
 void MeshCommand::buildVAO()
 {
     GLProgramState* state = _glProgramState;
+    if (_material) {
+        Technique* technique = _material->getTechnique();
+        if (technique && technique->getPassCount() > 0) state = technique->getPassByIndex(0)->getGLProgramState();
+    }
     releaseVAO();
     if (!state) return;
     GL::extensions().genVertexArrays(1, &_vao);
@@ -112,12 +119,22 @@ void MeshCommand::beginBatch()
 
 void MeshCommand::drawBatched()
 {
-    if (_material) return;
-    if (_glProgramState) _glProgramState->applyGLProgram(_mv);
-    GL::bindTexture2D(_textureID);
-    if (_stateBlock) _stateBlock->bind();
-    glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
-    countDraw();
+    if (_material) {
+        Technique* technique = _material->getTechnique();
+        if (!technique) return;
+        for (Pass* pass : technique->getPasses()) {
+            pass->bind(_mv, true);
+            glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
+            countDraw();
+            pass->unbind();
+        }
+    } else {
+        if (_glProgramState) _glProgramState->applyGLProgram(_mv);
+        GL::bindTexture2D(_textureID);
+        if (_stateBlock) _stateBlock->bind();
+        glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
+        countDraw();
+    }
 }
 
 void MeshCommand::endBatch()
@@ -136,7 +153,17 @@ void MeshCommand::execute()
 {
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    if (!_material) {
+    if (_material) {
+        Technique* technique = _material->getTechnique();
+        if (technique) {
+            for (Pass* pass : technique->getPasses()) {
+                pass->bind(_mv, true);
+                glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
+                countDraw();
+                pass->unbind();
+            }
+        }
+    } else {
         if (_glProgramState) _glProgramState->apply(_mv);
         GL::bindTexture2D(_textureID);
         if (_stateBlock) _stateBlock->bind();

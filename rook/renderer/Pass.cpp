@@ -1,0 +1,78 @@
+#include "rook/renderer/Pass.h"
+
+#include <new>
+
+#include "rook/renderer/GLProgram.h"
+#include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/Technique.h"
+#include "rook/renderer/Texture2D.h"
+
+namespace rook {
+
+Pass::Pass() = default;
+
+Pass::~Pass()
+{
+    if (_glProgramState) _glProgramState->release();
+}
+
+Pass* Pass::create(Technique* parent)
+{
+    auto* pass = new (std::nothrow) Pass();
+    if (!pass) return nullptr;
+    pass->_parent = parent;
+    pass->autorelease();
+    return pass;
+}
+
+Pass* Pass::createWithGLProgramState(Technique* parent, GLProgramState* programState)
+{
+    Pass* pass = create(parent);
+    if (pass) pass->setGLProgramState(programState);
+    return pass;
+}
+
+Technique* Pass::getTechnique() const { return static_cast<Technique*>(_parent); }
+
+void Pass::setGLProgramState(GLProgramState* glProgramState)
+{
+    if (_glProgramState == glProgramState) return;
+    if (glProgramState) glProgramState->retain();
+    if (_glProgramState) _glProgramState->release();
+    _glProgramState = glProgramState;
+    _hashDirty = true;
+}
+
+void Pass::bind(const Mat4& modelView) { bind(modelView, true); }
+
+void Pass::bind(const Mat4& modelView, bool /*bindAttributes*/)
+{
+    if (_glProgramState) {
+        _glProgramState->applyGLProgram(modelView);
+        _glProgramState->applyUniforms();
+    }
+    RenderState::bind(this);
+}
+
+void Pass::unbind() { RenderState::StateBlock::restore(0); }
+
+Pass* Pass::clone() const
+{
+    auto* pass = new (std::nothrow) Pass();
+    if (!pass) return nullptr;
+    RenderState::copyInto(pass);
+    if (_glProgramState) pass->setGLProgramState(_glProgramState->clone());
+    pass->autorelease();
+    return pass;
+}
+
+uint32_t Pass::getHash() const
+{
+    uint32_t programName = _glProgramState && _glProgramState->getGLProgram() ? _glProgramState->getGLProgram()->getProgram() : 0;
+    uint32_t textureName = _texture ? _texture->getName() : 0xFFFFFFFF;
+    uint32_t stateHash = _state ? _state->getHash() : 0;
+    const_cast<Pass*>(this)->_hashDirty = false;
+    return programName ^ textureName ^ stateHash;
+}
+
+} // namespace rook

@@ -1,0 +1,128 @@
+// Materials read from a generated material file: techniques and passes, uniforms and render
+// states from the file, drawing pass by pass through a mesh command on Mesa, switching the
+// technique, cloning, and files that cannot be read.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include <string>
+
+#include "rook/foundation/Director.h"
+#include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/GLStateCache.h"
+#include "rook/renderer/Material.h"
+#include "rook/renderer/MeshCommand.h"
+#include "rook/renderer/Pass.h"
+#include "rook/renderer/Technique.h"
+#include "tests/renderer/RenderTestSupport.h"
+#include "tests/support/TempDir.h"
+
+using namespace rook;
+using rooktest::RGBA;
+using rooktest::readPixel;
+
+namespace {
+
+class MaterialTest : public rooktest::RendererTest {
+protected:
+    std::string writeMaterial()
+    {
+        const std::string vert = dir.write("plain.vert", "attribute vec4 a_position;\n"
+                                                         "void main() { gl_Position = RK_MVPMatrix * a_position; }\n");
+        const std::string frag = dir.write("plain.frag", "uniform vec4 u_color;\n"
+                                                         "void main() { gl_FragColor = u_color; }\n");
+        const std::string shader = "vertexShader = " + vert + "\nfragmentShader = " + frag + "\n";
+        return dir.write("demo.material",
+                         "material demo\n{\n"
+                         "    technique first\n    {\n"
+                         "        pass\n        {\n            shader\n            {\n" + shader +
+                         "                u_color = 1, 0, 0, 1\n            }\n        }\n"
+                         "        pass\n        {\n            renderState\n            {\n"
+                         "                blend = true\n                blendSrc = ONE\n                blendDst = ONE\n"
+                         "            }\n            shader\n            {\n" + shader +
+                         "                u_color = 0, 0, 1, 1\n                u_unused = MODEL_VIEW_MATRIX\n"
+                         "            }\n        }\n    }\n"
+                         "    technique second\n    {\n"
+                         "        renderState\n        {\n            cullFace = false\n        }\n"
+                         "        pass\n        {\n            shader\n            {\n" + shader +
+                         "                u_color = 0, 1, 0, 1\n            }\n        }\n    }\n"
+                         "}\n");
+    }
+
+    // Draws a full-surface quad from a GL buffer with the material through a mesh command.
+    void drawWith(Material* material)
+    {
+        const GLfloat corners[] = {0, 0, 0, kWidth, 0, 0, kWidth, kHeight, 0, 0, kHeight, 0};
+        const GLushort indices[] = {0, 1, 2, 0, 2, 3};
+        GLuint buffers[2];
+        glGenBuffers(2, buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+        // The attribute stream every pass reads (vertex attribute bindings come with meshes).
+        GL::enableVertexAttribs(1);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+        MeshCommand cmd;
+        cmd.init(0, material, buffers[0], buffers[1], GL_TRIANGLES, GL_UNSIGNED_SHORT, 6, Mat4::IDENTITY, 0);
+        cmd.setSkipBatching(true);
+        renderer->addCommand(&cmd);
+        renderer->render();
+        glDeleteBuffers(2, buffers);
+    }
+
+    rooktest::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(MaterialTest, FileWithTwoTechniquesDrawsPassByPass)
+{
+    Material* material = Material::createWithFilename(writeMaterial());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ("demo", material->getName());
+    ASSERT_EQ(2, material->getTechniqueCount());
+    Technique* first = material->getTechnique();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ("first", first->getName());
+    ASSERT_EQ(2, first->getPassCount());
+    ASSERT_NE(nullptr, first->getPassByIndex(0)->getGLProgramState());
+    // A word value is only an auto-binding.
+    EXPECT_EQ("MODEL_VIEW_MATRIX", first->getPassByIndex(1)->getGLProgramState()->getAutoBindings().at("u_unused"));
+    // The technique's render state went to the material.
+    EXPECT_TRUE(material->getStateBlock()->getOverrideBits() == 0);
+    EXPECT_TRUE(first->getPassByIndex(1)->getStateBlock()->getOverrideBits() & RenderState::StateBlock::RS_BLEND_FUNC);
+
+    Renderer* counting = Director::getInstance()->getRenderer();
+    const uint64_t before = counting ? counting->getDrawnBatches() : 0;
+    drawWith(material);
+    if (counting) EXPECT_EQ(before + 2, counting->getDrawnBatches());
+    // Red, then blue added on top.
+    EXPECT_EQ((RGBA{255, 0, 255, 255}), readPixel(32, 32));
+
+    material->setTechnique("nothing");
+    EXPECT_EQ(first, material->getTechnique());
+    material->setTechnique("second");
+    EXPECT_EQ("second", material->getTechnique()->getName());
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawWith(material);
+    EXPECT_EQ((RGBA{0, 255, 0, 255}), readPixel(32, 32));
+
+    Material* copy = material->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ("", copy->getName());
+    EXPECT_EQ("second", copy->getTechnique()->getName());
+    EXPECT_NE(material->getTechnique(), copy->getTechnique());
+    EXPECT_NE(material->getTechnique()->getPassByIndex(0)->getGLProgramState(),
+              copy->getTechnique()->getPassByIndex(0)->getGLProgramState());
+}
+
+TEST_F(MaterialTest, UnreadableOrMissingFilesGiveNoMaterial)
+{
+    EXPECT_EQ(nullptr, Material::createWithFilename(dir.path() + "missing.material"));
+    EXPECT_EQ(nullptr, Material::createWithFilename(dir.write("empty.material", "")));
+    EXPECT_EQ(nullptr, Material::createWithFilename(dir.path()));  // a directory
+}
