@@ -3,6 +3,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <X11/Xutil.h>
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <cstdlib>
 #include <string>
@@ -123,4 +126,36 @@ TEST_F(X11Window, ContextOnTheWindowPresentsAFrameBuffer)
     EXPECT_EQ(ctx->surfaceWidth(), 400);
     EXPECT_EQ(ctx->surfaceHeight(), 200);
     EXPECT_GE(ctx->majorVersion(), 2);
+
+    // Draw into a frame buffer of our own, as the engine does, and present it.
+    GLuint fbo = 0, rb = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &rb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, 400, 200);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(0, 0, 400, 200);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);   // presenting must not be clipped by the engine's scissor
+    glScissor(0, 0, 1, 1);
+    ASSERT_TRUE(ctx->presentRenderbuffer(fbo, 400, 200));
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), fbo);
+    glFinish();
+
+    // What the window shows now.
+    XImage* image = XGetImage(display, window->xWindow(), 0, 0, 400, 200, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    const unsigned long centre = XGetPixel(image, 200, 100);
+    const unsigned long corner = XGetPixel(image, 399, 0);
+    XDestroyImage(image);
+    EXPECT_EQ(centre & 0xffffff, 0x00ff00u);
+    EXPECT_EQ(corner & 0xffffff, 0x00ff00u);
+    glDeleteRenderbuffers(1, &rb);
+    glDeleteFramebuffers(1, &fbo);
 }
