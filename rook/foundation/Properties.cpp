@@ -89,20 +89,10 @@ struct Properties::Reader {
 };
 
 // Book-keeping of one inheritance resolution: nodes whose resolution is under way (a
-// chain that comes back to one of them is a cycle), nodes already resolved, and child
-// lists taken out of the tree, kept alive until the end because outer steps may still
-// hold pointers into them.
+// chain that comes back to one of them is a cycle) and nodes already resolved.
 struct Properties::Resolution {
     std::set<const Properties*> inProgress;
     std::set<const Properties*> done;
-    std::vector<Properties*> removed;
-
-    ~Resolution()
-    {
-        for (Properties* p : removed) {
-            delete p;
-        }
-    }
 };
 
 Properties::Properties() = default;
@@ -142,6 +132,9 @@ Properties::Properties(const Properties& copy)
 Properties::~Properties()
 {
     deleteChildren();
+    for (Properties* p : _detached) {
+        delete p;
+    }
     delete _variables;
 }
 
@@ -178,7 +171,7 @@ Properties* Properties::create(const Data& data, bool hasPath, const std::string
     Properties* root = new Properties(reader, nullptr, nullptr, nullptr, nullptr, true);
     {
         Resolution resolution;
-        root->resolveInheritance(resolution);
+        root->resolveInheritance(resolution, root);
     }
     if (!hasPath) {
         return root;
@@ -651,22 +644,22 @@ void Properties::setVariable(const char* name, const char* value)
     _variables->push_back(Property{name, text});
 }
 
-void Properties::resolveInheritance(Resolution& resolution, const char* id)
+void Properties::resolveInheritance(Resolution& resolution, Properties* root, const char* id)
 {
     if (id != nullptr) {
         Properties* derived = getNamespace(id);
         if (derived != nullptr) {
-            inheritFrom(resolution, derived);
+            inheritFrom(resolution, root, derived);
         }
         return;
     }
     _namespacesCursor = _namespaces.size();
     while (Properties* derived = getNextNamespace()) {
-        inheritFrom(resolution, derived);
+        inheritFrom(resolution, root, derived);
     }
 }
 
-void Properties::inheritFrom(Resolution& resolution, Properties* derived)
+void Properties::inheritFrom(Resolution& resolution, Properties* root, Properties* derived)
 {
     if (resolution.done.count(derived) != 0) {
         return;
@@ -690,7 +683,7 @@ void Properties::inheritFrom(Resolution& resolution, Properties* derived)
             RKLOGERROR("Properties: namespace '%s' cannot inherit from '%s' (a cycle); inheritance ignored",
                        derived->_id.c_str(), derived->_parentId.c_str());
         } else if (base != nullptr) {
-            resolveInheritance(resolution, base->_id.c_str());
+            resolveInheritance(resolution, root, base->_id.c_str());
             // Take what the base offers before the derived namespace's children go, as the
             // base may lie among them.
             Properties overrides(*derived);
@@ -699,8 +692,10 @@ void Properties::inheritFrom(Resolution& resolution, Properties* derived)
             for (const Properties* child : base->_namespaces) {
                 baseChildren.push_back(new Properties(*child));
             }
+            // Copies keep the parent pointer of what they were copied from, so the replaced
+            // children may still be pointed at: the root keeps them until it goes.
             for (Properties* child : derived->_namespaces) {
-                resolution.removed.push_back(child);
+                root->_detached.push_back(child);
             }
             derived->_namespaces = std::move(baseChildren);
             derived->_properties = std::move(baseProperties);
@@ -708,7 +703,7 @@ void Properties::inheritFrom(Resolution& resolution, Properties* derived)
             derived->mergeWith(&overrides);
         }
     }
-    derived->resolveInheritance(resolution);
+    derived->resolveInheritance(resolution, root);
     resolution.inProgress.erase(derived);
     resolution.done.insert(derived);
 }

@@ -120,8 +120,8 @@ private:
     void readProperties(Reader& reader);
     // Handles one line of a namespace; false when the line ends the namespace.
     bool readLine(Reader& reader, char* line);
-    void resolveInheritance(Resolution& resolution, const char* id = nullptr);
-    void inheritFrom(Resolution& resolution, Properties* derived);
+    void resolveInheritance(Resolution& resolution, Properties* root, const char* id = nullptr);
+    void inheritFrom(Resolution& resolution, Properties* root, Properties* derived);
     void mergeWith(const Properties* overrides);
     Properties* clone() const;
     void deleteChildren();
@@ -137,6 +137,8 @@ private:
     size_t _namespacesCursor = 0;
     std::vector<Property>* _variables = nullptr;
     Properties* _parent = nullptr;
+    // In a root: namespaces that inheritance replaced, kept while copies may point at them.
+    std::vector<Properties*> _detached;
 };
 
 } // namespace rook

@@ -201,6 +201,20 @@ TEST(PropertiesTest, Inheritance)
     EXPECT_EQ(pairs(p->getNamespace("base")->getNamespace("t")), "x=1;");
 }
 
+TEST(PropertiesTest, MergedGrandchildrenStillReadVariables)
+{
+    // a's own children are replaced by copies of b's, then a's old ones merged back in:
+    // the merged pass keeps pointing at a's old technique, which must stay alive.
+    auto p = parse("${v} = root\nm a : b {\n  t x {\n    p y {\n      k = ${v}\n    }\n  }\n}\n"
+                   "m b {\n  t x {\n    j = 1\n  }\n}\n");
+    Properties* x = p->getNamespace("a")->getNamespace("x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(pairs(x), "j=1;");
+    Properties* y = x->getNamespace("y");
+    ASSERT_NE(y, nullptr);
+    EXPECT_STREQ(y->getString("k"), "root");
+}
+
 TEST(PropertiesTest, InheritanceChainsAndNestedScopes)
 {
     // c inherits from b which inherits from a, declared in reverse order.

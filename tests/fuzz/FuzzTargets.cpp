@@ -13,6 +13,10 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"ZipFile", fuzzZipFile},
         {"XmlPlist", fuzzXmlPlist},
         {"BinaryPlist", fuzzBinaryPlist},
+        {"Properties", fuzzProperties},
+        {"SaxParser", fuzzSaxParser},
+        {"Utf8Text", fuzzUtf8Text},
+        {"Xxtea", fuzzXxtea},
     };
     return targets;
 }

@@ -25,6 +25,16 @@ int fuzzInflate(const uint8_t* data, size_t size);
 int fuzzRkz(const uint8_t* data, size_t size);
 // Zip archives in memory: open, list, filter and read every entry.
 int fuzzZipFile(const uint8_t* data, size_t size);
+// Property files (material format): parse, resolve inheritance, read every value.
+int fuzzProperties(const uint8_t* data, size_t size);
+// XML through SAXParser::parse (tinyxml2) and SAXParser::parseIntrusive (in place).
+int fuzzSaxParser(const uint8_t* data, size_t size);
+// Strict UTF-8/UTF-16/UTF-32 conversions (round trips must be exact), UTF-8 character
+// lists and base64 decoding.
+int fuzzUtf8Text(const uint8_t* data, size_t size);
+// XXTEA: byte 0 & 31 is the key length, the key follows, then the data; decrypts it, and
+// checks that encrypting it round-trips.
+int fuzzXxtea(const uint8_t* data, size_t size);
 
 // Property lists: the XML reader, and the binary reader with "bplist00" written over the
 // first bytes; what parses is converted to Value and written back in both encodings.
