@@ -10,6 +10,7 @@
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Data.h"
 #include "rook/foundation/Geometry.h"
+#include "rook/foundation/LanguageType.h"
 #include "rook/foundation/Utils.h"
 #include "rook/scene/Node.h"
 #include "tests/support/TempDir.h"
@@ -244,4 +245,29 @@ TEST(UtilsNodes, CascadeBoundingBoxCoversVisibleDescendantsInWorldSpace)
     Node* empty = Node::create();
     EXPECT_TRUE(utils::getCascadeBoundingBox(empty).equals(Rect()));
     EXPECT_TRUE(utils::getCascadeBoundingBox(nullptr).equals(Rect()));
+}
+
+TEST(UtilsLanguage, FirstTwoCharactersOfTheIsoCodeChooseTheLanguage)
+{
+    struct Case {
+        const char* code;
+        LanguageType type;
+    } cases[] = {
+        {"zh-Hant", LanguageType::CHINESE}, {"zh", LanguageType::CHINESE},   {"ja", LanguageType::JAPANESE},
+        {"fr", LanguageType::FRENCH},       {"it", LanguageType::ITALIAN},   {"de", LanguageType::GERMAN},
+        {"es", LanguageType::SPANISH},      {"nl", LanguageType::DUTCH},     {"ru", LanguageType::RUSSIAN},
+        {"hu", LanguageType::HUNGARIAN},    {"pt-BR", LanguageType::PORTUGUESE}, {"ko", LanguageType::KOREAN},
+        {"ar", LanguageType::ARABIC},       {"nb", LanguageType::NORWEGIAN}, {"pl", LanguageType::POLISH},
+        {"tr", LanguageType::TURKISH},      {"uk", LanguageType::UKRAINIAN}, {"ro", LanguageType::ROMANIAN},
+        {"bg", LanguageType::BULGARIAN},    {"be", LanguageType::BELARUSIAN},
+        // Unlisted or too short: English.
+        {"no", LanguageType::ENGLISH},      {"en-GB", LanguageType::ENGLISH}, {"z", LanguageType::ENGLISH},
+        {"", LanguageType::ENGLISH},        {nullptr, LanguageType::ENGLISH},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int>(utils::getLanguageTypeByISO2(c.code)), static_cast<int>(c.type))
+            << (c.code ? c.code : "(null)");
+    // The engine's numbers are fixed.
+    EXPECT_EQ(static_cast<int>(LanguageType::NORWEGIAN), 13);
+    EXPECT_EQ(static_cast<int>(LanguageType::BELARUSIAN), 19);
 }
