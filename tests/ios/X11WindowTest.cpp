@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ios/GLContext.h"
+#include "ios/MotionManager.h"
 #include "ios/Screen.h"
 #include "ios/View.h"
 #include "ios/Window.h"
@@ -77,11 +78,12 @@ protected:
         e.xmotion.y = y;
         send(e, PointerMotionMask);
     }
-    void key(KeySym sym)
+    void key(KeySym sym, unsigned modifiers = 0)
     {
         XEvent e{};
         e.type = KeyPress;
         e.xkey.keycode = XKeysymToKeycode(display, sym);
+        e.xkey.state = modifiers;
         send(e, KeyPressMask);
         e.type = KeyRelease;
         send(e, KeyReleaseMask);
@@ -116,6 +118,22 @@ TEST_F(X11Window, TypingReachesTheFirstResponderOnly)
     key(XK_Return);
     window->pollEvents();
     EXPECT_EQ(view.log, (std::vector<std::string>{"text:h", "text:i", "delete", "text:\n"}));
+}
+
+TEST_F(X11Window, ControlArrowKeysTiltTheDevice)
+{
+    ios::MotionManager motion;
+    std::vector<std::string> samples;
+    motion.startAccelerometerUpdates([&](const ios::AccelerometerData& d) {
+        samples.push_back(std::to_string(d.acceleration.x) + " " + std::to_string(d.acceleration.y));
+    });
+    ASSERT_TRUE(view.becomeFirstResponder());
+    key(XK_Left, ControlMask);
+    key(XK_Up, ControlMask);
+    key(XK_Left); // a plain arrow key is only a key
+    window->pollEvents();
+    EXPECT_EQ(samples, (std::vector<std::string>{"-0.500000 0.000000", "0.000000 0.500000"}));
+    EXPECT_TRUE(view.log.empty());
 }
 
 TEST_F(X11Window, ContextOnTheWindowPresentsAFrameBuffer)
