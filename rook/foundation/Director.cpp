@@ -421,7 +421,17 @@ void Director::setOpenGLView(GLView* openGLView)
     if (_openGLView == openGLView)
         return;
 
-    Configuration::getInstance()->gatherGPUInfo();
+    Configuration* configuration = Configuration::getInstance();
+    configuration->gatherGPUInfo();
+    // Images decode in software the compressed formats this GPU cannot sample.
+    Image::DeviceTextureSupport support;
+    support.pvrtc = configuration->supportsPVRTC();
+    support.etc1 = configuration->supportsETC1();
+    support.s3tc = configuration->supportsS3TC();
+    support.atitc = configuration->supportsATITC();
+    support.npot = configuration->supportsNPOT();
+    support.bgra8888 = configuration->supportsBGRA8888();
+    Image::setDeviceTextureSupport(support);
 
     if (openGLView)
         openGLView->retain();

@@ -41,8 +41,8 @@ public:
     static constexpr int MIPMAP_MAX = 16;
 
     // Texture formats the GPU can sample directly; compressed formats it lacks are decoded in
-    // software. Filled from the GPU's configuration; until then nothing compressed is
-    // supported and non-power-of-two sizes are.
+    // software. The director fills it from Configuration once the GL view exists; until then
+    // nothing compressed is supported and non-power-of-two sizes are.
     struct DeviceTextureSupport {
         bool pvrtc = false;
         bool etc1 = false;
