@@ -1,8 +1,60 @@
 #include "ios/View.h"
 
+#include <cstdio>
+
+#include "ios/NotificationCenter.h"
 #include "ios/Window.h"
 
 namespace ios {
+
+const char* const kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+const char* const kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+const char* const kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+const char* const kKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+const char* const kKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
+const char* const kKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+const char* const kKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
+
+namespace {
+
+float s_keyboardHeight = 0;
+constexpr float kKeyboardAnimationDuration = 0.25f;
+
+std::string frameText(const Rect& r)
+{
+    char buf[96];
+    snprintf(buf, sizeof buf, "%g %g %g %g", r.x, r.y, r.width, r.height);
+    return buf;
+}
+
+// The keyboard slides in from below the screen (show) or back out (hide).
+void postKeyboardChange(bool show)
+{
+    const Rect screen = Screen::main().bounds();
+    const Rect hidden{0, screen.height, screen.width, s_keyboardHeight};
+    const Rect shown{0, screen.height - s_keyboardHeight, screen.width, s_keyboardHeight};
+    Notification n;
+    n.userInfo[kKeyboardFrameBeginUserInfoKey] = frameText(show ? hidden : shown);
+    n.userInfo[kKeyboardFrameEndUserInfoKey] = frameText(show ? shown : hidden);
+    n.userInfo[kKeyboardAnimationDurationUserInfoKey] = std::to_string(kKeyboardAnimationDuration);
+    auto& center = NotificationCenter::defaultCenter();
+    n.name = show ? kKeyboardWillShowNotification : kKeyboardWillHideNotification;
+    center.post(n);
+    n.name = show ? kKeyboardDidShowNotification : kKeyboardDidHideNotification;
+    center.post(n);
+}
+
+} // namespace
+
+Rect keyboardFrameFromString(const std::string& text)
+{
+    Rect r;
+    if (sscanf(text.c_str(), "%f %f %f %f", &r.x, &r.y, &r.width, &r.height) != 4)
+        return Rect{};
+    return r;
+}
+
+void View::setSoftwareKeyboardHeight(float height) { s_keyboardHeight = height < 0 ? 0 : height; }
 
 View::View(const Rect& frame) : _frame(frame) {}
 
@@ -42,15 +94,21 @@ void View::layoutIfNeeded()
 
 bool View::becomeFirstResponder()
 {
+    if (_firstResponder)
+        return true;
     if (!canBecomeFirstResponder())
         return false;
     _firstResponder = true;
+    postKeyboardChange(true);
     return true;
 }
 
 bool View::resignFirstResponder()
 {
+    if (!_firstResponder)
+        return true;
     _firstResponder = false;
+    postKeyboardChange(false);
     return true;
 }
 

@@ -6,7 +6,12 @@
 // callbacks are virtual functions that subclasses override; the "system" that calls them is
 // the window's event pump (mouse and keyboard of an X11 window) or a test through the
 // `inject...` functions. Touch positions are in the view's points, like a touch's location in
-// its view. Left out: subviews, gesture recognizers, animations, hit testing.
+// its view. The keyboard: a view that becomes first responder brings it up, resigning takes
+// it down, and each change posts the system's keyboard notifications (will/did show/hide) with
+// the keyboard's frames before and after in screen points (userInfo keys below, values
+// "x y width height"). Keys come from the hardware keyboard, so the on-screen keyboard is 0
+// points high unless a test sets a height. Left out: subviews, gesture recognizers,
+// animations, hit testing.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +32,17 @@ struct TouchPoint {
 };
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+extern const char* const kKeyboardWillShowNotification;
+extern const char* const kKeyboardDidShowNotification;
+extern const char* const kKeyboardWillHideNotification;
+extern const char* const kKeyboardDidHideNotification;
+extern const char* const kKeyboardFrameBeginUserInfoKey;
+extern const char* const kKeyboardFrameEndUserInfoKey;
+extern const char* const kKeyboardAnimationDurationUserInfoKey;
+
+// Parses a "x y width height" frame of the keyboard notifications (zero rect when malformed).
+Rect keyboardFrameFromString(const std::string& text);
 
 class View {
 public:
@@ -60,6 +76,9 @@ public:
     virtual bool becomeFirstResponder();
     virtual bool resignFirstResponder();
     bool isFirstResponder() const { return _firstResponder; }
+
+    // Height in points of the on-screen keyboard that comes up with a first responder.
+    static void setSoftwareKeyboardHeight(float height);
 
     // What the system calls. Subclasses override these.
     virtual void touchesBegan(const std::vector<TouchPoint>&) {}

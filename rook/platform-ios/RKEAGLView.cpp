@@ -5,12 +5,15 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
 #include "ios/GLContext.h"
+#include "ios/NotificationCenter.h"
 #include "ios/Screen.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/IMEDelegate.h"
 #include "rook/foundation/IMEDispatcher.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/platform-ios/RKES2Renderer.h"
@@ -111,7 +114,83 @@ std::unique_ptr<RKEAGLView> RKEAGLView::viewWithFrame(const ios::Rect& frame, co
     return view;
 }
 
-RKEAGLView::~RKEAGLView() { _renderer.reset(); }
+RKEAGLView::~RKEAGLView()
+{
+    ios::NotificationCenter::defaultCenter().removeObserver(this);
+    _renderer.reset();
+}
+
+void RKEAGLView::didMoveToWindow()
+{
+    auto& center = ios::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    if (!window())
+        return;
+    for (const char* name : {ios::kKeyboardWillShowNotification, ios::kKeyboardDidShowNotification,
+                             ios::kKeyboardWillHideNotification, ios::kKeyboardDidHideNotification})
+        center.addObserver(this, name, [this](const ios::Notification& n) { onKeyboardNotification(n.name, n.userInfo); });
+}
+
+void RKEAGLView::onKeyboardNotification(const std::string& name, const std::map<std::string, std::string>& userInfo)
+{
+    auto value = [&](const char* key) {
+        auto it = userInfo.find(key);
+        return it == userInfo.end() ? std::string() : it->second;
+    };
+    ios::Rect begin = ios::keyboardFrameFromString(value(ios::kKeyboardFrameBeginUserInfoKey));
+    ios::Rect end = ios::keyboardFrameFromString(value(ios::kKeyboardFrameEndUserInfoKey));
+    const float duration = static_cast<float>(atof(value(ios::kKeyboardAnimationDurationUserInfoKey).c_str()));
+
+    // Portrait: move the origin to the bottom left.
+    const float viewHeight = bounds().height;
+    begin.y = viewHeight - begin.y - begin.height;
+    end.y = viewHeight - end.y - end.height;
+
+    // Points to pixels.
+    const float scale = contentScaleFactor();
+    for (ios::Rect* r : {&begin, &end}) {
+        r->x *= scale;
+        r->y *= scale;
+        r->width *= scale;
+        r->height *= scale;
+    }
+
+    GLView* glview = directorView();
+    if (!glview)
+        return;
+    const float viewportY = glview->getViewPortRect().origin.y;
+    if (viewportY < 0) {
+        begin.y += viewportY;
+        begin.height -= viewportY;
+        end.height -= viewportY;
+    }
+
+    // Pixels to design points.
+    const float scaleX = glview->getScaleX(), scaleY = glview->getScaleY();
+    KeyboardNotificationInfo info;
+    info.begin = Rect(begin.x / scaleX, begin.y / scaleY, begin.width / scaleX, begin.height / scaleY);
+    info.end = Rect(end.x / scaleX, end.y / scaleY, end.width / scaleX, end.height / scaleY);
+    info.duration = duration;
+
+    IMEDispatcher* dispatcher = IMEDispatcher::getInstance();
+    if (name == ios::kKeyboardWillShowNotification) {
+        dispatcher->dispatchKeyboardWillShow(info);
+    } else if (name == ios::kKeyboardDidShowNotification) {
+        dispatcher->dispatchKeyboardDidShow(info);
+        // The system's small font size: 12 points.
+        constexpr int kSmallSystemFontSize = 12;
+        _caretRect = ios::Rect{info.end.origin.x,
+                               viewHeight - (info.end.origin.y + info.end.size.height + kSmallSystemFontSize),
+                               info.end.size.width, 0};
+        _isKeyboardShown = true;
+    } else if (name == ios::kKeyboardWillHideNotification) {
+        dispatcher->dispatchKeyboardWillHide(info);
+    } else if (name == ios::kKeyboardDidHideNotification) {
+        _caretRect = ios::Rect{};
+        dispatcher->dispatchKeyboardDidHide(info);
+        _isKeyboardShown = false;
+    }
+}
 
 bool RKEAGLView::setupSurfaceWithSharegroup(void* sharegroup)
 {

@@ -3,6 +3,7 @@
 // client of the keyboard.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ public:
     // Resolves, discards what need not be kept, and presents the colour buffer.
     void swapBuffers();
     void layoutSubviews() override;
+    // Placed in a window: listens to the keyboard notifications (again at every placement).
+    void didMoveToWindow() override;
 
     // View points to backing pixels.
     ios::TouchPoint convertPointFromViewToSurface(float x, float y) const;
@@ -72,10 +75,14 @@ public:
     void unmarkText();
     const std::string& markedText() const { return _markedText; }
     bool hasText() const { return false; }
+    // Where the text caret sits above the keyboard (zero while the keyboard is hidden).
+    const ios::Rect& caretRect() const { return _caretRect; }
 
 private:
     RKEAGLView(const ios::Rect& frame);
     bool setupSurfaceWithSharegroup(void* sharegroup);
+    // A keyboard notification, turned into design points and handed to the IME dispatcher.
+    void onKeyboardNotification(const std::string& name, const std::map<std::string, std::string>& userInfo);
 
     std::unique_ptr<RKES2Renderer> _renderer;
     ios::GLContext* _context = nullptr;
@@ -89,6 +96,7 @@ private:
     bool _isUseUITextField = false;
     std::string _markedText;
     ios::Rect _originalRect;
+    ios::Rect _caretRect;
     bool _isKeyboardShown = false;
 };
 

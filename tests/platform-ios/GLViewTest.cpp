@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ios/View.h"
+#include "ios/Window.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventListenerTouch.h"
@@ -253,4 +254,51 @@ TEST_F(GLViewTest, TypedTextReachesTheAttachedTextDelegate)
     glview->setIMEKeyboardState(false);
     EXPECT_FALSE(view->injectText("x"));
     EXPECT_EQ(field.text, "h!");
+}
+
+namespace {
+struct KeyboardWatcher : rook::IMEDelegate {
+    void keyboardWillShow(rook::KeyboardNotificationInfo& i) override { seen.push_back({"willShow", i}); }
+    void keyboardDidShow(rook::KeyboardNotificationInfo& i) override { seen.push_back({"didShow", i}); }
+    void keyboardWillHide(rook::KeyboardNotificationInfo& i) override { seen.push_back({"willHide", i}); }
+    void keyboardDidHide(rook::KeyboardNotificationInfo& i) override { seen.push_back({"didHide", i}); }
+    std::vector<std::pair<std::string, rook::KeyboardNotificationInfo>> seen;
+};
+} // namespace
+
+TEST_F(GLViewTest, KeyboardNotificationsReachTheIMEInDesignPoints)
+{
+    auto window = ios::Window::create(ios::Rect{0, 0, kViewWidth, kViewHeight}, false);
+    window->setRootView(view);
+    glview->setDesignResolutionSize(480, 320, ResolutionPolicy::STRETCH);   // 2 pixels per point
+    ios::View::setSoftwareKeyboardHeight(200);
+    KeyboardWatcher watcher;
+
+    glview->setIMEKeyboardState(true);
+    ASSERT_EQ(watcher.seen.size(), 2u);
+    EXPECT_EQ(watcher.seen[0].first, "willShow");
+    EXPECT_EQ(watcher.seen[1].first, "didShow");
+    // A 200-point keyboard rising from below the 640-point screen, origin moved to the bottom
+    // left, in design points.
+    const rook::KeyboardNotificationInfo& show = watcher.seen[1].second;
+    EXPECT_EQ(show.begin, rook::Rect(0, -100, 480, 100));
+    EXPECT_EQ(show.end, rook::Rect(0, 0, 480, 100));
+    EXPECT_FLOAT_EQ(show.duration, 0.25f);
+    EXPECT_TRUE(view->isKeyboardShown());
+    EXPECT_FLOAT_EQ(view->caretRect().y, 640 - (0 + 100 + 12));
+    EXPECT_EQ(view->caretRect().height, 0);
+
+    glview->setIMEKeyboardState(false);
+    ASSERT_EQ(watcher.seen.size(), 4u);
+    EXPECT_EQ(watcher.seen[3].first, "didHide");
+    EXPECT_EQ(watcher.seen[3].second.end, rook::Rect(0, -100, 480, 100));
+    EXPECT_FALSE(view->isKeyboardShown());
+    EXPECT_EQ(view->caretRect().width, 0);
+
+    // Out of its window the view no longer listens.
+    window->setRootView(nullptr);
+    glview->setIMEKeyboardState(true);
+    EXPECT_EQ(watcher.seen.size(), 4u);
+    glview->setIMEKeyboardState(false);
+    ios::View::setSoftwareKeyboardHeight(0);
 }
