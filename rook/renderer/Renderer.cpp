@@ -9,6 +9,7 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
+#include "rook/renderer/BatchCommand.h"
 #include "rook/renderer/CustomCommand.h"
 #include "rook/renderer/GLExtensions.h"
 #include "rook/renderer/GLProgram.h"
@@ -401,6 +402,10 @@ void Renderer::processRenderCommand(RenderCommand* command)
     case RenderCommand::Type::CUSTOM:
         flush();
         static_cast<CustomCommand*>(command)->execute();
+        break;
+    case RenderCommand::Type::BATCH_COMMAND:
+        flush();
+        static_cast<BatchCommand*>(command)->execute();
         break;
     default:
         break;
