@@ -703,9 +703,20 @@ static bool walkPvrLevels(unsigned char*& data, ssize_t& dataLen, MipmapInfo* mi
         }
         across = std::max<int64_t>(across, 2);
         down = std::max<int64_t>(down, 2);
-        const int64_t levelSize = across * down * (blockPixels * bitsPerPixel / 8);
+        // Sizes from the header can be huge: saturate instead of overflowing.
+        const int64_t blockBytes = blockPixels * bitsPerPixel / 8;
+        const int64_t kHuge = std::numeric_limits<int64_t>::max();
+        const int64_t levelSize = (across > kHuge / down || (blockBytes > 0 && across * down > kHuge / blockBytes))
+                                      ? kHuge
+                                      : across * down * blockBytes;
         const int64_t length = std::min<int64_t>(levelSize, std::max<int64_t>(0, dataLength - offset));
         if (length > std::numeric_limits<int>::max()) {
+            ok = false;
+            break;
+        }
+        if (kind == PvrLevelKind::Plain && bitsPerPixel > 0 &&
+            uint64_t(w) * uint64_t(h) > uint64_t(length) * 8 / uint64_t(bitsPerPixel)) {
+            // Uncompressed levels are uploaded as w x h pixels: all of them must be there.
             ok = false;
             break;
         }

@@ -101,6 +101,9 @@ TEST(ImagePvr, Version3FormatsMetadataAndLevels)
     EXPECT_FALSE(img.decode(makePvr3(rgb565, 8, 4, 17, {}, payload)));
     EXPECT_FALSE(img.decode(makePvr3(7, 8, 4, 1, {}, payload)));  // S3TC: no GPU support
     EXPECT_FALSE(img.decode(makePvr3(0x0808080861726762ULL, 8, 4, 1, {}, payload)));  // BGRA8888
+    // Sizes whose level size does not fit 64 bits are refused, not overflowed.
+    EXPECT_FALSE(img.decode(makePvr3(0x0808080861626772ULL, 0x7FFFFFFF, 0x7FFFFFFF, 1, {}, payload)));
+    EXPECT_FALSE(img.decode(makePvr2(0x7FFFFFFF, 0x7FFFFFFF, 0x19, 16, Bytes(16))));
 }
 
 TEST(ImagePvr, Version3Etc1DecodesToRgb888)
