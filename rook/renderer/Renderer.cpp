@@ -16,6 +16,7 @@
 #include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/GroupCommand.h"
 #include "rook/renderer/MeshCommand.h"
+#include "rook/renderer/PrimitiveCommand.h"
 #include "rook/renderer/RenderState.h"
 #include "rook/renderer/TrianglesCommand.h"
 
@@ -406,6 +407,10 @@ void Renderer::processRenderCommand(RenderCommand* command)
     case RenderCommand::Type::BATCH_COMMAND:
         flush();
         static_cast<BatchCommand*>(command)->execute();
+        break;
+    case RenderCommand::Type::PRIMITIVE_COMMAND:
+        flush();
+        static_cast<PrimitiveCommand*>(command)->execute();
         break;
     default:
         break;
