@@ -166,6 +166,11 @@ public:
     // and false is returned. Server thread.
     bool postToEngine(int fd, const std::function<void(const ClientHandle&)>& work);
 
+    // Engine thread: runs the director requests that must work while the scheduler is not
+    // updated ("director resume" while paused, "director start" while stopped). The director
+    // calls it at every display refresh, whatever its state.
+    void performDirectorRequests();
+
     // ---- text helpers ----
 
     static void trimLeft(std::string& text);
@@ -262,6 +267,9 @@ private:
     std::atomic<bool> _forwardDebugMessages{false};
     std::mutex _debugQueueMutex;
     std::vector<std::string> _debugQueue;
+
+    std::mutex _directorRequestsMutex;
+    std::vector<std::function<void()>> _directorRequests;
 
     std::atomic<intptr_t> _touchId{0};
     mutable std::mutex _schedulerMutex; // held while posting, so the scheduler outlives the post

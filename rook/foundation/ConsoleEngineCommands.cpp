@@ -7,8 +7,12 @@
 #include <ctime>
 #include <random>
 
+#include "rook/foundation/Configuration.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Geometry.h"
+#include "rook/foundation/StringUtils.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "rook/platform-ios/GLView.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/Scene.h"
 
@@ -19,9 +23,77 @@ void Console::replyUnavailable(int fd, const char* what)
     sendFormatted(fd, "%s: not available in this build\n", what);
 }
 
-void Console::commandConfig(int fd, const std::string&) { replyUnavailable(fd, "config"); }
+namespace {
+// The first word of the argument text.
+std::string firstWord(const std::string& args)
+{
+    const size_t space = args.find(' ');
+    return space == std::string::npos ? args : args.substr(0, space);
+}
 
-void Console::commandDirectorSubCommand(int fd, const std::string&) { replyUnavailable(fd, "director"); }
+const char* projectionName(Director::Projection projection)
+{
+    switch (projection) {
+    case Director::Projection::_2D:
+        return "2d";
+    case Director::Projection::_3D:
+        return "3d";
+    case Director::Projection::CUSTOM:
+        return "custom";
+    }
+    return "unknown";
+}
+} // namespace
+
+void Console::commandConfig(int fd, const std::string&)
+{
+    postToEngine(fd, [](const ClientHandle& client) {
+        sendFormattedToClient(client, "%s", Configuration::getInstance()->getInfo().c_str());
+        sendPromptToClient(client);
+    });
+}
+
+void Console::commandDirectorSubCommand(int fd, const std::string& args)
+{
+    const std::string directive = firstWord(args);
+    // A paused director skips its scheduler's updates and a stopped one does not draw at all,
+    // so the scheduler's queue would hold "resume" and "start" forever: they go to the
+    // director's own per-refresh hook instead.
+    if (directive == "resume" || directive == "start") {
+        if (!clientFor(fd))
+            return;
+        std::lock_guard<std::mutex> lock(_directorRequestsMutex);
+        _directorRequests.push_back([directive] {
+            if (directive == "resume")
+                Director::getInstance()->resume();
+            else
+                Director::getInstance()->startAnimation();
+        });
+        return;
+    }
+    postToEngine(fd, [directive](const ClientHandle&) {
+        Director* director = Director::getInstance();
+        if (directive == "pause")
+            director->pause();
+        else if (directive == "stop")
+            director->stopAnimation();
+        else if (directive == "end")
+            director->end();
+    });
+}
+
+void Console::performDirectorRequests()
+{
+    std::vector<std::function<void()>> requests;
+    {
+        std::lock_guard<std::mutex> lock(_directorRequestsMutex);
+        if (_directorRequests.empty())
+            return;
+        requests.swap(_directorRequests);
+    }
+    for (const auto& request : requests)
+        request();
+}
 
 void Console::commandFileUtils(int fd, const std::string&)
 {
@@ -44,13 +116,36 @@ void Console::commandFileUtils(int fd, const std::string&)
     });
 }
 
-void Console::commandFps(int fd, const std::string&) { replyUnavailable(fd, "fps"); }
+// The reports below read director and GL view state, so they too run on the engine thread.
 
-void Console::commandFpsSubCommandOnOff(int fd, const std::string&) { replyUnavailable(fd, "fps"); }
+void Console::commandFps(int fd, const std::string&)
+{
+    postToEngine(fd, [](const ClientHandle& client) {
+        sendFormattedToClient(client, "FPS is: %s\n", Director::getInstance()->isDisplayStats() ? "on" : "off");
+        sendPromptToClient(client);
+    });
+}
 
-void Console::commandProjection(int fd, const std::string&) { replyUnavailable(fd, "projection"); }
+void Console::commandFpsSubCommandOnOff(int fd, const std::string& args)
+{
+    const bool on = args == "on";
+    postToEngine(fd, [on](const ClientHandle&) { Director::getInstance()->setDisplayStats(on); });
+}
 
-void Console::commandProjectionSubCommand(int fd, const std::string&) { replyUnavailable(fd, "projection"); }
+void Console::commandProjection(int fd, const std::string&)
+{
+    postToEngine(fd, [](const ClientHandle& client) {
+        sendFormattedToClient(client, "Current projection: %s\n", projectionName(Director::getInstance()->getProjection()));
+        sendPromptToClient(client);
+    });
+}
+
+void Console::commandProjectionSubCommand(int fd, const std::string& args)
+{
+    const Director::Projection projection =
+        firstWord(args) == "2d" ? Director::Projection::_2D : Director::Projection::_3D;
+    postToEngine(fd, [projection](const ClientHandle&) { Director::getInstance()->setProjection(projection); });
+}
 
 void Console::commandResolution(int fd, const std::string& args)
 {
@@ -61,10 +156,38 @@ void Console::commandResolution(int fd, const std::string& args)
         sendFormatted(fd, "resolution: invalid arguments.\n");
         return;
     }
-    replyUnavailable(fd, "resolution");
+    postToEngine(fd, [width, height, policy](const ClientHandle&) {
+        if (GLView* glview = Director::getInstance()->getOpenGLView())
+            glview->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
+                                            static_cast<ResolutionPolicy>(policy));
+    });
 }
 
-void Console::commandResolutionSubCommandEmpty(int fd, const std::string&) { replyUnavailable(fd, "resolution"); }
+void Console::commandResolutionSubCommandEmpty(int fd, const std::string&)
+{
+    postToEngine(fd, [](const ClientHandle& client) {
+        Director* director = Director::getInstance();
+        const Size winSize = director->getWinSize();
+        const Size pixels = director->getWinSizeInPixels();
+        Size design;
+        int policy = static_cast<int>(ResolutionPolicy::UNSET);
+        Rect visible;
+        if (GLView* glview = director->getOpenGLView()) {
+            design = glview->getDesignResolutionSize();
+            policy = static_cast<int>(glview->getResolutionPolicy());
+            visible = glview->getVisibleRect();
+        }
+        sendFormattedToClient(client,
+                              "Window Size:\n\t%d x %d (points)\n\t%d x %d (pixels)\n\t%d x %d (design resolution)\n"
+                              "Resolution Policy: %d\nVisible Rect:\n\torigin: %d x %d\n\tsize: %d x %d\n",
+                              static_cast<int>(winSize.width), static_cast<int>(winSize.height),
+                              static_cast<int>(pixels.width), static_cast<int>(pixels.height),
+                              static_cast<int>(design.width), static_cast<int>(design.height), policy,
+                              static_cast<int>(visible.origin.x), static_cast<int>(visible.origin.y),
+                              static_cast<int>(visible.size.width), static_cast<int>(visible.size.height));
+        sendPromptToClient(client);
+    });
+}
 
 namespace {
 // Depth first, each node before its children; returns the number of nodes written.
@@ -90,6 +213,7 @@ void Console::commandSceneGraph(int fd, const std::string&)
     });
 }
 
+// The texture cache is not part of the engine yet.
 void Console::commandTextures(int fd, const std::string&) { replyUnavailable(fd, "texture"); }
 
 void Console::commandTexturesSubCommandFlush(int fd, const std::string&) { replyUnavailable(fd, "texture"); }
@@ -128,6 +252,34 @@ std::vector<Console::TouchPoint> Console::swipePath(float x1, float y1, float x2
     return points;
 }
 
+namespace {
+enum class TouchPhase { Began, Moved, Ended };
+
+// One simulated touch, delivered to the GL view on the engine thread.
+void postTouch(Console* console, int fd, TouchPhase phase, intptr_t id, float x, float y)
+{
+    console->postToEngine(fd, [phase, id, x, y](const Console::ClientHandle&) {
+        GLView* glview = Director::getInstance()->getOpenGLView();
+        if (!glview)
+            return;
+        intptr_t ids[1] = {id};
+        float xs[1] = {x};
+        float ys[1] = {y};
+        switch (phase) {
+        case TouchPhase::Began:
+            glview->platformTouchesBegan(1, ids, xs, ys);
+            break;
+        case TouchPhase::Moved:
+            glview->platformTouchesMoved(1, ids, xs, ys);
+            break;
+        case TouchPhase::Ended:
+            glview->platformTouchesEnded(1, ids, xs, ys);
+            break;
+        }
+    });
+}
+} // namespace
+
 void Console::commandTouchSubCommandTap(int fd, const std::string& args)
 {
     const std::vector<std::string> pieces = split(args, ' ');
@@ -135,8 +287,11 @@ void Console::commandTouchSubCommandTap(int fd, const std::string& args)
         sendFormatted(fd, "touch: invalid arguments.\n");
         return;
     }
-    newTouchId();
-    replyUnavailable(fd, "touch");
+    const float x = static_cast<float>(utils::atof(pieces[1].c_str()));
+    const float y = static_cast<float>(utils::atof(pieces[2].c_str()));
+    const intptr_t id = newTouchId();
+    postTouch(this, fd, TouchPhase::Began, id, x, y);
+    postTouch(this, fd, TouchPhase::Ended, id, x, y);
 }
 
 void Console::commandTouchSubCommandSwipe(int fd, const std::string& args)
@@ -147,8 +302,15 @@ void Console::commandTouchSubCommandSwipe(int fd, const std::string& args)
         sendFormatted(fd, "touch: invalid arguments.\n");
         return;
     }
-    newTouchId();
-    replyUnavailable(fd, "touch");
+    const float x1 = static_cast<float>(utils::atof(pieces[1].c_str()));
+    const float y1 = static_cast<float>(utils::atof(pieces[2].c_str()));
+    const float x2 = static_cast<float>(utils::atof(pieces[3].c_str()));
+    const float y2 = static_cast<float>(utils::atof(pieces[4].c_str()));
+    const intptr_t id = newTouchId();
+    postTouch(this, fd, TouchPhase::Began, id, x1, y1);
+    for (const TouchPoint& point : swipePath(x1, y1, x2, y2))
+        postTouch(this, fd, TouchPhase::Moved, id, point.x, point.y);
+    postTouch(this, fd, TouchPhase::Ended, id, x2, y2);
 }
 
 } // namespace rook

@@ -9,6 +9,7 @@
 #include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Configuration.h"
+#include "rook/foundation/Console.h"
 #include "rook/foundation/EventCustom.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Log.h"
@@ -84,11 +85,14 @@ bool Director::init()
     _scenesStack.reserve(15);
     _lastUpdate = std::chrono::steady_clock::now();
 
-    // The debug console joins here once it exists.
+    _console = new (std::nothrow) Console();
+    Console::setLogConsole(_console);
 
     _scheduler = new (std::nothrow) Scheduler();
     // The task pool hands finished tasks' callbacks to the engine thread through it.
     AsyncTaskPool::setScheduler(_scheduler);
+    if (_console)
+        _console->setScheduler(_scheduler);
     _actionManager = new (std::nothrow) ActionManager();
     ActionManager* actionManager = _actionManager;
     _scheduler->schedulePerFrame([actionManager](float dt) { actionManager->update(dt); }, _actionManager,
@@ -134,6 +138,8 @@ Director::~Director()
     delete _eventProjectionChanged;
     delete _eventResetDirector;
     delete _renderer;
+    // Stops the console's server thread and detaches it from the log.
+    RK_SAFE_RELEASE_NULL(_console);
     RK_SAFE_RELEASE(_eventDispatcher);
     Configuration::destroyInstance();
     ObjectFactory::destroyInstance();
@@ -177,6 +183,10 @@ void Director::setDefaultValues()
 
 void Director::mainLoop()
 {
+    // The console's "director resume" and "director start" must reach a paused or stopped
+    // director, whose scheduler does not run.
+    if (_console)
+        _console->performDirectorRequests();
     if (_purgeDirectorInNextLoop) {
         _purgeDirectorInNextLoop = false;
         purgeDirector();
@@ -476,6 +486,8 @@ void Director::setScheduler(Scheduler* scheduler)
     RK_SAFE_RELEASE(_scheduler);
     _scheduler = scheduler;
     AsyncTaskPool::setScheduler(_scheduler);
+    if (_console)
+        _console->setScheduler(scheduler);
 }
 
 void Director::setActionManager(ActionManager* actionManager)

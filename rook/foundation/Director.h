@@ -18,6 +18,7 @@
 namespace rook {
 
 class ActionManager;
+class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
@@ -103,6 +104,9 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setEventDispatcher(EventDispatcher* dispatcher);
     Renderer* getRenderer() const { return _renderer; }
+    // The debug console, idle until a script makes it listen. It receives every engine log
+    // line and posts its engine work through the director's scheduler.
+    Console* getConsole() const { return _console; }
 
     // ---- scenes ----
     Scene* getRunningScene() const { return _runningScene; }
@@ -171,6 +175,7 @@ protected:
     static Director* s_SharedDirector;
 
     Scheduler* _scheduler = nullptr;
+    Console* _console = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     EventCustom* _eventProjectionChanged = nullptr;
