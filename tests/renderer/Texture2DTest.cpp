@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rook/foundation/Configuration.h"
+#include "rook/foundation/Types.h"
 #include "rook/platform-ios/Image.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/QuadCommand.h"
@@ -212,4 +213,14 @@ TEST_F(Texture2DTest, AlphaTextureMarksPremultipliedAndCapInsetsFallBack)
     EXPECT_EQ(3.f, color->getCapInsetsForFrame(frame).size.width);
     color->release();
     alpha->release();
+}
+
+TEST_F(Texture2DTest, TextBecomesATexture)
+{
+    Texture2D texture;
+    EXPECT_FALSE(texture.initWithString("", "", 20, Size(), TextHAlignment::LEFT, TextVAlignment::TOP, true, 0));
+    ASSERT_TRUE(texture.initWithString("Hello", "", 20, Size(), TextHAlignment::LEFT, TextVAlignment::TOP, true, 0));
+    EXPECT_GT(texture.getPixelsWide(), 10);
+    EXPECT_GT(texture.getPixelsHigh(), 5);
+    EXPECT_NE(0u, texture.getName());
 }
