@@ -1,18 +1,22 @@
-// A node that defines how a scene is seen. A node is seen by (and receives touches through)
-// the cameras whose flag shares a bit with its camera mask; cameras are ordered by their
-// render order. While a scene is drawn, or while touch and mouse listeners are called, the
-// camera concerned is published as the visiting camera.
-//
-// So far this holds the flag, the depth and ordering, and the scene membership; projection,
-// view, viewport, frame buffer and background join it later.
+// A node that defines how a scene is seen: a projection (perspective or orthographic), a view
+// derived from the camera node's own world transform, a depth that orders cameras, and a
+// camera flag that selects which nodes it draws (a node is drawn, and receives touches, through
+// the cameras whose flag shares a bit with its camera mask). While a scene is drawn, or while
+// touch and mouse listeners are called, the camera concerned is the visiting camera.
 #pragma once
 
 #include <cstdint>
 
+#include "rook/foundation/math/Mat4.h"
+#include "rook/foundation/math/Vec2.h"
+#include "rook/foundation/math/Vec3.h"
 #include "rook/renderer/FrameBuffer.h"
 #include "rook/scene/Node.h"
 
 namespace rook {
+
+class Scene;
+
 
 enum class CameraFlag : unsigned short {
     DEFAULT = 1,
@@ -28,24 +32,52 @@ enum class CameraFlag : unsigned short {
 
 class Camera : public Node {
 public:
-    // A new camera at depth 0.
+    enum class Type {
+        PERSPECTIVE = 1,
+        ORTHOGRAPHIC = 2,
+    };
+
+    // A new camera fitted to the director's projection, at depth 0.
     static Camera* create();
+    // Field of view in degrees; the depth stays -1.
+    static Camera* createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
+    static Camera* createOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
 
     // The camera being visited, null outside a render pass or touch walk.
     static const Camera* getVisitingCamera() { return _visitingCamera; }
     // The default camera of the director's running scene, or null.
     static Camera* getDefaultCamera();
 
+    // Fits the camera to the director's projection (2D: orthographic over the window; 3D:
+    // perspective from the eye distance); a custom projection changes nothing.
     bool initDefault();
+    bool initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
+    bool initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
 
-    // The viewport of cameras that draw to the screen (set by the GL view, in pixels).
-    static void setDefaultViewport(const experimental::Viewport& vp) { _defaultViewport = vp; }
-    static const experimental::Viewport& getDefaultViewport() { return _defaultViewport; }
-    // Makes the camera's viewport current: the default one, each value truncated.
-    void apply();
-
+    Type getType() const { return _type; }
     unsigned int getCameraFlag() const { return _cameraFlag; }
     void setCameraFlag(unsigned int flag) { _cameraFlag = flag; }
+
+    // Turns the camera, from where it stands, to look at target.
+    virtual void lookAt(const Vec3& target, const Vec3& up = Vec3(0, 1, 0));
+
+    const Mat4& getProjectionMatrix() const { return _projection; }
+    const Mat4& getViewMatrix() const;
+    const Mat4& getViewProjectionMatrix() const;
+    // projection = additional x projection.
+    void setAdditionalProjection(const Mat4& mat);
+
+    // World point to screen point (origin top left / bottom left for the GL form).
+    Vec2 project(const Vec3& src) const;
+    Vec2 projectGL(const Vec3& src) const;
+    // Screen point with depth (-1 near plane, 1 far plane) to world point.
+    Vec3 unproject(const Vec3& src) const;
+    Vec3 unprojectGL(const Vec3& src) const;
+    void unproject(const Size& viewport, const Vec3* src, Vec3* dst) const;
+    void unprojectGL(const Size& viewport, const Vec3* src, Vec3* dst) const;
+
+    // Distance along the view direction of the translation of transform.
+    float getDepthInView(const Mat4& transform) const;
 
     // Order among cameras; changing it marks the scene's camera order stale.
     void setDepth(std::int8_t depth);
@@ -53,19 +85,54 @@ public:
     // 127 x 256 + depth for a camera drawing to the screen.
     int getRenderOrder() const;
 
+    float getFarPlane() const { return _farPlane; }
+    float getNearPlane() const { return _nearPlane; }
+    bool isViewProjectionUpdated() const { return _viewProjectionUpdated; }
+
+    // The viewport of cameras that draw to the screen (set by the GL view, in pixels).
+    static void setDefaultViewport(const experimental::Viewport& vp) { _defaultViewport = vp; }
+    static const experimental::Viewport& getDefaultViewport() { return _defaultViewport; }
+
+    // Before a render pass: marks whether the camera moved and makes its viewport current
+    // (the default one, each value truncated), keeping the one it replaces.
+    void apply();
+    void applyViewport();
+    // After the pass: the replaced viewport again.
+    void restore();
+    void restoreViewport();
+    // Draws the background before the pass (nothing without a brush).
+    void clearBackground();
+
     // Moves the camera into the scene's camera list (out of its previous scene's).
     void setScene(Scene* scene);
 
     void onEnter() override;
     void onExit() override;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 protected:
     Camera();
     ~Camera() override;
 
     Scene* _scene = nullptr; // not retained
+    Mat4 _projection;
+    mutable Mat4 _view;
+    mutable Mat4 _viewInv;
+    mutable Mat4 _viewProjection;
+    Vec3 _up;
+    Type _type = Type::PERSPECTIVE;
+    float _fieldOfView = 0.0f;
+    float _zoom[2] = {0.0f, 0.0f};
+    float _aspectRatio = 0.0f;
+    float _nearPlane = 0.0f;
+    float _farPlane = 0.0f;
+    mutable bool _viewProjectionDirty = true;
+    bool _viewProjectionUpdated = false;
     unsigned int _cameraFlag = 1;
+    mutable bool _frustumDirty = true;
     std::int8_t _depth = -1;
+
+    int _oldViewport[4] = {0, 0, 0, 0};
 
     static Camera* _visitingCamera;
     static experimental::Viewport _defaultViewport;

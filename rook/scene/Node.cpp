@@ -1,6 +1,9 @@
+// Sections: construction; tree; child search; life cycle; geometry setters; transforms;
+// visiting; services (scheduling, pausing, components, colour, program state).
 #include "rook/scene/Node.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <new>
@@ -8,7 +11,14 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
-#include "rook/foundation/Macros.h"
+#include "rook/foundation/Log.h"
+#include "rook/foundation/Scheduler.h"
+#include "rook/foundation/ScriptSupport.h"
+#include "rook/foundation/Touch.h"
+#include "rook/renderer/GLProgramState.h"
+#include "rook/scene/Camera.h"
+#include "rook/scene/Component.h"
+#include "rook/scene/ComponentContainer.h"
 #include "rook/scene/Scene.h"
 
 namespace rook {
@@ -18,25 +28,65 @@ int Node::s_attachedNodeCount = 0;
 
 namespace {
 
+const float kPointEpsilon = 1.1920929e-7f; // 2^-23
+const float kDegToRad = 0.017453292f;
+const float kRadToDeg = 57.29578f;
+
+inline bool nearlyEqual(const Vec2& a, const Vec2& b)
+{
+    return std::fabs(a.x - b.x) < kPointEpsilon && std::fabs(a.y - b.y) < kPointEpsilon;
+}
+
 // Children sort by local z order, then by order of arrival.
 inline bool childLess(int zA, std::uint32_t arrivalA, int zB, std::uint32_t arrivalB)
 {
     return zA != zB ? zA < zB : arrivalA < arrivalB;
 }
 
+AffineTransform affineOf(const Mat4& m)
+{
+    return AffineTransformMake(m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]);
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
 
 Node::Node()
 {
     _director = Director::getInstance();
+    _scheduler = _director->getScheduler();
+    RK_SAFE_RETAIN(_scheduler);
     _eventDispatcher = _director->getEventDispatcher();
     RK_SAFE_RETAIN(_eventDispatcher);
+
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        _scriptType = engine->getScriptKind();
 }
 
 Node::~Node()
 {
+    if (_updateScriptHandler) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+            engine->releaseHandler(_updateScriptHandler);
+        _updateScriptHandler = 0;
+    }
+
+    RK_SAFE_RELEASE_NULL(_userObject);
+    RK_SAFE_RELEASE_NULL(_glProgramState);
+
     for (auto* child : _children)
         child->_parent = nullptr;
+
+    removeAllComponents();
+    RK_SAFE_DELETE(_componentContainer);
+
+    if (_scheduler) {
+        _scheduler->unscheduleAllForTarget(this);
+        _scheduler->release();
+        _scheduler = nullptr;
+    }
 
     if (_eventDispatcher) {
         _eventDispatcher->removeEventListenersForTarget(this);
@@ -44,9 +94,13 @@ Node::~Node()
         _eventDispatcher = nullptr;
     }
 
-    for (auto* child : _children)
+    delete[] _additionalTransform;
+    _additionalTransform = nullptr;
+
+    std::vector<Node*> children;
+    children.swap(_children);
+    for (auto* child : children)
         child->release();
-    _children.clear();
 }
 
 Node* Node::create()
@@ -78,7 +132,7 @@ std::string Node::getDescription() const
 }
 
 // ---------------------------------------------------------------------------
-// Orders, visibility, camera mask
+// Tree
 
 void Node::setLocalZOrder(int z)
 {
@@ -105,35 +159,22 @@ void Node::setGlobalZOrder(float globalZOrder)
         _eventDispatcher->setDirtyForNode(this);
 }
 
-void Node::setVisible(bool visible)
-{
-    _visible = visible;
-}
-
-void Node::setCameraMask(unsigned short mask, bool applyChildren)
-{
-    _cameraMask = mask;
-    if (applyChildren) {
-        for (auto* child : _children)
-            child->setCameraMask(mask, applyChildren);
-    }
-}
-
 void Node::updateOrderOfArrival()
 {
     _orderOfArrival = ++s_globalOrderOfArrival;
 }
 
-// ---------------------------------------------------------------------------
-// Children
-
 void Node::addChild(Node* child)
 {
+    if (child == nullptr)
+        return;
     addChild(child, child->getLocalZOrder(), child->_name);
 }
 
 void Node::addChild(Node* child, int localZOrder)
 {
+    if (child == nullptr)
+        return;
     addChild(child, localZOrder, child->_name);
 }
 
@@ -149,18 +190,27 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name)
 
 void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag)
 {
-    // A null child, one that already has a parent, or an ancestor of this node would break
-    // the tree: such calls are refused.
-    if (child == nullptr || child->_parent != nullptr)
+    // A null child, one that already has a parent, or an ancestor of this node (which would
+    // make a cycle) would break the tree: such calls are refused.
+    if (child == nullptr) {
+        RKLOGWARN("Node::addChild: the child is null");
         return;
-    for (Node* n = this; n; n = n->_parent) {
-        if (n == child)
+    }
+    if (child->_parent != nullptr) {
+        RKLOGWARN("Node::addChild: the child already has a parent");
+        return;
+    }
+    for (const Node* n = this; n; n = n->_parent) {
+        if (n == child) {
+            RKLOGWARN("Node::addChild: the child is this node or one of its ancestors");
             return;
+        }
     }
 
     if (_children.empty())
         _children.reserve(4);
 
+    _transformUpdated = true;
     _reorderChildDirty = true;
     child->retain();
     _children.push_back(child);
@@ -179,6 +229,11 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         if (_isTransitionFinished)
             child->onEnterTransitionDidFinish();
     }
+
+    if (_cascadeColorEnabled)
+        updateCascadeColor();
+    if (_cascadeOpacityEnabled)
+        updateCascadeOpacity();
 }
 
 Node* Node::getChildByTag(int tag) const
@@ -206,110 +261,10 @@ void Node::setName(const std::string& name)
     _hashOfName = std::hash<std::string>{}(name);
 }
 
-void Node::enumerateChildren(const std::string& name, std::function<bool(Node*)> callback) const
+void Node::setParent(Node* parent)
 {
-    if (name.empty() || !callback)
-        return;
-    size_t length = name.length();
-    size_t start = 0;
-    bool recursive = false;
-    if (length > 2 && name[0] == '/' && name[1] == '/') {
-        recursive = true;
-        start = 2;
-        length -= 2;
-    }
-    bool searchFromParent = false;
-    if (length > 3 && name.compare(name.length() - 3, 3, "/..") == 0) {
-        searchFromParent = true;
-        length -= 3;
-    }
-    std::string pattern = name.substr(start, length);
-    if (searchFromParent)
-        pattern.insert(0, "[[:alnum:]]+/");
-    if (recursive)
-        doEnumerateRecursive(this, pattern, callback);
-    else
-        doEnumerate(pattern, callback);
-}
-
-bool Node::doEnumerateRecursive(const Node* node, const std::string& name,
-                                const std::function<bool(Node*)>& callback) const
-{
-    if (node->doEnumerate(name, callback))
-        return true;
-    for (const Node* child : node->getChildren()) {
-        if (doEnumerateRecursive(child, name, callback))
-            return true;
-    }
-    return false;
-}
-
-bool Node::doEnumerate(std::string name, const std::function<bool(Node*)>& callback) const
-{
-    std::string remainder;
-    bool hasRemainder = false;
-    size_t slash = name.find('/');
-    if (slash != std::string::npos) {
-        hasRemainder = true;
-        remainder = name.substr(slash + 1);
-        name.resize(slash);
-    }
-    // A segment that is not a valid expression matches nothing.
-    std::regex segment;
-    try {
-        segment.assign(name);
-    } catch (const std::regex_error&) {
-        return false;
-    }
-    for (Node* child : _children) {
-        if (!std::regex_match(child->_name, segment))
-            continue;
-        if (!hasRemainder) {
-            if (callback(child))
-                return true;
-        } else if (child->doEnumerate(remainder, callback)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void Node::setPosition(const Vec2& position) { _position = position; }
-
-void Node::setAnchorPoint(const Vec2& anchorPoint)
-{
-    _anchorPoint = anchorPoint;
-    _anchorPointInPoints = Vec2(_contentSize.width * anchorPoint.x, _contentSize.height * anchorPoint.y);
-}
-
-void Node::setContentSize(const Size& contentSize)
-{
-    _contentSize = contentSize;
-    _anchorPointInPoints = Vec2(contentSize.width * _anchorPoint.x, contentSize.height * _anchorPoint.y);
-}
-
-AffineTransform Node::getNodeToParentAffineTransform() const
-{
-    float tx = _position.x;
-    float ty = _position.y;
-    if (_ignoreAnchorPointForPosition) {
-        tx += _anchorPointInPoints.x;
-        ty += _anchorPointInPoints.y;
-    }
-    AffineTransform t;
-    t.a = _scaleX;
-    t.d = _scaleY;
-    t.tx = tx - _scaleX * _anchorPointInPoints.x;
-    t.ty = ty - _scaleY * _anchorPointInPoints.y;
-    return t;
-}
-
-AffineTransform Node::getNodeToWorldAffineTransform() const
-{
-    AffineTransform t = getNodeToParentAffineTransform();
-    for (const Node* p = _parent; p; p = p->getParent())
-        t = AffineTransformConcat(t, p->getNodeToParentAffineTransform());
-    return t;
+    _parent = parent;
+    _transformUpdated = _transformDirty = _inverseDirty = true;
 }
 
 void Node::removeFromParent()
@@ -351,7 +306,9 @@ void Node::removeAllChildren()
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
-    for (auto* child : _children) {
+    // By index over the live list: a hook may change it.
+    for (size_t i = 0; i < _children.size(); ++i) {
+        Node* child = _children[i];
         if (_running) {
             child->onExitTransitionDidStart();
             child->onExit();
@@ -419,7 +376,93 @@ Scene* Node::getScene() const
 }
 
 // ---------------------------------------------------------------------------
+// Child search
+
+void Node::enumerateChildren(const std::string& name, std::function<bool(Node*)> callback) const
+{
+    if (name.empty() || !callback)
+        return;
+
+    size_t length = name.length();
+    size_t subStrStartPos = 0;
+    size_t subStrlength = length;
+
+    bool searchRecursively = false;
+    if (length > 2 && name[0] == '/' && name[1] == '/') {
+        searchRecursively = true;
+        subStrStartPos = 2;
+        subStrlength -= 2;
+    }
+
+    bool searchFromParent = false;
+    if (length > 3 && name[length - 3] == '/' && name[length - 2] == '.' && name[length - 1] == '.') {
+        searchFromParent = true;
+        subStrlength -= 3;
+    }
+
+    std::string newName = name.substr(subStrStartPos, subStrlength);
+    if (searchFromParent)
+        newName.insert(0, "[[:alnum:]]+/");
+
+    if (searchRecursively)
+        doEnumerateRecursive(this, newName, callback);
+    else
+        doEnumerate(newName, callback);
+}
+
+bool Node::doEnumerateRecursive(const Node* node, const std::string& name, std::function<bool(Node*)> callback) const
+{
+    if (node->doEnumerate(name, callback))
+        return true;
+    for (const auto& child : node->getChildren()) {
+        if (doEnumerateRecursive(child, name, callback))
+            return true;
+    }
+    return false;
+}
+
+bool Node::doEnumerate(std::string name, std::function<bool(Node*)> callback) const
+{
+    size_t pos = name.find('/');
+    std::string searchName = name;
+    bool needRecursive = false;
+    if (pos != std::string::npos) {
+        searchName = name.substr(0, pos);
+        name.erase(0, pos + 1);
+        needRecursive = true;
+    }
+
+    // A pattern that is not a valid regular expression (scripts pass these in) matches nothing.
+    std::regex pattern;
+    try {
+        pattern.assign(searchName, std::regex::ECMAScript);
+    } catch (const std::regex_error&) {
+        RKLOGWARN("Node::enumerateChildren: invalid pattern \"%s\"", searchName.c_str());
+        return false;
+    }
+
+    for (size_t i = 0; i < _children.size(); ++i) {
+        Node* child = _children[i];
+        if (!std::regex_match(child->_name, pattern))
+            continue;
+        if (!needRecursive) {
+            if (callback(child))
+                return true;
+        } else if (child->doEnumerate(name, callback)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
 // Life cycle
+
+void Node::sendNodeEvent(int action)
+{
+    if (_scriptType == kScriptKindLua)
+        ScriptEngineManager::sendNodeEventToLua(this, action);
+}
 
 void Node::onEnter()
 {
@@ -427,6 +470,8 @@ void Node::onEnter()
         ++s_attachedNodeCount;
     if (_onEnterCallback)
         _onEnterCallback();
+    if (_componentContainer && !_componentContainer->isEmpty())
+        _componentContainer->onEnter();
 
     _isTransitionFinished = false;
     // By index over the live list: a hook may add or remove children.
@@ -435,6 +480,8 @@ void Node::onEnter()
 
     resume();
     _running = true;
+
+    sendNodeEvent(kNodeOnEnter);
 }
 
 void Node::onEnterTransitionDidFinish()
@@ -443,9 +490,10 @@ void Node::onEnterTransitionDidFinish()
         _onEnterTransitionDidFinishCallback();
 
     _isTransitionFinished = true;
-    // By index over the live list: a hook may add or remove children.
     for (size_t i = 0; i < _children.size(); ++i)
         _children[i]->onEnterTransitionDidFinish();
+
+    sendNodeEvent(kNodeOnEnterTransitionDidFinish);
 }
 
 void Node::onExitTransitionDidStart()
@@ -453,9 +501,10 @@ void Node::onExitTransitionDidStart()
     if (_onExitTransitionDidStartCallback)
         _onExitTransitionDidStartCallback();
 
-    // By index over the live list: a hook may add or remove children.
     for (size_t i = 0; i < _children.size(); ++i)
         _children[i]->onExitTransitionDidStart();
+
+    sendNodeEvent(kNodeOnExitTransitionDidStart);
 }
 
 void Node::onExit()
@@ -464,20 +513,612 @@ void Node::onExit()
         --s_attachedNodeCount;
     if (_onExitCallback)
         _onExitCallback();
+    if (_componentContainer && !_componentContainer->isEmpty())
+        _componentContainer->onExit();
 
     pause();
     _running = false;
 
-    // By index over the live list: a hook may add or remove children.
     for (size_t i = 0; i < _children.size(); ++i)
         _children[i]->onExit();
+
+    sendNodeEvent(kNodeOnExit);
 }
 
 void Node::cleanup()
 {
-    // By index over the live list: a hook may add or remove children.
+    sendNodeEvent(kNodeOnCleanup);
+
+    if (_scheduler)
+        _scheduler->unscheduleAllForTarget(this);
+
     for (size_t i = 0; i < _children.size(); ++i)
         _children[i]->cleanup();
+}
+
+// ---------------------------------------------------------------------------
+// Geometry setters
+
+void Node::setDirty()
+{
+    _transformUpdated = _transformDirty = _inverseDirty = true;
+}
+
+void Node::setScaleX(float scaleX)
+{
+    if (_scaleX == scaleX)
+        return;
+    _scaleX = scaleX;
+    setDirty();
+}
+
+void Node::setScaleY(float scaleY)
+{
+    if (_scaleY == scaleY)
+        return;
+    _scaleY = scaleY;
+    setDirty();
+}
+
+void Node::setScaleZ(float scaleZ)
+{
+    if (_scaleZ == scaleZ)
+        return;
+    _scaleZ = scaleZ;
+    setDirty();
+}
+
+void Node::setScale(float scale)
+{
+    if (_scaleX == scale && _scaleY == scale && _scaleZ == scale)
+        return;
+    _scaleX = _scaleY = _scaleZ = scale;
+    setDirty();
+}
+
+void Node::setScale(float scaleX, float scaleY)
+{
+    if (_scaleX == scaleX && _scaleY == scaleY)
+        return;
+    _scaleX = scaleX;
+    _scaleY = scaleY;
+    setDirty();
+}
+
+void Node::setPosition(const Vec2& position)
+{
+    setPosition(position.x, position.y);
+}
+
+void Node::setPosition(float x, float y)
+{
+    if (_position.x == x && _position.y == y)
+        return;
+    _position.x = x;
+    _position.y = y;
+    setDirty();
+    _usingNormalizedPosition = false;
+}
+
+void Node::getPosition(float* x, float* y) const
+{
+    *x = _position.x;
+    *y = _position.y;
+}
+
+void Node::setPositionX(float x)
+{
+    setPosition(x, _position.y);
+}
+
+void Node::setPositionY(float y)
+{
+    setPosition(_position.x, y);
+}
+
+void Node::setPositionZ(float positionZ)
+{
+    if (_positionZ == positionZ)
+        return;
+    _positionZ = positionZ;
+    setDirty();
+}
+
+void Node::setPosition3D(const Vec3& position)
+{
+    setPositionZ(position.z);
+    setPosition(position.x, position.y);
+}
+
+void Node::setPositionNormalized(const Vec2& position)
+{
+    if (nearlyEqual(_normalizedPosition, position))
+        return;
+    _normalizedPosition = position;
+    _usingNormalizedPosition = true;
+    _normalizedPositionDirty = true;
+    setDirty();
+}
+
+void Node::setSkewX(float skewX)
+{
+    if (_skewX == skewX)
+        return;
+    _skewX = skewX;
+    setDirty();
+}
+
+void Node::setSkewY(float skewY)
+{
+    if (_skewY == skewY)
+        return;
+    _skewY = skewY;
+    setDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& point)
+{
+    if (nearlyEqual(point, _anchorPoint))
+        return;
+    _anchorPoint = point;
+    _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+    setDirty();
+}
+
+void Node::setContentSize(const Size& size)
+{
+    if (std::fabs(size.width - _contentSize.width) < kPointEpsilon
+        && std::fabs(size.height - _contentSize.height) < kPointEpsilon)
+        return;
+    _contentSize = size;
+    _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+    setDirty();
+    _contentSizeDirty = true;
+}
+
+void Node::setVisible(bool visible)
+{
+    if (visible == _visible)
+        return;
+    _visible = visible;
+    if (_visible)
+        setDirty();
+}
+
+void Node::setRotation(float rotation)
+{
+    if (_rotationZ_X == rotation)
+        return;
+    _rotationZ_X = _rotationZ_Y = rotation;
+    setDirty();
+    updateRotationQuat();
+}
+
+void Node::setRotationSkewX(float rotationX)
+{
+    if (_rotationZ_X == rotationX)
+        return;
+    _rotationZ_X = rotationX;
+    setDirty();
+    updateRotationQuat();
+}
+
+void Node::setRotationSkewY(float rotationY)
+{
+    if (_rotationZ_Y == rotationY)
+        return;
+    _rotationZ_Y = rotationY;
+    setDirty();
+    updateRotationQuat();
+}
+
+void Node::setRotation3D(const Vec3& rotation)
+{
+    if (_rotationX == rotation.x && _rotationY == rotation.y && _rotationZ_X == rotation.z)
+        return;
+    setDirty();
+    _rotationX = rotation.x;
+    _rotationY = rotation.y;
+    _rotationZ_Y = _rotationZ_X = rotation.z;
+    updateRotationQuat();
+}
+
+void Node::setRotationQuat(const Quaternion& quat)
+{
+    _rotationQuat = quat;
+    updateRotation3D();
+    setDirty();
+}
+
+void Node::updateRotationQuat()
+{
+    const float halfRadx = _rotationX * kDegToRad / 2.0f;
+    const float halfRady = _rotationY * kDegToRad / 2.0f;
+    const float halfRadz = _rotationZ_X == _rotationZ_Y ? -_rotationZ_X * kDegToRad / 2.0f : 0.0f;
+    const float coshalfRadx = std::cos(halfRadx), sinhalfRadx = std::sin(halfRadx);
+    const float coshalfRady = std::cos(halfRady), sinhalfRady = std::sin(halfRady);
+    const float coshalfRadz = std::cos(halfRadz), sinhalfRadz = std::sin(halfRadz);
+    _rotationQuat.x = sinhalfRadx * coshalfRady * coshalfRadz - coshalfRadx * sinhalfRady * sinhalfRadz;
+    _rotationQuat.y = coshalfRadx * sinhalfRady * coshalfRadz + sinhalfRadx * coshalfRady * sinhalfRadz;
+    _rotationQuat.z = coshalfRadx * coshalfRady * sinhalfRadz - sinhalfRadx * sinhalfRady * coshalfRadz;
+    _rotationQuat.w = coshalfRadx * coshalfRady * coshalfRadz + sinhalfRadx * sinhalfRady * sinhalfRadz;
+}
+
+void Node::updateRotation3D()
+{
+    const float x = _rotationQuat.x, y = _rotationQuat.y, z = _rotationQuat.z, w = _rotationQuat.w;
+    _rotationX = std::atan2(2.f * (w * x + y * z), 1.f - 2.f * (x * x + y * y));
+    float sy = 2.f * (w * y - z * x);
+    sy = std::max(-1.f, std::min(1.f, sy));
+    _rotationY = std::asin(sy);
+    _rotationZ_X = std::atan2(2.f * (w * z + x * y), 1.f - 2.f * (y * y + z * z));
+
+    _rotationX *= kRadToDeg;
+    _rotationY *= kRadToDeg;
+    _rotationZ_X = _rotationZ_Y = -_rotationZ_X * kRadToDeg;
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore)
+{
+    if (ignore == _ignoreAnchorPointForPosition)
+        return;
+    _ignoreAnchorPointForPosition = ignore;
+    setDirty();
+}
+
+void Node::setCameraMask(unsigned short mask, bool applyChildren)
+{
+    _cameraMask = mask;
+    if (applyChildren) {
+        for (auto* child : _children)
+            child->setCameraMask(mask, applyChildren);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Transforms
+
+const Mat4& Node::getNodeToParentTransform() const
+{
+    const bool wasDirty = _transformDirty;
+    if (_transformDirty) {
+        float x = _position.x;
+        float y = _position.y;
+        const float z = _positionZ;
+        if (_ignoreAnchorPointForPosition) {
+            x += _anchorPointInPoints.x;
+            y += _anchorPointInPoints.y;
+        }
+
+        Mat4 rotation;
+        Mat4::createRotation(_rotationQuat, &rotation);
+
+        if (_rotationZ_X != _rotationZ_Y) {
+            // Rotation skew: each axis of the plane turns by its own angle.
+            const float radiansX = -_rotationZ_X * kDegToRad;
+            const float radiansY = -_rotationZ_Y * kDegToRad;
+            const float cx = std::cos(radiansX), sx = std::sin(radiansX);
+            const float cy = std::cos(radiansY), sy = std::sin(radiansY);
+            for (int col = 0; col < 3; ++col) {
+                const float first = rotation.m[col * 4];
+                const float second = rotation.m[col * 4 + 1];
+                rotation.m[col * 4] = cy * first - sx * second;
+                rotation.m[col * 4 + 1] = sy * first + cx * second;
+            }
+        }
+
+        Mat4 translation;
+        Mat4::createTranslation(x, y, z, &translation);
+        Mat4::multiply(translation, rotation, &_transform);
+
+        if (_scaleX != 1.f) {
+            _transform.m[0] *= _scaleX;
+            _transform.m[1] *= _scaleX;
+            _transform.m[2] *= _scaleX;
+        }
+        if (_scaleY != 1.f) {
+            _transform.m[4] *= _scaleY;
+            _transform.m[5] *= _scaleY;
+            _transform.m[6] *= _scaleY;
+        }
+        if (_scaleZ != 1.f) {
+            _transform.m[8] *= _scaleZ;
+            _transform.m[9] *= _scaleZ;
+            _transform.m[10] *= _scaleZ;
+        }
+
+        if (_skewX != 0.f || _skewY != 0.f) {
+            Mat4 skew;
+            skew.m[1] = std::tan(_skewY * kDegToRad);
+            skew.m[4] = std::tan(_skewX * kDegToRad);
+            _transform = _transform * skew;
+        }
+
+        if (!_anchorPointInPoints.isZero()) {
+            const float ax = -_anchorPointInPoints.x;
+            const float ay = -_anchorPointInPoints.y;
+            _transform.m[12] += _transform.m[0] * ax + _transform.m[4] * ay;
+            _transform.m[13] += _transform.m[1] * ax + _transform.m[5] * ay;
+            _transform.m[14] += _transform.m[2] * ax + _transform.m[6] * ay;
+        }
+    }
+
+    if (_additionalTransform) {
+        if (wasDirty)
+            _additionalTransform[1] = _transform;
+        if (_transformUpdated)
+            _transform = _additionalTransform[1] * _additionalTransform[0];
+    }
+
+    _transformDirty = false;
+    return _transform;
+}
+
+void Node::setNodeToParentTransform(const Mat4& transform)
+{
+    _transform = transform;
+    _transformDirty = false;
+    _transformUpdated = true;
+    if (_additionalTransform)
+        _additionalTransform[1] = transform;
+}
+
+void Node::setAdditionalTransform(const Mat4* additionalTransform)
+{
+    if (additionalTransform == nullptr) {
+        if (_additionalTransform) {
+            _transform = _additionalTransform[1];
+            delete[] _additionalTransform;
+            _additionalTransform = nullptr;
+        }
+    } else {
+        if (_additionalTransform == nullptr) {
+            _additionalTransform = new Mat4[2];
+            _additionalTransform[1] = _transform;
+        }
+        _additionalTransform[0] = *additionalTransform;
+    }
+    _transformUpdated = _inverseDirty = true;
+}
+
+void Node::setAdditionalTransform(const Mat4& additionalTransform)
+{
+    setAdditionalTransform(&additionalTransform);
+}
+
+void Node::setAdditionalTransform(const AffineTransform& additionalTransform)
+{
+    Mat4 tmp;
+    affineTransformToMat4(additionalTransform, &tmp);
+    setAdditionalTransform(&tmp);
+}
+
+AffineTransform Node::getNodeToParentAffineTransform() const
+{
+    return affineOf(getNodeToParentTransform());
+}
+
+Mat4 Node::getNodeToParentTransform(Node* ancestor) const
+{
+    Mat4 t(getNodeToParentTransform());
+    for (Node* p = _parent; p != nullptr && p != ancestor; p = p->getParent())
+        t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+AffineTransform Node::getNodeToParentAffineTransform(Node* ancestor) const
+{
+    AffineTransform t(getNodeToParentAffineTransform());
+    for (Node* p = _parent; p != nullptr && p != ancestor; p = p->getParent())
+        t = AffineTransformConcat(t, p->getNodeToParentAffineTransform());
+    return t;
+}
+
+const Mat4& Node::getParentToNodeTransform() const
+{
+    if (_inverseDirty) {
+        _inverse = getNodeToParentTransform().getInversed();
+        _inverseDirty = false;
+    }
+    return _inverse;
+}
+
+AffineTransform Node::getParentToNodeAffineTransform() const
+{
+    return affineOf(getParentToNodeTransform());
+}
+
+Mat4 Node::getNodeToWorldTransform() const
+{
+    return getNodeToParentTransform(nullptr);
+}
+
+AffineTransform Node::getNodeToWorldAffineTransform() const
+{
+    return getNodeToParentAffineTransform(nullptr);
+}
+
+Mat4 Node::getWorldToNodeTransform() const
+{
+    return getNodeToWorldTransform().getInversed();
+}
+
+AffineTransform Node::getWorldToNodeAffineTransform() const
+{
+    return AffineTransformInvert(getNodeToWorldAffineTransform());
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
+{
+    Mat4 tmp = getWorldToNodeTransform();
+    Vec3 vec3(worldPoint.x, worldPoint.y, 0);
+    Vec3 ret;
+    tmp.transformPoint(vec3, &ret);
+    return Vec2(ret.x, ret.y);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
+{
+    Mat4 tmp = getNodeToWorldTransform();
+    Vec3 vec3(nodePoint.x, nodePoint.y, 0);
+    Vec3 ret;
+    tmp.transformPoint(vec3, &ret);
+    return Vec2(ret.x, ret.y);
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
+{
+    return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
+{
+    return convertToWorldSpace(nodePoint + _anchorPointInPoints);
+}
+
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const
+{
+    return convertToNodeSpace(touch->getLocation());
+}
+
+Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const
+{
+    return convertToNodeSpaceAR(touch->getLocation());
+}
+
+Rect Node::getBoundingBox() const
+{
+    Rect rect(0, 0, _contentSize.width, _contentSize.height);
+    return RectApplyAffineTransform(rect, getNodeToParentAffineTransform());
+}
+
+bool isScreenPointInRect(const Vec2& pt, const Camera* camera, const Mat4& w2l, const Rect& rect, Vec3* p)
+{
+    if (camera == nullptr || rect.size.width <= 0 || rect.size.height <= 0)
+        return false;
+
+    // The ray under the screen point, in the node's space.
+    Vec3 Pn(pt.x, pt.y, -1), Pf(pt.x, pt.y, 1);
+    Pn = camera->unprojectGL(Pn);
+    Pf = camera->unprojectGL(Pf);
+    w2l.transformPoint(&Pn);
+    w2l.transformPoint(&Pf);
+    Vec3 E = Pf - Pn;
+
+    // The rectangle's plane.
+    Vec3 A(rect.origin.x, rect.origin.y, 0);
+    Vec3 B(rect.origin.x + rect.size.width, rect.origin.y, 0);
+    Vec3 C(rect.origin.x, rect.origin.y + rect.size.height, 0);
+    B = B - A;
+    C = C - A;
+    Vec3 N;
+    Vec3::cross(B, C, &N);
+
+    const float denominator = N.dot(E);
+    if (denominator == 0.0f)
+        return false;
+    const float t = (N.dot(A) - N.dot(Pn)) / denominator;
+    Vec3 P = Pn + E * t;
+    if (p)
+        *p = P;
+    return rect.containsPoint(Vec2(P.x, P.y));
+}
+
+// ---------------------------------------------------------------------------
+// Visiting
+
+Mat4 Node::transform(const Mat4& parentTransform)
+{
+    return parentTransform * getNodeToParentTransform();
+}
+
+bool Node::isVisitableByVisitingCamera() const
+{
+    const Camera* camera = Camera::getVisitingCamera();
+    return camera == nullptr || (static_cast<unsigned int>(_cameraMask) & camera->getCameraFlag()) != 0;
+}
+
+uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (_usingNormalizedPosition && ((parentFlags & FLAGS_CONTENT_SIZE_DIRTY) || _normalizedPositionDirty)) {
+        // A root node has no parent size to follow: its position stays.
+        if (_parent) {
+            const Size& s = _parent->getContentSize();
+            _position.x = _normalizedPosition.x * s.width;
+            _position.y = _normalizedPosition.y * s.height;
+            setDirty();
+        }
+        _normalizedPositionDirty = false;
+    }
+
+    if (!isVisitableByVisitingCamera())
+        return parentFlags;
+
+    uint32_t flags = parentFlags;
+    flags |= (_transformUpdated ? FLAGS_TRANSFORM_DIRTY : 0);
+    flags |= (_contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0);
+
+    if (flags & FLAGS_DIRTY_MASK)
+        _modelViewTransform = transform(parentTransform);
+
+    _transformUpdated = false;
+    _contentSizeDirty = false;
+    return flags;
+}
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    if (!_visible)
+        return;
+
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+
+    _director->pushMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
+    _director->loadMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+
+    const bool visibleByCamera = isVisitableByVisitingCamera();
+
+    if (!_children.empty()) {
+        sortAllChildren();
+        size_t i = 0;
+        for (; i < _children.size(); ++i) {
+            Node* child = _children[i];
+            if (child && child->_localZOrder < 0)
+                child->visit(renderer, _modelViewTransform, flags);
+            else
+                break;
+        }
+        if (visibleByCamera)
+            this->draw(renderer, _modelViewTransform, flags);
+        for (; i < _children.size(); ++i) {
+            if (Node* child = _children[i])
+                child->visit(renderer, _modelViewTransform, flags);
+        }
+    } else if (visibleByCamera) {
+        this->draw(renderer, _modelViewTransform, flags);
+    }
+
+    _director->popMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
+}
+
+void Node::visit()
+{
+    Renderer* renderer = _director->getRenderer();
+    Mat4 parentTransform = _director->getMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
+    visit(renderer, parentTransform, FLAGS_TRANSFORM_DIRTY);
+}
+
+void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {}
+
+void Node::draw()
+{
+    draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY);
+}
+
+void Node::updateTransform()
+{
+    for (size_t i = 0; i < _children.size(); ++i)
+        _children[i]->updateTransform();
 }
 
 // ---------------------------------------------------------------------------
@@ -494,29 +1135,278 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher)
     _eventDispatcher = dispatcher;
 }
 
+void Node::setActionManager(ActionManager* actionManager)
+{
+    // Actions run through the action manager once it holds them; until then a node keeps
+    // none and there is nothing to move.
+    _actionManager = actionManager;
+}
+
+void Node::setScheduler(Scheduler* scheduler)
+{
+    if (scheduler == _scheduler)
+        return;
+    if (_scheduler)
+        _scheduler->unscheduleAllForTarget(this);
+    RK_SAFE_RETAIN(scheduler);
+    RK_SAFE_RELEASE(_scheduler);
+    _scheduler = scheduler;
+}
+
 void Node::resume()
 {
+    if (_scheduler)
+        _scheduler->resumeTarget(this);
     if (_eventDispatcher)
         _eventDispatcher->resumeEventListenersForTarget(this);
 }
 
 void Node::pause()
 {
+    if (_scheduler)
+        _scheduler->pauseTarget(this);
     if (_eventDispatcher)
         _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
-void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+void Node::scheduleUpdate()
 {
-    if (!_visible)
+    scheduleUpdateWithPriority(0);
+}
+
+void Node::scheduleUpdateWithPriority(int priority)
+{
+    if (_scheduler)
+        _scheduler->scheduleUpdate(this, priority, !_running);
+}
+
+void Node::scheduleUpdateWithPriorityLua(int handler, int priority)
+{
+    unscheduleUpdate();
+    _updateScriptHandler = handler;
+    if (_scheduler)
+        _scheduler->scheduleUpdate(this, priority, !_running);
+}
+
+void Node::unscheduleUpdate()
+{
+    if (_scheduler)
+        _scheduler->unscheduleUpdate(this);
+    if (_updateScriptHandler) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+            engine->releaseHandler(_updateScriptHandler);
+        _updateScriptHandler = 0;
+    }
+}
+
+void Node::schedule(SEL_SCHEDULE selector)
+{
+    schedule(selector, 0.0f, 4294967294u, 0.0f);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval)
+{
+    schedule(selector, interval, 4294967294u, 0.0f);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay)
+{
+    if (selector && _scheduler)
+        _scheduler->scheduleSelector(selector, this, interval, repeat, delay, !_running);
+}
+
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay)
+{
+    schedule(selector, 0.0f, 0, delay);
+}
+
+void Node::unschedule(SEL_SCHEDULE selector)
+{
+    if (selector && _scheduler)
+        _scheduler->unscheduleSelector(selector, this);
+}
+
+void Node::unscheduleAllCallbacks()
+{
+    if (_scheduler)
+        _scheduler->unscheduleAllForTarget(this);
+}
+
+bool Node::isScheduled(SEL_SCHEDULE selector) const
+{
+    return _scheduler && _scheduler->isScheduled(selector, const_cast<Node*>(this));
+}
+
+void Node::update(float fDelta)
+{
+    if (_updateScriptHandler) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+            TimerScriptData data;
+            data.handler = _updateScriptHandler;
+            data.delta = fDelta;
+            ScriptEvent event(kScheduleEvent, &data);
+            engine->sendScriptEvent(&event);
+        }
+    }
+    if (_componentContainer && !_componentContainer->isEmpty())
+        _componentContainer->visit(fDelta);
+}
+
+// Components.
+
+Component* Node::getComponent(const std::string& name)
+{
+    return _componentContainer ? _componentContainer->get(name) : nullptr;
+}
+
+bool Node::addComponent(Component* component)
+{
+    if (_componentContainer == nullptr)
+        _componentContainer = new ComponentContainer(this);
+    // update() forwards to the components every frame.
+    scheduleUpdate();
+    return _componentContainer->add(component);
+}
+
+bool Node::removeComponent(const std::string& name)
+{
+    return _componentContainer ? _componentContainer->remove(name) : false;
+}
+
+bool Node::removeComponent(Component* component)
+{
+    return _componentContainer ? _componentContainer->remove(component) : false;
+}
+
+void Node::removeAllComponents()
+{
+    if (_componentContainer)
+        _componentContainer->removeAll();
+}
+
+// User object and program state.
+
+void Node::setUserObject(Ref* userObject)
+{
+    RK_SAFE_RETAIN(userObject);
+    RK_SAFE_RELEASE(_userObject);
+    _userObject = userObject;
+}
+
+void Node::setGLProgramState(GLProgramState* glProgramState)
+{
+    if (glProgramState == _glProgramState)
         return;
-    sortAllChildren();
-    size_t i = 0;
-    for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i)
-        _children[i]->visit(renderer, parentTransform, parentFlags);
-    draw(renderer, parentTransform, parentFlags);
-    for (; i < _children.size(); ++i)
-        _children[i]->visit(renderer, parentTransform, parentFlags);
+    RK_SAFE_RELEASE(_glProgramState);
+    _glProgramState = glProgramState;
+    if (_glProgramState) {
+        _glProgramState->retain();
+        _glProgramState->setNodeBinding(this);
+    }
+}
+
+void Node::setGLProgram(GLProgram* glProgram)
+{
+    if (_glProgramState && _glProgramState->getGLProgram() == glProgram)
+        return;
+    RK_SAFE_RELEASE(_glProgramState);
+    _glProgramState = GLProgramState::getOrCreateWithGLProgram(glProgram);
+    if (_glProgramState) {
+        _glProgramState->retain();
+        _glProgramState->setNodeBinding(this);
+    }
+}
+
+GLProgram* Node::getGLProgram() const
+{
+    return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
+}
+
+// Opacity and colour cascade.
+
+void Node::setOpacity(uint8_t opacity)
+{
+    _displayedOpacity = _realOpacity = opacity;
+    updateCascadeOpacity();
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity)
+{
+    _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255.0);
+    updateColor();
+    if (_cascadeOpacityEnabled) {
+        for (auto* child : _children)
+            child->updateDisplayedOpacity(_displayedOpacity);
+    }
+}
+
+void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled)
+{
+    if (_cascadeOpacityEnabled == cascadeOpacityEnabled)
+        return;
+    _cascadeOpacityEnabled = cascadeOpacityEnabled;
+    if (cascadeOpacityEnabled)
+        updateCascadeOpacity();
+    else
+        disableCascadeOpacity();
+}
+
+void Node::updateCascadeOpacity()
+{
+    uint8_t parentOpacity = 255;
+    if (_parent != nullptr && _parent->isCascadeOpacityEnabled())
+        parentOpacity = _parent->getDisplayedOpacity();
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::disableCascadeOpacity()
+{
+    _displayedOpacity = _realOpacity;
+    for (auto* child : _children)
+        child->updateDisplayedOpacity(255);
+}
+
+void Node::setColor(const Color3B& color)
+{
+    _displayedColor = _realColor = color;
+    updateCascadeColor();
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor)
+{
+    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255.0);
+    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255.0);
+    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255.0);
+    updateColor();
+    if (_cascadeColorEnabled) {
+        for (auto* child : _children)
+            child->updateDisplayedColor(_displayedColor);
+    }
+}
+
+void Node::setCascadeColorEnabled(bool cascadeColorEnabled)
+{
+    if (_cascadeColorEnabled == cascadeColorEnabled)
+        return;
+    _cascadeColorEnabled = cascadeColorEnabled;
+    if (_cascadeColorEnabled)
+        updateCascadeColor();
+    else
+        disableCascadeColor();
+}
+
+void Node::updateCascadeColor()
+{
+    Color3B parentColor = Color3B::WHITE;
+    if (_parent && _parent->isCascadeColorEnabled())
+        parentColor = _parent->getDisplayedColor();
+    updateDisplayedColor(parentColor);
+}
+
+void Node::disableCascadeColor()
+{
+    for (auto* child : _children)
+        child->updateDisplayedColor(Color3B::WHITE);
 }
 
 } // namespace rook

@@ -1,9 +1,11 @@
-// The element of the scene graph: an ordered list of retained children, tags and names, the
-// running state with its life-cycle hooks, the z orders, visibility and camera mask, and the
-// event dispatcher through which its listeners are paused, resumed and ordered.
+// The element of the scene graph. Every visible or logical object of the engine is a node or
+// derives from one.
 //
-// So far this holds the tree, the life cycle and what event dispatch needs; transforms,
-// drawing, scheduling, actions, colours and components join it later.
+// Sections: the tree (ordered children, tags and names, the child search, adding, reordering
+// and removing, the running state and its life-cycle hooks); transforms (position, scale,
+// rotation, skew, anchor and content size, built lazily into the node-to-parent matrix, and
+// the visit that walks the tree in drawing order); services (scheduler, actions, events,
+// colour and opacity cascade, components, user data, program state).
 #pragma once
 
 #include <cstdint>
@@ -15,14 +17,39 @@
 #include "rook/foundation/Geometry.h"
 #include "rook/foundation/Macros.h"
 #include "rook/foundation/Ref.h"
+#include "rook/foundation/Types.h"
 #include "rook/foundation/math/Mat4.h"
+#include "rook/foundation/math/Quaternion.h"
+#include "rook/foundation/math/Vec2.h"
+#include "rook/foundation/math/Vec3.h"
 
 namespace rook {
 
+class ActionManager;
+class Camera;
+class Component;
+class ComponentContainer;
 class Director;
 class EventDispatcher;
-class Scene;
+class GLProgram;
+class GLProgramState;
 class Renderer;
+class Scene;
+class Scheduler;
+class Touch;
+
+// Visit flags passed down the tree.
+enum {
+    FLAGS_TRANSFORM_DIRTY = (1 << 0),
+    FLAGS_CONTENT_SIZE_DIRTY = (1 << 1),
+    FLAGS_RENDER_AS_3D = (1 << 3),
+    FLAGS_DIRTY_MASK = (FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY),
+};
+
+// The hit test of widgets, text fields, sliders and menus: whether the screen point, seen
+// through the camera, lands in rect of the node whose world-to-node matrix is given.
+bool isScreenPointInRect(const Vec2& pt, const Camera* camera, const Mat4& worldToLocal, const Rect& rect,
+                         Vec3* p);
 
 class Node : public Ref {
 public:
@@ -34,31 +61,100 @@ public:
     // Number of nodes that are running.
     static int getAttachedNodeCount();
 
+    // ---- orders and geometry ----
     virtual std::string getDescription() const;
 
     // Order among siblings. setLocalZOrder has the parent re-sort the child and tells the event
     // dispatcher; _setLocalZOrder only stores the value.
     virtual void setLocalZOrder(int localZOrder);
+    virtual void setLocalZOrderAlias(int localZOrder) { setLocalZOrder(localZOrder); }
     virtual void _setLocalZOrder(int z);
     virtual int getLocalZOrder() const { return _localZOrder; }
+    virtual int getLocalZOrderAlias() const { return getLocalZOrder(); }
     // Order of this node's drawing across the whole scene.
     virtual void setGlobalZOrder(float globalZOrder);
     virtual float getGlobalZOrder() const { return _globalZOrder; }
 
+    virtual void setScaleX(float scaleX);
+    virtual float getScaleX() const { return _scaleX; }
+    virtual void setScaleY(float scaleY);
+    virtual float getScaleY() const { return _scaleY; }
+    virtual void setScaleZ(float scaleZ);
+    virtual float getScaleZ() const { return _scaleZ; }
+    virtual void setScale(float scale);
+    // The x factor.
+    virtual float getScale() const { return _scaleX; }
+    virtual void setScale(float scaleX, float scaleY);
+
+    virtual void setPosition(const Vec2& position);
+    virtual void setPositionNormalized(const Vec2& position);
+    virtual void setNormalizedPosition(const Vec2& position) { setPositionNormalized(position); }
+    virtual const Vec2& getPosition() const { return _position; }
+    virtual const Vec2& getPositionNormalized() const { return _normalizedPosition; }
+    virtual const Vec2& getNormalizedPosition() const { return getPositionNormalized(); }
+    virtual void setPosition(float x, float y);
+    virtual void getPosition(float* x, float* y) const;
+    virtual void setPositionX(float x);
+    virtual float getPositionX() const { return _position.x; }
+    virtual void setPositionY(float y);
+    virtual float getPositionY() const { return _position.y; }
+    virtual void setPosition3D(const Vec3& position);
+    virtual Vec3 getPosition3D() const { return Vec3(_position.x, _position.y, _positionZ); }
+    virtual void setPositionZ(float positionZ);
+    virtual void setPositionZAlias(float positionZ) { setPositionZ(positionZ); }
+    virtual float getPositionZ() const { return _positionZ; }
+    virtual float getPositionZAlias() const { return getPositionZ(); }
+
+    virtual void setSkewX(float skewX);
+    virtual float getSkewX() const { return _skewX; }
+    virtual void setSkewY(float skewY);
+    virtual float getSkewY() const { return _skewY; }
+
+    virtual void setAnchorPoint(const Vec2& anchorPoint);
+    virtual const Vec2& getAnchorPoint() const { return _anchorPoint; }
+    virtual const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
+
+    virtual void setContentSize(const Size& contentSize);
+    virtual const Size& getContentSize() const { return _contentSize; }
+
     virtual void setVisible(bool visible);
     virtual bool isVisible() const { return _visible; }
 
-    // Children.
+    virtual void setRotation(float rotation);
+    virtual float getRotation() const { return _rotationZ_X; }
+    virtual void setRotation3D(const Vec3& rotation);
+    virtual Vec3 getRotation3D() const { return Vec3(_rotationX, _rotationY, _rotationZ_X); }
+    virtual void setRotationQuat(const Quaternion& quat);
+    virtual Quaternion getRotationQuat() const { return _rotationQuat; }
+    virtual void setRotationSkewX(float rotationX);
+    virtual void setRotationSkewXAlias(float rotationX) { setRotationSkewX(rotationX); }
+    virtual float getRotationSkewX() const { return _rotationZ_X; }
+    virtual float getRotationSkewXAlias() const { return getRotationSkewX(); }
+    virtual void setRotationSkewY(float rotationY);
+    virtual void setRotationSkewYAlias(float rotationY) { setRotationSkewY(rotationY); }
+    virtual float getRotationSkewY() const { return _rotationZ_Y; }
+    virtual float getRotationSkewYAlias() const { return getRotationSkewY(); }
+
+    // With it set, the position denotes the bottom-left corner instead of the anchor.
+    virtual void setIgnoreAnchorPointForPosition(bool ignore);
+    virtual void setIgnoreAnchorPointForPositionAlias(bool ignore) { setIgnoreAnchorPointForPosition(ignore); }
+    virtual bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+
+    // ---- children ----
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     virtual Node* getChildByTag(int tag) const;
     virtual Node* getChildByName(const std::string& name) const;
+    // Calls callback for every node that name selects ("//" in front searches recursively, a
+    // "/" separates levels, a trailing "/.." looks one level up from the matches, each level
+    // is a whole-name regular expression); a callback answering true ends the search.
+    virtual void enumerateChildren(const std::string& name, std::function<bool(Node* node)> callback) const;
     virtual std::vector<Node*>& getChildren() { return _children; }
     virtual const std::vector<Node*>& getChildren() const { return _children; }
     virtual size_t getChildrenCount() const { return _children.size(); }
-    virtual void setParent(Node* parent) { _parent = parent; }
+    virtual void setParent(Node* parent);
     virtual Node* getParent() { return _parent; }
     virtual const Node* getParent() const { return _parent; }
     virtual void removeFromParent();
@@ -77,66 +173,148 @@ public:
     virtual void setTag(int tag) { _tag = tag; }
     virtual const std::string& getName() const { return _name; }
     virtual void setName(const std::string& name);
+    virtual void* getUserData() { return _userData; }
+    virtual const void* getUserData() const { return _userData; }
+    virtual void setUserData(void* userData) { _userData = userData; }
+    virtual Ref* getUserObject() { return _userObject; }
+    virtual const Ref* getUserObject() const { return _userObject; }
+    virtual void setUserObject(Ref* userObject);
+    virtual void setGLProgram(GLProgram* glprogram);
+    virtual void setGLProgramState(GLProgramState* glProgramState);
 
-    // Calls the callback for each node that the name selects below this node; the search ends
-    // when the callback returns true. The name is a '/'-separated path of regular expressions
-    // (ECMAScript, each matching a whole child name); a leading "//" searches the whole
-    // subtree, a trailing "/.." goes through every child whose name is letters and digits
-    // first. The node itself is never matched.
-    virtual void enumerateChildren(const std::string& name, std::function<bool(Node*)> callback) const;
-
-    // Geometry. (First version: position, anchor point, content size and scale; rotation,
-    // skew, the z axis and the cached matrices join later.)
-    virtual void setPosition(const Vec2& position);
-    virtual const Vec2& getPosition() const { return _position; }
-    virtual void setAnchorPoint(const Vec2& anchorPoint);
-    virtual const Vec2& getAnchorPoint() const { return _anchorPoint; }
-    virtual const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
-    virtual void setContentSize(const Size& contentSize);
-    virtual const Size& getContentSize() const { return _contentSize; }
-    virtual void setScaleX(float scaleX) { _scaleX = scaleX; }
-    virtual void setScaleY(float scaleY) { _scaleY = scaleY; }
-    virtual void setScale(float scale) { _scaleX = _scaleY = scale; }
-    virtual float getScaleX() const { return _scaleX; }
-    virtual float getScaleY() const { return _scaleY; }
-    virtual void setIgnoreAnchorPointForPosition(bool ignore) { _ignoreAnchorPointForPosition = ignore; }
-    virtual bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
-    virtual AffineTransform getNodeToParentAffineTransform() const;
-    // This node's transform applied first, then each ancestor's up to the root.
-    virtual AffineTransform getNodeToWorldAffineTransform() const;
-
-    // Life cycle.
+    // ---- life cycle ----
     virtual bool isRunning() const { return _running; }
-
-    // Draws the node and its children (children below z order 0 first) with the given parent
-    // transform; a hidden node draws nothing. (First version: no transforms of its own yet.)
-    virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
-    // Queues the node's own render commands; nothing for a plain node.
-    virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {}
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExit();
     virtual void onExitTransitionDidStart();
     virtual void cleanup();
 
+    // ---- drawing ----
+    // Queues this node's render commands; the node itself draws nothing.
+    virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
+    virtual void draw();
+    // Walks the subtree in drawing order: children with negative local z, this node, the rest.
+    virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    virtual void visit();
+
     // The scene at the top of this node's ancestors, or null (also for a scene itself).
     virtual Scene* getScene() const;
 
+    // The content rectangle in the parent's space.
+    virtual Rect getBoundingBox() const;
+    virtual Rect getBoundingBoxAlias() const { return getBoundingBox(); }
+
+    // ---- services ----
     virtual void setEventDispatcher(EventDispatcher* dispatcher);
     virtual EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    virtual void setActionManager(ActionManager* actionManager);
+    virtual ActionManager* getActionManager() { return _actionManager; }
+    virtual const ActionManager* getActionManager() const { return _actionManager; }
+    virtual void setScheduler(Scheduler* scheduler);
+    virtual Scheduler* getScheduler() { return _scheduler; }
+    virtual const Scheduler* getScheduler() const { return _scheduler; }
 
-    // Resume or pause the node's own event listeners (not its children's).
+    // Resume or pause the node's timers, update and event listeners (not its children's).
     virtual void resume();
     virtual void pause();
 
+    // Per-frame update: the script handler, then the components.
+    virtual void update(float delta);
+    // Lets every child re-compute what it keeps in a batch.
+    virtual void updateTransform();
+
+    // ---- transforms ----
+    virtual const Mat4& getNodeToParentTransform() const;
+    virtual AffineTransform getNodeToParentAffineTransform() const;
+    virtual Mat4 getNodeToParentTransform(Node* ancestor) const;
+    virtual AffineTransform getNodeToParentAffineTransform(Node* ancestor) const;
+    virtual void setNodeToParentTransform(const Mat4& transform);
+    virtual AffineTransform getNodeToParentAffineTransformAlias() const { return getNodeToParentAffineTransform(); }
+    virtual const Mat4& getParentToNodeTransform() const;
+    virtual AffineTransform getParentToNodeAffineTransform() const;
+    virtual AffineTransform getParentToNodeAffineTransformAlias() const { return getParentToNodeAffineTransform(); }
+    virtual Mat4 getNodeToWorldTransform() const;
+    virtual AffineTransform getNodeToWorldAffineTransform() const;
+    virtual AffineTransform getNodeToWorldAffineTransformAlias() const { return getNodeToWorldAffineTransform(); }
+    virtual Mat4 getWorldToNodeTransform() const;
+    virtual AffineTransform getWorldToNodeAffineTransform() const;
+    virtual AffineTransform getWorldToNodeAffineTransformAlias() const { return getWorldToNodeAffineTransform(); }
+
+    // ---- components ----
+    virtual bool addComponent(Component* component);
+    virtual bool removeComponent(const std::string& name);
+    virtual bool removeComponent(Component* component);
+    virtual void removeAllComponents();
+
+    // ---- colour and opacity ----
+    virtual uint8_t getOpacity() const { return _realOpacity; }
+    virtual uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
+    virtual void setOpacity(uint8_t opacity);
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
+    virtual void setCascadeOpacityEnabled(bool cascadeOpacityEnabled);
+    virtual const Color3B& getColor() const { return _realColor; }
+    virtual const Color3B& getDisplayedColor() const { return _displayedColor; }
+    virtual void setColor(const Color3B& color);
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+    virtual bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
+    virtual void setCascadeColorEnabled(bool cascadeColorEnabled);
+    virtual void setOpacityModifyRGB(bool value) {}
+    virtual bool isOpacityModifyRGB() const { return false; }
+
     // The camera flags that see this node; with applyChildren the whole subtree gets the mask.
     virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
-    unsigned short getCameraMask() const { return _cameraMask; }
 
     virtual bool init();
 
+protected:
+    // Recompute the displayed opacity or colour from the parent and pass it down.
+    virtual void updateCascadeOpacity();
+    virtual void disableCascadeOpacity();
+    virtual void updateCascadeColor();
+    virtual void disableCascadeColor();
+    // Called whenever the displayed colour or opacity was recomputed.
+    virtual void updateColor() {}
+
+public:
+    // ---- not virtual ----
+    unsigned short getCameraMask() const { return _cameraMask; }
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    GLProgram* getGLProgram() const;
+    Component* getComponent(const std::string& name);
+
+    // Scheduling; entries added while the node is not running start paused.
+    void scheduleUpdate();
+    void scheduleUpdateWithPriority(int priority);
+    void scheduleUpdateWithPriorityLua(int handler, int priority);
+    void unscheduleUpdate();
+    void schedule(SEL_SCHEDULE selector);
+    void schedule(SEL_SCHEDULE selector, float interval);
+    void schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay);
+    void scheduleOnce(SEL_SCHEDULE selector, float delay);
+    void unschedule(SEL_SCHEDULE selector);
+    void unscheduleAllCallbacks();
+    bool isScheduled(SEL_SCHEDULE selector) const;
+    int getUpdateScriptHandler() const { return _updateScriptHandler; }
+
+    // Point conversions between world space and node space.
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    Vec2 convertTouchToNodeSpace(Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(Touch* touch) const;
+
+    // An extra transform applied after the node's own (null removes it).
+    void setAdditionalTransform(const Mat4* additionalTransform);
+    void setAdditionalTransform(const Mat4& additionalTransform);
+    void setAdditionalTransform(const AffineTransform& additionalTransform);
+
     void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
+    const std::function<void()>& getOnEnterCallback() const { return _onEnterCallback; }
     void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
+    const std::function<void()>& getOnExitCallback() const { return _onExitCallback; }
     void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback)
     {
         _onEnterTransitionDidFinishCallback = callback;
@@ -148,43 +326,94 @@ public:
 
     // Stamps the node with the next order-of-arrival value.
     void updateOrderOfArrival();
+    std::uint32_t getOrderOfArrival() const { return _orderOfArrival; }
+
+    // Whether the camera being drawn (if any) sees this node.
+    bool isVisitableByVisitingCamera() const;
+
+    // The flags of a visit after this node's changes; recomputes the model-view matrix.
+    uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+
+    const Mat4& getModelViewTransform() const { return _modelViewTransform; }
 
 protected:
     Node();
     ~Node() override;
 
-    bool doEnumerate(std::string name, const std::function<bool(Node*)>& callback) const;
-    bool doEnumerateRecursive(const Node* node, const std::string& name,
-                              const std::function<bool(Node*)>& callback) const;
-
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, size_t index, bool doCleanup);
+    bool doEnumerate(std::string name, std::function<bool(Node*)> callback) const;
+    bool doEnumerateRecursive(const Node* node, const std::string& name, std::function<bool(Node*)> callback) const;
 
+    Mat4 transform(const Mat4& parentTransform);
+    void updateRotationQuat();
+    void updateRotation3D();
+    void setDirty();
+
+    void sendNodeEvent(int action);
+
+    // Tree.
     int _localZOrder = 0;
     std::uint32_t _orderOfArrival = 0;
     float _globalZOrder = 0.0f;
-    bool _visible = true;
-    Vec2 _position;
-    Vec2 _anchorPoint;
-    Vec2 _anchorPointInPoints;
-    Size _contentSize;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    bool _ignoreAnchorPointForPosition = false;
-    unsigned short _cameraMask = 1;
-
     std::vector<Node*> _children; // retained
     Node* _parent = nullptr;      // not retained
     int _tag = INVALID_TAG;
     std::string _name;
     size_t _hashOfName = 0;
-
     bool _running = false;
     bool _reorderChildDirty = false;
     bool _isTransitionFinished = false;
+    int _scriptType = 0;
 
+    // Geometry.
+    float _rotationX = 0.0f;
+    float _rotationY = 0.0f;
+    float _rotationZ_X = 0.0f;
+    float _rotationZ_Y = 0.0f;
+    Quaternion _rotationQuat;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _scaleZ = 1.0f;
+    Vec2 _position;
+    float _positionZ = 0.0f;
+    Vec2 _normalizedPosition;
+    bool _usingNormalizedPosition = false;
+    bool _normalizedPositionDirty = false;
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    Vec2 _anchorPointInPoints;
+    Vec2 _anchorPoint;
+    Size _contentSize;
+    bool _contentSizeDirty = true;
+    Mat4 _modelViewTransform;
+    mutable Mat4 _transform;
+    mutable bool _transformDirty = true;
+    mutable Mat4 _inverse;
+    mutable bool _inverseDirty = true;
+    mutable Mat4* _additionalTransform = nullptr; // [0]: the extra transform, [1]: the node's own
+    mutable bool _transformUpdated = true;
+    bool _visible = true;
+    bool _ignoreAnchorPointForPosition = false;
+    unsigned short _cameraMask = 1;
+
+    // Services.
     Director* _director = nullptr;
+    Scheduler* _scheduler = nullptr;             // retained
+    ActionManager* _actionManager = nullptr;     // retained
     EventDispatcher* _eventDispatcher = nullptr; // retained
+    int _updateScriptHandler = 0;
+    ComponentContainer* _componentContainer = nullptr;
+    void* _userData = nullptr;
+    Ref* _userObject = nullptr;                  // retained
+    GLProgramState* _glProgramState = nullptr;   // retained
+
+    uint8_t _displayedOpacity = 255;
+    uint8_t _realOpacity = 255;
+    Color3B _displayedColor = Color3B::WHITE;
+    Color3B _realColor = Color3B::WHITE;
+    bool _cascadeColorEnabled = false;
+    bool _cascadeOpacityEnabled = false;
 
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;

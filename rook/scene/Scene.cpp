@@ -1,20 +1,21 @@
 #include "rook/scene/Scene.h"
 
-#include "rook/renderer/Renderer.h"
-
 #include <algorithm>
-#include <cstddef>
 #include <cstdio>
 #include <new>
 
+#include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventListenerCustom.h"
+#include "rook/renderer/Renderer.h"
 #include "rook/scene/Camera.h"
 
 namespace rook {
 
 Scene::Scene()
 {
+    _ignoreAnchorPointForPosition = true;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
     _cameraOrderDirty = true;
 
     _defaultCamera = Camera::create();
@@ -50,8 +51,26 @@ Scene* Scene::create()
     return nullptr;
 }
 
+Scene* Scene::createWithSize(const Size& size)
+{
+    auto* ret = new (std::nothrow) Scene();
+    if (ret && ret->initWithSize(size)) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
 bool Scene::init()
 {
+    setContentSize(_director->getWinSize());
+    return true;
+}
+
+bool Scene::initWithSize(const Size& size)
+{
+    setContentSize(size);
     return true;
 }
 
@@ -94,16 +113,48 @@ void Scene::onProjectionChanged(EventCustom* /*event*/)
         _defaultCamera->initDefault();
 }
 
-void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* /*eyeProjection*/)
+void Scene::stepPhysicsAndNavigation(float /*deltaTime*/) {}
+
+void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection)
 {
-    for (Camera* camera : getCameras()) {
+    render(renderer, &eyeTransform, eyeProjection, 1);
+}
+
+void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* eyeProjections,
+                   unsigned int multiViewCount)
+{
+    const Mat4 transform = getNodeToParentTransform();
+
+    // A copy: cameras may enter or leave while the scene is visited.
+    const std::vector<Camera*> cameras = getCameras();
+    for (Camera* camera : cameras) {
         if (!camera->isVisible())
             continue;
+
         Camera::_visitingCamera = camera;
+
+        for (unsigned int i = 0; i < multiViewCount; ++i) {
+            if (eyeProjections)
+                camera->setAdditionalProjection(eyeProjections[i] * camera->getProjectionMatrix().getInversed());
+            if (eyeTransforms)
+                camera->setAdditionalTransform(eyeTransforms[i].getInversed());
+            _director->pushProjectionMatrix(i);
+            _director->loadProjectionMatrix(camera->getViewProjectionMatrix(), i);
+        }
+
         camera->apply();
-        visit(renderer, eyeTransform, 0);
-        renderer->render();
+        camera->clearBackground();
+
+        visit(renderer, transform, 0);
+
+        if (renderer)
+            renderer->render();
+
+        camera->restore();
+        for (unsigned int i = 0; i < multiViewCount; ++i)
+            _director->popProjectionMatrix(i);
     }
+
     Camera::_visitingCamera = nullptr;
 }
 

@@ -1,12 +1,14 @@
-// The root of a node tree that the director runs. It owns the list of cameras that look at
-// it and makes a default camera as its first child.
+// The root of a node tree that the director runs. Besides being a node, a scene owns the list
+// of cameras that look at it, makes a default camera as its first child and keeps it fitted to
+// the director's projection, and draws itself once per camera each frame.
 //
-// So far this holds the cameras and their order; drawing, physics and navigation join later.
+// The physics and navigation worlds join later; their hooks are here and empty.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "rook/foundation/math/Mat4.h"
 #include "rook/scene/Node.h"
 
 namespace rook {
@@ -19,25 +21,30 @@ class Renderer;
 class Scene : public Node {
 public:
     static Scene* create();
+    static Scene* createWithSize(const Size& size);
 
     std::string getDescription() const override;
     // Keeps the default camera.
     void removeAllChildren() override;
     void onEnter() override;
     bool init() override;
+    bool initWithSize(const Size& size);
+
+    // Renders the scene once per visible camera, in camera order.
+    virtual void render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection = nullptr);
+    virtual void render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* eyeProjections,
+                        unsigned int multiViewCount);
 
     // The cameras in render order, re-sorted first when the order is stale.
     const std::vector<Camera*>& getCameras();
     Camera* getDefaultCamera() const { return _defaultCamera; }
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
 
+    // Re-fits the default camera when the director's projection changed.
     void onProjectionChanged(EventCustom* event);
 
-    // Draws the scene once per camera, in render order, each camera published as the
-    // visiting camera while it draws.
-    virtual void render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection);
-    // Advances the physics and navigation worlds (none yet).
-    virtual void stepPhysicsAndNavigation(float deltaTime) {}
+    // Advances the scene's physics and navigation worlds (none yet).
+    virtual void stepPhysicsAndNavigation(float deltaTime);
 
 protected:
     Scene();
