@@ -1,0 +1,96 @@
+// Visiting a tree of 10,000 nodes (100 groups of 100, each node rotated and scaled): with 10%
+// of the nodes moved before every frame, with nothing moved (the dirty flags leave every
+// matrix alone), and with every node moved (the cost of recomputing all of them).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "rook/foundation/Director.h"
+#include "rook/scene/Node.h"
+
+using namespace rook;
+
+namespace {
+
+const int kGroups = 100;
+const int kPerGroup = 100;
+
+struct Tree {
+    Tree()
+    {
+        root = Node::create();
+        root->retain();
+        for (int g = 0; g < kGroups; ++g) {
+            Node* group = Node::create();
+            group->setPosition(static_cast<float>(g), 0);
+            root->addChild(group);
+            for (int i = 0; i < kPerGroup; ++i) {
+                Node* leaf = Node::create();
+                leaf->setContentSize(Size(10, 10));
+                leaf->setAnchorPoint(Vec2(0.5f, 0.5f));
+                leaf->setPosition(static_cast<float>(i), static_cast<float>(g));
+                leaf->setRotation(static_cast<float>(i % 360));
+                leaf->setScale(1.5f);
+                group->addChild(leaf, i % 3);
+                leaves.push_back(leaf);
+            }
+        }
+        root->visit(nullptr, Mat4::IDENTITY, 0);
+    }
+
+    // Moves every `stride`-th leaf, starting at `offset`.
+    void move(int stride, int offset, float step)
+    {
+        for (size_t i = static_cast<size_t>(offset); i < leaves.size(); i += static_cast<size_t>(stride))
+            leaves[i]->setPosition(leaves[i]->getPositionX() + step, leaves[i]->getPositionY());
+    }
+
+    Node* root = nullptr;
+    std::vector<Node*> leaves;
+};
+
+Tree& tree()
+{
+    static Tree* t = new Tree();
+    return *t;
+}
+
+void BM_Visit10000_Move10Percent(benchmark::State& state)
+{
+    Tree& t = tree();
+    int frame = 0;
+    float step = 0.5f;
+    for (auto _ : state) {
+        t.move(10, frame % 10, step); // a different tenth each frame
+        t.root->visit(nullptr, Mat4::IDENTITY, 0);
+        ++frame;
+        step = -step;
+    }
+    state.counters["nodes_moved"] = static_cast<double>(t.leaves.size() / 10);
+}
+BENCHMARK(BM_Visit10000_Move10Percent);
+
+void BM_Visit10000_NothingMoved(benchmark::State& state)
+{
+    Tree& t = tree();
+    t.root->visit(nullptr, Mat4::IDENTITY, 0);
+    for (auto _ : state)
+        t.root->visit(nullptr, Mat4::IDENTITY, 0);
+}
+BENCHMARK(BM_Visit10000_NothingMoved);
+
+void BM_Visit10000_EverythingMoved(benchmark::State& state)
+{
+    Tree& t = tree();
+    float step = 0.5f;
+    for (auto _ : state) {
+        t.move(1, 0, step);
+        t.root->visit(nullptr, Mat4::IDENTITY, 0);
+        step = -step;
+    }
+}
+BENCHMARK(BM_Visit10000_EverythingMoved);
+
+} // namespace
+
+BENCHMARK_MAIN();
