@@ -16,6 +16,7 @@
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/foundation/Touch.h"
 #include "rook/renderer/GLProgramState.h"
+#include "rook/scene/ActionManager.h"
 #include "rook/scene/Camera.h"
 #include "rook/scene/Component.h"
 #include "rook/scene/ComponentContainer.h"
@@ -56,6 +57,8 @@ AffineTransform affineOf(const Mat4& m)
 Node::Node()
 {
     _director = Director::getInstance();
+    _actionManager = _director->getActionManager();
+    RK_SAFE_RETAIN(_actionManager);
     _scheduler = _director->getScheduler();
     RK_SAFE_RETAIN(_scheduler);
     _eventDispatcher = _director->getEventDispatcher();
@@ -87,6 +90,7 @@ Node::~Node()
         _scheduler->release();
         _scheduler = nullptr;
     }
+    RK_SAFE_RELEASE_NULL(_actionManager);
 
     if (_eventDispatcher) {
         _eventDispatcher->removeEventListenersForTarget(this);
@@ -1137,8 +1141,10 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher)
 
 void Node::setActionManager(ActionManager* actionManager)
 {
-    // Actions run through the action manager once it holds them; until then a node keeps
-    // none and there is nothing to move.
+    if (actionManager == _actionManager)
+        return;
+    RK_SAFE_RETAIN(actionManager);
+    RK_SAFE_RELEASE(_actionManager);
     _actionManager = actionManager;
 }
 

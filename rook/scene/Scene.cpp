@@ -12,8 +12,29 @@
 
 namespace rook {
 
+namespace {
+
+// What the renderer's culling needs: only the running scene's default camera culls, against
+// the director's visible rectangle.
+bool defaultCameraVisibleArea(Renderer::VisibleArea& area)
+{
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    const Camera* visiting = Camera::getVisitingCamera();
+    if (scene == nullptr || visiting == nullptr || visiting != scene->getDefaultCamera())
+        return false;
+    area.origin = director->getVisibleOrigin();
+    area.size = director->getVisibleSize();
+    area.projectGL = [visiting](const Vec3& p) { return visiting->projectGL(p); };
+    return true;
+}
+
+} // namespace
+
 Scene::Scene()
 {
+    Renderer::setVisibilityQuery(&defaultCameraVisibleArea);
+
     _ignoreAnchorPointForPosition = true;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     _cameraOrderDirty = true;

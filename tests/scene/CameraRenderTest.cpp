@@ -71,6 +71,10 @@ protected:
         RenderState::initialize();
         GL::invalidateStateCache();
         glViewport(0, 0, kWidth, kHeight);
+        experimental::Viewport viewport;
+        viewport._width = kWidth;
+        viewport._height = kHeight;
+        Camera::setDefaultViewport(viewport);
         renderer = std::make_unique<Renderer>();
         renderer->initGLView();
         clearSurface();
