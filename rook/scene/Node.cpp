@@ -194,22 +194,8 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name)
 
 void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag)
 {
-    // A null child, one that already has a parent, or an ancestor of this node (which would
-    // make a cycle) would break the tree: such calls are refused.
-    if (child == nullptr) {
-        RKLOGWARN("Node::addChild: the child is null");
+    if (!canAdopt(child))
         return;
-    }
-    if (child->_parent != nullptr) {
-        RKLOGWARN("Node::addChild: the child already has a parent");
-        return;
-    }
-    for (const Node* n = this; n; n = n->_parent) {
-        if (n == child) {
-            RKLOGWARN("Node::addChild: the child is this node or one of its ancestors");
-            return;
-        }
-    }
 
     if (_children.empty())
         _children.reserve(4);
@@ -228,12 +214,37 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     child->setParent(this);
     child->updateOrderOfArrival();
 
+    adoptedChildJoins(child);
+}
+
+bool Node::canAdopt(const Node* child) const
+{
+    // A null child, one that already has a parent, or an ancestor of this node (which would
+    // make a cycle) would break the tree: such calls are refused.
+    if (child == nullptr) {
+        RKLOGWARN("Node::addChild: the child is null");
+        return false;
+    }
+    if (child->_parent != nullptr) {
+        RKLOGWARN("Node::addChild: the child already has a parent");
+        return false;
+    }
+    for (const Node* n = this; n; n = n->_parent) {
+        if (n == child) {
+            RKLOGWARN("Node::addChild: the child is this node or one of its ancestors");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Node::adoptedChildJoins(Node* child)
+{
     if (_running) {
         child->onEnter();
         if (_isTransitionFinished)
             child->onEnterTransitionDidFinish();
     }
-
     if (_cascadeColorEnabled)
         updateCascadeColor();
     if (_cascadeOpacityEnabled)
@@ -310,9 +321,14 @@ void Node::removeAllChildren()
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
+    removeAllFromList(_children, cleanup);
+}
+
+void Node::removeAllFromList(std::vector<Node*>& list, bool cleanup)
+{
     // By index over the live list: a hook may change it.
-    for (size_t i = 0; i < _children.size(); ++i) {
-        Node* child = _children[i];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Node* child = list[i];
         if (_running) {
             child->onExitTransitionDidStart();
             child->onExit();
@@ -322,12 +338,17 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
         child->setParent(nullptr);
     }
     std::vector<Node*> children;
-    children.swap(_children);
+    children.swap(list);
     for (auto* child : children)
         child->release();
 }
 
 void Node::detachChild(Node* child, size_t index, bool doCleanup)
+{
+    detachFromList(_children, child, index, doCleanup);
+}
+
+void Node::detachFromList(std::vector<Node*>& list, Node* child, size_t index, bool doCleanup)
 {
     if (_running) {
         child->onExitTransitionDidStart();
@@ -338,13 +359,13 @@ void Node::detachChild(Node* child, size_t index, bool doCleanup)
     child->setParent(nullptr);
 
     // The hooks may have changed the list; take out the child wherever it now is.
-    if (index >= _children.size() || _children[index] != child) {
-        auto it = std::find(_children.begin(), _children.end(), child);
-        if (it == _children.end())
+    if (index >= list.size() || list[index] != child) {
+        auto it = std::find(list.begin(), list.end(), child);
+        if (it == list.end())
             return;
-        index = static_cast<size_t>(it - _children.begin());
+        index = static_cast<size_t>(it - list.begin());
     }
-    _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     child->release();
 }
 
@@ -361,12 +382,17 @@ void Node::sortAllChildren()
 {
     if (!_reorderChildDirty)
         return;
-    std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
-        return childLess(a->_localZOrder, a->_orderOfArrival, b->_localZOrder, b->_orderOfArrival);
-    });
+    sortByZAndArrival(_children);
     _reorderChildDirty = false;
     if (_eventDispatcher)
         _eventDispatcher->setDirtyForNode(this);
+}
+
+void Node::sortByZAndArrival(std::vector<Node*>& list)
+{
+    std::sort(list.begin(), list.end(), [](const Node* a, const Node* b) {
+        return childLess(a->_localZOrder, a->_orderOfArrival, b->_localZOrder, b->_orderOfArrival);
+    });
 }
 
 Scene* Node::getScene() const
@@ -1336,10 +1362,23 @@ void Node::setOpacity(uint8_t opacity)
     updateCascadeOpacity();
 }
 
-void Node::updateDisplayedOpacity(uint8_t parentOpacity)
+void Node::computeDisplayedOpacity(uint8_t parentOpacity)
 {
     _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255.0);
     updateColor();
+}
+
+void Node::computeDisplayedColor(const Color3B& parentColor)
+{
+    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255.0);
+    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255.0);
+    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255.0);
+    updateColor();
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity)
+{
+    computeDisplayedOpacity(parentOpacity);
     if (_cascadeOpacityEnabled) {
         for (auto* child : _children)
             child->updateDisplayedOpacity(_displayedOpacity);
@@ -1380,10 +1419,7 @@ void Node::setColor(const Color3B& color)
 
 void Node::updateDisplayedColor(const Color3B& parentColor)
 {
-    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255.0);
-    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255.0);
-    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255.0);
-    updateColor();
+    computeDisplayedColor(parentColor);
     if (_cascadeColorEnabled) {
         for (auto* child : _children)
             child->updateDisplayedColor(_displayedColor);

@@ -342,6 +342,20 @@ protected:
 
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, size_t index, bool doCleanup);
+
+    // Shared by the ordinary and the protected child lists.
+    // Whether child may join this node: not null, without a parent, not this node or one of
+    // its ancestors (which would make a cycle).
+    bool canAdopt(const Node* child) const;
+    // After child was appended and parented: its entering and the cascades.
+    void adoptedChildJoins(Node* child);
+    // Takes child out of list: exit hooks when running, cleanup when asked, then released.
+    void detachFromList(std::vector<Node*>& list, Node* child, size_t index, bool doCleanup);
+    void removeAllFromList(std::vector<Node*>& list, bool cleanup);
+    static void sortByZAndArrival(std::vector<Node*>& list);
+    // The displayed opacity / colour from the parent's, with updateColor.
+    void computeDisplayedOpacity(uint8_t parentOpacity);
+    void computeDisplayedColor(const Color3B& parentColor);
     bool doEnumerate(std::string name, std::function<bool(Node*)> callback) const;
     bool doEnumerateRecursive(const Node* node, const std::string& name, std::function<bool(Node*)> callback) const;
 

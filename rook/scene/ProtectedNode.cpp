@@ -40,13 +40,8 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder)
 
 void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag)
 {
-    // As with addChild: a null child, one with a parent, or an ancestor would break the tree.
-    if (child == nullptr || child->getParent() != nullptr)
+    if (!canAdopt(child))
         return;
-    for (const Node* n = this; n; n = n->getParent()) {
-        if (n == child)
-            return;
-    }
 
     if (_protectedChildren.empty())
         _protectedChildren.reserve(4);
@@ -60,16 +55,7 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag)
     child->setParent(this);
     child->updateOrderOfArrival();
 
-    if (_running) {
-        child->onEnter();
-        if (_isTransitionFinished)
-            child->onEnterTransitionDidFinish();
-    }
-
-    if (_cascadeColorEnabled)
-        updateCascadeColor();
-    if (_cascadeOpacityEnabled)
-        updateCascadeOpacity();
+    adoptedChildJoins(child);
 }
 
 Node* ProtectedNode::getProtectedChildByTag(int tag)
@@ -86,23 +72,8 @@ void ProtectedNode::removeProtectedChild(Node* child, bool cleanup)
     if (_protectedChildren.empty())
         return;
     auto it = std::find(_protectedChildren.begin(), _protectedChildren.end(), child);
-    if (it == _protectedChildren.end())
-        return;
-
-    if (_running) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
-    if (cleanup)
-        child->cleanup();
-    child->setParent(nullptr);
-
-    // The hooks may have changed the list.
-    it = std::find(_protectedChildren.begin(), _protectedChildren.end(), child);
-    if (it != _protectedChildren.end()) {
-        _protectedChildren.erase(it);
-        child->release();
-    }
+    if (it != _protectedChildren.end())
+        detachFromList(_protectedChildren, child, static_cast<size_t>(it - _protectedChildren.begin()), cleanup);
 }
 
 void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup)
@@ -118,20 +89,7 @@ void ProtectedNode::removeAllProtectedChildren()
 
 void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup)
 {
-    for (size_t i = 0; i < _protectedChildren.size(); ++i) {
-        Node* child = _protectedChildren[i];
-        if (_running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup)
-            child->cleanup();
-        child->setParent(nullptr);
-    }
-    std::vector<Node*> children;
-    children.swap(_protectedChildren);
-    for (auto* child : children)
-        child->release();
+    removeAllFromList(_protectedChildren, cleanup);
 }
 
 void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder)
@@ -147,10 +105,7 @@ void ProtectedNode::sortAllProtectedChildren()
 {
     if (!_reorderProtectedChildDirty)
         return;
-    std::sort(_protectedChildren.begin(), _protectedChildren.end(), [](const Node* a, const Node* b) {
-        const int za = a->getLocalZOrder(), zb = b->getLocalZOrder();
-        return za != zb ? za < zb : a->getOrderOfArrival() < b->getOrderOfArrival();
-    });
+    sortByZAndArrival(_protectedChildren);
     _reorderProtectedChildDirty = false;
 }
 
@@ -236,8 +191,7 @@ void ProtectedNode::cleanup()
 
 void ProtectedNode::updateDisplayedOpacity(uint8_t parentOpacity)
 {
-    _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255.0);
-    updateColor();
+    computeDisplayedOpacity(parentOpacity);
     if (_cascadeOpacityEnabled) {
         for (auto* child : _children)
             child->updateDisplayedOpacity(_displayedOpacity);
@@ -248,10 +202,7 @@ void ProtectedNode::updateDisplayedOpacity(uint8_t parentOpacity)
 
 void ProtectedNode::updateDisplayedColor(const Color3B& parentColor)
 {
-    _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255.0);
-    _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255.0);
-    _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255.0);
-    updateColor();
+    computeDisplayedColor(parentColor);
     if (_cascadeColorEnabled) {
         for (auto* child : _children)
             child->updateDisplayedColor(_displayedColor);
