@@ -7,7 +7,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <new>
+// GCC 12 reports a false "may be used uninitialized" inside <regex> in sanitizer builds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
