@@ -7,6 +7,7 @@
 #include <new>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Macros.h"
 #include "rook/foundation/math/Quaternion.h"
 #include "rook/foundation/math/Vec4.h"
 #include "rook/scene/Scene.h"
@@ -19,7 +20,10 @@ experimental::Viewport Camera::_defaultViewport;
 
 Camera::Camera() = default;
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    RK_SAFE_RELEASE_NULL(_fbo);
+}
 
 Camera* Camera::create()
 {
@@ -272,7 +276,17 @@ void Camera::setDepth(std::int8_t depth)
 
 int Camera::getRenderOrder() const
 {
-    return 127 * 256 + static_cast<int>(_depth);
+    const int target = _fbo ? static_cast<int>(_fbo->getFID()) : 127;
+    return target * 256 + static_cast<int>(_depth);
+}
+
+void Camera::setFrameBufferObject(experimental::FrameBuffer* fb)
+{
+    RK_SAFE_RETAIN(fb);
+    RK_SAFE_RELEASE(_fbo);
+    _fbo = fb;
+    if (_scene)
+        _scene->setCameraOrderDirty();
 }
 
 void Camera::setScene(Scene* scene)
@@ -299,19 +313,40 @@ void Camera::setScene(Scene* scene)
 void Camera::apply()
 {
     _viewProjectionUpdated = _transformUpdated;
+    applyFrameBufferObject();
     applyViewport();
+}
+
+void Camera::applyFrameBufferObject()
+{
+    if (_fbo)
+        _fbo->applyFBO();
 }
 
 void Camera::applyViewport()
 {
     glGetIntegerv(GL_VIEWPORT, _oldViewport);
-    glViewport(static_cast<GLint>(_defaultViewport._left), static_cast<GLint>(_defaultViewport._bottom),
-               static_cast<GLsizei>(_defaultViewport._width), static_cast<GLsizei>(_defaultViewport._height));
+    if (_fbo == nullptr) {
+        glViewport(static_cast<GLint>(_defaultViewport._left), static_cast<GLint>(_defaultViewport._bottom),
+                   static_cast<GLsizei>(_defaultViewport._width), static_cast<GLsizei>(_defaultViewport._height));
+    } else {
+        const float w = static_cast<float>(_fbo->getWidth());
+        const float h = static_cast<float>(_fbo->getHeight());
+        glViewport(static_cast<GLint>(_viewport._left * w), static_cast<GLint>(_viewport._bottom * h),
+                   static_cast<GLsizei>(_viewport._width * w), static_cast<GLsizei>(_viewport._height * h));
+    }
 }
 
 void Camera::restore()
 {
+    restoreFrameBufferObject();
     restoreViewport();
+}
+
+void Camera::restoreFrameBufferObject()
+{
+    if (_fbo)
+        _fbo->restoreFBO();
 }
 
 void Camera::restoreViewport()

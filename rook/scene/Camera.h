@@ -82,8 +82,16 @@ public:
     // Order among cameras; changing it marks the scene's camera order stale.
     void setDepth(std::int8_t depth);
     std::int8_t getDepth() const { return _depth; }
-    // 127 x 256 + depth for a camera drawing to the screen.
+    // (frame buffer identifier, or 127 for the screen) x 256 + depth: cameras drawing into
+    // frame buffers come before the screen's, lower depths first.
     int getRenderOrder() const;
+
+    // Draws into fb instead of the screen (retained; null for the screen).
+    void setFrameBufferObject(experimental::FrameBuffer* fb);
+    experimental::FrameBuffer* getFrameBufferObject() const { return _fbo; }
+    // Fractions of the frame buffer's size; used with a frame buffer only.
+    void setViewport(const experimental::Viewport& vp) { _viewport = vp; }
+    const experimental::Viewport& getViewport() const { return _viewport; }
 
     float getFarPlane() const { return _farPlane; }
     float getNearPlane() const { return _nearPlane; }
@@ -96,9 +104,11 @@ public:
     // Before a render pass: marks whether the camera moved and makes its viewport current
     // (the default one, each value truncated), keeping the one it replaces.
     void apply();
+    void applyFrameBufferObject();
     void applyViewport();
-    // After the pass: the replaced viewport again.
+    // After the pass: the screen and the replaced viewport again.
     void restore();
+    void restoreFrameBufferObject();
     void restoreViewport();
     // Draws the background before the pass (nothing without a brush).
     void clearBackground();
@@ -133,6 +143,8 @@ protected:
     std::int8_t _depth = -1;
 
     int _oldViewport[4] = {0, 0, 0, 0};
+    experimental::Viewport _viewport;
+    experimental::FrameBuffer* _fbo = nullptr; // retained
 
     static Camera* _visitingCamera;
     static experimental::Viewport _defaultViewport;

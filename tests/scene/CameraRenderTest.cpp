@@ -180,3 +180,29 @@ TEST_F(CameraRenderTest, NodesDrawThroughTheirWorldTransform)
     EXPECT_EQ(rooktest::readPixel(8, 8), kRed);
     EXPECT_EQ(rooktest::readPixel(32, 32), kBlack);
 }
+
+TEST_F(CameraRenderTest, CameraIntoAFrameBufferDrawsFirstAndLeavesTheScreenAlone)
+{
+    experimental::FrameBuffer* fb = experimental::FrameBuffer::create(2, 32, 32);
+    ASSERT_NE(fb, nullptr);
+    Camera* offscreen = Camera::createOrthographic(kWidth, kHeight, -1024, 1024);
+    offscreen->setDepth(0);
+    offscreen->setFrameBufferObject(fb);
+    offscreen->setCameraFlag(2);
+    EXPECT_EQ(offscreen->getRenderOrder(), 512);
+    scene->addChild(offscreen);
+    EXPECT_EQ(scene->getCameras().front(), offscreen);
+
+    FillNode* hidden = FillNode::create(64, 64, Color4F(0, 1, 0, 1));
+    hidden->setCameraMask(2); // drawn only into the frame buffer
+    scene->addChild(hidden);
+    render();
+    EXPECT_EQ(rooktest::readPixel(32, 32), kBlack);
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0); // the screen is bound again after the pass
+
+    fb->applyFBO();
+    EXPECT_EQ(rooktest::readPixel(8, 8), kGreen);
+    fb->restoreFBO();
+}
