@@ -32,6 +32,7 @@
 #include "rook/renderer/RenderState.h"
 #include "rook/renderer/Renderer.h"
 #include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TextureCache.h"
 #include "rook/scene/ActionManager.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/Scene.h"
@@ -111,7 +112,7 @@ bool Director::init()
     _eventResetDirector = makeEvent(EVENT_RESET, nullptr);
     _eventProjectionChanged = makeEvent(EVENT_PROJECTION_CHANGED, this);
 
-    // The texture cache joins here once it exists.
+    _textureCache = new (std::nothrow) TextureCache();
 
     resetMatrixStack();
 
@@ -140,6 +141,7 @@ Director::~Director()
     delete _renderer;
     // Stops the console's server thread and detaches it from the log.
     RK_SAFE_RELEASE_NULL(_console);
+    RK_SAFE_RELEASE(_textureCache);
     RK_SAFE_RELEASE(_eventDispatcher);
     Configuration::destroyInstance();
     ObjectFactory::destroyInstance();
@@ -383,6 +385,11 @@ void Director::reset()
 
     // The statistics labels, the font caches, the primitive-drawing program and the
     // sprite-frame and animation caches are torn down here as they join the engine.
+    if (_textureCache) {
+        _textureCache->waitForQuit();
+        _textureCache->release();
+        _textureCache = nullptr;
+    }
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
@@ -408,7 +415,7 @@ void Director::restartDirector()
     reset();
 
     RenderState::initialize();
-    // The texture cache is made again here once it exists.
+    _textureCache = new (std::nothrow) TextureCache();
     ActionManager* actionManager = _actionManager;
     _scheduler->schedulePerFrame([actionManager](float dt) { actionManager->update(dt); }, _actionManager,
                                  Scheduler::PRIORITY_SYSTEM, false);

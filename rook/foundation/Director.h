@@ -24,6 +24,7 @@ class EventDispatcher;
 class GLView;
 class Node;
 class Renderer;
+class TextureCache;
 class Scene;
 class Scheduler;
 
@@ -107,6 +108,8 @@ public:
     // The debug console, idle until a script makes it listen. It receives every engine log
     // line and posts its engine work through the director's scheduler.
     Console* getConsole() const { return _console; }
+    // The textures loaded by file name or key; made at start and again at restart.
+    TextureCache* getTextureCache() const { return _textureCache; }
 
     // ---- scenes ----
     Scene* getRunningScene() const { return _runningScene; }
@@ -217,6 +220,7 @@ protected:
     Size _winSizeInPoints;
     float _contentScaleFactor = 1.0f;
     Renderer* _renderer = nullptr;
+    TextureCache* _textureCache = nullptr; // retained
 
     std::vector<Mat4> _modelViewMatrixStack;
     std::vector<std::vector<Mat4>> _projectionMatrixStackList;

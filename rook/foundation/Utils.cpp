@@ -5,13 +5,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "rook/foundation/AffineTransform.h"
+#include "rook/foundation/Base64.h"
 #include "rook/foundation/Data.h"
+#include "rook/foundation/Director.h"
 #include "rook/foundation/Geometry.h"
+#include "rook/foundation/Macros.h"
 #include "rook/foundation/Md5.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "rook/platform-ios/Image.h"
+#include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TextureCache.h"
 #include "rook/scene/Node.h"
+#include "rook/scene/Sprite.h"
 
 namespace rook {
 namespace utils {
@@ -67,6 +76,62 @@ Rect getCascadeBoundingBox(Node* node)
     if (size.width > 0 && size.height > 0)
         take(RectApplyAffineTransform(Rect(0, 0, size.width, size.height), node->getNodeToWorldAffineTransform()));
     return box;
+}
+
+namespace {
+
+// The image held in the base64 text, or null (nothing leaks either way).
+Image* imageFromBase64(const char* base64String)
+{
+    if (!base64String)
+        return nullptr;
+    unsigned char* decoded = nullptr;
+    int length = base64Decode(reinterpret_cast<const unsigned char*>(base64String),
+                              static_cast<unsigned int>(std::strlen(base64String)), &decoded);
+    Image* image = new (std::nothrow) Image();
+    bool ok = image && decoded && length > 0 && image->initWithImageData(decoded, length);
+    std::free(decoded);
+    if (!ok) {
+        RK_SAFE_RELEASE(image);
+        return nullptr;
+    }
+    return image;
+}
+
+} // namespace
+
+Sprite* createSpriteFromBase64Cached(const char* base64String, const char* key)
+{
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    if (!cache || !key)
+        return nullptr;
+    Texture2D* texture = cache->getTextureForKey(key);
+    if (!texture) {
+        Image* image = imageFromBase64(base64String);
+        if (!image)
+            return nullptr;
+        texture = cache->addImage(image, key);
+        image->release();
+    }
+    return Sprite::createWithTexture(texture);
+}
+
+Sprite* createSpriteFromBase64(const char* base64String)
+{
+    Image* image = imageFromBase64(base64String);
+    if (!image)
+        return nullptr;
+    Texture2D* texture = new (std::nothrow) Texture2D();
+    bool ok = texture && texture->initWithImage(image);
+    image->release();
+    if (!ok) {
+        RK_SAFE_RELEASE(texture);
+        return nullptr;
+    }
+    texture->setAliasTexParameters();
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    texture->release(); // the sprite keeps it
+    return sprite;
 }
 
 std::string getDataMD5Hash(const Data& data)

@@ -13,6 +13,7 @@ namespace rook {
 class Data;
 class Node;
 class Rect;
+class Sprite;
 
 namespace utils {
 
@@ -32,6 +33,14 @@ Node* findChild(Node* root, const std::string& name);
 
 // The world-space rectangle covering the node's content and that of its visible descendants.
 Rect getCascadeBoundingBox(Node* node);
+
+// A new autoreleased sprite showing the image (any decodable format) held in the base64 text,
+// with nearest-neighbour sampling; the texture is not cached. Null when the text does not
+// decode to an image.
+Sprite* createSpriteFromBase64(const char* base64String);
+// The same through the director's texture cache: the texture cached under `key` when there is
+// one (the text is then not decoded), else the decoded image cached under it.
+Sprite* createSpriteFromBase64Cached(const char* base64String, const char* key);
 
 // 32 lowercase hex digits of the MD5 digest, or "" for a null/empty Data or an unreadable or
 // empty file.
