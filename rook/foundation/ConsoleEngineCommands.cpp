@@ -13,6 +13,7 @@
 #include "rook/foundation/StringUtils.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/GLView.h"
+#include "rook/renderer/TextureCache.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/Scene.h"
 
@@ -213,10 +214,22 @@ void Console::commandSceneGraph(int fd, const std::string&)
     });
 }
 
-// The texture cache is not part of the engine yet.
-void Console::commandTextures(int fd, const std::string&) { replyUnavailable(fd, "texture"); }
+void Console::commandTextures(int fd, const std::string&)
+{
+    postToEngine(fd, [](const ClientHandle& client) {
+        if (TextureCache* cache = Director::getInstance()->getTextureCache())
+            sendFormattedToClient(client, "%s", cache->getCachedTextureInfo().c_str());
+        sendPromptToClient(client);
+    });
+}
 
-void Console::commandTexturesSubCommandFlush(int fd, const std::string&) { replyUnavailable(fd, "texture"); }
+void Console::commandTexturesSubCommandFlush(int fd, const std::string&)
+{
+    postToEngine(fd, [](const ClientHandle&) {
+        if (TextureCache* cache = Director::getInstance()->getTextureCache())
+            cache->removeAllTextures();
+    });
+}
 
 intptr_t Console::newTouchId()
 {

@@ -196,6 +196,14 @@ TEST_F(ConsoleDirectorTest, TouchTapAndSwipeReachTheGLView)
     }
 }
 
+TEST_F(ConsoleDirectorTest, TextureCacheReport)
+{
+    EXPECT_EQ(command("texture"), kPrompt);
+    const std::string report = pumpUntil("\n> ");
+    EXPECT_NE(report.find("TextureCache dumpDebugInfo: "), std::string::npos) << report;
+    runAndSettle("texture flush");
+}
+
 TEST_F(ConsoleDirectorTest, EngineLogReachesClientsWhenAskedFor)
 {
     EXPECT_EQ(command("debugmsg on"), kPrompt);
