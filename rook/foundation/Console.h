@@ -240,8 +240,6 @@ private:
     void commandTouchSubCommandTap(int fd, const std::string& args);
     void commandTouchSubCommandSwipe(int fd, const std::string& args);
     intptr_t newTouchId();
-    // For commands whose engine part this build does not have.
-    void replyUnavailable(int fd, const char* what);
 
     std::atomic<char> _commandSeparator{'|'};
     int _listenSocket = -1;

@@ -19,11 +19,6 @@
 
 namespace rook {
 
-void Console::replyUnavailable(int fd, const char* what)
-{
-    sendFormatted(fd, "%s: not available in this build\n", what);
-}
-
 namespace {
 // The first word of the argument text.
 std::string firstWord(const std::string& args)
