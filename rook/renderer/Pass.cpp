@@ -4,8 +4,10 @@
 
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/Material.h"
 #include "rook/renderer/Technique.h"
 #include "rook/renderer/Texture2D.h"
+#include "rook/scene/Node.h"
 
 namespace rook {
 
@@ -45,11 +47,22 @@ void Pass::setGLProgramState(GLProgramState* glProgramState)
 
 void Pass::bind(const Mat4& modelView) { bind(modelView, true); }
 
+// A pass without a program state of its own draws with the one of the node its material
+// belongs to.
+GLProgramState* Pass::effectiveGLProgramState() const
+{
+    if (_glProgramState) return _glProgramState;
+    RenderState* technique = _parent;
+    auto* material = technique ? static_cast<Material*>(technique->getParent()) : nullptr;
+    Node* target = material ? material->getTarget() : nullptr;
+    return target ? target->getGLProgramState() : nullptr;
+}
+
 void Pass::bind(const Mat4& modelView, bool /*bindAttributes*/)
 {
-    if (_glProgramState) {
-        _glProgramState->applyGLProgram(modelView);
-        _glProgramState->applyUniforms();
+    if (GLProgramState* programState = effectiveGLProgramState()) {
+        programState->applyGLProgram(modelView);
+        programState->applyUniforms();
     }
     RenderState::bind(this);
 }

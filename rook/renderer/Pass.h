@@ -37,6 +37,8 @@ protected:
     Pass();
     ~Pass() override;
 
+    GLProgramState* effectiveGLProgramState() const;
+
     GLProgramState* _glProgramState = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "rook/foundation/Scheduler.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/Image.h"
+#include "rook/platform-ios/NinePatchImageParser.h"
 
 namespace rook {
 
@@ -82,6 +83,7 @@ Texture2D* TextureCache::addImage(const std::string& path)
                 }
                 if (alphaImage) alphaImage->release();
             }
+            parseNinePatchImage(image, texture, path);
         } else if (texture) {
             texture->release();
             texture = nullptr;
@@ -104,6 +106,15 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key)
     }
     _textures.emplace(key, texture);
     return texture;
+}
+
+// A ".9.png" carries its stretchable band as marker pixels along its top row and left column;
+// those become the cap insets of the whole texture.
+void TextureCache::parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path)
+{
+    if (!NinePatchImageParser::isNinePatchImage(path)) return;
+    NinePatchImageParser parser(image, Rect(0, 0, float(image->getWidth()), float(image->getHeight())), false);
+    texture->setCapInsetsForFrame(nullptr, parser.parseCapInset());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -233,6 +244,7 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
         } else if (request->loadSuccess) {
             texture = new (std::nothrow) Texture2D();
             if (texture && texture->initWithImage(request->image, request->pixelFormat)) {
+                parseNinePatchImage(request->image, texture, request->filename);
                 _textures.emplace(request->filename, texture);
                 texture->retain();
                 texture->autorelease();

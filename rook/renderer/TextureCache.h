@@ -71,6 +71,7 @@ private:
     };
 
     void loadImage();
+    void parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path);
     void addImageAsyncCallBack(float dt);
     std::string fullKey(const std::string& key) const;
 

@@ -5,6 +5,7 @@
 #include "rook/platform-ios/NinePatchImageParser.h"
 #include "tests/platform-ios/ImageRef.h"
 #include "tests/support/ImageEncoders.h"
+#include "tests/support/RectExpect.h"
 
 using namespace rook;
 using namespace rooktest;
@@ -24,14 +25,6 @@ void markerImage(ImageRef& img, int width, int height, const std::vector<uint8_t
     ASSERT_TRUE(img->initWithRawData(pixels.data(), ssize_t(pixels.size()), width, height, 8));
 }
 
-void expectRect(const Rect& expected, const Rect& actual)
-{
-    EXPECT_FLOAT_EQ(expected.origin.x, actual.origin.x);
-    EXPECT_FLOAT_EQ(expected.origin.y, actual.origin.y);
-    EXPECT_FLOAT_EQ(expected.size.width, actual.size.width);
-    EXPECT_FLOAT_EQ(expected.size.height, actual.size.height);
-}
-
 } // namespace
 
 TEST(NinePatchImageParser, RecognisesNinePatchPaths)
@@ -48,9 +41,9 @@ TEST(NinePatchImageParser, InsetsFromMarkersScaledToPoints)
     markerImage(img, 5, 5, {0, 255, 255, 0, 0}, {0, 0, 255, 0, 0});
     NinePatchImageParser parser(img.image, Rect(0, 0, 5, 5), false);
     Director::getInstance()->setContentScaleFactor(1.0f);
-    expectRect(Rect(1, 2, 2, 1), parser.parseCapInset());
+    expectRectEq(Rect(1, 2, 2, 1), parser.parseCapInset());
     Director::getInstance()->setContentScaleFactor(2.0f);
-    expectRect(Rect(0.5f, 1, 1, 0.5f), parser.parseCapInset());
+    expectRectEq(Rect(0.5f, 1, 1, 0.5f), parser.parseCapInset());
     Director::getInstance()->setContentScaleFactor(1.0f);
 
     // Rotated frame: the vertical scan runs down the frame's last column.
@@ -60,7 +53,7 @@ TEST(NinePatchImageParser, InsetsFromMarkersScaledToPoints)
     rotatedParser.setSpriteFrameInfo(rotated.image, Rect(0, 0, 5, 1), true);
     // Horizontal: measure 1 (height) -> positions 0..1: alpha 0 then 255, never back: (1, 0).
     // Vertical: column 0, measure 5 -> all zero: (0, 0).
-    expectRect(Rect(0, 1 - 0, 0, 0 - 1), rotatedParser.parseCapInset());
+    expectRectEq(Rect(0, 1 - 0, 0, 0 - 1), rotatedParser.parseCapInset());
 }
 
 TEST(NinePatchImageParser, MarkerThatNeverEndsGivesNegativeSize)
@@ -86,5 +79,5 @@ TEST(NinePatchImageParser, RgbImageIsScannedAtThreeBytesPerPixel)
     ASSERT_EQ(Texture2D::PixelFormat::RGB888, img->getRenderFormat());
     NinePatchImageParser parser(img.image, Rect(0, 0, 4, 4), false);
     Director::getInstance()->setContentScaleFactor(1.0f);
-    expectRect(Rect(0, 0, 4, 4), parser.parseCapInset());
+    expectRectEq(Rect(0, 0, 4, 4), parser.parseCapInset());
 }

@@ -99,7 +99,9 @@ TEST_F(MaterialTest, FileWithTwoTechniquesDrawsPassByPass)
     Renderer* counting = Director::getInstance()->getRenderer();
     const uint64_t before = counting ? counting->getDrawnBatches() : 0;
     drawWith(material);
-    if (counting) EXPECT_EQ(before + 2, counting->getDrawnBatches());
+    if (counting) {
+        EXPECT_EQ(before + 2, counting->getDrawnBatches());
+    }
     // Red, then blue added on top.
     EXPECT_EQ((RGBA{255, 0, 255, 255}), readPixel(32, 32));
 

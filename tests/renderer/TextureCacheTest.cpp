@@ -1,5 +1,6 @@
 // The texture cache with its loader thread: synchronous and asynchronous loads of generated PNG
-// files, callbacks on a later frame and only once, removal, and requests around waitForQuit.
+// files, callbacks on a later frame and only once, removal, requests around waitForQuit, and the
+// cap insets of nine-patch files.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,9 @@
 #include "rook/platform-ios/Image.h"
 #include "rook/renderer/TextureCache.h"
 #include "tests/renderer/RenderTestSupport.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ImageEncoders.h"
+#include "tests/support/RectExpect.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;
@@ -163,4 +167,53 @@ TEST_F(TextureCacheTest, RequestsAroundWaitForQuitNeverHang)
     });
     EXPECT_EQ(1, afterCalls);
     EXPECT_NE(nullptr, late);
+}
+
+namespace {
+
+// A 7 x 6 RGBA nine-patch: grey content, transparent border, markers on the top row over
+// x = 2..4 and on the left column over y = 1..2.
+rooktest::Bytes ninePatchPng()
+{
+    const int w = 7, h = 6;
+    rooktest::Bytes px(size_t(w * h * 4), 0);
+    for (int y = 1; y < h; ++y)
+        for (int x = 1; x < w; ++x)
+            for (int c = 0; c < 4; ++c)
+                px[size_t((y * w + x) * 4 + c)] = c == 3 ? 255 : 128;
+    for (int x = 2; x <= 4; ++x)
+        px[size_t(x * 4 + 3)] = 255;
+    for (int y = 1; y <= 2; ++y)
+        px[size_t(y * w * 4 + 3)] = 255;
+    return rooktest::encodePng(px, w, h, 4);
+}
+
+} // namespace
+
+TEST_F(TextureCacheTest, NinePatchFilesGetTheirCapInsets)
+{
+    const rooktest::Bytes png = ninePatchPng();
+    ASSERT_FALSE(png.empty());
+    const std::string syncPath = dir.path() + "button.9.png";
+    const std::string asyncPath = dir.path() + "panel.9.png";
+    const std::string plainPath = dir.path() + "plain.png";
+    for (const std::string* path : {&syncPath, &asyncPath, &plainPath})
+        ASSERT_TRUE(rooktest::writeFile(*path, png));
+    Director::getInstance()->setContentScaleFactor(1.0f);
+
+    Texture2D* sync = cache->addImage(syncPath);
+    ASSERT_NE(nullptr, sync);
+    ASSERT_TRUE(sync->hasCapInsets());
+    rooktest::expectRectEq(Rect(2, 1, 3, 2), sync->getCapInsetsForFrame(nullptr));
+
+    Texture2D* async = nullptr;
+    cache->addImageAsync(asyncPath, [&](Texture2D* t) { async = t; });
+    ASSERT_TRUE(runFramesUntil([&] { return async != nullptr; }));
+    ASSERT_TRUE(async->hasCapInsets());
+    rooktest::expectRectEq(Rect(2, 1, 3, 2), async->getCapInsetsForFrame(nullptr));
+
+    // The same pixels under another name are an ordinary image.
+    Texture2D* plain = cache->addImage(plainPath);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_FALSE(plain->hasCapInsets());
 }
