@@ -1,36 +1,432 @@
 #include "rook/scene/Sprite.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
+#include "rook/foundation/Director.h"
 #include "rook/foundation/Macros.h"
+#include "rook/platform-ios/Image.h"
+#include "rook/renderer/GLProgram.h"
+#include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/Renderer.h"
 #include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TextureCache.h"
+#include "rook/scene/Camera.h"
+#include "rook/scene/SpriteFrame.h"
 
 namespace rook {
 
-Sprite* Sprite::createWithTexture(Texture2D* texture)
+const char* const Sprite::WHITE_TEXTURE_KEY = "/rk_2x2_white_image";
+
+namespace {
+
+// The two triangles of a quad: top-left, bottom-left, top-right and bottom-right, bottom-left.
+unsigned short kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+
+float contentScale() { return Director::getInstance()->getContentScaleFactor(); }
+
+Rect toPixels(const Rect& r)
 {
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite && sprite->initWithTexture(texture)) {
+    const float f = contentScale();
+    return Rect(r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f);
+}
+
+template <typename Init>
+Sprite* autoreleased(Sprite* sprite, Init init)
+{
+    if (sprite && init(sprite)) {
         sprite->autorelease();
         return sprite;
     }
-    delete sprite;
+    if (sprite)
+        sprite->release();
     return nullptr;
 }
 
-Sprite::~Sprite() { RK_SAFE_RELEASE(_texture); }
+Texture2D* whiteTexture()
+{
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    if (!cache)
+        return nullptr;
+    if (Texture2D* texture = cache->getTextureForKey(Sprite::WHITE_TEXTURE_KEY))
+        return texture;
+    unsigned char white[16];
+    std::memset(white, 0xff, sizeof(white));
+    auto* image = new (std::nothrow) Image();
+    if (!image)
+        return nullptr;
+    Texture2D* texture = nullptr;
+    if (image->initWithRawData(white, sizeof(white), 2, 2, 8, false))
+        texture = cache->addImage(image, Sprite::WHITE_TEXTURE_KEY);
+    image->release();
+    return texture;
+}
+
+} // namespace
+
+Sprite* Sprite::create()
+{
+    return autoreleased(new (std::nothrow) Sprite(), [](Sprite* s) { return s->init(); });
+}
+
+Sprite* Sprite::create(const std::string& filename)
+{
+    return autoreleased(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithFile(filename); });
+}
+
+Sprite* Sprite::create(const std::string& filename, const Rect& rect)
+{
+    return autoreleased(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithFile(filename, rect); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture)
+{
+    return autoreleased(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
+{
+    return autoreleased(new (std::nothrow) Sprite(),
+                        [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
+{
+    if (!spriteFrame)
+        return nullptr;
+    return autoreleased(new (std::nothrow) Sprite(),
+                        [&](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
+}
+
+Sprite::Sprite()
+{
+    _quad = SpriteQuad{};
+    _triangles.verts = &_quad.tl;
+    _triangles.vertCount = 4;
+    _triangles.indices = kQuadIndices;
+    _triangles.indexCount = 6;
+}
+
+Sprite::~Sprite()
+{
+    RK_SAFE_RELEASE(_spriteFrame);
+    RK_SAFE_RELEASE(_texture);
+}
+
+bool Sprite::init()
+{
+    initWithTexture(nullptr, Rect::ZERO, false);
+    return true;
+}
 
 bool Sprite::initWithTexture(Texture2D* texture)
 {
-    if (!texture || !Node::init())
+    Rect rect;
+    if (texture)
+        rect.size = texture->getContentSize();
+    return initWithTexture(texture, rect, false);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) { return initWithTexture(texture, rect, false); }
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
+{
+    const bool result = Node::init();
+    if (result) {
+        _opacityModifyRGB = true;
+        _flippedX = _flippedY = false;
+        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+        setAnchorPoint(Vec2(0.5f, 0.5f));
+        _offsetPosition = Vec2::ZERO;
+        _quad = SpriteQuad{};
+        const Color4B white(255, 255, 255, 255);
+        _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = white;
+        setTexture(texture);
+        setTextureRect(rect, rotated, rect.size);
+    }
+    return result;
+}
+
+Texture2D* Sprite::loadFileTexture(const std::string& filename)
+{
+    if (filename.empty())
+        return nullptr;
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = cache ? cache->addImage(filename) : nullptr;
+    if (texture) {
+        _fileName = filename;
+        _fileType = 0;
+    }
+    return texture;
+}
+
+bool Sprite::initWithFile(const std::string& filename)
+{
+    Texture2D* texture = loadFileTexture(filename);
+    return texture && initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
+}
+
+bool Sprite::initWithFile(const std::string& filename, const Rect& rect)
+{
+    Texture2D* texture = loadFileTexture(filename);
+    return texture && initWithTexture(texture, rect);
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame)
+{
+    if (!spriteFrame)
         return false;
-    texture->retain();
-    RK_SAFE_RELEASE(_texture);
-    _texture = texture;
-    setContentSize(texture->getContentSize());
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    return true;
+    const bool result = initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect(), spriteFrame->isRotated());
+    setSpriteFrame(spriteFrame);
+    return result;
+}
+
+void Sprite::setTexture(Texture2D* texture)
+{
+    if (!_glProgramState) {
+        setGLProgramState(
+            GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, texture));
+    }
+    if (!texture)
+        texture = whiteTexture();
+    if (_renderMode != RenderMode::QUAD_BATCHNODE && _texture != texture) {
+        RK_SAFE_RETAIN(texture);
+        RK_SAFE_RELEASE(_texture);
+        _texture = texture;
+    }
+    refreshBlendFunc();
+}
+
+void Sprite::setTexture(const std::string& filename)
+{
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = cache ? cache->addImage(filename) : nullptr;
+    setTexture(texture);
+    _unflippedOffsetPositionFromCenter = Vec2::ZERO;
+    Rect rect;
+    if (texture)
+        rect.size = texture->getContentSize();
+    setTextureRect(rect);
+}
+
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize)
+{
+    _rectRotated = rotated;
+    Node::setContentSize(untrimmedSize);
+    _untrimmedSize = untrimmedSize;
+    setVertexRect(rect);
+    refreshStretchFactor();
+    rebuildGeometry();
+}
+
+void Sprite::setContentSize(const Size& size)
+{
+    Node::setContentSize(size);
+    refreshStretchFactor();
+    rebuildGeometry();
+}
+
+void Sprite::setStretchEnabled(bool enabled)
+{
+    if (_stretchEnabled == enabled)
+        return;
+    _stretchEnabled = enabled;
+    refreshStretchFactor();
+    rebuildGeometry();
+}
+
+void Sprite::refreshStretchFactor()
+{
+    if (_renderMode != RenderMode::QUAD)
+        return;
+    _stretchFactor = Vec2(_contentSize.width / _untrimmedSize.width, _contentSize.height / _untrimmedSize.height);
+    // Never negative; 0/0 (an empty sprite) counts as no stretch at all.
+    auto clampComponent = [](float v) { return std::isnan(v) ? 0.0f : std::fmax(v, 0.0f); };
+    _stretchFactor.x = clampComponent(_stretchFactor.x);
+    _stretchFactor.y = clampComponent(_stretchFactor.y);
+}
+
+void Sprite::rebuildGeometry()
+{
+    if (_renderMode != RenderMode::QUAD && _renderMode != RenderMode::QUAD_BATCHNODE)
+        return;
+    Rect drawn;
+    if (_stretchEnabled) {
+        drawn = Rect(0, 0, _rect.size.width * _stretchFactor.x, _rect.size.height * _stretchFactor.y);
+    } else {
+        drawn = Rect((_contentSize.width - _untrimmedSize.width) / 2, (_contentSize.height - _untrimmedSize.height) / 2,
+                     _rect.size.width, _rect.size.height);
+    }
+    fillTextureCoords(_rect, &_quad);
+    fillVertexCoords(drawn, &_quad);
+}
+
+void Sprite::fillTextureCoords(const Rect& rectInPoints, SpriteQuad* quad)
+{
+    Texture2D* texture = _texture;
+    if (!texture)
+        return;
+    const Rect rect = toPixels(rectInPoints);
+    const float atlasWidth = static_cast<float>(texture->getPixelsWide());
+    const float atlasHeight = static_cast<float>(texture->getPixelsHigh());
+    float left = rect.origin.x / atlasWidth;
+    float right = (rect.origin.x + (_rectRotated ? rect.size.height : rect.size.width)) / atlasWidth;
+    float top = rect.origin.y / atlasHeight;
+    float bottom = (rect.origin.y + (_rectRotated ? rect.size.width : rect.size.height)) / atlasHeight;
+
+    if (_rectRotated) {
+        // Stored turned by 90 degrees: texture rows run along the quad's columns.
+        if (_flippedX)
+            std::swap(top, bottom);
+        if (_flippedY)
+            std::swap(left, right);
+        quad->bl.texCoords = Tex2F(left, top);
+        quad->br.texCoords = Tex2F(left, bottom);
+        quad->tl.texCoords = Tex2F(right, top);
+        quad->tr.texCoords = Tex2F(right, bottom);
+    } else {
+        if (_flippedX)
+            std::swap(left, right);
+        if (_flippedY)
+            std::swap(top, bottom);
+        quad->bl.texCoords = Tex2F(left, bottom);
+        quad->br.texCoords = Tex2F(right, bottom);
+        quad->tl.texCoords = Tex2F(left, top);
+        quad->tr.texCoords = Tex2F(right, top);
+    }
+}
+
+void Sprite::fillVertexCoords(const Rect& rect, SpriteQuad* quad)
+{
+    Vec2 relativeOffset = _unflippedOffsetPositionFromCenter;
+    if (_flippedX)
+        relativeOffset.x = -relativeOffset.x;
+    if (_flippedY)
+        relativeOffset.y = -relativeOffset.y;
+    _offsetPosition.x = relativeOffset.x + (_untrimmedSize.width - _rect.size.width) / 2;
+    _offsetPosition.y = relativeOffset.y + (_untrimmedSize.height - _rect.size.height) / 2;
+    if (_renderMode == RenderMode::QUAD_BATCHNODE)
+        return;
+    Vec2 offset = _offsetPosition;
+    if (_renderMode == RenderMode::QUAD) {
+        offset.x *= _stretchFactor.x;
+        offset.y *= _stretchFactor.y;
+    }
+    const float x1 = offset.x + rect.origin.x;
+    const float y1 = offset.y + rect.origin.y;
+    const float x2 = x1 + rect.size.width;
+    const float y2 = y1 + rect.size.height;
+    quad->bl.vertices = Vec3(x1, y1, 0);
+    quad->br.vertices = Vec3(x2, y1, 0);
+    quad->tl.vertices = Vec3(x1, y2, 0);
+    quad->tr.vertices = Vec3(x2, y2, 0);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* spriteFrame)
+{
+    if (!spriteFrame)
+        return; // nothing to show: the sprite keeps what it has
+    if (_spriteFrame != spriteFrame) {
+        spriteFrame->retain();
+        RK_SAFE_RELEASE(_spriteFrame);
+        _spriteFrame = spriteFrame;
+    }
+    _unflippedOffsetPositionFromCenter = spriteFrame->getOffset();
+    Texture2D* texture = spriteFrame->getTexture();
+    if (texture != _texture)
+        setTexture(texture);
+    _rectRotated = spriteFrame->isRotated();
+    setTextureRect(spriteFrame->getRect(), _rectRotated, spriteFrame->getOriginalSize());
+    if (spriteFrame->hasAnchorPoint())
+        setAnchorPoint(spriteFrame->getAnchorPoint());
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const
+{
+    if (_spriteFrame)
+        return _spriteFrame;
+    const float f = contentScale();
+    return SpriteFrame::createWithTexture(_texture, toPixels(_rect), _rectRotated,
+                                          _unflippedOffsetPositionFromCenter * f, _untrimmedSize * f);
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
+{
+    if (!frame)
+        return false;
+    Texture2D* frameTexture = frame->getTexture();
+    const GLuint frameName = frameTexture ? frameTexture->getName() : 0;
+    const GLuint ownName = _texture ? _texture->getName() : 0;
+    return frame->getRect().equals(_rect) && frameName == ownName &&
+           frame->getOffset().equals(_unflippedOffsetPositionFromCenter);
+}
+
+void Sprite::setFlippedX(bool flippedX)
+{
+    if (_flippedX == flippedX)
+        return;
+    _flippedX = flippedX;
+    rebuildGeometry();
+}
+
+void Sprite::setFlippedY(bool flippedY)
+{
+    if (_flippedY == flippedY)
+        return;
+    _flippedY = flippedY;
+    rebuildGeometry();
+}
+
+void Sprite::setOpacityModifyRGB(bool modify)
+{
+    if (_opacityModifyRGB == modify)
+        return;
+    _opacityModifyRGB = modify;
+    updateColor();
+}
+
+void Sprite::refreshBlendFunc()
+{
+    if (_texture && _texture->hasPremultipliedAlpha()) {
+        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+        setOpacityModifyRGB(true);
+    } else {
+        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        setOpacityModifyRGB(false);
+    }
+}
+
+void Sprite::updateColor()
+{
+    Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
+    if (_opacityModifyRGB) {
+        const float alpha = _displayedOpacity / 255.0f;
+        color.r = static_cast<uint8_t>(color.r * alpha);
+        color.g = static_cast<uint8_t>(color.g * alpha);
+        color.b = static_cast<uint8_t>(color.b * alpha);
+    }
+    _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
+}
+
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    if (!_texture)
+        return;
+    if (const Camera* camera = Camera::getVisitingCamera()) {
+        if (camera != Camera::getDefaultCamera() || (flags & FLAGS_TRANSFORM_DIRTY) ||
+            camera->isViewProjectionUpdated())
+            _insideBounds = renderer->checkVisibility(transform, _contentSize);
+    } else {
+        _insideBounds = true;
+    }
+    if (!_insideBounds)
+        return;
+    _trianglesCommand.init(_globalZOrder, _texture, _glProgramState, _blendFunc, _triangles, transform, flags);
+    renderer->addCommand(&_trianglesCommand);
 }
 
 std::string Sprite::getDescription() const

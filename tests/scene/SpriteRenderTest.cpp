@@ -1,0 +1,228 @@
+// Sprites drawn by the director on the real GL and read back: the texture's pixels at the
+// sprite's place, mirrored when flipped, and a frame stored turned in its sheet shown upright.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "rook/foundation/AutoreleasePool.h"
+#include "rook/foundation/Director.h"
+#include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TextureCache.h"
+#include "rook/scene/Scene.h"
+#include "rook/scene/Sprite.h"
+#include "rook/scene/SpriteFrame.h"
+#include "tests/support/DirectorFixture.h"
+
+using namespace rook;
+using rooktest::RGBA;
+
+namespace {
+
+// The picture the tests show: 4 x 2 texels, top row then bottom row.
+const RGBA kTop[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+const RGBA kBottom[4] = {{0, 255, 255, 255}, {255, 0, 255, 255}, {255, 255, 255, 255}, {128, 64, 32, 255}};
+const RGBA kFiller = {90, 90, 90, 255};
+
+// Each texel is drawn as a kCell x kCell square.
+constexpr float kCell = 20.0f;
+const Vec2 kCentre(200.0f, 200.0f);
+
+Texture2D* makeTexture(const std::vector<RGBA>& texels, int width, int height)
+{
+    auto* texture = new Texture2D();
+    EXPECT_TRUE(texture->initWithData(texels.data(), static_cast<ssize_t>(texels.size() * 4),
+                                      Texture2D::PixelFormat::RGBA8888, width, height,
+                                      Size(static_cast<float>(width), static_cast<float>(height))));
+    texture->setAliasTexParameters();
+    texture->autorelease();
+    return texture;
+}
+
+class SpriteRenderTest : public rooktest::DirectorFixture {
+protected:
+    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
+
+    // Shows the sprite alone, scaled so that each texel covers kCell points, centred at kCentre.
+    void show(Sprite* sprite)
+    {
+        auto* scene = Scene::create();
+        sprite->setPosition(kCentre);
+        sprite->setScale(kCell);
+        scene->addChild(sprite);
+        director->setClearColor(Color4F(0, 0, 0, 1));
+        director->runWithScene(scene);
+        frame();
+    }
+
+    // The colour drawn at the middle of the displayed texel (column, row from the top) of a
+    // 4 x 2 sprite centred at kCentre.
+    RGBA cell(int column, int row)
+    {
+        const float left = kCentre.x - 2 * kCell, top = kCentre.y + kCell;
+        return pixel(static_cast<int>(left + (column + 0.5f) * kCell), static_cast<int>(top - (row + 0.5f) * kCell));
+    }
+
+    void expectPicture(const RGBA (&top)[4], const RGBA (&bottom)[4])
+    {
+        // Nearest sampling of opaque texels: only rounding in the blend stage may differ.
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_TRUE(rooktest::near(cell(c, 0), top[c], 2)) << "top " << c << ": " << cell(c, 0);
+            EXPECT_TRUE(rooktest::near(cell(c, 1), bottom[c], 2)) << "bottom " << c << ": " << cell(c, 1);
+        }
+        // Outside the sprite the clear colour stays.
+        EXPECT_TRUE(rooktest::near(pixel(static_cast<int>(kCentre.x - 2 * kCell - 5), static_cast<int>(kCentre.y)),
+                                   RGBA{0, 0, 0, 255}, 1));
+        EXPECT_TRUE(rooktest::near(pixel(static_cast<int>(kCentre.x), static_cast<int>(kCentre.y + kCell + 5)),
+                                   RGBA{0, 0, 0, 255}, 1));
+    }
+
+    Texture2D* upright()
+    {
+        std::vector<RGBA> texels(kTop, kTop + 4);
+        texels.insert(texels.end(), kBottom, kBottom + 4);
+        return makeTexture(texels, 4, 2);
+    }
+};
+
+} // namespace
+
+TEST_F(SpriteRenderTest, DrawsTheTexturePixelsAtItsPosition)
+{
+    Sprite* sprite = Sprite::createWithTexture(upright());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->getContentSize().equals(Size(4, 2)));
+    EXPECT_EQ(sprite->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_FALSE(sprite->isOpacityModifyRGB());
+    show(sprite);
+    expectPicture(kTop, kBottom);
+}
+
+TEST_F(SpriteRenderTest, FlippedSpritesAreMirrored)
+{
+    const RGBA mirroredTop[4] = {kTop[3], kTop[2], kTop[1], kTop[0]};
+    const RGBA mirroredBottom[4] = {kBottom[3], kBottom[2], kBottom[1], kBottom[0]};
+
+    Sprite* sprite = Sprite::createWithTexture(upright());
+    ASSERT_NE(sprite, nullptr);
+    sprite->setFlippedX(true);
+    show(sprite);
+    expectPicture(mirroredTop, mirroredBottom);
+
+    sprite->setFlippedX(false);
+    sprite->setFlippedY(true);
+    frame();
+    expectPicture(kBottom, kTop);
+
+    sprite->setFlippedX(true);
+    frame();
+    expectPicture(mirroredBottom, mirroredTop);
+}
+
+TEST_F(SpriteRenderTest, SubRectangleShowsOnlyThatPart)
+{
+    // A 6 x 4 texture with the picture at (1, 1) and filler around it.
+    std::vector<RGBA> texels(6 * 4, kFiller);
+    for (int c = 0; c < 4; ++c) {
+        texels[1 * 6 + 1 + c] = kTop[c];
+        texels[2 * 6 + 1 + c] = kBottom[c];
+    }
+    Sprite* sprite = Sprite::createWithTexture(makeTexture(texels, 6, 4), Rect(1, 1, 4, 2));
+    ASSERT_NE(sprite, nullptr);
+    show(sprite);
+    expectPicture(kTop, kBottom);
+}
+
+TEST_F(SpriteRenderTest, FrameStoredRotatedInItsSheetIsShownUpright)
+{
+    // A 4 x 4 sheet: filler on the left half, the picture turned by 90 degrees in columns 2 and 3
+    // (the picture's bottom row runs down column 2, its top row down column 3).
+    std::vector<RGBA> texels(4 * 4, kFiller);
+    for (int y = 0; y < 4; ++y) {
+        texels[y * 4 + 2] = kBottom[y];
+        texels[y * 4 + 3] = kTop[y];
+    }
+    Texture2D* sheet = makeTexture(texels, 4, 4);
+    SpriteFrame* frame = SpriteFrame::createWithTexture(sheet, Rect(2, 0, 4, 2), true, Vec2::ZERO, Size(4, 2));
+    ASSERT_NE(frame, nullptr);
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->isTextureRectRotated());
+    EXPECT_TRUE(sprite->getContentSize().equals(Size(4, 2)));
+    EXPECT_TRUE(sprite->isFrameDisplayed(frame));
+    show(sprite);
+    expectPicture(kTop, kBottom);
+
+    const RGBA mirroredTop[4] = {kTop[3], kTop[2], kTop[1], kTop[0]};
+    const RGBA mirroredBottom[4] = {kBottom[3], kBottom[2], kBottom[1], kBottom[0]};
+    sprite->setFlippedX(true);
+    this->frame();
+    expectPicture(mirroredTop, mirroredBottom);
+}
+
+TEST_F(SpriteRenderTest, TrimmedFrameIsPlacedByItsOffsetAndColourTintsIt)
+{
+    // The 4 x 2 picture trimmed out of a 6 x 4 untrimmed frame, its centre one texel right and
+    // one up of the untrimmed centre.
+    SpriteFrame* frame = SpriteFrame::createWithTexture(upright(), Rect(0, 0, 4, 2), false, Vec2(1, 1), Size(6, 4));
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->getContentSize().equals(Size(6, 4)));
+    EXPECT_TRUE(sprite->getOffsetPosition().equals(Vec2(2, 2)));
+    auto* scene = Scene::create();
+    sprite->setAnchorPoint(Vec2::ZERO);
+    // The picture's bottom-left lands where a centred 4 x 2 sprite's would.
+    sprite->setPosition(kCentre - Vec2(2 * kCell, kCell) - Vec2(2 * kCell, 2 * kCell));
+    sprite->setScale(kCell);
+    sprite->setColor(Color3B(255, 0, 255));
+    scene->addChild(sprite);
+    director->setClearColor(Color4F(0, 0, 0, 1));
+    director->runWithScene(scene);
+    this->frame();
+    const RGBA tintedTop[4] = {{255, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 255, 255}, {255, 0, 0, 255}};
+    const RGBA tintedBottom[4] = {{0, 0, 255, 255}, {255, 0, 255, 255}, {255, 0, 255, 255}, {128, 0, 32, 255}};
+    expectPicture(tintedTop, tintedBottom);
+}
+
+TEST_F(SpriteRenderTest, UntexturedSpriteIsAWhiteRectangleTintedByItsColour)
+{
+    Sprite* sprite = Sprite::create();
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(sprite->getTexture(), nullptr);
+    EXPECT_EQ(sprite->getTexture(), director->getTextureCache()->getTextureForKey(Sprite::WHITE_TEXTURE_KEY));
+    sprite->setTextureRect(Rect(0, 0, 4, 2));
+    sprite->setColor(Color3B(10, 200, 30));
+    show(sprite);
+    const RGBA c{10, 200, 30, 255};
+    const RGBA row[4] = {c, c, c, c};
+    expectPicture(row, row);
+}
+
+TEST_F(SpriteRenderTest, FrameGeometryInPixelsAndPoints)
+{
+    const float saved = director->getContentScaleFactor();
+    director->setContentScaleFactor(2.0f);
+    SpriteFrame* frame = SpriteFrame::createWithTexture(nullptr, Rect(0, 0, 32, 32));
+    EXPECT_TRUE(frame->getRectInPixels().equals(Rect(0, 0, 64, 64)));
+    EXPECT_TRUE(frame->getOriginalSizeInPixels().equals(Size(64, 64)));
+    EXPECT_FALSE(frame->hasAnchorPoint());
+    EXPECT_FALSE(frame->hasCenterRect());
+    frame->setRectInPixels(Rect(10, 10, 20, 20));
+    EXPECT_TRUE(frame->getRect().equals(Rect(5, 5, 10, 10)));
+    frame->setOriginalSize(Size(7, 7));
+    EXPECT_TRUE(frame->getOriginalSizeInPixels().equals(Size(64, 64)));
+    frame->setAnchorPoint(Vec2(0.5f, 0.5f));
+    frame->setCenterRectInPixels(Rect(2, 2, 4, 4));
+    EXPECT_TRUE(frame->hasAnchorPoint());
+    EXPECT_TRUE(frame->getCenterRect().equals(Rect(1, 1, 2, 2)));
+    SpriteFrame* copy = frame->clone();
+    EXPECT_FALSE(copy->hasAnchorPoint());
+    EXPECT_FALSE(copy->hasCenterRect());
+    EXPECT_TRUE(copy->getRectInPixels().equals(Rect(10, 10, 20, 20)));
+    director->setContentScaleFactor(saved);
+
+    EXPECT_NE(SpriteFrame::create("no/such/file.png", Rect(0, 0, 4, 4)), nullptr);
+    EXPECT_EQ(SpriteFrame::create("no/such/file.png", Rect(0, 0, 4, 4), false, Vec2::ZERO, Size(4, 4)), nullptr);
+    EXPECT_EQ(Sprite::create("no/such/file.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithSpriteFrame(nullptr), nullptr);
+}
