@@ -14,6 +14,7 @@
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/Renderer.h"
+#include "rook/scene/PointArray.h"
 
 namespace rook {
 
@@ -298,6 +299,40 @@ void DrawNode::drawCubicBezier(const Vec2& origin, const Vec2& control1, const V
 
     drawPoly(vertices, segments + 1, false, color);
     delete[] vertices;
+}
+
+void DrawNode::drawCardinalSpline(PointArray* config, float tension, unsigned int segments, const Color4F& color)
+{
+    // Without control points or segments there is no curve (and no step to divide by).
+    if (!config || config->count() == 0 || segments == 0 || segments > INT_MAX / 4) return;
+    Vec2* vertices = newPoints(segments + 1);
+    if (!vertices) return;
+
+    const ssize_t count = config->count();
+    const float deltaT = 1.0f / static_cast<float>(count);
+    for (unsigned int i = 0; i <= segments; ++i) {
+        const float dt = static_cast<float>(i) / static_cast<float>(segments);
+        ssize_t p;
+        float lt;
+        if (dt == 1.0f) {
+            p = count - 1;
+            lt = 1.0f;
+        } else {
+            p = static_cast<ssize_t>(dt / deltaT);
+            lt = (dt - deltaT * static_cast<float>(p)) / deltaT;
+        }
+        vertices[i] = rkCardinalSplineAt(config->getControlPointAtIndex(p - 1), config->getControlPointAtIndex(p),
+                                         config->getControlPointAtIndex(p + 1), config->getControlPointAtIndex(p + 2),
+                                         tension, lt);
+    }
+
+    drawPoly(vertices, segments + 1, false, color);
+    delete[] vertices;
+}
+
+void DrawNode::drawCatmullRom(PointArray* points, unsigned int segments, const Color4F& color)
+{
+    drawCardinalSpline(points, 0.5f, segments, color);
 }
 
 void DrawNode::drawDot(const Vec2& pos, float radius, const Color4F& color)

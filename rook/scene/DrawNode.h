@@ -13,6 +13,8 @@
 
 namespace rook {
 
+class PointArray;
+
 class DrawNode : public Node {
 public:
     static DrawNode* create(float defaultLineWidth = 2.0f);
@@ -32,6 +34,8 @@ public:
                         const Color4F& color);
     void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
                          unsigned int segments, const Color4F& color);
+    void drawCardinalSpline(PointArray* config, float tension, unsigned int segments, const Color4F& color);
+    void drawCatmullRom(PointArray* points, unsigned int segments, const Color4F& color);
     void drawDot(const Vec2& pos, float radius, const Color4F& color);
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
     void drawPolygon(const Vec2* verts, int count, const Color4F& fillColor, float borderWidth,

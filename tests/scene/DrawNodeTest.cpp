@@ -14,6 +14,7 @@
 #include "rook/renderer/Renderer.h"
 #include "rook/scene/Camera.h"
 #include "rook/scene/DrawNode.h"
+#include "rook/scene/PointArray.h"
 #include "rook/scene/Scene.h"
 #include "tests/support/HeadlessGL.h"
 
@@ -277,4 +278,30 @@ TEST_F(DrawNodeTest, DegenerateInputsAddNothingAndDrawSafely)
     EXPECT_EQ(node->getTriangleVertexCount(), 18);
     render();
     EXPECT_EQ(rooktest::readPixel(40, 40), kBlack);
+}
+
+TEST_F(DrawNodeTest, CardinalSplinesRunThroughTheirEndPoints)
+{
+    DrawNode* node = addNode();
+    PointArray* points = PointArray::create(3);
+    points->addControlPoint(Vec2(8, 8));
+    points->addControlPoint(Vec2(32, 56));
+    points->addControlPoint(Vec2(56, 8));
+    node->drawCardinalSpline(points, 0.2f, 16, kRedF);
+    ASSERT_EQ(node->getLineVertexCount(), 32);
+    const Vertex2DColorUV* lines = node->getLineVertices();
+    EXPECT_EQ(lines[0].vertices, Vec2(8, 8));
+    EXPECT_EQ(lines[31].vertices, Vec2(56, 8));
+    node->drawCatmullRom(points, 8, kGreenF);
+    EXPECT_EQ(node->getLineVertexCount(), 32 + 16);
+    EXPECT_EQ(node->getLineVertices()[32].vertices, Vec2(8, 8));
+
+    // Nothing to draw without points or segments.
+    node->drawCardinalSpline(nullptr, 0.5f, 8, kRedF);
+    node->drawCardinalSpline(PointArray::create(0), 0.5f, 8, kRedF);
+    node->drawCatmullRom(points, 0, kRedF);
+    EXPECT_EQ(node->getLineVertexCount(), 48);
+
+    render();
+    EXPECT_EQ(rooktest::readPixel(20, 20), kBlack);
 }
