@@ -226,3 +226,81 @@ TEST_F(SpriteRenderTest, FrameGeometryInPixelsAndPoints)
     EXPECT_EQ(Sprite::create("no/such/file.png"), nullptr);
     EXPECT_EQ(Sprite::createWithSpriteFrame(nullptr), nullptr);
 }
+
+TEST_F(SpriteRenderTest, ContentSizeStretchesTheQuadUnlessStretchingIsOff)
+{
+    Sprite* sprite = Sprite::createWithTexture(upright());
+    ASSERT_NE(sprite, nullptr);
+    sprite->setContentSize(Size(8, 6));
+    const SpriteQuad& q = sprite->getQuad();
+    EXPECT_TRUE(Vec2(q.bl.vertices.x, q.bl.vertices.y).equals(Vec2(0, 0)));
+    EXPECT_TRUE(Vec2(q.tr.vertices.x, q.tr.vertices.y).equals(Vec2(8, 6)));
+
+    sprite->setStretchEnabled(false);
+    // The texture rect's own size, centred in the content size.
+    EXPECT_TRUE(Vec2(q.bl.vertices.x, q.bl.vertices.y).equals(Vec2(2, 2)));
+    EXPECT_TRUE(Vec2(q.tr.vertices.x, q.tr.vertices.y).equals(Vec2(6, 4)));
+
+    // Drawn stretched: every texel twice as wide and three times as high.
+    sprite->setStretchEnabled(true);
+    sprite->setContentSize(Size(8, 4));
+    sprite->setScale(kCell / 2);
+    auto* scene = Scene::create();
+    sprite->setPosition(kCentre);
+    scene->addChild(sprite);
+    director->setClearColor(Color4F(0, 0, 0, 1));
+    director->runWithScene(scene);
+    frame();
+    expectPicture(kTop, kBottom);
+}
+
+TEST_F(SpriteRenderTest, OpacityFadesTheSpriteOverTheBackground)
+{
+    Sprite* sprite = Sprite::createWithTexture(upright());
+    ASSERT_NE(sprite, nullptr);
+    sprite->setOpacity(128);
+    show(sprite);
+    // Non-premultiplied blending over opaque black: each colour channel times a = 128/255; the
+    // frame buffer's alpha blends the same way, a * a + (1 - a) = 0.75 (191).
+    RGBA top[4], bottom[4];
+    auto faded = [](RGBA c) {
+        auto f = [](uint8_t v) { return static_cast<uint8_t>(std::lround(v * 128 / 255.0)); };
+        return RGBA{f(c.r), f(c.g), f(c.b), 191};
+    };
+    for (int c = 0; c < 4; ++c) {
+        top[c] = faded(kTop[c]);
+        bottom[c] = faded(kBottom[c]);
+    }
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_TRUE(rooktest::near(cell(c, 0), top[c], 3)) << cell(c, 0) << " vs " << top[c];
+        EXPECT_TRUE(rooktest::near(cell(c, 1), bottom[c], 3)) << cell(c, 1) << " vs " << bottom[c];
+    }
+    // Opacity does not touch RGB of a non-premultiplied texture's vertices.
+    EXPECT_EQ(sprite->getQuad().tl.colors.r, 255);
+    EXPECT_EQ(sprite->getQuad().tl.colors.a, 128);
+    sprite->setOpacityModifyRGB(true);
+    EXPECT_EQ(sprite->getQuad().tl.colors.r, 128);
+}
+
+TEST_F(SpriteRenderTest, SpriteFrameDescribesWhatTheSpriteShows)
+{
+    Texture2D* texture = upright();
+    Sprite* sprite = Sprite::createWithTexture(texture, Rect(1, 0, 2, 2));
+    ASSERT_NE(sprite, nullptr);
+    SpriteFrame* a = sprite->getSpriteFrame();
+    SpriteFrame* b = sprite->getSpriteFrame();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, b) << "a new frame each call while none was set";
+    EXPECT_EQ(a->getTexture(), texture);
+    EXPECT_TRUE(a->getRectInPixels().equals(Rect(1, 0, 2, 2)));
+    EXPECT_TRUE(sprite->isFrameDisplayed(a));
+
+    SpriteFrame* other = SpriteFrame::createWithTexture(texture, Rect(0, 0, 4, 2));
+    sprite->setSpriteFrame(other);
+    EXPECT_EQ(sprite->getSpriteFrame(), other);
+    EXPECT_FALSE(sprite->isFrameDisplayed(a));
+    // No frame: the sprite keeps showing the last one.
+    sprite->setSpriteFrame(static_cast<SpriteFrame*>(nullptr));
+    EXPECT_EQ(sprite->getSpriteFrame(), other);
+    EXPECT_TRUE(sprite->getTextureRect().equals(Rect(0, 0, 4, 2)));
+}
