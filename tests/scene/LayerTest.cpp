@@ -8,6 +8,9 @@
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/EventAcceleration.h"
+#include "rook/foundation/EventKeyboard.h"
+#include "rook/foundation/EventListenerAcceleration.h"
 #include "rook/foundation/EventListenerKeyboard.h"
 #include "rook/foundation/EventListenerTouch.h"
 #include "rook/foundation/EventTouch.h"
@@ -19,6 +22,7 @@
 #include "rook/scene/LayerRadialGradient.h"
 #include "rook/scene/Scene.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/RecordingScriptEngine.h"
 
 using namespace rook;
 using rooktest::RGBA;
@@ -312,4 +316,59 @@ TEST_F(LayerTest, MultiplexRejectsIndicesWithoutALayer)
     EXPECT_EQ(empty->getChildrenCount(), 0u);
     EXPECT_TRUE(empty->switchTo(0));
     EXPECT_EQ(empty->getChildrenCount(), 1u);
+}
+
+TEST_F(LayerTest, ScriptLayerForwardsInputAndClaimsTouchesOnTheScriptsAnswer)
+{
+    auto* engine = new test::RecordingScriptEngine();
+    ScriptEngineManager::getInstance()->setScriptEngine(engine);
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    Layer* layer = Layer::create();
+    layer->setTouchMode(Layer::ONE_BY_ONE);
+    layer->setTouchEnabled(true);
+    layer->setAccelerometerEnabled(true);
+    layer->setKeyboardEnabled(true);
+    EXPECT_TRUE(dispatcher->hasEventListener(EventListenerAcceleration::LISTENER_ID));
+    show(layer);
+    engine->eventTypes.clear();
+
+    Touch touch;
+    touch.setTouchInfo(1, 10, 10);
+    EventTouch began;
+    began.setTouches({&touch});
+    EventTouch ended;
+    ended.setEventCode(EventTouch::EventCode::ENDED);
+    ended.setTouches({&touch});
+
+    // The script answers 0: the touch is not claimed, so its end is not delivered.
+    dispatcher->dispatchEvent(&began);
+    dispatcher->dispatchEvent(&ended);
+    EXPECT_EQ(engine->eventTypes, (std::vector<int>{kTouchEvent}));
+
+    engine->eventResult = 1;
+    engine->eventTypes.clear();
+    dispatcher->dispatchEvent(&began);
+    dispatcher->dispatchEvent(&ended);
+    EXPECT_EQ(engine->eventTypes, (std::vector<int>{kTouchEvent, kTouchEvent}));
+
+    engine->eventTypes.clear();
+    Acceleration acc;
+    EventAcceleration accEvent(acc);
+    dispatcher->dispatchEvent(&accEvent);
+    EXPECT_EQ(engine->eventTypes, (std::vector<int>{kAccelerometerEvent}));
+
+    // Key presses are not forwarded, releases are.
+    engine->eventTypes.clear();
+    EventKeyboard pressed(EventKeyboard::KeyCode::KEY_BACK, true);
+    EventKeyboard released(EventKeyboard::KeyCode::KEY_BACK, false);
+    dispatcher->dispatchEvent(&pressed);
+    dispatcher->dispatchEvent(&released);
+    EXPECT_EQ(engine->eventTypes, (std::vector<int>{kKeypadEvent}));
+
+    layer->setAccelerometerEnabled(false);
+    EXPECT_EQ(layer->getAccelerationListener(), nullptr);
+    EXPECT_FALSE(dispatcher->hasEventListener(EventListenerAcceleration::LISTENER_ID));
+
+    director->getRunningScene()->removeAllChildren();
+    ScriptEngineManager::getInstance()->removeScriptEngine();
 }
