@@ -305,3 +305,18 @@ TEST_F(DrawNodeTest, CardinalSplinesRunThroughTheirEndPoints)
     render();
     EXPECT_EQ(rooktest::readPixel(20, 20), kBlack);
 }
+
+TEST_F(DrawNodeTest, OneDrawCallPerNonEmptyBuffer)
+{
+    DrawNode* node = addNode();
+    const uint64_t batches = renderer->getDrawnBatches();
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), batches);  // an empty node queues nothing
+
+    for (int i = 0; i < 5; ++i) node->drawDot(Vec2(10.0f * i, 10), 3, kRedF);
+    node->drawLine(Vec2(0, 0), Vec2(10, 10), kRedF);
+    const uint64_t vertices = renderer->getDrawnVertices();
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), batches + 2);
+    EXPECT_EQ(renderer->getDrawnVertices(), vertices + 30 + 2);
+}
