@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <new>
 
 #include "rook/foundation/Director.h"
@@ -103,6 +104,11 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
 Sprite::Sprite()
 {
     _quad = SpriteQuad{};
+    pointTrianglesAtQuad();
+}
+
+void Sprite::pointTrianglesAtQuad()
+{
     _triangles.verts = &_quad.tl;
     _triangles.vertCount = 4;
     _triangles.indices = kQuadIndices;
@@ -111,6 +117,8 @@ Sprite::Sprite()
 
 Sprite::~Sprite()
 {
+    delete[] _sliceVertices;
+    delete[] _sliceIndices;
     RK_SAFE_RELEASE(_spriteFrame);
     RK_SAFE_RELEASE(_texture);
 }
@@ -235,15 +243,27 @@ void Sprite::setStretchEnabled(bool enabled)
     if (_stretchEnabled == enabled)
         return;
     _stretchEnabled = enabled;
+    if (!enabled)
+        setCenterRectNormalized(Rect(0, 0, 1, 1));
     refreshStretchFactor();
     rebuildGeometry();
 }
 
 void Sprite::refreshStretchFactor()
 {
-    if (_renderMode != RenderMode::QUAD)
+    if (_renderMode == RenderMode::QUAD) {
+        _stretchFactor =
+            Vec2(_contentSize.width / _untrimmedSize.width, _contentSize.height / _untrimmedSize.height);
+    } else if (_renderMode == RenderMode::SLICE9) {
+        const float w = _rect.size.width, h = _rect.size.height;
+        const Rect& c = _centerRectNormalized;
+        _stretchFactor.x = (_contentSize.width - (_untrimmedSize.width - w) - w * c.origin.x -
+                            w * (1 - c.origin.x - c.size.width)) / (w * c.size.width);
+        _stretchFactor.y = (_contentSize.height - (_untrimmedSize.height - h) - h * c.origin.y -
+                            h * (1 - c.origin.y - c.size.height)) / (h * c.size.height);
+    } else {
         return;
-    _stretchFactor = Vec2(_contentSize.width / _untrimmedSize.width, _contentSize.height / _untrimmedSize.height);
+    }
     // Never negative; 0/0 (an empty sprite) counts as no stretch at all.
     auto clampComponent = [](float v) { return std::isnan(v) ? 0.0f : std::fmax(v, 0.0f); };
     _stretchFactor.x = clampComponent(_stretchFactor.x);
@@ -252,6 +272,10 @@ void Sprite::refreshStretchFactor()
 
 void Sprite::rebuildGeometry()
 {
+    if (_renderMode == RenderMode::SLICE9) {
+        rebuildSlices();
+        return;
+    }
     if (_renderMode != RenderMode::QUAD && _renderMode != RenderMode::QUAD_BATCHNODE)
         return;
     Rect drawn;
@@ -326,6 +350,131 @@ void Sprite::fillVertexCoords(const Rect& rect, SpriteQuad* quad)
     quad->tr.vertices = Vec3(x2, y2, 0);
 }
 
+void Sprite::setCenterRectNormalized(const Rect& rectTopLeft)
+{
+    if (_renderMode != RenderMode::QUAD && _renderMode != RenderMode::SLICE9)
+        return;
+    const Rect rect(rectTopLeft.origin.x, 1 - rectTopLeft.origin.y - rectTopLeft.size.height, rectTopLeft.size.width,
+                    rectTopLeft.size.height);
+    if (rect.equals(_centerRectNormalized))
+        return;
+    _centerRectNormalized = rect;
+    if (rect.equals(Rect(0, 0, 1, 1))) {
+        _renderMode = RenderMode::QUAD;
+        delete[] _sliceVertices;
+        delete[] _sliceIndices;
+        _sliceVertices = nullptr;
+        _sliceIndices = nullptr;
+        pointTrianglesAtQuad();
+    } else if (_renderMode != RenderMode::SLICE9) {
+        _renderMode = RenderMode::SLICE9;
+        _sliceVertices = new VertexPosColorUV[16]();
+        _sliceIndices = new unsigned short[54];
+        // Grid vertices in rows of four from the bottom; slice i's bottom-left vertex is b.
+        for (int i = 0; i < 9; ++i) {
+            const auto b = static_cast<unsigned short>(i + i / 3);
+            const unsigned short six[6] = {static_cast<unsigned short>(b + 4), b, static_cast<unsigned short>(b + 5),
+                                           static_cast<unsigned short>(b + 1), static_cast<unsigned short>(b + 5), b};
+            std::copy(six, six + 6, _sliceIndices + 6 * i);
+        }
+        _triangles.verts = _sliceVertices;
+        _triangles.vertCount = 16;
+        _triangles.indices = _sliceIndices;
+        _triangles.indexCount = 54;
+    }
+    refreshStretchFactor();
+    rebuildGeometry();
+    updateColor();
+}
+
+Rect Sprite::getCenterRectNormalized() const
+{
+    const Rect& r = _centerRectNormalized;
+    return Rect(r.origin.x, 1 - r.origin.y - r.size.height, r.size.width, r.size.height);
+}
+
+void Sprite::setCenterRect(const Rect& rect)
+{
+    if (_renderMode != RenderMode::QUAD && _renderMode != RenderMode::SLICE9)
+        return;
+    if (_untrimmedSize.width == 0 && _untrimmedSize.height == 0)
+        return;
+    const float w = _rect.size.width, h = _rect.size.height;
+    setCenterRectNormalized(Rect(rect.origin.x / w, rect.origin.y / h, rect.size.width / w, rect.size.height / h));
+}
+
+Rect Sprite::getCenterRect() const
+{
+    const Rect r = getCenterRectNormalized();
+    const float w = _rect.size.width, h = _rect.size.height;
+    return Rect(r.origin.x * w, r.origin.y * h, r.size.width * w, r.size.height * h);
+}
+
+void Sprite::rebuildSlices()
+{
+    const float W = _rect.size.width, H = _rect.size.height;
+    const Rect& c = _centerRectNormalized;
+    // Displayed column widths left to right, row heights bottom to top.
+    float cw[3] = {c.origin.x * W, c.size.width * W, (1 - c.origin.x - c.size.width) * W};
+    float rh[3] = {c.origin.y * H, c.size.height * H, (1 - c.origin.y - c.size.height) * H};
+
+    Rect texRects[9];
+    for (int r = 0; r < 3; ++r) {
+        for (int col = 0; col < 3; ++col) {
+            float left = 0, below = 0, above = 0;
+            for (int k = 0; k < col; ++k)
+                left += cw[k];
+            for (int k = 0; k < r; ++k)
+                below += rh[k];
+            for (int k = r + 1; k < 3; ++k)
+                above += rh[k];
+            const float tx = _rectRotated ? _rect.origin.x + below : _rect.origin.x + left;
+            const float ty = _rectRotated ? _rect.origin.y + left : _rect.origin.y + above;
+            texRects[3 * r + col] = Rect(tx, ty, cw[col], rh[r]);
+        }
+    }
+
+    const float centreW = _stretchFactor.x * cw[1], middleH = _stretchFactor.y * rh[1];
+    if (_contentSize.width < cw[0] + cw[2])
+        cw[0] = cw[2] = _contentSize.width / 2;
+    if (_contentSize.height < rh[0] + rh[2])
+        rh[0] = rh[2] = _contentSize.height / 2;
+    const float centreX = _flippedX ? cw[2] : cw[0];
+    float xs[3] = {0, centreX, centreX + centreW};
+    if (_flippedX)
+        std::swap(xs[0], xs[2]);
+    const float middleY = _flippedY ? rh[2] : rh[0];
+    float ys[3] = {0, middleY, middleY + middleH};
+    if (_flippedY)
+        std::swap(ys[0], ys[2]);
+    const float widths[3] = {cw[0], centreW, cw[2]};
+    const float heights[3] = {rh[0], middleH, rh[2]};
+
+    SpriteQuad copy = _quad;
+    for (int i = 0; i < 9; ++i) {
+        const int r = i / 3, col = i % 3;
+        fillTextureCoords(texRects[i], &copy);
+        fillVertexCoords(Rect(xs[col], ys[r], widths[col], heights[r]), &copy);
+        fillSliceTriangle(i, copy);
+    }
+}
+
+void Sprite::fillSliceTriangle(int slice, const SpriteQuad& quad)
+{
+    if (slice != 0 && slice != 2 && slice != 6 && slice != 8)
+        return;
+    // Where the slice lies on screen once flipped.
+    if (_flippedX)
+        slice = (slice % 3 == 0) ? slice + 2 : slice - 2;
+    if (_flippedY)
+        slice = (slice < 3) ? slice + 6 : slice - 6;
+    const int b = (4 * slice) / 3;
+    _sliceVertices[b] = quad.bl;
+    _sliceVertices[b + 1] = quad.br;
+    _sliceVertices[b + 4] = quad.tl;
+    _sliceVertices[b + 5] = quad.tr;
+}
+
 void Sprite::setSpriteFrame(SpriteFrame* spriteFrame)
 {
     if (!spriteFrame)
@@ -343,6 +492,8 @@ void Sprite::setSpriteFrame(SpriteFrame* spriteFrame)
     setTextureRect(spriteFrame->getRect(), _rectRotated, spriteFrame->getOriginalSize());
     if (spriteFrame->hasAnchorPoint())
         setAnchorPoint(spriteFrame->getAnchorPoint());
+    if (spriteFrame->hasCenterRect())
+        setCenterRect(spriteFrame->getCenterRect());
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const
@@ -408,6 +559,10 @@ void Sprite::updateColor()
         color.r = static_cast<uint8_t>(color.r * alpha);
         color.g = static_cast<uint8_t>(color.g * alpha);
         color.b = static_cast<uint8_t>(color.b * alpha);
+    }
+    if (_sliceVertices) {
+        for (int i = 0; i < 16; ++i)
+            _sliceVertices[i].colors = color;
     }
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
 }

@@ -7,7 +7,7 @@
 // stretched to the content size unless stretching is disabled, in which case it keeps the
 // texture rectangle's size, centred in the content size.
 //
-// Not here yet: batch nodes, slice-9 stretching and polygon meshes.
+// Not here yet: batch nodes and polygon meshes.
 #pragma once
 
 #include <string>
@@ -54,6 +54,16 @@ public:
     void setStretchEnabled(bool enabled);
     bool isStretchEnabled() const { return _stretchEnabled; }
 
+    // Slice-9: the centre rectangle as fractions of the texture rect, origin at the top-left;
+    // (0, 0, 1, 1) draws one plain quad, anything else nine slices whose corners keep their size.
+    void setCenterRectNormalized(const Rect& rect);
+    Rect getCenterRectNormalized() const;
+    // The same in points of the texture rect.
+    void setCenterRect(const Rect& rect);
+    Rect getCenterRect() const;
+    // What the draw command shows: the quad, or the 16 vertices and 54 indices of nine slices.
+    const TriangleData& getTriangles() const { return _triangles; }
+
     // Frames
     virtual void setSpriteFrame(SpriteFrame* spriteFrame);
     // The frame last set, or a new autoreleased frame describing what the sprite shows.
@@ -95,6 +105,9 @@ protected:
     void rebuildGeometry();
     void fillTextureCoords(const Rect& rect, SpriteQuad* quad);
     void fillVertexCoords(const Rect& rect, SpriteQuad* quad);
+    void rebuildSlices();
+    void fillSliceTriangle(int slice, const SpriteQuad& quad);
+    void pointTrianglesAtQuad();
 
     BlendFunc _blendFunc;
     Texture2D* _texture = nullptr;        // retained
@@ -108,6 +121,9 @@ protected:
     Vec2 _offsetPosition;
     Vec2 _unflippedOffsetPositionFromCenter; // the frame's offset, before flipping
     SpriteQuad _quad;
+    Rect _centerRectNormalized = Rect(0, 0, 1, 1); // bottom-left origin
+    VertexPosColorUV* _sliceVertices = nullptr;     // 16, slice-9 only
+    unsigned short* _sliceIndices = nullptr;        // 54, slice-9 only
     TriangleData _triangles;               // what the command draws: the quad
     bool _insideBounds = true;
     bool _flippedX = false;

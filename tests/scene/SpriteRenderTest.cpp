@@ -304,3 +304,60 @@ TEST_F(SpriteRenderTest, SpriteFrameDescribesWhatTheSpriteShows)
     EXPECT_EQ(sprite->getSpriteFrame(), other);
     EXPECT_TRUE(sprite->getTextureRect().equals(Rect(0, 0, 4, 2)));
 }
+
+TEST_F(SpriteRenderTest, SliceNineKeepsCornersAndStretchesTheCentre)
+{
+    // A 3 x 3 texture: each texel is one slice.
+    const RGBA colours[9] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                             {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255},
+                             {255, 255, 255, 255}, {128, 64, 32, 255}, {32, 64, 128, 255}};
+    Sprite* sprite = Sprite::createWithTexture(makeTexture(std::vector<RGBA>(colours, colours + 9), 3, 3));
+    ASSERT_NE(sprite, nullptr);
+    sprite->setCenterRectNormalized(Rect(1 / 3.0f, 1 / 3.0f, 1 / 3.0f, 1 / 3.0f));
+    EXPECT_EQ(sprite->getRenderMode(), Sprite::RenderMode::SLICE9);
+    const Rect centreRect = sprite->getCenterRect(); // thirds round-trip to within float rounding
+    EXPECT_NEAR(centreRect.origin.x, 1, 1e-5f);
+    EXPECT_NEAR(centreRect.origin.y, 1, 1e-5f);
+    EXPECT_NEAR(centreRect.size.width, 1, 1e-5f);
+    EXPECT_NEAR(centreRect.size.height, 1, 1e-5f);
+    sprite->setContentSize(Size(6, 3));
+    const TriangleData& mesh = sprite->getTriangles();
+    ASSERT_EQ(mesh.vertCount, 16);
+    ASSERT_EQ(mesh.indexCount, 54);
+    const unsigned short centre[6] = {9, 5, 10, 6, 10, 5};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(mesh.indices[24 + k], centre[k]);
+    const float xs[4] = {0, 1, 5, 6};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(mesh.verts[c].vertices.x, xs[c], 1e-4f) << c;
+
+    // Drawn 6 x 3 texels of kCell: corners one cell, the centre column four cells wide.
+    auto* scene = Scene::create();
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setPosition(Vec2(100, 100));
+    sprite->setScale(kCell);
+    scene->addChild(sprite);
+    director->setClearColor(Color4F(0, 0, 0, 1));
+    director->runWithScene(scene);
+    frame();
+    auto at = [&](float cx, float cy) {
+        return pixel(static_cast<int>(100 + cx * kCell), static_cast<int>(100 + cy * kCell));
+    };
+    // Texture row 0 is the top: colours[0..2] across the top row of slices.
+    EXPECT_TRUE(rooktest::near(at(0.5f, 2.5f), colours[0], 2)) << at(0.5f, 2.5f);
+    EXPECT_TRUE(rooktest::near(at(3.0f, 2.5f), colours[1], 2)) << at(3.0f, 2.5f);
+    EXPECT_TRUE(rooktest::near(at(5.5f, 2.5f), colours[2], 2)) << at(5.5f, 2.5f);
+    EXPECT_TRUE(rooktest::near(at(1.5f, 1.5f), colours[4], 2)) << at(1.5f, 1.5f);
+    EXPECT_TRUE(rooktest::near(at(4.5f, 1.5f), colours[4], 2)) << at(4.5f, 1.5f);
+    EXPECT_TRUE(rooktest::near(at(5.5f, 0.5f), colours[8], 2)) << at(5.5f, 0.5f);
+
+    // Flipped: the left cap shows on the right.
+    sprite->setFlippedX(true);
+    frame();
+    EXPECT_TRUE(rooktest::near(at(5.5f, 2.5f), colours[0], 2)) << at(5.5f, 2.5f);
+    EXPECT_TRUE(rooktest::near(at(0.5f, 0.5f), colours[8], 2)) << at(0.5f, 0.5f);
+
+    sprite->setCenterRectNormalized(Rect(0, 0, 1, 1));
+    EXPECT_EQ(sprite->getRenderMode(), Sprite::RenderMode::QUAD);
+    EXPECT_EQ(sprite->getTriangles().vertCount, 4);
+}
