@@ -112,6 +112,8 @@ Sprite* createSpriteFromBase64Cached(const char* base64String, const char* key)
             return nullptr;
         texture = cache->addImage(image, key);
         image->release();
+        if (!texture)
+            return nullptr; // a sprite without its picture would show a white rectangle
     }
     return Sprite::createWithTexture(texture);
 }
