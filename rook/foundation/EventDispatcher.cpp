@@ -522,40 +522,34 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
 {
-    if (target == nullptr)
-        return;
-    auto found = _nodeListenersMap.find(target);
-    if (found != _nodeListenersMap.end()) {
-        for (auto* listener : *found->second)
-            listener->setPaused(true);
-    }
-    for (auto* listener : _toAddedListeners) {
-        if (listener->getAssociatedNode() == target)
-            listener->setPaused(true);
-    }
-    if (recursive) {
-        for (auto* child : target->getChildren())
-            pauseEventListenersForTarget(child, true);
-    }
+    setListenersPausedForTarget(target, true, recursive);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive)
+{
+    setListenersPausedForTarget(target, false, recursive);
+}
+
+// Pauses or resumes the target's listeners, registered and still waiting to be added; a
+// resumed node is marked for re-numbering.
+void EventDispatcher::setListenersPausedForTarget(Node* target, bool paused, bool recursive)
 {
     if (target == nullptr)
         return;
     auto found = _nodeListenersMap.find(target);
     if (found != _nodeListenersMap.end()) {
         for (auto* listener : *found->second)
-            listener->setPaused(false);
+            listener->setPaused(paused);
     }
     for (auto* listener : _toAddedListeners) {
         if (listener->getAssociatedNode() == target)
-            listener->setPaused(false);
+            listener->setPaused(paused);
     }
-    setDirtyForNode(target);
+    if (!paused)
+        setDirtyForNode(target);
     if (recursive) {
         for (auto* child : target->getChildren())
-            resumeEventListenersForTarget(child, true);
+            setListenersPausedForTarget(child, paused, true);
     }
 }
 

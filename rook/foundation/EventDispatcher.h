@@ -65,6 +65,7 @@ public:
     void dispatchCustomEvent(const std::string& eventName, void* optionalUserData = nullptr);
 
 private:
+    void setListenersPausedForTarget(Node* target, bool paused, bool recursive);
     // The listeners of one id.
     class EventListenerVector {
     public:
