@@ -1,5 +1,7 @@
 #include "rook/foundation/EventDispatcher.h"
 
+#include <cstdint>
+
 #include <algorithm>
 
 #include "rook/foundation/Director.h"
@@ -722,6 +724,21 @@ bool EventDispatcher::isEligible(EventListener* listener)
     return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
 }
 
+bool EventDispatcher::dispatchToFixedListeners(std::vector<EventListener*>* fixedListeners, std::ptrdiff_t& i,
+                                               std::ptrdiff_t end,
+                                               const std::function<bool(EventListener*)>& onEvent)
+{
+    if (fixedListeners == nullptr)
+        return false;
+    // The list may grow or shrink inside a call: its size is read again on every step.
+    for (; i < end && i < static_cast<std::ptrdiff_t>(fixedListeners->size()); ++i) {
+        EventListener* l = (*fixedListeners)[i];
+        if (isEligible(l) && onEvent(l))
+            return true;
+    }
+    return false;
+}
+
 void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
                                                const std::function<bool(EventListener*)>& onEvent)
 {
@@ -730,13 +747,8 @@ void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
 
     std::ptrdiff_t i = 0;
     // Negative fixed priorities. The count is bounded by the list in case it went stale.
-    if (fixedListeners && !fixedListeners->empty()) {
-        for (; i < listeners->getGt0Index() && i < static_cast<std::ptrdiff_t>(fixedListeners->size()); ++i) {
-            EventListener* l = (*fixedListeners)[i];
-            if (isEligible(l) && onEvent(l))
-                return;
-        }
-    }
+    if (dispatchToFixedListeners(fixedListeners, i, listeners->getGt0Index(), onEvent))
+        return;
 
     // Scene-graph priority, front-most node first.
     if (sceneGraphListeners) {
@@ -748,14 +760,7 @@ void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
     }
 
     // The remaining fixed priorities.
-    if (fixedListeners) {
-        const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(fixedListeners->size());
-        for (; i < size; ++i) {
-            EventListener* l = (*fixedListeners)[i];
-            if (isEligible(l) && onEvent(l))
-                return;
-        }
-    }
+    dispatchToFixedListeners(fixedListeners, i, PTRDIFF_MAX, onEvent);
 }
 
 void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listeners,
@@ -765,13 +770,9 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
     auto* sceneGraphListeners = listeners->getSceneGraphPriorityListeners();
 
     std::ptrdiff_t i = 0;
-    if (fixedListeners && !fixedListeners->empty()) {
-        for (; i < listeners->getGt0Index() && i < static_cast<std::ptrdiff_t>(fixedListeners->size()); ++i) {
-            EventListener* l = (*fixedListeners)[i];
-            if (isEligible(l) && onEvent(l))
-                return;
-        }
-    }
+    // Negative fixed priorities. The count is bounded by the list in case it went stale.
+    if (dispatchToFixedListeners(fixedListeners, i, listeners->getGt0Index(), onEvent))
+        return;
 
     Scene* scene = Director::getInstance()->getRunningScene();
     if (scene && sceneGraphListeners) {
@@ -808,14 +809,7 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
             return;
     }
 
-    if (fixedListeners) {
-        const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(fixedListeners->size());
-        for (; i < size; ++i) {
-            EventListener* l = (*fixedListeners)[i];
-            if (isEligible(l) && onEvent(l))
-                return;
-        }
-    }
+    dispatchToFixedListeners(fixedListeners, i, PTRDIFF_MAX, onEvent);
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* optionalUserData)

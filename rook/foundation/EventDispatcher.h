@@ -117,6 +117,11 @@ private:
 
     // Enabled, not paused and registered.
     static bool isEligible(EventListener* listener);
+    // Calls the eligible listeners of a fixed-priority list from index i up to end; true when
+    // one of them stopped the event. i is left where the walk ended.
+    static bool dispatchToFixedListeners(std::vector<EventListener*>* fixedListeners, std::ptrdiff_t& i,
+                                         std::ptrdiff_t end,
+                                         const std::function<bool(EventListener*)>& onEvent);
     // Walks a bucket calling onEvent for each eligible listener; a true answer ends the walk.
     void dispatchEventToListeners(EventListenerVector* listeners, const std::function<bool(EventListener*)>& onEvent);
     // The same, visiting the scene-graph listeners once per camera of the running scene.
