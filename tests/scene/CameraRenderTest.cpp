@@ -15,6 +15,7 @@
 #include "rook/scene/Camera.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/Scene.h"
+#include "tests/scene/SceneRenderTest.h"
 #include "tests/support/HeadlessGL.h"
 
 using namespace rook;
@@ -63,51 +64,7 @@ private:
     CustomCommand _command;
 };
 
-class CameraRenderTest : public rooktest::HeadlessGLTest {
-protected:
-    void SetUp() override
-    {
-        HeadlessGLTest::SetUp();
-        RenderState::initialize();
-        GL::invalidateStateCache();
-        glViewport(0, 0, kWidth, kHeight);
-        experimental::Viewport viewport;
-        viewport._width = kWidth;
-        viewport._height = kHeight;
-        Camera::setDefaultViewport(viewport);
-        renderer = std::make_unique<Renderer>();
-        renderer->initGLView();
-        clearSurface();
-
-        scene = Scene::createWithSize(Size(kWidth, kHeight));
-        // The default camera over the whole surface (the director has no window here).
-        Camera* camera = scene->getDefaultCamera();
-        camera->initOrthographic(kWidth, kHeight, -1024, 1024);
-        camera->setPosition3D(Vec3(0, 0, 0));
-        camera->setRotation3D(Vec3(0, 0, 0));
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->setNextScene();
-    }
-
-    void TearDown() override
-    {
-        renderer.reset();
-        GLProgramStateCache::destroyInstance();
-        GLProgramCache::destroyInstance();
-        RenderState::finalize();
-        HeadlessGLTest::TearDown();
-    }
-
-    void render() { scene->render(renderer.get(), Mat4::IDENTITY, nullptr); }
-    static void clearSurface()
-    {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-
-    std::unique_ptr<Renderer> renderer;
-    Scene* scene = nullptr;
-};
+class CameraRenderTest : public rooktest::SceneRenderTest {};
 
 const RGBA kBlack{0, 0, 0, 255};
 const RGBA kRed{255, 0, 0, 255};

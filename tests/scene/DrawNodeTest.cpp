@@ -16,6 +16,7 @@
 #include "rook/scene/DrawNode.h"
 #include "rook/scene/PointArray.h"
 #include "rook/scene/Scene.h"
+#include "tests/scene/SceneRenderTest.h"
 #include "tests/support/HeadlessGL.h"
 
 using namespace rook;
@@ -29,46 +30,12 @@ const RGBA kBlack{0, 0, 0, 255};
 const RGBA kRed{255, 0, 0, 255};
 const RGBA kGreen{0, 255, 0, 255};
 
-class DrawNodeTest : public rooktest::HeadlessGLTest {
+class DrawNodeTest : public rooktest::SceneRenderTest {
 protected:
-    void SetUp() override
-    {
-        HeadlessGLTest::SetUp();
-        RenderState::initialize();
-        GL::invalidateStateCache();
-        glViewport(0, 0, kWidth, kHeight);
-        experimental::Viewport viewport;
-        viewport._width = kWidth;
-        viewport._height = kHeight;
-        Camera::setDefaultViewport(viewport);
-        renderer = std::make_unique<Renderer>();
-        renderer->initGLView();
-        clearSurface();
-
-        scene = Scene::createWithSize(Size(kWidth, kHeight));
-        Camera* camera = scene->getDefaultCamera();
-        camera->initOrthographic(kWidth, kHeight, -1024, 1024);
-        camera->setPosition3D(Vec3(0, 0, 0));
-        camera->setRotation3D(Vec3(0, 0, 0));
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->setNextScene();
-    }
-
     void TearDown() override
     {
         GL::setVertexArraysEnabled(-1);
-        renderer.reset();
-        GLProgramStateCache::destroyInstance();
-        GLProgramCache::destroyInstance();
-        RenderState::finalize();
-        HeadlessGLTest::TearDown();
-    }
-
-    void render() { scene->render(renderer.get(), Mat4::IDENTITY, nullptr); }
-    static void clearSurface()
-    {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        SceneRenderTest::TearDown();
     }
 
     DrawNode* addNode()
@@ -77,9 +44,6 @@ protected:
         scene->addChild(node);
         return node;
     }
-
-    std::unique_ptr<Renderer> renderer;
-    Scene* scene = nullptr;
 };
 
 } // namespace
