@@ -944,6 +944,23 @@ struct BlockLevel {
     size_t outOffset;    // where its pixels go in the image's data
 };
 
+// Decodes every planned level into RGBA8888 at its place in `pixels` and records it as a
+// mipmap; false when a level's blocks do not decode.
+template <typename Decode>
+bool decodeBlockLevels(const BlockLevel* levels, int count, const unsigned char* file, unsigned char* pixels,
+                       MipmapInfo* mipmaps, Decode decode)
+{
+    for (int i = 0; i < count; ++i) {
+        const BlockLevel& level = levels[i];
+        unsigned char* out = pixels + level.outOffset;
+        if (!decode(file + level.inOffset, level.inLength, out, level.width, level.height))
+            return false;
+        mipmaps[i].address = out;
+        mipmaps[i].len = level.width * level.height * 4;
+    }
+    return true;
+}
+
 // Plans the levels: w and h start at the top size; a level while either is non-zero and
 // fewer than `count` exist; then integer halving. `gap` bytes precede every level after the
 // first (KTX image-size fields). False when the file or the decode limit cannot hold them.
@@ -1014,14 +1031,11 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen)
     if (_data == nullptr)
         return false;
     _dataLen = ssize_t(total);
-    for (int i = 0; i < count; ++i) {
-        const BlockLevel& level = levels[i];
-        unsigned char* out = _data + level.outOffset;
-        if (!s3tc_decode(data + level.inOffset, level.inLength, out, level.width, level.height, flag))
-            return false;
-        _mipmaps[i].address = out;
-        _mipmaps[i].len = level.width * level.height * 4;
-    }
+    if (!decodeBlockLevels(levels, count, data, _data, _mipmaps,
+                           [flag](const uint8_t* in, size_t len, uint8_t* out, int w, int h) {
+                               return s3tc_decode(in, len, out, w, h, flag);
+                           }))
+        return false;
     _numberOfMipmaps = count;
     return true;
 }
@@ -1096,14 +1110,11 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen)
     if (_data == nullptr)
         return false;
     _dataLen = ssize_t(total);
-    for (int i = 0; i < count; ++i) {
-        const BlockLevel& level = levels[i];
-        unsigned char* out = _data + level.outOffset;
-        if (!atitc_decode(data + level.inOffset, level.inLength, out, level.width, level.height, flag))
-            return false;
-        _mipmaps[i].address = out;
-        _mipmaps[i].len = level.width * level.height * 4;
-    }
+    if (!decodeBlockLevels(levels, count, data, _data, _mipmaps,
+                           [flag](const uint8_t* in, size_t len, uint8_t* out, int w, int h) {
+                               return atitc_decode(in, len, out, w, h, flag);
+                           }))
+        return false;
     _numberOfMipmaps = count;
     return true;
 }
