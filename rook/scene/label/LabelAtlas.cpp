@@ -1,0 +1,184 @@
+#include "rook/scene/label/LabelAtlas.h"
+
+#include <cstdio>
+#include <new>
+
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Log.h"
+#include "rook/foundation/Value.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TextureAtlas.h"
+#include "rook/renderer/TextureCache.h"
+
+namespace rook {
+
+namespace {
+
+template <typename Init>
+LabelAtlas* makeLabel(Init init)
+{
+    auto* label = new (std::nothrow) LabelAtlas();
+    if (!label)
+        return nullptr;
+    if (!init(label)) {
+        delete label;
+        return nullptr;
+    }
+    label->autorelease();
+    return label;
+}
+
+int intEntry(const ValueMap& dict, const char* key)
+{
+    auto it = dict.find(key);
+    return it == dict.end() ? 0 : it->second.asInt();
+}
+
+} // namespace
+
+LabelAtlas* LabelAtlas::create()
+{
+    return makeLabel([](LabelAtlas*) { return true; });
+}
+
+LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& charMapFile, int itemWidth,
+                               int itemHeight, int startCharMap)
+{
+    return makeLabel([&](LabelAtlas* label) {
+        return label->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap);
+    });
+}
+
+LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& fntFile)
+{
+    return makeLabel([&](LabelAtlas* label) { return label->initWithString(string, fntFile); });
+}
+
+bool LabelAtlas::initWithString(const std::string& string, const std::string& charMapFile, int itemWidth,
+                                int itemHeight, int startCharMap)
+{
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = cache ? cache->addImage(charMapFile) : nullptr;
+    if (!texture) {
+        log("LabelAtlas: character map '%s' did not load", charMapFile.c_str());
+        return false;
+    }
+    return initWithString(string, texture, itemWidth, itemHeight, startCharMap);
+}
+
+bool LabelAtlas::initWithString(const std::string& string, Texture2D* texture, int itemWidth, int itemHeight,
+                                int startCharMap)
+{
+    if (!texture || itemWidth <= 0 || itemHeight <= 0)
+        return false;
+    if (!AtlasNode::initWithTexture(texture, itemWidth, itemHeight, static_cast<int>(string.size())))
+        return false;
+    _mapStartChar = startCharMap;
+    _string.clear();
+    setString(string);
+    return true;
+}
+
+bool LabelAtlas::initWithString(const std::string& string, const std::string& fntFile)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(fntFile);
+    if (path.empty()) {
+        log("LabelAtlas: character map description '%s' not found", fntFile.c_str());
+        return false;
+    }
+    const ValueMap dict = files->getValueMapFromFile(path);
+    if (intEntry(dict, "version") != 1) {
+        log("LabelAtlas: unsupported character map description '%s'", fntFile.c_str());
+        return false;
+    }
+    auto textureEntry = dict.find("textureFilename");
+    if (textureEntry == dict.end() || textureEntry->second.asString().empty())
+        return false;
+    const std::string texturePath = files->fullPathFromRelativeFile(textureEntry->second.asString(), path);
+    // Cell sizes are given in pixels.
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    const int width = static_cast<int>(static_cast<float>(intEntry(dict, "itemWidth")) / scale);
+    const int height = static_cast<int>(static_cast<float>(intEntry(dict, "itemHeight")) / scale);
+    const int startChar = intEntry(dict, "firstChar");
+    return initWithString(string, texturePath, width, height, startChar);
+}
+
+void LabelAtlas::setString(const std::string& label)
+{
+    const int64_t length = static_cast<int64_t>(label.size());
+    if (_textureAtlas && length > _textureAtlas->getCapacity() && !_textureAtlas->resizeCapacity(length)) {
+        log("LabelAtlas: no room for %lld characters", static_cast<long long>(length));
+        return;
+    }
+    _string = label;
+    updateAtlasValues();
+    setContentSize(Size(static_cast<float>(length * _itemWidth), static_cast<float>(_itemHeight)));
+    _quadsToDraw = length;
+}
+
+void LabelAtlas::updateAtlasValues()
+{
+    if (!_textureAtlas)
+        return;
+    Texture2D* texture = _textureAtlas->getTexture();
+    const int64_t length = static_cast<int64_t>(_string.size());
+    if (!texture || length > _textureAtlas->getCapacity())
+        return;
+
+    const float textureWide = static_cast<float>(texture->getPixelsWide());
+    const float textureHigh = static_cast<float>(texture->getPixelsHigh());
+    const float cellWidth = itemWidthInPixels();
+    const float cellHeight = itemHeightInPixels();
+    const int cells = _itemsPerRow * _itemsPerColumn;
+    const Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
+
+    _textureAtlas->removeAllQuads();
+    for (int64_t i = 0; i < length; ++i) {
+        SpriteQuad quad{};
+        const int index = static_cast<unsigned char>(_string[static_cast<size_t>(i)]) - _mapStartChar;
+        const float x = static_cast<float>(i * _itemWidth);
+        // A character outside the map keeps an empty (zero-area) quad in its place.
+        if (index >= 0 && index < cells && textureWide > 0 && textureHigh > 0) {
+            const int column = index % _itemsPerRow;
+            const int row = index / _itemsPerRow;
+            const float left = column * cellWidth / textureWide;
+            const float right = left + cellWidth / textureWide;
+            const float top = row * cellHeight / textureHigh;
+            const float bottom = top + cellHeight / textureHigh;
+            const float w = static_cast<float>(_itemWidth), h = static_cast<float>(_itemHeight);
+
+            quad.tl.texCoords = Tex2F(left, top);
+            quad.tr.texCoords = Tex2F(right, top);
+            quad.bl.texCoords = Tex2F(left, bottom);
+            quad.br.texCoords = Tex2F(right, bottom);
+            quad.bl.vertices = Vec3(x, 0, 0);
+            quad.br.vertices = Vec3(x + w, 0, 0);
+            quad.tl.vertices = Vec3(x, h, 0);
+            quad.tr.vertices = Vec3(x + w, h, 0);
+        } else {
+            quad.bl.vertices = quad.br.vertices = quad.tl.vertices = quad.tr.vertices = Vec3(x, 0, 0);
+        }
+        quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
+        _textureAtlas->updateQuad(&quad, i);
+    }
+}
+
+void LabelAtlas::updateColor()
+{
+    if (!_textureAtlas)
+        return;
+    const Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
+    SpriteQuad* quads = _textureAtlas->getQuads();
+    const int64_t count = _textureAtlas->getTotalQuads();
+    for (int64_t i = 0; i < count; ++i)
+        quads[i].tl.colors = quads[i].tr.colors = quads[i].bl.colors = quads[i].br.colors = color;
+}
+
+std::string LabelAtlas::getDescription() const
+{
+    return "<LabelAtlas | Tag = " + std::to_string(_tag) + ", Label = '" + _string + "'>";
+}
+
+} // namespace rook
