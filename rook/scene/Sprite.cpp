@@ -7,14 +7,18 @@
 #include <new>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
+#include "rook/foundation/MakeAutoreleased.h"
 #include "rook/platform-ios/Image.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/Renderer.h"
 #include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TextureAtlas.h"
 #include "rook/renderer/TextureCache.h"
 #include "rook/scene/Camera.h"
+#include "rook/scene/SpriteBatchNode.h"
 #include "rook/scene/SpriteFrame.h"
 
 namespace rook {
@@ -37,13 +41,7 @@ Rect toPixels(const Rect& r)
 template <typename Init>
 Sprite* autoreleased(Sprite* sprite, Init init)
 {
-    if (sprite && init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    if (sprite)
-        sprite->release();
-    return nullptr;
+    return makeAutoreleased(sprite, init);
 }
 
 Texture2D* whiteTexture()
@@ -143,6 +141,9 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 {
     const bool result = Node::init();
     if (result) {
+        _batchNode = nullptr;
+        _recursiveDirty = false;
+        setDirty(false);
         _opacityModifyRGB = true;
         _flippedX = _flippedY = false;
         _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
@@ -153,7 +154,10 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
         _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = white;
         setTexture(texture);
         setTextureRect(rect, rotated, rect.size);
+        setBatchNode(nullptr);
     }
+    _recursiveDirty = true;
+    setDirty(true);
     return result;
 }
 
@@ -199,7 +203,10 @@ void Sprite::setTexture(Texture2D* texture)
     }
     if (!texture)
         texture = whiteTexture();
-    if (_renderMode != RenderMode::QUAD_BATCHNODE && _texture != texture) {
+    // A batched sprite shows the batch node's texture.
+    if (_renderMode == RenderMode::QUAD_BATCHNODE)
+        return;
+    if (_texture != texture) {
         RK_SAFE_RETAIN(texture);
         RK_SAFE_RELEASE(_texture);
         _texture = texture;
@@ -292,6 +299,8 @@ void Sprite::rebuildGeometry()
 void Sprite::fillTextureCoords(const Rect& rectInPoints, SpriteQuad* quad)
 {
     Texture2D* texture = _texture;
+    if (_renderMode == RenderMode::QUAD_BATCHNODE)
+        texture = _textureAtlas ? _textureAtlas->getTexture() : nullptr;
     if (!texture)
         return;
     const Rect rect = toPixels(rectInPoints);
@@ -333,8 +342,10 @@ void Sprite::fillVertexCoords(const Rect& rect, SpriteQuad* quad)
         relativeOffset.y = -relativeOffset.y;
     _offsetPosition.x = relativeOffset.x + (_untrimmedSize.width - _rect.size.width) / 2;
     _offsetPosition.y = relativeOffset.y + (_untrimmedSize.height - _rect.size.height) / 2;
-    if (_renderMode == RenderMode::QUAD_BATCHNODE)
+    if (_renderMode == RenderMode::QUAD_BATCHNODE) {
+        setDirty(true); // updateTransform places the quad in the batch node's space
         return;
+    }
     Vec2 offset = _offsetPosition;
     if (_renderMode == RenderMode::QUAD) {
         offset.x *= _stretchFactor.x;
@@ -521,7 +532,7 @@ void Sprite::setFlippedX(bool flippedX)
     if (_flippedX == flippedX)
         return;
     _flippedX = flippedX;
-    rebuildGeometry();
+    applyFlipX();
 }
 
 void Sprite::setFlippedY(bool flippedY)
@@ -529,8 +540,14 @@ void Sprite::setFlippedY(bool flippedY)
     if (_flippedY == flippedY)
         return;
     _flippedY = flippedY;
-    rebuildGeometry();
+    applyFlipY();
 }
+
+// A batched sprite rebuilds too: a trimmed frame's offset mirrors with the flip, and the batched
+// rebuild only marks the quad dirty for updateTransform.
+void Sprite::applyFlipX() { rebuildGeometry(); }
+
+void Sprite::applyFlipY() { rebuildGeometry(); }
 
 void Sprite::setOpacityModifyRGB(bool modify)
 {
@@ -565,6 +582,12 @@ void Sprite::updateColor()
             _sliceVertices[i].colors = color;
     }
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
+    if (_renderMode == RenderMode::QUAD_BATCHNODE) {
+        if (_atlasIndex != -1 && _textureAtlas)
+            _textureAtlas->updateQuad(&_quad, _atlasIndex);
+        else
+            setDirty(true);
+    }
 }
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
@@ -587,9 +610,266 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 std::string Sprite::getDescription() const
 {
     char text[64];
+    Texture2D* texture = _texture;
+    if (_renderMode == RenderMode::QUAD_BATCHNODE)
+        texture = _textureAtlas ? _textureAtlas->getTexture() : nullptr;
     std::snprintf(text, sizeof(text), "<Sprite | Tag = %d, TextureID = %u>", _tag,
-                  _texture ? static_cast<unsigned>(_texture->getName()) : 0u);
+                  texture ? static_cast<unsigned>(texture->getName()) : 0u);
     return text;
+}
+
+// ---------------------------------------------------------------------------
+// Batching
+
+void Sprite::setBatchNode(SpriteBatchNode* batchNode)
+{
+    _batchNode = batchNode;
+    if (batchNode) {
+        _renderMode = RenderMode::QUAD_BATCHNODE;
+        _transformToBatch = Mat4::IDENTITY;
+        _textureAtlas = batchNode->getTextureAtlas();
+        return;
+    }
+    // Drawing by itself again: a sprite that kept its slices is slice-9, any other a quad.
+    if (_renderMode == RenderMode::QUAD_BATCHNODE)
+        _renderMode = _sliceVertices ? RenderMode::SLICE9 : RenderMode::QUAD;
+    if (_renderMode == RenderMode::QUAD)
+        pointTrianglesAtQuad();
+    _atlasIndex = -1;
+    _textureAtlas = nullptr;
+    _recursiveDirty = false;
+    setDirty(false);
+    // The quad held batch-node coordinates: back to the sprite's own space and texture.
+    refreshStretchFactor();
+    rebuildGeometry();
+}
+
+void Sprite::markDirtyRecursively(bool value)
+{
+    _recursiveDirty = value;
+    setDirty(value);
+    for (Node* child : _children) {
+        if (auto* sprite = dynamic_cast<Sprite*>(child))
+            sprite->markDirtyRecursively(true);
+    }
+}
+
+void Sprite::markReorderDirtyUpwards()
+{
+    if (_reorderChildDirty)
+        return;
+    _reorderChildDirty = true;
+    if (_parent && _parent != static_cast<Node*>(_batchNode)) {
+        if (auto* parent = dynamic_cast<Sprite*>(_parent))
+            parent->markReorderDirtyUpwards();
+    }
+}
+
+void Sprite::transformChanged()
+{
+    if (_recursiveDirty)
+        return;
+    _recursiveDirty = true;
+    setDirty(true);
+    if (!_children.empty())
+        markDirtyRecursively(true);
+}
+
+void Sprite::updateTransform()
+{
+    if (_renderMode == RenderMode::QUAD_BATCHNODE && isDirty()) {
+        Node* batch = _batchNode;
+        auto* parentSprite = (_parent && _parent != batch) ? dynamic_cast<Sprite*>(_parent) : nullptr;
+        if (!_visible || (parentSprite && parentSprite->_shouldBeHidden)) {
+            _quad.bl.vertices = _quad.br.vertices = _quad.tl.vertices = _quad.tr.vertices = Vec3(0, 0, 0);
+            _shouldBeHidden = true;
+        } else {
+            _shouldBeHidden = false;
+            if (parentSprite)
+                _transformToBatch = parentSprite->_transformToBatch * getNodeToParentTransform();
+            else
+                _transformToBatch = getNodeToParentTransform();
+
+            const float x1 = _offsetPosition.x, y1 = _offsetPosition.y;
+            const float x2 = x1 + _rect.size.width, y2 = y1 + _rect.size.height;
+            const float* m = _transformToBatch.m;
+            auto place = [&](float x, float y) {
+                return Vec3(x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13], _positionZ);
+            };
+            _quad.bl.vertices = place(x1, y1);
+            _quad.br.vertices = place(x2, y1);
+            _quad.tl.vertices = place(x1, y2);
+            _quad.tr.vertices = place(x2, y2);
+            fillTextureCoords(_rect, &_quad);
+        }
+        if (_textureAtlas)
+            _textureAtlas->updateQuad(&_quad, _atlasIndex);
+        _recursiveDirty = false;
+        setDirty(false);
+    }
+    Node::updateTransform();
+}
+
+void Sprite::setPosition(const Vec2& position)
+{
+    Node::setPosition(position);
+    transformChanged();
+}
+
+void Sprite::setPosition(float x, float y)
+{
+    Node::setPosition(x, y);
+    transformChanged();
+}
+
+void Sprite::setRotation(float rotation)
+{
+    Node::setRotation(rotation);
+    transformChanged();
+}
+
+void Sprite::setRotationSkewX(float rotationX)
+{
+    Node::setRotationSkewX(rotationX);
+    transformChanged();
+}
+
+void Sprite::setRotationSkewY(float rotationY)
+{
+    Node::setRotationSkewY(rotationY);
+    transformChanged();
+}
+
+void Sprite::setScaleX(float scaleX)
+{
+    Node::setScaleX(scaleX);
+    transformChanged();
+}
+
+void Sprite::setScaleY(float scaleY)
+{
+    Node::setScaleY(scaleY);
+    transformChanged();
+}
+
+void Sprite::setScale(float scale)
+{
+    Node::setScale(scale);
+    transformChanged();
+}
+
+void Sprite::setScale(float scaleX, float scaleY)
+{
+    Node::setScale(scaleX, scaleY);
+    transformChanged();
+}
+
+void Sprite::setPositionZ(float positionZ)
+{
+    Node::setPositionZ(positionZ);
+    transformChanged();
+}
+
+void Sprite::setSkewX(float skewX)
+{
+    Node::setSkewX(skewX);
+    transformChanged();
+}
+
+void Sprite::setSkewY(float skewY)
+{
+    Node::setSkewY(skewY);
+    transformChanged();
+}
+
+void Sprite::setAnchorPoint(const Vec2& anchorPoint)
+{
+    Node::setAnchorPoint(anchorPoint);
+    transformChanged();
+}
+
+void Sprite::setVisible(bool visible)
+{
+    Node::setVisible(visible);
+    transformChanged();
+}
+
+bool Sprite::canJoinBatch(Node* child) const
+{
+    if (!dynamic_cast<Sprite*>(child)) {
+        RKLOGWARN("Sprite::addChild: a batched sprite takes only sprites as children");
+        return false;
+    }
+    return canAdopt(child);
+}
+
+void Sprite::addChild(Node* child, int localZOrder, int tag)
+{
+    if (!child)
+        return;
+    if (_renderMode == RenderMode::QUAD_BATCHNODE) {
+        if (!canJoinBatch(child))
+            return;
+        _batchNode->appendChild(static_cast<Sprite*>(child));
+        if (!_reorderChildDirty)
+            markReorderDirtyUpwards();
+    }
+    Node::addChild(child, localZOrder, tag);
+}
+
+void Sprite::addChild(Node* child, int localZOrder, const std::string& name)
+{
+    if (!child)
+        return;
+    if (_renderMode == RenderMode::QUAD_BATCHNODE) {
+        if (!canJoinBatch(child))
+            return;
+        _batchNode->appendChild(static_cast<Sprite*>(child));
+        if (!_reorderChildDirty)
+            markReorderDirtyUpwards();
+    }
+    Node::addChild(child, localZOrder, name);
+}
+
+void Sprite::removeChild(Node* child, bool cleanup)
+{
+    // Only a child of this sprite leaves the atlas: another sprite's quad must stay.
+    if (_renderMode == RenderMode::QUAD_BATCHNODE && child && child->getParent() == this) {
+        if (auto* sprite = dynamic_cast<Sprite*>(child))
+            _batchNode->removeSpriteFromAtlas(sprite);
+    }
+    Node::removeChild(child, cleanup);
+}
+
+void Sprite::removeAllChildrenWithCleanup(bool cleanup)
+{
+    if (_renderMode == RenderMode::QUAD_BATCHNODE) {
+        for (Node* child : _children) {
+            if (auto* sprite = dynamic_cast<Sprite*>(child))
+                _batchNode->removeSpriteFromAtlas(sprite);
+        }
+    }
+    Node::removeAllChildrenWithCleanup(cleanup);
+}
+
+void Sprite::reorderChild(Node* child, int localZOrder)
+{
+    if (child && _renderMode == RenderMode::QUAD_BATCHNODE && !_reorderChildDirty) {
+        markReorderDirtyUpwards();
+        _batchNode->reorderBatch(true);
+    }
+    Node::reorderChild(child, localZOrder);
+}
+
+void Sprite::sortAllChildren()
+{
+    if (!_reorderChildDirty)
+        return;
+    Node::sortAllChildren();
+    if (_renderMode == RenderMode::QUAD_BATCHNODE) {
+        for (Node* child : _children)
+            child->sortAllChildren();
+    }
 }
 
 } // namespace rook

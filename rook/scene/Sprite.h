@@ -7,21 +7,30 @@
 // stretched to the content size unless stretching is disabled, in which case it keeps the
 // texture rectangle's size, centred in the content size.
 //
-// Not here yet: batch nodes and polygon meshes.
+// A child of a SpriteBatchNode draws nothing by itself: it keeps its quad, in the batch node's
+// space, at its atlas index in the batch node's texture atlas, rebuilt by updateTransform only
+// when a transform, flip, rect or visibility change marked it dirty. Its own children must be
+// sprites of the batch too.
+//
+// Not here yet: polygon meshes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "rook/renderer/RenderTypes.h"
 #include "rook/renderer/TrianglesCommand.h"
 #include "rook/scene/Node.h"
+#include "rook/scene/TextureProtocol.h"
 
 namespace rook {
 
+class SpriteBatchNode;
 class SpriteFrame;
 class Texture2D;
+class TextureAtlas;
 
-class Sprite : public Node {
+class Sprite : public Node, public TextureProtocol {
 public:
     enum class RenderMode : int { QUAD = 0, POLYGON = 1, SLICE9 = 2, QUAD_BATCHNODE = 3 };
 
@@ -39,8 +48,8 @@ public:
     static Sprite* createWithSpriteFrame(SpriteFrame* spriteFrame);
 
     // Texture and rect
-    virtual Texture2D* getTexture() const { return _texture; }
-    virtual void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const override { return _texture; }
+    void setTexture(Texture2D* texture) override;
     virtual void setTexture(const std::string& filename);
     virtual void setTextureRect(const Rect& rect);
     virtual void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
@@ -77,8 +86,50 @@ public:
     bool isFlippedY() const { return _flippedY; }
     void setOpacityModifyRGB(bool modify);
     bool isOpacityModifyRGB() const { return _opacityModifyRGB; }
-    void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+
+    // Batching: the batch node, its atlas and this sprite's quad index in it.
+    virtual SpriteBatchNode* getBatchNode() const { return _batchNode; }
+    // Joins (non-null) or leaves (null) a batch node; leaving draws by itself again.
+    virtual void setBatchNode(SpriteBatchNode* batchNode);
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    void setTextureAtlas(TextureAtlas* textureAtlas) { _textureAtlas = textureAtlas; }
+    int64_t getAtlasIndex() const { return _atlasIndex; }
+    void setAtlasIndex(int64_t atlasIndex) { _atlasIndex = atlasIndex; }
+    // Whether the batched quad must be rebuilt.
+    virtual bool isDirty() const { return _dirty; }
+    virtual void setDirty(bool dirty) { _dirty = dirty; }
+    virtual void markDirtyRecursively(bool value);
+    // Marks this sprite and its batched ancestor sprites for re-sorting.
+    virtual void markReorderDirtyUpwards();
+    // Batched: rebuilds the quad in the atlas when dirty, then the children's.
+    void updateTransform() override;
+
+    // Transform setters mark a batched sprite (and its children) dirty.
+    void setPosition(const Vec2& position) override;
+    void setPosition(float x, float y) override;
+    void setRotation(float rotation) override;
+    void setRotationSkewX(float rotationX) override;
+    void setRotationSkewY(float rotationY) override;
+    void setScaleX(float scaleX) override;
+    void setScaleY(float scaleY) override;
+    void setScale(float scale) override;
+    void setScale(float scaleX, float scaleY) override;
+    void setPositionZ(float positionZ) override;
+    void setSkewX(float skewX) override;
+    void setSkewY(float skewY) override;
+    void setAnchorPoint(const Vec2& anchorPoint) override;
+    void setVisible(bool visible) override;
+
+    // Children of a batched sprite join the batch node's atlas.
+    using Node::addChild;
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    void reorderChild(Node* child, int localZOrder) override;
+    void sortAllChildren() override;
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     std::string getDescription() const override;
@@ -105,9 +156,23 @@ protected:
     void rebuildGeometry();
     void fillTextureCoords(const Rect& rect, SpriteQuad* quad);
     void fillVertexCoords(const Rect& rect, SpriteQuad* quad);
+    virtual void applyFlipX();
+    virtual void applyFlipY();
+    // Batched: a transform change dirties this quad and, once, the children's.
+    void transformChanged();
+    // Batched: whether child may join this sprite (and so the atlas).
+    bool canJoinBatch(Node* child) const;
     void rebuildSlices();
     void fillSliceTriangle(int slice, const SpriteQuad& quad);
     void pointTrianglesAtQuad();
+
+    TextureAtlas* _textureAtlas = nullptr;   // the batch node's, not retained
+    int64_t _atlasIndex = -1;
+    SpriteBatchNode* _batchNode = nullptr;   // not retained
+    bool _dirty = false;
+    bool _recursiveDirty = false;            // dirty was already passed to the children
+    bool _shouldBeHidden = false;            // batched under a hidden ancestor sprite
+    Mat4 _transformToBatch;
 
     BlendFunc _blendFunc;
     Texture2D* _texture = nullptr;        // retained
