@@ -64,13 +64,7 @@ void Layer::setTouchEnabled(bool enabled)
     if (_touchListener || !_eventDispatcher)
         return;
     if (_touchMode == ONE_BY_ONE) {
-        auto* listener = EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(_swallowsTouches);
-        listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-        listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-        listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-        listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-        _touchListener = listener;
+        _touchListener = createSingleTouchListener(_swallowsTouches);
     } else {
         auto* listener = EventListenerTouchAllAtOnce::create();
         listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
@@ -80,6 +74,17 @@ void Layer::setTouchEnabled(bool enabled)
         _touchListener = listener;
     }
     _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+}
+
+EventListener* Layer::createSingleTouchListener(bool swallowsTouches)
+{
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(swallowsTouches);
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    return listener;
 }
 
 void Layer::setTouchMode(int mode)

@@ -80,6 +80,9 @@ public:
 protected:
     Layer();
 
+    // A one-by-one touch listener bound to this layer's single-touch handlers.
+    EventListener* createSingleTouchListener(bool swallowsTouches);
+
     bool _touchEnabled = false;
     bool _accelerometerEnabled = false;
     bool _keyboardEnabled = false;
