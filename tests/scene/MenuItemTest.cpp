@@ -340,7 +340,7 @@ TEST_F(MenuItemTest, EmptyToggleHasNoSelectionUntilItGetsSubItems)
     toggle->setSubItems({b, a, c});
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
     EXPECT_EQ(toggle->getChildren(), (std::vector<Node*>{b}));
-    EXPECT_EQ(toggle->getSubItems(), (std::vector<MenuItem*>{b, a, c}));
+    EXPECT_EQ(toggle->getSubItems().getData(), (std::vector<MenuItem*>{b, a, c}));
 }
 
 namespace {

@@ -324,12 +324,12 @@ protected:
 
     Menu* menuOf(const std::vector<Size>& sizes, const Size& menuSize)
     {
-        std::vector<MenuItem*> items;
+        Vector<MenuItem*> items;
         for (const Size& size : sizes) {
             MenuItem* item = MenuItem::create();
             item->setContentSize(size);
             item->setPosition(1000, 1000); // where refused layouts leave them
-            items.push_back(item);
+            items.pushBack(item);
         }
         Menu* menu = Menu::createWithArray(items);
         menu->setContentSize(menuSize);

@@ -70,7 +70,7 @@ std::vector<int> countsFrom(const ValueVector& values)
 
 Menu* Menu::create()
 {
-    return createWithArray({});
+    return createWithArray(Vector<MenuItem*>());
 }
 
 Menu* Menu::create(MenuItem* item, ...)
@@ -84,18 +84,18 @@ Menu* Menu::create(MenuItem* item, ...)
 
 Menu* Menu::createWithItem(MenuItem* item)
 {
-    return createWithArray(item ? std::vector<MenuItem*>{item} : std::vector<MenuItem*>{});
+    return createWithArray(item ? Vector<MenuItem*>{item} : Vector<MenuItem*>());
 }
 
 Menu* Menu::createWithItems(MenuItem* first, va_list args)
 {
-    std::vector<MenuItem*> items;
+    Vector<MenuItem*> items;
     for (MenuItem* item = first; item; item = va_arg(args, MenuItem*))
-        items.push_back(item);
+        items.pushBack(item);
     return createWithArray(items);
 }
 
-Menu* Menu::createWithArray(const std::vector<MenuItem*>& items)
+Menu* Menu::createWithArray(const Vector<MenuItem*>& items)
 {
     auto* menu = new (std::nothrow) Menu();
     if (menu && menu->initWithArray(items)) {
@@ -111,10 +111,10 @@ Menu::~Menu() = default;
 
 bool Menu::init()
 {
-    return initWithArray({});
+    return initWithArray(Vector<MenuItem*>());
 }
 
-bool Menu::initWithArray(const std::vector<MenuItem*>& items)
+bool Menu::initWithArray(const Vector<MenuItem*>& items)
 {
     if (!Layer::init())
         return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rook/foundation/Value.h"
+#include "rook/foundation/Vector.h"
 #include "rook/scene/Layer.h"
 
 namespace rook {
@@ -26,7 +27,7 @@ public:
     static Menu* create();
     // The items up to a null terminator, in order.
     static Menu* create(MenuItem* item, ...);
-    static Menu* createWithArray(const std::vector<MenuItem*>& items);
+    static Menu* createWithArray(const Vector<MenuItem*>& items);
     static Menu* createWithItem(MenuItem* item);
     // The items from first, then from args up to a null terminator.
     static Menu* createWithItems(MenuItem* first, va_list args);
@@ -51,7 +52,7 @@ public:
     virtual MenuItem* getItemForTouch(Touch* touch, const Camera* camera);
 
     // ---- not virtual ----
-    bool initWithArray(const std::vector<MenuItem*>& items);
+    bool initWithArray(const Vector<MenuItem*>& items);
 
     // Positions are relative to the menu's centre. The vertical and horizontal forms use the
     // scaled sizes of the items, 5 points apart unless a padding is given.

@@ -24,7 +24,7 @@ MenuItemToggle* MenuItemToggle::create(MenuItem* item)
     return toggle;
 }
 
-MenuItemToggle* MenuItemToggle::createWithCallback(const MenuCallback& callback, const std::vector<MenuItem*>& items)
+MenuItemToggle* MenuItemToggle::createWithCallback(const MenuCallback& callback, const Vector<MenuItem*>& items)
 {
     auto* toggle = new (std::nothrow) MenuItemToggle();
     if (!toggle)
@@ -34,24 +34,14 @@ MenuItemToggle* MenuItemToggle::createWithCallback(const MenuCallback& callback,
     return toggle;
 }
 
-MenuItemToggle::~MenuItemToggle()
-{
-    releaseSubItems();
-}
-
-void MenuItemToggle::releaseSubItems()
-{
-    for (MenuItem* item : _subItems)
-        item->release();
-    _subItems.clear();
-}
+MenuItemToggle::~MenuItemToggle() = default;
 
 bool MenuItemToggle::initWithItem(MenuItem* item)
 {
-    return initWithCallback(MenuCallback(), item ? std::vector<MenuItem*>{item} : std::vector<MenuItem*>{});
+    return initWithCallback(MenuCallback(), item ? Vector<MenuItem*>{item} : Vector<MenuItem*>());
 }
 
-bool MenuItemToggle::initWithCallback(const MenuCallback& callback, const std::vector<MenuItem*>& items)
+bool MenuItemToggle::initWithCallback(const MenuCallback& callback, const Vector<MenuItem*>& items)
 {
     MenuItem::initWithCallback(callback);
     for (MenuItem* item : items)
@@ -65,26 +55,17 @@ bool MenuItemToggle::initWithCallback(const MenuCallback& callback, const std::v
 
 void MenuItemToggle::addSubItem(MenuItem* item)
 {
-    if (!item)
-        return;
-    item->retain();
-    _subItems.push_back(item);
+    if (item)
+        _subItems.pushBack(item);
 }
 
-void MenuItemToggle::setSubItems(const std::vector<MenuItem*>& items)
+void MenuItemToggle::setSubItems(const Vector<MenuItem*>& items)
 {
-    // Retain the new ones first: they may include some of the current ones.
-    for (MenuItem* item : items)
-        if (item)
-            item->retain();
     if (_selectedItem) {
         _selectedItem->removeFromParentAndCleanup(false);
         _selectedItem = nullptr;
     }
-    releaseSubItems();
-    for (MenuItem* item : items)
-        if (item)
-            _subItems.push_back(item);
+    _subItems = items;
     _selectedIndex = NO_SELECTION;
     setSelectedIndex(0);
 }
@@ -93,14 +74,14 @@ void MenuItemToggle::setSelectedIndex(unsigned int index)
 {
     if (index == _selectedIndex || _subItems.empty())
         return;
-    if (index >= _subItems.size()) {
-        RKLOGWARN("MenuItemToggle::setSelectedIndex: index %u is out of range (%zu items)", index, _subItems.size());
+    if (static_cast<ptrdiff_t>(index) >= _subItems.size()) {
+        RKLOGWARN("MenuItemToggle::setSelectedIndex: index %u is out of range (%td items)", index, _subItems.size());
         return;
     }
     _selectedIndex = index;
     if (_selectedItem)
         _selectedItem->removeFromParentAndCleanup(false);
-    _selectedItem = _subItems[index];
+    _selectedItem = _subItems.at(static_cast<ptrdiff_t>(index));
     addChild(_selectedItem);
     const Size& size = _selectedItem->getContentSize();
     setContentSize(size);
@@ -109,13 +90,13 @@ void MenuItemToggle::setSelectedIndex(unsigned int index)
 
 MenuItem* MenuItemToggle::getSelectedItem() const
 {
-    return _selectedIndex < _subItems.size() ? _subItems[_selectedIndex] : nullptr;
+    return _subItems.at(static_cast<ptrdiff_t>(_selectedIndex));
 }
 
 void MenuItemToggle::activate()
 {
     if (_enabled && !_subItems.empty())
-        setSelectedIndex(static_cast<unsigned int>((_selectedIndex + 1u) % _subItems.size()));
+        setSelectedIndex(static_cast<unsigned int>((_selectedIndex + 1u) % static_cast<unsigned int>(_subItems.size())));
     MenuItem::activate();
 }
 

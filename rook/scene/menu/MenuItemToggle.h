@@ -2,8 +2,7 @@
 // current sub-item is a child of the toggle; the toggle keeps all of them alive.
 #pragma once
 
-#include <vector>
-
+#include "rook/foundation/Vector.h"
 #include "rook/scene/menu/MenuItem.h"
 
 namespace rook {
@@ -16,7 +15,7 @@ public:
     static MenuItemToggle* create();
     static MenuItemToggle* create(MenuItem* item);
     // The items in order; the first is selected.
-    static MenuItemToggle* createWithCallback(const MenuCallback& callback, const std::vector<MenuItem*>& items);
+    static MenuItemToggle* createWithCallback(const MenuCallback& callback, const Vector<MenuItem*>& items);
 
     ~MenuItemToggle() override;
 
@@ -29,8 +28,8 @@ public:
     // ---- not virtual ----
     void addSubItem(MenuItem* item);
     // Replaces every sub-item and selects the first of the new ones (if any).
-    void setSubItems(const std::vector<MenuItem*>& items);
-    const std::vector<MenuItem*>& getSubItems() const { return _subItems; }
+    void setSubItems(const Vector<MenuItem*>& items);
+    const Vector<MenuItem*>& getSubItems() const { return _subItems; }
     // Shows the sub-item at index; an index with no sub-item is refused.
     void setSelectedIndex(unsigned int index);
     unsigned int getSelectedIndex() const { return _selectedIndex; }
@@ -38,18 +37,16 @@ public:
     MenuItem* getSelectedItem() const;
 
     bool initWithItem(MenuItem* item);
-    bool initWithCallback(const MenuCallback& callback, const std::vector<MenuItem*>& items);
+    bool initWithCallback(const MenuCallback& callback, const Vector<MenuItem*>& items);
 
 protected:
     MenuItemToggle() = default;
 
     unsigned int _selectedIndex = 0;
     MenuItem* _selectedItem = nullptr; // the sub-item shown as a child
-    std::vector<MenuItem*> _subItems;  // retained
+    Vector<MenuItem*> _subItems;
 
 private:
-    void releaseSubItems();
-
     RK_DISALLOW_COPY_AND_ASSIGN(MenuItemToggle);
 };
 
