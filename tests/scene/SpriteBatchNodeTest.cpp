@@ -328,6 +328,12 @@ TEST_F(SpriteBatchNodeTest, BatchedSpritesShowRectFlipAndColourChanges)
     EXPECT_EQ(drawCalls(), 1u);
     expectColour(left, RGBA{paletteColour(7).r, 0, 0, 255}, "tinted");
 
+    // The quads are in the batch node's space: moving the batch node moves them all.
+    batch->setPosition(Vec2(0, 100));
+    frame();
+    expectColour(left, kBlack, "old place after the batch node moved");
+    expectColour(left + Vec2(0, 100), RGBA{paletteColour(7).r, 0, 0, 255}, "moved with the batch node");
+
     // A batched sprite shows the atlas texture whatever texture it is given.
     Texture2D* other = makePalette();
     Texture2D* own = sprite->getTexture();
