@@ -1110,6 +1110,13 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     _director->pushMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
     _director->loadMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
+    visitChildrenAndDraw(renderer, flags);
+
+    _director->popMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
+}
+
+void Node::visitChildrenAndDraw(Renderer* renderer, uint32_t flags)
+{
     const bool visibleByCamera = isVisitableByVisitingCamera();
 
     if (!_children.empty()) {
@@ -1131,8 +1138,6 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     } else if (visibleByCamera) {
         this->draw(renderer, _modelViewTransform, flags);
     }
-
-    _director->popMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
 }
 
 void Node::visit()

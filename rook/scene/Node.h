@@ -336,6 +336,10 @@ public:
 
     const Mat4& getModelViewTransform() const { return _modelViewTransform; }
 
+    // The body of a visit: children below z 0, this node's draw (when the visiting camera
+    // sees it), then the other children, all with the model-view transform and flags.
+    void visitChildrenAndDraw(Renderer* renderer, uint32_t flags);
+
 protected:
     Node();
     ~Node() override;
