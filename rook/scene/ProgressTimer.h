@@ -58,6 +58,7 @@ public:
     const Vertex2DColorUV* getVertexData() const { return _vertexData; }
 
     void setAnchorPoint(const Vec2& anchorPoint) override;
+    using Node::draw;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
     // Colour and opacity are the sprite's.
