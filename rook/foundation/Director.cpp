@@ -34,6 +34,7 @@
 #include "rook/renderer/Texture2D.h"
 #include "rook/renderer/TextureCache.h"
 #include "rook/scene/ActionManager.h"
+#include "rook/scene/DrawPrimitives.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/Scene.h"
 #include "rook/scene/TransitionScene.h"
@@ -383,8 +384,9 @@ void Director::reset()
 
     stopAnimation();
 
-    // The statistics labels, the font caches, the primitive-drawing program and the
-    // sprite-frame and animation caches are torn down here as they join the engine.
+    // The statistics labels, the font caches and the sprite-frame and animation caches are
+    // torn down here as they join the engine.
+    DrawPrimitives::releaseProgram();
     if (_textureCache) {
         _textureCache->waitForQuit();
         _textureCache->release();

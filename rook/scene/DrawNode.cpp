@@ -14,6 +14,7 @@
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/Renderer.h"
+#include "rook/scene/CurvePoints.h"
 #include "rook/scene/PointArray.h"
 
 namespace rook {
@@ -242,12 +243,7 @@ void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigne
     Vec2* vertices = newPoints(count);
     if (!vertices) return;
 
-    const float coef = 2.0f * static_cast<float>(M_PI) / static_cast<float>(segments);
-    for (unsigned int i = 0; i <= segments; ++i) {
-        const float rads = static_cast<float>(i) * coef + angle;
-        vertices[i].x = radius * std::cos(rads) * scaleX + center.x;
-        vertices[i].y = radius * std::sin(rads) * scaleY + center.y;
-    }
+    circlePoints(vertices, center, radius, angle, segments, scaleX, scaleY);
     if (drawLineToCenter) vertices[segments + 1] = center;
 
     drawPoly(vertices, count, true, color);
@@ -267,14 +263,7 @@ void DrawNode::drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec
     Vec2* vertices = newPoints(segments + 1);
     if (!vertices) return;
 
-    float t = 0.0f;
-    for (unsigned int i = 0; i < segments; ++i) {
-        const float s = 1.0f - t;
-        vertices[i].x = s * s * origin.x + 2.0f * s * t * control.x + t * t * destination.x;
-        vertices[i].y = s * s * origin.y + 2.0f * s * t * control.y + t * t * destination.y;
-        t += 1.0f / static_cast<float>(segments);
-    }
-    vertices[segments] = destination;
+    quadBezierPoints(vertices, origin, control, destination, segments);
 
     drawPoly(vertices, segments + 1, false, color);
     delete[] vertices;
@@ -287,15 +276,7 @@ void DrawNode::drawCubicBezier(const Vec2& origin, const Vec2& control1, const V
     Vec2* vertices = newPoints(segments + 1);
     if (!vertices) return;
 
-    float t = 0.0f;
-    for (unsigned int i = 0; i < segments; ++i) {
-        const float s = 1.0f - t;
-        const float a = s * s * s, b = 3.0f * s * s * t, c = 3.0f * s * t * t, d = t * t * t;
-        vertices[i].x = a * origin.x + b * control1.x + c * control2.x + d * destination.x;
-        vertices[i].y = a * origin.y + b * control1.y + c * control2.y + d * destination.y;
-        t += 1.0f / static_cast<float>(segments);
-    }
-    vertices[segments] = destination;
+    cubicBezierPoints(vertices, origin, control1, control2, destination, segments);
 
     drawPoly(vertices, segments + 1, false, color);
     delete[] vertices;
@@ -308,23 +289,7 @@ void DrawNode::drawCardinalSpline(PointArray* config, float tension, unsigned in
     Vec2* vertices = newPoints(segments + 1);
     if (!vertices) return;
 
-    const ssize_t count = config->count();
-    const float deltaT = 1.0f / static_cast<float>(count);
-    for (unsigned int i = 0; i <= segments; ++i) {
-        const float dt = static_cast<float>(i) / static_cast<float>(segments);
-        ssize_t p;
-        float lt;
-        if (dt == 1.0f) {
-            p = count - 1;
-            lt = 1.0f;
-        } else {
-            p = static_cast<ssize_t>(dt / deltaT);
-            lt = (dt - deltaT * static_cast<float>(p)) / deltaT;
-        }
-        vertices[i] = rkCardinalSplineAt(config->getControlPointAtIndex(p - 1), config->getControlPointAtIndex(p),
-                                         config->getControlPointAtIndex(p + 1), config->getControlPointAtIndex(p + 2),
-                                         tension, lt);
-    }
+    cardinalSplinePoints(vertices, config, tension, segments);
 
     drawPoly(vertices, segments + 1, false, color);
     delete[] vertices;
