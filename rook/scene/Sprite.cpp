@@ -27,9 +27,6 @@ const char* const Sprite::WHITE_TEXTURE_KEY = "/rk_2x2_white_image";
 
 namespace {
 
-// The two triangles of a quad: top-left, bottom-left, top-right and bottom-right, bottom-left.
-unsigned short kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
-
 float contentScale() { return Director::getInstance()->getContentScaleFactor(); }
 
 Rect toPixels(const Rect& r)
@@ -80,6 +77,11 @@ Sprite* Sprite::create(const std::string& filename, const Rect& rect)
     return autoreleased(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithFile(filename, rect); });
 }
 
+Sprite* Sprite::create(const PolygonInfo& info)
+{
+    return autoreleased(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithPolygon(info); });
+}
+
 Sprite* Sprite::createWithTexture(Texture2D* texture)
 {
     return autoreleased(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
@@ -105,13 +107,7 @@ Sprite::Sprite()
     pointTrianglesAtQuad();
 }
 
-void Sprite::pointTrianglesAtQuad()
-{
-    _triangles.verts = &_quad.tl;
-    _triangles.vertCount = 4;
-    _triangles.indices = kQuadIndices;
-    _triangles.indexCount = 6;
-}
+void Sprite::pointTrianglesAtQuad() { _polyInfo.setQuad(&_quad); }
 
 Sprite::~Sprite()
 {
@@ -159,6 +155,26 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     _recursiveDirty = true;
     setDirty(true);
     return result;
+}
+
+bool Sprite::initWithPolygon(const PolygonInfo& info)
+{
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = cache ? cache->addImage(info.getFilename()) : nullptr;
+    if (!texture || !initWithTexture(texture))
+        return false;
+    _polyInfo = info;
+    _renderMode = RenderMode::POLYGON;
+    const float f = contentScale();
+    const Size& pixels = info.getRect().size;
+    Node::setContentSize(Size(pixels.width / f, pixels.height / f));
+    return true;
+}
+
+void Sprite::setPolygonInfo(const PolygonInfo& info)
+{
+    _polyInfo = info;
+    _renderMode = RenderMode::POLYGON;
 }
 
 Texture2D* Sprite::loadFileTexture(const std::string& filename)
@@ -388,10 +404,12 @@ void Sprite::setCenterRectNormalized(const Rect& rectTopLeft)
                                            static_cast<unsigned short>(b + 1), static_cast<unsigned short>(b + 5), b};
             std::copy(six, six + 6, _sliceIndices + 6 * i);
         }
-        _triangles.verts = _sliceVertices;
-        _triangles.vertCount = 16;
-        _triangles.indices = _sliceIndices;
-        _triangles.indexCount = 54;
+        TriangleData slices;
+        slices.verts = _sliceVertices;
+        slices.vertCount = 16;
+        slices.indices = _sliceIndices;
+        slices.indexCount = 54;
+        _polyInfo.setTriangles(slices);
     }
     refreshStretchFactor();
     rebuildGeometry();
@@ -544,10 +562,31 @@ void Sprite::setFlippedY(bool flippedY)
 }
 
 // A batched sprite rebuilds too: a trimmed frame's offset mirrors with the flip, and the batched
-// rebuild only marks the quad dirty for updateTransform.
-void Sprite::applyFlipX() { rebuildGeometry(); }
+// rebuild only marks the quad dirty for updateTransform. A polygon's vertices mirror in the
+// content size.
+void Sprite::applyFlipX()
+{
+    if (_renderMode != RenderMode::POLYGON) {
+        rebuildGeometry();
+        return;
+    }
+    for (int i = 0; i < _polyInfo.triangles.vertCount; ++i) {
+        Vec3& v = _polyInfo.triangles.verts[i].vertices;
+        v.x = _contentSize.width - v.x;
+    }
+}
 
-void Sprite::applyFlipY() { rebuildGeometry(); }
+void Sprite::applyFlipY()
+{
+    if (_renderMode != RenderMode::POLYGON) {
+        rebuildGeometry();
+        return;
+    }
+    for (int i = 0; i < _polyInfo.triangles.vertCount; ++i) {
+        Vec3& v = _polyInfo.triangles.verts[i].vertices;
+        v.y = _contentSize.height - v.y;
+    }
+}
 
 void Sprite::setOpacityModifyRGB(bool modify)
 {
@@ -577,10 +616,9 @@ void Sprite::updateColor()
         color.g = static_cast<uint8_t>(color.g * alpha);
         color.b = static_cast<uint8_t>(color.b * alpha);
     }
-    if (_sliceVertices) {
-        for (int i = 0; i < 16; ++i)
-            _sliceVertices[i].colors = color;
-    }
+    // The slices' or the polygon's vertices; the quad's own corners when it shows the quad.
+    for (int i = 0; i < _polyInfo.triangles.vertCount; ++i)
+        _polyInfo.triangles.verts[i].colors = color;
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
     if (_renderMode == RenderMode::QUAD_BATCHNODE) {
         if (_atlasIndex != -1 && _textureAtlas)
@@ -603,7 +641,8 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     }
     if (!_insideBounds)
         return;
-    _trianglesCommand.init(_globalZOrder, _texture, _glProgramState, _blendFunc, _triangles, transform, flags);
+    _trianglesCommand.init(_globalZOrder, _texture, _glProgramState, _blendFunc, _polyInfo.triangles, transform,
+                           flags);
     renderer->addCommand(&_trianglesCommand);
 }
 

@@ -1,7 +1,8 @@
 // A node that shows a rectangle of a texture: the whole image, a sub-rectangle, or a sprite
 // frame out of a sheet (possibly stored turned by 90 degrees), flipped, tinted by its colour and
 // opacity, blended with its blend function, drawn with one triangles command per frame and
-// culled against the visible area.
+// culled against the visible area. A polygon sprite draws a triangle mesh (a PolygonInfo, for
+// instance one that AutoPolygon made) instead of its quad.
 //
 // Geometry is in points; texture rectangles given as sprite frames carry pixels too. The quad is
 // stretched to the content size unless stretching is disabled, in which case it keeps the
@@ -11,8 +12,6 @@
 // space, at its atlas index in the batch node's texture atlas, rebuilt by updateTransform only
 // when a transform, flip, rect or visibility change marked it dirty. Its own children must be
 // sprites of the batch too.
-//
-// Not here yet: polygon meshes.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include "rook/renderer/RenderTypes.h"
 #include "rook/renderer/TrianglesCommand.h"
 #include "rook/scene/Node.h"
+#include "rook/scene/PolygonInfo.h"
 #include "rook/scene/TextureProtocol.h"
 
 namespace rook {
@@ -40,6 +40,9 @@ public:
     static Sprite* create();
     static Sprite* create(const std::string& filename);
     static Sprite* create(const std::string& filename, const Rect& rect);
+    // A polygon sprite drawing a copy of the mesh over the texture of the info's file name;
+    // null when that file gives no texture.
+    static Sprite* create(const PolygonInfo& info);
     // A new autoreleased sprite showing the whole texture; a null texture shows the white
     // 2x2 texture.
     static Sprite* createWithTexture(Texture2D* texture);
@@ -70,8 +73,13 @@ public:
     // The same in points of the texture rect.
     void setCenterRect(const Rect& rect);
     Rect getCenterRect() const;
-    // What the draw command shows: the quad, or the 16 vertices and 54 indices of nine slices.
-    const TriangleData& getTriangles() const { return _triangles; }
+    // What the draw command shows: the quad, the 16 vertices and 54 indices of nine slices, or
+    // a polygon sprite's mesh.
+    const TriangleData& getTriangles() const { return _polyInfo.triangles; }
+
+    // Polygon mesh: the sprite keeps a copy of the info and draws it (polygon mode).
+    void setPolygonInfo(const PolygonInfo& info);
+    const PolygonInfo& getPolygonInfo() const { return _polyInfo; }
 
     // Frames
     virtual void setSpriteFrame(SpriteFrame* spriteFrame);
@@ -142,6 +150,7 @@ protected:
     virtual bool initWithTexture(Texture2D* texture);
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+    virtual bool initWithPolygon(const PolygonInfo& info);
     virtual bool initWithSpriteFrame(SpriteFrame* spriteFrame);
     virtual bool initWithFile(const std::string& filename);
     virtual bool initWithFile(const std::string& filename, const Rect& rect);
@@ -156,6 +165,8 @@ protected:
     void rebuildGeometry();
     void fillTextureCoords(const Rect& rect, SpriteQuad* quad);
     void fillVertexCoords(const Rect& rect, SpriteQuad* quad);
+    // Mirror what is shown after a flip changed: quads and slices are rebuilt (batched: marked
+    // dirty), a polygon's vertices are mirrored in the content size.
     virtual void applyFlipX();
     virtual void applyFlipY();
     // Batched: a transform change dirties this quad and, once, the children's.
@@ -189,7 +200,8 @@ protected:
     Rect _centerRectNormalized = Rect(0, 0, 1, 1); // bottom-left origin
     VertexPosColorUV* _sliceVertices = nullptr;     // 16, slice-9 only
     unsigned short* _sliceIndices = nullptr;        // 54, slice-9 only
-    TriangleData _triangles;               // what the command draws: the quad
+    PolygonInfo _polyInfo;                 // what the command draws: borrows the quad or slices,
+                                           // owns a polygon sprite's mesh
     bool _insideBounds = true;
     bool _flippedX = false;
     bool _flippedY = false;
