@@ -14,6 +14,7 @@
 #include "rook/foundation/Log.h"
 #include "rook/scene/AutoPolygon.h"
 #include "tests/support/ImageEncoders.h"
+#include "tests/scene/PaintedImage.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;
@@ -25,20 +26,13 @@ void captureLog(const char* text) { g_logged.emplace_back(text); }
 
 using Opaque = std::function<bool(int x, int y)>; // pixel coordinates, rows from the top
 
-// Writes a width x height RGBA PNG: opaque red where `opaque` says so, transparent elsewhere.
+// A PNG of opaque red where `opaque` says so, transparent elsewhere.
 std::string writeImage(const rooktest::TempDir& dir, const std::string& name, int width, int height,
                        const Opaque& opaque)
 {
-    rooktest::Bytes pixels;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool on = opaque(x, y);
-            pixels.insert(pixels.end(), {static_cast<unsigned char>(on ? 255 : 0), 0, 0,
-                                         static_cast<unsigned char>(on ? 255 : 0)});
-        }
-    }
-    const rooktest::Bytes png = rooktest::encodePng(pixels, width, height, 4);
-    return dir.write(name, std::string(png.begin(), png.end()));
+    return rooktest::writePaintedPng(dir, name, width, height, [&](int x, int y) {
+        return opaque(x, y) ? rooktest::RGBA{255, 0, 0, 255} : rooktest::RGBA{0, 0, 0, 0};
+    });
 }
 
 bool insideTriangle(const Vec2& p, const Vec3& a, const Vec3& b, const Vec3& c)

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "rook/foundation/AutoreleasePool.h"
@@ -15,7 +14,7 @@
 #include "rook/scene/Scene.h"
 #include "rook/scene/Sprite.h"
 #include "tests/support/DirectorFixture.h"
-#include "tests/support/ImageEncoders.h"
+#include "tests/scene/PaintedImage.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;
@@ -28,20 +27,10 @@ const RGBA kGreen{0, 255, 0, 255};
 const RGBA kBlack{0, 0, 0, 255};
 const Vec2 kCentre(200.0f, 200.0f);
 
-using Colour = std::function<RGBA(int x, int y)>; // pixel coordinates, rows from the top
-
 std::string writeImage(const rooktest::TempDir& dir, const std::string& name, int width, int height,
-                       const Colour& colour)
+                       const rooktest::Painter& paint)
 {
-    rooktest::Bytes pixels;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const RGBA c = colour(x, y);
-            pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
-        }
-    }
-    const rooktest::Bytes png = rooktest::encodePng(pixels, width, height, 4);
-    return dir.write(name, std::string(png.begin(), png.end()));
+    return rooktest::writePaintedPng(dir, name, width, height, paint);
 }
 
 class PolygonSpriteTest : public rooktest::DirectorFixture {
