@@ -7,6 +7,7 @@
 #include "rook/renderer/Material.h"
 #include "rook/renderer/Technique.h"
 #include "rook/renderer/Texture2D.h"
+#include "rook/renderer/VertexAttribBinding.h"
 #include "rook/scene/Node.h"
 
 namespace rook {
@@ -16,6 +17,7 @@ Pass::Pass() = default;
 Pass::~Pass()
 {
     if (_glProgramState) _glProgramState->release();
+    if (_vertexAttribBinding) _vertexAttribBinding->release();
 }
 
 Pass* Pass::create(Technique* parent)
@@ -45,6 +47,14 @@ void Pass::setGLProgramState(GLProgramState* glProgramState)
     _hashDirty = true;
 }
 
+void Pass::setVertexAttribBinding(VertexAttribBinding* binding)
+{
+    if (_vertexAttribBinding == binding) return;
+    if (binding) binding->retain();
+    if (_vertexAttribBinding) _vertexAttribBinding->release();
+    _vertexAttribBinding = binding;
+}
+
 void Pass::bind(const Mat4& modelView) { bind(modelView, true); }
 
 // A pass without a program state of its own draws with the one of the node its material
@@ -58,8 +68,9 @@ GLProgramState* Pass::effectiveGLProgramState() const
     return target ? target->getGLProgramState() : nullptr;
 }
 
-void Pass::bind(const Mat4& modelView, bool /*bindAttributes*/)
+void Pass::bind(const Mat4& modelView, bool bindAttributes)
 {
+    if (bindAttributes && _vertexAttribBinding) _vertexAttribBinding->bind();
     if (GLProgramState* programState = effectiveGLProgramState()) {
         programState->applyGLProgram(modelView);
         programState->applyUniforms();
@@ -67,7 +78,11 @@ void Pass::bind(const Mat4& modelView, bool /*bindAttributes*/)
     RenderState::bind(this);
 }
 
-void Pass::unbind() { RenderState::StateBlock::restore(0); }
+void Pass::unbind()
+{
+    RenderState::StateBlock::restore(0);
+    if (_vertexAttribBinding) _vertexAttribBinding->unbind();
+}
 
 Pass* Pass::clone() const
 {
@@ -75,6 +90,7 @@ Pass* Pass::clone() const
     if (!pass) return nullptr;
     RenderState::copyInto(pass);
     if (_glProgramState) pass->setGLProgramState(_glProgramState->clone());
+    pass->setVertexAttribBinding(_vertexAttribBinding);
     pass->autorelease();
     return pass;
 }

@@ -11,6 +11,7 @@ namespace rook {
 
 class GLProgramState;
 class Technique;
+class VertexAttribBinding;
 
 class Pass : public RenderState {
     friend class Material;
@@ -22,8 +23,13 @@ public:
     GLProgramState* getGLProgramState() const { return _glProgramState; }
     void setGLProgramState(GLProgramState* glProgramState);
 
-    // Makes the program current with the built-ins for the model-view, uploads the uniforms
-    // and applies the render states of the pass, its technique and its material.
+    // The mesh attribute pointers bound before each draw of the pass (retained; may be null).
+    void setVertexAttribBinding(VertexAttribBinding* binding);
+    VertexAttribBinding* getVertexAttributeBinding() const { return _vertexAttribBinding; }
+
+    // Binds the vertex attribute binding (when asked and there is one), makes the program
+    // current with the built-ins for the model-view, uploads the uniforms and applies the render
+    // states of the pass, its technique and its material.
     void bind(const Mat4& modelView);
     void bind(const Mat4& modelView, bool bindAttributes);
     void unbind();
@@ -40,6 +46,7 @@ protected:
     GLProgramState* effectiveGLProgramState() const;
 
     GLProgramState* _glProgramState = nullptr;
+    VertexAttribBinding* _vertexAttribBinding = nullptr;
 };
 
 } // namespace rook

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "rook/3d/AABB.h"
+#include "rook/3d/CameraBackgroundBrush.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Macros.h"
 #include "rook/foundation/math/Quaternion.h"
@@ -23,6 +25,7 @@ Camera::Camera() = default;
 Camera::~Camera()
 {
     RK_SAFE_RELEASE_NULL(_fbo);
+    RK_SAFE_RELEASE_NULL(_clearBrush);
 }
 
 Camera* Camera::create()
@@ -143,6 +146,8 @@ void Camera::setAdditionalProjection(const Mat4& mat)
 {
     _projection = mat * _projection;
     _viewProjectionDirty = true;
+    // A new lens changes what is visible as much as a move does.
+    _frustumDirty = true;
     getViewProjectionMatrix();
 }
 
@@ -254,6 +259,19 @@ void Camera::unprojectGL(const Size& viewport, const Vec3* src, Vec3* dst) const
     unprojectScreen(getViewProjectionMatrix(), screen, dst);
 }
 
+bool Camera::isVisibleInFrustum(const AABB* aabb) const
+{
+    if (!aabb)
+        return false;
+    // Refreshes the view first, which marks the frustum stale when the camera has moved.
+    getViewProjectionMatrix();
+    if (_frustumDirty) {
+        _frustum.initFrustum(this);
+        _frustumDirty = false;
+    }
+    return !_frustum.isOutOfFrustum(*aabb);
+}
+
 float Camera::getDepthInView(const Mat4& transform) const
 {
     Mat4 camWorldMat = getNodeToWorldTransform();
@@ -354,7 +372,20 @@ void Camera::restoreViewport()
     glViewport(_oldViewport[0], _oldViewport[1], _oldViewport[2], _oldViewport[3]);
 }
 
-void Camera::clearBackground() {}
+void Camera::setBackgroundBrush(CameraBackgroundBrush* clearBrush)
+{
+    RK_SAFE_RETAIN(clearBrush);
+    RK_SAFE_RELEASE(_clearBrush);
+    _clearBrush = clearBrush;
+}
+
+bool Camera::isBrushValid() { return _clearBrush != nullptr && _clearBrush->isValid(); }
+
+void Camera::clearBackground()
+{
+    if (_clearBrush)
+        _clearBrush->drawBackground(this);
+}
 
 void Camera::onEnter()
 {

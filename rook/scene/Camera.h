@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "rook/3d/Frustum.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/foundation/math/Vec2.h"
 #include "rook/foundation/math/Vec3.h"
@@ -15,6 +16,8 @@
 
 namespace rook {
 
+class AABB;
+class CameraBackgroundBrush;
 class Scene;
 
 
@@ -76,6 +79,10 @@ public:
     void unproject(const Size& viewport, const Vec3* src, Vec3* dst) const;
     void unprojectGL(const Size& viewport, const Vec3* src, Vec3* dst) const;
 
+    // Whether any part of the box may be seen: false only when it lies wholly outside the
+    // view volume (rebuilt from the view-projection whenever the camera moved or changed lens).
+    bool isVisibleInFrustum(const AABB* aabb) const;
+
     // Distance along the view direction of the translation of transform.
     float getDepthInView(const Mat4& transform) const;
 
@@ -112,6 +119,11 @@ public:
     void restoreViewport();
     // Draws the background before the pass (nothing without a brush).
     void clearBackground();
+    // The brush that paints the background before each pass (retained; null paints nothing).
+    void setBackgroundBrush(CameraBackgroundBrush* clearBrush);
+    CameraBackgroundBrush* getBackgroundBrush() const { return _clearBrush; }
+    // False without a brush, else whether the brush can draw.
+    bool isBrushValid();
 
     // Moves the camera into the scene's camera list (out of its previous scene's).
     void setScene(Scene* scene);
@@ -139,12 +151,14 @@ protected:
     mutable bool _viewProjectionDirty = true;
     bool _viewProjectionUpdated = false;
     unsigned int _cameraFlag = 1;
+    mutable Frustum _frustum;
     mutable bool _frustumDirty = true;
     std::int8_t _depth = -1;
 
     int _oldViewport[4] = {0, 0, 0, 0};
     experimental::Viewport _viewport;
     experimental::FrameBuffer* _fbo = nullptr; // retained
+    CameraBackgroundBrush* _clearBrush = nullptr; // retained
 
     static Camera* _visitingCamera;
     static experimental::Viewport _defaultViewport;

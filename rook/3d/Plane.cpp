@@ -1,0 +1,28 @@
+#include "rook/3d/Plane.h"
+
+namespace rook {
+
+Plane::Plane() : _normal(0.0f, 0.0f, 1.0f), _dist(0.0f) {}
+
+Plane::Plane(const Vec3& normal, float dist) { set(normal, dist); }
+
+void Plane::set(const Vec3& normal, float dist)
+{
+    const float oneOverLength = 1.0f / normal.length();
+    _normal = normal * oneOverLength;
+    _dist = dist * oneOverLength;
+}
+
+float Plane::dist2Plane(const Vec3& p) const { return _normal.dot(p) - _dist; }
+
+PlaneSide Plane::getSide(const Vec3& point) const
+{
+    const float d = dist2Plane(point);
+    if (d > 0)
+        return PlaneSide::InFront;
+    if (d < 0)
+        return PlaneSide::Behind;
+    return PlaneSide::OnPlane;
+}
+
+} // namespace rook
