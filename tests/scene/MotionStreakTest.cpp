@@ -7,7 +7,10 @@
 #include "rook/foundation/Director.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/scene/MotionStreak.h"
+#include "rook/renderer/TextureCache.h"
 #include "tests/scene/SceneRenderTest.h"
+#include "tests/support/ImageEncoders.h"
+#include "tests/support/TempDir.h"
 
 using namespace rook;
 using rooktest::RGBA;
@@ -185,4 +188,21 @@ TEST_F(MotionStreakTest, TintKeepsAlphaAndResetEmptiesTheRibbon)
         EXPECT_EQ(rooktest::readPixel(32, 16), (RGBA{0, 0, 0, 255}));
         streak->removeFromParent();
     }
+}
+
+TEST_F(MotionStreakTest, ImagePathTakesTheTextureFromTheCache)
+{
+    rooktest::TempDir dir;
+    const rooktest::Bytes png = rooktest::encodePng(rooktest::Bytes(8 * 2 * 4, 255), 8, 2, 4);
+    const std::string path = dir.write("streak.png", std::string(png.begin(), png.end()));
+    MotionStreak* streak = MotionStreak::create(0.5f, -1, 10, Color3B(0, 255, 0), path);
+    ASSERT_NE(streak, nullptr);
+    ASSERT_NE(streak->getTexture(), nullptr);
+    EXPECT_EQ(streak->getTexture()->getPixelsWide(), 8);
+    EXPECT_EQ(streak->getTexture(), Director::getInstance()->getTextureCache()->addImage(path));
+
+    // A missing file leaves the streak without a texture, but made.
+    MotionStreak* bare = MotionStreak::create(0.5f, -1, 10, Color3B(0, 255, 0), dir.path() + "missing.png");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->getTexture(), nullptr);
 }

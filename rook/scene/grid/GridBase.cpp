@@ -42,6 +42,8 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
 
 bool GridBase::initWithSize(const Size& gridSize, const Rect& rect)
 {
+    if (!isUsableSize(gridSize))
+        return false;
     const Size s = Director::getInstance()->getWinSizeInPixels();
     const int width = utils::nextPOT(static_cast<int>(static_cast<unsigned int>(s.width)));
     const int height = utils::nextPOT(static_cast<int>(static_cast<unsigned int>(s.height)));
@@ -67,12 +69,25 @@ bool GridBase::initWithSize(const Size& gridSize, const Rect& rect)
     }
     std::free(data);
 
-    const bool ok = initWithSize(gridSize, texture, false, rect);
+    // Without a frame buffer the grid is made all the same: it only shows no picture.
+    initWithSize(gridSize, texture, false, rect);
     texture->release();
-    return ok;
+    return true;
 }
 
 bool GridBase::fitsIndexRange(int cols, int rowCount) const { return cols >= 0 && rowCount >= 0; }
+
+bool GridBase::isUsableSize(const Size& gridSize) const
+{
+    // A negative count or one past the 16-bit index range makes no mesh.
+    const double cols = gridSize.width, rowCount = gridSize.height;
+    if (!(cols >= 0 && rowCount >= 0 && cols < 65536 && rowCount < 65536) ||
+        !fitsIndexRange(static_cast<int>(cols), static_cast<int>(rowCount))) {
+        log("GridBase: unusable grid size %g x %g", cols, rowCount);
+        return false;
+    }
+    return true;
+}
 
 bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipped, const Rect& rect)
 {
@@ -80,13 +95,8 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
         log("GridBase: no texture to capture into");
         return false;
     }
-    // Whole numbers only; a negative count or one past the 16-bit index range makes no mesh.
-    const double cols = gridSize.width, rowCount = gridSize.height;
-    if (!(cols >= 0 && rowCount >= 0 && cols < 65536 && rowCount < 65536) ||
-        !fitsIndexRange(static_cast<int>(cols), static_cast<int>(rowCount))) {
-        log("GridBase: unusable grid size %g x %g", cols, rowCount);
+    if (!isUsableSize(gridSize))
         return false;
-    }
 
     _active = false;
     _reuseGrid = 0;

@@ -107,6 +107,7 @@ protected:
     void drawMesh(const GLfloat* vertices, const GLfloat* texCoords, const GLushort* indices, GLsizei indexCount);
     // Whether a mesh of this size is possible with 16-bit indices.
     virtual bool fitsIndexRange(int columns, int rows) const;
+    bool isUsableSize(const Size& gridSize) const;
     // Replaces the mesh arrays with uninitialised ones for vertexCount vertices and
     // indexCount indices; false, with no arrays, when memory runs out.
     bool allocateMesh(size_t vertexCount, size_t indexCount);
