@@ -18,6 +18,9 @@ class Sprite;
 
 class ProgressTimer : public Node {
 public:
+    // An empty node; create() gives a ready one.
+    ProgressTimer();
+
     enum class Type : int {
         RADIAL = 0,
         BAR = 1,
@@ -68,7 +71,6 @@ public:
     void setColor(const Color3B& color) override;
 
 protected:
-    ProgressTimer();
     ~ProgressTimer() override;
 
     void updateColor() override;

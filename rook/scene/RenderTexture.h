@@ -27,6 +27,9 @@ class Sprite;
 
 class RenderTexture : public Node {
 public:
+    // An empty node; create() gives a ready one.
+    RenderTexture();
+
     using SaveCallback = std::function<void(RenderTexture*, const std::string&)>;
 
     // What became of the last save asked for.
@@ -113,7 +116,6 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
-    RenderTexture();
     ~RenderTexture() override;
 
     // Render-time steps.

@@ -161,6 +161,35 @@ TEST_F(ClippingTest, WithoutAStencilNodeTheChildrenDrawUnclipped)
     expectNear(pixel(700, 500), kBlack);
 }
 
+// Deeper nesting than the stencil buffer has bits: the innermost node cannot claim a bit of
+// its own, so its content is clipped by the enclosing layers only.
+TEST_F(ClippingTest, NestingDeeperThanTheStencilBitsClipsByTheEnclosingLayersOnly)
+{
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    ASSERT_GT(stencilBits, 0);
+    ASSERT_LE(stencilBits, 16);
+
+    // Each enclosing layer allows x < 400; the innermost stencil covers only x < 100.
+    Node* root = Node::create();
+    Node* parent = root;
+    for (int i = 0; i < stencilBits; ++i) {
+        ClippingNode* layer = ClippingNode::create(shape(0, 0, 400, 600));
+        parent->addChild(layer);
+        parent = layer;
+    }
+    ClippingNode* innermost = ClippingNode::create(shape(0, 0, 100, 600));
+    innermost->addChild(content());
+    parent->addChild(innermost);
+    show(root);
+
+    expectNear(pixel(50, 300), kRed);
+    expectNear(pixel(200, 300), kRed);   // beyond the innermost shape: not clipped by it
+    expectNear(pixel(500, 300), kBlack); // the enclosing layers still clip
+    EXPECT_TRUE(logged("stencil bits"));
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+}
+
 // A frame buffer with no stencil bits: the clipping node draws its content unclipped, keeps the
 // stencil shape out of the picture and says so once.
 TEST_F(ClippingTest, WithoutAStencilBufferTheContentDrawsUnclipped)
