@@ -340,3 +340,25 @@ TEST_F(GridTest, NodeGridHoldsItsGridAndTarget)
     grid->release();
     target->release();
 }
+
+TEST_F(GridTest, DepthTestForBlitIsSwitchedOnAroundTheBlitOnly)
+{
+    Grid3D* grid = Grid3D::create(Size(2, 2));
+    ASSERT_NE(grid, nullptr);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    grid->beforeBlit(); // flag off: nothing changes
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+
+    grid->setNeedDepthTestForBlit(true);
+    EXPECT_TRUE(grid->getNeedDepthTestForBlit());
+    grid->beforeBlit();
+    GLboolean mask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(mask, GL_TRUE);
+    grid->afterBlit();
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(mask, GL_FALSE);
+}
