@@ -29,6 +29,20 @@ protected:
     unsigned int _referenceCount = 1;
 };
 
+// Points slot at value, holding one reference to the new value and dropping the one held on
+// the old value (nothing happens when they are the same object).
+template <class T>
+inline void setRetained(T*& slot, T* value)
+{
+    if (slot == value)
+        return;
+    if (value)
+        value->retain();
+    if (slot)
+        slot->release();
+    slot = value;
+}
+
 // Member-function pointer types used by timers, actions and menus.
 class Node;
 class Event;

@@ -1,7 +1,322 @@
 #include "rook/scene/ActionManager.h"
 
+#include <sys/types.h>
+
+#include "rook/scene/Node.h"
+#include "rook/scene/actions/Action.h"
+
 namespace rook {
 
-void ActionManager::update(float /*dt*/) {}
+ActionManager::~ActionManager()
+{
+    removeAllActions();
+}
+
+ActionManager::TargetRecord* ActionManager::find(const Node* target) const
+{
+    auto it = _targets.find(target);
+    return it == _targets.end() ? nullptr : it->second;
+}
+
+void ActionManager::deleteRecord(TargetRecord* record)
+{
+    // Unlink first: releasing the actions or the target may run destructors that ask the
+    // manager about this target again.
+    _targets.erase(record->target);
+    if (record->prev)
+        record->prev->next = record->next;
+    else
+        _first = record->next;
+    if (record->next)
+        record->next->prev = record->prev;
+    else
+        _last = record->prev;
+
+    std::vector<Action*> actions;
+    actions.swap(record->actions);
+    Node* target = record->target;
+    delete record;
+    for (Action* action : actions)
+        action->release();
+    target->release();
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused)
+{
+    if (!action || !target)
+        return;
+
+    TargetRecord* record = find(target);
+    if (!record) {
+        record = new TargetRecord();
+        record->paused = paused;
+        record->target = target;
+        target->retain();
+        record->prev = _last;
+        if (_last)
+            _last->next = record;
+        else
+            _first = record;
+        _last = record;
+        _targets[target] = record;
+    }
+
+    if (record->actions.capacity() == 0)
+        record->actions.reserve(4);
+    record->actions.push_back(action);
+    action->retain();
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAllActions()
+{
+    for (TargetRecord* record = _first; record;) {
+        TargetRecord* next = record->next;
+        removeAllActionsFromTarget(record->target);
+        record = next;
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target)
+{
+    if (!target)
+        return;
+    TargetRecord* record = find(target);
+    if (!record)
+        return;
+
+    for (Action* action : record->actions) {
+        if (action == record->currentAction && !record->currentActionSalvaged) {
+            record->currentAction->retain();
+            record->currentActionSalvaged = true;
+            break;
+        }
+    }
+
+    while (!record->actions.empty()) {
+        Action* action = record->actions.back();
+        record->actions.pop_back();
+        action->release();
+    }
+
+    if (record == _currentTarget)
+        _currentTargetSalvaged = true;
+    else
+        deleteRecord(record);
+}
+
+void ActionManager::removeActionAtIndex(size_t index, TargetRecord* record)
+{
+    Action* action = record->actions[index];
+    if (action == record->currentAction && !record->currentActionSalvaged) {
+        // It is in the middle of its own step: keep it alive until the step returns.
+        record->currentAction->retain();
+        record->currentActionSalvaged = true;
+    }
+
+    record->actions.erase(record->actions.begin() + static_cast<ptrdiff_t>(index));
+    action->release();
+
+    // Let the stepping loop continue with the action that moved into the freed place.
+    if (record->actionIndex >= static_cast<int>(index))
+        record->actionIndex--;
+
+    if (record->actions.empty()) {
+        if (record == _currentTarget)
+            _currentTargetSalvaged = true;
+        else
+            deleteRecord(record);
+    }
+}
+
+void ActionManager::removeAction(Action* action)
+{
+    if (!action)
+        return;
+    TargetRecord* record = find(action->getOriginalTarget());
+    if (!record)
+        return;
+    for (size_t i = 0; i < record->actions.size(); ++i) {
+        if (record->actions[i] == action) {
+            removeActionAtIndex(i, record);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target)
+{
+    if (!target)
+        return;
+    TargetRecord* record = find(target);
+    if (!record)
+        return;
+    for (size_t i = 0; i < record->actions.size(); ++i) {
+        Action* action = record->actions[i];
+        if (action->getTag() == tag && action->getOriginalTarget() == target) {
+            removeActionAtIndex(i, record);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeMatching(TargetRecord* record, Node* target,
+                                   bool (*match)(const Action*, unsigned int), unsigned int key)
+{
+    size_t limit = record->actions.size();
+    for (size_t i = 0; i < limit;) {
+        Action* action = record->actions[i];
+        if (match(action, key) && action->getOriginalTarget() == target) {
+            const bool lastOne = record->actions.size() == 1;
+            removeActionAtIndex(i, record);
+            --limit;
+            // The record is gone once its last action went (unless it is being stepped).
+            if (lastOne && record != _currentTarget)
+                return;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target)
+{
+    if (!target)
+        return;
+    TargetRecord* record = find(target);
+    if (!record)
+        return;
+    removeMatching(record, target,
+                   [](const Action* a, unsigned int key) { return a->getTag() == static_cast<int>(key); },
+                   static_cast<unsigned int>(tag));
+}
+
+void ActionManager::removeActionsByFlags(unsigned int flags, Node* target)
+{
+    if (flags == 0 || !target)
+        return;
+    TargetRecord* record = find(target);
+    if (!record)
+        return;
+    removeMatching(record, target,
+                   [](const Action* a, unsigned int key) { return (a->getFlags() & key) != 0; }, flags);
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const
+{
+    TargetRecord* record = find(target);
+    if (!record)
+        return nullptr;
+    for (Action* action : record->actions)
+        if (action->getTag() == tag)
+            return action;
+    return nullptr;
+}
+
+ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
+{
+    TargetRecord* record = find(target);
+    return record ? static_cast<ssize_t>(record->actions.size()) : 0;
+}
+
+ssize_t ActionManager::getNumberOfRunningActions() const
+{
+    ssize_t count = 0;
+    for (TargetRecord* record = _first; record; record = record->next)
+        count += static_cast<ssize_t>(record->actions.size());
+    return count;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTargetByTag(const Node* target, int tag)
+{
+    TargetRecord* record = find(target);
+    if (!record)
+        return 0;
+    size_t count = 0;
+    for (Action* action : record->actions)
+        if (action->getTag() == tag)
+            ++count;
+    return count;
+}
+
+void ActionManager::pauseTarget(Node* target)
+{
+    if (TargetRecord* record = find(target))
+        record->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target)
+{
+    if (TargetRecord* record = find(target))
+        record->paused = false;
+}
+
+Vector<Node*> ActionManager::pauseAllRunningActions()
+{
+    Vector<Node*> paused;
+    for (TargetRecord* record = _first; record; record = record->next) {
+        if (!record->paused) {
+            record->paused = true;
+            paused.pushBack(record->target);
+        }
+    }
+    return paused;
+}
+
+void ActionManager::resumeTargets(const Vector<Node*>& targetsToResume)
+{
+    for (Node* node : targetsToResume)
+        resumeTarget(node);
+}
+
+void ActionManager::update(float dt)
+{
+    for (TargetRecord* record = _first; record;) {
+        _currentTarget = record;
+        _currentTargetSalvaged = false;
+
+        if (!record->paused) {
+            // The length is read anew each time: actions added during the pass run in it too.
+            for (record->actionIndex = 0; record->actionIndex < static_cast<int>(record->actions.size());
+                 record->actionIndex++) {
+                Action* action = record->actions[static_cast<size_t>(record->actionIndex)];
+                record->currentAction = action;
+                if (!action)
+                    continue;
+
+                record->currentActionSalvaged = false;
+                action->step(dt);
+
+                if (record->currentActionSalvaged) {
+                    // Removed during its own step; it was kept alive until now.
+                    record->currentAction->release();
+                } else if (action->isDone()) {
+                    action->stop();
+                    record->currentAction = nullptr;
+                    removeAction(action);
+                    // An action whose original target points elsewhere would stay in the list
+                    // forever, stopped but reporting done: take it out of this record directly.
+                    for (size_t i = 0; i < record->actions.size(); ++i) {
+                        if (record->actions[i] == action) {
+                            removeActionAtIndex(i, record);
+                            break;
+                        }
+                    }
+                }
+                record->currentAction = nullptr;
+            }
+        }
+
+        TargetRecord* next = record->next;
+
+        // Drop the record when it lost all its actions, or when the record is the only owner
+        // of its target left (the node is then destroyed with it).
+        if ((_currentTargetSalvaged && record->actions.empty()) || record->target->getReferenceCount() == 1)
+            deleteRecord(record);
+
+        record = next;
+    }
+    _currentTarget = nullptr;
+}
 
 } // namespace rook

@@ -1,19 +1,78 @@
 // Runs the actions of every target once per frame. The director makes one and schedules its
-// update at the system priority, before every other per-frame callback.
-// (First version: only the per-frame entry the director schedules; actions join later.)
+// update at the system priority, before every other per-frame callback; nodes reach it through
+// their action-manager reference.
+//
+// One record per target node holds that node's actions in the order they were added. Records
+// are visited in the order they were created, so a target that gets its first action during a
+// pass is visited later in the same pass. Actions may add, remove or stop actions of any target
+// (their own included) from inside their step: the current action and the current record are
+// kept alive until the step returns, and the next record is read only after the current one is
+// done.
 #pragma once
 
+#include <sys/types.h>
+
+#include <unordered_map>
+#include <vector>
+
 #include "rook/foundation/Ref.h"
+#include "rook/foundation/Vector.h"
 
 namespace rook {
+
+class Action;
+class Node;
 
 class ActionManager : public Ref {
 public:
     ActionManager() = default;
-    ~ActionManager() override = default;
+    ~ActionManager() override;
+
+    // Adds action for target and starts it; paused applies only when target has no record yet.
+    virtual void addAction(Action* action, Node* target, bool paused);
+    virtual void removeAllActions();
+    virtual void removeAllActionsFromTarget(Node* target);
+    // Finds the action's record through its original target.
+    virtual void removeAction(Action* action);
+    virtual void removeActionByTag(int tag, Node* target);
+    virtual void removeAllActionsByTag(int tag, Node* target);
+    virtual void removeActionsByFlags(unsigned int flags, Node* target);
+    virtual Action* getActionByTag(int tag, const Node* target) const;
+    virtual ssize_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    virtual ssize_t getNumberOfRunningActions() const;
+    virtual size_t getNumberOfRunningActionsInTargetByTag(const Node* target, int tag);
+    virtual void pauseTarget(Node* target);
+    virtual void resumeTarget(Node* target);
+    // Pauses every running target and returns them, so that resumeTargets can undo exactly that.
+    virtual Vector<Node*> pauseAllRunningActions();
+    virtual void resumeTargets(const Vector<Node*>& targetsToResume);
 
     // Steps every running action by dt seconds.
     virtual void update(float dt);
+
+private:
+    struct TargetRecord {
+        std::vector<Action*> actions; // retained
+        Node* target = nullptr;       // retained
+        int actionIndex = 0;
+        Action* currentAction = nullptr;
+        bool currentActionSalvaged = false;
+        bool paused = false;
+        TargetRecord* prev = nullptr; // creation order
+        TargetRecord* next = nullptr;
+    };
+
+    TargetRecord* find(const Node* target) const;
+    void removeActionAtIndex(size_t index, TargetRecord* record);
+    void deleteRecord(TargetRecord* record);
+    void removeMatching(TargetRecord* record, Node* target, bool (*match)(const Action*, unsigned int),
+                        unsigned int key);
+
+    std::unordered_map<const Node*, TargetRecord*> _targets;
+    TargetRecord* _first = nullptr;
+    TargetRecord* _last = nullptr;
+    TargetRecord* _currentTarget = nullptr;
+    bool _currentTargetSalvaged = false;
 };
 
 } // namespace rook

@@ -94,7 +94,11 @@ Node::~Node()
         _scheduler->release();
         _scheduler = nullptr;
     }
-    RK_SAFE_RELEASE_NULL(_actionManager);
+    if (_actionManager) {
+        _actionManager->removeAllActionsFromTarget(this);
+        _actionManager->release();
+        _actionManager = nullptr;
+    }
 
     if (_eventDispatcher) {
         _eventDispatcher->removeEventListenersForTarget(this);
@@ -563,6 +567,7 @@ void Node::cleanup()
 {
     sendNodeEvent(kNodeOnCleanup);
 
+    stopAllActions();
     if (_scheduler)
         _scheduler->unscheduleAllForTarget(this);
 
@@ -1178,9 +1183,64 @@ void Node::setActionManager(ActionManager* actionManager)
 {
     if (actionManager == _actionManager)
         return;
+    stopAllActions();
     RK_SAFE_RETAIN(actionManager);
     RK_SAFE_RELEASE(_actionManager);
     _actionManager = actionManager;
+}
+
+Action* Node::runAction(Action* action)
+{
+    // A null action is a caller's mistake (often a failed create): nothing to run.
+    if (!action || !_actionManager)
+        return action;
+    _actionManager->addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAllActions()
+{
+    if (_actionManager)
+        _actionManager->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action)
+{
+    if (_actionManager)
+        _actionManager->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag)
+{
+    if (_actionManager)
+        _actionManager->removeActionByTag(tag, this);
+}
+
+void Node::stopAllActionsByTag(int tag)
+{
+    if (_actionManager)
+        _actionManager->removeAllActionsByTag(tag, this);
+}
+
+void Node::stopActionsByFlags(unsigned int flags)
+{
+    if (flags && _actionManager)
+        _actionManager->removeActionsByFlags(flags, this);
+}
+
+Action* Node::getActionByTag(int tag)
+{
+    return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr;
+}
+
+ssize_t Node::getNumberOfRunningActions() const
+{
+    return _actionManager ? _actionManager->getNumberOfRunningActionsInTarget(this) : 0;
+}
+
+size_t Node::getNumberOfRunningActionsByTag(int tag) const
+{
+    return _actionManager ? _actionManager->getNumberOfRunningActionsInTargetByTag(this, tag) : 0;
 }
 
 void Node::setScheduler(Scheduler* scheduler)
@@ -1198,6 +1258,8 @@ void Node::resume()
 {
     if (_scheduler)
         _scheduler->resumeTarget(this);
+    if (_actionManager)
+        _actionManager->resumeTarget(this);
     if (_eventDispatcher)
         _eventDispatcher->resumeEventListenersForTarget(this);
 }
@@ -1206,6 +1268,8 @@ void Node::pause()
 {
     if (_scheduler)
         _scheduler->pauseTarget(this);
+    if (_actionManager)
+        _actionManager->pauseTarget(this);
     if (_eventDispatcher)
         _eventDispatcher->pauseEventListenersForTarget(this);
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 
 namespace rook {
 
+class Action;
 class ActionManager;
 class Camera;
 class Component;
@@ -211,11 +214,22 @@ public:
     virtual void setActionManager(ActionManager* actionManager);
     virtual ActionManager* getActionManager() { return _actionManager; }
     virtual const ActionManager* getActionManager() const { return _actionManager; }
+    // Actions run on this node by its action manager. runAction adds the action paused while
+    // the node is not running (it starts when the node enters) and returns it.
+    virtual Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    void stopActionsByFlags(unsigned int flags);
+    Action* getActionByTag(int tag);
+    ssize_t getNumberOfRunningActions() const;
+    size_t getNumberOfRunningActionsByTag(int tag) const;
     virtual void setScheduler(Scheduler* scheduler);
     virtual Scheduler* getScheduler() { return _scheduler; }
     virtual const Scheduler* getScheduler() const { return _scheduler; }
 
-    // Resume or pause the node's timers, update and event listeners (not its children's).
+    // Resume or pause the node's timers, update, actions and event listeners (not its children's).
     virtual void resume();
     virtual void pause();
 

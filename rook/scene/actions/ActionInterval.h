@@ -1,0 +1,251 @@
+// Actions that take time, and the actions that compose other actions.
+//
+//   ActionInterval  – turns frame delta times into a progress from 0 to 1 and calls update
+//   ExtraAction     – an empty filler of duration 0
+//   DelayTime       – waits
+//   Sequence        – runs two actions one after the other (longer lists nest to the left)
+//   Spawn           – runs two actions together, padding the shorter one with a delay
+//   Repeat          – runs an action a number of times
+//   RepeatForever   – runs an interval action until it is removed
+//   ReverseTime     – plays a copy of an action backwards
+//   TargetedAction  – runs an action on another node than its own target
+//   ActionFloat     – hands an interpolated float to a callback
+#pragma once
+
+#include <cstdarg>
+#include <functional>
+
+#include "rook/foundation/Vector.h"
+#include "rook/scene/actions/Action.h"
+
+namespace rook {
+
+class ActionInterval : public FiniteTimeAction {
+public:
+    float getElapsed() const { return _elapsed; }
+    // Kept for the ease actions' interface; plain interval actions have no amplitude.
+    float getAmplitudeRate() const { return 0.f; }
+    void setAmplitudeRate(float /*amp*/) {}
+
+    bool isDone() const override { return _done; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+
+    ActionInterval* clone() const override { return nullptr; }
+    ActionInterval* reverse() const override { return nullptr; }
+
+    bool initWithDuration(float d);
+
+public:
+    ActionInterval() = default;
+    ~ActionInterval() override = default;
+
+protected:
+    // Durations of almost zero become a tiny positive one so that progress is never 0/0.
+    static float sanitizeDuration(float d);
+
+    float _elapsed = 0.f;
+    bool _firstTick = true;
+    bool _done = false;
+};
+
+class ExtraAction : public FiniteTimeAction {
+public:
+    static ExtraAction* create();
+    ExtraAction* clone() const override;
+    ExtraAction* reverse() const override;
+    void step(float dt) override;
+    void update(float time) override;
+
+public:
+    ExtraAction() = default;
+
+};
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float d);
+    DelayTime* clone() const override;
+    DelayTime* reverse() const override;
+    void update(float time) override;
+
+public:
+    DelayTime() = default;
+
+};
+
+class Sequence : public ActionInterval {
+public:
+    // A null-terminated list of actions.
+    static Sequence* create(FiniteTimeAction* action1, ...);
+    static Sequence* createWithVariableList(FiniteTimeAction* action1, va_list args);
+    static Sequence* create(const Vector<FiniteTimeAction*>& arrayOfActions);
+    static Sequence* createWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo);
+
+    Sequence* clone() const override;
+    Sequence* reverse() const override;
+    bool isDone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+    bool init(const Vector<FiniteTimeAction*>& arrayOfActions);
+    bool initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo);
+
+public:
+    Sequence() = default;
+    ~Sequence() override;
+
+protected:
+    FiniteTimeAction* _actions[2] = {nullptr, nullptr}; // retained
+    float _split = 0.f;
+    int _last = -1;
+};
+
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(FiniteTimeAction* action1, ...);
+    static Spawn* createWithVariableList(FiniteTimeAction* action1, va_list args);
+    static Spawn* create(const Vector<FiniteTimeAction*>& arrayOfActions);
+    static Spawn* createWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2);
+
+    Spawn* clone() const override;
+    Spawn* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float time) override;
+
+    bool init(const Vector<FiniteTimeAction*>& arrayOfActions);
+    bool initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2);
+
+public:
+    Spawn() = default;
+    ~Spawn() override;
+
+protected:
+    FiniteTimeAction* _one = nullptr; // retained
+    FiniteTimeAction* _two = nullptr; // retained
+};
+
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned int times);
+
+    FiniteTimeAction* getInnerAction() const { return _innerAction; }
+    void setInnerAction(FiniteTimeAction* action);
+
+    Repeat* clone() const override;
+    Repeat* reverse() const override;
+    bool isDone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float dt) override;
+
+    bool initWithAction(FiniteTimeAction* action, unsigned int times);
+
+public:
+    Repeat() = default;
+    ~Repeat() override;
+
+protected:
+    unsigned int _times = 0;
+    unsigned int _total = 0;
+    float _nextDt = 0.f;
+    bool _actionInstant = false;
+    FiniteTimeAction* _innerAction = nullptr; // retained
+};
+
+class RepeatForever : public ActionInterval {
+public:
+    static RepeatForever* create(ActionInterval* action);
+
+    ActionInterval* getInnerAction() const { return _innerAction; }
+    void setInnerAction(ActionInterval* action);
+
+    RepeatForever* clone() const override;
+    RepeatForever* reverse() const override;
+    bool isDone() const override { return false; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+
+    bool initWithAction(ActionInterval* action);
+
+public:
+    RepeatForever() = default;
+    ~RepeatForever() override;
+
+protected:
+    ActionInterval* _innerAction = nullptr; // retained
+};
+
+class ReverseTime : public ActionInterval {
+public:
+    // Plays a clone of action backwards.
+    static ReverseTime* create(FiniteTimeAction* action);
+
+    ReverseTime* clone() const override;
+    // A copy of the forward action (an instant one comes wrapped in a sequence so that the
+    // result is still an interval action).
+    ActionInterval* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float time) override;
+
+    bool initWithAction(FiniteTimeAction* action);
+
+public:
+    ReverseTime() = default;
+    ~ReverseTime() override;
+
+protected:
+    FiniteTimeAction* _other = nullptr; // retained
+};
+
+class TargetedAction : public ActionInterval {
+public:
+    static TargetedAction* create(Node* target, FiniteTimeAction* action);
+
+    Node* getForcedTarget() const { return _forcedTarget; }
+    void setForcedTarget(Node* forcedTarget);
+
+    TargetedAction* clone() const override;
+    TargetedAction* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float time) override;
+
+    bool initWithTarget(Node* target, FiniteTimeAction* action);
+
+public:
+    TargetedAction() = default;
+    ~TargetedAction() override;
+
+protected:
+    FiniteTimeAction* _action = nullptr; // retained
+    Node* _forcedTarget = nullptr;       // retained
+};
+
+class ActionFloat : public ActionInterval {
+public:
+    typedef std::function<void(float value)> ActionFloatCallback;
+
+    static ActionFloat* create(float duration, float from, float to, ActionFloatCallback callback);
+
+    ActionFloat* clone() const override;
+    ActionFloat* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void update(float delta) override;
+
+    bool initWithDuration(float duration, float from, float to, ActionFloatCallback callback);
+
+public:
+    ActionFloat() = default;
+
+protected:
+    float _from = 0.f;
+    float _to = 0.f;
+    float _delta = 0.f;
+    ActionFloatCallback _callback;
+};
+
+} // namespace rook
