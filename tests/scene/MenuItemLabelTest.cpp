@@ -18,9 +18,8 @@
 #include "rook/scene/menu/MenuItemFont.h"
 #include "rook/scene/menu/MenuItemLabel.h"
 #include "tests/scene/InjectedTouch.h"
-#include "tests/support/Bytes.h"
+#include "tests/scene/PaintedImage.h"
 #include "tests/support/DirectorFixture.h"
-#include "tests/support/ImageEncoders.h"
 #include "tests/support/RecordingScriptEngine.h"
 #include "tests/support/TempDir.h"
 
@@ -244,15 +243,9 @@ TEST_F(MenuItemLabelTest, AtlasFontItemDrawsItsCharacters)
 {
     // A character map of four 10 x 10 glyphs, '0' to '3': red, green, blue, white.
     const RGBA glyphs[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-    rooktest::Bytes pixels;
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 40; ++x) {
-            const RGBA& g = glyphs[x / 10];
-            pixels.insert(pixels.end(), {g.r, g.g, g.b, g.a});
-        }
     rooktest::TempDir dir;
-    const std::string path = dir.path() + "digits.png";
-    ASSERT_TRUE(rooktest::writeFile(path, rooktest::encodePng(pixels, 40, 10, 4)));
+    const std::string path =
+        rooktest::writePaintedPng(dir, "digits.png", 40, 10, [&glyphs](int x, int) { return glyphs[x / 10]; });
 
     int clicks = 0;
     MenuItemAtlasFont* item = MenuItemAtlasFont::create("21", path, 10, 10, '0', [&clicks](Ref*) { ++clicks; });

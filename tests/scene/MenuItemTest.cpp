@@ -18,10 +18,9 @@
 #include "rook/scene/menu/MenuItemImage.h"
 #include "rook/scene/menu/MenuItemSprite.h"
 #include "rook/scene/menu/MenuItemToggle.h"
-#include "tests/support/Bytes.h"
 #include "tests/scene/InjectedTouch.h"
+#include "tests/scene/PaintedImage.h"
 #include "tests/support/DirectorFixture.h"
-#include "tests/support/ImageEncoders.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;
@@ -48,12 +47,7 @@ protected:
     // An opaque single-colour PNG of 40 x 20 pixels.
     std::string writePng(const std::string& name, RGBA colour)
     {
-        rooktest::Bytes pixels;
-        for (int i = 0; i < 40 * 20; ++i)
-            pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, colour.a});
-        const std::string path = dir.path() + name;
-        EXPECT_TRUE(rooktest::writeFile(path, rooktest::encodePng(pixels, 40, 20, 4)));
-        return path;
+        return rooktest::writePaintedPng(dir, name, 40, 20, [colour](int, int) { return colour; });
     }
 
     void touch(EventTouch::EventCode code, float x, float y)
