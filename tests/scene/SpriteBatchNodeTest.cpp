@@ -17,6 +17,7 @@
 #include "rook/scene/Scene.h"
 #include "rook/scene/Sprite.h"
 #include "rook/scene/SpriteBatchNode.h"
+#include "rook/scene/SpriteFrame.h"
 #include "tests/support/DirectorFixture.h"
 
 using namespace rook;
@@ -394,4 +395,39 @@ TEST_F(SpriteBatchNodeTest, IndexPlacementHelpers)
 
     // A null texture makes no batch node.
     EXPECT_EQ(SpriteBatchNode::createWithTexture(nullptr), nullptr);
+}
+
+TEST_F(SpriteBatchNodeTest, BatchedTrimmedFrameMatchesTheSelfDrawnSpriteInEveryFlip)
+{
+    // Stored turned in the sheet (3 x 2 texels shown as 2 x 3), trimmed out of a 4 x 4 picture
+    // and placed off its centre.
+    SpriteFrame* trimmed = SpriteFrame::createWithTexture(palette, Rect(1, 0, 2, 3), true, Vec2(1, -0.5f), Size(4, 4));
+    Sprite* alone = Sprite::createWithSpriteFrame(trimmed);
+    Sprite* batched = Sprite::createWithSpriteFrame(trimmed);
+    const Vec2 aloneAt(200, 400), batchedAt(500, 400);
+    alone->setScale(kCell);
+    alone->setPosition(aloneAt);
+    scene->addChild(alone);
+    batched->setScale(kCell);
+    batched->setPosition(batchedAt);
+    addBatch()->addChild(batched);
+
+    for (int flips = 0; flips < 4; ++flips) {
+        SCOPED_TRACE(flips);
+        for (Sprite* s : {alone, batched}) {
+            s->setFlippedX(flips & 1);
+            s->setFlippedY(flips & 2);
+        }
+        frame();
+        int shown = 0;
+        for (int cy = 0; cy < 4; ++cy) {
+            for (int cx = 0; cx < 4; ++cx) {
+                const Vec2 cell(-30.0f + kCell * static_cast<float>(cx), -30.0f + kCell * static_cast<float>(cy));
+                const RGBA expected = at(aloneAt + cell);
+                expectColour(batchedAt + cell, expected, "batched cell");
+                shown += expected == kBlack ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(shown, 6) << "the trimmed rect covers 2 x 3 cells";
+    }
 }
