@@ -3,7 +3,7 @@
 #include <new>
 
 #include "rook/foundation/Log.h"
-#include "rook/scene/actions/ScaleTo.h"
+#include "rook/scene/actions/PropertyActions.h"
 #include "rook/scene/label/LabelProtocol.h"
 
 namespace rook {
