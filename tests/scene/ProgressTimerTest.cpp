@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "rook/foundation/Director.h"
+#include "rook/renderer/Renderer.h"
 #include "rook/scene/ProgressTimer.h"
 #include "rook/scene/Sprite.h"
 #include "tests/scene/NodeDrawTest.h"
@@ -230,4 +231,31 @@ TEST_F(ProgressTimerTest, ColourAndOpacityAreTheSprites)
     const RGBA blended = pixel(static_cast<int>(kCentre), static_cast<int>(kCentre));
     EXPECT_NEAR(128, blended.r, 3);
     EXPECT_EQ(0, blended.g);
+}
+
+TEST_F(ProgressTimerTest, DrawCallsAndVerticesReachTheRendererStatistics)
+{
+    struct Case {
+        ProgressTimer::Type type;
+        bool reverse;
+        uint64_t batches;
+        uint64_t vertices;
+    };
+    // Radial at 60% ends on the bottom edge: midpoint, top centre, the two right corners, the
+    // hit. Bars: one strip of 4, or two strips of 4 in reverse.
+    const Case cases[] = {{ProgressTimer::Type::RADIAL, false, 1, 5},
+                          {ProgressTimer::Type::BAR, false, 1, 4},
+                          {ProgressTimer::Type::BAR, true, 2, 8}};
+    ProgressTimer* timer = makeTimer();
+    show(timer);
+    EXPECT_EQ(0u, director->getRenderer()->getDrawnBatches()); // nothing built yet
+    for (const Case& c : cases) {
+        timer->setType(c.type);
+        timer->setReverseDirection(c.reverse);
+        timer->setPercentage(0);
+        timer->setPercentage(60);
+        frame();
+        EXPECT_EQ(c.batches, director->getRenderer()->getDrawnBatches()) << int(c.type) << c.reverse;
+        EXPECT_EQ(c.vertices, director->getRenderer()->getDrawnVertices()) << int(c.type) << c.reverse;
+    }
 }
