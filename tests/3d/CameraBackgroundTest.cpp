@@ -6,19 +6,16 @@
 
 #include <GLES2/gl2.h>
 
-#include <string>
-#include <vector>
-
 #include "rook/3d/CameraBackgroundBrush.h"
 #include "rook/3d/CameraBackgroundColorBrush.h"
 #include "rook/3d/CameraBackgroundDepthBrush.h"
 #include "rook/3d/CameraBackgroundSkyBoxBrush.h"
 #include "rook/foundation/AutoreleasePool.h"
-#include "rook/platform-ios/Image.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/TextureCube.h"
 #include "rook/scene/Camera.h"
+#include "tests/3d/CubeFaces.h"
 #include "tests/scene/SceneRenderTest.h"
 #include "tests/support/TempDir.h"
 
@@ -62,20 +59,6 @@ protected:
         glClearDepthf(depth);
         glClear(GL_DEPTH_BUFFER_BIT);
         glClearDepthf(1);
-    }
-
-    // A 4 x 4 RGB image of one colour.
-    std::string face(const std::string& name, unsigned char r, unsigned char g, unsigned char b)
-    {
-        std::vector<unsigned char> px;
-        for (int i = 0; i < 16; ++i)
-            px.insert(px.end(), {r, g, b, 255});
-        auto* image = new Image();
-        EXPECT_TRUE(image->initWithRawData(px.data(), static_cast<ssize_t>(px.size()), 4, 4, 8, false));
-        const std::string path = dir.path() + name;
-        EXPECT_TRUE(image->saveToFile(path, true));
-        image->release();
-        return path;
     }
 
     rooktest::TempDir dir;
@@ -169,10 +152,8 @@ TEST_F(CameraBackgroundTest, DepthBrushWritesDepthAloneAndRestoresTheDepthState)
 
 TEST_F(CameraBackgroundTest, SkyBoxBrushShowsTheFaceTheCameraLooksAt)
 {
-    const std::string px = face("px.png", 255, 0, 0), nx = face("nx.png", 0, 255, 0);
-    const std::string py = face("py.png", 0, 0, 255), ny = face("ny.png", 255, 255, 0);
-    const std::string pz = face("pz.png", 255, 0, 255), nz = face("nz.png", 0, 255, 255);
-    CameraBackgroundSkyBoxBrush* brush = CameraBackgroundBrush::createSkyboxBrush(px, nx, py, ny, pz, nz);
+    const auto f = rooktest::writeCubeFaces(dir.path());
+    CameraBackgroundSkyBoxBrush* brush = CameraBackgroundBrush::createSkyboxBrush(f[0], f[1], f[2], f[3], f[4], f[5]);
     ASSERT_NE(brush, nullptr);
     ASSERT_NE(brush->getTexture(), nullptr);
     EXPECT_TRUE(brush->isValid());
@@ -199,7 +180,7 @@ TEST_F(CameraBackgroundTest, SkyBoxBrushShowsTheFaceTheCameraLooksAt)
     render();
     EXPECT_EQ(readPixel(32, 32), (RGBA{0, 0, 0, 255}));
 
-    EXPECT_EQ(CameraBackgroundBrush::createSkyboxBrush(px, nx, py, ny, pz, dir.path() + "missing.png"), nullptr);
+    EXPECT_EQ(CameraBackgroundBrush::createSkyboxBrush(f[0], f[1], f[2], f[3], f[4], dir.path() + "missing.png"), nullptr);
 }
 
 TEST_F(CameraBackgroundTest, BrushKinds)
