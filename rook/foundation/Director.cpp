@@ -126,6 +126,7 @@ Director::~Director()
 {
     RK_SAFE_RELEASE(_runningScene);
     RK_SAFE_RELEASE(_notificationNode);
+    releaseStatsLabels();
     if (AsyncTaskPool::getScheduler() == _scheduler)
         AsyncTaskPool::setScheduler(nullptr);
     RK_SAFE_RELEASE(_scheduler);
@@ -287,28 +288,6 @@ void Director::calculateMPF()
     s_prevSecondsPerFrame = _secondsPerFrame;
 }
 
-void Director::showStats()
-{
-    if (_isStatusLabelUpdated) {
-        createStatsLabel();
-        _isStatusLabelUpdated = false;
-    }
-    ++_frames;
-    _accumDt += _deltaTime;
-    // The three statistics labels (frame rate, GL calls, vertices) are drawn here once atlas
-    // labels exist; until then the statistics only count frames, as when their image is
-    // missing.
-    if (_accumDt > 0.5f) {
-        _accumDt = 0;
-        _frames = 0;
-    }
-}
-
-void Director::createStatsLabel()
-{
-    // Atlas labels do not exist yet: no labels are made (the statistics only count frames).
-}
-
 void Director::setAnimationInterval(float interval)
 {
     _animationInterval = interval;
@@ -384,8 +363,9 @@ void Director::reset()
 
     stopAnimation();
 
-    // The statistics labels, the font caches and the sprite-frame and animation caches are
-    // torn down here as they join the engine.
+    releaseStatsLabels();
+    // The font caches and the sprite-frame and animation caches are torn down here as they
+    // join the engine.
     DrawPrimitives::releaseProgram();
     if (_textureCache) {
         _textureCache->waitForQuit();

@@ -22,6 +22,7 @@ class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
+class LabelAtlas;
 class Node;
 class Renderer;
 class TextureCache;
@@ -170,6 +171,7 @@ protected:
     void calculateDeltaTime();
     void showStats();
     void createStatsLabel();
+    void releaseStatsLabels();
     void calculateMPF();
     void reset();
     void purgeDirector();
@@ -208,6 +210,10 @@ protected:
     float _accumDt = 0.0f;
     bool _displayStats = false;
     bool _isStatusLabelUpdated = true;
+    // The statistics labels (retained): frame rate, draw calls, vertices.
+    LabelAtlas* _FPSLabel = nullptr;
+    LabelAtlas* _drawnBatchesLabel = nullptr;
+    LabelAtlas* _drawnVerticesLabel = nullptr;
     std::thread::id _rookThreadId;
 
     GLView* _openGLView = nullptr;

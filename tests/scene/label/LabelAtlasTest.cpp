@@ -11,7 +11,7 @@
 #include "rook/renderer/TextureAtlas.h"
 #include "rook/scene/AtlasNode.h"
 #include "rook/scene/label/LabelAtlas.h"
-#include "tests/scene/label/InkCounter.h"
+#include "tests/support/InkCounter.h"
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/TempDir.h"
 

@@ -5,7 +5,7 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/scene/label/Label.h"
-#include "tests/scene/label/InkCounter.h"
+#include "tests/support/InkCounter.h"
 
 using namespace rook;
 using rooktest::Ink;

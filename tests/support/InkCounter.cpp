@@ -1,4 +1,4 @@
-#include "tests/scene/label/InkCounter.h"
+#include "tests/support/InkCounter.h"
 
 #include <algorithm>
 #include <cmath>
