@@ -10,6 +10,8 @@
 #include "rook/renderer/Texture2D.h"
 #include "rook/scene/DrawNode.h"
 #include "rook/scene/Sprite.h"
+#include "rook/scene/label/LabelAtlas.h"
+#include "rook/scene/label/LabelCreate.h"
 
 namespace rook {
 
@@ -37,15 +39,15 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
     _shadowColor4F = Color4F(0, 0, 0, 1);
 }
 
-Label::~Label() { releaseSprites(); }
+Label::~Label()
+{
+    releaseSprites();
+    RK_SAFE_RELEASE(_charMap);
+}
 
 Label* Label::create()
 {
-    auto* label = new (std::nothrow) Label();
-    if (!label)
-        return nullptr;
-    label->autorelease();
-    return label;
+    return createInitialised<Label>([](Label*) { return true; });
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
@@ -60,6 +62,23 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     label->setString(text);
     label->autorelease();
     return label;
+}
+
+Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
+{
+    return createInitialised<Label>(
+        [&](Label* label) { return label->setCharMap(texture, itemWidth, itemHeight, startCharMap); });
+}
+
+Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
+{
+    return createInitialised<Label>(
+        [&](Label* label) { return label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap); });
+}
+
+Label* Label::createWithCharMap(const std::string& plistFile)
+{
+    return createInitialised<Label>([&](Label* label) { return label->setCharMap(plistFile); });
 }
 
 // ---------------------------------------------------------------------------
@@ -109,9 +128,52 @@ void Label::setSystemFontSize(float fontSize)
     _systemFontDirty = true;
 }
 
+template <typename Init>
+bool Label::useCharMap(Init init)
+{
+    LabelAtlas* atlas = LabelAtlas::create();
+    if (!atlas || !init(atlas))
+        return false;
+    atlas->retain();
+    RK_SAFE_RELEASE(_charMap);
+    _charMap = atlas;
+    _charMap->setAnchorPoint(Vec2::ZERO);
+    _charMap->setCameraMask(getCameraMask());
+    _charMap->setGlobalZOrder(getGlobalZOrder());
+    _currentLabelType = LabelType::CHARMAP;
+    _contentDirty = true;
+    return true;
+}
+
+bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
+{
+    return useCharMap([&](LabelAtlas* atlas) {
+        return atlas->initWithString(_utf8Text, texture, itemWidth, itemHeight, startCharMap);
+    });
+}
+
+bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
+{
+    return useCharMap([&](LabelAtlas* atlas) {
+        return atlas->initWithString(_utf8Text, charMapFile, itemWidth, itemHeight, startCharMap);
+    });
+}
+
+bool Label::setCharMap(const std::string& plistFile)
+{
+    return useCharMap([&](LabelAtlas* atlas) { return atlas->initWithString(_utf8Text, plistFile); });
+}
+
 float Label::getRenderingFontSize() const
 {
-    return _currentLabelType == LabelType::STRING_TEXTURE ? _systemFontSize : 0.0f;
+    switch (_currentLabelType) {
+    case LabelType::STRING_TEXTURE:
+        return _systemFontSize;
+    case LabelType::CHARMAP:
+        return _charMap ? static_cast<float>(_charMap->getItemHeight()) : 0.0f;
+    default:
+        return 0.0f;
+    }
 }
 
 Sprite* Label::getLetter(int /*letterIndex*/) { return nullptr; }
@@ -424,10 +486,14 @@ void Label::updateContent()
     _systemFontDirty = false;
     releaseSprites();
 
-    if (_currentLabelType == LabelType::STRING_TEXTURE && !_utf8Text.empty())
+    if (_currentLabelType == LabelType::CHARMAP && _charMap) {
+        _charMap->setString(_utf8Text);
+        setContentSize(_charMap->getContentSize());
+    } else if (_currentLabelType == LabelType::STRING_TEXTURE && !_utf8Text.empty()) {
         createSpritesForSystemFont();
-    else
+    } else {
         setContentSize(Size(_labelWidth, _labelHeight));
+    }
 
     drawTextDecorations();
     _contentDirty = false;
@@ -454,6 +520,11 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
+    if (_currentLabelType == LabelType::CHARMAP) {
+        if (_charMap)
+            _charMap->visit(renderer, transform, flags);
+        return;
+    }
     if (_shadowSprite)
         _shadowSprite->visit(renderer, transform, flags);
     if (_textSprite)
@@ -464,6 +535,10 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 
 void Label::updateColor()
 {
+    if (_charMap) {
+        _charMap->updateDisplayedColor(_displayedColor);
+        _charMap->updateDisplayedOpacity(_displayedOpacity);
+    }
     if (_textSprite) {
         _textSprite->updateDisplayedColor(_displayedColor);
         _textSprite->updateDisplayedOpacity(_displayedOpacity);
@@ -486,6 +561,8 @@ void Label::setGlobalZOrder(float globalZOrder)
         _shadowSprite->setGlobalZOrder(globalZOrder);
     if (_decorationNode)
         _decorationNode->setGlobalZOrder(globalZOrder);
+    if (_charMap)
+        _charMap->setGlobalZOrder(globalZOrder);
 }
 
 void Label::setCameraMask(unsigned short mask, bool applyChildren)
@@ -497,6 +574,8 @@ void Label::setCameraMask(unsigned short mask, bool applyChildren)
         _shadowSprite->setCameraMask(mask, applyChildren);
     if (_decorationNode)
         _decorationNode->setCameraMask(mask, applyChildren);
+    if (_charMap)
+        _charMap->setCameraMask(mask, applyChildren);
 }
 
 std::string Label::getDescription() const

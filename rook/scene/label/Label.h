@@ -3,8 +3,11 @@
 // shown by an internal sprite; a drop shadow is a second, offset rendering in the shadow colour;
 // underline and strikethrough are bars drawn under or through the text.
 //
-// The label keeps the settings of the other font kinds (TrueType, bitmap fonts, character maps)
-// that its interface exposes, but only the system-font kind draws here.
+// A label can also draw from a character map (fixed-size glyph cells of one image, one line,
+// no box or alignment) through a character-map atlas it holds.
+//
+// The label keeps the settings of the other font kinds (TrueType, bitmap fonts) that its
+// interface exposes, but does not draw them.
 //
 // Content is rebuilt lazily: setters mark it dirty and the next visit, or a query of the content
 // size, renders the text again.
@@ -20,7 +23,9 @@
 namespace rook {
 
 class DrawNode;
+class LabelAtlas;
 class Sprite;
+class Texture2D;
 
 enum class LabelEffect {
     NORMAL = 0,
@@ -53,6 +58,13 @@ public:
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,
                                        TextVAlignment vAlignment = TextVAlignment::TOP);
 
+    // Character-map labels: from a texture, an image file or a property list describing the map
+    // (see LabelAtlas); null when the map does not load.
+    static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                    int startCharMap);
+    static Label* createWithCharMap(const std::string& plistFile);
+
     // ---- text ----
     void setString(const std::string& text) override;
     const std::string& getString() const override { return _utf8Text; }
@@ -70,6 +82,10 @@ public:
     // Only sets the refresh mark: the next content update renders with the system font again.
     void requestSystemFontRefresh() { _systemFontDirty = true; }
     bool isSystemFontRefreshRequested() const { return _systemFontDirty; }
+    // Switch to a character-map font; false (and nothing changed) when the map does not load.
+    bool setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    bool setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    bool setCharMap(const std::string& plistFile);
     LabelType getLabelType() const { return _currentLabelType; }
     // The size drawn; 0 or less when there is none.
     float getRenderingFontSize() const;
@@ -165,6 +181,8 @@ protected:
     void createSpritesForSystemFont();
     Sprite* renderText(const FontDefinition& definition);
     void drawTextDecorations();
+    template <typename Init>
+    bool useCharMap(Init init);
 
     std::string _utf8Text;
     std::u32string _utf32Text;
@@ -208,6 +226,7 @@ protected:
     Sprite* _textSprite = nullptr;     // retained, not a child
     Sprite* _shadowSprite = nullptr;   // retained, not a child
     DrawNode* _decorationNode = nullptr; // retained, not a child: underline and strikethrough
+    LabelAtlas* _charMap = nullptr;    // retained, not a child: draws character-map labels
 };
 
 } // namespace rook

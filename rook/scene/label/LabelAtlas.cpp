@@ -10,24 +10,11 @@
 #include "rook/renderer/Texture2D.h"
 #include "rook/renderer/TextureAtlas.h"
 #include "rook/renderer/TextureCache.h"
+#include "rook/scene/label/LabelCreate.h"
 
 namespace rook {
 
 namespace {
-
-template <typename Init>
-LabelAtlas* makeLabel(Init init)
-{
-    auto* label = new (std::nothrow) LabelAtlas();
-    if (!label)
-        return nullptr;
-    if (!init(label)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
-}
 
 int intEntry(const ValueMap& dict, const char* key)
 {
@@ -39,20 +26,20 @@ int intEntry(const ValueMap& dict, const char* key)
 
 LabelAtlas* LabelAtlas::create()
 {
-    return makeLabel([](LabelAtlas*) { return true; });
+    return createInitialised<LabelAtlas>([](LabelAtlas*) { return true; });
 }
 
 LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& charMapFile, int itemWidth,
                                int itemHeight, int startCharMap)
 {
-    return makeLabel([&](LabelAtlas* label) {
+    return createInitialised<LabelAtlas>([&](LabelAtlas* label) {
         return label->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap);
     });
 }
 
 LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& fntFile)
 {
-    return makeLabel([&](LabelAtlas* label) { return label->initWithString(string, fntFile); });
+    return createInitialised<LabelAtlas>([&](LabelAtlas* label) { return label->initWithString(string, fntFile); });
 }
 
 bool LabelAtlas::initWithString(const std::string& string, const std::string& charMapFile, int itemWidth,

@@ -10,6 +10,7 @@
 #include "rook/renderer/Texture2D.h"
 #include "rook/renderer/TextureAtlas.h"
 #include "rook/scene/AtlasNode.h"
+#include "rook/scene/label/Label.h"
 #include "rook/scene/label/LabelAtlas.h"
 #include "tests/support/InkCounter.h"
 #include "tests/support/ImageEncoders.h"
@@ -185,4 +186,34 @@ TEST_F(LabelAtlasTest, AtlasNodeCountsItemsAndPremultipliesItsColour)
     node->setOpacityModifyRGB(false);
     node->setOpacity(128);
     EXPECT_EQ(node->getDisplayedColor(), Color3B(255, 255, 255));
+}
+
+TEST_F(LabelAtlasTest, LabelDrawsFromACharacterMapUntilGivenASystemFont)
+{
+    Texture2D* texture = mapTexture();
+    texture->setAliasTexParameters();
+    Label* label = Label::createWithCharMap(texture, kCellSize, kCellSize, '0');
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::CHARMAP);
+    label->setString("213");
+    EXPECT_TRUE(label->getContentSize().equals(Size(3 * kCellSize, kCellSize)));
+    EXPECT_EQ(label->getRenderingFontSize(), kCellSize);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(kOrigin);
+    label->setScale(kZoom);
+    show(label);
+    expectCells({kCells[2], kCells[1], kCells[3]});
+
+    label->setSystemFontName("Arial");
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+    frame();
+    // Now drawn as white text: no map colours remain.
+    EXPECT_EQ(ink(0, 0, kViewWidth, kViewHeight, [](const RGBA& p) { return p.r != p.g || p.g != p.b; }).count, 0);
+    EXPECT_GT(ink(0, 0, kViewWidth, kViewHeight).count, 20);
+
+    EXPECT_EQ(Label::createWithCharMap(dir.path() + "missing.png", 8, 8, '0'), nullptr);
+    EXPECT_EQ(Label::createWithCharMap(dir.path() + "missing.plist"), nullptr);
+    // A failed switch keeps the label as it was.
+    EXPECT_FALSE(label->setCharMap(static_cast<Texture2D*>(nullptr), 8, 8, '0'));
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
 }
