@@ -3,19 +3,16 @@
 #pragma once
 
 #include <new>
+#include <utility>
+
+#include "rook/foundation/MakeAutoreleased.h"
 
 namespace rook {
 
 template <class T, class Init>
 T* createAutoreleased(Init&& init)
 {
-    T* ret = new (std::nothrow) T();
-    if (ret && init(ret)) {
-        ret->autorelease();
-        return ret;
-    }
-    delete ret;
-    return nullptr;
+    return makeAutoreleased(new (std::nothrow) T(), std::forward<Init>(init));
 }
 
 template <class T>
