@@ -30,7 +30,10 @@ ClippingNode::ClippingNode() : _stencilStateManager(new StencilStateManager()) {
 
 ClippingNode::~ClippingNode()
 {
-    RK_SAFE_RELEASE(_stencil);
+    if (_stencil) {
+        _stencil->stopAllActions();
+        _stencil->release();
+    }
 }
 
 ClippingNode* ClippingNode::create()
