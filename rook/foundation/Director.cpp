@@ -34,9 +34,11 @@
 #include "rook/renderer/Texture2D.h"
 #include "rook/renderer/TextureCache.h"
 #include "rook/scene/ActionManager.h"
+#include "rook/scene/AnimationCache.h"
 #include "rook/scene/DrawPrimitives.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/Scene.h"
+#include "rook/scene/SpriteFrameCache.h"
 #include "rook/scene/TransitionScene.h"
 
 namespace rook {
@@ -364,9 +366,10 @@ void Director::reset()
     stopAnimation();
 
     releaseStatsLabels();
-    // The font caches and the sprite-frame and animation caches are torn down here as they
-    // join the engine.
+    // The font caches are torn down here as they join the engine.
     DrawPrimitives::releaseProgram();
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     if (_textureCache) {
         _textureCache->waitForQuit();
         _textureCache->release();
@@ -888,7 +891,14 @@ void Director::setContentScaleFactor(float scaleFactor)
 
 void Director::purgeCachedData()
 {
-    // Font caches, sprite frames and unused textures are purged here as they join the engine.
+    // Font caches are purged here as they join the engine.
+    if (_openGLView) {
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        if (_textureCache) {
+            _textureCache->removeUnusedTextures();
+            log("%s\n", _textureCache->getCachedTextureInfo().c_str());
+        }
+    }
     FileUtils::getInstance()->purgeCachedEntries();
 }
 

@@ -18,8 +18,12 @@
 #include "rook/renderer/TextureAtlas.h"
 #include "rook/renderer/TextureCache.h"
 #include "rook/scene/Camera.h"
+#include "rook/scene/Animation.h"
+#include "rook/scene/AnimationCache.h"
+#include "rook/scene/AnimationFrame.h"
 #include "rook/scene/SpriteBatchNode.h"
 #include "rook/scene/SpriteFrame.h"
+#include "rook/scene/SpriteFrameCache.h"
 
 namespace rook {
 
@@ -99,6 +103,16 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
         return nullptr;
     return autoreleased(new (std::nothrow) Sprite(),
                         [&](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName)
+{
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    if (!frame) {
+        log("Sprite: no sprite frame named '%s'", spriteFrameName.c_str());
+        return nullptr;
+    }
+    return createWithSpriteFrame(frame);
 }
 
 Sprite::Sprite()
@@ -209,6 +223,20 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame)
     const bool result = initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect(), spriteFrame->isRotated());
     setSpriteFrame(spriteFrame);
     return result;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& spriteFrameName)
+{
+    if (spriteFrameName.empty())
+        return false;
+    _fileName = spriteFrameName;
+    _fileType = 1;
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    if (!frame) {
+        log("Sprite: no sprite frame named '%s'", spriteFrameName.c_str());
+        return false;
+    }
+    return initWithSpriteFrame(frame);
 }
 
 void Sprite::setTexture(Texture2D* texture)
@@ -523,6 +551,35 @@ void Sprite::setSpriteFrame(SpriteFrame* spriteFrame)
         setAnchorPoint(spriteFrame->getAnchorPoint());
     if (spriteFrame->hasCenterRect())
         setCenterRect(spriteFrame->getCenterRect());
+}
+
+void Sprite::setSpriteFrame(const std::string& spriteFrameName)
+{
+    if (spriteFrameName.empty())
+        return;
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    if (!frame) {
+        log("Sprite: no sprite frame named '%s'; the sprite keeps its frame", spriteFrameName.c_str());
+        return;
+    }
+    setSpriteFrame(frame);
+}
+
+void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex)
+{
+    if (animationName.empty())
+        return;
+    Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
+    if (!animation) {
+        log("Sprite: no animation named '%s'", animationName.c_str());
+        return;
+    }
+    const std::vector<AnimationFrame*>& frames = animation->getFrames();
+    if (frameIndex < 0 || static_cast<size_t>(frameIndex) >= frames.size()) {
+        log("Sprite: animation '%s' has no frame %zd", animationName.c_str(), frameIndex);
+        return;
+    }
+    setSpriteFrame(frames[static_cast<size_t>(frameIndex)]->getSpriteFrame());
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const

@@ -49,6 +49,9 @@ public:
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
     // Null for a null frame.
     static Sprite* createWithSpriteFrame(SpriteFrame* spriteFrame);
+    // The sprite-frame cache's frame of that name (aliases included); null, with a log line, when
+    // the cache has none.
+    static Sprite* createWithSpriteFrameName(const std::string& spriteFrameName);
 
     // Texture and rect
     Texture2D* getTexture() const override { return _texture; }
@@ -86,6 +89,14 @@ public:
     // The frame last set, or a new autoreleased frame describing what the sprite shows.
     virtual SpriteFrame* getSpriteFrame() const;
     virtual bool isFrameDisplayed(SpriteFrame* frame) const;
+    // The cached frame of that name; an unknown name leaves the sprite as it is (logged).
+    virtual void setSpriteFrame(const std::string& spriteFrameName);
+    // The sprite frame of the cached animation's frame at the index; an unknown animation or an
+    // index out of range leaves the sprite as it is (logged).
+    virtual void setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex);
+    // The file or frame name the sprite was made from, and 0 for a file, 1 for a frame name.
+    const std::string& getResourceName() const { return _fileName; }
+    int getResourceType() const { return _fileType; }
 
     // Flips and colour
     void setFlippedX(bool flippedX);
@@ -152,6 +163,7 @@ protected:
     virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
     virtual bool initWithPolygon(const PolygonInfo& info);
     virtual bool initWithSpriteFrame(SpriteFrame* spriteFrame);
+    virtual bool initWithSpriteFrameName(const std::string& spriteFrameName);
     virtual bool initWithFile(const std::string& filename);
     virtual bool initWithFile(const std::string& filename, const Rect& rect);
 

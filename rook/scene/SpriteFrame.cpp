@@ -167,7 +167,10 @@ void SpriteFrame::setTexture(Texture2D* texture)
 
 SpriteFrame* SpriteFrame::clone() const
 {
-    return createWithTexture(_texture, _rectInPixels, _rotated, _offsetInPixels, _originalSizeInPixels);
+    SpriteFrame* copy = createWithTexture(_texture, _rectInPixels, _rotated, _offsetInPixels, _originalSizeInPixels);
+    if (copy)
+        copy->_polygonInfo = _polygonInfo;
+    return copy;
 }
 
 } // namespace rook

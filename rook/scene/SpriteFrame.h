@@ -2,20 +2,23 @@
 // was trimmed (offset and untrimmed size) and optionally an anchor point and a slice-9 centre.
 // Every geometric value is kept in pixels and in points (points = pixels / the director's
 // content scale factor when the value is set). A value that is not set (anchor point, centre
-// rectangle) is NaN.
+// rectangle) is NaN. A frame may carry a polygon mesh that sprites showing it draw instead of
+// the quad.
 #pragma once
 
 #include <string>
 
+#include "rook/foundation/Clonable.h"
 #include "rook/foundation/Geometry.h"
 #include "rook/foundation/Ref.h"
 #include "rook/foundation/math/Vec2.h"
+#include "rook/scene/PolygonInfo.h"
 
 namespace rook {
 
 class Texture2D;
 
-class SpriteFrame : public Ref {
+class SpriteFrame : public Ref, public Clonable {
 public:
     // Rect in points; the frame is returned even when the file does not exist.
     static SpriteFrame* create(const std::string& filename, const Rect& rect);
@@ -63,9 +66,14 @@ public:
     void setTexture(Texture2D* texture);
     const std::string& getTextureFilename() const { return _textureFilename; }
 
-    // A new autoreleased frame on the same texture and pixel geometry, without anchor point,
-    // centre rectangle or file name.
-    SpriteFrame* clone() const;
+    // The polygon mesh (an owning copy of what was set); empty when the frame is a plain quad.
+    const PolygonInfo& getPolygonInfo() const { return _polygonInfo; }
+    void setPolygonInfo(const PolygonInfo& polygonInfo) { _polygonInfo = polygonInfo; }
+    bool hasPolygonInfo() const { return _polygonInfo.triangles.vertCount != 0; }
+
+    // A new autoreleased frame on the same texture and pixel geometry, with a copy of the polygon
+    // mesh, without anchor point, centre rectangle or file name.
+    SpriteFrame* clone() const override;
 
 protected:
     void setPixelGeometry(const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
@@ -82,6 +90,7 @@ protected:
     Size _originalSizeInPixels;
     Texture2D* _texture = nullptr; // retained
     std::string _textureFilename;
+    PolygonInfo _polygonInfo;
 };
 
 } // namespace rook

@@ -1,0 +1,130 @@
+#include "rook/scene/Animation.h"
+
+#include <new>
+#include <utility>
+
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Macros.h"
+#include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TextureCache.h"
+#include "rook/scene/AnimationFrame.h"
+#include "rook/scene/SpriteFrame.h"
+
+namespace rook {
+
+namespace {
+
+template <typename Init>
+Animation* autoreleased(Init init)
+{
+    auto* animation = new (std::nothrow) Animation();
+    if (animation && init(animation)) {
+        animation->autorelease();
+        return animation;
+    }
+    delete animation;
+    return nullptr;
+}
+
+} // namespace
+
+Animation* Animation::create()
+{
+    return autoreleased([](Animation* a) { return a->init(); });
+}
+
+Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& spriteFrames, float delay,
+                                             unsigned int loops)
+{
+    return autoreleased([&](Animation* a) { return a->initWithSpriteFrames(spriteFrames, delay, loops); });
+}
+
+Animation* Animation::create(const std::vector<AnimationFrame*>& animationFrames, float delayPerUnit,
+                             unsigned int loops)
+{
+    return autoreleased([&](Animation* a) { return a->initWithAnimationFrames(animationFrames, delayPerUnit, loops); });
+}
+
+Animation::~Animation() { releaseFrames(); }
+
+void Animation::releaseFrames()
+{
+    for (AnimationFrame* frame : _frames)
+        frame->release();
+    _frames.clear();
+}
+
+bool Animation::init()
+{
+    _loops = 1;
+    _delayPerUnit = 0.0f;
+    return true;
+}
+
+bool Animation::initWithSpriteFrames(const std::vector<SpriteFrame*>& spriteFrames, float delay, unsigned int loops)
+{
+    _delayPerUnit = delay;
+    _loops = loops;
+    for (SpriteFrame* spriteFrame : spriteFrames)
+        addSpriteFrame(spriteFrame);
+    return true;
+}
+
+bool Animation::initWithAnimationFrames(const std::vector<AnimationFrame*>& animationFrames, float delayPerUnit,
+                                        unsigned int loops)
+{
+    _delayPerUnit = delayPerUnit;
+    _loops = loops;
+    setFrames(animationFrames);
+    for (AnimationFrame* frame : _frames)
+        _totalDelayUnits += frame->getDelayUnits();
+    return true;
+}
+
+void Animation::addSpriteFrame(SpriteFrame* spriteFrame)
+{
+    AnimationFrame* frame = AnimationFrame::create(spriteFrame, 1.0f, ValueMap());
+    if (!frame)
+        return;
+    frame->retain();
+    _frames.push_back(frame);
+    _totalDelayUnits += 1.0f;
+}
+
+void Animation::addSpriteFrameWithFile(const std::string& filename)
+{
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = cache ? cache->addImage(filename) : nullptr;
+    if (!texture)
+        return;
+    addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize())));
+}
+
+void Animation::addSpriteFrameWithTexture(Texture2D* texture, const Rect& rect)
+{
+    addSpriteFrame(SpriteFrame::createWithTexture(texture, rect));
+}
+
+void Animation::setFrames(const std::vector<AnimationFrame*>& frames)
+{
+    std::vector<AnimationFrame*> incoming; // `frames` may be our own list
+    incoming.reserve(frames.size());
+    for (AnimationFrame* frame : frames) {
+        if (frame) {
+            frame->retain();
+            incoming.push_back(frame);
+        }
+    }
+    releaseFrames();
+    _frames = std::move(incoming);
+}
+
+Animation* Animation::clone() const
+{
+    Animation* copy = create(_frames, _delayPerUnit, _loops);
+    if (copy)
+        copy->setRestoreOriginalFrame(_restoreOriginalFrame);
+    return copy;
+}
+
+} // namespace rook
