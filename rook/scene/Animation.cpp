@@ -1,7 +1,6 @@
 #include "rook/scene/Animation.h"
 
 #include <new>
-#include <utility>
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Macros.h"
@@ -33,26 +32,19 @@ Animation* Animation::create()
     return autoreleased([](Animation* a) { return a->init(); });
 }
 
-Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& spriteFrames, float delay,
+Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& spriteFrames, float delay,
                                              unsigned int loops)
 {
     return autoreleased([&](Animation* a) { return a->initWithSpriteFrames(spriteFrames, delay, loops); });
 }
 
-Animation* Animation::create(const std::vector<AnimationFrame*>& animationFrames, float delayPerUnit,
+Animation* Animation::create(const Vector<AnimationFrame*>& animationFrames, float delayPerUnit,
                              unsigned int loops)
 {
     return autoreleased([&](Animation* a) { return a->initWithAnimationFrames(animationFrames, delayPerUnit, loops); });
 }
 
-Animation::~Animation() { releaseFrames(); }
-
-void Animation::releaseFrames()
-{
-    for (AnimationFrame* frame : _frames)
-        frame->release();
-    _frames.clear();
-}
+Animation::~Animation() = default;
 
 bool Animation::init()
 {
@@ -61,7 +53,7 @@ bool Animation::init()
     return true;
 }
 
-bool Animation::initWithSpriteFrames(const std::vector<SpriteFrame*>& spriteFrames, float delay, unsigned int loops)
+bool Animation::initWithSpriteFrames(const Vector<SpriteFrame*>& spriteFrames, float delay, unsigned int loops)
 {
     _delayPerUnit = delay;
     _loops = loops;
@@ -70,7 +62,7 @@ bool Animation::initWithSpriteFrames(const std::vector<SpriteFrame*>& spriteFram
     return true;
 }
 
-bool Animation::initWithAnimationFrames(const std::vector<AnimationFrame*>& animationFrames, float delayPerUnit,
+bool Animation::initWithAnimationFrames(const Vector<AnimationFrame*>& animationFrames, float delayPerUnit,
                                         unsigned int loops)
 {
     _delayPerUnit = delayPerUnit;
@@ -86,8 +78,7 @@ void Animation::addSpriteFrame(SpriteFrame* spriteFrame)
     AnimationFrame* frame = AnimationFrame::create(spriteFrame, 1.0f, ValueMap());
     if (!frame)
         return;
-    frame->retain();
-    _frames.push_back(frame);
+    _frames.pushBack(frame);
     _totalDelayUnits += 1.0f;
 }
 
@@ -105,19 +96,7 @@ void Animation::addSpriteFrameWithTexture(Texture2D* texture, const Rect& rect)
     addSpriteFrame(SpriteFrame::createWithTexture(texture, rect));
 }
 
-void Animation::setFrames(const std::vector<AnimationFrame*>& frames)
-{
-    std::vector<AnimationFrame*> incoming; // `frames` may be our own list
-    incoming.reserve(frames.size());
-    for (AnimationFrame* frame : frames) {
-        if (frame) {
-            frame->retain();
-            incoming.push_back(frame);
-        }
-    }
-    releaseFrames();
-    _frames = std::move(incoming);
-}
+void Animation::setFrames(const Vector<AnimationFrame*>& frames) { _frames = frames; }
 
 Animation* Animation::clone() const
 {

@@ -4,32 +4,32 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "rook/foundation/Clonable.h"
 #include "rook/foundation/Geometry.h"
 #include "rook/foundation/Ref.h"
+#include "rook/foundation/Vector.h"
+#include "rook/scene/AnimationFrame.h"
+#include "rook/scene/SpriteFrame.h"
 
 namespace rook {
 
-class AnimationFrame;
-class SpriteFrame;
 class Texture2D;
 
 class Animation : public Ref, public Clonable {
 public:
     static Animation* create();
-    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& spriteFrames, float delay = 0.0f,
+    static Animation* createWithSpriteFrames(const Vector<SpriteFrame*>& spriteFrames, float delay = 0.0f,
                                              unsigned int loops = 1);
-    static Animation* create(const std::vector<AnimationFrame*>& animationFrames, float delayPerUnit,
+    static Animation* create(const Vector<AnimationFrame*>& animationFrames, float delayPerUnit,
                              unsigned int loops = 1);
 
     Animation() = default;
     ~Animation() override;
 
     bool init();
-    bool initWithSpriteFrames(const std::vector<SpriteFrame*>& spriteFrames, float delay, unsigned int loops);
-    bool initWithAnimationFrames(const std::vector<AnimationFrame*>& animationFrames, float delayPerUnit,
+    bool initWithSpriteFrames(const Vector<SpriteFrame*>& spriteFrames, float delay, unsigned int loops);
+    bool initWithAnimationFrames(const Vector<AnimationFrame*>& animationFrames, float delayPerUnit,
                                  unsigned int loops);
 
     // Appends a frame of one delay unit.
@@ -43,9 +43,9 @@ public:
     float getDelayPerUnit() const { return _delayPerUnit; }
     void setDelayPerUnit(float delayPerUnit) { _delayPerUnit = delayPerUnit; }
     float getDuration() const { return _totalDelayUnits * _delayPerUnit; }
-    const std::vector<AnimationFrame*>& getFrames() const { return _frames; }
+    const Vector<AnimationFrame*>& getFrames() const { return _frames; }
     // Replaces the frames; the total delay units stay as they were.
-    void setFrames(const std::vector<AnimationFrame*>& frames);
+    void setFrames(const Vector<AnimationFrame*>& frames);
     bool getRestoreOriginalFrame() const { return _restoreOriginalFrame; }
     void setRestoreOriginalFrame(bool restore) { _restoreOriginalFrame = restore; }
     unsigned int getLoops() const { return _loops; }
@@ -55,11 +55,9 @@ public:
     Animation* clone() const override;
 
 protected:
-    void releaseFrames();
-
     float _totalDelayUnits = 0.0f;
     float _delayPerUnit = 0.0f;
-    std::vector<AnimationFrame*> _frames; // retained
+    Vector<AnimationFrame*> _frames;
     bool _restoreOriginalFrame = false;
     unsigned int _loops = 0;
 };

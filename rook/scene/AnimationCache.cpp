@@ -1,10 +1,10 @@
 #include "rook/scene/AnimationCache.h"
 
 #include <new>
-#include <vector>
 
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
+#include "rook/foundation/Vector.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scene/Animation.h"
 #include "rook/scene/AnimationFrame.h"
@@ -20,13 +20,6 @@ const Value& entry(const ValueMap& map, const char* key)
 {
     auto it = map.find(key);
     return it == map.end() ? Value::Null : it->second;
-}
-
-void releaseAll(std::vector<AnimationFrame*>& frames)
-{
-    for (AnimationFrame* frame : frames)
-        frame->release();
-    frames.clear();
 }
 
 } // namespace
@@ -128,19 +121,15 @@ void AnimationCache::parseVersion1(const ValueMap& animations)
         const ValueVector& names = entry(dict, "frames").asValueVector();
         if (names.empty())
             continue;
-        std::vector<AnimationFrame*> frames;
+        Vector<AnimationFrame*> frames;
         for (const Value& frameName : names) {
             SpriteFrame* spriteFrame = frameCache->getSpriteFrameByName(frameName.asString());
             if (!spriteFrame)
                 continue;
-            if (AnimationFrame* frame = AnimationFrame::create(spriteFrame, 1.0f, ValueMap())) {
-                frame->retain();
-                frames.push_back(frame);
-            }
+            frames.pushBack(AnimationFrame::create(spriteFrame, 1.0f, ValueMap()));
         }
         if (!frames.empty())
             addAnimation(Animation::create(frames, entry(dict, "delay").asFloat(), 1), named.first);
-        releaseAll(frames);
     }
 }
 
@@ -154,7 +143,7 @@ void AnimationCache::parseVersion2(const ValueMap& animations)
         const ValueVector& frameList = entry(dict, "frames").asValueVector();
         if (frameList.empty())
             continue;
-        std::vector<AnimationFrame*> frames;
+        Vector<AnimationFrame*> frames;
         for (const Value& frameValue : frameList) {
             const ValueMap& frameDict = frameValue.asValueMap();
             SpriteFrame* spriteFrame = frameCache->getSpriteFrameByName(entry(frameDict, "spriteframe").asString());
@@ -163,18 +152,13 @@ void AnimationCache::parseVersion2(const ValueMap& animations)
             const Value& notification = entry(frameDict, "notification");
             const ValueMap& userInfo =
                 notification.getType() == Value::Type::MAP ? notification.asValueMap() : ValueMapNull;
-            if (AnimationFrame* frame =
-                    AnimationFrame::create(spriteFrame, entry(frameDict, "delayUnits").asFloat(), userInfo)) {
-                frame->retain();
-                frames.push_back(frame);
-            }
+            frames.pushBack(AnimationFrame::create(spriteFrame, entry(frameDict, "delayUnits").asFloat(), userInfo));
         }
         const unsigned int loops = loopsValue.isNull() ? 1u : static_cast<unsigned int>(loopsValue.asInt());
         if (Animation* animation = Animation::create(frames, entry(dict, "delayPerUnit").asFloat(), loops)) {
             animation->setRestoreOriginalFrame(restore);
             addAnimation(animation, named.first);
         }
-        releaseAll(frames);
     }
 }
 

@@ -574,12 +574,12 @@ void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, 
         log("Sprite: no animation named '%s'", animationName.c_str());
         return;
     }
-    const std::vector<AnimationFrame*>& frames = animation->getFrames();
-    if (frameIndex < 0 || static_cast<size_t>(frameIndex) >= frames.size()) {
+    AnimationFrame* frame = animation->getFrames().at(frameIndex);
+    if (!frame) {
         log("Sprite: animation '%s' has no frame %zd", animationName.c_str(), frameIndex);
         return;
     }
-    setSpriteFrame(frames[static_cast<size_t>(frameIndex)]->getSpriteFrame());
+    setSpriteFrame(frame->getSpriteFrame());
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const

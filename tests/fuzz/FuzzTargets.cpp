@@ -17,6 +17,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"SaxParser", fuzzSaxParser},
         {"Utf8Text", fuzzUtf8Text},
         {"Xxtea", fuzzXxtea},
+        {"SpriteSheet", fuzzSpriteSheet},
     };
     return targets;
 }

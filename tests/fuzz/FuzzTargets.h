@@ -41,6 +41,10 @@ int fuzzXxtea(const uint8_t* data, size_t size);
 int fuzzXmlPlist(const uint8_t* data, size_t size);
 int fuzzBinaryPlist(const uint8_t* data, size_t size);
 
+// Sprite sheets (property lists of formats 0 to 3, polygon meshes included) through the
+// sprite-frame cache, without a texture.
+int fuzzSpriteSheet(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);

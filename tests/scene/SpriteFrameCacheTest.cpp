@@ -8,7 +8,6 @@
 
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
-#include "rook/foundation/Log.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/renderer/TextureCache.h"
@@ -17,6 +16,7 @@
 #include "rook/scene/SpriteFrameCache.h"
 #include "tests/scene/SheetFiles.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;
@@ -24,14 +24,6 @@ using rooktest::RGBA;
 using rooktest::SheetFrame;
 
 namespace {
-
-std::vector<std::string>* s_logLines = nullptr;
-
-void captureLog(const char* line)
-{
-    if (s_logLines)
-        s_logLines->push_back(line);
-}
 
 class SpriteFrameCacheTest : public rooktest::DirectorFixture {
 protected:
@@ -44,16 +36,8 @@ protected:
     }
     void TearDown() override
     {
-        setLogSink(nullptr);
-        s_logLines = nullptr;
         SpriteFrameCache::destroyInstance();
         AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    void captureLogLines()
-    {
-        s_logLines = &logLines;
-        setLogSink(captureLog);
     }
 
     // A trimmed picture: rect (1, 2, 3, 4) of a 5 x 6 untrimmed picture, offset (0.5, -1).
@@ -79,7 +63,6 @@ protected:
     rooktest::TempDir dir;
     std::string texturePath;
     SpriteFrameCache* cache = nullptr;
-    std::vector<std::string> logLines;
 };
 
 void expectGeometry(SpriteFrame* frame, bool rotated)
@@ -227,17 +210,14 @@ TEST_F(SpriteFrameCacheTest, MalformedPolygonsFallBackToTheQuad)
     good.triangles = "2 1 0";
     frames.push_back(good);
 
-    captureLogLines();
+    rooktest::LogCapture log;
     cache->addSpriteFramesWithFile(writeSheet("bad.plist", 3, frames));
     for (const auto& c : cases) {
         SpriteFrame* frame = cache->getSpriteFrameByName(c.name);
         ASSERT_NE(frame, nullptr) << c.name;
         EXPECT_FALSE(frame->hasPolygonInfo()) << c.name;
         expectGeometry(frame, false);
-        bool logged = false;
-        for (const std::string& line : logLines)
-            logged = logged || line.find(std::string("'") + c.name + "'") != std::string::npos;
-        EXPECT_TRUE(logged) << c.name;
+        EXPECT_TRUE(log.contains(std::string("'") + c.name + "'")) << c.name;
     }
     SpriteFrame* frame = cache->getSpriteFrameByName("good");
     ASSERT_NE(frame, nullptr);
@@ -289,7 +269,7 @@ TEST_F(SpriteFrameCacheTest, SheetIsReadOnceUntilOneOfItsFramesGoes)
 
 TEST_F(SpriteFrameCacheTest, MissingFilesTexturesAndUnknownFormatsAddNothing)
 {
-    captureLogLines();
+    rooktest::LogCapture log;
     cache->addSpriteFramesWithFile(dir.path() + "missing.plist");
     cache->addSpriteFramesWithFile(writeSheet("notex.plist", 2, {trimmed("notex")},
                                               ValueMap{{"textureFileName", Value("missing.png")}}));
@@ -299,8 +279,7 @@ TEST_F(SpriteFrameCacheTest, MissingFilesTexturesAndUnknownFormatsAddNothing)
     EXPECT_EQ(cache->getSpriteFrameByName("future"), nullptr);
     EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded(future));
     EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
-    ASSERT_FALSE(logLines.empty());
-    EXPECT_NE(logLines.back().find("format 7"), std::string::npos) << logLines.back();
+    EXPECT_TRUE(log.contains("'" + future + "' has unsupported format 7"));
 
     // Sheets given as text or as a dictionary that is not one.
     cache->addSpriteFramesWithFileContent("not a property list", nullptr);

@@ -11,8 +11,13 @@
 #include "rook/renderer/TextureCache.h"
 #include "rook/scene/Scene.h"
 #include "rook/scene/Sprite.h"
+#include "rook/scene/Animation.h"
+#include "rook/scene/AnimationCache.h"
 #include "rook/scene/SpriteFrame.h"
+#include "rook/scene/SpriteFrameCache.h"
+#include "tests/scene/SheetFiles.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/TempDir.h"
 
 using namespace rook;
 using rooktest::RGBA;
@@ -360,4 +365,80 @@ TEST_F(SpriteRenderTest, SliceNineKeepsCornersAndStretchesTheCentre)
     sprite->setCenterRectNormalized(Rect(0, 0, 1, 1));
     EXPECT_EQ(sprite->getRenderMode(), Sprite::RenderMode::QUAD);
     EXPECT_EQ(sprite->getTriangles().vertCount, 4);
+}
+
+TEST_F(SpriteRenderTest, SpritesMadeFromFrameNamesDrawTheSheetPictures)
+{
+    // An 8 x 4 sheet file: the picture at the top-left, its mirror image below it, the picture
+    // stored turned in columns 4 and 5, filler in columns 6 and 7.
+    std::vector<RGBA> texels(8 * 4, kFiller);
+    for (int c = 0; c < 4; ++c) {
+        texels[0 * 8 + c] = kTop[c];
+        texels[1 * 8 + c] = kBottom[c];
+        texels[2 * 8 + c] = kTop[3 - c];
+        texels[3 * 8 + c] = kBottom[3 - c];
+        texels[c * 8 + 4] = kBottom[c];
+        texels[c * 8 + 5] = kTop[c];
+    }
+    rooktest::TempDir dir;
+    rooktest::writePng(dir, "sheet.png", texels, 8, 4);
+    rooktest::SheetFrame up, mirrored, turned;
+    up.name = "up";
+    up.rect = Rect(0, 0, 4, 2);
+    up.sourceSize = Size(4, 2);
+    mirrored = up;
+    mirrored.name = "mirrored";
+    mirrored.rect = Rect(0, 2, 4, 2);
+    turned = up;
+    turned.name = "turned";
+    turned.rect = Rect(4, 0, 4, 2);
+    turned.rotated = true;
+    turned.aliases = {"turned-alias"};
+    auto* cache = SpriteFrameCache::getInstance();
+    const ValueMap texture{{"textureFileName", Value("sheet.png")}};
+    cache->addSpriteFramesWithFile(
+        rooktest::writePlist(dir, "a.plist", rooktest::sheetDictionary(2, {up, mirrored}, texture)));
+    cache->addSpriteFramesWithFile(rooktest::writePlist(dir, "b.plist", rooktest::sheetDictionary(3, {turned}, texture)));
+    ASSERT_NE(cache->getSpriteFrameByName("up"), nullptr);
+    cache->getSpriteFrameByName("up")->getTexture()->setAliasTexParameters();
+
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("no such frame"), nullptr);
+    Sprite* sprite = Sprite::createWithSpriteFrameName("up");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getSpriteFrame(), cache->getSpriteFrameByName("up"));
+    show(sprite);
+    expectPicture(kTop, kBottom);
+
+    const RGBA mirroredTop[4] = {kTop[3], kTop[2], kTop[1], kTop[0]};
+    const RGBA mirroredBottom[4] = {kBottom[3], kBottom[2], kBottom[1], kBottom[0]};
+    sprite->setSpriteFrame("mirrored");
+    frame();
+    expectPicture(mirroredTop, mirroredBottom);
+
+    // Through an alias, stored turned in the sheet.
+    sprite->setSpriteFrame("turned-alias");
+    EXPECT_TRUE(sprite->isTextureRectRotated());
+    frame();
+    expectPicture(kTop, kBottom);
+
+    // An unknown name leaves the sprite as it is.
+    sprite->setSpriteFrame("no such frame");
+    EXPECT_EQ(sprite->getSpriteFrame(), cache->getSpriteFrameByName("turned"));
+    frame();
+    expectPicture(kTop, kBottom);
+
+    // Frames of a cached animation by index; unknown animations and indices change nothing.
+    AnimationCache::getInstance()->addAnimation(
+        Animation::createWithSpriteFrames({cache->getSpriteFrameByName("up"), cache->getSpriteFrameByName("mirrored")}),
+        "flip");
+    sprite->setDisplayFrameWithAnimationName("flip", 1);
+    frame();
+    expectPicture(mirroredTop, mirroredBottom);
+    sprite->setDisplayFrameWithAnimationName("flip", 2);
+    sprite->setDisplayFrameWithAnimationName("flip", -1);
+    sprite->setDisplayFrameWithAnimationName("no such animation", 0);
+    EXPECT_EQ(sprite->getSpriteFrame(), cache->getSpriteFrameByName("mirrored"));
+    sprite->setDisplayFrameWithAnimationName("flip", 0);
+    frame();
+    expectPicture(kTop, kBottom);
 }
