@@ -4,6 +4,7 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Macros.h"
+#include "rook/foundation/MakeAutoreleased.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/renderer/TextureCache.h"
 #include "rook/scene/AnimationFrame.h"
@@ -11,37 +12,24 @@
 
 namespace rook {
 
-namespace {
-
-template <typename Init>
-Animation* autoreleased(Init init)
-{
-    auto* animation = new (std::nothrow) Animation();
-    if (animation && init(animation)) {
-        animation->autorelease();
-        return animation;
-    }
-    delete animation;
-    return nullptr;
-}
-
-} // namespace
-
 Animation* Animation::create()
 {
-    return autoreleased([](Animation* a) { return a->init(); });
+    return makeAutoreleased(new (std::nothrow) Animation(), [](Animation* a) { return a->init(); });
 }
 
 Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& spriteFrames, float delay,
                                              unsigned int loops)
 {
-    return autoreleased([&](Animation* a) { return a->initWithSpriteFrames(spriteFrames, delay, loops); });
+    return makeAutoreleased(new (std::nothrow) Animation(),
+                            [&](Animation* a) { return a->initWithSpriteFrames(spriteFrames, delay, loops); });
 }
 
 Animation* Animation::create(const Vector<AnimationFrame*>& animationFrames, float delayPerUnit,
                              unsigned int loops)
 {
-    return autoreleased([&](Animation* a) { return a->initWithAnimationFrames(animationFrames, delayPerUnit, loops); });
+    return makeAutoreleased(new (std::nothrow) Animation(), [&](Animation* a) {
+        return a->initWithAnimationFrames(animationFrames, delayPerUnit, loops);
+    });
 }
 
 Animation::~Animation() = default;
