@@ -547,6 +547,16 @@ void Sprite::setSpriteFrame(SpriteFrame* spriteFrame)
         setTexture(texture);
     _rectRotated = spriteFrame->isRotated();
     setTextureRect(spriteFrame->getRect(), _rectRotated, spriteFrame->getOriginalSize());
+    // A frame with a mesh draws the mesh; a batched sprite keeps drawing its quad in the batch.
+    if (spriteFrame->hasPolygonInfo() && _renderMode != RenderMode::QUAD_BATCHNODE) {
+        _polyInfo = spriteFrame->getPolygonInfo();
+        _renderMode = RenderMode::POLYGON;
+        if (_flippedX)
+            applyFlipX();
+        if (_flippedY)
+            applyFlipY();
+        updateColor();
+    }
     if (spriteFrame->hasAnchorPoint())
         setAnchorPoint(spriteFrame->getAnchorPoint());
     if (spriteFrame->hasCenterRect())

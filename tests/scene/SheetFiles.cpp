@@ -5,8 +5,7 @@
 #include <cstdio>
 
 #include "rook/platform-ios/FileUtils.h"
-#include "tests/support/Bytes.h"
-#include "tests/support/ImageEncoders.h"
+#include "tests/scene/PaintedImage.h"
 #include "tests/support/TempDir.h"
 
 using rook::Value;
@@ -101,15 +100,8 @@ std::string writePlist(const TempDir& dir, const std::string& relative, const Va
 std::string writePng(const TempDir& dir, const std::string& relative, const std::vector<RGBA>& texels, int width,
                      int height)
 {
-    Bytes pixels;
-    for (const RGBA& c : texels) {
-        pixels.push_back(c.r);
-        pixels.push_back(c.g);
-        pixels.push_back(c.b);
-        pixels.push_back(c.a);
-    }
-    const Bytes png = encodePng(pixels, width, height, 4);
-    return dir.write(relative, std::string(png.begin(), png.end()));
+    return writePaintedPng(dir, relative, width, height,
+                           [&](int x, int y) { return texels[static_cast<size_t>(y * width + x)]; });
 }
 
 } // namespace rooktest

@@ -442,3 +442,34 @@ TEST_F(SpriteRenderTest, SpritesMadeFromFrameNamesDrawTheSheetPictures)
     frame();
     expectPicture(kTop, kBottom);
 }
+
+TEST_F(SpriteRenderTest, PolygonFrameOfASheetDrawsOnlyItsMesh)
+{
+    // A red 8 x 4 sheet; the frame's mesh is the top-left half of its 4 x 4 rect.
+    rooktest::TempDir dir;
+    rooktest::writePng(dir, "poly.png", std::vector<RGBA>(32, RGBA{255, 0, 0, 255}), 8, 4);
+    rooktest::SheetFrame tri;
+    tri.name = "tri";
+    tri.rect = Rect(0, 0, 4, 4);
+    tri.sourceSize = Size(4, 4);
+    tri.vertices = "0 0 4 0 0 4";
+    tri.verticesUV = "0 0 4 0 0 4";
+    tri.triangles = "0 1 2";
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+        rooktest::writePlist(dir, "poly.plist", rooktest::sheetDictionary(3, {tri}, ValueMap{{"size", Value("{8,4}")}})));
+    Sprite* sprite = Sprite::createWithSpriteFrameName("tri");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getRenderMode(), Sprite::RenderMode::POLYGON);
+    show(sprite);
+    // The sprite covers 160..240 in both directions.
+    const RGBA red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    EXPECT_TRUE(rooktest::near(pixel(170, 230), red, 2)) << pixel(170, 230);
+    EXPECT_TRUE(rooktest::near(pixel(230, 170), black, 1)) << pixel(230, 170);
+    EXPECT_TRUE(rooktest::near(pixel(165, 215), red, 2)) << pixel(165, 215);
+
+    sprite->setFlippedX(true);
+    frame();
+    EXPECT_TRUE(rooktest::near(pixel(230, 230), red, 2)) << pixel(230, 230);
+    EXPECT_TRUE(rooktest::near(pixel(170, 170), black, 1)) << pixel(170, 170);
+    EXPECT_TRUE(rooktest::near(pixel(165, 215), black, 1)) << pixel(165, 215);
+}
