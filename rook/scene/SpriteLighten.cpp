@@ -9,7 +9,9 @@
 #include "rook/renderer/GLProgramCache.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/Renderer.h"
+#include "rook/foundation/Log.h"
 #include "rook/scene/SpriteFrame.h"
+#include "rook/scene/SpriteFrameCache.h"
 
 namespace rook {
 
@@ -42,6 +44,16 @@ SpriteLighten* SpriteLighten::createWithSpriteFrame(SpriteFrame* spriteFrame)
         return nullptr;
     return makeAutoreleased(new (std::nothrow) SpriteLighten(),
                 [&](SpriteLighten* s) { return s->initWithSpriteFrame(spriteFrame); });
+}
+
+SpriteLighten* SpriteLighten::createWithSpriteFrameName(const std::string& spriteFrameName)
+{
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    if (!frame) {
+        log("SpriteLighten: no sprite frame named '%s'", spriteFrameName.c_str());
+        return nullptr;
+    }
+    return createWithSpriteFrame(frame);
 }
 
 SpriteLighten::~SpriteLighten() { RK_SAFE_RELEASE(_ownProgramState); }

@@ -25,6 +25,8 @@ public:
     static SpriteLighten* create(const std::string& filename, const Rect& rect);
     // Null for a null frame.
     static SpriteLighten* createWithSpriteFrame(SpriteFrame* spriteFrame);
+    // Null (with a log line) when the sprite-frame cache has no frame of that name.
+    static SpriteLighten* createWithSpriteFrameName(const std::string& spriteFrameName);
 
     // Stored and written to this sprite's own program state; read back unchanged.
     void setColorOffset(const Color4F& colorOffset);

@@ -15,6 +15,7 @@
 #include "rook/scene/Scene.h"
 #include "rook/scene/Sprite.h"
 #include "rook/scene/SpriteFrame.h"
+#include "rook/scene/SpriteFrameCache.h"
 #include "rook/scene/SpriteLighten.h"
 #include "tests/support/DirectorFixture.h"
 
@@ -115,4 +116,13 @@ TEST_F(SpriteLightenTest, EachSpriteDrawsItsOwnColourOffset)
     frame();
     expectColour(300, RGBA{100, 202, 100, 255}, "offset set through the program state");
     expectColour(200, RGBA{100, 100, 202, 255}, "neighbour unchanged");
+}
+
+TEST_F(SpriteLightenTest, MadeFromACachedFrameName)
+{
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(grey, Rect(0, 0, 2, 2)), "grey.png");
+    SpriteLighten* sprite = SpriteLighten::createWithSpriteFrameName("grey.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getTexture(), grey);
+    EXPECT_EQ(SpriteLighten::createWithSpriteFrameName("missing.png"), nullptr);
 }
