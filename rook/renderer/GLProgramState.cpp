@@ -18,6 +18,15 @@ UniformValue::UniformValue() = default;
 
 UniformValue::UniformValue(Uniform* uniform, GLProgram* glprogram) : _uniform(uniform), _glprogram(glprogram) {}
 
+namespace {
+// Sampler uniforms hold their texture with a reference; other kinds share the storage with
+// plain numbers, which must never be taken for a texture.
+bool holdsTexture(const Uniform* uniform)
+{
+    return uniform && (uniform->type == GL_SAMPLER_2D || uniform->type == GL_SAMPLER_CUBE);
+}
+} // namespace
+
 UniformValue::UniformValue(const UniformValue& o) { *this = o; }
 
 UniformValue::~UniformValue() { releaseTexture(); }
@@ -30,7 +39,7 @@ UniformValue& UniformValue::operator=(const UniformValue& o)
     _glprogram = o._glprogram;
     _type = o._type;
     _value = o._value;
-    if (_uniform && _uniform->type == GL_SAMPLER_2D && _type == Type::VALUE && _value.tex.texture) {
+    if (holdsTexture(_uniform) && _type == Type::VALUE && _value.tex.texture) {
         _value.tex.texture->retain();
     }
     return *this;
@@ -38,7 +47,7 @@ UniformValue& UniformValue::operator=(const UniformValue& o)
 
 void UniformValue::releaseTexture()
 {
-    if (_uniform && _uniform->type == GL_SAMPLER_2D && _type == Type::VALUE && _value.tex.texture) {
+    if (holdsTexture(_uniform) && _type == Type::VALUE && _value.tex.texture) {
         _value.tex.texture->release();
         _value.tex.texture = nullptr;
     }
