@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "rook/3d/PositionMeshDraw.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Macros.h"
 #include "rook/foundation/math/Mat4.h"
@@ -169,24 +170,7 @@ void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera)
         defaults->setBlend(false);
     }
 
-    if (_vao) {
-        GL::bindVAO(_vao);
-        glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, nullptr);
-        GL::bindVAO(0);
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-        glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
-
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
-        renderer->addDrawnBatches(1);
-        renderer->addDrawnVertices(8);
-    }
+    drawPositionMesh(_vao, _vertexBuffer, _indexBuffer, 36, 8);
 }
 
 } // namespace rook

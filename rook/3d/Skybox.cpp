@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "rook/3d/PositionMeshDraw.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Macros.h"
 #include "rook/foundation/math/Vec3.h"
@@ -170,24 +171,7 @@ void Skybox::onDraw(const Mat4& transform, uint32_t /*flags*/)
         defaults->setBlend(false);
     }
 
-    if (_vao) {
-        GL::bindVAO(_vao);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, nullptr);
-        GL::bindVAO(0);
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
-
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
-        renderer->addDrawnBatches(1);
-        renderer->addDrawnVertices(4);
-    }
+    drawPositionMesh(_vao, _vertexBuffer, _indexBuffer, 6, 4);
 }
 
 } // namespace rook
