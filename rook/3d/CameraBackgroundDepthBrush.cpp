@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 
+#include "rook/3d/PositionMeshDraw.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/renderer/GLExtensions.h"
 #include "rook/renderer/GLProgram.h"
@@ -34,14 +35,7 @@ CameraBackgroundDepthBrush::CameraBackgroundDepthBrush() = default;
 
 CameraBackgroundDepthBrush::~CameraBackgroundDepthBrush()
 {
-    if (_vertexBuffer)
-        glDeleteBuffers(1, &_vertexBuffer);
-    if (_indexBuffer)
-        glDeleteBuffers(1, &_indexBuffer);
-    if (_vao) {
-        GL::bindVAO(0);
-        GL::extensions().deleteVertexArrays(1, &_vao);
-    }
+    deleteMeshBuffers(_vao, _vertexBuffer, _indexBuffer);
 }
 
 CameraBackgroundDepthBrush* CameraBackgroundDepthBrush::create(float depth)

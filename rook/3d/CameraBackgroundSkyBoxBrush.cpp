@@ -1,5 +1,6 @@
 #include "rook/3d/CameraBackgroundSkyBoxBrush.h"
 
+#include <iterator>
 #include <new>
 
 #include "rook/3d/PositionMeshDraw.h"
@@ -83,16 +84,7 @@ CameraBackgroundSkyBoxBrush* CameraBackgroundSkyBoxBrush::create()
 
 void CameraBackgroundSkyBoxBrush::deleteBuffers()
 {
-    if (_vertexBuffer)
-        glDeleteBuffers(1, &_vertexBuffer);
-    if (_indexBuffer)
-        glDeleteBuffers(1, &_indexBuffer);
-    _vertexBuffer = _indexBuffer = 0;
-    if (_vao) {
-        GL::bindVAO(0);
-        GL::extensions().deleteVertexArrays(1, &_vao);
-        _vao = 0;
-    }
+    deleteMeshBuffers(_vao, _vertexBuffer, _indexBuffer);
 }
 
 bool CameraBackgroundSkyBoxBrush::init()
@@ -109,24 +101,8 @@ bool CameraBackgroundSkyBoxBrush::init()
     _glProgramState = state;
 
     deleteBuffers();
-    const bool useVAO = GL::useVertexArrays();
-    if (useVAO) {
-        GL::extensions().genVertexArrays(1, &_vao);
-        GL::bindVAO(_vao);
-    }
-    glGenBuffers(1, &_vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(kCubeCorners), kCubeCorners, GL_STATIC_DRAW);
-    glGenBuffers(1, &_indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kCubeIndices), kCubeIndices, GL_STATIC_DRAW);
-    if (useVAO) {
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-        GL::bindVAO(0);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    createPositionMesh(_vao, _vertexBuffer, _indexBuffer, kCubeCorners, std::size(kCubeCorners), kCubeIndices,
+                       std::size(kCubeIndices));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "rook/3d/Skybox.h"
 
+#include <iterator>
 #include <new>
 
 #include "rook/3d/PositionMeshDraw.h"
@@ -31,14 +32,7 @@ Skybox::Skybox() = default;
 
 Skybox::~Skybox()
 {
-    if (_vertexBuffer)
-        glDeleteBuffers(1, &_vertexBuffer);
-    if (_indexBuffer)
-        glDeleteBuffers(1, &_indexBuffer);
-    if (_vao) {
-        GL::bindVAO(0);
-        GL::extensions().deleteVertexArrays(1, &_vao);
-    }
+    deleteMeshBuffers(_vao, _vertexBuffer, _indexBuffer);
     RK_SAFE_RELEASE(_texture);
 }
 
@@ -91,24 +85,8 @@ bool Skybox::init()
 
 void Skybox::initBuffers()
 {
-    const bool useVAO = GL::useVertexArrays();
-    if (useVAO) {
-        GL::extensions().genVertexArrays(1, &_vao);
-        GL::bindVAO(_vao);
-    }
-    glGenBuffers(1, &_vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(kQuadCorners), kQuadCorners, GL_STATIC_DRAW);
-    glGenBuffers(1, &_indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kQuadIndices), kQuadIndices, GL_STATIC_DRAW);
-    if (useVAO) {
-        glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
-        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-        GL::bindVAO(0);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    createPositionMesh(_vao, _vertexBuffer, _indexBuffer, kQuadCorners, std::size(kQuadCorners), kQuadIndices,
+                       std::size(kQuadIndices));
 }
 
 void Skybox::setTexture(TextureCube* texture)
