@@ -201,12 +201,6 @@ bool Follow::isDone() const
     return !_followedNode || !_followedNode->isRunning();
 }
 
-void Follow::stop()
-{
-    _target = nullptr;
-    Action::stop();
-}
-
 Follow* Follow::clone() const
 {
     return _followedNode ? Follow::createWithOffset(_followedNode, _offsetX, _offsetY, _worldRect) : nullptr;

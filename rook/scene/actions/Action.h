@@ -111,7 +111,6 @@ public:
     Follow* reverse() const override;
     void step(float dt) override;
     bool isDone() const override;
-    void stop() override;
 
     bool initWithTarget(Node* followedNode, const Rect& rect = Rect::ZERO);
     bool initWithTargetAndOffset(Node* followedNode, float xOffset, float yOffset,
