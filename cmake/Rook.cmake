@@ -2,13 +2,21 @@
 
 set(ROOK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# rook_add_library(<target> [DEPS libs...] [PRIVATE_DEPS libs...])
-# Builds every .cpp/.c below the calling folder into one static library.
-# Headers are included by their path from the repository root: "rook/foundation/Ref.h".
+# rook_add_library(<target> [FOLDERS dirs...] [DEPS libs...] [PRIVATE_DEPS libs...] [EXCLUDE regexes...])
+# Builds every .cpp/.c below the calling folder (or below each of FOLDERS, relative to it) into
+# one static library. Headers are included by their path from the repository root:
+# "rook/foundation/Ref.h". The library joins the layer list that rook_check_layers() checks.
 function(rook_add_library name)
-  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(A "" "" "FOLDERS;DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  if(NOT A_FOLDERS)
+    set(A_FOLDERS .)
+  endif()
+  set(srcs)
+  foreach(folder IN LISTS A_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.c)
+    list(APPEND srcs ${found})
+  endforeach()
   foreach(pattern IN LISTS A_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${pattern}")
   endforeach()
@@ -16,9 +24,29 @@ function(rook_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ROOK_WARNINGS}>)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
-  # The libraries depend on each other in cycles; repeat a cycle often enough on the link line
-  # that a member pulled in late still finds what it needs in the others.
-  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+  set_property(GLOBAL APPEND PROPERTY ROOK_LIBRARIES ${name})
+endfunction()
+
+# rook_check_layers(): every library made by rook_add_library may link only libraries made
+# before it. A link that points up (or to itself) is a cycle in the making: configuring fails.
+function(rook_check_layers)
+  get_property(libs GLOBAL PROPERTY ROOK_LIBRARIES)
+  set(index 0)
+  foreach(lib IN LISTS libs)
+    get_target_property(deps ${lib} LINK_LIBRARIES)
+    if(deps)
+      foreach(dep IN LISTS deps)
+        # PRIVATE links of static libraries appear as $<LINK_ONLY:name>.
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+        list(FIND libs "${dep}" at)
+        if(at GREATER_EQUAL index)
+          message(FATAL_ERROR "rook: library ${lib} links ${dep}, which is not below it. "
+            "A library may depend only on libraries defined before it (see the top-level CMakeLists.txt).")
+        endif()
+      endforeach()
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
 endfunction()
 
 # rook_add_test(<name> LIBS libs... [LABEL label])

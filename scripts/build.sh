@@ -19,4 +19,5 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}"
 fi
-cmake --build "$build" -- -k 0
+# ROOK_JOBS limits parallel compile jobs (default: one per core).
+cmake --build "$build" -j "${ROOK_JOBS:-$(nproc)}" -- -k 0

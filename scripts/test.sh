@@ -15,6 +15,6 @@ if [ "$variant" = asan ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
-jobs="$(nproc)"
+jobs="${ROOK_JOBS:-$(nproc)}"
 cd "$build"
 ctest --output-on-failure -j "$jobs" "$@"
