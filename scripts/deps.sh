@@ -18,6 +18,15 @@ packages=(
   libssl-dev
   # benchmarks compare against glm
   libglm-dev
+  # script runtime: LuaJIT, tolua++ and the preloaded script modules
+  libluajit-5.1-dev luajit libtolua++5.1-dev
+  lua-socket-dev lua-cjson-dev lua-zlib-dev lua-filesystem-dev lua-lpeg-dev libsqlite3-dev
+  # game messaging: protobuf descriptors
+  libprotobuf-dev protobuf-compiler
+  # networking and hot update; test servers
+  libcurl4-openssl-dev libwebsockets-dev libuv1-dev openssl python3-websockets nginx-light
+  # audio
+  libopenal-dev libsndfile1-dev sndfile-programs sound-theme-freedesktop
 )
 
 missing=()
