@@ -12,7 +12,7 @@ if [ "${1:-}" = asan ]; then variant=asan; shift; fi
 build="$root/build"
 [ "$variant" = asan ] && build="$root/build-asan"
 if [ "$variant" = asan ]; then
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 jobs="${ROOK_JOBS:-$(nproc)}"
