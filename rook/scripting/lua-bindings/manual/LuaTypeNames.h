@@ -1,0 +1,37 @@
+// The process-wide maps between engine classes and script type names, filled by every class
+// registration and read by every object push, and the helpers that register a class.
+#pragma once
+
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+
+struct lua_State;
+typedef int (*lua_CFunction)(lua_State* L);
+
+// Native run-time type name ("N4rook4NodeE") to script type name ("rk.Node").
+extern std::unordered_map<std::string, std::string> luaconv_native_type_map;
+// Short class name ("Node") to script type name ("rk.Node").
+extern std::unordered_map<std::string, std::string> luaconv_short_name_map;
+
+// The script type name registered for the dynamic class of `object` (an engine object, any
+// class derived from rook::Ref), or `defaultName`.
+const char* luaconv_registered_type_name(void* object, const char* defaultName);
+
+// Enters a class in both maps.
+void luaconv_register_type_names(const std::type_info& native, const char* shortName, const char* scriptName);
+
+// One row of a class table.
+struct LuaClassRow {
+    const char* name;
+    lua_CFunction function;
+};
+
+// Registers the script type `scriptName` (and its const form) when it is not yet known.
+void luaconv_register_usertype(lua_State* L, const char* scriptName);
+// Inside an open module table (tolua_beginmodule), declares the class `shortName` with the
+// script type `scriptName` deriving from `baseName` (empty or null: no base), adds the rows
+// and enters it in the name maps when `native` is given. Both types must be registered
+// with luaconv_register_usertype before.
+void luaconv_register_class(lua_State* L, const char* shortName, const char* scriptName, const char* baseName,
+                            const LuaClassRow* rows, int rowCount, const std::type_info* native);

@@ -1,0 +1,246 @@
+#include "rook/scripting/lua-bindings/manual/tolua_fix.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
+
+namespace {
+
+constexpr const char* kRefIdPtrMapping = "toluafix_refid_ptr_mapping";
+constexpr const char* kRefIdTypeMapping = "toluafix_refid_type_mapping";
+constexpr const char* kRefIdFunctionMapping = "toluafix_refid_function_mapping";
+constexpr const char* kValueRoot = "tolua_value_root";
+
+int s_toluafixLastHandlerId = 0;
+
+void toluafixNewRegistryTable(lua_State* L, const char* key)
+{
+    lua_pushstring(L, key);
+    lua_newtable(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void toluafixPushRegistryTable(lua_State* L, const char* key)
+{
+    lua_pushstring(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+// tolua.isnull(value): true for nil, for a twin whose object has died, and for anything
+// that is not a userdata holding an object.
+int toluafixIsNull(lua_State* L)
+{
+    if (lua_isnoneornil(L, 1))
+        lua_pushboolean(L, 1);
+    else if (lua_type(L, 1) == LUA_TUSERDATA)
+        lua_pushboolean(L, *static_cast<void**>(lua_touserdata(L, 1)) == nullptr);
+    else
+        lua_pushboolean(L, 0);
+    return 1;
+}
+
+} // namespace
+
+void toluafix_init_registry(lua_State* L)
+{
+    toluafixNewRegistryTable(L, kRefIdPtrMapping);
+    toluafixNewRegistryTable(L, kRefIdTypeMapping);
+    toluafixNewRegistryTable(L, kRefIdFunctionMapping);
+    toluafixNewRegistryTable(L, kValueRoot);
+}
+
+void tolua_value_root_add(lua_State* L, void* address, int userdataIndex)
+{
+    userdataIndex = userdataIndex < 0 ? lua_gettop(L) + userdataIndex + 1 : userdataIndex;
+    toluafixPushRegistryTable(L, kValueRoot);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushlightuserdata(L, address);
+    lua_pushvalue(L, userdataIndex);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+void tolua_value_root_remove(lua_State* L, void* address)
+{
+    toluafixPushRegistryTable(L, kValueRoot);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, address);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
+int toluafix_push_ref_object(lua_State* L, unsigned int objectId, int* scriptId, void* object,
+                             const char* typeName)
+{
+    if (!object || !scriptId) {
+        lua_pushnil(L);
+        return -1;
+    }
+    const char* type = luaconv_registered_type_name(object, typeName);
+    // A type whose module is not registered in this state reaches scripts as the base class.
+    luaL_getmetatable(L, type);
+    const bool registered = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!registered)
+        type = "rk.Ref";
+    if (*scriptId == 0) {
+        *scriptId = static_cast<int>(objectId);
+        toluafixPushRegistryTable(L, kRefIdPtrMapping);
+        lua_pushinteger(L, *scriptId);
+        lua_pushlightuserdata(L, object);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+
+        toluafixPushRegistryTable(L, kRefIdTypeMapping);
+        lua_pushinteger(L, *scriptId);
+        lua_pushstring(L, type);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    tolua_pushusertype(L, object, type);
+    if (lua_type(L, -1) == LUA_TUSERDATA)
+        tolua_value_root_add(L, object, -1);
+    return 0;
+}
+
+int toluafix_remove_ref_object(lua_State* L, int scriptId)
+{
+    if (scriptId == 0)
+        return -1;
+    const int top = lua_gettop(L);
+
+    toluafixPushRegistryTable(L, kRefIdPtrMapping);        // ptrs
+    lua_pushinteger(L, scriptId);
+    lua_rawget(L, -2);                                      // ptrs ptr
+    void* address = lua_touserdata(L, -1);
+    lua_pop(L, 1);
+    if (!address) {
+        lua_settop(L, top);
+        return -2;
+    }
+    lua_pushinteger(L, scriptId);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+
+    toluafixPushRegistryTable(L, kRefIdTypeMapping);       // types
+    lua_pushinteger(L, scriptId);
+    lua_rawget(L, -2);                                      // types type
+    if (!lua_isstring(L, -1)) {
+        lua_settop(L, top);
+        std::printf("[LUA ERROR] remove RKObject with NULL type, refid: %d, ptr: %p\n", scriptId, address);
+        return -1;
+    }
+    // Keep the type text on the stack while it is used.
+    const char* type = lua_tostring(L, -1);
+    lua_pushinteger(L, scriptId);
+    lua_pushnil(L);
+    lua_rawset(L, -4);                                      // types type
+
+    // The box table: the type's own, else the shared one.
+    luaL_getmetatable(L, type);                             // types type mt
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+    } else {
+        lua_pushnil(L);
+    }                                                       // types type mt ubox
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, LUA_REGISTRYINDEX);
+    }
+    const int ubox = lua_gettop(L);
+
+    tolua_value_root_remove(L, address);
+
+    lua_pushlightuserdata(L, address);
+    lua_rawget(L, ubox);                                    // ... ubox ud
+    if (lua_isnil(L, -1)) {
+        lua_settop(L, top);
+        return -3;
+    }
+    // Drop the fields the scripts kept on the object.
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    lua_setfenv(L, -2);
+
+    void** block = static_cast<void**>(lua_touserdata(L, -1));
+    if (!block) {
+        std::printf("[LUA ERROR] remove RKObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", scriptId,
+                    address, type);
+        lua_settop(L, top);
+        return -1;
+    }
+    *block = nullptr;
+
+    lua_pushlightuserdata(L, address);
+    lua_pushnil(L);
+    lua_rawset(L, ubox);
+    lua_settop(L, top);
+    return 0;
+}
+
+int toluafix_store_function(lua_State* L, int index)
+{
+    if (!lua_isfunction(L, index))
+        return 0;
+    index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+    const int handler = ++s_toluafixLastHandlerId;
+    toluafixPushRegistryTable(L, kRefIdFunctionMapping);
+    lua_pushinteger(L, handler);
+    lua_pushvalue(L, index);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return handler;
+}
+
+void toluafix_push_function(lua_State* L, int handler)
+{
+    toluafixPushRegistryTable(L, kRefIdFunctionMapping);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        return;
+    }
+    lua_pushinteger(L, handler);
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+}
+
+void toluafix_release_function(lua_State* L, int handler)
+{
+    toluafixPushRegistryTable(L, kRefIdFunctionMapping);
+    if (lua_istable(L, -1)) {
+        lua_pushinteger(L, handler);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
+int toluafix_check_function(lua_State* L, int index, tolua_Error* err)
+{
+    if (lua_gettop(L) >= std::abs(index) && lua_isfunction(L, index))
+        return 1;
+    err->index = index;
+    err->array = 0;
+    err->type = "[not function]";
+    return 0;
+}
+
+void toluafix_open_extras(lua_State* L)
+{
+    lua_getglobal(L, "tolua");
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "isnull");
+        lua_pushcfunction(L, toluafixIsNull);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}

@@ -1,0 +1,36 @@
+// Object identity between the engine and scripts, and script functions kept by the engine.
+//
+// Every engine object reaches scripts as one userdata (its twin), typed by the most derived
+// registered class and anchored in "tolua_value_root" for as long as the engine object lives;
+// when the object dies its twin is emptied (it then holds a null object). Script functions
+// that the engine keeps are stored under handler ids that are never reused.
+#pragma once
+
+#include "tolua++.h"
+
+// Creates the registry tables for object twins and stored functions, and the anchor table.
+void toluafix_init_registry(lua_State* L);
+
+// Pushes the twin of `object`; sets *scriptId to objectId on the first push. Pushes nil and
+// returns -1 for a null object or script-id pointer; 0 otherwise.
+int toluafix_push_ref_object(lua_State* L, unsigned int objectId, int* scriptId, void* object,
+                             const char* typeName);
+// Empties the twin of the object with that script id: 0 on success, -1 (no id, no type,
+// empty userdata), -2 (never pushed into this state) or -3 (twin already collected).
+int toluafix_remove_ref_object(lua_State* L, int scriptId);
+
+// Stores the function at `index` and returns its new handler id, or 0 when it is no function.
+int toluafix_store_function(lua_State* L, int index);
+// Pushes the function stored under the id, or nil.
+void toluafix_push_function(lua_State* L, int handler);
+// Forgets the function stored under the id (harmless when there is none).
+void toluafix_release_function(lua_State* L, int handler);
+// Argument check for bindings that take a script function ("LUA_FUNCTION").
+int toluafix_check_function(lua_State* L, int index, tolua_Error* err);
+
+// The anchor table "tolua_value_root": a userdata in it lives as long as its entry.
+void tolua_value_root_add(lua_State* L, void* address, int userdataIndex);
+void tolua_value_root_remove(lua_State* L, void* address);
+
+// Adds the rows the binding runtime's script table "tolua" lacks ("isnull"), once per state.
+void toluafix_open_extras(lua_State* L);

@@ -1,0 +1,91 @@
+// Chunk forms, module search and loader failures, through the real engine.
+#include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "tests/scripting/ScriptFixture.h"
+
+#include <cstring>
+
+#include "ios/FileManager.h"
+
+extern "C" {
+#include "lua.h"
+}
+
+using rooktest::ScriptFixture;
+
+TEST_F(ScriptFixture, ChunkFormsAndSearchOrder) { EXPECT_SCRIPT_OK(runScript("runtime/chunk_forms.lua")); }
+
+TEST_F(ScriptFixture, PrintAndSearchPaths) { EXPECT_SCRIPT_OK(runScript("runtime/print_and_paths.lua")); }
+
+// executeScriptFile: the file-name rules, and failures reported with a code and the log.
+TEST_F(ScriptFixture, ExecuteScriptFileNamesAndFailures)
+{
+    bundle.write("src/entry.lua", "marker = 'lua'; return 0");
+    bundle.write("src/entry.luac", "marker = 'luac'; return 0");
+    bundle.write("src/bak/a.luac", "marker = 'a.luac'");
+    bundle.write("src/bak/b.lua.bak", "marker = 'b.lua.bak'");
+    bundle.write("src/returns.lua", "return 7");
+    bundle.write("src/corrupt.lua", "this is not lua");
+    bundle.write("src/short.lua", std::string("\x65\x43\x21\x01", 4));
+    bundle.write("src/raises.lua", "error('boom')");
+    bundle.write("src/signed.lua", std::string(rook::LuaStack::kDefaultScriptSign) + "garbage");
+
+    struct Case {
+        const char* file;
+        int result;            // 0 success; -1 any failure code
+        const char* marker;    // global "marker" afterwards (null: not checked)
+        const char* logged;    // a line expected in the log (null: none)
+    } cases[] = {
+        {"entry.lua", 0, "luac", nullptr},
+        {"entry", 0, "luac", nullptr},
+        {"bak/a.luac.bak", 0, "a.luac", nullptr},
+        {"bak/b.lua.bak", 0, "b.lua.bak", nullptr},
+        {"returns.lua", 7, nullptr, nullptr},
+        {"missing.lua", -1, nullptr, nullptr},
+        {"corrupt.lua", -1, nullptr, "error: syntax error during pre-compilation."},
+        {"short.lua", -1, nullptr, "error: syntax error during pre-compilation."},
+        {"raises.lua", -1, nullptr, "boom"},
+        {"signed.lua", -1, nullptr, "error: unknown."},
+    };
+    lua_State* state = L();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const_cast<std::vector<std::string>&>(log->lines()).clear();
+        lua_pushnil(state);
+        lua_setglobal(state, "marker");
+        const int result = engine->executeScriptFile(c.file);
+        if (c.result >= 0)
+            EXPECT_EQ(result, c.result);
+        else
+            EXPECT_NE(result, 0);
+        if (c.marker) {
+            lua_getglobal(state, "marker");
+            EXPECT_STREQ(lua_tostring(state, -1), c.marker);
+            lua_pop(state, 1);
+        }
+        if (c.logged)
+            EXPECT_TRUE(log->contains(c.logged)) << "log lacks: " << c.logged;
+        EXPECT_EQ(lua_gettop(state), 0);
+    }
+    // Failures never remove the update tree.
+    writable.write("upgrade/src/keep.lua", "x");
+    engine->executeScriptFile("corrupt.lua");
+    EXPECT_TRUE(log->contains("corrupt.lua"));
+    EXPECT_TRUE(ios::FileManager::fileExistsAtPath(writable.path() + "upgrade/src/keep.lua"));
+}
+
+// Signed chunks need the key and sign; without protection they load as plain data.
+TEST_F(ScriptFixture, SignedChunkNeedsProtection)
+{
+    EXPECT_SCRIPT_OK(runString(R"(
+        test.write("bundle", "s.lua", test.sign("signed_ran = true"))
+    )"));
+    EXPECT_EQ(engine->executeScriptFile("s.lua"), 0);
+    stack->setXXTEAKeyAndSign("k", 1, "", 0);
+    EXPECT_FALSE(stack->isProtectionEnabled());
+    EXPECT_NE(engine->executeScriptFile("s.lua"), 0);
+    EXPECT_TRUE(log->contains("[LUA ERROR] load \""));
+    // A different key deciphers to garbage, which does not load.
+    stack->setXXTEAKeyAndSign("other key", 9, rook::LuaStack::kDefaultScriptSign,
+                              static_cast<int>(std::strlen(rook::LuaStack::kDefaultScriptSign)));
+    EXPECT_NE(engine->executeScriptFile("s.lua"), 0);
+}

@@ -1,0 +1,210 @@
+#include "tests/scripting/ScriptFixture.h"
+
+#include <cstdlib>
+
+#include "ios/Bundle.h"
+#include "ios/FileManager.h"
+#include "rook/foundation/XXTEA.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "tolua++.h"
+
+namespace rooktest {
+
+namespace {
+
+ScriptFixture* s_fixture = nullptr;
+std::string s_scriptError;
+const TempDir* s_bundle = nullptr;
+const TempDir* s_writable = nullptr;
+LogCapture* s_log = nullptr;
+
+std::string fixtureRoot(lua_State* L, int index)
+{
+    const std::string where = luaL_checkstring(L, index);
+    if (where == "bundle")
+        return s_bundle->path() + "src/";
+    if (where == "upgrade")
+        return s_writable->path() + "upgrade/src/";
+    luaL_error(L, "unknown tree '%s'", where.c_str());
+    return "";
+}
+
+int fixtureWrite(lua_State* L)
+{
+    const std::string root = fixtureRoot(L, 1);
+    size_t size = 0;
+    const char* bytes = luaL_checklstring(L, 3, &size);
+    const std::string path = root + luaL_checkstring(L, 2);
+    const TempDir* dir = root.compare(0, s_bundle->path().size(), s_bundle->path()) == 0 ? s_bundle : s_writable;
+    dir->write(path.substr(dir->path().size()), std::string(bytes, size));
+    rook::FileUtils::getInstance()->purgeCachedEntries();
+    return 0;
+}
+
+int fixtureExists(lua_State* L)
+{
+    const std::string path = fixtureRoot(L, 1) + luaL_optstring(L, 2, "");
+    lua_pushboolean(L, ios::FileManager::fileExistsAtPath(path));
+    return 1;
+}
+
+int fixtureScramble(lua_State* L)
+{
+    size_t size = 0;
+    const char* bytes = luaL_checklstring(L, 1, &size);
+    const auto key = static_cast<unsigned char>(luaL_checkinteger(L, 2));
+    const std::string out = rook::LuaStack::scrambleChunk(std::string(bytes, size), key);
+    lua_pushlstring(L, out.data(), out.size());
+    return 1;
+}
+
+int fixtureSign(lua_State* L)
+{
+    size_t size = 0;
+    const char* bytes = luaL_checklstring(L, 1, &size);
+    const std::string key = luaL_optstring(L, 2, rook::LuaStack::kDefaultScriptKey);
+    const std::string sign = luaL_optstring(L, 3, rook::LuaStack::kDefaultScriptSign);
+    uint32_t length = 0;
+    unsigned char* cipher = xxtea_encrypt(reinterpret_cast<const unsigned char*>(bytes), static_cast<uint32_t>(size),
+                                          reinterpret_cast<const unsigned char*>(key.data()),
+                                          static_cast<uint32_t>(key.size()), &length);
+    std::string out = sign + std::string(reinterpret_cast<char*>(cipher), length);
+    std::free(cipher);
+    lua_pushlstring(L, out.data(), out.size());
+    return 1;
+}
+
+int fixtureLogContains(lua_State* L)
+{
+    lua_pushboolean(L, s_log->contains(luaL_checkstring(L, 1)));
+    return 1;
+}
+
+int fixtureLogClear(lua_State*)
+{
+    const_cast<std::vector<std::string>&>(s_log->lines()).clear();
+    return 0;
+}
+
+int fixtureFrame(lua_State* L);
+
+int fixtureRecordError(lua_State* L)
+{
+    const char* message = lua_tostring(L, 1);
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "traceback");
+    lua_pushstring(L, message ? message : "(error object is not a string)");
+    lua_pushinteger(L, 2);
+    lua_call(L, 2, 1);
+    s_scriptError = lua_tostring(L, -1) ? lua_tostring(L, -1) : "error";
+    return 0;
+}
+
+} // namespace
+
+class ScriptFixtureAccess : public ScriptFixture {
+public:
+    static void frameOf(ScriptFixture* f, double dt) { static_cast<ScriptFixtureAccess*>(f)->frame(dt); }
+};
+
+namespace {
+int fixtureFrame(lua_State* L)
+{
+    ScriptFixtureAccess::frameOf(s_fixture, luaL_optnumber(L, 1, 1.0 / 60.0));
+    return 0;
+}
+} // namespace
+
+std::string scriptTestPath(const std::string& relativePath)
+{
+    const char* source = std::getenv("ROOK_SOURCE_DIR");
+    return std::string(source ? source : ".") + "/tests/scripts/" + relativePath;
+}
+
+void ScriptFixture::SetUp()
+{
+    ios::Bundle::setMainBundlePath(bundle.path());
+    ios::setDocumentsDirectory(writable.path() + "Documents");
+    DirectorFixture::SetUp();
+    s_fixture = this;
+    s_bundle = &bundle;
+    s_writable = &writable;
+    log = std::make_unique<LogCapture>();
+    s_log = log.get();
+
+    rook::FileUtils* files = rook::FileUtils::getInstance();
+    files->setWritablePath(writable.path());
+    files->setSearchPaths({writable.path() + "upgrade/src", writable.path() + "upgrade", "src"});
+
+    engine = rook::LuaEngine::getInstance();
+    rook::ScriptEngineManager::getInstance()->setScriptEngine(engine);
+    stack = engine->getLuaStack();
+    lua_module_register(stack->getLuaState());
+    stack->setXXTEAKeyAndSignFromConfiguration();
+    stack->addSearchPath((scriptTestPath("") + "lib").c_str());
+
+    lua_State* state = stack->getLuaState();
+    static const luaL_Reg helpers[] = {
+        {"write", fixtureWrite},
+        {"exists", fixtureExists},
+        {"scramble", fixtureScramble},
+        {"sign", fixtureSign},
+        {"log_contains", fixtureLogContains},
+        {"log_clear", fixtureLogClear},
+        {"frame", fixtureFrame},
+        {nullptr, nullptr},
+    };
+    luaL_register(state, "test", helpers);
+    lua_pop(state, 1);
+}
+
+void ScriptFixture::TearDown()
+{
+    log.reset();
+    s_log = nullptr;
+    rook::ScriptEngineManager::destroyInstance();
+    rook::FileUtils::destroyInstance();
+    ios::Bundle::setMainBundlePath("");
+    ios::setDocumentsDirectory("");
+    s_fixture = nullptr;
+}
+
+lua_State* ScriptFixture::L() const { return stack->getLuaState(); }
+
+namespace {
+// Installs the error recorder as the scripts' error handler for one run, unless the script
+// defines its own.
+void fixtureInstallRecorder(lua_State* state)
+{
+    s_scriptError.clear();
+    lua_pushcfunction(state, fixtureRecordError);
+    lua_setglobal(state, "__G__TRACKBACK__");
+}
+} // namespace
+
+std::string ScriptFixture::runScript(const std::string& relativePath)
+{
+    fixtureInstallRecorder(L());
+    const std::string path = scriptTestPath(relativePath);
+    const int result = engine->executeScriptFile(path.c_str());
+    if (s_scriptError.empty() && result != 0)
+        s_scriptError = "executeScriptFile(" + path + ") returned " + std::to_string(result);
+    return s_scriptError;
+}
+
+std::string ScriptFixture::runString(const std::string& code)
+{
+    fixtureInstallRecorder(L());
+    lua_State* state = L();
+    if (luaL_loadstring(state, code.c_str()) != 0) {
+        std::string message = lua_tostring(state, -1);
+        lua_settop(state, 0);
+        return message;
+    }
+    stack->executeFunction(0);
+    stack->clean();
+    return s_scriptError;
+}
+
+} // namespace rooktest

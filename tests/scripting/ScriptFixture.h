@@ -1,0 +1,61 @@
+// A script engine on a headless director, over a temporary bundle and writable tree, with
+// the engine log captured. Script tests are Lua files under tests/scripts/ run through the
+// real engine: a script fails by raising an error.
+//
+// Search paths, as the application sets them: <writable>upgrade/src, <writable>upgrade,
+// then the bundle's src. Scripts reach the test through the global table "test":
+//   test.write(where, path, bytes)   where is "bundle" or "upgrade"
+//   test.exists(where, path)
+//   test.scramble(bytes, key)        the scrambled form of a chunk
+//   test.sign(bytes)                 the signed form (sign + XXTEA with the script key)
+//   test.log_contains(text), test.log_clear()
+//   test.frame([dt])                 one director frame
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tests/support/DirectorFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+
+struct lua_State;
+
+namespace rook {
+class LuaEngine;
+class LuaStack;
+} // namespace rook
+
+namespace rooktest {
+
+class ScriptFixture : public DirectorFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs a Lua file (relative to tests/scripts/) through the engine; the error text with
+    // its trace, or "" when it ran through.
+    std::string runScript(const std::string& relativePath);
+    // Runs script text; the error text, or "".
+    std::string runString(const std::string& code);
+
+    lua_State* L() const;
+
+    TempDir bundle;
+    TempDir writable;
+    // Made after the director, whose console takes over the log sink when it starts.
+    std::unique_ptr<LogCapture> log;
+    rook::LuaEngine* engine = nullptr;
+    rook::LuaStack* stack = nullptr;
+};
+
+// The path of a file under tests/scripts/.
+std::string scriptTestPath(const std::string& relativePath);
+
+} // namespace rooktest
+
+#define EXPECT_SCRIPT_OK(call)                 \
+    do {                                       \
+        const std::string scriptError = (call); \
+        EXPECT_EQ(scriptError, "");            \
+    } while (0)
