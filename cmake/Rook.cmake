@@ -2,6 +2,36 @@
 
 set(ROOK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# Compile-time budget. Engine code is optimised (-O2 from the build type); test code is compiled
+# with -Og, which builds about three times faster and still runs the engine's optimised code.
+set(ROOK_TEST_COMPILE_OPTIONS -Og)
+
+# Precompiled headers: the standard and GL headers that nearly every file includes, plus the math
+# and base headers that change rarely. Engine headers that change often stay out, so that editing
+# them does not rebuild every file. -DROOK_PCH=OFF builds without them.
+option(ROOK_PCH "Use precompiled headers" ON)
+set(ROOK_PCH_HEADERS
+  <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
+  <mutex> <string> <unordered_map> <utility> <vector> <GLES2/gl2.h>
+  ${PROJECT_SOURCE_DIR}/rook/foundation/Macros.h ${PROJECT_SOURCE_DIR}/rook/foundation/Ref.h
+  ${PROJECT_SOURCE_DIR}/rook/foundation/Log.h ${PROJECT_SOURCE_DIR}/rook/foundation/math/Vec2.h
+  ${PROJECT_SOURCE_DIR}/rook/foundation/math/Vec3.h ${PROJECT_SOURCE_DIR}/rook/foundation/math/Vec4.h
+  ${PROJECT_SOURCE_DIR}/rook/foundation/math/Mat4.h ${PROJECT_SOURCE_DIR}/rook/foundation/Geometry.h)
+
+# rook_use_pch(<target> [EXTRA headers...]): precompile ROOK_PCH_HEADERS (and EXTRA) for the
+# target's C++ sources.
+function(rook_use_pch target)
+  if(NOT ROOK_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "EXTRA" ${ARGN})
+  set(headers)
+  foreach(h IN LISTS ROOK_PCH_HEADERS A_EXTRA)
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # rook_add_library(<target> [FOLDERS dirs...] [DEPS libs...] [PRIVATE_DEPS libs...] [EXCLUDE regexes...])
 # Builds every .cpp/.c below the calling folder (or below each of FOLDERS, relative to it) into
 # one static library. Headers are included by their path from the repository root:
@@ -24,6 +54,10 @@ function(rook_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ROOK_WARNINGS}>)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  list(LENGTH srcs count)
+  if(count GREATER 8)
+    rook_use_pch(${name})
+  endif()
   set_property(GLOBAL APPEND PROPERTY ROOK_LIBRARIES ${name})
 endfunction()
 
@@ -64,8 +98,16 @@ function(rook_add_test folder)
   if(NOT A_LABEL)
     set(A_LABEL ${folder})
   endif()
+  if(ROOK_SANITIZE)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/SanitizerOptions.cpp)
+  endif()
   add_executable(${tname} ${srcs})
-  target_compile_options(${tname} PRIVATE ${ROOK_WARNINGS})
+  target_compile_options(${tname} PRIVATE ${ROOK_WARNINGS} ${ROOK_TEST_COMPILE_OPTIONS})
+  # Every test executable shares the precompiled GoogleTest and engine headers of the test
+  # support library (same options, so the one precompiled header serves all).
+  if(ROOK_PCH)
+    target_precompile_headers(${tname} REUSE_FROM rook_test_support)
+  endif()
   target_link_libraries(${tname} PRIVATE ${A_LIBS} rook_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${tname}
     DISCOVERY_MODE PRE_TEST

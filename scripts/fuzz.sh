@@ -45,7 +45,7 @@ mkdir -p "$work" "$artifacts"
 export ROOK_FUZZ_TARGET="$name"
 # Decoders refuse sizes above their limit; an allocation the sanitizer cannot serve returns
 # null (handled as a failure) instead of ending the run.
-export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1"
+export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 exec "$binary" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 \
   -artifact_prefix="$artifacts/" "$@" "$work" "$root/tests/fuzz/corpus/$name"
