@@ -18,10 +18,24 @@ ActionManager::TargetRecord* ActionManager::find(const Node* target) const
     return it == _targets.end() ? nullptr : it->second;
 }
 
+ActionManager::Cursor::Cursor(ActionManager* manager, TargetRecord* start)
+    : record(start), _manager(manager)
+{
+    _manager->_cursors.push_back(this);
+}
+
+ActionManager::Cursor::~Cursor()
+{
+    _manager->_cursors.pop_back();
+}
+
 void ActionManager::deleteRecord(TargetRecord* record)
 {
     // Unlink first: releasing the actions or the target may run destructors that ask the
-    // manager about this target again.
+    // manager about this target again, or delete further records.
+    for (Cursor* cursor : _cursors)
+        if (cursor->record == record)
+            cursor->record = record->next;
     _targets.erase(record->target);
     if (record->prev)
         record->prev->next = record->next;
@@ -70,10 +84,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
 
 void ActionManager::removeAllActions()
 {
-    for (TargetRecord* record = _first; record;) {
-        TargetRecord* next = record->next;
+    Cursor cursor(this, _first);
+    while (TargetRecord* record = cursor.record) {
+        cursor.record = record->next;
         removeAllActionsFromTarget(record->target);
-        record = next;
     }
 }
 
@@ -271,7 +285,8 @@ void ActionManager::resumeTargets(const Vector<Node*>& targetsToResume)
 
 void ActionManager::update(float dt)
 {
-    for (TargetRecord* record = _first; record;) {
+    Cursor cursor(this, _first);
+    while (TargetRecord* record = cursor.record) {
         _currentTarget = record;
         _currentTargetSalvaged = false;
 
@@ -292,6 +307,12 @@ void ActionManager::update(float dt)
                     record->currentAction->release();
                 } else if (action->isDone()) {
                     action->stop();
+                    if (record->currentActionSalvaged) {
+                        // It removed itself inside stop(): drop the reference kept for it.
+                        record->currentAction->release();
+                        record->currentAction = nullptr;
+                        continue;
+                    }
                     record->currentAction = nullptr;
                     removeAction(action);
                     // An action whose original target points elsewhere would stay in the list
@@ -307,14 +328,12 @@ void ActionManager::update(float dt)
             }
         }
 
-        TargetRecord* next = record->next;
+        cursor.record = record->next;
 
         // Drop the record when it lost all its actions, or when the record is the only owner
-        // of its target left (the node is then destroyed with it).
+        // of its target left (the node is then destroyed with it, and may take other records).
         if ((_currentTargetSalvaged && record->actions.empty()) || record->target->getReferenceCount() == 1)
             deleteRecord(record);
-
-        record = next;
     }
     _currentTarget = nullptr;
 }

@@ -7,7 +7,9 @@
 // pass is visited later in the same pass. Actions may add, remove or stop actions of any target
 // (their own included) from inside their step: the current action and the current record are
 // kept alive until the step returns, and the next record is read only after the current one is
-// done.
+// done. Deleting a record releases its target, whose destructor may in turn delete other records
+// (a node that stops another node's actions as it goes): every walk over the records keeps its
+// position in a cursor that deleting a record moves on.
 #pragma once
 
 #include <sys/types.h>
@@ -67,6 +69,19 @@ private:
     void deleteRecord(TargetRecord* record);
     void removeMatching(TargetRecord* record, Node* target, bool (*match)(const Action*, unsigned int),
                         unsigned int key);
+
+    // A walk's position in the record list, moved on by deleteRecord when its record goes.
+    class Cursor {
+    public:
+        Cursor(ActionManager* manager, TargetRecord* start);
+        ~Cursor();
+        Cursor(const Cursor&) = delete;
+        Cursor& operator=(const Cursor&) = delete;
+        TargetRecord* record = nullptr;
+    private:
+        ActionManager* _manager;
+    };
+    std::vector<Cursor*> _cursors;
 
     std::unordered_map<const Node*, TargetRecord*> _targets;
     TargetRecord* _first = nullptr;

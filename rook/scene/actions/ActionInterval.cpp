@@ -404,6 +404,10 @@ Repeat::~Repeat()
 
 void Repeat::setInnerAction(FiniteTimeAction* action)
 {
+    if (!action) {
+        log("Repeat::setInnerAction error: action is nullptr!");
+        return;
+    }
     setRetained(_innerAction, action);
 }
 
@@ -424,9 +428,14 @@ bool Repeat::isDone() const
 
 void Repeat::startWithTarget(Node* target)
 {
+    ActionInterval::startWithTarget(target);
+    if (!_innerAction) {
+        // Nothing to repeat: done at once.
+        _total = _times;
+        return;
+    }
     _total = 0;
     _nextDt = _innerAction->getDuration() / _duration;
-    ActionInterval::startWithTarget(target);
     _innerAction->startWithTarget(target);
 }
 
@@ -439,6 +448,8 @@ void Repeat::stop()
 
 void Repeat::update(float dt)
 {
+    if (!_innerAction)
+        return;
     const float runShare = _innerAction->getDuration() / _duration;
     if (dt >= _nextDt) {
         while (dt >= _nextDt && _total < _times) {

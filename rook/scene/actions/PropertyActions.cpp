@@ -1,5 +1,6 @@
 #include "rook/scene/actions/PropertyActions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "rook/foundation/Log.h"
@@ -679,12 +680,22 @@ void FadeTo::update(float time)
 
 FadeTo::~FadeTo()
 {
-    RK_SAFE_RELEASE(_reverseAction);
+    setLink(nullptr);
+    for (FadeTo* from : _linkedFrom)
+        from->_reverseAction = nullptr;
 }
 
 void FadeTo::setLink(FadeTo* linked)
 {
-    setRetained(_reverseAction, linked);
+    if (_reverseAction == linked)
+        return;
+    if (_reverseAction) {
+        auto& back = _reverseAction->_linkedFrom;
+        back.erase(std::find(back.begin(), back.end(), this));
+    }
+    _reverseAction = linked;
+    if (linked)
+        linked->_linkedFrom.push_back(this);
 }
 
 void FadeTo::startLinked(Node* target, uint8_t fallback)

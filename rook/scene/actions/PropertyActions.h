@@ -8,6 +8,8 @@
 // once and code may move the node in between.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 
 #include "rook/foundation/Types.h"
@@ -262,11 +264,15 @@ protected:
 
     uint8_t _toOpacity = 0;
     uint8_t _fromOpacity = 0;
-    FadeTo* _reverseAction = nullptr; // retained; only fades in and out set it
+    // The linked fade (only fades in and out set one). The link does not own it: fades may link
+    // to each other or to themselves, so owning would leak them; when the linked fade dies, the
+    // link is cleared and the fade aims at its fallback.
+    FadeTo* _reverseAction = nullptr;
+    std::vector<FadeTo*> _linkedFrom; // the fades whose link points here
 };
 
 // A fade to full opacity, or, when linked to the fade it reverses, back to the opacity that
-// fade found when it started. The link holds a reference to the linked fade.
+// fade found when it started.
 class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float d);
