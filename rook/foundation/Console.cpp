@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "rook/foundation/Base64.h"
 #include "rook/foundation/Log.h"
@@ -29,14 +30,34 @@ const char* const Console::PROMPT = "> ";
 
 // A connected client. The server thread owns the descriptor; writers from other threads hold
 // a handle and write under the mutex only while the connection is open.
+//
+// Output keeps the order of the commands that made it. Work posted to the engine thread gets a
+// place in the client's output queue when it is posted; what it writes is held in that place
+// until it has run, and whatever is written after it was posted (the next command's text, the
+// prompt) waits behind it. With nothing in the queue, writes go straight out.
 class Console::Client {
 public:
     explicit Client(int socket) : fd(socket) {}
+
+    // A place in the output queue: engine work not yet run, or text waiting behind one.
+    struct Pending {
+        bool waiting = false; // engine work that has not finished yet
+        std::string text;
+    };
+
+    // Writes under the mutex: held when the queue is not empty (or when written by posted work
+    // into its own place), sent otherwise. -1 once the connection is closed.
+    ssize_t write(const void* data, size_t length, int flags);
+    // Engine work for this client has been posted: it takes the next place in the queue.
+    std::shared_ptr<Pending> reserve();
+    // The posted work has run: its place and every finished place before a waiting one go out.
+    void finish(const std::shared_ptr<Pending>& place);
 
     std::mutex mutex;
     const int fd;
     bool open = true;            // guarded by mutex
     bool closeRequested = false; // server thread only: set by "exit"
+    std::deque<std::shared_ptr<Pending>> queue; // guarded by mutex
 };
 
 namespace {
@@ -60,6 +81,10 @@ struct BoundClient {
     ~BoundClient() { t_boundClient = previous; }
     const Console::ClientHandle* previous;
 };
+
+// The output place of the posted work running on this thread, and its client.
+thread_local const Console::Client* t_placeOwner = nullptr;
+thread_local Console::Client::Pending* t_place = nullptr;
 
 std::mutex g_logConsoleMutex;
 Console* g_logConsole = nullptr;
@@ -295,7 +320,6 @@ void Console::addScriptCommand(const Command& command)
                 postToEngine(fd, [original, fd, args](const ClientHandle& client) {
                     BoundClient bound(client);
                     original(fd, args);
-                    sendPromptToClient(client);
                 });
             };
         }
@@ -366,8 +390,56 @@ bool Console::postToEngine(int fd, const std::function<void(const ClientHandle&)
         sendFormattedToClient(client, "The engine thread is not available.\n");
         return false;
     }
-    _scheduler->performFunctionInRookThread([client, work]() { work(client); });
+    std::shared_ptr<Client::Pending> place = client->reserve();
+    _scheduler->performFunctionInRookThread([client, work, place]() {
+        const Client* previousOwner = t_placeOwner;
+        Client::Pending* previousPlace = t_place;
+        t_placeOwner = client.get();
+        t_place = place.get();
+        work(client);
+        t_placeOwner = previousOwner;
+        t_place = previousPlace;
+        client->finish(place);
+    });
     return true;
+}
+
+ssize_t Console::Client::write(const void* data, size_t length, int flags)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!open)
+        return -1;
+    if (t_placeOwner == this && t_place) {
+        t_place->text.append(static_cast<const char*>(data), length);
+        return static_cast<ssize_t>(length);
+    }
+    if (queue.empty())
+        return sendAll(fd, data, length, flags);
+    if (queue.back()->waiting)
+        queue.push_back(std::make_shared<Pending>());
+    queue.back()->text.append(static_cast<const char*>(data), length);
+    return static_cast<ssize_t>(length);
+}
+
+std::shared_ptr<Console::Client::Pending> Console::Client::reserve()
+{
+    auto place = std::make_shared<Pending>();
+    place->waiting = true;
+    std::lock_guard<std::mutex> lock(mutex);
+    queue.push_back(place);
+    return place;
+}
+
+void Console::Client::finish(const std::shared_ptr<Pending>& place)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    place->waiting = false;
+    while (!queue.empty() && !queue.front()->waiting) {
+        const std::string text = std::move(queue.front()->text);
+        queue.pop_front();
+        if (open && !text.empty())
+            sendAll(fd, text.data(), text.size(), 0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -435,10 +507,7 @@ ssize_t Console::sendToClient(const ClientHandle& client, const void* data, size
         fputs("bad parameter error: a buffer is the prompt string.\n", stderr);
         return 0;
     }
-    std::lock_guard<std::mutex> lock(client->mutex);
-    if (!client->open)
-        return -1;
-    return sendAll(client->fd, data, length, 0);
+    return client->write(data, length, 0);
 }
 
 ssize_t Console::sendToConsole(int fd, const void* data, size_t length, int flags)
@@ -462,10 +531,7 @@ ssize_t Console::sendToConsole(int fd, const void* data, size_t length, int flag
     }
     if (!client)
         return sendAll(fd, data, length, flags);
-    std::lock_guard<std::mutex> lock(client->mutex);
-    if (!client->open)
-        return -1;
-    return sendAll(fd, data, length, flags);
+    return client->write(data, length, flags);
 }
 
 namespace {
@@ -522,11 +588,7 @@ void Console::sendPromptToClient(const ClientHandle& client)
 {
     if (!client)
         return;
-    std::lock_guard<std::mutex> lock(client->mutex);
-    if (client->open) {
-        ssize_t ignored = ::send(client->fd, PROMPT, kPromptLength, MSG_NOSIGNAL);
-        (void)ignored;
-    }
+    client->write(PROMPT, kPromptLength, 0);
 }
 
 Console::ClientHandle Console::clientFor(int fd) const

@@ -6,8 +6,10 @@
 // Threads: the server loop, line reading and command dispatch run on the console's own
 // thread. Everything that touches engine state (the director, the GL view, the scene graph,
 // caches, the script runtime) is posted to the engine thread through the scheduler given with
-// setScheduler; such work sends its own output followed by a prompt. Output addressed to a
-// client that has gone away in the meantime is dropped, never written to its old descriptor.
+// setScheduler. A client still sees every line's output in the order of its commands, with the
+// line's one prompt after the last of them: output written after engine work was posted waits
+// until that work has run and sent its own. Output addressed to a client that has gone away in
+// the meantime is dropped, never written to its old descriptor.
 //
 // Safety: by default the server listens on the IPv4 loopback address only; setBindAddress
 // chooses another numeric address ("" for every local address). Uploaded files stay inside
@@ -126,7 +128,7 @@ public:
     // the console's thread.
     void addCommand(const Command& command);
     // As addCommand, but every handler of the command (sub-commands included) runs on the
-    // engine thread and is followed by a prompt: for handlers that call into the script
+    // engine thread, its output in the line's order: for handlers that call into the script
     // runtime or touch engine state. The handler's fd argument may be used with
     // sendToConsole/sendFormatted while it runs.
     void addScriptCommand(const Command& command);

@@ -1,5 +1,6 @@
 // The console's built-in commands that report on or change engine state. Their engine work
-// runs on the engine thread (posted through the scheduler) and ends with a prompt.
+// runs on the engine thread (posted through the scheduler); what it writes reaches the client
+// in the order of the commands, before the line's prompt.
 #include "rook/foundation/Console.h"
 
 #include <cmath>
@@ -45,7 +46,6 @@ void Console::commandConfig(int fd, const std::string&)
 {
     postToEngine(fd, [](const ClientHandle& client) {
         sendFormattedToClient(client, "%s", Configuration::getInstance()->getInfo().c_str());
-        sendPromptToClient(client);
     });
 }
 
@@ -108,7 +108,6 @@ void Console::commandFileUtils(int fd, const std::string&)
             for (const auto& entry : fileUtils->getFullPathCache())
                 sendFormattedToClient(client, "%s -> %s\n", entry.first.c_str(), entry.second.c_str());
         }
-        sendPromptToClient(client);
     });
 }
 
@@ -118,7 +117,6 @@ void Console::commandFps(int fd, const std::string&)
 {
     postToEngine(fd, [](const ClientHandle& client) {
         sendFormattedToClient(client, "FPS is: %s\n", Director::getInstance()->isDisplayStats() ? "on" : "off");
-        sendPromptToClient(client);
     });
 }
 
@@ -132,7 +130,6 @@ void Console::commandProjection(int fd, const std::string&)
 {
     postToEngine(fd, [](const ClientHandle& client) {
         sendFormattedToClient(client, "Current projection: %s\n", projectionName(Director::getInstance()->getProjection()));
-        sendPromptToClient(client);
     });
 }
 
@@ -181,7 +178,6 @@ void Console::commandResolutionSubCommandEmpty(int fd, const std::string&)
                               static_cast<int>(design.width), static_cast<int>(design.height), policy,
                               static_cast<int>(visible.origin.x), static_cast<int>(visible.origin.y),
                               static_cast<int>(visible.size.width), static_cast<int>(visible.size.height));
-        sendPromptToClient(client);
     });
 }
 
@@ -205,7 +201,6 @@ void Console::commandSceneGraph(int fd, const std::string&)
         const Scene* scene = Director::getInstance()->getRunningScene();
         const int total = scene ? printSceneGraph(client, scene, 0) : 0;
         sendFormattedToClient(client, "Total Nodes: %d\n", total);
-        sendPromptToClient(client);
     });
 }
 
@@ -214,7 +209,6 @@ void Console::commandTextures(int fd, const std::string&)
     postToEngine(fd, [](const ClientHandle& client) {
         if (TextureCache* cache = Director::getInstance()->getTextureCache())
             sendFormattedToClient(client, "%s", cache->getCachedTextureInfo().c_str());
-        sendPromptToClient(client);
     });
 }
 

@@ -47,6 +47,13 @@ protected:
         EXPECT_TRUE(client.send(line + "\n"));
         return client.readUntil(kPrompt, kTimeoutMs);
     }
+    // Sends a line whose work runs on the engine thread and returns the reply up to the marker
+    // (the line's prompt by default), running frames meanwhile.
+    std::string engine(const std::string& line, const std::string& marker = kPrompt)
+    {
+        EXPECT_TRUE(client.send(line + "\n"));
+        return pumpUntil(marker);
+    }
     // Runs frames until the marker has arrived (bounded in time).
     std::string pumpUntil(const std::string& marker)
     {
@@ -59,14 +66,8 @@ protected:
         }
         return std::string();
     }
-    // A line whose work is posted without output: its frame has run once a later report
-    // (which runs after it on the engine thread) has arrived.
-    void runAndSettle(const std::string& line)
-    {
-        EXPECT_EQ(command(line), kPrompt);
-        EXPECT_EQ(command("projection"), kPrompt);
-        EXPECT_EQ(pumpUntil(kPrompt).rfind("Current projection: ", 0), 0u);
-    }
+    // A line whose work is posted without output: its prompt arrives once the work has run.
+    void runAndSettle(const std::string& line) { EXPECT_EQ(engine(line), kPrompt); }
 
     // Runs frames until the condition holds (bounded in time).
     bool framesUntil(const std::function<bool()>& done)
@@ -84,13 +85,11 @@ protected:
 
 TEST_F(ConsoleDirectorTest, FpsReportsAndSwitchesTheStatistics)
 {
-    EXPECT_EQ(command("fps"), kPrompt);
-    EXPECT_EQ(pumpUntil(kPrompt), "FPS is: off\n> ");
+    EXPECT_EQ(engine("fps"), "FPS is: off\n> ");
     runAndSettle("fps on");
     EXPECT_TRUE(director->isDisplayStats());
     // Two spaces: the argument text is " on", so this only reports.
-    EXPECT_EQ(command("fps  on"), kPrompt);
-    EXPECT_EQ(pumpUntil(kPrompt), "FPS is: on\n> ");
+    EXPECT_EQ(engine("fps  on"), "FPS is: on\n> ");
     runAndSettle("fps off");
     EXPECT_FALSE(director->isDisplayStats());
 }
@@ -107,18 +106,15 @@ TEST_F(ConsoleDirectorTest, DirectorPauseResumeStopStart)
     EXPECT_FALSE(director->isValid());
     EXPECT_EQ(command("director start"), kPrompt);
     EXPECT_TRUE(framesUntil([&] { return director->isValid(); }));
-    EXPECT_EQ(command("fps"), kPrompt);
-    EXPECT_EQ(pumpUntil(kPrompt), "FPS is: off\n> ");
+    EXPECT_EQ(engine("fps"), "FPS is: off\n> ");
 }
 
 TEST_F(ConsoleDirectorTest, ProjectionReportAndChange)
 {
-    EXPECT_EQ(command("projection"), kPrompt);
-    EXPECT_EQ(pumpUntil(kPrompt), "Current projection: 3d\n> ");
+    EXPECT_EQ(engine("projection"), "Current projection: 3d\n> ");
     runAndSettle("projection 2d");
     EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
-    EXPECT_EQ(command("projection"), kPrompt);
-    EXPECT_EQ(pumpUntil(kPrompt), "Current projection: 2d\n> ");
+    EXPECT_EQ(engine("projection"), "Current projection: 2d\n> ");
     runAndSettle("projection 3d");
     EXPECT_EQ(director->getProjection(), Director::Projection::_3D);
 }
@@ -130,7 +126,7 @@ TEST_F(ConsoleDirectorTest, ResolutionReportAndChange)
     EXPECT_EQ(glview->getDesignResolutionSize().height, 320.f);
     EXPECT_EQ(glview->getResolutionPolicy(), rook::ResolutionPolicy::CONTAIN);
 
-    EXPECT_EQ(command("resolution"), kPrompt);
+    EXPECT_TRUE(client.send("resolution\n"));
     const rook::Size win = director->getWinSize();
     const rook::Size pixels = director->getWinSizeInPixels();
     const rook::Rect visible = glview->getVisibleRect();
@@ -146,10 +142,9 @@ TEST_F(ConsoleDirectorTest, ResolutionReportAndChange)
 
 TEST_F(ConsoleDirectorTest, ConfigPrintsTheConfiguration)
 {
-    EXPECT_EQ(command("config"), kPrompt);
     const std::string info = rook::Configuration::getInstance()->getInfo();
     ASSERT_FALSE(info.empty());
-    EXPECT_EQ(pumpUntil("\n> "), info + kPrompt);
+    EXPECT_EQ(engine("config", "\n> "), info + kPrompt);
 }
 
 TEST_F(ConsoleDirectorTest, TouchTapAndSwipeReachTheGLView)
@@ -196,10 +191,26 @@ TEST_F(ConsoleDirectorTest, TouchTapAndSwipeReachTheGLView)
     }
 }
 
+// Engine-thread replies keep their place among the line's commands; the line ends with one
+// prompt, after all of them, and a second line's output follows the first line's prompt.
+TEST_F(ConsoleDirectorTest, RepliesComeInCommandOrderWithOnePromptALine)
+{
+    const std::string version = command("version");
+    ASSERT_GT(version.size(), kPrompt.size());
+    const std::string versionText = version.substr(0, version.size() - kPrompt.size());
+
+    EXPECT_EQ(engine("fps|version", "\n> "), "FPS is: off\n" + versionText + kPrompt);
+    EXPECT_EQ(engine("version|projection|fps", "off\n> "),
+              versionText + "Current projection: 3d\nFPS is: off\n" + kPrompt);
+
+    EXPECT_TRUE(client.send("fps\nprojection\n"));
+    std::string both = pumpUntil("3d\n> ");
+    EXPECT_EQ(both, "FPS is: off\n> Current projection: 3d\n> ");
+}
+
 TEST_F(ConsoleDirectorTest, TextureCacheReport)
 {
-    EXPECT_EQ(command("texture"), kPrompt);
-    const std::string report = pumpUntil("\n> ");
+    const std::string report = engine("texture", "\n> ");
     EXPECT_NE(report.find("TextureCache dumpDebugInfo: "), std::string::npos) << report;
     runAndSettle("texture flush");
 }

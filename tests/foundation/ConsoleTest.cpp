@@ -87,6 +87,14 @@ protected:
         return client.readUntil(kPrompt, kTimeoutMs);
     }
 
+    // Sends a line whose work runs on the engine thread and returns the reply up to the
+    // marker (the prompt by default), running engine frames meanwhile.
+    std::string engine(LoopbackClient& client, const std::string& line, const std::string& marker = kPrompt)
+    {
+        EXPECT_TRUE(client.send(line + "\n"));
+        return pumpUntil(client, marker);
+    }
+
     // Runs engine frames until the client has received the marker (bounded in time).
     std::string pumpUntil(LoopbackClient& client, const std::string& marker)
     {
@@ -243,8 +251,9 @@ TEST_F(ConsoleTest, ScriptCommandRunsOnTheEngineThread)
 
     LoopbackClient client;
     connect(client);
-    // The line's prompt comes from the server; the handler waits for the engine's frame.
-    EXPECT_EQ(command(client, "greet world"), "> ");
+    // The handler waits for the engine's frame, and the line's prompt waits for its output.
+    EXPECT_TRUE(client.send("greet world\n"));
+    EXPECT_EQ(client.readUntil(kPrompt, 200), "");
     EXPECT_EQ(calls.load(), 0);
     EXPECT_EQ(pumpUntil(client, kPrompt), "hello world\n> ");
     EXPECT_EQ(calls.load(), 1);
@@ -276,7 +285,11 @@ TEST_F(ConsoleTest, OutputForAClosedClientIsDropped)
 
     LoopbackClient first;
     connect(first);
-    EXPECT_EQ(command(first, "whoami|late"), "> ");
+    // "late" waits for the engine, and so does the line's prompt: the client leaves first.
+    EXPECT_TRUE(first.send("whoami|late\n"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (lastFd < 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     const int firstFd = lastFd;
     ASSERT_GE(firstFd, 0);
     first.close();
@@ -391,8 +404,7 @@ TEST_F(ConsoleTest, FileUtilsDumpRunsOnTheEngineThread)
     ASSERT_FALSE(rook::FileUtils::getInstance()->fullPathForFilename("found.txt").empty());
     LoopbackClient client;
     connect(client);
-    EXPECT_EQ(command(client, "fileutils"), "> ");
-    const std::string dump = pumpUntil(client, "\n> ");
+    const std::string dump = engine(client, "fileutils", "\n> ");
     EXPECT_NE(dump.find("\nSearch Paths:\n" + writable.path() + "\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\nResolution Order:\n"), std::string::npos);
     EXPECT_NE(dump.find("\nWritable Path:\n" + writable.path() + "w/\n"), std::string::npos);
@@ -406,8 +418,7 @@ TEST_F(ConsoleTest, SceneGraphDump)
 {
     LoopbackClient client;
     connect(client);
-    EXPECT_EQ(command(client, "scenegraph"), "> ");
-    EXPECT_EQ(pumpUntil(client, kPrompt), "\nTotal Nodes: 0\n> ");
+    EXPECT_EQ(engine(client, "scenegraph"), "\nTotal Nodes: 0\n> ");
 
     rook::Scene* scene = rook::Scene::create();
     scene->setTag(7);
@@ -424,7 +435,6 @@ TEST_F(ConsoleTest, SceneGraphDump)
     director->runWithScene(scene);
     director->setNextScene();
 
-    EXPECT_EQ(command(client, "scenegraph"), "> ");
     // The scene may hold nodes of its own (its default camera) besides ours.
     std::string expected = "\n " + scene->getDescription() + "\n";
     for (rook::Node* child : scene->getChildren()) {
@@ -433,7 +443,7 @@ TEST_F(ConsoleTest, SceneGraphDump)
             expected += "-- <Node | Tag = 2\n";
     }
     expected += "Total Nodes: " + std::to_string(scene->getChildrenCount() + 2) + "\n> ";
-    const std::string dump = pumpUntil(client, kPrompt);
+    const std::string dump = engine(client, "scenegraph");
     EXPECT_EQ(dump, expected);
     EXPECT_NE(dump.find("- <Node | Tag = 1\n-- <Node | Tag = 2\n- <Node | Tag = 3\n"), std::string::npos);
 }
