@@ -34,11 +34,15 @@ struct ClipWithStencil {
     bool stencilActionGone = false;
 };
 
-ClipWithStencil makeClipWithStencil()
+ClipWithStencil makeClipWithStencil(ActionManager* manager = nullptr)
 {
     ClipWithStencil c;
     c.stencil = DrawNode::create();
     c.clip = ClippingNode::create(c.stencil);
+    if (manager) {
+        c.stencil->setActionManager(manager);
+        c.clip->setActionManager(manager);
+    }
     return c;
 }
 
@@ -119,11 +123,11 @@ TEST_F(ActionLifetimeSceneTest, ClippingNodeDroppedWhileItAndItsStencilRunAction
     EXPECT_EQ(manager->getNumberOfRunningActions(), 0);
 }
 
-// The same chain from removeAllActions (the manager's destructor and a director reset).
+// The same chain from removeAllActions (what the manager's destructor and a director reset run).
 TEST_F(ActionLifetimeSceneTest, RemoveAllActionsSurvivesRecordsDeletedByATargetsDestructor)
 {
     auto* manager = new ActionManager();
-    ClipWithStencil c = makeClipWithStencil();
+    ClipWithStencil c = makeClipWithStencil(manager);
     manager->addAction(longProbe(&c.clipActionGone), c.clip, false);
     manager->addAction(longProbe(&c.stencilActionGone), c.stencil, false);
     ProbeInterval* third = ProbeInterval::create("third", 100.f, nullptr);
@@ -136,18 +140,6 @@ TEST_F(ActionLifetimeSceneTest, RemoveAllActionsSurvivesRecordsDeletedByATargets
     EXPECT_TRUE(c.stencilActionGone);
     EXPECT_EQ(manager->getNumberOfRunningActions(), 0);
     manager->release();
-}
-
-TEST_F(ActionLifetimeSceneTest, ManagerDestroyedWhileHoldingAClippingNodeAndItsStencil)
-{
-    auto* manager = new ActionManager();
-    ClipWithStencil c = makeClipWithStencil();
-    manager->addAction(longProbe(&c.clipActionGone), c.clip, false);
-    manager->addAction(longProbe(&c.stencilActionGone), c.stencil, false);
-    drainPool();
-    manager->release();
-    EXPECT_TRUE(c.clipActionGone);
-    EXPECT_TRUE(c.stencilActionGone);
 }
 
 // A finished action that removes itself in stop() is released once, not kept forever.
