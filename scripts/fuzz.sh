@@ -29,7 +29,7 @@ if [ ! -f "$build/build.ninja" ]; then
     "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
 fi
-cmake --build "$build" --target rook_fuzz >/dev/null
+cmake --build "$build" --target rook_fuzz -j "${ROOK_JOBS:-$(nproc)}" >/dev/null
 binary="$build/tests/fuzz/rook_fuzz"
 
 if [ "$name" = list ]; then

@@ -1,8 +1,9 @@
 #include "rook/foundation/Properties.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <set>
+#include <unordered_map>
 
 #include "rook/foundation/Data.h"
 #include "rook/foundation/Log.h"
@@ -19,6 +20,11 @@ namespace {
 
 const size_t kLineBufferSize = 2048;
 const int kMaxDepth = 200;
+// See Properties::Resolution.
+const size_t kPropertiesInheritanceWork = 1 << 16;
+const size_t kPropertiesInheritanceWorkPerByte = 64;
+const int kPropertiesMaxInheritanceDepth = 2 * kMaxDepth + 64;
+const int kPropertiesMaxTreeDepth = 2 * kMaxDepth;
 
 bool isWhiteSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -88,11 +94,60 @@ struct Properties::Reader {
     }
 };
 
-// Book-keeping of one inheritance resolution: nodes whose resolution is under way (a
-// chain that comes back to one of them is a cycle) and nodes already resolved.
+// Limits of one inheritance resolution. Each namespace inherits once, but copies of copies can
+// still multiply a small file into an enormous tree, so the work (namespaces searched, walked
+// and copied, properties copied) is limited to a fixed allowance plus an amount per byte read;
+// chains of inheritance and nesting are limited in depth to keep the recursion off the edge of
+// the stack.
 struct Properties::Resolution {
-    std::set<const Properties*> inProgress;
-    std::set<const Properties*> done;
+    size_t workLeft;
+    int depth = 0;
+    bool exhausted = false;
+
+    explicit Resolution(size_t inputSize)
+        : workLeft(kPropertiesInheritanceWork + kPropertiesInheritanceWorkPerByte * inputSize)
+    {
+    }
+    bool spend(size_t work)
+    {
+        if (exhausted) {
+            return false;
+        }
+        if (work > workLeft) {
+            RKLOGERROR("Properties: inheritance grows the file beyond %zu namespaces and properties; the rest is "
+                       "not inherited",
+                       workLeft);
+            exhausted = true;
+            return false;
+        }
+        workLeft -= work;
+        return true;
+    }
+    bool enter(const Properties* node)
+    {
+        if (exhausted) {
+            return false;
+        }
+        if (depth >= kPropertiesMaxInheritanceDepth) {
+            RKLOGERROR("Properties: inheritance of '%s' goes deeper than %d levels; the rest is not inherited",
+                       node->_id.c_str(), kPropertiesMaxInheritanceDepth);
+            exhausted = true;
+            return false;
+        }
+        ++depth;
+        return true;
+    }
+    void leave() { --depth; }
+    // Whether the namespace may have children reaching `depth` levels below the root.
+    bool fits(const Properties* node, int depth)
+    {
+        if (depth <= kPropertiesMaxTreeDepth) {
+            return true;
+        }
+        RKLOGERROR("Properties: inheritance of '%s' would nest namespaces deeper than %d; inheritance ignored",
+                   node->_id.c_str(), kPropertiesMaxTreeDepth);
+        return false;
+    }
 };
 
 Properties::Properties() = default;
@@ -120,7 +175,8 @@ Properties::Properties(const Properties& copy)
       _id(copy._id),
       _parentId(copy._parentId),
       _properties(copy._properties),
-      _parent(copy._parent)
+      _parent(copy._parent),
+      _inheritance(copy._inheritance == Inheritance::Complete ? Inheritance::Complete : Inheritance::Pending)
 {
     _namespaces.reserve(copy._namespaces.size());
     for (const Properties* child : copy._namespaces) {
@@ -170,8 +226,8 @@ Properties* Properties::create(const Data& data, bool hasPath, const std::string
     Reader reader{data.getBytes(), data.isNull() ? 0 : static_cast<size_t>(data.getSize()), 0, 0};
     Properties* root = new Properties(reader, nullptr, nullptr, nullptr, nullptr, true);
     {
-        Resolution resolution;
-        root->resolveInheritance(resolution, root);
+        Resolution resolution(reader.size);
+        root->resolveInheritance(resolution, root, 0);
     }
     if (!hasPath) {
         return root;
@@ -644,34 +700,72 @@ void Properties::setVariable(const char* name, const char* value)
     _variables->push_back(Property{name, text});
 }
 
-void Properties::resolveInheritance(Resolution& resolution, Properties* root, const char* id)
+void Properties::resolveInheritance(Resolution& resolution, Properties* root, int depth)
 {
-    if (id != nullptr) {
-        Properties* derived = getNamespace(id);
-        if (derived != nullptr) {
-            inheritFrom(resolution, root, derived);
-        }
-        return;
-    }
     _namespacesCursor = _namespaces.size();
     while (Properties* derived = getNextNamespace()) {
-        inheritFrom(resolution, root, derived);
+        resolveNamespace(resolution, root, derived, depth, depth + 1);
     }
 }
 
-void Properties::inheritFrom(Resolution& resolution, Properties* root, Properties* derived)
+void Properties::resolveNamespace(Resolution& resolution, Properties* root, Properties* derived, int depth,
+                                  int derivedDepth)
 {
-    if (resolution.done.count(derived) != 0) {
+    switch (derived->_inheritance) {
+    case Inheritance::Complete:
+        // A copy of a resolved namespace, or one resolved as the base of another.
         return;
-    }
-    if (resolution.inProgress.count(derived) != 0) {
+    case Inheritance::InProgress:
         RKLOGERROR("Properties: namespace '%s' inherits from itself through '%s'; inheritance ignored",
                    derived->_id.c_str(), derived->_parentId.c_str());
         return;
+    case Inheritance::Pending:
+        inheritFrom(resolution, root, derived, depth, derivedDepth);
+        return;
+    case Inheritance::Applied:
+        // Inherited already; children merged into it since still need resolving.
+        if (resolution.enter(derived)) {
+            derived->_inheritance = Inheritance::InProgress;
+            derived->resolveInheritance(resolution, root, derivedDepth);
+            derived->_inheritance = Inheritance::Complete;
+            resolution.leave();
+        }
+        return;
     }
-    resolution.inProgress.insert(derived);
+}
+
+Properties* Properties::findForInheritance(Resolution& resolution, const char* id, int* depth) const
+{
+    // The same search as getNamespace (depth first, ids only), paid for node by node; `depth`
+    // goes from this node's depth to the found one's.
+    ++*depth;
+    for (Properties* child : _namespaces) {
+        if (!resolution.spend(1)) {
+            return nullptr;
+        }
+        if (child->_id == id) {
+            return child;
+        }
+        if (Properties* found = child->findForInheritance(resolution, id, depth)) {
+            return found;
+        }
+    }
+    --*depth;
+    return nullptr;
+}
+
+void Properties::inheritFrom(Resolution& resolution, Properties* root, Properties* derived, int depth,
+                             int derivedDepth)
+{
+    if (!resolution.enter(derived)) {
+        return;
+    }
+    derived->_inheritance = Inheritance::InProgress;
     if (!derived->_parentId.empty()) {
-        Properties* base = getNamespace(derived->_parentId.c_str());
+        // The base is looked for below the namespace that holds the derived one (below this
+        // node when the derived one was itself found as a base).
+        int baseDepth = depth;
+        Properties* base = findForInheritance(resolution, derived->_parentId.c_str(), &baseDepth);
         bool related = false;
         for (const Properties* p = derived->_parent; p && base; p = p->_parent) {
             related = related || p == base;
@@ -679,52 +773,91 @@ void Properties::inheritFrom(Resolution& resolution, Properties* root, Propertie
         for (const Properties* p = base ? base->_parent : nullptr; p; p = p->_parent) {
             related = related || p == derived;
         }
-        if (base != nullptr && (base == derived || related || resolution.inProgress.count(base) != 0)) {
+        if (base != nullptr && (base == derived || related || base->_inheritance == Inheritance::InProgress)) {
             RKLOGERROR("Properties: namespace '%s' cannot inherit from '%s' (a cycle); inheritance ignored",
                        derived->_id.c_str(), derived->_parentId.c_str());
         } else if (base != nullptr) {
-            resolveInheritance(resolution, root, base->_id.c_str());
-            // Take what the base offers before the derived namespace's children go, as the
-            // base may lie among them.
-            Properties overrides(*derived);
-            std::vector<Property> baseProperties = base->_properties;
-            std::vector<Properties*> baseChildren;
-            for (const Properties* child : base->_namespaces) {
-                baseChildren.push_back(new Properties(*child));
+            resolveNamespace(resolution, root, base, depth, baseDepth);
+            // A base left unresolved (a cycle beyond it, or the limits reached) is not copied.
+            int baseHeight = 0;
+            size_t baseElements = base->countElements(0, &baseHeight);
+            int ignored = 0;
+            if (base->_inheritance == Inheritance::Complete && resolution.fits(derived, derivedDepth + baseHeight) &&
+                resolution.spend(baseElements + derived->countElements(0, &ignored))) {
+                // Take what the base offers before the derived namespace's children go, as
+                // the base may lie among them.
+                Properties overrides(*derived);
+                std::vector<Property> baseProperties = base->_properties;
+                std::vector<Properties*> baseChildren;
+                for (const Properties* child : base->_namespaces) {
+                    baseChildren.push_back(new Properties(*child));
+                }
+                // Copies keep the parent pointer of what they were copied from, so the
+                // replaced children may still be pointed at: the root keeps them until it goes.
+                for (Properties* child : derived->_namespaces) {
+                    root->_detached.push_back(child);
+                }
+                derived->_namespaces = std::move(baseChildren);
+                derived->_properties = std::move(baseProperties);
+                derived->rewind();
+                derived->mergeWith(&overrides);
             }
-            // Copies keep the parent pointer of what they were copied from, so the replaced
-            // children may still be pointed at: the root keeps them until it goes.
-            for (Properties* child : derived->_namespaces) {
-                root->_detached.push_back(child);
-            }
-            derived->_namespaces = std::move(baseChildren);
-            derived->_properties = std::move(baseProperties);
-            derived->rewind();
-            derived->mergeWith(&overrides);
         }
     }
-    derived->resolveInheritance(resolution, root);
-    resolution.inProgress.erase(derived);
-    resolution.done.insert(derived);
+    derived->resolveInheritance(resolution, root, derivedDepth);
+    derived->_inheritance = Inheritance::Complete;
+    resolution.leave();
+}
+
+size_t Properties::countElements(int level, int* height) const
+{
+    *height = std::max(*height, level);
+    size_t count = 1 + _properties.size();
+    for (const Properties* child : _namespaces) {
+        count += child->countElements(level + 1, height);
+    }
+    return count;
 }
 
 void Properties::mergeWith(const Properties* overrides)
 {
+    // Children merged in from the overrides have not been resolved in their new place.
+    if (_inheritance == Inheritance::Complete) {
+        _inheritance = Inheritance::Applied;
+    }
+    // Each override replaces the first property of its name or is appended; names are found
+    // through an index so that long lists merge in linear time.
+    std::unordered_map<std::string, size_t> firstOfName;
+    for (size_t i = 0; i < _properties.size(); ++i) {
+        firstOfName.emplace(_properties[i].name, i);
+    }
     for (const Property& p : overrides->_properties) {
-        setString(p.name.c_str(), overrides->resolveValue(p.value, nullptr));
+        const char* value = overrides->resolveValue(p.value, nullptr);
+        auto found = firstOfName.find(p.name);
+        if (found != firstOfName.end()) {
+            _properties[found->second].value = value ? value : "";
+        } else {
+            firstOfName.emplace(p.name, _properties.size());
+            _properties.push_back(Property{p.name, value ? value : ""});
+        }
     }
     _propertiesCursor = _properties.size();
 
+    // Every child with the same namespace name and id takes the override's content.
+    std::unordered_map<std::string, std::vector<Properties*>> sameKey;
+    for (Properties* mine : _namespaces) {
+        sameKey[mine->_namespace + '\n' + mine->_id].push_back(mine);
+    }
     for (const Properties* child : overrides->_namespaces) {
-        bool merged = false;
-        for (Properties* mine : _namespaces) {
-            if (mine->_namespace == child->_namespace && mine->_id == child->_id) {
-                mine->mergeWith(child);
-                merged = true;
-            }
-        }
-        if (!merged) {
+        std::vector<Properties*>& mines = sameKey[child->_namespace + '\n' + child->_id];
+        if (mines.empty()) {
+            // Later overrides of the same name and id merge into this copy.
             _namespaces.push_back(new Properties(*child));
+            mines.push_back(_namespaces.back());
+        } else {
+            for (Properties* mine : mines) {
+                mine->mergeWith(child);
+            }
         }
     }
 }

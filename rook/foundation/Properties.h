@@ -120,8 +120,17 @@ private:
     void readProperties(Reader& reader);
     // Handles one line of a namespace; false when the line ends the namespace.
     bool readLine(Reader& reader, char* line);
-    void resolveInheritance(Resolution& resolution, Properties* root, const char* id = nullptr);
-    void inheritFrom(Resolution& resolution, Properties* root, Properties* derived);
+    // Resolves the children of this namespace, which lies `depth` levels below the root; each
+    // namespace inherits once (see Resolution in the source for the limits).
+    void resolveInheritance(Resolution& resolution, Properties* root, int depth);
+    // Resolves `derived`, found below this namespace (`depth` levels below the root) at
+    // `derivedDepth`; its base is looked for below this namespace.
+    void resolveNamespace(Resolution& resolution, Properties* root, Properties* derived, int depth, int derivedDepth);
+    void inheritFrom(Resolution& resolution, Properties* root, Properties* derived, int depth, int derivedDepth);
+    Properties* findForInheritance(Resolution& resolution, const char* id, int* depth) const;
+    // The number of namespaces and properties from this one down; `height` grows to the
+    // deepest level below it (this one being `level`).
+    size_t countElements(int level, int* height) const;
     void mergeWith(const Properties* overrides);
     Properties* clone() const;
     void deleteChildren();
@@ -137,6 +146,11 @@ private:
     size_t _namespacesCursor = 0;
     std::vector<Property>* _variables = nullptr;
     Properties* _parent = nullptr;
+    // Where inheritance stands for this namespace: not yet applied; being applied (meeting it
+    // again is a cycle); applied, though children merged in since may still need it; applied to
+    // the whole subtree.
+    enum class Inheritance : unsigned char { Pending, InProgress, Applied, Complete };
+    Inheritance _inheritance = Inheritance::Pending;
     // In a root: namespaces that inheritance replaced, kept while copies may point at them.
     std::vector<Properties*> _detached;
 };

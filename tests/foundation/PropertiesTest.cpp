@@ -12,6 +12,7 @@
 #include "rook/foundation/math/Vec3.h"
 #include "rook/foundation/math/Vec4.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using rook::Properties;
@@ -50,6 +51,21 @@ std::string children(Properties* p)
     }
     p->rewind();
     return out;
+}
+
+// Namespaces and properties in the whole tree.
+size_t countElements(Properties* p)
+{
+    size_t count = 1;
+    p->rewind();
+    while (p->getNextProperty()) {
+        ++count;
+    }
+    while (Properties* c = p->getNextNamespace()) {
+        count += countElements(c);
+    }
+    p->rewind();
+    return count;
 }
 
 } // namespace
@@ -249,6 +265,86 @@ TEST(PropertiesTest, InheritanceCyclesEndWithoutRecursingForever)
     std::string a = pairs(p->getNamespace("a"));
     std::string b = pairs(p->getNamespace("b"));
     EXPECT_TRUE((a == "x=1;" && b == "x=1;y=2;") || (a == "y=2;x=1;" && b == "y=2;")) << a << " / " << b;
+}
+
+TEST(PropertiesTest, InheritanceStaysLinearInTheInput)
+{
+    // Each level holds two namespaces inheriting from a third that holds the next level: the
+    // copies would triple with every level.
+    std::string tripling = "m top {\n";
+    for (int i = 0; i < 30; ++i) {
+        tripling += "n a : s {\n}\nn b : s {\n}\nn s {\nk = v\n";
+    }
+    tripling += std::string(30, '}') + "}\n";
+    // A chain of thousands of namespaces, each inheriting from the next.
+    std::string chain;
+    for (int i = 0; i < 3000; ++i) {
+        chain += "m c" + std::to_string(i) + " : c" + std::to_string(i + 1) + " {\nn k {\n}\n}\n";
+    }
+    // Namespaces nested inside namespaces inheriting from themselves.
+    std::string selves;
+    for (int i = 0; i < 150; ++i) {
+        selves += "n s : s {\n";
+    }
+    // Namespaces that each inherit from the one before, holding children that inherit from
+    // a sibling: every copy carries all of the copies before it.
+    std::string growing = "m g0 {\nn x {\nk = v\n}\nn y : x {\n}\n}\n";
+    for (int i = 1; i < 40; ++i) {
+        growing += "m g" + std::to_string(i) + " : g" + std::to_string(i - 1) + " {\nn x" + std::to_string(i) +
+                   " : y {\n}\nn z : x {\n}\n}\n";
+    }
+    // A deep namespace resolved as the base of a top-level one inherits from the top level,
+    // and the next deep one from the namespace holding it: each level adds the last one's depth.
+    std::string open, close;
+    for (int i = 0; i < 190; ++i) {
+        open += "n {\n";
+        close += "}\n";
+    }
+    std::string deepening = "m h0 {\n" + open + close + "}\n";
+    for (int i = 1; i < 20; ++i) {
+        std::string n = std::to_string(i);
+        deepening += "m q" + n + " : d" + n + " {\n}\nm h" + n + " {\n" + open + "n d" + n + " : h" +
+                     std::to_string(i - 1) + " {\n}\n" + close + "}\n";
+    }
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"tripling", tripling},
+        {"tripling twice", tripling + tripling},
+        {"chain", chain},
+        {"self inside self", selves},
+        {"growing", growing},
+        {"deepening", deepening},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = parse(c.text);
+        ASSERT_NE(p, nullptr);
+        // Inheritance may copy at most a fixed allowance plus a share per byte of the file.
+        EXPECT_LE(countElements(p.get()), (1u << 16) + 64 * c.text.size());
+    }
+}
+
+TEST(PropertiesTest, InheritanceCyclesAreLogged)
+{
+    const char* files[] = {
+        "m self : self {\n a = 1\n}\n",
+        "m a : b {\n x = 1\n}\nm b : a {\n y = 2\n}\n",
+        "m a : c {\n}\nm b : a {\n}\nm c : b {\n k = v\n}\n",
+    };
+    for (const char* text : files) {
+        SCOPED_TRACE(text);
+        rooktest::LogCapture log;
+        auto p = parse(text);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(log.contains("cycle") || log.contains("inherits from itself"));
+    }
+    // A file without cycles says nothing.
+    rooktest::LogCapture log;
+    auto p = parse("m b {\n x = 1\n}\nm a : b {\n}\n");
+    EXPECT_EQ(pairs(p->getNamespace("a")), "x=1;");
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(PropertiesTest, DeepNestingStops)
