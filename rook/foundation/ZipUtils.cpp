@@ -4,17 +4,27 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <unordered_map>
 
+#include "rook/foundation/Log.h"
+
 namespace rook {
 
 namespace {
 
 constexpr ssize_t kDefaultInflateHint = 256 * 1024;
+constexpr size_t kDefaultMaxInflatedSize = size_t(256) << 20;
+
+std::atomic<size_t>& zipMaxInflatedSize()
+{
+    static std::atomic<size_t> limit{kDefaultMaxInflatedSize};
+    return limit;
+}
 constexpr ssize_t kRKZHeaderLength = 16;
 // deflate cannot expand by more than about 1032:1; a declared length beyond that bound
 // for the bytes present can never be filled.
@@ -105,6 +115,16 @@ void walkScrambledWords(ssize_t count, XorWord xorWord)
 // ---------------------------------------------------------------------------------------
 // Inflation
 
+void ZipUtils::setMaxInflatedSize(size_t bytes)
+{
+    zipMaxInflatedSize().store(bytes);
+}
+
+size_t ZipUtils::getMaxInflatedSize()
+{
+    return zipMaxInflatedSize().load();
+}
+
 ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLength,
                                         unsigned char** out, ssize_t outLengthHint)
 {
@@ -114,7 +134,8 @@ ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLengt
     if (in == nullptr || inLength <= 0 || inLength > ssize_t(std::numeric_limits<uInt>::max()))
         return 0;
 
-    size_t bufferSize = size_t(std::max<ssize_t>(outLengthHint, 64));
+    const size_t limit = std::min<size_t>(getMaxInflatedSize(), std::numeric_limits<uInt>::max());
+    size_t bufferSize = std::min(size_t(std::max<ssize_t>(outLengthHint, 64)), std::max<size_t>(limit, 1));
     unsigned char* buffer = static_cast<unsigned char*>(malloc(bufferSize));
     if (buffer == nullptr)
         return 0;
@@ -136,6 +157,13 @@ ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLengt
     for (;;) {
         int err = inflate(&stream, Z_NO_FLUSH);
         if (err == Z_STREAM_END) {
+            // A gzip file may hold several members one after the other: each is inflated in
+            // turn. Anything else after the end is left alone.
+            if (isGZipBuffer(in, inLength) && isGZipBuffer(stream.next_in, ssize_t(stream.avail_in))) {
+                if (inflateReset(&stream) != Z_OK)
+                    break;
+                continue;
+            }
             ok = true;
             break;
         }
@@ -146,9 +174,11 @@ ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLengt
             // short. Growing the buffer would never end.
             break;
         }
-        size_t newSize = bufferSize * 2;
-        if (newSize > std::numeric_limits<uInt>::max() || newSize < bufferSize)
+        if (bufferSize >= limit) {
+            RKLOGERROR("ZipUtils: inflated data exceeds the limit of %zu bytes; refused", limit);
             break;
+        }
+        size_t newSize = std::min(bufferSize * 2, limit);
         unsigned char* grown = static_cast<unsigned char*>(realloc(buffer, newSize));
         if (grown == nullptr)
             break;
@@ -213,6 +243,11 @@ int ZipUtils::inflateRKZBuffer(unsigned char* buffer, ssize_t len, unsigned char
     if (declared == 0 || declared > uint32_t(std::numeric_limits<int>::max()) ||
         uint64_t(declared) > compressedLength * kMaxDeflateRatio + 64)
         return -1;
+    if (declared > getMaxInflatedSize()) {
+        RKLOGERROR("ZipUtils: RKZ data of %u bytes exceeds the limit of %zu bytes; refused", declared,
+                   getMaxInflatedSize());
+        return -1;
+    }
     if (compressedLength > std::numeric_limits<uLong>::max())
         return -1;
 
@@ -328,6 +363,22 @@ int ZCALLBACK memoryError(voidpf, voidpf)
     return 0;
 }
 
+const char* zipMethodName(uLong method)
+{
+    switch (method) {
+    case 1: return "shrunk";
+    case 6: return "imploded";
+    case 9: return "deflate64";
+    case 12: return "bzip2";
+    case 14: return "LZMA";
+    case 93: return "zstd";
+    case 95: return "xz";
+    case 98: return "PPMd";
+    case 99: return "AES-encrypted";
+    default: return "unknown";
+    }
+}
+
 struct ZipEntryInfo {
     unz64_file_pos pos;
     uint64_t uncompressed_size;
@@ -419,19 +470,45 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size)
     auto it = _data->fileList.find(fileName);
     if (it == _data->fileList.end())
         return nullptr;
-    ZipEntryInfo& entry = it->second;
-    if (unzGoToFilePos64(_data->zipFile, &entry.pos) != UNZ_OK)
+    if (unzGoToFilePos64(_data->zipFile, &it->second.pos) != UNZ_OK)
         return nullptr;
-    if (unzOpenCurrentFile(_data->zipFile) != UNZ_OK)
+    return ZipUtils::readCurrentZipEntry(_data->zipFile, size);
+}
+
+unsigned char* ZipUtils::readCurrentZipEntry(void* zip, ssize_t* size)
+{
+    if (size != nullptr)
+        *size = 0;
+    char name[257];
+    unz_file_info64 info;
+    if (zip == nullptr ||
+        unzGetCurrentFileInfo64(zip, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
         return nullptr;
-    if (entry.uncompressed_size > uint64_t(std::numeric_limits<ssize_t>::max() / 2)) {
-        unzCloseCurrentFile(_data->zipFile);
+    name[sizeof(name) - 1] = '\0';
+    // Anything but stored or deflated data would come out still compressed.
+    if (info.flag & 1) {
+        RKLOGERROR("ZipFile: entry '%s' is encrypted; refused", name);
         return nullptr;
     }
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
+        RKLOGERROR("ZipFile: entry '%s' uses compression method %lu (%s); only stored (0) and deflate (8) are "
+                   "read",
+                   name, static_cast<unsigned long>(info.compression_method),
+                   zipMethodName(info.compression_method));
+        return nullptr;
+    }
+    if (info.uncompressed_size > getMaxInflatedSize() ||
+        info.uncompressed_size > uint64_t(std::numeric_limits<ssize_t>::max() / 2)) {
+        RKLOGERROR("ZipFile: entry '%s' of %llu bytes exceeds the limit of %zu bytes; refused", name,
+                   static_cast<unsigned long long>(info.uncompressed_size), getMaxInflatedSize());
+        return nullptr;
+    }
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        return nullptr;
 
     // The buffer grows with what the entry really delivers (up to its declared size), so a
     // directory that lies about a size cannot make us allocate it up front.
-    const size_t declared = size_t(entry.uncompressed_size);
+    const size_t declared = size_t(info.uncompressed_size);
     size_t capacity = std::max<size_t>(1, std::min<size_t>(declared, 1 << 20));
     unsigned char* buffer = static_cast<unsigned char*>(malloc(capacity));
     size_t filled = 0;
@@ -448,7 +525,7 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size)
             capacity = grown;
         }
         unsigned chunk = unsigned(std::min<size_t>(capacity - filled, 1u << 30));
-        int n = unzReadCurrentFile(_data->zipFile, buffer + filled, chunk);
+        int n = unzReadCurrentFile(zip, buffer + filled, chunk);
         if (n <= 0) {
             ok = false;  // error, or the entry ended before its declared size
             break;
@@ -456,7 +533,7 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size)
         filled += size_t(n);
     }
     // unzCloseCurrentFile checks the CRC once the whole entry was read.
-    int closeErr = unzCloseCurrentFile(_data->zipFile);
+    int closeErr = unzCloseCurrentFile(zip);
     if (!ok || closeErr != UNZ_OK) {
         free(buffer);
         return nullptr;

@@ -13,10 +13,23 @@ public:
     // Inflates a zlib or gzip stream whose output size is unknown. The output buffer starts
     // at outLengthHint bytes and doubles as needed. On success *out is a C-allocated buffer the
     // caller frees and the result is its length; on failure the result is 0 and *out null.
+    // Every member of a gzip file is inflated, one after the other (what `cat a.gz b.gz` makes).
+    // Output beyond getMaxInflatedSize() fails the call, with a log line.
     static ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength,
                                          unsigned char** out, ssize_t outLengthHint);
     // inflateMemoryWithHint with a 256 KiB hint.
     static ssize_t inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out);
+
+    // The most bytes that inflation, RKZ unpacking and zip entry reads hand out (256 MiB
+    // unless set): larger output is refused, so that a small file cannot claim all memory.
+    static void setMaxInflatedSize(size_t bytes);
+    static size_t getMaxInflatedSize();
+
+    // Reads the entry at the current position of an open minizip archive (an unzFile) into a
+    // C-allocated buffer the caller frees, its CRC checked; *size receives its length. Only
+    // stored and deflated entries are read: other methods (bzip2, LZMA...), encrypted entries
+    // and entries larger than getMaxInflatedSize() give null and a log line naming the reason.
+    static unsigned char* readCurrentZipEntry(void* zip, ssize_t* size);
 
     static bool isGZipBuffer(const unsigned char* buffer, ssize_t len);
     static bool isRKZBuffer(const unsigned char* buffer, ssize_t len);

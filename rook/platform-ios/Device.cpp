@@ -9,6 +9,7 @@
 #include "ios/SystemSound.h"
 #include "ios/TextRenderer.h"
 #include "rook/foundation/FontDefinition.h"
+#include "rook/foundation/Log.h"
 #include "rook/foundation/StringUtils.h"
 #include "rook/platform-ios/RKAccelerometerDispatcher.h"
 
@@ -20,8 +21,10 @@ namespace {
 constexpr float kDefaultFontSize = 12.0f;
 // Side of the unconstrained layout box.
 constexpr float kUnlimited = 10000.0f;
-// Largest bitmap drawn, in bytes: far above any texture the GPU takes.
-constexpr size_t kMaxBitmapBytes = size_t(1) << 30;
+// Largest text bitmap drawn: no side longer than the largest texture devices take, and no more
+// than 16 million pixels (64 MiB), so that a huge font size cannot claim the memory.
+constexpr int kMaxTextBitmapSide = 8192;
+constexpr size_t kMaxTextBitmapPixels = size_t(4096) * 4096;
 
 // A font named by a path with folders and an extension is looked up by its bare file name.
 std::string bareFontName(const std::string& name)
@@ -125,9 +128,16 @@ Data Device::getBitmapForText(const char* text, const FontDefinition& def, TextA
 
     const int bitmapW = boxWidth > 0 ? boxWidth : static_cast<int>(measuredW);
     const int bitmapH = boxHeight > 0 ? boxHeight : static_cast<int>(measuredH);
-    const size_t bytes = static_cast<size_t>(bitmapW) * static_cast<size_t>(bitmapH) * 4;
-    if (bitmapW <= 0 || bitmapH <= 0 || bytes > kMaxBitmapBytes)
+    if (bitmapW <= 0 || bitmapH <= 0)
         return Data();
+    if (bitmapW > kMaxTextBitmapSide || bitmapH > kMaxTextBitmapSide ||
+        static_cast<size_t>(bitmapW) * static_cast<size_t>(bitmapH) > kMaxTextBitmapPixels) {
+        RKLOGERROR("Device: a text bitmap of %d x %d pixels (font size %d) is larger than %d x %d or %zu pixels; "
+                   "not drawn",
+                   bitmapW, bitmapH, finalSize, kMaxTextBitmapSide, kMaxTextBitmapSide, kMaxTextBitmapPixels);
+        return Data();
+    }
+    const size_t bytes = static_cast<size_t>(bitmapW) * static_cast<size_t>(bitmapH) * 4;
 
     float x = 0.0f, y = 0.0f;
     if (horizontal == 2)

@@ -3,6 +3,7 @@
 #include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Scheduler.h"
+#include "rook/foundation/ZipUtils.h"
 #include "rook/platform-ios/FileUtilsApple.h"
 
 #include "ios/PropertyList.h"
@@ -525,31 +526,10 @@ unsigned char* FileUtils::readZipMember(const std::string& zipFilePath, const st
     if (!zip)
         return nullptr;
     unsigned char* block = nullptr;
-    unz_file_info info;
-    if (unzLocateFile(zip, memberName.c_str(), 1) == UNZ_OK
-        && unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK
-        && unzOpenCurrentFile(zip) == UNZ_OK) {
-        const uLong length = info.uncompressed_size;
-        block = static_cast<unsigned char*>(malloc(length ? length : 1));
-        uLong total = 0;
-        if (block) {
-            while (total < length) {
-                unsigned chunk = static_cast<unsigned>(std::min<uLong>(length - total, 1u << 30));
-                int n = unzReadCurrentFile(zip, block + total, chunk);
-                if (n <= 0)
-                    break;
-                total += static_cast<uLong>(n);
-            }
-        }
-        // A member that ends early or fails its checksum is not handed out as complete data.
-        bool intact = unzCloseCurrentFile(zip) == UNZ_OK;
-        if (block && (total != length || !intact)) {
-            free(block);
-            block = nullptr;
-        }
-        if (block && size)
-            *size = static_cast<ssize_t>(length);
-    }
+    // A member that ends early, fails its checksum, is compressed in a way we do not read or
+    // is too large is not handed out.
+    if (unzLocateFile(zip, memberName.c_str(), 1) == UNZ_OK)
+        block = ZipUtils::readCurrentZipEntry(zip, size);
     unzClose(zip);
     return block;
 }

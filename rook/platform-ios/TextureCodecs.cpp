@@ -443,10 +443,21 @@ void decodeAlpha(const uint8_t* block, bool interpolated, int alpha[16])
         alpha[i] = table[(bits >> (16 + 3 * i)) & 7];
 }
 
+// RGB565 to eight bits a channel by repeating the top bits, so that 31 and 63 give 255.
 Colour widenS3TC(uint16_t v)
 {
     int r5 = (v >> 11) & 0x1F, g6 = (v >> 5) & 0x3F, b5 = v & 0x1F;
-    return Colour{{r5 * 8, g6 * 4 + (g6 >> 4), b5 * 8, 255}};
+    return Colour{{(r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2), 255}};
+}
+
+// (2 twice + once) / 3 per channel, as DXT decoders compute the middle palette entries.
+Colour s3tcTwoThirds(const Colour& twice, const Colour& once)
+{
+    Colour out;
+    for (int k = 0; k < 3; ++k)
+        out.c[k] = (2 * twice.c[k] + once.c[k]) / 3;
+    out.c[3] = 255;
+    return out;
 }
 
 Colour mix21(const Colour& twice, const Colour& once)
@@ -464,8 +475,8 @@ void s3tcPalette(const uint8_t* colourBlock, bool fourColourAlways, Colour palet
     palette[0] = widenS3TC(c0);
     palette[1] = widenS3TC(c1);
     if (fourColourAlways || c0 > c1) {
-        palette[2] = mix21(palette[0], palette[1]);
-        palette[3] = mix21(palette[1], palette[0]);
+        palette[2] = s3tcTwoThirds(palette[0], palette[1]);
+        palette[3] = s3tcTwoThirds(palette[1], palette[0]);
     } else {
         for (int k = 0; k < 3; ++k)
             palette[2].c[k] = (palette[0].c[k] + palette[1].c[k]) >> 1;

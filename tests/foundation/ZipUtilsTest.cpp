@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "rook/foundation/ZipUtils.h"
+#include "rook/platform-ios/FileUtils.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using rook::ZipFile;
@@ -217,4 +219,149 @@ TEST(ZipFile, BadBuffersAndDamagedEntriesGiveNull)
     std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(archive.data(), archive.size()));
     ASSERT_NE(nullptr, zip);
     EXPECT_EQ("<null:0>", entryText(*zip, "a.txt"));
+}
+
+TEST(ZipUtils, EveryGzipMemberIsInflated)
+{
+    // What `cat a.gz b.gz c.gz` makes: the members' contents one after the other.
+    Bytes a = pattern(3000), b(70000, 'b'), c = {'c'};
+    Bytes joined = gzipCompress(a);
+    for (const Bytes* member : {&b, &c}) {
+        Bytes packed = gzipCompress(*member);
+        joined.insert(joined.end(), packed.begin(), packed.end());
+    }
+    Bytes expected = a;
+    expected.insert(expected.end(), b.begin(), b.end());
+    expected.insert(expected.end(), c.begin(), c.end());
+    unsigned char* out = nullptr;
+    ssize_t n = ZipUtils::inflateMemoryWithHint(joined.data(), ssize_t(joined.size()), &out, 64);
+    CBuffer owned(out);
+    ASSERT_EQ(ssize_t(expected.size()), n);
+    EXPECT_EQ(0, memcmp(expected.data(), out, expected.size()));
+
+    // A second member cut short fails the whole read.
+    Bytes cut = gzipCompress(a);
+    Bytes second = gzipCompress(b);
+    cut.insert(cut.end(), second.begin(), second.begin() + ssize_t(second.size() / 2));
+    out = nullptr;
+    EXPECT_EQ(0, ZipUtils::inflateMemory(cut.data(), ssize_t(cut.size()), &out));
+    EXPECT_EQ(nullptr, out);
+}
+
+TEST(ZipUtils, OutputBeyondTheSetLimitIsRefused)
+{
+    EXPECT_EQ(size_t(256) << 20, ZipUtils::getMaxInflatedSize());
+    struct Restore {
+        ~Restore() { ZipUtils::setMaxInflatedSize(size_t(256) << 20); }
+    } restore;
+    const size_t limit = 64 * 1024;
+    ZipUtils::setMaxInflatedSize(limit);
+
+    Bytes exact(limit, 'x'), over(limit + 1, 'x');
+    for (const Bytes& packed : {zlibCompress(exact), gzipCompress(exact)}) {
+        unsigned char* out = nullptr;
+        EXPECT_EQ(ssize_t(limit), ZipUtils::inflateMemoryWithHint(packed.data(), ssize_t(packed.size()), &out, 100));
+        free(out);
+    }
+    for (const Bytes& packed : {zlibCompress(over), gzipCompress(over)}) {
+        rooktest::LogCapture log;
+        unsigned char* out = nullptr;
+        EXPECT_EQ(0, ZipUtils::inflateMemoryWithHint(packed.data(), ssize_t(packed.size()), &out, 100));
+        EXPECT_EQ(nullptr, out);
+        EXPECT_TRUE(log.contains("limit")) << (log.lines().empty() ? "" : log.lines()[0]);
+    }
+    {
+        rooktest::LogCapture log;
+        Bytes rkz = makeRKZ(over);
+        unsigned char* out = nullptr;
+        EXPECT_EQ(-1, ZipUtils::inflateRKZBuffer(rkz.data(), ssize_t(rkz.size()), &out));
+        EXPECT_TRUE(log.contains("limit"));
+    }
+    {
+        TempDir dir;
+        Bytes archive = buildZip(dir, {{"small", std::string(100, 's')}, {"big", std::string(limit + 1, 'b')}});
+        std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(archive.data(), archive.size()));
+        ASSERT_NE(nullptr, zip);
+        rooktest::LogCapture log;
+        EXPECT_EQ(std::string(100, 's'), entryText(*zip, "small"));
+        EXPECT_EQ("<null:0>", entryText(*zip, "big"));
+        EXPECT_TRUE(log.contains("'big'") && log.contains("limit"));
+    }
+}
+
+namespace {
+
+// An archive with one stored entry relabelled with another method and general-purpose flags,
+// as other zip tools write bzip2, LZMA or encrypted entries: the declared size equals the
+// stored size, as when the data did not shrink.
+Bytes buildRelabelledZip(const TempDir& dir, const std::string& name, const std::string& bytes, uint16_t method,
+                         uint16_t flags)
+{
+    std::string path = dir.path() + "raw.zip";
+    zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    zipOpenNewFileInZip(zf, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0);
+    zipWriteInFileInZip(zf, bytes.data(), unsigned(bytes.size()));
+    zipCloseFileInZip(zf);
+    zipClose(zf, nullptr);
+    Bytes archive = readFile(path);
+    // Flags and method sit at offsets 6 and 8 of the local header, 8 and 10 of the
+    // directory record.
+    for (size_t i = 0; i + 12 < archive.size(); ++i) {
+        size_t at = 0;
+        if (archive[i] == 'P' && archive[i + 1] == 'K' && archive[i + 2] == 3 && archive[i + 3] == 4)
+            at = i + 6;
+        else if (archive[i] == 'P' && archive[i + 1] == 'K' && archive[i + 2] == 1 && archive[i + 3] == 2)
+            at = i + 8;
+        if (at != 0) {
+            archive[at] = uint8_t(archive[at] | flags);
+            archive[at + 2] = uint8_t(method);
+            archive[at + 3] = uint8_t(method >> 8);
+        }
+    }
+    writeFile(path, archive);
+    return archive;
+}
+
+} // namespace
+
+TEST(ZipFile, OnlyStoredAndDeflatedEntriesAreRead)
+{
+    TempDir dir;
+    const std::string text = "BZh91AY&SY not really bzip2";
+    const struct {
+        const char* name;
+        uint16_t method;
+        uint16_t flags;
+        const char* logged;  // null: the entry reads back
+    } cases[] = {
+        {"stored.txt", 0, 0, nullptr},
+        {"bzip2.txt", 12, 0, "method 12 (bzip2)"},
+        {"lzma.txt", 14, 0, "method 14 (LZMA)"},
+        {"odd.txt", 77, 0, "method 77"},
+        {"secret.txt", 0, 1, "encrypted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes archive = buildRelabelledZip(dir, c.name, text, c.method, c.flags);
+        std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(archive.data(), archive.size()));
+        ASSERT_NE(nullptr, zip);
+        rooktest::LogCapture log;
+        ssize_t size = -1;
+        unsigned char* fromFile =
+            rook::FileUtils::getInstance()->readZipMember(dir.path() + "raw.zip", c.name, &size);
+        CBuffer owned(fromFile);
+        if (c.logged == nullptr) {
+            EXPECT_EQ(text, entryText(*zip, c.name));
+            ASSERT_NE(nullptr, fromFile);
+            EXPECT_EQ(text, std::string(reinterpret_cast<char*>(fromFile), size_t(size)));
+            EXPECT_TRUE(log.lines().empty());
+        } else {
+            // Never the undecoded bytes, and a word on why.
+            EXPECT_EQ("<null:0>", entryText(*zip, c.name));
+            EXPECT_EQ(nullptr, fromFile);
+            EXPECT_EQ(0, size);
+            EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "" : log.lines()[0]);
+            EXPECT_TRUE(log.contains(c.name));
+        }
+    }
 }

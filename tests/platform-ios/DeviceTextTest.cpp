@@ -10,6 +10,7 @@
 #include "ios/TextRenderer.h"
 #include "rook/foundation/FontDefinition.h"
 #include "rook/platform-ios/Device.h"
+#include "tests/support/LogCapture.h"
 
 using rook::Data;
 using rook::Device;
@@ -301,6 +302,29 @@ TEST(DeviceTextTest, NothingToDrawLeavesOutputsUntouched)
     bool premultiplied = false;
     EXPECT_TRUE(Device::getBitmapForText(nullptr, def, Align::CENTER, w, h, premultiplied).isNull());
     EXPECT_EQ(w, -7);
+}
+
+TEST(DeviceTextTest, OversizedBitmapsAreRefused)
+{
+    // A huge font size, a huge box, and a box wider than any texture: nothing is allocated.
+    FontDefinition huge = latin(5000);
+    FontDefinition wide = latin(20);
+    wide._dimensions = rook::Size(9000, 10);
+    FontDefinition big = latin(20);
+    big._dimensions = rook::Size(5000, 5000);
+    for (const FontDefinition* def : {&huge, &wide, &big}) {
+        rooktest::LogCapture log;
+        Bitmap b = render("W", *def);
+        EXPECT_TRUE(b.empty());
+        EXPECT_EQ(b.width, -1);
+        EXPECT_TRUE(log.contains("text bitmap"));
+    }
+    // The largest allowed still draws.
+    FontDefinition largest = latin(20);
+    largest._dimensions = rook::Size(8192, 2048);
+    Bitmap b = render("W", largest);
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b.width, 8192);
 }
 
 TEST(DeviceTextTest, FontNamedByPathAndUnknownFonts)

@@ -152,9 +152,9 @@ TEST(ImageDds, LevelsAreDecodedToRgba)
     EXPECT_EQ(16, img->getMipmaps()[1].len);
     EXPECT_EQ(4, img->getMipmaps()[2].len);
     EXPECT_EQ(84, img->getDataLen());
-    EXPECT_EQ((Bytes{248, 255, 248, 255}), Bytes(img->getData(), img->getData() + 4));
+    EXPECT_EQ((Bytes{255, 255, 255, 255}), Bytes(img->getData(), img->getData() + 4));
     // The 1x1 level is decoded too (cropped from its block).
-    EXPECT_EQ((Bytes{248, 255, 248, 255}), Bytes(img->getMipmaps()[2].address, img->getMipmaps()[2].address + 4));
+    EXPECT_EQ((Bytes{255, 255, 255, 255}), Bytes(img->getMipmaps()[2].address, img->getMipmaps()[2].address + 4));
     EXPECT_FALSE(img->hasPremultipliedAlpha());
 
     // Mipmap count 0 means one level.

@@ -107,7 +107,8 @@ TEST(S3tc, Dxt1WhiteThreeColourModeAndShortInput)
     colourBlock(white, 0xFFFF, 0xFFFF, 0xC0000000u);  // pixel 15 uses index 3
     Bytes out(16 * 4, 0);
     ASSERT_TRUE(s3tc_decode(white.data(), white.size(), out.data(), 4, 4, S3TCDecodeFlag::DXT1));
-    EXPECT_EQ((std::vector<int>{248, 255, 248, 255}), pixel(out, 4, 0, 0));
+    // Pure white stays white: five- and six-bit channels widen by repeating their top bits.
+    EXPECT_EQ((std::vector<int>{255, 255, 255, 255}), pixel(out, 4, 0, 0));
     // c0 == c1: three-colour mode, index 3 is transparent black.
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), pixel(out, 4, 3, 3));
 
@@ -115,10 +116,30 @@ TEST(S3tc, Dxt1WhiteThreeColourModeAndShortInput)
     Bytes rb;
     colourBlock(rb, 0xF800, 0x001F, 0b11100100);
     ASSERT_TRUE(s3tc_decode(rb.data(), rb.size(), out.data(), 4, 4, S3TCDecodeFlag::DXT1));
-    EXPECT_EQ((std::vector<int>{248, 0, 0, 255}), pixel(out, 4, 0, 0));
-    EXPECT_EQ((std::vector<int>{0, 0, 248, 255}), pixel(out, 4, 1, 0));
-    EXPECT_EQ((std::vector<int>{(2 * 248 * 21) >> 6, 0, (248 * 21) >> 6, 255}), pixel(out, 4, 2, 0));
-    EXPECT_EQ((std::vector<int>{(248 * 21) >> 6, 0, (2 * 248 * 21) >> 6, 255}), pixel(out, 4, 3, 0));
+    EXPECT_EQ((std::vector<int>{255, 0, 0, 255}), pixel(out, 4, 0, 0));
+    EXPECT_EQ((std::vector<int>{0, 0, 255, 255}), pixel(out, 4, 1, 0));
+    EXPECT_EQ((std::vector<int>{170, 0, 85, 255}), pixel(out, 4, 2, 0));
+    EXPECT_EQ((std::vector<int>{85, 0, 170, 255}), pixel(out, 4, 3, 0));
+
+    // Endpoints of known five- and six-bit values: each channel is (v << 3) | (v >> 2) for
+    // five bits and (v << 2) | (v >> 4) for six, the middle entries two thirds of the way.
+    const struct {
+        int r5, g6, b5;
+        int r, g, b;
+    } widened[] = {
+        {31, 63, 31, 255, 255, 255}, {16, 32, 16, 132, 130, 132}, {1, 1, 1, 8, 4, 8},
+        {15, 31, 15, 123, 125, 123}, {24, 48, 8, 198, 195, 66},
+    };
+    for (const auto& w : widened) {
+        SCOPED_TRACE(w.r5);
+        Bytes block;
+        uint16_t c0 = uint16_t((w.r5 << 11) | (w.g6 << 5) | w.b5);
+        colourBlock(block, c0, 0, 0b11100100);
+        ASSERT_TRUE(s3tc_decode(block.data(), block.size(), out.data(), 4, 4, S3TCDecodeFlag::DXT1));
+        EXPECT_EQ((std::vector<int>{w.r, w.g, w.b, 255}), pixel(out, 4, 0, 0));
+        EXPECT_EQ((std::vector<int>{2 * w.r / 3, 2 * w.g / 3, 2 * w.b / 3, 255}), pixel(out, 4, 2, 0));
+        EXPECT_EQ((std::vector<int>{w.r / 3, w.g / 3, w.b / 3, 255}), pixel(out, 4, 3, 0));
+    }
 
     Bytes untouched(16 * 4, 7);
     EXPECT_FALSE(s3tc_decode(white.data(), 7, untouched.data(), 4, 4, S3TCDecodeFlag::DXT1));
@@ -169,8 +190,8 @@ TEST(S3tc, PartialBlocksAreCropped)
     colourBlock(blocks, 0xF800, 0xF800, 0);
     Bytes out(6 * 2 * 4 + 8, 0);
     ASSERT_TRUE(s3tc_decode(blocks.data(), blocks.size(), out.data(), 6, 2, S3TCDecodeFlag::DXT1));
-    EXPECT_EQ((std::vector<int>{248, 255, 248, 255}), pixel(out, 6, 3, 1));
-    EXPECT_EQ((std::vector<int>{248, 0, 0, 255}), pixel(out, 6, 5, 1));
+    EXPECT_EQ((std::vector<int>{255, 255, 255, 255}), pixel(out, 6, 3, 1));
+    EXPECT_EQ((std::vector<int>{255, 0, 0, 255}), pixel(out, 6, 5, 1));
     for (size_t i = 6 * 2 * 4; i < out.size(); ++i)
         ASSERT_EQ(0, out[i]);
 }
