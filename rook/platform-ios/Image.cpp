@@ -4,6 +4,7 @@
 #include "rook/platform-ios/Image.h"
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/decode.h>
@@ -19,6 +20,7 @@
 #include <mutex>
 
 #include "rook/foundation/Data.h"
+#include "rook/foundation/Log.h"
 #include "rook/foundation/ZipUtils.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/TextureCodecs.h"
@@ -255,6 +257,8 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
         TgaImage* tga = tgaLoadBuffer(bytes, length);
         if (tga != nullptr && tga->status == TGA_OK)
             ok = initWithTGAData(tga);
+        else if (tga != nullptr && (tga->status == TGA_ERROR_INDEXED_COLOR || tga->type == 9))
+            RKLOGERROR("Image: colour-mapped (palette) TGA images are not supported; not decoded");
         tgaDestroy(tga);
         break;
     }
@@ -448,12 +452,49 @@ struct JpegErrorManager {
     jmp_buf jump;
 };
 
+// Errors end the decode with the library's message in the log.
 void jpegErrorExit(j_common_ptr cinfo)
 {
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    RKLOGERROR("Image: JPEG not decoded: %s", message);
     longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
 }
 
-void jpegOutputMessage(j_common_ptr) {}
+// Warnings about damaged data after which rows would come out grey or garbled (data cut
+// short, bad entropy codes, lost restart markers) end the decode as errors do; the others
+// (bytes between markers, for example) do no harm to the pixels and pass.
+void jpegEmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+        jpegErrorExit(cinfo);
+        break;
+    default:
+        ++cinfo->err->num_warnings;
+        break;
+    }
+}
+
+// CMYK as the JPEG holds it to RGB. Adobe's files (the ones with its marker) store the inks
+// inverted, 255 meaning none; others store them as they are.
+void jpegCmykToRgb(const unsigned char* cmyk, unsigned char* rgb, size_t pixels, bool inverted)
+{
+    for (size_t i = 0; i < pixels; ++i, cmyk += 4, rgb += 3) {
+        int k = inverted ? cmyk[3] : 255 - cmyk[3];
+        for (int c = 0; c < 3; ++c) {
+            int v = inverted ? cmyk[c] : 255 - cmyk[c];
+            rgb[c] = static_cast<unsigned char>((v * k + 127) / 255);
+        }
+    }
+}
 
 } // namespace
 
@@ -463,12 +504,14 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     JpegErrorManager error;
     cinfo.err = jpeg_std_error(&error.pub);
     error.pub.error_exit = jpegErrorExit;
-    error.pub.output_message = jpegOutputMessage;
+    error.pub.emit_message = jpegEmitMessage;
     unsigned char* volatile pixels = nullptr;
+    unsigned char* volatile cmykRow = nullptr;
 
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
         free(pixels);
+        free(cmykRow);
         return false;
     }
     jpeg_create_decompress(&cinfo);
@@ -478,9 +521,15 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(dataLen));
     jpeg_read_header(&cinfo, TRUE);
 
+    // CMYK and YCCK files are read as CMYK and converted here: the library has no CMYK to
+    // RGB conversion of its own.
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     if (cinfo.jpeg_color_space == JCS_GRAYSCALE) {
         cinfo.out_color_space = JCS_GRAYSCALE;
         _renderFormat = PixelFormat::I8;
+    } else if (cmyk) {
+        cinfo.out_color_space = JCS_CMYK;
+        _renderFormat = PixelFormat::RGB888;
     } else {
         cinfo.out_color_space = JCS_RGB;
         _renderFormat = PixelFormat::RGB888;
@@ -489,23 +538,33 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
 
     _width = int(cinfo.output_width);
     _height = int(cinfo.output_height);
-    const size_t rowBytes = size_t(cinfo.output_width) * size_t(cinfo.output_components);
+    const int components = cmyk ? 3 : cinfo.output_components;
+    const size_t rowBytes = size_t(cinfo.output_width) * size_t(components);
     const uint64_t total = uint64_t(rowBytes) * cinfo.output_height;
     if (!fitsDecodeLimit(total)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     pixels = static_cast<unsigned char*>(malloc(size_t(total)));
-    if (pixels == nullptr) {
+    if (cmyk)
+        cmykRow = static_cast<unsigned char*>(malloc(size_t(cinfo.output_width) * 4));
+    if (pixels == nullptr || (cmyk && cmykRow == nullptr)) {
         jpeg_destroy_decompress(&cinfo);
+        free(pixels);
+        free(cmykRow);
         return false;
     }
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = pixels + size_t(cinfo.output_scanline) * rowBytes;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        unsigned char* target = pixels + size_t(cinfo.output_scanline) * rowBytes;
+        JSAMPROW row = cmyk ? cmykRow : target;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
+            longjmp(error.jump, 1);  // no data source suspends, so this does not happen
+        if (cmyk)
+            jpegCmykToRgb(cmykRow, target, cinfo.output_width, cinfo.saw_Adobe_marker);
     }
     // The finishing step is skipped on purpose: trailing data does not matter here.
     jpeg_destroy_decompress(&cinfo);
+    free(cmykRow);
     _data = pixels;
     _dataLen = ssize_t(total);
     return true;

@@ -7,6 +7,7 @@
 #include "tests/platform-ios/ImageRef.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ImageEncoders.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;
@@ -126,6 +127,77 @@ TEST(ImageDecode, JpegColourAndGrey)
 
     Bytes junk = {0xFF, 0xD8, 0x00, 0x01, 0x02, 0x03, 0x04};
     EXPECT_FALSE(greyImg->initWithImageData(junk.data(), ssize_t(junk.size())));
+}
+
+TEST(ImageDecode, TruncatedOrDamagedJpegsFail)
+{
+    // Detail everywhere, so that every part of the file carries rows.
+    const int w = 64, h = 64;
+    Bytes rgb(size_t(w) * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = uint8_t((i * 37) ^ (i >> 5));
+    Bytes jpg = encodeJpeg(rgb, w, h, 3, 90);
+    ImageRef whole;
+    ASSERT_TRUE(whole->initWithImageData(jpg.data(), ssize_t(jpg.size())));
+
+    const struct {
+        const char* name;
+        size_t keep;
+    } cuts[] = {{"a third", jpg.size() / 3}, {"half", jpg.size() / 2}, {"all but 40 bytes", jpg.size() - 40}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        rooktest::LogCapture log;
+        ImageRef img;
+        EXPECT_FALSE(img->initWithImageData(jpg.data(), ssize_t(cut.keep)));
+        EXPECT_TRUE(log.contains("JPEG")) << (log.lines().empty() ? "" : log.lines()[0]);
+    }
+    // Bad entropy-coded data in the middle of the scan.
+    Bytes damaged = jpg;
+    for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 64; ++i)
+        damaged[i] = 0xFF;
+    rooktest::LogCapture log;
+    ImageRef img;
+    EXPECT_FALSE(img->initWithImageData(damaged.data(), ssize_t(damaged.size())));
+    EXPECT_TRUE(log.contains("JPEG"));
+}
+
+TEST(ImageDecode, CmykJpegIsConvertedToRgb)
+{
+    // Inks stored inverted, as Adobe's files (marked as such) hold them: none is 255.
+    const struct {
+        uint8_t c, m, y, k;
+        int r, g, b;
+    } inks[] = {
+        {255, 0, 0, 255, 255, 0, 0},       // magenta and yellow: red
+        {255, 255, 255, 255, 255, 255, 255}, // no ink: white
+        {255, 255, 255, 0, 0, 0, 0},       // full black
+        {128, 255, 255, 255, 128, 255, 255}, // half cyan
+    };
+    for (const auto& ink : inks) {
+        SCOPED_TRACE(int(ink.c) * 1000 + ink.k);
+        Bytes cmyk;
+        for (int i = 0; i < 8 * 8; ++i)
+            cmyk.insert(cmyk.end(), {ink.c, ink.m, ink.y, ink.k});
+        Bytes jpg = encodeJpeg(cmyk, 8, 8, 4);
+        ASSERT_FALSE(jpg.empty());
+        ImageRef img;
+        ASSERT_TRUE(img->initWithImageData(jpg.data(), ssize_t(jpg.size())));
+        EXPECT_EQ(PF::RGB888, img->getRenderFormat());
+        ASSERT_EQ(8 * 8 * 3, img->getDataLen());
+        EXPECT_NEAR(ink.r, img->getData()[0], 4);
+        EXPECT_NEAR(ink.g, img->getData()[1], 4);
+        EXPECT_NEAR(ink.b, img->getData()[2], 4);
+    }
+}
+
+TEST(ImageDecode, PaletteTgaIsRefusedWithAReason)
+{
+    // Type 1 (colour-mapped), a two-entry map, 2 x 1 pixels.
+    Bytes tga = {0, 1, 1, 0, 0, 2, 0, 24, 0, 0, 0, 0, 2, 0, 1, 0, 8, 0, 0, 0, 255, 255, 255, 255, 0, 1};
+    rooktest::LogCapture log;
+    ImageRef img;
+    EXPECT_FALSE(img->initWithImageData(tga.data(), ssize_t(tga.size())));
+    EXPECT_TRUE(log.contains("palette"));
 }
 
 TEST(ImageDecode, TiffRgbaIsPremultiplied)

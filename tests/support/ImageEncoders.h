@@ -11,7 +11,7 @@ Bytes encodePng(const Bytes& pixels, int width, int height, int channels);
 // A palette PNG (indices one byte per pixel) with optional per-entry alpha (tRNS).
 Bytes encodePalettePng(const Bytes& indices, int width, int height, const Bytes& rgbPalette,
                        const Bytes& alphas);
-// channels: 1 grey or 3 RGB.
+// channels: 1 grey, 3 RGB or 4 CMYK (written as given, with Adobe's marker).
 Bytes encodeJpeg(const Bytes& pixels, int width, int height, int channels, int quality = 95);
 // RGBA, unassociated alpha (written through a temporary file).
 Bytes encodeTiffRgba(const Bytes& pixels, int width, int height);
