@@ -525,9 +525,13 @@ void appendEscaped(std::string& out, const std::string& text)
 
 bool writeXMLObject(const PlistObject& o, std::string& out, int depth)
 {
+    if (depth > PropertyList::kMaxDepth)
+        return false;
     std::string indent(static_cast<size_t>(depth), '\t');
     switch (o.kind()) {
     case PlistObject::Kind::String:
+        if (o.text().find('\0') != std::string::npos)
+            return false;
         out += indent + "<string>";
         appendEscaped(out, o.text());
         out += "</string>\n";
@@ -570,6 +574,8 @@ bool writeXMLObject(const PlistObject& o, std::string& out, int depth)
         }
         out += indent + "<dict>\n";
         for (const auto& entry : o.entries()) {
+            if (entry.first.find('\0') != std::string::npos)
+                return false;
             out += indent + "\t<key>";
             appendEscaped(out, entry.first);
             out += "</key>\n";

@@ -10,7 +10,9 @@
 //
 // Limits of the readers: nesting deeper than kMaxDepth, object references that loop back on
 // themselves, and binary lists whose shared objects would expand past a budget proportional
-// to the input size are rejected as parse errors.
+// to the input size are rejected as parse errors. The writers refuse trees nested deeper than
+// kMaxDepth too, so whatever one encoding writes both readers take; the XML writer also
+// refuses text holding a NUL character, which XML cannot carry.
 #pragma once
 
 #include <cstddef>
@@ -84,7 +86,9 @@ private:
 
 class PropertyList {
 public:
-    static constexpr int kMaxDepth = 256;
+    // The deepest nesting read or written: the top object is at depth 0, the objects inside a
+    // container one deeper than it. Kept well inside the element depth tinyxml2 parses.
+    static constexpr int kMaxDepth = 64;
 
     // Parses either encoding (binary when the bytes start with "bplist00"). Returns false on
     // any parse error, leaving `out` unspecified.

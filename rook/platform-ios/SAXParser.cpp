@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "rook/foundation/Data.h"
@@ -66,6 +67,57 @@ private:
     SAXParser* _parser;
 };
 
+// The extent of the document type declaration in the prolog ("<!DOCTYPE" up to the '>' outside
+// its internal subset's brackets), or false when there is none.
+bool findDocumentType(const char* xml, size_t length, size_t* begin, size_t* end)
+{
+    size_t i = 0;
+    if (length >= 3 && std::memcmp(xml, "\xEF\xBB\xBF", 3) == 0) {
+        i = 3;
+    }
+    auto skipPast = [&](const char* terminator) {
+        const size_t n = std::strlen(terminator);
+        for (; i + n <= length; ++i) {
+            if (std::memcmp(xml + i, terminator, n) == 0) {
+                i += n;
+                return true;
+            }
+        }
+        return false;
+    };
+    while (i < length) {
+        const char c = xml[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+        } else if (length - i >= 2 && std::memcmp(xml + i, "<?", 2) == 0) {
+            if (!skipPast("?>")) {
+                return false;
+            }
+        } else if (length - i >= 4 && std::memcmp(xml + i, "<!--", 4) == 0) {
+            if (!skipPast("-->")) {
+                return false;
+            }
+        } else if (length - i >= 9 && std::memcmp(xml + i, "<!DOCTYPE", 9) == 0) {
+            *begin = i;
+            int brackets = 0;
+            for (i += 9; i < length; ++i) {
+                if (xml[i] == '[') {
+                    ++brackets;
+                } else if (xml[i] == ']' && brackets > 0) {
+                    --brackets;
+                } else if (xml[i] == '>' && brackets == 0) {
+                    *end = i + 1;
+                    return true;
+                }
+            }
+            return false;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool SAXParser::init(const char*) { return true; }
@@ -76,7 +128,18 @@ bool SAXParser::parse(const char* xmlData, size_t dataLength)
         return false;
     }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (document.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS) {
+    // The document type declaration gives no events; it is blanked out before parsing, as the
+    // tree parser would end it at the first '>' of an internal subset and take the rest for text.
+    size_t doctypeBegin = 0, doctypeEnd = 0;
+    tinyxml2::XMLError parsed;
+    if (findDocumentType(xmlData, dataLength, &doctypeBegin, &doctypeEnd)) {
+        std::string copy(xmlData, dataLength);
+        copy.replace(doctypeBegin, doctypeEnd - doctypeBegin, doctypeEnd - doctypeBegin, ' ');
+        parsed = document.Parse(copy.data(), copy.size());
+    } else {
+        parsed = document.Parse(xmlData, dataLength);
+    }
+    if (parsed != tinyxml2::XML_SUCCESS) {
         return false;
     }
     XmlSaxHander handler(this);

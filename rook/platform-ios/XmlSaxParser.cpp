@@ -149,8 +149,16 @@ bool xml_sax_parser::parseNode(char*& text, int depth)
             return skipThrough(text, "-->");
         }
         if (startsWith(text + 1, "[CDATA[")) {
+            // The section's text, as it stands, is a text event of its own.
             text += 8;
-            return skipThrough(text, "]]>");
+            char* start = text;
+            if (!skipThrough(text, "]]>")) {
+                return false;
+            }
+            char* end = text - 3;
+            *end = '\0';
+            _handler->onText(start, static_cast<size_t>(end - start));
+            return true;
         }
         if (startsWith(text + 1, "DOCTYPE") && isWhiteSpace(at(text + 8))) {
             text += 9;

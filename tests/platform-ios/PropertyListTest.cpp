@@ -261,3 +261,85 @@ TEST_F(FileUtilsTest, DeepNestingIsRejected)
     chain.push_back(std::string("\x10\x01", 2));
     EXPECT_FALSE(parses(bplist(chain, 2)));
 }
+
+namespace {
+
+// Arrays nested `levels` deep around an integer, which then sits at depth `levels`.
+ios::PlistObject nestedArrays(int levels)
+{
+    ios::PlistObject o = ios::PlistObject::integer(7);
+    for (int i = 0; i < levels; ++i) {
+        ios::PlistObject a = ios::PlistObject::array();
+        a.items().push_back(std::move(o));
+        o = std::move(a);
+    }
+    return o;
+}
+
+} // namespace
+
+TEST_F(FileUtilsTest, ReadersAndWritersShareOneDepthLimit)
+{
+    const int limit = ios::PropertyList::kMaxDepth;
+    // At the limit: written and read back in both encodings.
+    ios::PlistObject deepest = nestedArrays(limit);
+    std::string xml, binary;
+    ASSERT_TRUE(ios::PropertyList::writeXML(deepest, xml));
+    ASSERT_TRUE(ios::PropertyList::writeBinary(deepest, binary));
+    for (const std::string* bytes : {&xml, &binary}) {
+        ios::PlistObject back;
+        ASSERT_TRUE(ios::PropertyList::read(bytes->data(), bytes->size(), back));
+        const ios::PlistObject* o = &back;
+        for (int i = 0; i < limit; ++i) {
+            ASSERT_EQ(ios::PlistObject::Kind::Array, o->kind());
+            ASSERT_EQ(1u, o->items().size());
+            o = &o->items()[0];
+        }
+        EXPECT_EQ(7, o->int64Value());
+    }
+
+    // One deeper: neither writer writes it and neither reader reads it.
+    ios::PlistObject tooDeep = nestedArrays(limit + 1);
+    EXPECT_FALSE(ios::PropertyList::writeXML(tooDeep, xml));
+    EXPECT_FALSE(ios::PropertyList::writeBinary(tooDeep, binary));
+    auto xmlArrays = [](int levels) {
+        std::string text = "<plist>";
+        for (int i = 0; i < levels; ++i)
+            text += "<array>";
+        text += "<integer>7</integer>";
+        for (int i = 0; i < levels; ++i)
+            text += "</array>";
+        return text + "</plist>";
+    };
+    auto binaryArrays = [](int levels) {
+        std::vector<std::string> chain;
+        for (int i = 0; i < levels; ++i)
+            chain.push_back(std::string("\xA1", 1) + static_cast<char>(i + 1));
+        chain.push_back(std::string("\x10\x07", 2));
+        return bplist(chain);
+    };
+    EXPECT_TRUE(parses(xmlArrays(limit)));
+    EXPECT_TRUE(parses(binaryArrays(limit)));
+    EXPECT_FALSE(parses(xmlArrays(limit + 1)));
+    EXPECT_FALSE(parses(binaryArrays(limit + 1)));
+}
+
+TEST_F(FileUtilsTest, TextWithANulIsNotWrittenAsXml)
+{
+    using namespace std::string_literals;
+    ios::PlistObject inString = ios::PlistObject::dictionary();
+    inString.set("k", ios::PlistObject::string("a\0b"s));
+    ios::PlistObject inKey = ios::PlistObject::dictionary();
+    inKey.set("k\0"s, ios::PlistObject::string("v"));
+    for (const ios::PlistObject* o : {&inString, &inKey}) {
+        std::string xml;
+        EXPECT_FALSE(ios::PropertyList::writeXML(*o, xml));
+        // The binary encoding carries it intact.
+        std::string binary;
+        ASSERT_TRUE(ios::PropertyList::writeBinary(*o, binary));
+        ios::PlistObject back;
+        ASSERT_TRUE(ios::PropertyList::readBinary(binary.data(), binary.size(), back));
+        EXPECT_EQ(o->entries().front().first, back.entries().front().first);
+        EXPECT_EQ(o->entries().front().second.text(), back.entries().front().second.text());
+    }
+}

@@ -145,7 +145,8 @@ TEST(SAXParserTest, IntrusiveCases)
         {"unknown entity kept", "<t>&nbsp;&</t>", true, "<t\n'&nbsp;&'\n>t\n"},
         {"blank runs give no text", "<a>\n  <b/>\n</a>", true, "<a\n<b\n>b\n>a\n"},
         {"text keeps its white space", "<a> x <b/> y </a>", true, "<a\n' x '\n<b\n>b\n' y '\n>a\n"},
-        {"cdata gives nothing", "<a><![CDATA[x]]></a>", true, "<a\n>a\n"},
+        {"cdata gives its text", "<a><![CDATA[x&amp;]]></a>", true, "<a\n'x&amp;'\n>a\n"},
+        {"unclosed cdata", "<a><![CDATA[x]></a>", false, "<a\n"},
         {"closing name not compared", "<a></b>", true, "<a\n>a\n"},
         {"bom", "\xEF\xBB\xBF<a/>", true, "<a\n>a\n"},
         {"prolog", "<?xml version='1.0'?><!-- c --><!DOCTYPE a [<!ELEMENT a ANY>]><?pi x?><a/>", true,
@@ -170,6 +171,34 @@ TEST(SAXParserTest, IntrusiveCases)
         Result r = parseIntrusive(c.xml);
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_EQ(r.log, c.log);
+    }
+}
+
+TEST(SAXParserTest, BothParsersGiveTheSameEvents)
+{
+    const struct {
+        const char* name;
+        const char* xml;
+        const char* log;
+    } cases[] = {
+        {"cdata", "<a>x<![CDATA[<y> & z]]>w</a>", "<a\n'x'\n'<y> & z'\n'w'\n>a\n"},
+        {"empty cdata", "<a><![CDATA[]]></a>", "<a\n''\n>a\n"},
+        {"internal subset", "<?xml version='1.0'?>\n<!DOCTYPE map [\n  <!ELEMENT map ANY>\n  <!ATTLIST map v CDATA #IMPLIED>\n]>\n"
+                            "<map v='1'><t>x</t></map>\n",
+         "<map v=1\n<t\n'x'\n>t\n>map\n"},
+        {"nested brackets and a comment first", "\xEF\xBB\xBF<!-- c -->\n<!DOCTYPE a [<!ENTITY e '[x]>'>]><a/>",
+         "<a\n>a\n"},
+        {"external only", "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"x.dtd\">\n<plist/>",
+         "<plist\n>plist\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result tree = parseTree(c.xml);
+        Result intrusive = parseIntrusive(c.xml);
+        EXPECT_TRUE(tree.ok);
+        EXPECT_TRUE(intrusive.ok);
+        EXPECT_EQ(tree.log, c.log);
+        EXPECT_EQ(intrusive.log, c.log);
     }
 }
 
