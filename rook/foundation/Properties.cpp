@@ -100,12 +100,13 @@ struct Properties::Reader {
 // chains of inheritance and nesting are limited in depth to keep the recursion off the edge of
 // the stack.
 struct Properties::Resolution {
+    size_t allowance;
     size_t workLeft;
     int depth = 0;
     bool exhausted = false;
 
     explicit Resolution(size_t inputSize)
-        : workLeft(kPropertiesInheritanceWork + kPropertiesInheritanceWorkPerByte * inputSize)
+        : allowance(kPropertiesInheritanceWork + kPropertiesInheritanceWorkPerByte * inputSize), workLeft(allowance)
     {
     }
     bool spend(size_t work)
@@ -114,9 +115,9 @@ struct Properties::Resolution {
             return false;
         }
         if (work > workLeft) {
-            RKLOGERROR("Properties: inheritance grows the file beyond %zu namespaces and properties; the rest is "
-                       "not inherited",
-                       workLeft);
+            RKLOGERROR("Properties: inheritance would search or copy more than %zu namespaces and properties for "
+                       "this file; the rest is not inherited",
+                       allowance);
             exhausted = true;
             return false;
         }
