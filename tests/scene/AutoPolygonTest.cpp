@@ -14,7 +14,7 @@
 #include "rook/foundation/Log.h"
 #include "rook/scene/AutoPolygon.h"
 #include "tests/support/ImageEncoders.h"
-#include "tests/scene/PaintedImage.h"
+#include "tests/support/PaintedImage.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;

@@ -18,7 +18,7 @@
 #include "rook/scene/menu/MenuItemFont.h"
 #include "rook/scene/menu/MenuItemLabel.h"
 #include "tests/scene/InjectedTouch.h"
-#include "tests/scene/PaintedImage.h"
+#include "tests/support/PaintedImage.h"
 #include "tests/support/DirectorFixture.h"
 #include "tests/support/RecordingScriptEngine.h"
 #include "tests/support/TempDir.h"

@@ -19,7 +19,7 @@
 #include "rook/scene/menu/MenuItemSprite.h"
 #include "rook/scene/menu/MenuItemToggle.h"
 #include "tests/scene/InjectedTouch.h"
-#include "tests/scene/PaintedImage.h"
+#include "tests/support/PaintedImage.h"
 #include "tests/support/DirectorFixture.h"
 #include "tests/support/TempDir.h"
 

@@ -14,7 +14,7 @@
 #include "rook/scene/Scene.h"
 #include "rook/scene/Sprite.h"
 #include "tests/support/DirectorFixture.h"
-#include "tests/scene/PaintedImage.h"
+#include "tests/support/PaintedImage.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "rook/platform-ios/FileUtils.h"
-#include "tests/scene/PaintedImage.h"
+#include "tests/support/PaintedImage.h"
 #include "tests/support/TempDir.h"
 
 using rook::Value;

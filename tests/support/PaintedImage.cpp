@@ -1,4 +1,4 @@
-#include "tests/scene/PaintedImage.h"
+#include "tests/support/PaintedImage.h"
 
 #include "tests/support/ImageEncoders.h"
 

@@ -1,0 +1,455 @@
+#include "rook/widgets/controls/Text.h"
+
+#include <new>
+
+#include "rook/foundation/MakeAutoreleased.h"
+#include "rook/foundation/ObjectFactory.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "rook/scene/label/Label.h"
+#include "rook/widgets/controls/WidgetImages.h"
+
+namespace rook {
+namespace ui {
+
+namespace {
+Ref* textFactoryMake() { return Text::create(); }
+Ref* textAtlasFactoryMake() { return TextAtlas::create(); }
+Ref* textBMFontFactoryMake() { return TextBMFont::create(); }
+ObjectFactory::TypeInfo textFactoryEntry("Text", &textFactoryMake);
+ObjectFactory::TypeInfo textAtlasFactoryEntry("TextAtlas", &textAtlasFactoryMake);
+ObjectFactory::TypeInfo textBMFontFactoryEntry("TextBMFont", &textBMFontFactoryMake);
+
+// The fitting shared by the three text widgets: scale 1 when ignoring the size, else the label
+// scaled to the content size (nothing moved when the label has no area); then centred.
+void textFitLabel(Label* label, bool ignoreSize, const Size& contentSize, float* sx = nullptr, float* sy = nullptr)
+{
+    if (ignoreSize) {
+        label->setScale(1.0f);
+        if (sx)
+            *sx = 1.0f;
+        if (sy)
+            *sy = 1.0f;
+    } else if (!widgetFitRenderer(label, label->getContentSize(), contentSize, sx, sy)) {
+        return;
+    }
+    label->setPosition(contentSize.width / 2.0f, contentSize.height / 2.0f);
+}
+
+Color4B textColorFromFloats(const Color4F& c)
+{
+    return Color4B(static_cast<uint8_t>(c.r * 255), static_cast<uint8_t>(c.g * 255), static_cast<uint8_t>(c.b * 255),
+                   static_cast<uint8_t>(c.a * 255));
+}
+
+} // namespace
+
+// ---- Text ----
+
+Text::Text() = default;
+Text::~Text() = default;
+
+Text* Text::create()
+{
+    return makeAutoreleased(new (std::nothrow) Text(), [](Text* t) { return t->init(); });
+}
+
+Text* Text::create(const std::string& textContent, const std::string& fontName, float fontSize)
+{
+    return makeAutoreleased(new (std::nothrow) Text(),
+                            [&](Text* t) { return t->init(textContent, fontName, fontSize); });
+}
+
+bool Text::init() { return Widget::init(); }
+
+bool Text::init(const std::string& textContent, const std::string& fontName, float fontSize)
+{
+    if (!Widget::init())
+        return false;
+    setFontName(fontName);
+    setFontSize(fontSize);
+    setString(textContent);
+    return true;
+}
+
+std::string Text::getDescription() const { return "Label"; }
+
+void Text::createRenderers()
+{
+    _labelRenderer = Label::create();
+    addProtectedChild(_labelRenderer, -1, -1);
+}
+
+void Text::updateContentSizeWithTextureSize()
+{
+    applyRendererSize(_labelRenderer->getContentSize());
+    _labelRendererAdaptDirty = true;
+}
+
+void Text::setString(const std::string& text)
+{
+    if (text == _labelRenderer->getString())
+        return;
+    _labelRenderer->setString(text);
+    updateContentSizeWithTextureSize();
+}
+
+const std::string& Text::getString() const { return _labelRenderer->getString(); }
+
+ssize_t Text::getStringLength() const { return _labelRenderer->getStringLength(); }
+
+void Text::setFontSize(float size)
+{
+    if (_type == Type::TTF)
+        widgetSetLabelFontFileSize(_labelRenderer, size);
+    else
+        _labelRenderer->setSystemFontSize(size);
+    _fontSize = size;
+    updateContentSizeWithTextureSize();
+}
+
+void Text::setFontName(const std::string& name)
+{
+    if (FileUtils::getInstance()->isFileExist(name)) {
+        widgetSetLabelFontFile(_labelRenderer, name, _fontSize);
+        _type = Type::TTF;
+    } else {
+        _labelRenderer->setSystemFontName(name);
+        if (_type == Type::TTF)
+            _labelRenderer->requestSystemFontRefresh();
+        _type = Type::SYSTEM;
+    }
+    _fontName = name;
+    updateContentSizeWithTextureSize();
+}
+
+void Text::setTextAreaSize(const Size& size)
+{
+    _labelRenderer->setDimensions(size.width, size.height);
+    if (!_ignoreSize)
+        _customSize = size;
+    updateContentSizeWithTextureSize();
+}
+
+const Size& Text::getTextAreaSize() const { return _labelRenderer->getDimensions(); }
+
+void Text::setTextHorizontalAlignment(TextHAlignment alignment)
+{
+    _labelRenderer->setAlignment(alignment, _labelRenderer->getVerticalAlignment());
+}
+
+TextHAlignment Text::getTextHorizontalAlignment() const { return _labelRenderer->getHorizontalAlignment(); }
+
+void Text::setTextVerticalAlignment(TextVAlignment alignment)
+{
+    _labelRenderer->setAlignment(_labelRenderer->getHorizontalAlignment(), alignment);
+}
+
+TextVAlignment Text::getTextVerticalAlignment() const { return _labelRenderer->getVerticalAlignment(); }
+
+void Text::setTextColor(const Color4B& color) { _labelRenderer->setTextColor(color); }
+
+const Color4B& Text::getTextColor() const { return _labelRenderer->getTextColor(); }
+
+void Text::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius)
+{
+    _labelRenderer->enableShadow(shadowColor, offset, blurRadius);
+}
+
+void Text::enableOutline(const Color4B& outlineColor, int outlineSize)
+{
+    _labelRenderer->enableOutline(outlineColor, outlineSize);
+    updateContentSizeWithTextureSize();
+}
+
+void Text::enableGlow(const Color4B& glowColor)
+{
+    if (_type == Type::TTF)
+        _labelRenderer->enableGlow(glowColor);
+}
+
+void Text::disableEffect()
+{
+    _labelRenderer->disableEffect();
+    updateContentSizeWithTextureSize();
+}
+
+void Text::disableEffect(LabelEffect effect)
+{
+    _labelRenderer->disableEffect(effect);
+    if (effect == LabelEffect::OUTLINE)
+        updateContentSizeWithTextureSize();
+}
+
+bool Text::isShadowEnabled() const { return _labelRenderer->isShadowEnabled(); }
+Size Text::getShadowOffset() const { return _labelRenderer->getShadowOffset(); }
+float Text::getShadowBlurRadius() const { return _labelRenderer->getShadowBlurRadius(); }
+Color4B Text::getShadowColor() const { return textColorFromFloats(_labelRenderer->getShadowColor()); }
+int Text::getOutlineSize() const { return static_cast<int>(_labelRenderer->getOutlineSize()); }
+LabelEffect Text::getLabelEffectType() const { return _labelRenderer->getLabelEffectType(); }
+Color4B Text::getEffectColor() const { return textColorFromFloats(_labelRenderer->getEffectColor()); }
+Sprite* Text::getLetter(int index) { return _labelRenderer->getLetter(index); }
+void Text::setBlendFunc(const BlendFunc& blendFunc) { _labelRenderer->setBlendFunc(blendFunc); }
+const BlendFunc& Text::getBlendFunc() const { return _labelRenderer->getBlendFunc(); }
+
+Node* Text::getVirtualRenderer() { return _labelRenderer; }
+
+Size Text::getVirtualRendererSize() const { return _labelRenderer->getContentSize(); }
+
+Size Text::getAutoRenderSize()
+{
+    if (_ignoreSize)
+        return _labelRenderer->getContentSize();
+    _labelRenderer->setDimensions(0, 0);
+    const Size natural = _labelRenderer->getContentSize();
+    _labelRenderer->setDimensions(_contentSize.width, _contentSize.height);
+    return natural;
+}
+
+void Text::handleSizeChanged()
+{
+    Widget::handleSizeChanged();
+    _labelRendererAdaptDirty = true;
+}
+
+void Text::adaptRenderers()
+{
+    if (!_labelRendererAdaptDirty)
+        return;
+    _labelRendererAdaptDirty = false;
+    if (_ignoreSize) {
+        _labelRenderer->setScale(1.0f);
+        _normalScaleValueX = _normalScaleValueY = 1.0f;
+    } else {
+        _labelRenderer->setDimensions(_contentSize.width, _contentSize.height);
+        if (!widgetFitRenderer(_labelRenderer, _labelRenderer->getContentSize(), _contentSize, &_normalScaleValueX,
+                               &_normalScaleValueY))
+            return;
+    }
+    _labelRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+}
+
+void Text::showNormalState()
+{
+    if (!_touchScaleChangeEnabled)
+        return;
+    _labelRenderer->setScaleX(_normalScaleValueX);
+    _labelRenderer->setScaleY(_normalScaleValueY);
+}
+
+void Text::showPressedState()
+{
+    if (!_touchScaleChangeEnabled)
+        return;
+    _labelRenderer->setScaleX(_normalScaleValueX + _onSelectedScaleOffset);
+    _labelRenderer->setScaleY(_normalScaleValueY + _onSelectedScaleOffset);
+}
+
+Widget* Text::createCloneInstance() { return Text::create(); }
+
+void Text::copyOwnProperties(Widget* widget)
+{
+    auto* text = dynamic_cast<Text*>(widget);
+    if (!text)
+        return;
+    setFontName(text->_fontName);
+    setFontSize(text->_fontSize);
+    setTextColor(text->getTextColor());
+    setString(text->getString());
+    setTouchScaleChangeEnabled(text->_touchScaleChangeEnabled);
+    setTextHorizontalAlignment(text->getTextHorizontalAlignment());
+    setTextVerticalAlignment(text->getTextVerticalAlignment());
+    setTextAreaSize(text->getTextAreaSize());
+    setContentSize(text->getContentSize());
+    switch (text->getLabelEffectType()) {
+    case LabelEffect::OUTLINE:
+        enableOutline(text->getEffectColor(), text->getOutlineSize());
+        break;
+    case LabelEffect::GLOW:
+        enableGlow(text->getEffectColor());
+        break;
+    default:
+        break;
+    }
+    if (text->isShadowEnabled())
+        enableShadow(text->getShadowColor(), text->getShadowOffset(), static_cast<int>(text->getShadowBlurRadius()));
+}
+
+// ---- TextAtlas ----
+
+TextAtlas::TextAtlas() = default;
+TextAtlas::~TextAtlas() = default;
+
+TextAtlas* TextAtlas::create()
+{
+    return makeAutoreleased(new (std::nothrow) TextAtlas(), [](TextAtlas* t) { return t->init(); });
+}
+
+TextAtlas* TextAtlas::create(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
+                             int itemHeight, const std::string& startCharMap)
+{
+    TextAtlas* atlas = create();
+    if (atlas)
+        atlas->setProperty(stringValue, charMapFile, itemWidth, itemHeight, startCharMap);
+    return atlas;
+}
+
+std::string TextAtlas::getDescription() const { return "TextAtlas"; }
+
+void TextAtlas::createRenderers()
+{
+    _labelAtlasRenderer = Label::create();
+    _labelAtlasRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
+    addProtectedChild(_labelAtlasRenderer, -1, -1);
+}
+
+void TextAtlas::setProperty(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
+                            int itemHeight, const std::string& startCharMap)
+{
+    _stringValue = stringValue;
+    _charMapFileName = charMapFile;
+    _itemWidth = itemWidth;
+    _itemHeight = itemHeight;
+    _startCharMap = startCharMap;
+    const int first = startCharMap.empty() ? 0 : static_cast<int>(static_cast<signed char>(startCharMap[0]));
+    _labelAtlasRenderer->setCharMap(charMapFile, itemWidth, itemHeight, first);
+    _labelAtlasRenderer->setString(stringValue);
+    updateContentSizeWithTextureSize();
+}
+
+void TextAtlas::setString(const std::string& value)
+{
+    if (value == _labelAtlasRenderer->getString())
+        return;
+    _stringValue = value;
+    _labelAtlasRenderer->setString(value);
+    updateContentSizeWithTextureSize();
+}
+
+const std::string& TextAtlas::getString() const { return _labelAtlasRenderer->getString(); }
+
+ssize_t TextAtlas::getStringLength() const { return _labelAtlasRenderer->getStringLength(); }
+
+void TextAtlas::updateContentSizeWithTextureSize()
+{
+    applyRendererSize(_labelAtlasRenderer->getContentSize());
+    _labelAtlasRendererAdaptDirty = true;
+}
+
+void TextAtlas::handleSizeChanged()
+{
+    Widget::handleSizeChanged();
+    _labelAtlasRendererAdaptDirty = true;
+}
+
+void TextAtlas::adaptRenderers()
+{
+    if (!_labelAtlasRendererAdaptDirty)
+        return;
+    textFitLabel(_labelAtlasRenderer, _ignoreSize, _contentSize);
+    _labelAtlasRendererAdaptDirty = false;
+}
+
+Node* TextAtlas::getVirtualRenderer() { return _labelAtlasRenderer; }
+
+Size TextAtlas::getVirtualRendererSize() const { return _labelAtlasRenderer->getContentSize(); }
+
+Widget* TextAtlas::createCloneInstance() { return TextAtlas::create(); }
+
+void TextAtlas::copyOwnProperties(Widget* widget)
+{
+    if (auto* atlas = dynamic_cast<TextAtlas*>(widget))
+        setProperty(atlas->_stringValue, atlas->_charMapFileName, atlas->_itemWidth, atlas->_itemHeight,
+                    atlas->_startCharMap);
+}
+
+// ---- TextBMFont ----
+
+TextBMFont::TextBMFont() = default;
+TextBMFont::~TextBMFont() = default;
+
+TextBMFont* TextBMFont::create()
+{
+    return makeAutoreleased(new (std::nothrow) TextBMFont(), [](TextBMFont* t) { return t->init(); });
+}
+
+TextBMFont* TextBMFont::create(const std::string& text, const std::string& filename)
+{
+    return makeAutoreleased(new (std::nothrow) TextBMFont(), [&](TextBMFont* t) {
+        if (!t->init())
+            return false;
+        t->setFntFile(filename);
+        t->setString(text);
+        return true;
+    });
+}
+
+std::string TextBMFont::getDescription() const { return "TextBMFont"; }
+
+void TextBMFont::createRenderers()
+{
+    _labelBMFontRenderer = Label::create();
+    addProtectedChild(_labelBMFontRenderer, -1, -1);
+}
+
+void TextBMFont::setFntFile(const std::string& fileName)
+{
+    if (fileName.empty())
+        return;
+    _fntFileName = fileName;
+    widgetSetLabelBitmapFont(_labelBMFontRenderer, fileName);
+    updateContentSizeWithTextureSize();
+}
+
+void TextBMFont::setString(const std::string& value)
+{
+    if (value == _labelBMFontRenderer->getString())
+        return;
+    _stringValue = value;
+    _labelBMFontRenderer->setString(value);
+    updateContentSizeWithTextureSize();
+}
+
+ssize_t TextBMFont::getStringLength() const { return _labelBMFontRenderer->getStringLength(); }
+
+void TextBMFont::resetRender()
+{
+    removeProtectedChild(_labelBMFontRenderer, true);
+    createRenderers();
+}
+
+void TextBMFont::updateContentSizeWithTextureSize()
+{
+    applyRendererSize(_labelBMFontRenderer->getContentSize());
+    _labelBMFontRendererAdaptDirty = true;
+}
+
+void TextBMFont::handleSizeChanged()
+{
+    Widget::handleSizeChanged();
+    _labelBMFontRendererAdaptDirty = true;
+}
+
+void TextBMFont::adaptRenderers()
+{
+    if (!_labelBMFontRendererAdaptDirty)
+        return;
+    textFitLabel(_labelBMFontRenderer, _ignoreSize, _contentSize);
+    _labelBMFontRendererAdaptDirty = false;
+}
+
+Node* TextBMFont::getVirtualRenderer() { return _labelBMFontRenderer; }
+
+Size TextBMFont::getVirtualRendererSize() const { return _labelBMFontRenderer->getContentSize(); }
+
+Widget* TextBMFont::createCloneInstance() { return TextBMFont::create(); }
+
+void TextBMFont::copyOwnProperties(Widget* widget)
+{
+    if (auto* font = dynamic_cast<TextBMFont*>(widget)) {
+        setFntFile(font->_fntFileName);
+        setString(font->_stringValue);
+    }
+}
+
+} // namespace ui
+} // namespace rook

@@ -1,0 +1,69 @@
+#include "rook/widgets/controls/WidgetImages.h"
+
+#include "rook/scene/Sprite.h"
+#include "rook/scene/label/Label.h"
+#include "rook/widgets/Scale9Sprite.h"
+
+namespace rook {
+namespace ui {
+
+bool widgetLoadScale9(Scale9Sprite* sprite, const std::string& name, Widget::TextureResType type)
+{
+    if (name.empty()) {
+        sprite->resetRender();
+        return false;
+    }
+    if (type == Widget::TextureResType::LOCAL)
+        sprite->initWithFile(name);
+    else if (type == Widget::TextureResType::PLIST)
+        sprite->initWithSpriteFrameName(name);
+    return true;
+}
+
+void widgetLoadSprite(Sprite* sprite, const std::string& name, Widget::TextureResType type)
+{
+    if (type == Widget::TextureResType::LOCAL)
+        sprite->setTexture(name);
+    else if (type == Widget::TextureResType::PLIST)
+        sprite->setSpriteFrame(name);
+}
+
+bool widgetFitRenderer(Node* renderer, const Size& rendererSize, const Size& contentSize, float* sx, float* sy)
+{
+    if (rendererSize.width <= 0 || rendererSize.height <= 0) {
+        renderer->setScale(1.0f);
+        if (sx)
+            *sx = 1.0f;
+        if (sy)
+            *sy = 1.0f;
+        return false;
+    }
+    const float scaleX = contentSize.width / rendererSize.width;
+    const float scaleY = contentSize.height / rendererSize.height;
+    renderer->setScaleX(scaleX);
+    renderer->setScaleY(scaleY);
+    if (sx)
+        *sx = scaleX;
+    if (sy)
+        *sy = scaleY;
+    return true;
+}
+
+// TrueType and bitmap-font labels are not drawn by the label yet: font files are handed to the
+// system-font path, which resolves names through fontconfig.
+void widgetSetLabelFontFile(Label* label, const std::string& file) { label->setSystemFontName(file); }
+
+void widgetSetLabelFontFile(Label* label, const std::string& file, float size)
+{
+    label->setSystemFontName(file);
+    label->setSystemFontSize(size);
+}
+
+void widgetSetLabelFontFileSize(Label* label, float size) { label->setSystemFontSize(size); }
+
+void widgetSetLabelBitmapFont(Label* label, const std::string& file) { label->setSystemFontName(file); }
+
+std::string widgetLabelFontFile(Label* label) { return label->getSystemFontName(); }
+
+} // namespace ui
+} // namespace rook
