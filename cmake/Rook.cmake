@@ -2,8 +2,14 @@
 
 set(ROOK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# Compile-time budget. Engine code is optimised (-O2 from the build type); test code is compiled
-# with -Og, which builds about three times faster and still runs the engine's optimised code.
+# Compile-time budget: a cold plain build stays near 20 CPU-minutes per 100k lines of C++ (.ci/run
+# prints the figure), so that CI on a small machine finishes as the tree grows. What keeps it:
+# precompiled standard, GL and base headers; forward declarations instead of heavy includes in
+# headers (a header included everywhere must stay light); test code at -Og; line tables instead
+# of full debug information. If the figure creeps up, the next step is unity builds per library.
+#
+# Engine code is optimised (-O2 from the build type); test code is compiled with -Og, which
+# builds about three times faster and still runs the engine's optimised code.
 set(ROOK_TEST_COMPILE_OPTIONS -Og)
 
 # Precompiled headers: the standard and GL headers that nearly every file includes, plus the math
