@@ -53,8 +53,12 @@ LuaEngine* LuaEngine::getInstance()
         s_luaEngine = new (std::nothrow) LuaEngine();
         if (!s_luaEngine)
             return nullptr;
-        s_luaEngine->_stack = LuaStack::create();
-        s_luaEngine->_stack->retain();
+        // Owned outright rather than autoreleased and retained: an engine made and dropped
+        // before the first frame still closes its script state when it goes.
+        auto* stack = new (std::nothrow) LuaStack();
+        if (stack)
+            stack->init();
+        s_luaEngine->_stack = stack;
     }
     return s_luaEngine;
 }

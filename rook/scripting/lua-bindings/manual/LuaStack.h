@@ -92,6 +92,7 @@ public:
     static std::string scrambleChunk(const std::string& chunk, unsigned char key);
 
 protected:
+    friend class LuaEngine; // owns its stack outright (not autoreleased)
     LuaStack() = default;
 
     // The protected call shared by the execute operations: the function lies below numArgs
