@@ -7,6 +7,7 @@
 #include "rook/foundation/XXTEA.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "tests/support/ImageEncoders.h"
 #include "tolua++.h"
 
 namespace rooktest {
@@ -106,12 +107,42 @@ int fixtureRecordError(lua_State* L)
 class ScriptFixtureAccess : public ScriptFixture {
 public:
     static void frameOf(ScriptFixture* f, double dt) { static_cast<ScriptFixtureAccess*>(f)->frame(dt); }
+    static RGBA pixelOf(ScriptFixture* f, int x, int y) { return static_cast<ScriptFixtureAccess*>(f)->pixel(x, y); }
 };
 
 namespace {
 int fixtureFrame(lua_State* L)
 {
     ScriptFixtureAccess::frameOf(s_fixture, luaL_optnumber(L, 1, 1.0 / 60.0));
+    return 0;
+}
+
+int fixturePixel(lua_State* L)
+{
+    const RGBA c = ScriptFixtureAccess::pixelOf(s_fixture, static_cast<int>(luaL_checkinteger(L, 1)),
+                                                static_cast<int>(luaL_checkinteger(L, 2)));
+    lua_pushinteger(L, c.r);
+    lua_pushinteger(L, c.g);
+    lua_pushinteger(L, c.b);
+    lua_pushinteger(L, c.a);
+    return 4;
+}
+
+// test.png(path, width, height, r, g, b): a solid opaque image in the bundle's src/.
+int fixturePng(lua_State* L)
+{
+    const std::string path = luaL_checkstring(L, 1);
+    const int width = static_cast<int>(luaL_checkinteger(L, 2));
+    const int height = static_cast<int>(luaL_checkinteger(L, 3));
+    Bytes pixels;
+    for (int i = 0; i < width * height; ++i) {
+        pixels.push_back(static_cast<unsigned char>(luaL_checkinteger(L, 4)));
+        pixels.push_back(static_cast<unsigned char>(luaL_checkinteger(L, 5)));
+        pixels.push_back(static_cast<unsigned char>(luaL_checkinteger(L, 6)));
+        pixels.push_back(255);
+    }
+    const Bytes png = encodePng(pixels, width, height, 4);
+    s_bundle->write("src/" + path, std::string(png.begin(), png.end()));
     return 0;
 }
 } // namespace
@@ -153,6 +184,8 @@ void ScriptFixture::SetUp()
         {"log_contains", fixtureLogContains},
         {"log_clear", fixtureLogClear},
         {"frame", fixtureFrame},
+        {"pixel", fixturePixel},
+        {"png", fixturePng},
         {nullptr, nullptr},
     };
     luaL_register(state, "test", helpers);

@@ -10,6 +10,8 @@
 //   test.sign(bytes)                 the signed form (sign + XXTEA with the script key)
 //   test.log_contains(text), test.log_clear()
 //   test.frame([dt])                 one director frame
+//   test.pixel(x, y)                 r, g, b, a of the frame buffer (bottom-left origin)
+//   test.png(path, w, h, r, g, b)    a solid image in the bundle's src/
 #pragma once
 
 #include <memory>

@@ -12,6 +12,7 @@
 #include "rook/foundation/legacy/Double.h"
 #include "rook/foundation/legacy/String.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"
 #include "rook/scripting/lua-bindings/manual/LuaCoreTypes.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
@@ -124,8 +125,10 @@ bool LuaStack::init()
     luaL_register(_state, nullptr, globals);
     lua_pop(_state, 1);
 
+    ++luaconv_state_generation;
     luaconv_native_type_map.clear();
     lua_rook_openCoreModule(_state);
+    lua_rook_openCoreManual(_state);
     toluafix_open_extras(_state);
     lua_rook_openScriptHandlerMgr(_state);
 
