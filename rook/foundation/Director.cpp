@@ -40,6 +40,9 @@
 #include "rook/scene/Scene.h"
 #include "rook/scene/SpriteFrameCache.h"
 #include "rook/scene/TransitionScene.h"
+#include "rook/scene/label/FontAtlasCache.h"
+#include "rook/scene/label/FontFNT.h"
+#include "rook/scene/label/FontFreeType.h"
 
 namespace rook {
 
@@ -366,7 +369,9 @@ void Director::reset()
     stopAnimation();
 
     releaseStatsLabels();
-    // The font caches are torn down here as they join the engine.
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     DrawPrimitives::releaseProgram();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
@@ -891,7 +896,8 @@ void Director::setContentScaleFactor(float scaleFactor)
 
 void Director::purgeCachedData()
 {
-    // Font caches are purged here as they join the engine.
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
     if (_openGLView) {
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         if (_textureCache) {

@@ -48,6 +48,7 @@ const BuiltinProgram kBuiltins[] = {
     {"ShaderUIGrayScale", &positionTextureColor_noMVP_vert, &positionGrayScale_frag, Extra::NONE},
     {"ShaderLabelNormal", &positionTextureColorLabel_vert, &labelNormal_frag, Extra::NONE},
     {"ShaderLabelOutline", &positionTextureColorLabel_vert, &labelOutline_frag, Extra::NONE},
+    {"ShaderLabelBitmap", &positionTextureColorLabel_vert, &labelBitmap_frag, Extra::NONE},
     {"Shader3DPosition", &position3D_vert, &uColor3D_frag, Extra::NONE},
     {"Shader3DPositionTexture", &position3D_vert, &textureUColor3D_frag, Extra::NONE},
     {"Shader3DSkinPositionTexture", &skinPosition3D_vert, &textureUColor3D_frag, Extra::NONE},
@@ -75,7 +76,7 @@ const BuiltinProgram kBuiltins[] = {
      Extra::NONE},
 };
 constexpr int kBuiltinCount = sizeof(kBuiltins) / sizeof(kBuiltins[0]);
-static_assert(kBuiltinCount == 37, "every built-in program has a row");
+static_assert(kBuiltinCount == 38, "every built-in program has a row");
 
 // Light counts that replace the configuration's (-1: use the configuration's).
 int s_lightCounts[3] = {-1, -1, -1};

@@ -60,7 +60,7 @@ protected:
 TEST_F(GLProgramTest, EveryBuiltinProgramBuilds)
 {
     auto* cache = GLProgramCache::getInstance();
-    ASSERT_EQ(37u, GLProgramCache::getBuiltinKeys().size());
+    ASSERT_EQ(38u, GLProgramCache::getBuiltinKeys().size());
     for (const std::string& key : GLProgramCache::getBuiltinKeys()) {
         GLProgram* program = cache->getGLProgram(key);
         ASSERT_NE(program, nullptr) << key;

@@ -223,6 +223,17 @@ void main()
 }
 )";
 
+const char* const labelBitmap_frag = R"(
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform vec4 u_textColor;
+
+void main()
+{
+    gl_FragColor = v_fragmentColor * u_textColor * texture2D(RK_Texture0, v_texCoord);
+}
+)";
+
 const char* const labelOutline_frag = R"(
 varying lowp vec4 v_fragmentColor;
 varying mediump vec2 v_texCoord;

@@ -37,6 +37,7 @@ extern const char* const labelDistanceFieldNormal_frag;
 extern const char* const labelDistanceFieldGlow_frag;
 extern const char* const positionGrayScale_frag;
 extern const char* const labelNormal_frag;
+extern const char* const labelBitmap_frag;
 extern const char* const labelOutline_frag;
 extern const char* const uColor3D_frag;
 extern const char* const textureUColor3D_frag;

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <new>
 
+#include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
 #include "rook/foundation/StringUtils.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/scene/DrawNode.h"
 #include "rook/scene/Sprite.h"
-#include "rook/scene/label/LabelAtlas.h"
+#include "rook/scene/SpriteBatchNode.h"
+#include "rook/scene/label/FontAtlas.h"
+#include "rook/scene/label/FontAtlasCache.h"
+#include "rook/scene/label/FontFNT.h"
 #include "rook/scene/label/LabelCreate.h"
 
 namespace rook {
@@ -42,8 +46,11 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
 Label::~Label()
 {
     releaseSprites();
-    RK_SAFE_RELEASE(_charMap);
+    releaseFontAtlas();
 }
+
+// ---------------------------------------------------------------------------
+// Creation
 
 Label* Label::create()
 {
@@ -64,6 +71,34 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return label;
 }
 
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    return createInitialised<Label>([&](Label* label) {
+        return label->initWithTTF(text, fontFilePath, fontSize, dimensions, hAlignment, vAlignment);
+    });
+}
+
+Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
+                            int maxLineWidth)
+{
+    return createInitialised<Label>(
+        [&](Label* label) { return label->initWithTTF(ttfConfig, text, hAlignment, maxLineWidth); });
+}
+
+Label* Label::createWithBMFont(const std::string& bmfontPath, const std::string& text,
+                               const TextHAlignment& hAlignment, int maxLineWidth, const Vec2& imageOffset)
+{
+    return createInitialised<Label>([&](Label* label) {
+        if (!label->setBMFontFilePath(bmfontPath, imageOffset))
+            return false;
+        label->setMaxLineWidth(static_cast<float>(maxLineWidth));
+        label->setAlignment(hAlignment, label->getVerticalAlignment());
+        label->setString(text);
+        return true;
+    });
+}
+
 Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
 {
     return createInitialised<Label>(
@@ -81,12 +116,37 @@ Label* Label::createWithCharMap(const std::string& plistFile)
     return createInitialised<Label>([&](Label* label) { return label->setCharMap(plistFile); });
 }
 
+bool Label::initWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    TTFConfig config = _fontConfig;
+    config.fontFilePath = fontFilePath;
+    config.fontSize = fontSize;
+    if (!setTTFConfig(config))
+        return false;
+    setDimensions(dimensions.width, dimensions.height);
+    setAlignment(hAlignment, vAlignment);
+    setString(text);
+    return true;
+}
+
+bool Label::initWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
+                        int maxLineWidth)
+{
+    if (!setTTFConfig(ttfConfig))
+        return false;
+    setMaxLineWidth(static_cast<float>(maxLineWidth));
+    setAlignment(hAlignment, _vAlignment);
+    setString(text);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Text
 
 void Label::setString(const std::string& text)
 {
-    if (text == _utf8Text)
+    if (text == _utf8Text && !_utf8Text.empty())
         return;
     std::u32string utf32;
     if (!StringUtils::UTF8ToUTF32(text, utf32)) {
@@ -110,6 +170,114 @@ int Label::getStringLength() { return static_cast<int>(_utf32Text.size()); }
 // ---------------------------------------------------------------------------
 // Fonts
 
+void Label::useFontAtlas(FontAtlas* atlas, LabelType type)
+{
+    atlas->retain();
+    releaseFontAtlas();
+    _fontAtlas = atlas;
+    _currentLabelType = type;
+    _systemFontDirty = false;
+    _shrinkScale = 1.0f;
+    _contentDirty = true;
+}
+
+void Label::releaseFontAtlas()
+{
+    dropLetterSprites();
+    for (SpriteBatchNode* batch : _batchNodes) {
+        Node::removeChild(batch, true);
+        batch->release();
+    }
+    _batchNodes.clear();
+    _letterInfos.clear();
+    _lineInfos.clear();
+    RK_SAFE_RELEASE_NULL(_fontAtlas);
+}
+
+bool Label::setTTFConfig(const TTFConfig& ttfConfig)
+{
+    // Copied first: the configuration may be this label's own.
+    TTFConfig config = ttfConfig;
+    std::string glyphs = ttfConfig.customGlyphs ? ttfConfig.customGlyphs : "";
+    config.customGlyphs = ttfConfig.customGlyphs ? glyphs.c_str() : nullptr;
+    FontAtlas* atlas = FontAtlasCache::fetchTrueTypeFontAtlas(config);
+    if (!atlas) {
+        log("Label: the TrueType font \"%s\" does not load", ttfConfig.fontFilePath.c_str());
+        return false;
+    }
+    _customGlyphs = std::move(glyphs);
+    _fontConfig = config;
+    _fontConfig.customGlyphs = ttfConfig.customGlyphs ? _customGlyphs.c_str() : nullptr;
+    useFontAtlas(atlas, LabelType::TTF);
+
+    if (_fontConfig.distanceFieldEnabled) {
+        if (_currLabelEffect == LabelEffect::OUTLINE)
+            _currLabelEffect = LabelEffect::NORMAL;
+    } else if (_fontConfig.outlineSize > 0) {
+        _outlineSize = static_cast<float>(_fontConfig.outlineSize);
+        _currLabelEffect = LabelEffect::OUTLINE;
+    } else if (_currLabelEffect == LabelEffect::GLOW) {
+        _currLabelEffect = LabelEffect::NORMAL;
+    }
+    if (_fontConfig.italics)
+        enableItalics();
+    if (_fontConfig.bold)
+        _boldEnabled = true;
+    if (_fontConfig.underline)
+        enableUnderline();
+    if (_fontConfig.strikethrough)
+        enableStrikethrough();
+    return true;
+}
+
+bool Label::refetchTrueTypeAtlas()
+{
+    if (_currentLabelType != LabelType::TTF || !_fontAtlas)
+        return false;
+    FontAtlas* atlas = FontAtlasCache::fetchTrueTypeFontAtlas(_fontConfig);
+    if (!atlas)
+        return false;
+    if (atlas != _fontAtlas)
+        useFontAtlas(atlas, LabelType::TTF);
+    return true;
+}
+
+bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset, float fontSize)
+{
+    FontAtlas* atlas = FontAtlasCache::fetchBitmapFontAtlas(bmfontFilePath, imageOffset);
+    if (!atlas) {
+        log("Label: the bitmap font \"%s\" does not load", bmfontFilePath.c_str());
+        return false;
+    }
+    _bmFontPath = bmfontFilePath;
+    _bmFontOffset = imageOffset;
+    useFontAtlas(atlas, LabelType::BMFONT);
+    _bmFontSize = fontSize > 0 ? fontSize : -1.0f;
+    return true;
+}
+
+const std::string& Label::getBMFontFilePath() const
+{
+    static const std::string kNone;
+    return _currentLabelType == LabelType::BMFONT ? _bmFontPath : kNone;
+}
+
+void Label::setBMFontSize(float fontSize)
+{
+    if (fontSize == _bmFontSize)
+        return;
+    _bmFontSize = fontSize;
+    _contentDirty = true;
+}
+
+float Label::getBMFontSize() const
+{
+    if (_bmFontSize > 0)
+        return _bmFontSize;
+    auto* font = _fontAtlas ? dynamic_cast<FontFNT*>(_fontAtlas->getFont()) : nullptr;
+    return font ? font->getOriginalFontSize() : 0.0f;
+}
+
 void Label::setSystemFontName(const std::string& font)
 {
     if (font == _systemFont)
@@ -128,55 +296,63 @@ void Label::setSystemFontSize(float fontSize)
     _systemFontDirty = true;
 }
 
-template <typename Init>
-bool Label::useCharMap(Init init)
-{
-    LabelAtlas* atlas = LabelAtlas::create();
-    if (!atlas || !init(atlas))
-        return false;
-    atlas->retain();
-    RK_SAFE_RELEASE(_charMap);
-    _charMap = atlas;
-    _charMap->setAnchorPoint(Vec2::ZERO);
-    _charMap->setCameraMask(getCameraMask());
-    _charMap->setGlobalZOrder(getGlobalZOrder());
-    _currentLabelType = LabelType::CHARMAP;
-    _contentDirty = true;
-    return true;
-}
-
 bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
 {
-    return useCharMap([&](LabelAtlas* atlas) {
-        return atlas->initWithString(_utf8Text, texture, itemWidth, itemHeight, startCharMap);
-    });
+    FontAtlas* atlas = FontAtlasCache::fetchCharMapAtlas(texture, itemWidth, itemHeight, startCharMap);
+    if (!atlas)
+        return false;
+    useFontAtlas(atlas, LabelType::CHARMAP);
+    return true;
 }
 
 bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
 {
-    return useCharMap([&](LabelAtlas* atlas) {
-        return atlas->initWithString(_utf8Text, charMapFile, itemWidth, itemHeight, startCharMap);
-    });
+    FontAtlas* atlas = FontAtlasCache::fetchCharMapAtlas(charMapFile, itemWidth, itemHeight, startCharMap);
+    if (!atlas)
+        return false;
+    useFontAtlas(atlas, LabelType::CHARMAP);
+    return true;
 }
 
 bool Label::setCharMap(const std::string& plistFile)
 {
-    return useCharMap([&](LabelAtlas* atlas) { return atlas->initWithString(_utf8Text, plistFile); });
+    FontAtlas* atlas = FontAtlasCache::fetchCharMapAtlas(plistFile);
+    if (!atlas)
+        return false;
+    useFontAtlas(atlas, LabelType::CHARMAP);
+    return true;
+}
+
+float Label::fontScale() const
+{
+    if (_currentLabelType != LabelType::BMFONT || _bmFontSize <= 0 || !_fontAtlas)
+        return 1.0f;
+    auto* font = dynamic_cast<FontFNT*>(_fontAtlas->getFont());
+    const float original = font ? font->getOriginalFontSize() : 0.0f;
+    return original > 0 ? _bmFontSize / original : 1.0f;
 }
 
 float Label::getRenderingFontSize() const
 {
+    // Shrinking decides the size at layout time.
+    if (_fontAtlas && (_contentDirty || _systemFontDirty))
+        const_cast<Label*>(this)->updateContent();
     switch (_currentLabelType) {
     case LabelType::STRING_TEXTURE:
         return _systemFontSize;
-    case LabelType::CHARMAP:
-        return _charMap ? static_cast<float>(_charMap->getItemHeight()) : 0.0f;
-    default:
-        return 0.0f;
+    case LabelType::TTF:
+        return _fontAtlas ? _fontConfig.fontSize * _shrinkScale : 0.0f;
+    case LabelType::BMFONT:
+        return _fontAtlas ? getBMFontSize() * _shrinkScale : 0.0f;
+    case LabelType::CHARMAP: {
+        if (!_fontAtlas)
+            return 0.0f;
+        const float scale = Director::getInstance()->getContentScaleFactor();
+        return _fontAtlas->getLineHeight() / (scale > 0 ? scale : 1.0f) * _shrinkScale;
     }
+    }
+    return 0.0f;
 }
-
-Sprite* Label::getLetter(int /*letterIndex*/) { return nullptr; }
 
 // ---------------------------------------------------------------------------
 // Colour and blending
@@ -186,7 +362,8 @@ void Label::setTextColor(const Color4B& color)
     if (color.r == _textColor.r && color.g == _textColor.g && color.b == _textColor.b && color.a == _textColor.a)
         return;
     _textColor = color;
-    // The system font bakes the colour into its rendering.
+    // The system font bakes the colour into its rendering; atlas text takes it when drawn, and
+    // only its decorations need redoing.
     _contentDirty = true;
 }
 
@@ -201,7 +378,7 @@ void Label::setBlendFunc(const BlendFunc& blendFunc)
 }
 
 // ---------------------------------------------------------------------------
-// Layout
+// Layout settings
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
@@ -242,6 +419,30 @@ void Label::setLineSpacing(float height)
     _contentDirty = true;
 }
 
+void Label::setLineHeight(float height)
+{
+    if (height == _lineHeight)
+        return;
+    _lineHeight = height;
+    _contentDirty = true;
+}
+
+float Label::getLineHeight() const
+{
+    if (_lineHeight > 0 || _currentLabelType == LabelType::STRING_TEXTURE || !_fontAtlas)
+        return _lineHeight;
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    return _fontAtlas->getLineHeight() / (scale > 0 ? scale : 1.0f) * fontScale();
+}
+
+void Label::setAdditionalKerning(float space)
+{
+    if (space == _additionalKerning)
+        return;
+    _additionalKerning = space;
+    _contentDirty = true;
+}
+
 void Label::enableWrap(bool enable)
 {
     if (enable == _enableWrap)
@@ -268,6 +469,14 @@ void Label::setLineBreakWithoutSpace(bool breakWithoutSpace)
     _contentDirty = true;
 }
 
+void Label::setClipMarginEnabled(bool clipEnabled)
+{
+    if (clipEnabled == _clipEnabled)
+        return;
+    _clipEnabled = clipEnabled;
+    _contentDirty = true;
+}
+
 // ---------------------------------------------------------------------------
 // Effects
 
@@ -290,19 +499,37 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize)
     _outlineSize = static_cast<float>(outlineSize);
     _currLabelEffect = LabelEffect::OUTLINE;
     _contentDirty = true;
+    if (_currentLabelType == LabelType::TTF && _fontAtlas) {
+        const int size = std::max(0, outlineSize);
+        if (_fontConfig.outlineSize != size || _fontConfig.distanceFieldEnabled) {
+            const TTFConfig before = _fontConfig;
+            _fontConfig.outlineSize = size;
+            _fontConfig.distanceFieldEnabled = false;
+            if (!refetchTrueTypeAtlas())
+                _fontConfig = before;
+        }
+    }
 }
 
 void Label::enableGlow(const Color4B& glowColor)
 {
     if (_currLabelEffect == LabelEffect::OUTLINE)
-        _contentDirty = true;   // the outline's stroke goes
+        _contentDirty = true;   // the outline goes
     _effectColorF = Color4F(glowColor);
     _currLabelEffect = LabelEffect::GLOW;
+    if (_currentLabelType == LabelType::TTF && _fontAtlas && !_fontConfig.distanceFieldEnabled) {
+        const TTFConfig before = _fontConfig;
+        _fontConfig.distanceFieldEnabled = true;
+        _fontConfig.outlineSize = 0;
+        if (!refetchTrueTypeAtlas())
+            _fontConfig = before;
+    }
 }
 
 void Label::enableItalics()
 {
     _italicsEnabled = true;
+    _fontConfig.italics = true;
     setSkewX(kItalicsSkew);
 }
 
@@ -312,10 +539,16 @@ void Label::enableBold()
         return;
     _boldEnabled = true;
     _contentDirty = true;
+    if (_currentLabelType == LabelType::TTF && _fontAtlas && !_fontConfig.bold) {
+        _fontConfig.bold = true;
+        if (!refetchTrueTypeAtlas())
+            _fontConfig.bold = false;
+    }
 }
 
 void Label::enableUnderline()
 {
+    _fontConfig.underline = true;
     if (_underlineEnabled)
         return;
     _underlineEnabled = true;
@@ -324,6 +557,7 @@ void Label::enableUnderline()
 
 void Label::enableStrikethrough()
 {
+    _fontConfig.strikethrough = true;
     if (_strikethroughEnabled)
         return;
     _strikethroughEnabled = true;
@@ -339,6 +573,10 @@ void Label::disableEffect(LabelEffect effect)
         _currLabelEffect = LabelEffect::NORMAL;
         _outlineSize = 0;
         _contentDirty = true;
+        if (_currentLabelType == LabelType::TTF && _fontConfig.outlineSize > 0) {
+            _fontConfig.outlineSize = 0;
+            refetchTrueTypeAtlas();
+        }
     }
     if ((all || effect == LabelEffect::GLOW) && _currLabelEffect == LabelEffect::GLOW)
         _currLabelEffect = LabelEffect::NORMAL;
@@ -348,24 +586,31 @@ void Label::disableEffect(LabelEffect effect)
     }
     if ((all || effect == LabelEffect::ITALICS) && _italicsEnabled) {
         _italicsEnabled = false;
+        _fontConfig.italics = false;
         setSkewX(0);
     }
     if ((all || effect == LabelEffect::BOLD) && _boldEnabled) {
         _boldEnabled = false;
         _contentDirty = true;
+        if (_currentLabelType == LabelType::TTF && _fontConfig.bold) {
+            _fontConfig.bold = false;
+            refetchTrueTypeAtlas();
+        }
     }
     if ((all || effect == LabelEffect::UNDERLINE) && _underlineEnabled) {
         _underlineEnabled = false;
+        _fontConfig.underline = false;
         _contentDirty = true;
     }
     if ((all || effect == LabelEffect::STRIKETHROUGH) && _strikethroughEnabled) {
         _strikethroughEnabled = false;
+        _fontConfig.strikethrough = false;
         _contentDirty = true;
     }
 }
 
 // ---------------------------------------------------------------------------
-// Content
+// System-font content
 
 FontDefinition Label::getFontDefinition() const
 {
@@ -467,8 +712,27 @@ void Label::drawTextDecorations()
     _decorationNode->retain();
     _decorationNode->setCameraMask(getCameraMask());
     _decorationNode->setGlobalZOrder(getGlobalZOrder());
-    const float thickness = std::max(1.0f, std::round(_systemFontSize / 12.0f));
     const Color4F color(_textColor);
+    if (_fontAtlas) {
+        // A bar under or through every line of letters.
+        const float thickness = std::max(1.0f, std::round(getRenderingFontSize() / 12.0f));
+        for (const LineInfo& line : _lineInfos) {
+            if (line.width <= 0)
+                continue;
+            if (_underlineEnabled) {
+                const float y = line.baseline - thickness;
+                _decorationNode->drawSolidRect(Vec2(line.left, y), Vec2(line.left + line.width, y + thickness),
+                                               color);
+            }
+            if (_strikethroughEnabled) {
+                const float y = std::floor(line.baseline + line.ascender * 0.35f);
+                _decorationNode->drawSolidRect(Vec2(line.left, y), Vec2(line.left + line.width, y + thickness),
+                                               color);
+            }
+        }
+        return;
+    }
+    const float thickness = std::max(1.0f, std::round(_systemFontSize / 12.0f));
     const float width = _contentSize.width;
     if (_underlineEnabled)
         _decorationNode->drawSolidRect(Vec2(0, 0), Vec2(width, thickness), color);
@@ -482,13 +746,19 @@ void Label::updateContent()
 {
     if (!_systemFontDirty && !_contentDirty)
         return;
-    // Nothing is kept from an earlier rendering: no font atlas nor letters to drop here.
-    _systemFontDirty = false;
+    if (_systemFontDirty) {
+        // Back to the system font: the atlas, its batches and letters go.
+        if (_fontAtlas) {
+            releaseFontAtlas();
+            _currentLabelType = LabelType::STRING_TEXTURE;
+        }
+        _systemFontDirty = false;
+    }
+    _contentDirty = false;
     releaseSprites();
 
-    if (_currentLabelType == LabelType::CHARMAP && _charMap) {
-        _charMap->setString(_utf8Text);
-        setContentSize(_charMap->getContentSize());
+    if (_fontAtlas) {
+        layoutAtlasText();
     } else if (_currentLabelType == LabelType::STRING_TEXTURE && !_utf8Text.empty()) {
         createSpritesForSystemFont();
     } else {
@@ -496,7 +766,6 @@ void Label::updateContent()
     }
 
     drawTextDecorations();
-    _contentDirty = false;
     updateColor();
 }
 
@@ -518,27 +787,8 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
     Node::visit(renderer, parentTransform, parentFlags);
 }
 
-void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
-{
-    if (_currentLabelType == LabelType::CHARMAP) {
-        if (_charMap)
-            _charMap->visit(renderer, transform, flags);
-        return;
-    }
-    if (_shadowSprite)
-        _shadowSprite->visit(renderer, transform, flags);
-    if (_textSprite)
-        _textSprite->visit(renderer, transform, flags);
-    if (_decorationNode)
-        _decorationNode->visit(renderer, transform, flags);
-}
-
 void Label::updateColor()
 {
-    if (_charMap) {
-        _charMap->updateDisplayedColor(_displayedColor);
-        _charMap->updateDisplayedOpacity(_displayedOpacity);
-    }
     if (_textSprite) {
         _textSprite->updateDisplayedColor(_displayedColor);
         _textSprite->updateDisplayedOpacity(_displayedOpacity);
@@ -561,8 +811,6 @@ void Label::setGlobalZOrder(float globalZOrder)
         _shadowSprite->setGlobalZOrder(globalZOrder);
     if (_decorationNode)
         _decorationNode->setGlobalZOrder(globalZOrder);
-    if (_charMap)
-        _charMap->setGlobalZOrder(globalZOrder);
 }
 
 void Label::setCameraMask(unsigned short mask, bool applyChildren)
@@ -574,8 +822,6 @@ void Label::setCameraMask(unsigned short mask, bool applyChildren)
         _shadowSprite->setCameraMask(mask, applyChildren);
     if (_decorationNode)
         _decorationNode->setCameraMask(mask, applyChildren);
-    if (_charMap)
-        _charMap->setCameraMask(mask, applyChildren);
 }
 
 std::string Label::getDescription() const

@@ -10,19 +10,10 @@
 #include "rook/renderer/Texture2D.h"
 #include "rook/renderer/TextureAtlas.h"
 #include "rook/renderer/TextureCache.h"
+#include "rook/scene/label/FontCharMap.h"
 #include "rook/scene/label/LabelCreate.h"
 
 namespace rook {
-
-namespace {
-
-int intEntry(const ValueMap& dict, const char* key)
-{
-    auto it = dict.find(key);
-    return it == dict.end() ? 0 : it->second.asInt();
-}
-
-} // namespace
 
 LabelAtlas* LabelAtlas::create()
 {
@@ -69,26 +60,10 @@ bool LabelAtlas::initWithString(const std::string& string, Texture2D* texture, i
 
 bool LabelAtlas::initWithString(const std::string& string, const std::string& fntFile)
 {
-    FileUtils* files = FileUtils::getInstance();
-    const std::string path = files->fullPathForFilename(fntFile);
-    if (path.empty()) {
-        log("LabelAtlas: character map description '%s' not found", fntFile.c_str());
+    std::string texturePath;
+    int width = 0, height = 0, startChar = 0;
+    if (!FontCharMap::readDescription(fntFile, &texturePath, &width, &height, &startChar))
         return false;
-    }
-    const ValueMap dict = files->getValueMapFromFile(path);
-    if (intEntry(dict, "version") != 1) {
-        log("LabelAtlas: unsupported character map description '%s'", fntFile.c_str());
-        return false;
-    }
-    auto textureEntry = dict.find("textureFilename");
-    if (textureEntry == dict.end() || textureEntry->second.asString().empty())
-        return false;
-    const std::string texturePath = files->fullPathFromRelativeFile(textureEntry->second.asString(), path);
-    // Cell sizes are given in pixels.
-    const float scale = Director::getInstance()->getContentScaleFactor();
-    const int width = static_cast<int>(static_cast<float>(intEntry(dict, "itemWidth")) / scale);
-    const int height = static_cast<int>(static_cast<float>(intEntry(dict, "itemHeight")) / scale);
-    const int startChar = intEntry(dict, "firstChar");
     return initWithString(string, texturePath, width, height, startChar);
 }
 
