@@ -18,6 +18,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"Utf8Text", fuzzUtf8Text},
         {"Xxtea", fuzzXxtea},
         {"SpriteSheet", fuzzSpriteSheet},
+        {"AudioDecoder", fuzzAudioDecoder},
     };
     return targets;
 }

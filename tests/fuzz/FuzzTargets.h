@@ -45,6 +45,9 @@ int fuzzBinaryPlist(const uint8_t* data, size_t size);
 // sprite-frame cache, without a texture.
 int fuzzSpriteSheet(const uint8_t* data, size_t size);
 
+// Sound files through the audio engine's decoder: open, read every frame, seek and read.
+int fuzzAudioDecoder(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);

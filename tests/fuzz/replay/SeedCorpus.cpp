@@ -12,6 +12,9 @@
 
 #include "rook/foundation/ZipUtils.h"
 
+#include <sndfile.h>
+
+#include "tests/support/AudioFiles.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/TempDir.h"
@@ -145,4 +148,33 @@ TEST(FuzzCorpus, DISABLED_WriteSeedCorpus)
     put("Rkz", "scrambled", withSelector(1, scrambledRKZ(text)));
 
     put("ZipFile", "two-entries.zip", smallZip());
+}
+
+TEST(FuzzCorpus, DISABLED_WriteAudioSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    TempDir dir;
+    struct Seed {
+        const char* name;
+        int format;
+        int rate;
+        int channels;
+        double seconds;
+    };
+    const Seed seeds[] = {
+        {"mono16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.025},
+        {"unsigned8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, 0.025},
+        {"stereo24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 8000, 2, 0.0125},
+        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8000, 1, 0.0125},
+        {"three-channels.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 3, 0.005},
+        {"mono.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 8000, 1, 0.025},
+        {"mono.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, 0.06},
+        {"mono.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 8000, 1, 0.05},
+        {"mono.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 8000, 1, 0.1},
+    };
+    for (const Seed& seed : seeds) {
+        const std::string path = dir.path() + seed.name;
+        ASSERT_TRUE(writeTone(path, seed.format, seed.rate, seed.channels, seed.seconds)) << seed.name;
+        put("AudioDecoder", seed.name, readFile(path));
+    }
 }

@@ -1,0 +1,231 @@
+#include "rook/audio/AudioPlayer.h"
+
+#include <AL/al.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "rook/audio/AudioCache.h"
+#include "rook/audio/AudioDecoder.h"
+#include "rook/audio/AudioLog.h"
+
+namespace rook {
+namespace experimental {
+
+namespace {
+const char* const kPlayerTag = "AudioPlayer";
+const char* const kPlayerPlay2dSignature = "bool rook::experimental::AudioPlayer::play2d()";
+std::atomic<unsigned int> s_nextPlayerId{1};
+} // namespace
+
+AudioPlayer::AudioPlayer() : _playerId(s_nextPlayerId++) {}
+
+AudioPlayer::~AudioPlayer()
+{
+    shutDown();
+    if (_streaming)
+        alDeleteBuffers(STREAM_BUFFER_COUNT, _streamBuffers);
+}
+
+void AudioPlayer::shutDown()
+{
+    if (_shutDownDone.exchange(true))
+        return;
+
+    bool waitForStart = true;
+    if (_cache) {
+        if (_cache->getState() == AudioCache::State::INITIAL) {
+            // The read has not started: nothing of the player can be running.
+            waitForStart = false;
+        } else {
+            while (!_cache->_status->loadingFinished)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    if (waitForStart) {
+        // Waits for a start in progress.
+        { std::lock_guard<std::mutex> lock(_playMutex); }
+
+        if (_streaming && _refillThread) {
+            while (!_refillExited) {
+                _refillWake.notify_one();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (_refillThread->joinable())
+                _refillThread->join();
+            delete _refillThread;
+            _refillThread = nullptr;
+
+            ALint state = 0;
+            alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
+            if (state == AL_PLAYING) {
+                ALint processed = 0;
+                for (;;) {
+                    alGetSourcei(_alSource, AL_BUFFERS_PROCESSED, &processed);
+                    if (processed >= STREAM_BUFFER_COUNT || alGetError() != AL_NO_ERROR)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                alSourceUnqueueBuffers(_alSource, STREAM_BUFFER_COUNT, _streamBuffers);
+            }
+        }
+    }
+
+    alSourceStop(_alSource);
+    alSourcei(_alSource, AL_BUFFER, 0);
+    _removeRequested = true;
+    _ready = false;
+}
+
+bool AudioPlayer::play2d()
+{
+    std::lock_guard<std::mutex> playLock(_playMutex);
+    bool started = false;
+    do {
+        if (_cache->getState() != AudioCache::State::READY) {
+            audioLog('E', kPlayerTag, 175, "alBuffer isn't ready for play!");
+            break;
+        }
+
+        alSourcei(_alSource, AL_BUFFER, 0);
+        alSourcef(_alSource, AL_PITCH, 1.0f);
+        alSourcef(_alSource, AL_GAIN, _volume);
+        alSourcei(_alSource, AL_LOOPING, AL_FALSE);
+
+        if (_cache->_queBufferFrames != 0) {
+            alGetError();
+            alGenBuffers(STREAM_BUFFER_COUNT, _streamBuffers);
+            const ALenum error = alGetError();
+            if (error != AL_NO_ERROR) {
+                audioLog('E', kPlayerTag, 206, "%s:alGenBuffers error code:%x\n", kPlayerPlay2dSignature, error);
+                break;
+            }
+            for (int index = 0; index < STREAM_BUFFER_COUNT; ++index)
+                alBufferData(_streamBuffers[index], _cache->_alFormat, _cache->_queueBuffers[index],
+                             _cache->_queueBufferBytes[index], static_cast<ALsizei>(_cache->_sampleRate));
+            _streaming = true;
+        } else if (_loop) {
+            alSourcei(_alSource, AL_LOOPING, AL_TRUE);
+        }
+
+        {
+            std::lock_guard<std::mutex> refillLock(_refillMutex);
+            if (_shutDownDone)
+                break;
+            if (_streaming) {
+                alSourceQueueBuffers(_alSource, STREAM_BUFFER_COUNT, _streamBuffers);
+                // The file goes on right after the frames already queued.
+                const unsigned int firstFrame = STREAM_BUFFER_COUNT * _cache->_queBufferFrames;
+                _refillThread = new std::thread(&AudioPlayer::refillLoop, this, firstFrame);
+            } else {
+                alSourcei(_alSource, AL_BUFFER, static_cast<ALint>(_cache->_alBuffer));
+            }
+            alSourcePlay(_alSource);
+        }
+
+        const ALenum error = alGetError();
+        if (error != AL_NO_ERROR) {
+            audioLog('E', kPlayerTag, 236, "%s:alSourcePlay error code:%x\n", kPlayerPlay2dSignature, error);
+            break;
+        }
+        started = true;
+    } while (false);
+
+    if (started)
+        _ready = true;
+    else
+        _removeRequested = true;
+    return started;
+}
+
+void AudioPlayer::refillLoop(unsigned int firstFrame)
+{
+    AudioDecoder decoder;
+    char* scratch = nullptr;
+    do {
+        if (!decoder.openFile(_cache->_fullPath.c_str()))
+            break;
+        const uint32_t framesPerRefill = _cache->_queBufferFrames;
+        const uint32_t bytesPerFrame = decoder.getBytesPerFrame();
+        scratch = static_cast<char*>(calloc(framesPerRefill, bytesPerFrame));
+        if (!scratch)
+            break;
+        if (firstFrame != 0)
+            decoder.seek(firstFrame);
+
+        bool mustEnd = false;
+        while (!_shutDownDone) {
+            ALint state = 0;
+            alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
+            if (state == AL_PLAYING) {
+                ALint processed = 0;
+                alGetSourcei(_alSource, AL_BUFFERS_PROCESSED, &processed);
+                while (processed-- > 0) {
+                    if (_seekPending) {
+                        _seekPending = false;
+                        decoder.seek(static_cast<uint32_t>(_currentTime * decoder.getSampleRate()));
+                    } else {
+                        float time = _currentTime + STREAM_BUFFER_SECONDS;
+                        if (time > _cache->_duration)
+                            time = _loop ? 0.0f : _cache->_duration;
+                        _currentTime = time;
+                    }
+                    uint32_t framesRead = decoder.readExactFrames(framesPerRefill, scratch);
+                    if (framesRead == 0) {
+                        if (_loop) {
+                            decoder.seek(0);
+                            framesRead = decoder.readExactFrames(framesPerRefill, scratch);
+                        } else {
+                            mustEnd = true;
+                            break;
+                        }
+                    }
+                    ALuint buffer = 0;
+                    alSourceUnqueueBuffers(_alSource, 1, &buffer);
+                    alBufferData(buffer, _cache->_alFormat, scratch, static_cast<ALsizei>(framesRead * bytesPerFrame),
+                                 static_cast<ALsizei>(decoder.getSampleRate()));
+                    alSourceQueueBuffers(_alSource, 1, &buffer);
+                }
+            }
+
+            std::unique_lock<std::mutex> lock(_refillMutex);
+            if (_shutDownDone || mustEnd)
+                break;
+            if (!_wakeRequested.load(std::memory_order_acquire))
+                _refillWake.wait_for(lock, std::chrono::milliseconds(25));
+            _wakeRequested.store(false, std::memory_order_release);
+        }
+    } while (false);
+
+    decoder.closeFile();
+    free(scratch);
+    _refillExited = true;
+}
+
+void AudioPlayer::wakeRefill()
+{
+    _wakeRequested.store(true, std::memory_order_release);
+    _refillWake.notify_all();
+}
+
+bool AudioPlayer::setStreamLoop(bool loop)
+{
+    if (_shutDownDone)
+        return false;
+    _loop = loop;
+    return true;
+}
+
+bool AudioPlayer::seekStream(float seconds)
+{
+    if (_shutDownDone || std::isnan(seconds) || seconds < 0.0f || !_cache || seconds >= _cache->_duration)
+        return false;
+    _currentTime = seconds;
+    _seekPending = true;
+    return true;
+}
+
+} // namespace experimental
+} // namespace rook
