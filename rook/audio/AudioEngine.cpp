@@ -112,7 +112,7 @@ AudioEngineState& audioEngineState()
 }
 
 // Friend access to the usage type from the helpers below.
-using Usage = AudioEngine::AudioProfileUsage;
+using AudioUsage = AudioEngine::AudioProfileUsage;
 
 float audioEngineClampVolume(float volume)
 {
@@ -176,10 +176,10 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
     if (!FileUtils::getInstance()->isFileExist(filePath))
         return INVALID_INSTANCE_ID;
 
-    Usage* usage = s.defaultProfileUsage;
+    AudioUsage* usage = s.defaultProfileUsage;
     if (profile && (!s.defaultProfileUsage || profile != &s.defaultProfileUsage->profile)) {
         // The latest caller's limits win for the name.
-        Usage& entry = s.profileUsageByName[profile->name];
+        AudioUsage& entry = s.profileUsageByName[profile->name];
         entry.profile.name = profile->name;
         entry.profile.maxInstances = profile->maxInstances;
         entry.profile.minDelay = profile->minDelay;
@@ -466,7 +466,7 @@ AudioProfile* AudioEngine::getDefaultProfile()
 {
     AudioEngineState& s = audioEngineState();
     if (!s.defaultProfileUsage)
-        s.defaultProfileUsage = new Usage();
+        s.defaultProfileUsage = new AudioUsage();
     return &s.defaultProfileUsage->profile;
 }
 
