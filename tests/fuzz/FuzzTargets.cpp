@@ -19,6 +19,8 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"Xxtea", fuzzXxtea},
         {"SpriteSheet", fuzzSpriteSheet},
         {"AudioDecoder", fuzzAudioDecoder},
+        {"BitmapFont", fuzzBitmapFont},
+        {"TrueTypeFont", fuzzTrueTypeFont},
     };
     return targets;
 }

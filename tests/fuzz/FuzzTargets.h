@@ -47,6 +47,11 @@ int fuzzSpriteSheet(const uint8_t* data, size_t size);
 
 // Sound files through the audio engine's decoder: open, read every frame, seek and read.
 int fuzzAudioDecoder(const uint8_t* data, size_t size);
+// Bitmap-font descriptions (".fnt", text or binary): every glyph kept must lie on a page.
+int fuzzBitmapFont(const uint8_t* data, size_t size);
+// TrueType fonts through FreeType: glyphs rendered plain, outlined and bold, and as distance
+// fields.
+int fuzzTrueTypeFont(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
