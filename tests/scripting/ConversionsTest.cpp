@@ -23,10 +23,9 @@ extern "C" {
 #include "lauxlib.h"
 }
 
-#if __has_include("rook/scene/label/TTFConfig.h")
+// The TrueType configuration of labels is part of the engine now.
 #include "rook/scene/label/TTFConfig.h"
 #define CONV_TEST_TTF 1
-#endif
 
 using rooktest::ScriptFixture;
 

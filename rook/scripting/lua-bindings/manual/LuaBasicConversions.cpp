@@ -19,10 +19,9 @@
 #include "rook/foundation/math/Vec4.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
-#if __has_include("rook/scene/label/TTFConfig.h")
+// The TrueType configuration of labels is part of the engine now.
 #include "rook/scene/label/TTFConfig.h"
 #define ROOK_CONV_HAS_TTF_CONFIG 1
-#endif
 
 namespace {
 
