@@ -39,10 +39,10 @@
 #include "rook/scene/Node.h"
 #include "rook/scene/Scene.h"
 #include "rook/scene/SpriteFrameCache.h"
-#include "rook/scene/TransitionScene.h"
 #include "rook/scene/label/FontAtlasCache.h"
 #include "rook/scene/label/FontFNT.h"
 #include "rook/scene/label/FontFreeType.h"
+#include "rook/scene/transitions/TransitionScene.h"
 
 namespace rook {
 
