@@ -215,12 +215,23 @@ OSStatus ExtAudioFile::read(uint32_t& frames, void* buffer, uint32_t byteCapacit
     if (!_readAsDouble) {
         got = sf_readf_short(_handle->file, out, wanted);
     } else {
-        std::vector<double> samples(static_cast<size_t>(wanted) * channels);
-        got = sf_readf_double(_handle->file, samples.data(), wanted);
-        for (size_t i = 0; i < static_cast<size_t>(got > 0 ? got : 0) * channels; ++i) {
-            double value = std::nearbyint(samples[i] * 32767.0);
-            value = std::max(-32768.0, std::min(32767.0, value));
-            out[i] = static_cast<int16_t>(value);
+        // In blocks, so that a large read needs no large scratch area.
+        constexpr uint32_t kBlockFrames = 4096;
+        std::vector<double> samples(static_cast<size_t>(std::min(wanted, kBlockFrames)) * channels);
+        while (static_cast<uint32_t>(got) < wanted) {
+            const uint32_t block = std::min(wanted - static_cast<uint32_t>(got), kBlockFrames);
+            const sf_count_t n = sf_readf_double(_handle->file, samples.data(), block);
+            if (n <= 0)
+                break;
+            int16_t* into = out + static_cast<size_t>(got) * channels;
+            for (size_t i = 0; i < static_cast<size_t>(n) * channels; ++i) {
+                double value = std::nearbyint(samples[i] * 32767.0);
+                value = std::max(-32768.0, std::min(32767.0, value));
+                into[i] = static_cast<int16_t>(value);
+            }
+            got += n;
+            if (static_cast<uint32_t>(n) < block)
+                break;
         }
     }
     frames = got > 0 ? static_cast<uint32_t>(got) : 0;

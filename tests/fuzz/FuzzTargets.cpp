@@ -21,6 +21,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"AudioDecoder", fuzzAudioDecoder},
         {"BitmapFont", fuzzBitmapFont},
         {"TrueTypeFont", fuzzTrueTypeFont},
+        {"SoundEffectFile", fuzzSoundEffectFile},
     };
     return targets;
 }

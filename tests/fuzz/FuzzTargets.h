@@ -52,6 +52,9 @@ int fuzzBitmapFont(const uint8_t* data, size_t size);
 // TrueType fonts through FreeType: glyphs rendered plain, outlined and bold, and as distance
 // fields.
 int fuzzTrueTypeFont(const uint8_t* data, size_t size);
+// Effect files through the simple audio engine's decoding: byte 0 picks the file's name (WAV,
+// no extension, Ogg, MP3), the rest is the file.
+int fuzzSoundEffectFile(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // also the corpus folder name

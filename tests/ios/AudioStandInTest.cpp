@@ -195,20 +195,6 @@ public:
     std::thread::id thread;
 };
 
-// Waits up to `timeout` seconds for `done`, delivering the player's queued calls as the main
-// run loop would.
-bool waitFor(const std::function<bool()>& done, double timeout = 10.0)
-{
-    const auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeout)
-            return false;
-        ios::AudioPlayer::deliverPendingCallbacks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 TEST(AudioPlayerStandIn, PlaysLoopsPausesAndTellsItsDelegateOnTheMainThread)
 {
     WaveCapture capture;
@@ -226,7 +212,7 @@ TEST(AudioPlayerStandIn, PlaysLoopsPausesAndTellsItsDelegateOnTheMainThread)
         player->setNumberOfLoops(1); // twice in all
         ASSERT_TRUE(player->play());
         EXPECT_TRUE(player->isPlaying());
-        ASSERT_TRUE(waitFor([&] { return delegate.finished == 1; }));
+        ASSERT_TRUE(waitDeliveringPlayerCalls([&] { return delegate.finished == 1; }));
         EXPECT_TRUE(delegate.success);
         EXPECT_EQ(delegate.thread, std::this_thread::get_id());
         EXPECT_FALSE(player->isPlaying());
@@ -248,7 +234,7 @@ TEST(AudioPlayerStandIn, PlaysLoopsPausesAndTellsItsDelegateOnTheMainThread)
         EXPECT_EQ(delegate.ended, 1);
         EXPECT_FALSE(player->isPlaying()) << "the delegate decides whether to go on";
         ASSERT_TRUE(player->play());
-        ASSERT_TRUE(waitFor([&] { return delegate.finished == 2; }));
+        ASSERT_TRUE(waitDeliveringPlayerCalls([&] { return delegate.finished == 2; }));
     }
     // The player made and closed its own device: the output is complete.
     const PcmAudio out = capture.read();

@@ -1,8 +1,12 @@
 #include "tests/support/AudioFiles.h"
 
+#include "ios/AudioPlayer.h"
+
 #include <sndfile.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +101,18 @@ WaveCapture::~WaveCapture()
 {
     std::error_code ec;
     std::filesystem::remove_all(_directory, ec);
+}
+
+bool waitDeliveringPlayerCalls(const std::function<bool()>& done, double timeout)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeout)
+            return false;
+        ios::AudioPlayer::deliverPendingCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 int peakLevel(const PcmAudio& audio, size_t from, size_t to, int channel)

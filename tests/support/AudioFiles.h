@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ private:
     std::string _directory;
     std::string _output;
 };
+
+// Waits up to `timeout` seconds for `done`, delivering the long-audio players' queued delegate
+// calls as the main run loop does; whether `done` answered true.
+bool waitDeliveringPlayerCalls(const std::function<bool()>& done, double timeout = 10.0);
 
 // ---- measurements (channel 0 unless said otherwise) ----
 

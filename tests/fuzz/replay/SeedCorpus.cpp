@@ -177,4 +177,10 @@ TEST(FuzzCorpus, DISABLED_WriteAudioSeedCorpus)
         ASSERT_TRUE(writeTone(path, seed.format, seed.rate, seed.channels, seed.seconds)) << seed.name;
         put("AudioDecoder", seed.name, readFile(path));
     }
+    // Effects: the selector byte names the file (0 .wav, 1 no extension, 2 .ogg, 3 .mp3).
+    const std::pair<const char*, uint8_t> effects[] = {
+        {"mono16.wav", 0}, {"unsigned8.wav", 1}, {"stereo24.wav", 0}, {"mono.ogg", 2}, {"mono.mp3", 3}, {"mono.flac", 2},
+    };
+    for (const auto& effect : effects)
+        put("SoundEffectFile", effect.first, withSelector(effect.second, readFile(dir.path() + effect.first)));
 }

@@ -1,12 +1,16 @@
 // Fuzz entry points for sound files: the audio engine's decoder front (open, read every frame
-// in chunks, seek and read again).
+// in chunks, seek and read again), and the simple audio engine's effect decoding (read as
+// stored or converted, chosen by the file's extension).
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "rook/audio/AudioDecoder.h"
+#include "rook/audio/simple/RAOpenALSupport.h"
 #include "tests/fuzz/FuzzTargets.h"
 
 namespace {
@@ -58,5 +62,41 @@ int fuzzAudioDecoder(const uint8_t* data, size_t size)
         decoder.readExactFrames(chunk, buffer.data());
     decoder.seek(decoder.getTotalFrames());
     decoder.readFrames(chunk, buffer.data());
+    return 0;
+}
+
+int fuzzSoundEffectFile(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    // Byte 0 picks the name the file goes by, and with it the decoding path.
+    static const char* const names[] = {"effect.wav", "effect", "effect.ogg", "effect.mp3"};
+    const char* name = names[data[0] % 4];
+    const std::string target = audioFuzzFile(data + 1, size - 1);
+    if (target.empty())
+        return 0;
+    static std::string directory;
+    if (directory.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rook-audio-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return 0;
+        directory = pattern + "/";
+    }
+    const std::string link = directory + name;
+    std::error_code error;
+    if (!std::filesystem::is_symlink(link, error))
+        std::filesystem::create_symlink(target, link, error);
+    uint32_t bytes = 0;
+    int format = 0;
+    int rate = 0;
+    void* block = RADecodeAudioFile(link, &bytes, &format, &rate);
+    if (block) {
+        // Touch the whole block: a size that does not match it shows here.
+        volatile uint8_t sink = 0;
+        for (uint32_t i = 0; i < bytes; i += 4096)
+            sink = sink ^ static_cast<const uint8_t*>(block)[i];
+        (void)sink;
+        free(block);
+    }
     return 0;
 }

@@ -14,3 +14,9 @@ extern "C" const char* __asan_default_options() {
 extern "C" const char* __ubsan_default_options() {
     return "print_stacktrace=1:halt_on_error=1";
 }
+
+// libsndfile 1.2.0 (Debian 12) leaks the Vorbis stream information it allocated when it gives
+// up on an Ogg file that breaks off in its headers; nothing of ours holds or can free it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:vorbis_info_init\n";
+}
