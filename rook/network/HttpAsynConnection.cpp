@@ -1,0 +1,302 @@
+#include "rook/network/HttpAsynConnection.h"
+
+#include <curl/curl.h>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+
+#include "rook/network/NetworkCurl.h"
+
+namespace rook {
+namespace network {
+
+namespace {
+
+// The cookie store of every connection of the process.
+class ConnectionCookieStore {
+public:
+    static CURLSH* share()
+    {
+        // Never destroyed: transfers on detached threads may still use it at exit.
+        static ConnectionCookieStore* store = new ConnectionCookieStore;
+        return store->_share;
+    }
+
+private:
+    ConnectionCookieStore()
+    {
+        ensureCurlGlobalInit();
+        _share = curl_share_init();
+        curl_share_setopt(_share, CURLSHOPT_LOCKFUNC, &ConnectionCookieStore::lock);
+        curl_share_setopt(_share, CURLSHOPT_UNLOCKFUNC, &ConnectionCookieStore::unlock);
+        curl_share_setopt(_share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    }
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
+    {
+        static_cast<ConnectionCookieStore*>(self)->mutexFor(data).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self)
+    {
+        static_cast<ConnectionCookieStore*>(self)->mutexFor(data).unlock();
+    }
+    std::mutex& mutexFor(curl_lock_data data)
+    {
+        return data == CURL_LOCK_DATA_COOKIE ? _cookieMutex : _otherMutex;
+    }
+
+    CURLSH* _share = nullptr;
+    std::mutex _cookieMutex;
+    std::mutex _otherMutex;
+};
+
+bool headerNameEquals(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+std::string trimmedHeaderText(const char* begin, const char* end)
+{
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
+        --end;
+    return std::string(begin, end);
+}
+
+} // namespace
+
+void URLRequest::setValueForHeaderField(const std::string& value, const std::string& field)
+{
+    for (auto& entry : headerFields) {
+        if (headerNameEquals(entry.first, field)) {
+            entry.second = value;
+            return;
+        }
+    }
+    headerFields.emplace_back(field, value);
+}
+
+std::string HttpAsynConnection::localizedStringForStatusCode(long code)
+{
+    switch (code) {
+    case 100: return "continue";
+    case 101: return "switching protocols";
+    case 200: return "no error";
+    case 201: return "created";
+    case 202: return "accepted";
+    case 203: return "non-authoritative information";
+    case 204: return "no content";
+    case 205: return "reset content";
+    case 206: return "partial content";
+    case 300: return "multiple choices";
+    case 301: return "moved permanently";
+    case 302: return "found";
+    case 303: return "see other";
+    case 304: return "not modified";
+    case 305: return "needs proxy";
+    case 307: return "temporarily redirected";
+    case 308: return "permanently redirected";
+    case 400: return "bad request";
+    case 401: return "unauthorized";
+    case 402: return "payment required";
+    case 403: return "forbidden";
+    case 404: return "not found";
+    case 405: return "method not allowed";
+    case 406: return "unacceptable";
+    case 407: return "proxy authentication required";
+    case 408: return "request timed out";
+    case 409: return "conflict";
+    case 410: return "no longer exists";
+    case 411: return "length required";
+    case 412: return "precondition failed";
+    case 413: return "request too large";
+    case 414: return "requested URL too long";
+    case 415: return "unsupported media type";
+    case 416: return "requested range not satisfiable";
+    case 417: return "expectation failed";
+    case 429: return "too many requests";
+    case 500: return "internal server error";
+    case 501: return "unimplemented";
+    case 502: return "bad gateway";
+    case 503: return "service unavailable";
+    case 504: return "gateway timed out";
+    case 505: return "unsupported version";
+    default: break;
+    }
+    if (code >= 100 && code < 200)
+        return "informational";
+    if (code >= 200 && code < 300)
+        return "success";
+    if (code >= 300 && code < 400)
+        return "redirected";
+    if (code >= 400 && code < 500)
+        return "client error";
+    return "server error";
+}
+
+void HttpAsynConnection::didReceiveResponse(long code)
+{
+    responseHeader.clear();
+    _responseCode = code;
+    statusString = code == 200 ? "OK" : localizedStringForStatusCode(code);
+    hasResponseError = code < 200 || code >= 300;
+    if (hasResponseError) {
+        responseError.domain = kBackendDomain;
+        responseError.code = code;
+        responseError.localizedDescription = "Bad HTTP Response Code";
+    } else {
+        responseError = URLError();
+    }
+    // Only the body of the last response is kept.
+    responseData.clear();
+}
+
+size_t HttpAsynConnection::onHeaderLine(char* buffer, size_t size, size_t count, void* self)
+{
+    auto* connection = static_cast<HttpAsynConnection*>(self);
+    const size_t length = size * count;
+    const char* end = buffer + length;
+    if (length >= 5 && std::strncmp(buffer, "HTTP/", 5) == 0) {
+        // A status line starts a new response (after a redirect or an interim answer).
+        const char* space = static_cast<const char*>(std::memchr(buffer, ' ', length));
+        long code = 0;
+        if (space)
+            code = std::strtol(space + 1, nullptr, 10);
+        connection->didReceiveResponse(code);
+        return length;
+    }
+    const char* colon = static_cast<const char*>(std::memchr(buffer, ':', length));
+    if (!colon)
+        return length;  // the blank line that ends the header, or a malformed line
+    const std::string name = trimmedHeaderText(buffer, colon);
+    const std::string value = trimmedHeaderText(colon + 1, end);
+    if (name.empty())
+        return length;
+    for (auto& entry : connection->responseHeader) {
+        if (headerNameEquals(entry.first, name)) {
+            entry.second += ", " + value;
+            return length;
+        }
+    }
+    connection->responseHeader.emplace_back(name, value);
+    return length;
+}
+
+size_t HttpAsynConnection::onBodyData(char* buffer, size_t size, size_t count, void* self)
+{
+    auto* connection = static_cast<HttpAsynConnection*>(self);
+    const size_t length = size * count;
+    if (connection->_maxResponseSize > 0
+        && static_cast<int64_t>(connection->responseData.size() + length) > connection->_maxResponseSize) {
+        connection->_tooLarge = true;
+        return 0;  // fails the transfer
+    }
+    connection->responseData.insert(connection->responseData.end(), buffer, buffer + length);
+    ++connection->_dataChunks;
+    return length;
+}
+
+void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnectionSettings& settings)
+{
+    finish = false;
+    responseData.clear();
+    responseHeader.clear();
+    _dataChunks = 0;
+    _responseCode = 0;
+    hasResponseError = false;
+    hasConnError = false;
+    responseError = URLError();
+    connError = URLError();
+    _maxResponseSize = settings.maxResponseSize;
+    _tooLarge = false;
+
+    ensureCurlGlobalInit();
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        hasConnError = true;
+        connError = {kTransferDomain, CURLE_FAILED_INIT, "The transfer could not be created."};
+        finish = true;
+        return;
+    }
+    char errorText[CURL_ERROR_SIZE] = {0};
+    curl_slist* headerList = nullptr;
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    applyCurlTimeout(curl, request.timeoutInterval);
+    applyCurlTrust(curl, settings.pinnedCertificateFile);
+
+    if (request.method == "POST" || request.method == "PUT") {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        if (request.method == "PUT")
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+        if (request.hasBody) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        } else {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+        }
+    } else if (request.method == "DELETE") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    }
+
+    for (const auto& field : request.headerFields) {
+        // "Name;" sends a field with an empty value ("Name:" would remove the field).
+        const std::string line = field.second.empty() ? field.first + ";" : field.first + ":" + field.second;
+        headerList = curl_slist_append(headerList, line.c_str());
+    }
+    // The platform never asks the server to confirm a body before sending it.
+    headerList = curl_slist_append(headerList, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpAsynConnection::onHeaderLine);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpAsynConnection::onBodyData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+
+    curl_easy_setopt(curl, CURLOPT_SHARE, ConnectionCookieStore::share());
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, settings.cookieFile.c_str());
+    if (!settings.cookieFile.empty())
+        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, settings.cookieFile.c_str());
+
+    const CURLcode result = curl_easy_perform(curl);
+    if (result != CURLE_OK) {
+        hasConnError = true;
+        connError.domain = kTransferDomain;
+        connError.code = result;
+        if (_tooLarge)
+            connError.localizedDescription = "The response body exceeds the limit of "
+                                             + std::to_string(_maxResponseSize) + " bytes.";
+        else
+            connError.localizedDescription = errorText[0] ? errorText : curl_easy_strerror(result);
+    } else {
+        long code = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        if (_responseCode == 0 && code != 0) {
+            // No status line was seen: keep the body that arrived.
+            std::vector<char> body;
+            body.swap(responseData);
+            didReceiveResponse(code);
+            body.swap(responseData);
+        }
+    }
+    // Cleaning up writes the cookie file.
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headerList);
+    finish = true;
+}
+
+} // namespace network
+} // namespace rook

@@ -1,0 +1,96 @@
+// One HTTP transfer for the HTTP client, over libcurl in place of the platform's URL
+// connection. The client makes one per request on the request's own thread; startRequest
+// runs the transfer on that thread until it has ended, then the client reads the status, the
+// header fields, the body and the errors.
+//
+// Server certificates and host names are verified against the system's trust store; the
+// client may add one trusted (pinned) certificate. Cookies are shared by every connection of
+// the process and, when a cookie file is set, loaded from and saved to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rook {
+namespace network {
+
+// A failure as the platform reports it.
+struct URLError {
+    std::string domain;
+    long code = 0;
+    std::string localizedDescription;
+};
+
+// What the client asks for.
+struct URLRequest {
+    std::string url;
+    // "GET", "POST", "PUT", "DELETE", or empty for the default (GET).
+    std::string method;
+    // Header fields in order; a field set again replaces the earlier value (names compared
+    // without regard to case).
+    std::vector<std::pair<std::string, std::string>> headerFields;
+    bool hasBody = false;
+    std::vector<char> body;
+    // Seconds without progress (while connecting or receiving) after which the transfer fails.
+    int timeoutInterval = 30;
+
+    void setValueForHeaderField(const std::string& value, const std::string& field);
+};
+
+// Settings shared by the client with each of its connections.
+struct URLConnectionSettings {
+    // A PEM certificate file trusted in addition to the system's trust store; empty for none.
+    std::string pinnedCertificateFile;
+    // Cookie file to load and save; empty: cookies live in memory for the life of the process.
+    std::string cookieFile;
+    // A body larger than this fails the transfer; 0 for no limit.
+    int64_t maxResponseSize = 0;
+};
+
+class HttpAsynConnection {
+public:
+    static constexpr const char* kBackendDomain = "RKBackendDomain";
+    static constexpr const char* kTransferDomain = "RKURLErrorDomain";
+
+    HttpAsynConnection() = default;
+    HttpAsynConnection(const HttpAsynConnection&) = delete;
+    HttpAsynConnection& operator=(const HttpAsynConnection&) = delete;
+
+    // Resets the state and runs the request to its end on the calling thread.
+    void startRequest(const URLRequest& request, const URLConnectionSettings& settings = URLConnectionSettings());
+
+    // The platform's text for a status code (the connection uses "OK" for 200).
+    static std::string localizedStringForStatusCode(long code);
+
+    bool finish = false;
+    std::string srcURL;
+    // Header fields of the last response, in the order they arrived; repeated fields are
+    // joined with ", ".
+    std::vector<std::pair<std::string, std::string>> responseHeader;
+    // Body of the last response.
+    std::vector<char> responseData;
+    int64_t getDataTime() const { return _dataChunks; }
+    long responseCode() const { return _responseCode; }
+    std::string statusString;
+    // Set when the status code lies outside 200-299.
+    bool hasResponseError = false;
+    URLError responseError;
+    // Set when the transfer failed.
+    bool hasConnError = false;
+    URLError connError;
+
+private:
+    static size_t onHeaderLine(char* buffer, size_t size, size_t count, void* self);
+    static size_t onBodyData(char* buffer, size_t size, size_t count, void* self);
+    void didReceiveResponse(long code);
+
+    int64_t _dataChunks = 0;
+    long _responseCode = 0;
+    int64_t _maxResponseSize = 0;
+    bool _tooLarge = false;
+};
+
+} // namespace network
+} // namespace rook

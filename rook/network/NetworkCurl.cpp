@@ -1,0 +1,61 @@
+#include "rook/network/NetworkCurl.h"
+
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace rook {
+namespace network {
+
+namespace {
+
+// Adds every certificate of the PEM file to the trust store of the transfer's TLS context.
+CURLcode curlTrustPinnedCertificate(CURL*, void* sslContext, void* pinnedFile)
+{
+    const auto* path = static_cast<const std::string*>(pinnedFile);
+    FILE* file = std::fopen(path->c_str(), "rb");
+    if (!file)
+        return CURLE_SSL_CERTPROBLEM;
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    int added = 0;
+    while (X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr)) {
+        if (X509_STORE_add_cert(store, certificate) == 1)
+            ++added;
+        X509_free(certificate);
+    }
+    std::fclose(file);
+    return added > 0 ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
+}
+
+} // namespace
+
+void ensureCurlGlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void applyCurlTimeout(CURL* curl, int seconds)
+{
+    if (seconds <= 0)
+        return;
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(seconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds));
+}
+
+void applyCurlTrust(CURL* curl, const std::string& pinnedCertificateFile)
+{
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (pinnedCertificateFile.empty())
+        return;
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &curlTrustPinnedCertificate);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(&pinnedCertificateFile));
+}
+
+} // namespace network
+} // namespace rook

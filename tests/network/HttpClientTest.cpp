@@ -1,0 +1,399 @@
+// The HTTP client end to end against the Python test server on loopback: every response
+// reaches its callback once, on the engine thread, with the response fields filled in.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <strings.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "rook/foundation/Director.h"
+#include "rook/network/HttpClient.h"
+#include "rook/network/HttpRequest.h"
+#include "rook/network/HttpResponse.h"
+#include "tests/network/NetworkTestSupport.h"
+#include "tests/support/LoopbackClient.h"
+
+using namespace rook;
+using namespace rook::network;
+using namespace rooktest;
+
+namespace {
+
+// What one callback saw.
+struct Outcome {
+    int calls = 0;
+    bool onEngineThread = false;
+    bool succeeded = false;
+    long code = 0;
+    std::string header;
+    std::string data;
+    std::string error;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Director::getInstance();
+        client = HttpClient::getInstance();
+        ASSERT_NE(client, nullptr);
+    }
+
+    void startServer(const std::vector<std::string>& arguments = {})
+    {
+        port = startHttpServer(server, arguments);
+        ASSERT_GT(port, 0);
+    }
+
+    std::string url(const std::string& path, const std::string& scheme = "http") const
+    {
+        return scheme + "://127.0.0.1:" + std::to_string(port) + path;
+    }
+
+    // A request whose callback records into *outcome.
+    HttpRequest* makeRequest(HttpRequest::Type type, const std::string& address, std::shared_ptr<Outcome> outcome)
+    {
+        auto* request = new HttpRequest();
+        request->setRequestType(type);
+        request->setUrl(address);
+        const std::thread::id engine = std::this_thread::get_id();
+        request->setResponseCallback([outcome, engine](HttpClient*, HttpResponse* response) {
+            ++outcome->calls;
+            outcome->onEngineThread = std::this_thread::get_id() == engine;
+            outcome->succeeded = response->isSucceed();
+            outcome->code = response->getResponseCode();
+            outcome->header = response->getResponseHeaderString();
+            outcome->data = response->getResponseDataString();
+            outcome->error = response->getErrorBuffer();
+        });
+        return request;
+    }
+
+    // Sends the request, drops the test's reference and waits for the callback.
+    std::shared_ptr<Outcome> run(HttpRequest::Type type, const std::string& address,
+                                 const std::function<void(HttpRequest*)>& prepare = nullptr)
+    {
+        auto outcome = std::make_shared<Outcome>();
+        HttpRequest* request = makeRequest(type, address, outcome);
+        if (prepare)
+            prepare(request);
+        client->sendOnNewThread(request);
+        request->release();
+        EXPECT_TRUE(pumpEngineUntil([&] { return outcome->calls > 0; }));
+        pumpEngineFor(30);  // a second delivery would show up here
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_TRUE(outcome->onEngineThread);
+        return outcome;
+    }
+
+    static rapidjson::Document parseEcho(const std::string& data)
+    {
+        rapidjson::Document echo;
+        echo.Parse(data.c_str());
+        EXPECT_TRUE(echo.IsObject()) << data;
+        return echo;
+    }
+
+    // The value of the first echoed request header of that name, or "<none>".
+    static std::string echoedHeader(const rapidjson::Document& echo, const std::string& name)
+    {
+        for (const auto& pair : echo["headers"].GetArray()) {
+            if (strcasecmp(pair[0].GetString(), name.c_str()) == 0)
+                return pair[1].GetString();
+        }
+        return "<none>";
+    }
+
+    HttpClient* client = nullptr;
+    ServerProcess server;
+    int port = -1;
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, MethodsHeadersAndBodiesReachTheServer)
+{
+    startServer();
+    struct Case {
+        HttpRequest::Type type;
+        std::string data;
+        std::string method;   // as the server saw it
+        std::string body;     // as the server received it
+    };
+    const Case cases[] = {
+        {HttpRequest::Type::GET, "", "GET", ""},
+        {HttpRequest::Type::GET, "ignored", "GET", ""},          // GET never carries a body
+        {HttpRequest::Type::POST, "a=1&b=2", "POST", "a=1&b=2"},
+        {HttpRequest::Type::POST, "", "POST", ""},
+        {HttpRequest::Type::PUT, std::string("put\0body", 8), "PUT", std::string("put\0body", 8)},
+        {HttpRequest::Type::DELETE, "ignored", "DELETE", ""},    // nor does DELETE
+        {HttpRequest::Type::UNKNOWN, "ignored", "GET", ""},      // no method set: the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method + " with data '" + c.data + "'");
+        auto outcome = run(c.type, url("/test/echo?q=1"), [&](HttpRequest* request) {
+            request->setRequestData(c.data.data(), c.data.size());
+            request->setHeaders({"X-One: first", "X-Two:second", "X-One: replaced", "Standalone"});
+        });
+        ASSERT_TRUE(outcome->succeeded);
+        EXPECT_EQ(outcome->code, 200);
+        rapidjson::Document echo = parseEcho(outcome->data);
+        EXPECT_EQ(echo["method"].GetString(), c.method);
+        EXPECT_STREQ(echo["path"].GetString(), "/test/echo?q=1");
+        EXPECT_EQ(std::string(echo["body"].GetString(), echo["body"].GetStringLength()), c.body);
+        // A field set twice keeps the later value; a line without a colon names itself.
+        EXPECT_EQ(echoedHeader(echo, "X-One"), "replaced");
+        EXPECT_EQ(echoedHeader(echo, "X-Two"), "second");
+        EXPECT_EQ(echoedHeader(echo, "Standalone"), "Standalone");
+        if (c.body.empty() && c.type == HttpRequest::Type::POST) {
+            EXPECT_EQ(echoedHeader(echo, "Content-Length"), "0");
+        }
+        // The header text: status line, then the fields, without a final line feed.
+        EXPECT_EQ(outcome->header.rfind("HTTP/1.1 200 OK\n", 0), 0u) << outcome->header;
+        EXPECT_NE(outcome->header.find("\nX-Echo: yes"), std::string::npos);
+        EXPECT_NE(outcome->header.find("\nContent-Type: application/json"), std::string::npos);
+        EXPECT_NE(outcome->header.back(), '\n');
+        EXPECT_STREQ(outcome->error.c_str(), "");
+    }
+}
+
+TEST_F(HttpClientTest, StatusCodesOutside2xxStillSucceedWithTheirBody)
+{
+    startServer();
+    struct Case {
+        int code;
+        std::string statusLine;
+        std::string body;
+    };
+    const Case cases[] = {
+        {404, "HTTP/1.1 404 not found\n", "status 404"},
+        {500, "HTTP/1.1 500 internal server error\n", "status 500"},
+        {204, "HTTP/1.1 204 no content\n", ""},
+        {418, "HTTP/1.1 418 client error\n", "status 418"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto outcome = run(HttpRequest::Type::GET, url("/test/status/" + std::to_string(c.code)));
+        EXPECT_TRUE(outcome->succeeded);
+        EXPECT_EQ(outcome->code, c.code);
+        EXPECT_EQ(outcome->header.rfind(c.statusLine, 0), 0u) << outcome->header;
+        EXPECT_EQ(outcome->data, c.body);
+        EXPECT_STREQ(outcome->error.c_str(), "");
+    }
+}
+
+TEST_F(HttpClientTest, AResponseWithoutHeaderFieldsGivesTheStatusLineAlone)
+{
+    startServer();
+    auto outcome = run(HttpRequest::Type::GET, url("/test/bare"));
+    EXPECT_TRUE(outcome->succeeded);
+    EXPECT_EQ(outcome->header, "HTTP/1.1 200 OK");
+    EXPECT_EQ(outcome->data, "bare");
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedAndOnlyTheLastBodyKept)
+{
+    startServer();
+    auto outcome = run(HttpRequest::Type::GET, url("/test/redirect?to=/test/echo%3Fafter%3Dredirect"));
+    ASSERT_TRUE(outcome->succeeded);
+    EXPECT_EQ(outcome->code, 200);
+    rapidjson::Document echo = parseEcho(outcome->data);
+    EXPECT_STREQ(echo["path"].GetString(), "/test/echo?after=redirect");
+    EXPECT_EQ(outcome->header.find("Location"), std::string::npos) << outcome->header;
+}
+
+TEST_F(HttpClientTest, TransferFailuresReportCodeMinusOneAndTheErrorText)
+{
+    startServer();
+    client->setTimeoutForConnect(1);
+    const int closedPort = LoopbackClient::freePort();
+    const std::string cases[] = {
+        url("/test/truncated"),                                         // server closes mid-body
+        "http://127.0.0.1:" + std::to_string(closedPort) + "/refused", // connection refused
+        url("/test/hang?seconds=20"),                                   // no answer within 1 s
+        "http://",                                                     // not a URL
+    };
+    for (const std::string& address : cases) {
+        SCOPED_TRACE(address);
+        auto outcome = run(HttpRequest::Type::GET, address);
+        EXPECT_FALSE(outcome->succeeded);
+        EXPECT_EQ(outcome->code, -1);
+        EXPECT_FALSE(outcome->error.empty());
+        EXPECT_LT(outcome->error.size(), 256u);
+        EXPECT_TRUE(outcome->header.empty());
+        EXPECT_TRUE(outcome->data.empty());
+    }
+}
+
+TEST_F(HttpClientTest, FiftyRequestsStartedAtOnceAllComplete)
+{
+    startServer();
+    constexpr int kRequests = 50;
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (int i = 0; i < kRequests; ++i) {
+        outcomes.push_back(std::make_shared<Outcome>());
+        HttpRequest* request = makeRequest(HttpRequest::Type::POST, url("/test/echo"), outcomes.back());
+        const std::string body = "request " + std::to_string(i);
+        request->setRequestData(body.data(), body.size());
+        client->sendOnNewThread(request);
+        request->release();
+    }
+    auto finished = [&] {
+        for (const auto& outcome : outcomes)
+            if (outcome->calls == 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(pumpEngineUntil(finished));
+    pumpEngineFor(30);
+    for (int i = 0; i < kRequests; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(outcomes[i]->calls, 1);
+        EXPECT_TRUE(outcomes[i]->onEngineThread);
+        ASSERT_TRUE(outcomes[i]->succeeded);
+        EXPECT_STREQ(parseEcho(outcomes[i]->data)["body"].GetString(), ("request " + std::to_string(i)).c_str());
+    }
+}
+
+TEST_F(HttpClientTest, CallbacksArriveInTheOrderTheRequestsFinish)
+{
+    startServer();
+    std::vector<std::string> order;
+    auto send = [&](const std::string& path, const std::string& name) {
+        auto* request = new HttpRequest();
+        request->setRequestType(HttpRequest::Type::GET);
+        request->setUrl(url(path));
+        request->setResponseCallback([&order, name](HttpClient*, HttpResponse*) { order.push_back(name); });
+        client->sendOnNewThread(request);
+        request->release();
+    };
+    send("/test/hang?seconds=1", "slow");
+    send("/test/echo", "fast");
+    ASSERT_TRUE(pumpEngineUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
+}
+
+TEST_F(HttpClientTest, ARequestChangedAfterSendingDoesNotChangeTheTransferUnderWay)
+{
+    startServer();
+    std::vector<std::string> paths;
+    auto* request = new HttpRequest();
+    request->setRequestType(HttpRequest::Type::GET);
+    request->setResponseCallback([&paths](HttpClient*, HttpResponse* response) {
+        rapidjson::Document echo;
+        echo.Parse(response->getResponseDataString().c_str());
+        paths.push_back(echo.IsObject() ? echo["path"].GetString() : "?");
+    });
+    request->setUrl(url("/test/echo?first"));
+    client->sendOnNewThread(request);
+    request->setUrl(url("/test/echo?second"));
+    client->sendImmediate(request);
+    request->setUrl(url("/test/echo?unsent"));
+    request->release();
+    ASSERT_TRUE(pumpEngineUntil([&] { return paths.size() == 2; }));
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/test/echo?first", "/test/echo?second"}));
+}
+
+namespace {
+class SelectorReceiver : public Ref {
+public:
+    void onResponse(HttpClient*, HttpResponse* response) { codes.push_back(response->getResponseCode()); }
+    std::vector<long> codes;
+};
+} // namespace
+
+TEST_F(HttpClientTest, TargetSelectorCallbackAndItsReference)
+{
+    startServer();
+    auto* receiver = new SelectorReceiver();
+    auto* request = new HttpRequest();
+    request->setUrl(url("/test/status/201"));
+    request->setResponseCallback(receiver, RK_HTTPRESPONSE_SELECTOR(SelectorReceiver::onResponse));
+    EXPECT_EQ(receiver->getReferenceCount(), 2u);  // the request holds the target
+    client->sendOnNewThread(request);
+    request->release();
+    ASSERT_TRUE(pumpEngineUntil([&] { return !receiver->codes.empty(); }));
+    // The delivery dropped the client's references: the request went, and with it its hold.
+    EXPECT_EQ(receiver->getReferenceCount(), 1u);
+    EXPECT_EQ(receiver->codes, std::vector<long>{201});
+    receiver->release();
+
+    client->sendOnNewThread(nullptr);  // nothing at all
+    pumpEngineFor(20);
+}
+
+TEST_F(HttpClientTest, WithoutASchedulerNoCallbackRuns)
+{
+    startServer();
+    client->setScheduler(nullptr);
+    auto outcome = std::make_shared<Outcome>();
+    HttpRequest* request = makeRequest(HttpRequest::Type::GET, url("/test/echo"), outcome);
+    client->sendOnNewThread(request);
+    request->release();
+    pumpEngineFor(1500);
+    EXPECT_EQ(outcome->calls, 0);
+    client->setScheduler(Director::getInstance()->getScheduler());
+}
+
+TEST_F(HttpClientTest, ResponseBodiesAboveTheLimitFail)
+{
+    startServer();
+    client->setMaxResponseSize(1000);
+    auto atLimit = run(HttpRequest::Type::GET, url("/test/bytes?n=1000"));
+    EXPECT_TRUE(atLimit->succeeded);
+    EXPECT_EQ(atLimit->data.size(), 1000u);
+    auto above = run(HttpRequest::Type::GET, url("/test/bytes?n=5000000"));
+    EXPECT_FALSE(above->succeeded);
+    EXPECT_EQ(above->code, -1);
+    EXPECT_NE(above->error.find("limit"), std::string::npos) << above->error;
+    EXPECT_TRUE(above->data.empty());
+}
+
+TEST_F(HttpClientTest, CookiesAreSharedAndKeptInTheCookieFile)
+{
+    startServer();
+    TempDir dir;
+    const std::string cookieFile = dir.path() + "cookies.txt";
+    client->setCookieFile(cookieFile);
+    auto set = run(HttpRequest::Type::GET, url("/test/cookie/set?name=session&value=abc123"));
+    EXPECT_TRUE(set->succeeded);
+    EXPECT_NE(readWholeFile(cookieFile).find("abc123"), std::string::npos);
+    auto get = run(HttpRequest::Type::GET, url("/test/cookie/get"));
+    EXPECT_EQ(get->data, "session=abc123");
+}
+
+TEST_F(HttpClientTest, SelfSignedServerIsRefusedUnlessItsCertificateIsPinned)
+{
+    TempDir dir;
+    SelfSignedCertificate certificate;
+    ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate));
+    startServer({"--cert", certificate.certificate, "--key", certificate.key});
+
+    auto refused = run(HttpRequest::Type::GET, url("/test/echo", "https"));
+    EXPECT_FALSE(refused->succeeded);
+    EXPECT_EQ(refused->code, -1);
+    EXPECT_FALSE(refused->error.empty());
+
+    client->setPinnedCertificate(certificate.certificate);
+    auto pinned = run(HttpRequest::Type::GET, url("/test/echo", "https"));
+    EXPECT_TRUE(pinned->succeeded) << pinned->error;
+    EXPECT_EQ(pinned->code, 200);
+}
+
+TEST_F(HttpClientTest, APinnedCertificateMustStillNameTheHost)
+{
+    TempDir dir;
+    SelfSignedCertificate certificate;
+    ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate, "other.invalid"));
+    startServer({"--cert", certificate.certificate, "--key", certificate.key});
+    client->setPinnedCertificate(certificate.certificate);
+    auto outcome = run(HttpRequest::Type::GET, url("/test/echo", "https"));
+    EXPECT_FALSE(outcome->succeeded);
+    EXPECT_EQ(outcome->code, -1);
+}

@@ -1,0 +1,70 @@
+#include "tests/network/NetworkTestSupport.h"
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Scheduler.h"
+
+namespace rooktest {
+
+bool pumpEngineUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    rook::Scheduler* scheduler = rook::Director::getInstance()->getScheduler();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        scheduler->update(1.f / 60);
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void pumpEngineFor(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    pumpEngineUntil([&] { return std::chrono::steady_clock::now() >= until; }, ms + 1000);
+}
+
+std::string networkFixture(const std::string& name)
+{
+    return ServerProcess::fixturesDirectory() + "network/" + name;
+}
+
+int startHttpServer(ServerProcess& server, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv = {"python3", networkFixture("http_server.py")};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return server.startAndReadPort(argv);
+}
+
+bool makeSelfSignedCertificate(const TempDir& dir, SelfSignedCertificate* out, const std::string& hostName)
+{
+    out->certificate = dir.path() + hostName + ".pem";
+    out->key = dir.path() + hostName + ".key";
+    std::string names = "DNS:" + hostName;
+    if (hostName == "localhost")
+        names += ",IP:127.0.0.1";
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=" + hostName
+                                + " -addext subjectAltName=" + names + " -keyout '" + out->key + "' -out '"
+                                + out->certificate + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+} // namespace rooktest

@@ -1,0 +1,43 @@
+// Helpers of the network tests: the engine thread's pump, the test servers and a self-signed
+// certificate made with the openssl command.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace rooktest {
+
+// Bound for anything the network or a server process has to do on a loaded machine.
+constexpr int kNetworkWaitMs = 30000;
+
+// Runs passes of the director's scheduler (the engine thread's queue of functions handed
+// over by other threads) until the condition holds or timeoutMs passed; returns the
+// condition's last value.
+bool pumpEngineUntil(const std::function<bool()>& done, int timeoutMs = kNetworkWaitMs);
+// Runs scheduler passes for about `ms` milliseconds.
+void pumpEngineFor(int ms);
+
+// tests/fixtures/network/<name>
+std::string networkFixture(const std::string& name);
+
+// The Python HTTP server of tests/fixtures/network/http_server.py with extra arguments;
+// returns its port or -1.
+int startHttpServer(ServerProcess& server, const std::vector<std::string>& arguments = {});
+
+// A self-signed certificate and its key, written into dir, for the host name (and, for
+// "localhost", also for 127.0.0.1).
+struct SelfSignedCertificate {
+    std::string certificate;
+    std::string key;
+};
+bool makeSelfSignedCertificate(const TempDir& dir, SelfSignedCertificate* out,
+                               const std::string& hostName = "localhost");
+
+// Reads a whole file; the empty string when it cannot be read.
+std::string readWholeFile(const std::string& path);
+
+} // namespace rooktest
