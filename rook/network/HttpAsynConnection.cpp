@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <strings.h>
 
 #include "rook/network/NetworkCurl.h"
@@ -12,44 +11,6 @@ namespace rook {
 namespace network {
 
 namespace {
-
-// The cookie store of every connection of the process.
-class ConnectionCookieStore {
-public:
-    static CURLSH* share()
-    {
-        // Never destroyed: transfers on detached threads may still use it at exit.
-        static ConnectionCookieStore* store = new ConnectionCookieStore;
-        return store->_share;
-    }
-
-private:
-    ConnectionCookieStore()
-    {
-        ensureCurlGlobalInit();
-        _share = curl_share_init();
-        curl_share_setopt(_share, CURLSHOPT_LOCKFUNC, &ConnectionCookieStore::lock);
-        curl_share_setopt(_share, CURLSHOPT_UNLOCKFUNC, &ConnectionCookieStore::unlock);
-        curl_share_setopt(_share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    }
-    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
-    {
-        static_cast<ConnectionCookieStore*>(self)->mutexFor(data).lock();
-    }
-    static void unlock(CURL*, curl_lock_data data, void* self)
-    {
-        static_cast<ConnectionCookieStore*>(self)->mutexFor(data).unlock();
-    }
-    std::mutex& mutexFor(curl_lock_data data)
-    {
-        return data == CURL_LOCK_DATA_COOKIE ? _cookieMutex : _otherMutex;
-    }
-
-    CURLSH* _share = nullptr;
-    std::mutex _cookieMutex;
-    std::mutex _otherMutex;
-};
 
 bool headerNameEquals(const std::string& a, const std::string& b)
 {
@@ -223,17 +184,8 @@ void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnec
     char errorText[CURL_ERROR_SIZE] = {0};
     curl_slist* headerList = nullptr;
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 16L);
+    applyCurlTransferDefaults(curl, request.url, errorText, request.timeoutInterval, settings.pinnedCertificateFile);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    applyCurlTimeout(curl, request.timeoutInterval);
-    applyCurlTrust(curl, settings.pinnedCertificateFile);
 
     if (request.method == "POST" || request.method == "PUT") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -266,10 +218,10 @@ void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnec
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpAsynConnection::onBodyData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
 
-    curl_easy_setopt(curl, CURLOPT_SHARE, ConnectionCookieStore::share());
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, settings.cookieFile.c_str());
-    if (!settings.cookieFile.empty())
+    if (!settings.cookieFile.empty()) {
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, settings.cookieFile.c_str());
         curl_easy_setopt(curl, CURLOPT_COOKIEJAR, settings.cookieFile.c_str());
+    }
 
     const CURLcode result = curl_easy_perform(curl);
     if (result != CURLE_OK) {

@@ -1,6 +1,7 @@
 #include "rook/network/HttpClient.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -128,6 +129,16 @@ void HttpClient::setScheduler(Scheduler* scheduler)
 {
     std::lock_guard<std::mutex> lock(_schedulerMutex);
     _scheduler = scheduler;
+    if (!_scheduler || _undelivered.empty())
+        return;
+    auto undelivered = std::make_shared<std::vector<std::pair<HttpResponse*, HttpRequest*>>>();
+    undelivered->swap(_undelivered);
+    _scheduler->performFunctionInRookThread([undelivered] {
+        for (const auto& pair : *undelivered) {
+            pair.first->release();
+            pair.second->release();
+        }
+    });
 }
 
 void HttpClient::sendOnNewThread(HttpRequest* request)
@@ -174,6 +185,8 @@ void HttpClient::networkThreadAlone(Transfer* transfer)
             _scheduler->performFunctionInRookThread([client, response, request] {
                 deliverResponse(client, response, request);
             });
+        } else {
+            _undelivered.emplace_back(response, request);
         }
     }
     decreaseThreadCountAndMayDeleteThis();

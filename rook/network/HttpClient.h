@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace rook {
 
@@ -51,7 +53,9 @@ public:
     // error buffer holds at least 256 bytes.
     static void performRequest(HttpClient* client, HttpResponse* response, char* errorBuffer);
 
-    // Where responses are handed over (the director's scheduler by default; null drops them).
+    // Where responses are handed over (the director's scheduler by default). While none is set
+    // no callback runs; the responses that ended meanwhile are dropped (without a callback)
+    // on the engine thread once a scheduler is set again.
     void setScheduler(Scheduler* scheduler);
 
 private:
@@ -74,6 +78,7 @@ private:
     std::mutex _threadCountMutex;
     Scheduler* _scheduler = nullptr;
     std::mutex _schedulerMutex;
+    std::vector<std::pair<HttpResponse*, HttpRequest*>> _undelivered;
 
     std::mutex _settingsMutex;
     std::string _pinnedCertificate;

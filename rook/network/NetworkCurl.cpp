@@ -30,12 +30,72 @@ CURLcode curlTrustPinnedCertificate(CURL*, void* sslContext, void* pinnedFile)
     return added > 0 ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
 
+// The cookie store of every transfer of the process.
+class CurlCookieStore {
+public:
+    static CURLSH* share()
+    {
+        // Never destroyed: transfers on detached threads may still use it at exit.
+        static CurlCookieStore* store = new CurlCookieStore;
+        return store->_share;
+    }
+
+private:
+    CurlCookieStore()
+    {
+        ensureCurlGlobalInit();
+        _share = curl_share_init();
+        curl_share_setopt(_share, CURLSHOPT_LOCKFUNC, &CurlCookieStore::lock);
+        curl_share_setopt(_share, CURLSHOPT_UNLOCKFUNC, &CurlCookieStore::unlock);
+        curl_share_setopt(_share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    }
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
+    {
+        static_cast<CurlCookieStore*>(self)->mutexFor(data).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self)
+    {
+        static_cast<CurlCookieStore*>(self)->mutexFor(data).unlock();
+    }
+    std::mutex& mutexFor(curl_lock_data data)
+    {
+        return data == CURL_LOCK_DATA_COOKIE ? _cookieMutex : _otherMutex;
+    }
+
+    CURLSH* _share = nullptr;
+    std::mutex _cookieMutex;
+    std::mutex _otherMutex;
+};
+
 } // namespace
+
+CURLSH* sharedCurlCookieStore()
+{
+    return CurlCookieStore::share();
+}
 
 void ensureCurlGlobalInit()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds,
+                               const std::string& pinnedCertificateFile)
+{
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(curl, CURLOPT_SHARE, sharedCurlCookieStore());
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    applyCurlTimeout(curl, timeoutSeconds);
+    applyCurlTrust(curl, pinnedCertificateFile);
 }
 
 void applyCurlTimeout(CURL* curl, int seconds)

@@ -11,6 +11,16 @@ namespace network {
 // curl_global_init, once per process.
 void ensureCurlGlobalInit();
 
+// The cookies shared by every transfer of the process (the platform's cookie storage).
+CURLSH* sharedCurlCookieStore();
+
+// What every transfer of the process shares: the URL, the error text buffer (CURL_ERROR_SIZE
+// bytes), no signals, http and https only, redirects followed (at most 16), the time-out
+// (seconds without progress, 0: none), the trust check (see applyCurlTrust) and the
+// process's cookies.
+void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds,
+                               const std::string& pinnedCertificateFile);
+
 // Fails a transfer that makes no progress for `seconds` (0: no limit) while connecting or
 // receiving.
 void applyCurlTimeout(CURL* curl, int seconds);

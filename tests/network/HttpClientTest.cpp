@@ -118,7 +118,7 @@ protected:
 
 TEST_F(HttpClientTest, MethodsHeadersAndBodiesReachTheServer)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     struct Case {
         HttpRequest::Type type;
         std::string data;
@@ -164,7 +164,7 @@ TEST_F(HttpClientTest, MethodsHeadersAndBodiesReachTheServer)
 
 TEST_F(HttpClientTest, StatusCodesOutside2xxStillSucceedWithTheirBody)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     struct Case {
         int code;
         std::string statusLine;
@@ -189,7 +189,7 @@ TEST_F(HttpClientTest, StatusCodesOutside2xxStillSucceedWithTheirBody)
 
 TEST_F(HttpClientTest, AResponseWithoutHeaderFieldsGivesTheStatusLineAlone)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     auto outcome = run(HttpRequest::Type::GET, url("/test/bare"));
     EXPECT_TRUE(outcome->succeeded);
     EXPECT_EQ(outcome->header, "HTTP/1.1 200 OK");
@@ -198,7 +198,7 @@ TEST_F(HttpClientTest, AResponseWithoutHeaderFieldsGivesTheStatusLineAlone)
 
 TEST_F(HttpClientTest, RedirectsAreFollowedAndOnlyTheLastBodyKept)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     auto outcome = run(HttpRequest::Type::GET, url("/test/redirect?to=/test/echo%3Fafter%3Dredirect"));
     ASSERT_TRUE(outcome->succeeded);
     EXPECT_EQ(outcome->code, 200);
@@ -209,7 +209,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedAndOnlyTheLastBodyKept)
 
 TEST_F(HttpClientTest, TransferFailuresReportCodeMinusOneAndTheErrorText)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     client->setTimeoutForConnect(1);
     const int closedPort = LoopbackClient::freePort();
     const std::string cases[] = {
@@ -232,7 +232,7 @@ TEST_F(HttpClientTest, TransferFailuresReportCodeMinusOneAndTheErrorText)
 
 TEST_F(HttpClientTest, FiftyRequestsStartedAtOnceAllComplete)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     constexpr int kRequests = 50;
     std::vector<std::shared_ptr<Outcome>> outcomes;
     for (int i = 0; i < kRequests; ++i) {
@@ -262,7 +262,7 @@ TEST_F(HttpClientTest, FiftyRequestsStartedAtOnceAllComplete)
 
 TEST_F(HttpClientTest, CallbacksArriveInTheOrderTheRequestsFinish)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     std::vector<std::string> order;
     auto send = [&](const std::string& path, const std::string& name) {
         auto* request = new HttpRequest();
@@ -280,7 +280,7 @@ TEST_F(HttpClientTest, CallbacksArriveInTheOrderTheRequestsFinish)
 
 TEST_F(HttpClientTest, ARequestChangedAfterSendingDoesNotChangeTheTransferUnderWay)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     std::vector<std::string> paths;
     auto* request = new HttpRequest();
     request->setRequestType(HttpRequest::Type::GET);
@@ -310,7 +310,7 @@ public:
 
 TEST_F(HttpClientTest, TargetSelectorCallbackAndItsReference)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     auto* receiver = new SelectorReceiver();
     auto* request = new HttpRequest();
     request->setUrl(url("/test/status/201"));
@@ -330,7 +330,7 @@ TEST_F(HttpClientTest, TargetSelectorCallbackAndItsReference)
 
 TEST_F(HttpClientTest, WithoutASchedulerNoCallbackRuns)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     client->setScheduler(nullptr);
     auto outcome = std::make_shared<Outcome>();
     HttpRequest* request = makeRequest(HttpRequest::Type::GET, url("/test/echo"), outcome);
@@ -338,12 +338,15 @@ TEST_F(HttpClientTest, WithoutASchedulerNoCallbackRuns)
     request->release();
     pumpEngineFor(1500);
     EXPECT_EQ(outcome->calls, 0);
+    // The response that ended without a scheduler is dropped, still without a callback.
     client->setScheduler(Director::getInstance()->getScheduler());
+    pumpEngineFor(50);
+    EXPECT_EQ(outcome->calls, 0);
 }
 
 TEST_F(HttpClientTest, ResponseBodiesAboveTheLimitFail)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     client->setMaxResponseSize(1000);
     auto atLimit = run(HttpRequest::Type::GET, url("/test/bytes?n=1000"));
     EXPECT_TRUE(atLimit->succeeded);
@@ -357,7 +360,7 @@ TEST_F(HttpClientTest, ResponseBodiesAboveTheLimitFail)
 
 TEST_F(HttpClientTest, CookiesAreSharedAndKeptInTheCookieFile)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     TempDir dir;
     const std::string cookieFile = dir.path() + "cookies.txt";
     client->setCookieFile(cookieFile);
@@ -373,7 +376,7 @@ TEST_F(HttpClientTest, SelfSignedServerIsRefusedUnlessItsCertificateIsPinned)
     TempDir dir;
     SelfSignedCertificate certificate;
     ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate));
-    startServer({"--cert", certificate.certificate, "--key", certificate.key});
+    ASSERT_NO_FATAL_FAILURE(startServer({"--cert", certificate.certificate, "--key", certificate.key}));
 
     auto refused = run(HttpRequest::Type::GET, url("/test/echo", "https"));
     EXPECT_FALSE(refused->succeeded);
@@ -391,7 +394,7 @@ TEST_F(HttpClientTest, APinnedCertificateMustStillNameTheHost)
     TempDir dir;
     SelfSignedCertificate certificate;
     ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate, "other.invalid"));
-    startServer({"--cert", certificate.certificate, "--key", certificate.key});
+    ASSERT_NO_FATAL_FAILURE(startServer({"--cert", certificate.certificate, "--key", certificate.key}));
     client->setPinnedCertificate(certificate.certificate);
     auto outcome = run(HttpRequest::Type::GET, url("/test/echo", "https"));
     EXPECT_FALSE(outcome->succeeded);

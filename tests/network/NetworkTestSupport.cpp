@@ -10,6 +10,7 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Scheduler.h"
+#include "tests/support/LoopbackClient.h"
 
 namespace rooktest {
 
@@ -40,9 +41,35 @@ std::string networkFixture(const std::string& name)
 
 int startHttpServer(ServerProcess& server, const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> argv = {"python3", networkFixture("http_server.py")};
+    std::vector<std::string> argv = {kPython, networkFixture("http_server.py")};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return server.startAndReadPort(argv);
+}
+
+int startNginx(ServerProcess& server, const std::string& root, const std::string& workDirectory, int bytesPerSecond)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int port = LoopbackClient::freePort();
+        std::ofstream config(workDirectory + "nginx.conf");
+        config << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
+               << "error_log " << workDirectory << "error.log;\npid " << workDirectory << "nginx.pid;\n"
+               << "events { worker_connections 512; }\n"
+               << "http {\n  default_type application/octet-stream;\n"
+               << "  log_format ranges '$request_method $request_uri $http_range $status $body_bytes_sent';\n"
+               << "  access_log " << workDirectory << "access.log ranges;\n";
+        for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+            config << "  " << temp << "_temp_path " << workDirectory << temp << ";\n";
+        config << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << root << ";\n"
+               << "    limit_rate " << bytesPerSecond << ";\n  }\n}\n";
+        config.close();
+        if (!server.start({"nginx", "-p", workDirectory, "-e", workDirectory + "error.log", "-c",
+                           workDirectory + "nginx.conf"}))
+            return -1;
+        if (ServerProcess::waitForPort(port, 5000))
+            return port;
+        server.stop();  // most likely the port was taken in the meantime
+    }
+    return -1;
 }
 
 bool makeSelfSignedCertificate(const TempDir& dir, SelfSignedCertificate* out, const std::string& hostName)

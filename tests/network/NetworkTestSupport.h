@@ -11,6 +11,10 @@
 
 namespace rooktest {
 
+// Debian's interpreter, which has the python3-websockets package (another python3 may come
+// first on PATH).
+constexpr const char* kPython = "/usr/bin/python3";
+
 // Bound for anything the network or a server process has to do on a loaded machine.
 constexpr int kNetworkWaitMs = 30000;
 
@@ -27,6 +31,14 @@ std::string networkFixture(const std::string& name);
 // The Python HTTP server of tests/fixtures/network/http_server.py with extra arguments;
 // returns its port or -1.
 int startHttpServer(ServerProcess& server, const std::vector<std::string>& arguments = {});
+
+// nginx serving the directory `root` on 127.0.0.1 (it honours range requests), with its
+// configuration, logs and temporary files in `workDirectory`. The access log
+// (workDirectory + "access.log") has one line per request: "METHOD URI RANGE STATUS BYTES"
+// ("-" for no range). A rate above 0 limits each response to that many bytes per second.
+// Returns the port or -1.
+int startNginx(ServerProcess& server, const std::string& root, const std::string& workDirectory,
+               int bytesPerSecond = 0);
 
 // A self-signed certificate and its key, written into dir, for the host name (and, for
 // "localhost", also for 127.0.0.1).

@@ -1,9 +1,10 @@
 // A server the test starts as a child process (Python's http.server or websockets scripts,
 // nginx...) and stops when the object goes. Every wait is bounded.
 //
-// The child's standard output is a pipe that the test reads only at start-up: servers print
-// their port there and should log anything else to a file (an unread pipe would fill up and
-// stall them). Standard error is shared with the test, so a failing server is seen in its log.
+// The child is killed when the test process dies. Its standard output is a pipe that the test
+// reads only at start-up: servers print their port there and should log anything else to a
+// file (an unread pipe would fill up and stall them). Standard error is shared with the test,
+// so a failing server is seen in its log.
 #pragma once
 
 #include <sys/types.h>

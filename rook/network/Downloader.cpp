@@ -1,0 +1,75 @@
+#include "rook/network/Downloader.h"
+
+#include "rook/network/DownloaderApple.h"
+#include "rook/network/IDownloaderImpl.h"
+
+namespace rook {
+namespace network {
+
+DownloadTask::DownloadTask() = default;
+DownloadTask::~DownloadTask() = default;
+
+Downloader::Downloader() : Downloader(DownloaderHints()) {}
+
+Downloader::Downloader(const DownloaderHints& hints)
+{
+    _impl.reset(new DownloaderApple(hints));
+    _impl->progressCallback = [this](const DownloadTask& task, int64_t bytesReceived, int64_t totalBytesReceived,
+                                     int64_t totalBytesExpected, IDownloaderImpl::TransferDataToBuffer) {
+        if (onTaskProgress)
+            onTaskProgress(task, bytesReceived, totalBytesReceived, totalBytesExpected);
+    };
+    _impl->finishCallback = [this](const DownloadTask& task, int errorCode, int errorCodeInternal,
+                                   const std::string& errorStr, std::vector<unsigned char>& data) {
+        if (errorCode != DownloadTask::ERROR_NONE) {
+            if (onTaskError)
+                onTaskError(task, errorCode, errorCodeInternal, errorStr);
+        } else if (!task.storagePath.empty()) {
+            if (onFileTaskSuccess)
+                onFileTaskSuccess(task);
+        } else if (onDataTaskSuccess) {
+            onDataTaskSuccess(task, data);
+        }
+    };
+}
+
+Downloader::~Downloader()
+{
+    // The back end goes first: it cancels every task and reports nothing more.
+    _impl.reset();
+}
+
+std::shared_ptr<const DownloadTask> Downloader::createDownloadDataTask(const std::string& srcUrl,
+                                                                     const std::string& identifier)
+{
+    return createTask(srcUrl, "", identifier, srcUrl.empty(), "URL or is empty.");
+}
+
+std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std::string& srcUrl,
+                                                                     const std::string& storagePath,
+                                                                     const std::string& identifier)
+{
+    return createTask(srcUrl, storagePath, identifier, srcUrl.empty() || storagePath.empty(),
+                      "URL or storage path is empty.");
+}
+
+std::shared_ptr<const DownloadTask> Downloader::createTask(const std::string& srcUrl, const std::string& storagePath,
+                                                         const std::string& identifier, bool refused,
+                                                         const char* refusal)
+{
+    auto* task = new DownloadTask();
+    std::shared_ptr<const DownloadTask> shared(task);
+    task->requestURL = srcUrl;
+    task->storagePath = storagePath;
+    task->identifier = identifier;
+    if (refused) {
+        if (onTaskError)
+            onTaskError(*task, DownloadTask::ERROR_BAD_ARGUMENTS, 0, refusal);
+        return nullptr;
+    }
+    task->_platformTask.reset(_impl->createPlatformTask(shared));
+    return shared;
+}
+
+} // namespace network
+} // namespace rook

@@ -1,0 +1,160 @@
+// A WebSocket client connection over libwebsockets with OpenSSL.
+//
+// Every connection of the process is served by one shared service thread (made by the first
+// `init`, stopped by the destructor of the last connection): it opens the connection, writes
+// queued messages in fragments of at most 65536 bytes and collects received fragments until a
+// message is complete. What reaches the delegate (opened, message, closed, failed) is handed
+// to the engine thread and called there. Sends never touch the network directly.
+//
+// Secure connections (wss) verify the server's certificate and host name against the system's
+// trust store; a certificate-authority file given to `init` is trusted in addition.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct lws;
+struct lws_protocols;
+struct lws_vhost;
+
+namespace rook {
+
+class EventListenerCustom;
+
+namespace network {
+
+class WebSocketServiceThread;
+struct WebSocketProtocolTable;
+
+class WebSocket {
+public:
+    enum class ReadyState : int32_t {
+        CONNECTING = 0,
+        OPEN = 1,
+        CLOSING = 2,
+        CLOSED = 3,
+    };
+
+    enum class FailureCode : int32_t {
+        CONNECTION_FAILURE = 1,
+    };
+
+    // One fragment being written.
+    struct OutgoingFragment {
+        unsigned char* writePosition = nullptr;
+        int64_t bytesLeft = 0;
+        int64_t length = 0;
+        // The library's frame-header room, then the fragment's bytes.
+        std::vector<unsigned char> storage;
+    };
+
+    // One message: to send, or received and handed to the delegate.
+    struct Payload {
+        char* bytes = nullptr;
+        int64_t length = 0;
+        int64_t sent = 0;          // sending only: bytes written in completed fragments
+        bool isBinary = false;     // receiving only
+        OutgoingFragment* fragment = nullptr;  // sending only
+    };
+
+    // Receives the connection's events on the engine thread (closeAndWait calls onClosed on
+    // its own thread).
+    class Delegate {
+    public:
+        virtual ~Delegate() {}
+        virtual void onOpened(WebSocket* ws) = 0;
+        // A complete message; a text message's bytes are followed by a zero the length does
+        // not count. The bytes are freed after the call.
+        virtual void onMessageReceived(WebSocket* ws, const Payload& message) = 0;
+        virtual void onClosed(WebSocket* ws) = 0;
+        virtual void onFailed(WebSocket* ws, const FailureCode& code) = 0;
+    };
+
+    WebSocket();
+    // Stops the service thread when this was the last connection. Events still on their way
+    // to the engine thread are dropped.
+    virtual ~WebSocket();
+
+    // Starts connecting to a ws:// or wss:// URL; false (and nothing happens) for an empty URL.
+    // Protocol names are offered to the server in order.
+    bool init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols = nullptr,
+              const std::string& caFilePath = "");
+
+    // Queue a message; dropped silently unless the connection is open.
+    void sendText(const std::string& message);
+    void sendBinary(const unsigned char* bytes, unsigned int length);
+
+    // Closes without waiting: the service thread ends the connection and onClosed follows.
+    void requestClose();
+    // Closes and blocks until the service thread has ended the connection (bounded), then
+    // calls onClosed on the calling thread.
+    void closeAndWait();
+
+    ReadyState getReadyState();
+    const std::string& getUrl() const { return _url; }
+    const std::string& getSelectedProtocol() const { return _selectedProtocol; }
+
+    // A received message longer than this fails the connection (16 MiB by default; 0: no limit).
+    void setMaxMessageSize(int64_t bytes) { _maxMessageSize = bytes; }
+    int64_t getMaxMessageSize() const { return _maxMessageSize; }
+
+    // ---- run by the service thread ----
+    void openConnection();
+    int handleSocketEvent(lws* wsi, int reason, void* data, size_t length);
+
+private:
+    enum class CloseMode : int32_t {
+        NONE = 0,
+        CLOSING_AND_WAITING = 1,
+        WAIT_FINISHED = 2,
+        CLOSING_WITHOUT_WAITING = 3,
+    };
+
+    friend class WebSocketServiceThread;
+
+    lws_vhost* createVirtualHost(const lws_protocols* protocols, int& tlsFlags);
+    void onConnectionOpened();
+    void onClientReceivedData(void* data, size_t length);
+    int onWritable();
+    void onConnectionError(void* data, size_t length);
+    void onConnectionClosed();
+    // Posts a call of the delegate to the engine thread, skipped when this object is gone.
+    void postToDelegate(void (*call)(WebSocket*, Delegate*));
+    void discardQueuedTasks();
+    void queueSend(int kind, Payload* payload);
+
+    std::mutex _readyStateMutex;
+    ReadyState _readyState = ReadyState::CONNECTING;
+    std::string _url;
+    std::vector<char> _receivedData;
+    lws* _wsi = nullptr;
+    lws_vhost* _vhost = nullptr;
+    std::shared_ptr<WebSocketProtocolTable> _protocolTable;
+    std::string _clientProtocols;
+    std::string _selectedProtocol;
+    std::shared_ptr<std::atomic<bool>> _isDestroyed;
+    Delegate* _delegate = nullptr;
+    std::mutex _closeMutex;
+    std::condition_variable _closeCondition;
+    bool _closeSignalled = false;
+    // An open task was queued: a service thread will end the connection attempt.
+    bool _served = false;
+    std::atomic<CloseMode> _closeMode{CloseMode::NONE};
+    std::string _caFilePath;
+    EventListenerCustom* _resetDirectorListener = nullptr;
+    // Tells this connection's library events from those of a destroyed one at the same address.
+    uint64_t _serial = 0;
+    int64_t _maxMessageSize = 16 * 1024 * 1024;
+    // The fragment written last. The compression extension may keep reading it after the
+    // write returned, until the library calls for the next write (or the connection ends).
+    std::unique_ptr<OutgoingFragment> _lastWrittenFragment;
+    bool _messageTooLarge = false;
+};
+
+} // namespace network
+} // namespace rook

@@ -1,0 +1,346 @@
+// The downloader and its back end against the Python test server and nginx on loopback.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <thread>
+
+#include "rook/foundation/Director.h"
+#include "rook/network/Downloader.h"
+#include "tests/network/NetworkTestSupport.h"
+#include "tests/support/LoopbackClient.h"
+
+using namespace rook;
+using namespace rook::network;
+using namespace rooktest;
+
+namespace {
+
+// Every report of a downloader, in order.
+struct Reports {
+    struct Progress {
+        std::string identifier;
+        int64_t received;
+        int64_t total;
+        int64_t expected;
+    };
+    struct Error {
+        std::string identifier;
+        std::string url;
+        int code;
+        int internal;
+        std::string text;
+    };
+    std::vector<Progress> progress;
+    std::vector<Error> errors;
+    std::vector<std::string> fileSuccesses;
+    std::vector<std::pair<std::string, std::string>> dataSuccesses;
+    bool allOnEngineThread = true;
+    const std::thread::id engine = std::this_thread::get_id();
+
+    void watch(Downloader& downloader)
+    {
+        downloader.onTaskProgress = [this](const DownloadTask& task, int64_t received, int64_t total, int64_t expected) {
+            check();
+            progress.push_back({task.identifier, received, total, expected});
+        };
+        downloader.onTaskError = [this](const DownloadTask& task, int code, int internal, const std::string& text) {
+            check();
+            errors.push_back({task.identifier, task.requestURL, code, internal, text});
+        };
+        downloader.onFileTaskSuccess = [this](const DownloadTask& task) {
+            check();
+            fileSuccesses.push_back(task.identifier);
+        };
+        downloader.onDataTaskSuccess = [this](const DownloadTask& task, std::vector<unsigned char>& data) {
+            check();
+            dataSuccesses.emplace_back(task.identifier, std::string(data.begin(), data.end()));
+        };
+    }
+    size_t finished() const { return errors.size() + fileSuccesses.size() + dataSuccesses.size(); }
+    void check()
+    {
+        if (std::this_thread::get_id() != engine)
+            allOnEngineThread = false;
+    }
+};
+
+bool fileExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string patternedBytes(size_t size, int seed)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 31 + seed) ^ (i >> 9));
+    return bytes;
+}
+
+class DownloaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { Director::getInstance(); }
+
+    void startPythonServer(const std::vector<std::string>& extra = {})
+    {
+        std::vector<std::string> arguments = {"--root", files.path(), "--log", work.path() + "python.log"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        port = startHttpServer(server, arguments);
+        ASSERT_GT(port, 0);
+    }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+    TempDir files;  // what the server serves
+    TempDir work;   // server logs and configuration
+    TempDir out;    // where tasks write
+    ServerProcess server;
+    int port = -1;
+};
+
+} // namespace
+
+TEST_F(DownloaderTest, RefusedTasksReportAtOnceAndGiveNoTask)
+{
+    Downloader downloader;
+    Reports reports;
+    EXPECT_EQ(downloader.createDownloadDataTask(""), nullptr);  // no callback set: nothing else
+    reports.watch(downloader);
+    EXPECT_EQ(downloader.createDownloadDataTask("", "d"), nullptr);
+    EXPECT_EQ(downloader.createDownloadFileTask("http://127.0.0.1/x", "", "f1"), nullptr);
+    EXPECT_EQ(downloader.createDownloadFileTask("", out.path() + "x", "f2"), nullptr);
+    ASSERT_EQ(reports.errors.size(), 3u);
+    EXPECT_EQ(reports.errors[0].identifier, "d");
+    EXPECT_EQ(reports.errors[0].url, "");
+    EXPECT_EQ(reports.errors[0].code, DownloadTask::ERROR_BAD_ARGUMENTS);
+    EXPECT_EQ(reports.errors[0].internal, 0);
+    EXPECT_EQ(reports.errors[0].text, "URL or is empty.");
+    for (int i : {1, 2}) {
+        EXPECT_EQ(reports.errors[i].code, -1);
+        EXPECT_EQ(reports.errors[i].text, "URL or storage path is empty.");
+    }
+    pumpEngineFor(50);
+    EXPECT_EQ(reports.finished(), 3u);
+}
+
+TEST_F(DownloaderTest, DataAndFileTasksSucceedWithProgress)
+{
+    const std::string body = patternedBytes(300000, 1);
+    files.write("assets/data.bin", body);
+    ASSERT_NO_FATAL_FAILURE(startPythonServer());
+    Downloader downloader;
+    Reports reports;
+    reports.watch(downloader);
+
+    auto dataTask = downloader.createDownloadDataTask(url("/assets/data.bin"), "data");
+    ASSERT_NE(dataTask, nullptr);
+    EXPECT_EQ(dataTask->requestURL, url("/assets/data.bin"));
+    EXPECT_EQ(dataTask->storagePath, "");
+    ::mkdir((out.path() + "sub").c_str(), 0755);
+    out.write("sub/file.bin", "an older file to be replaced");
+    auto fileTask = downloader.createDownloadFileTask(url("/assets/data.bin"), out.path() + "sub/file.bin", "file");
+    ASSERT_NE(fileTask, nullptr);
+    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 2; }));
+    pumpEngineFor(50);
+
+    ASSERT_EQ(reports.dataSuccesses.size(), 1u);
+    EXPECT_EQ(reports.dataSuccesses[0].first, "data");
+    EXPECT_TRUE(reports.dataSuccesses[0].second == body);
+    EXPECT_EQ(reports.fileSuccesses, std::vector<std::string>{"file"});
+    EXPECT_TRUE(readWholeFile(out.path() + "sub/file.bin") == body);
+    EXPECT_FALSE(fileExists(out.path() + "sub/file.bin.tmp"));
+    EXPECT_TRUE(reports.errors.empty());
+    EXPECT_TRUE(reports.allOnEngineThread);
+
+    // Progress: totals grow to the body size; data tasks report all they buffered, file
+    // tasks the bytes of each step.
+    for (const std::string identifier : {"data", "file"}) {
+        SCOPED_TRACE(identifier);
+        int64_t last = -1;
+        int64_t steps = 0;
+        for (const auto& report : reports.progress) {
+            if (report.identifier != identifier)
+                continue;
+            EXPECT_GE(report.total, last);
+            EXPECT_EQ(report.expected, static_cast<int64_t>(body.size()));
+            if (identifier == "data") {
+                EXPECT_EQ(report.received, report.total);
+            }
+            steps += report.received;
+            last = report.total;
+        }
+        EXPECT_EQ(last, static_cast<int64_t>(body.size()));
+        if (identifier == "file") {
+            EXPECT_EQ(steps, static_cast<int64_t>(body.size()));
+        }
+    }
+}
+
+TEST_F(DownloaderTest, FailuresReportOnceWithTheirCodes)
+{
+    ASSERT_NO_FATAL_FAILURE(startPythonServer());
+    Downloader downloader;
+    Reports reports;
+    reports.watch(downloader);
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackClient::freePort()) + "/x";
+    downloader.createDownloadFileTask(url("/test/status/404"), out.path() + "missing.bin", "404 file");
+    downloader.createDownloadDataTask(url("/test/status/404"), "404 data");
+    downloader.createDownloadFileTask(url("/test/echo"), out.path() + "no/such/dir/file.bin", "no directory");
+    downloader.createDownloadFileTask(refused, out.path() + "refused.bin", "refused");
+    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 4; }));
+    pumpEngineFor(50);
+    EXPECT_EQ(reports.finished(), 4u);
+
+    // A data task is not compared with the status: the error page is its body.
+    ASSERT_EQ(reports.dataSuccesses.size(), 1u);
+    EXPECT_EQ(reports.dataSuccesses[0].second, "status 404");
+    std::map<std::string, Reports::Error> errors;
+    for (const auto& error : reports.errors)
+        errors[error.identifier] = error;
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors["404 file"].code, DownloadTask::ERROR_TRANSFER);
+    EXPECT_EQ(errors["404 file"].internal, 0);
+    EXPECT_EQ(errors["404 file"].text,
+              "Downloader: Failed to download " + url("/test/status/404") + " with status code (404)");
+    EXPECT_FALSE(fileExists(out.path() + "missing.bin"));
+    EXPECT_FALSE(fileExists(out.path() + "missing.bin.tmp"));
+    EXPECT_EQ(errors["no directory"].code, DownloadTask::ERROR_FILE_OPERATION);
+    EXPECT_NE(errors["no directory"].internal, 0);
+    EXPECT_FALSE(errors["no directory"].text.empty());
+    EXPECT_EQ(errors["refused"].code, DownloadTask::ERROR_TRANSFER);
+    EXPECT_NE(errors["refused"].internal, 0);
+    EXPECT_FALSE(errors["refused"].text.empty());
+}
+
+TEST_F(DownloaderTest, AtMostTheHintedNumberOfTransfersRunAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startPythonServer());
+    DownloaderHints hints;
+    hints.countOfMaxProcessingTasks = 2;
+    Downloader downloader(hints);
+    Reports reports;
+    reports.watch(downloader);
+    for (int i = 0; i < 6; ++i)
+        downloader.createDownloadDataTask(url("/test/concurrent?hold=0.3&n=" + std::to_string(i)), std::to_string(i));
+    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 6; }));
+    // A task created after some finished still waits for a free place.
+    downloader.createDownloadDataTask(url("/test/concurrent?hold=0.3&n=late"), "late");
+    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 7; }));
+
+    Downloader probe;
+    Reports most;
+    most.watch(probe);
+    probe.createDownloadDataTask(url("/test/mostconcurrent"));
+    ASSERT_TRUE(pumpEngineUntil([&] { return most.finished() == 1; }));
+    ASSERT_EQ(most.dataSuccesses.size(), 1u);
+    EXPECT_EQ(most.dataSuccesses[0].second, "2");
+}
+
+TEST_F(DownloaderTest, DataTasksAboveTheSizeLimitFail)
+{
+    ASSERT_NO_FATAL_FAILURE(startPythonServer());
+    DownloaderHints hints;
+    hints.maxDataTaskSize = 1000;
+    Downloader downloader(hints);
+    Reports reports;
+    reports.watch(downloader);
+    downloader.createDownloadDataTask(url("/test/bytes?n=1000"), "fits");
+    downloader.createDownloadDataTask(url("/test/bytes?n=4000000"), "too large");
+    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 2; }));
+    ASSERT_EQ(reports.dataSuccesses.size(), 1u);
+    EXPECT_EQ(reports.dataSuccesses[0].second.size(), 1000u);
+    ASSERT_EQ(reports.errors.size(), 1u);
+    EXPECT_EQ(reports.errors[0].identifier, "too large");
+    EXPECT_EQ(reports.errors[0].code, DownloadTask::ERROR_TRANSFER);
+}
+
+namespace {
+
+// Downloads a throttled file, destroys the downloader half-way, then fetches it again with a
+// new downloader. Returns the final file (empty on failure).
+std::string interruptAndResume(const std::string& address, const std::string& destination, size_t size)
+{
+    {
+        Downloader downloader;
+        Reports reports;
+        reports.watch(downloader);
+        downloader.createDownloadFileTask(address, destination, "big");
+        struct stat info;
+        const bool halfWay = pumpEngineUntil([&] {
+            return ::stat((destination + ".tmp").c_str(), &info) == 0 && info.st_size > static_cast<off_t>(size / 4);
+        });
+        EXPECT_TRUE(halfWay);
+        EXPECT_EQ(reports.finished(), 0u);
+        // Destroyed with the task running: no report at all, the partial file stays.
+    }
+    pumpEngineFor(100);
+    struct stat info;
+    EXPECT_EQ(::stat((destination + ".tmp").c_str(), &info), 0);
+    EXPECT_LT(info.st_size, static_cast<off_t>(size));
+    EXPECT_FALSE(fileExists(destination));
+
+    Downloader downloader;
+    Reports reports;
+    reports.watch(downloader);
+    downloader.createDownloadFileTask(address, destination, "big");
+    EXPECT_TRUE(pumpEngineUntil([&] { return reports.finished() == 1; }));
+    EXPECT_EQ(reports.fileSuccesses.size(), 1u);
+    EXPECT_FALSE(fileExists(destination + ".tmp"));
+    // The progress totals count the resumed part: they end at the file's size.
+    if (!reports.progress.empty()) {
+        EXPECT_EQ(reports.progress.back().total, static_cast<int64_t>(size));
+        EXPECT_EQ(reports.progress.back().expected, static_cast<int64_t>(size));
+    }
+    return readWholeFile(destination);
+}
+
+} // namespace
+
+TEST_F(DownloaderTest, AnInterruptedFileTaskResumesWithARangeRequest)
+{
+    const std::string body = patternedBytes(3 << 20, 2);
+    files.write("big.bin", body);
+    const int nginxPort = startNginx(server, files.path(), work.path(), 2 << 20);
+    ASSERT_GT(nginxPort, 0);
+    const std::string address = "http://127.0.0.1:" + std::to_string(nginxPort) + "/big.bin";
+    const std::string result = interruptAndResume(address, out.path() + "big.bin", body.size());
+    EXPECT_TRUE(result == body);
+    // The second request asked for the rest only, and got it.
+    const std::string log = readWholeFile(work.path() + "access.log");
+    EXPECT_NE(log.find("GET /big.bin bytes="), std::string::npos) << log;
+    EXPECT_NE(log.find(" 206 "), std::string::npos) << log;
+}
+
+TEST_F(DownloaderTest, AServerThatIgnoresTheRangeRestartsTheFile)
+{
+    const std::string body = patternedBytes(3 << 20, 3);
+    files.write("big.bin", body);
+    ASSERT_NO_FATAL_FAILURE(startPythonServer({"--rate", std::to_string(2 << 20)}));
+    const std::string result = interruptAndResume(url("/big.bin"), out.path() + "big.bin", body.size());
+    // Python's server answers the range request with the whole file: not appended.
+    EXPECT_EQ(result.size(), body.size());
+    EXPECT_TRUE(result == body);
+    EXPECT_NE(readWholeFile(work.path() + "python.log").find("GET /big.bin bytes="), std::string::npos);
+}
+
+TEST_F(DownloaderTest, APartialFileTheServerCannotContinueIsFetchedAgain)
+{
+    const std::string body = patternedBytes(100000, 4);
+    files.write("small.bin", body);
+    const int nginxPort = startNginx(server, files.path(), work.path());
+    ASSERT_GT(nginxPort, 0);
+    // Left from an earlier run: longer than the file now on the server (answered with 416).
+    out.write("small.bin.tmp", std::string(200000, 'z'));
+    Downloader downloader;
+    Reports reports;
+    reports.watch(downloader);
+    downloader.createDownloadFileTask("http://127.0.0.1:" + std::to_string(nginxPort) + "/small.bin",
+                                      out.path() + "small.bin", "small");
+    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 1; }));
+    EXPECT_EQ(reports.fileSuccesses.size(), 1u);
+    EXPECT_TRUE(readWholeFile(out.path() + "small.bin") == body);
+    EXPECT_NE(readWholeFile(work.path() + "access.log").find(" 416 "), std::string::npos);
+}

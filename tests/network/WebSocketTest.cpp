@@ -1,0 +1,376 @@
+// The WebSocket client end to end against the python3-websockets test server on loopback.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventDispatcher.h"
+#include "rook/network/WebSocket.h"
+#include "tests/network/NetworkTestSupport.h"
+#include "tests/support/LoopbackClient.h"
+
+using namespace rook;
+using namespace rook::network;
+using namespace rooktest;
+
+namespace {
+
+// Records every delegate call in order, with the thread it came on.
+class RecordingDelegate : public WebSocket::Delegate {
+public:
+    struct Message {
+        std::string bytes;
+        bool isBinary;
+        bool zeroAfterText;
+    };
+
+    void onOpened(WebSocket*) override { record("open"); }
+    void onMessageReceived(WebSocket*, const WebSocket::Payload& message) override
+    {
+        record("message");
+        const bool isText = !message.isBinary;
+        messages.push_back({std::string(message.bytes, static_cast<size_t>(message.length)), message.isBinary,
+                            isText && message.bytes[message.length] == '\0'});
+    }
+    void onClosed(WebSocket*) override { record("close"); }
+    void onFailed(WebSocket*, const WebSocket::FailureCode& code) override
+    {
+        record("error " + std::to_string(static_cast<int>(code)));
+    }
+
+    bool has(const std::string& event) const
+    {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+
+    std::vector<std::string> events;
+    std::vector<Message> messages;
+    bool allOnEngineThread = true;
+
+private:
+    void record(const std::string& event)
+    {
+        events.push_back(event);
+        if (std::this_thread::get_id() != engine)
+            allOnEngineThread = false;
+    }
+    const std::thread::id engine = std::this_thread::get_id();
+};
+
+class WebSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    }
+
+    void startServer(const std::vector<std::string>& extra = {})
+    {
+        std::vector<std::string> argv = {kPython, networkFixture("websocket_server.py"), "--log", log};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        port = server.startAndReadPort(argv);
+        ASSERT_GT(port, 0);
+    }
+
+    std::string url(const std::string& path, const std::string& scheme = "ws") const
+    {
+        return scheme + "://127.0.0.1:" + std::to_string(port) + path;
+    }
+
+    // A connected socket to the path, or null after a failed assertion.
+    std::unique_ptr<WebSocket> connect(RecordingDelegate& delegate, const std::string& address,
+                                       const std::vector<std::string>* protocols = nullptr)
+    {
+        auto ws = std::make_unique<WebSocket>();
+        EXPECT_TRUE(ws->init(delegate, address, protocols));
+        EXPECT_TRUE(pumpEngineUntil([&] { return !delegate.events.empty(); }));
+        EXPECT_EQ(delegate.events.front(), "open");
+        return ws;
+    }
+
+    // The close code the server received from the client for a path, from its log.
+    std::string serverSawClose(const std::string& path)
+    {
+        std::string line;
+        pumpEngineUntil([&] {
+            const std::string text = readWholeFile(log);
+            const size_t at = text.find(path + " ");
+            if (at == std::string::npos)
+                return false;
+            line = text.substr(at + path.size() + 1, text.find('\n', at) - at - path.size() - 1);
+            return true;
+        }, 10000);
+        return line;
+    }
+
+    TempDir dir;
+    const std::string log = dir.path() + "websocket.log";
+    ServerProcess server;
+    int port = -1;
+};
+
+} // namespace
+
+TEST_F(WebSocketTest, TextAndBinaryMessagesEchoWholeAndInOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    RecordingDelegate delegate;
+    auto ws = connect(delegate, url("/echo"));
+
+    std::string mebibyte(1 << 20, '\0');
+    for (size_t i = 0; i < mebibyte.size(); ++i)
+        mebibyte[i] = static_cast<char>(i * 7 + (i >> 11));
+    const std::string justOverAFragment(65537, 't');
+    const std::string binaryBytes("\x00\x01\x02\xff", 4);
+
+    ws->sendText("hello");
+    ws->sendBinary(reinterpret_cast<const unsigned char*>(binaryBytes.data()), 4);
+    ws->sendText("");
+    ws->sendBinary(nullptr, 0);
+    ws->sendBinary(reinterpret_cast<const unsigned char*>(mebibyte.data()), static_cast<unsigned int>(mebibyte.size()));
+    ws->sendText(justOverAFragment);
+    ws->sendText(std::string(65536, 'f'));
+    ASSERT_TRUE(pumpEngineUntil([&] { return delegate.messages.size() == 7; }));
+
+    const std::vector<RecordingDelegate::Message> expected = {
+        {"hello", false, true},          {binaryBytes, true, false},        {"", false, true},
+        {"", true, false},               {mebibyte, true, false},           {justOverAFragment, false, true},
+        {std::string(65536, 'f'), false, true},
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(delegate.messages[i].bytes.size(), expected[i].bytes.size());
+        EXPECT_TRUE(delegate.messages[i].bytes == expected[i].bytes);
+        EXPECT_EQ(delegate.messages[i].isBinary, expected[i].isBinary);
+        EXPECT_EQ(delegate.messages[i].zeroAfterText, expected[i].zeroAfterText);
+    }
+
+    EXPECT_EQ(ws->getReadyState(), WebSocket::ReadyState::OPEN);
+    ws->requestClose();
+    ws->requestClose();  // a second close changes nothing
+    EXPECT_EQ(ws->getReadyState(), WebSocket::ReadyState::CLOSING);
+    ws->sendText("after close");  // dropped
+    ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
+    pumpEngineFor(50);
+    EXPECT_EQ(std::count(delegate.events.begin(), delegate.events.end(), "close"), 1);
+    EXPECT_FALSE(delegate.has("error 1"));
+    EXPECT_EQ(delegate.messages.size(), 7u);
+    EXPECT_EQ(ws->getReadyState(), WebSocket::ReadyState::CLOSED);
+    EXPECT_TRUE(delegate.allOnEngineThread);
+    EXPECT_EQ(serverSawClose("/echo"), "1000");
+}
+
+TEST_F(WebSocketTest, ServerSideCloseWithACodeEndsTheConnection)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    for (const std::string code : {"1000", "4001"}) {
+        SCOPED_TRACE(code);
+        RecordingDelegate delegate;
+        WebSocket ws;
+        ASSERT_TRUE(ws.init(delegate, url("/close/" + code)));
+        ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
+        pumpEngineFor(50);
+        EXPECT_EQ(delegate.events, (std::vector<std::string>{"open", "close"}));
+        EXPECT_EQ(ws.getReadyState(), WebSocket::ReadyState::CLOSED);
+        // The client answered the server's close with the same code.
+        EXPECT_EQ(serverSawClose("/close/" + code), code);
+    }
+}
+
+TEST_F(WebSocketTest, ARefusedConnectionFailsThenCloses)
+{
+    RecordingDelegate delegate;
+    WebSocket ws;
+    ASSERT_TRUE(ws.init(delegate, "ws://127.0.0.1:" + std::to_string(LoopbackClient::freePort()) + "/"));
+    ws.sendText("not yet open");  // dropped
+    ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
+    pumpEngineFor(50);
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"error 1", "close"}));
+    EXPECT_EQ(ws.getReadyState(), WebSocket::ReadyState::CLOSED);
+    EXPECT_TRUE(delegate.allOnEngineThread);
+}
+
+TEST_F(WebSocketTest, AnEmptyUrlIsRefusedAtOnce)
+{
+    RecordingDelegate delegate;
+    WebSocket ws;
+    EXPECT_FALSE(ws.init(delegate, ""));
+    EXPECT_EQ(ws.getReadyState(), WebSocket::ReadyState::CONNECTING);
+    ws.closeAndWait();  // nothing serves it: returns without waiting
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"close"});
+}
+
+TEST_F(WebSocketTest, AMessageInSeveralFragmentsArrivesOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    RecordingDelegate delegate;
+    auto ws = connect(delegate, url("/fragments"));
+    ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.messages.empty(); }));
+    pumpEngineFor(50);
+    ASSERT_EQ(delegate.messages.size(), 1u);
+    EXPECT_EQ(delegate.messages[0].bytes, "abcdef");
+    EXPECT_FALSE(delegate.messages[0].isBinary);
+}
+
+TEST_F(WebSocketTest, ProtocolsAreOfferedAndTheSelectedOneKept)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    {
+        RecordingDelegate delegate;
+        const std::vector<std::string> protocols = {"other", "chat"};
+        auto ws = connect(delegate, url("/protocol"), &protocols);
+        ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.messages.empty(); }));
+        EXPECT_EQ(delegate.messages[0].bytes, "chat");
+        EXPECT_EQ(ws->getSelectedProtocol(), "chat");
+    }
+    {
+        RecordingDelegate delegate;
+        auto ws = connect(delegate, url("/protocol"));
+        ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.messages.empty(); }));
+        EXPECT_EQ(delegate.messages[0].bytes, "none");
+        EXPECT_EQ(ws->getSelectedProtocol(), "");
+    }
+}
+
+TEST_F(WebSocketTest, CloseAndWaitReportsOnTheCallingThreadOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    RecordingDelegate delegate;
+    auto ws = connect(delegate, url("/echo"));
+    ws->closeAndWait();
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"open", "close"}));
+    // The waiting path leaves the state at closing.
+    EXPECT_EQ(ws->getReadyState(), WebSocket::ReadyState::CLOSING);
+    ws->requestClose();
+    ws->closeAndWait();
+    pumpEngineFor(100);
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"open", "close"}));
+}
+
+TEST_F(WebSocketTest, TheDirectorResetClosesEveryConnection)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    RecordingDelegate first;
+    RecordingDelegate second;
+    auto a = connect(first, url("/echo"));
+    auto b = connect(second, url("/echo"));
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(Director::EVENT_RESET);
+    EXPECT_EQ(first.events, (std::vector<std::string>{"open", "close"}));
+    EXPECT_EQ(second.events, (std::vector<std::string>{"open", "close"}));
+}
+
+TEST_F(WebSocketTest, ClosingBeforeTheConnectionIsMadeClosesOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    RecordingDelegate delegate;
+    WebSocket ws;
+    ASSERT_TRUE(ws.init(delegate, url("/echo")));
+    ws.requestClose();
+    ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
+    pumpEngineFor(100);
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"close"});
+    EXPECT_EQ(ws.getReadyState(), WebSocket::ReadyState::CLOSED);
+}
+
+TEST_F(WebSocketTest, SocketsShareTheServiceThreadWhichRestartsAfterTheLastOne)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    RecordingDelegate firstDelegate;
+    RecordingDelegate secondDelegate;
+    auto first = connect(firstDelegate, url("/echo"));
+    auto second = connect(secondDelegate, url("/echo"));
+    first.reset();
+    second->sendText("still served");
+    ASSERT_TRUE(pumpEngineUntil([&] { return !secondDelegate.messages.empty(); }));
+    EXPECT_EQ(secondDelegate.messages[0].bytes, "still served");
+    second.reset();  // the last one: the service thread stops
+
+    RecordingDelegate thirdDelegate;
+    auto third = connect(thirdDelegate, url("/echo"));
+    third->sendText("new thread");
+    ASSERT_TRUE(pumpEngineUntil([&] { return !thirdDelegate.messages.empty(); }));
+    EXPECT_EQ(thirdDelegate.messages[0].bytes, "new thread");
+    EXPECT_TRUE(firstDelegate.messages.empty());
+}
+
+TEST_F(WebSocketTest, EventsOfADestroyedSocketAreDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    RecordingDelegate keeper;  // keeps the service thread alive
+    auto keep = connect(keeper, url("/echo"));
+    RecordingDelegate delegate;
+    auto ws = connect(delegate, url("/echo"));
+    ws->sendText("echo me");
+    // The echo arrives and waits for the engine thread, which does not run now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ws.reset();
+    pumpEngineFor(200);
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"open"});
+    // The connection the destroyed socket left is closed by the client, going away.
+    EXPECT_EQ(serverSawClose("/echo"), "1001");
+}
+
+TEST_F(WebSocketTest, AMessageAboveTheSizeLimitFailsTheConnection)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    {
+        RecordingDelegate delegate;
+        WebSocket ws;
+        ws.setMaxMessageSize(1000);
+        ASSERT_TRUE(ws.init(delegate, url("/bytes/1000")));
+        ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.messages.empty(); }));
+        EXPECT_EQ(delegate.messages[0].bytes.size(), 1000u);
+    }
+    RecordingDelegate delegate;
+    WebSocket ws;
+    ws.setMaxMessageSize(1000);
+    ASSERT_TRUE(ws.init(delegate, url("/bytes/3000000")));
+    ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"open", "error 1", "close"}));
+    EXPECT_TRUE(delegate.messages.empty());
+    EXPECT_EQ(serverSawClose("/bytes/3000000"), "1009");
+}
+
+TEST_F(WebSocketTest, SecureConnectionsVerifyTheServerCertificate)
+{
+    SelfSignedCertificate certificate;
+    ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate));
+    ASSERT_NO_FATAL_FAILURE(startServer({"--cert", certificate.certificate, "--key", certificate.key}));
+    {
+        RecordingDelegate delegate;
+        WebSocket ws;
+        ASSERT_TRUE(ws.init(delegate, url("/echo", "wss")));
+        ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
+        EXPECT_EQ(delegate.events, (std::vector<std::string>{"error 1", "close"}));
+    }
+    {
+        // A missing certificate-authority file does not turn the check off.
+        RecordingDelegate delegate;
+        WebSocket ws;
+        ASSERT_TRUE(ws.init(delegate, url("/echo", "wss"), nullptr, dir.path() + "missing.pem"));
+        ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
+        EXPECT_EQ(delegate.events, (std::vector<std::string>{"error 1", "close"}));
+    }
+    RecordingDelegate delegate;
+    WebSocket ws;
+    ASSERT_TRUE(ws.init(delegate, url("/echo", "wss"), nullptr, certificate.certificate));
+    ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.events.empty(); }));
+    ASSERT_EQ(delegate.events, std::vector<std::string>{"open"});
+    ws.sendText("over tls");
+    ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.messages.empty(); }));
+    EXPECT_EQ(delegate.messages[0].bytes, "over tls");
+}
+
+TEST_F(WebSocketTest, ThePinnedCertificateMustNameTheHost)
+{
+    SelfSignedCertificate certificate;
+    ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate, "other.invalid"));
+    ASSERT_NO_FATAL_FAILURE(startServer({"--cert", certificate.certificate, "--key", certificate.key}));
+    RecordingDelegate delegate;
+    WebSocket ws;
+    ASSERT_TRUE(ws.init(delegate, url("/echo", "wss"), nullptr, certificate.certificate));
+    ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"error 1", "close"}));
+}
