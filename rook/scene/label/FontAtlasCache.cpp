@@ -16,10 +16,11 @@ namespace rook {
 
 namespace {
 
+// Never destroyed: atlases still cached at exit stay reachable rather than leak.
 std::unordered_map<std::string, FontAtlas*>& cachedFontAtlases()
 {
-    static std::unordered_map<std::string, FontAtlas*> atlases;
-    return atlases;
+    static auto* atlases = new std::unordered_map<std::string, FontAtlas*>();
+    return *atlases;
 }
 
 // The cached atlas under the key, or a new one from the font that `make` gives (kept under it).

@@ -22,10 +22,11 @@ namespace {
 constexpr int kBitmapFontMaxPages = 1024;
 constexpr long kBitmapFontMaxChar = 0x10FFFF;
 
+// Never destroyed: descriptions still cached at exit stay reachable rather than leak.
 std::map<std::string, BMFontConfiguration*>& bitmapFontConfigurations()
 {
-    static std::map<std::string, BMFontConfiguration*> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, BMFontConfiguration*>();
+    return *cache;
 }
 
 uint64_t bitmapFontKerningKey(char32_t first, char32_t second)

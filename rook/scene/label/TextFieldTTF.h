@@ -74,6 +74,7 @@ public:
     bool isPasswordEnabled() const { return _secureTextEntry; }
     // Ignored when empty or unchanged.
     void setPasswordStyleText(const std::string& text);
+    void setPasswordStyleText(const char* text) { setPasswordStyleText(std::string(text ? text : "")); }
     const std::string& getPasswordStyleText() const { return _passwordStyleText; }
 
     void setDelegate(TextFieldDelegate* delegate) { _delegate = delegate; }

@@ -73,6 +73,8 @@ TEST_F(LabelLayoutTest, WrapAndOverflowGiveTheBox)
     };
     const std::vector<Case> cases = {
         {"natural size", "abcdefghij", 0, 0, true, O::NONE, 10, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"empty text", "", 0, 0, true, O::NONE, 0, 0, {}},
+        {"empty text in a box", "", 3, 2, true, O::CLAMP, 3, 2, {}},
         {"words wrap", "abc defgh ij", 5.5f, 0, true, O::NONE, 5.5f, 3, {0, 0, 0, -1, 1, 1, 1, 1, 1, -1, 2, 2}},
         {"long word breaks", "abcdefghij", 4.5f, 0, true, O::NONE, 4.5f, 3, {0, 0, 0, 0, 1, 1, 1, 1, 2, 2}},
         {"no wrap runs on", "abcdefghij", 4.5f, 0, false, O::NONE, 4.5f, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},

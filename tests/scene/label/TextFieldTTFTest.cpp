@@ -105,6 +105,7 @@ TEST_F(TextFieldTTFTest, KeyboardStepsEditTheInputAndItsDisplay)
                                      f->setPasswordEnabled(true);
                                      f->setPasswordStyleText("*");
                                      f->setPasswordStyleText("");
+                                     f->setPasswordStyleText(static_cast<const char*>(nullptr));
                                  }},
          "ab", "**", {}, false},
         {"cursor inserts where it stands",
