@@ -102,24 +102,15 @@ int fixtureRecordError(lua_State* L)
     return 0;
 }
 
-} // namespace
-
-class ScriptFixtureAccess : public ScriptFixture {
-public:
-    static void frameOf(ScriptFixture* f, double dt) { static_cast<ScriptFixtureAccess*>(f)->frame(dt); }
-    static RGBA pixelOf(ScriptFixture* f, int x, int y) { return static_cast<ScriptFixtureAccess*>(f)->pixel(x, y); }
-};
-
-namespace {
 int fixtureFrame(lua_State* L)
 {
-    ScriptFixtureAccess::frameOf(s_fixture, luaL_optnumber(L, 1, 1.0 / 60.0));
+    s_fixture->scriptFrame(luaL_optnumber(L, 1, 1.0 / 60.0));
     return 0;
 }
 
 int fixturePixel(lua_State* L)
 {
-    const RGBA c = ScriptFixtureAccess::pixelOf(s_fixture, static_cast<int>(luaL_checkinteger(L, 1)),
+    const RGBA c = s_fixture->scriptPixel(static_cast<int>(luaL_checkinteger(L, 1)),
                                                 static_cast<int>(luaL_checkinteger(L, 2)));
     lua_pushinteger(L, c.r);
     lua_pushinteger(L, c.g);

@@ -31,6 +31,11 @@ class LuaStack;
 namespace rooktest {
 
 class ScriptFixture : public DirectorFixture {
+public:
+    // For the script helpers: one frame, and a pixel of the view.
+    void scriptFrame(double dt) { frame(dt); }
+    RGBA scriptPixel(int x, int y) { return pixel(x, y); }
+
 protected:
     void SetUp() override;
     void TearDown() override;
