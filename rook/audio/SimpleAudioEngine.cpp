@@ -50,6 +50,11 @@ void SimpleAudioEngine::end()
     s_audioStarted = false;
 }
 
+bool SimpleAudioEngine::isLiveInstance(const SimpleAudioEngine* engine)
+{
+    return engine && engine == s_facadeInstance;
+}
+
 SimpleAudioEngine::~SimpleAudioEngine() = default;
 
 void SimpleAudioEngine::preloadBackgroundMusic(const char* filePath)

@@ -11,6 +11,8 @@ public:
     static SimpleAudioEngine* getInstance();
     // Deletes the instance and ends the platform side.
     static void end();
+    // Whether `engine` is the instance alive now (a holder may keep one that has ended).
+    static bool isLiveInstance(const SimpleAudioEngine* engine);
 
     virtual void preloadBackgroundMusic(const char* filePath);
     virtual void playBackgroundMusic(const char* filePath, bool loop = false);

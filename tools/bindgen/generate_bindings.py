@@ -12,6 +12,11 @@ The table file holds one Python literal (a dict), read with ast.literal_eval:
     name    short name ("Node");  native: C++ class ("rook::Node")
     base    base script type name ("rk.Ref", or "" for none)
     ctor    optional: argument kinds of the "new" row (a public constructor)
+    nonref  optional: true for a class not derived from rook::Ref (pushed as a plain pointer,
+            read back with its own type)
+    alive   optional, with nonref: a function of the object pointer answering whether it is
+            still alive; a member call on an object that is not raises "invalid 'cobj'"
+    collector  optional: the C function that deletes objects registered for collection
     rows    list of [row, kind, signatures, result] or [row, kind, signatures, result, operation]
             kind: "method" or "static"; signatures: list of argument-kind lists, in the
             order tried; an argument kind starting with "?" is a trailing parameter with a
@@ -61,8 +66,11 @@ class Gen:
     def __init__(self, table):
         self.t = table
         self.natives = {}
+        self.nonref = set()
         for c in table['classes']:
             self.natives['%s.%s' % (table['module'], c['name'])] = c['native']
+            if c.get('nonref'):
+                self.nonref.add('%s.%s' % (table['module'], c['name']))
         for script, native in table.get('external', {}).items():
             self.natives[script] = native
         self.out = []
@@ -88,8 +96,9 @@ class Gen:
                     'static_cast<%s>(%s)' % (kind[5:], var))
         if kind.startswith('obj:'):
             native = self.native_of(kind[4:])
+            reader = 'luaconv_read_nonref_object' if kind[4:] in self.nonref else 'luaconv_read_object'
             return ('%s* %s = nullptr;' % (native, var),
-                    'luaconv_read_object(L, %d, "%s", &%s, "%s")' % (lo, kind[4:], var, message), var)
+                    '%s(L, %d, "%s", &%s, "%s")' % (reader, lo, kind[4:], var, message), var)
         if kind.startswith('vector:'):
             native = self.native_of(kind[7:])
             return ('rook::Vector<%s*> %s;' % (native, var),
@@ -107,12 +116,18 @@ class Gen:
             return ['%s;' % call, 'lua_settop(L, 1);']
         if kind == 'bool':
             return ['lua_pushboolean(L, %s);' % call]
-        if kind in ('int', 'uint', 'float', 'double', 'enum', 'ssize'):
+        if kind == 'enum':
+            return ['lua_pushnumber(L, static_cast<lua_Number>(static_cast<int>(%s)));' % call]
+        if kind in ('int', 'uint', 'float', 'double', 'ssize'):
             return ['lua_pushnumber(L, static_cast<lua_Number>(%s));' % call]
         if kind == 'string':
             return ['{ const std::string r = %s; lua_pushlstring(L, r.data(), r.size()); }' % call]
         if kind == 'cstr':
             return ['{ const char* r = %s; if (r) lua_pushstring(L, r); else lua_pushnil(L); }' % call]
+        if kind.startswith('obj:') and kind[4:] in self.nonref:
+            native = self.native_of(kind[4:])
+            return ['{ %s* r = %s; luaconv_push_nonref_object(L, "%s", r, r ? typeid(*r) : typeid(%s)); }'
+                    % (native, call, kind[4:], native)]
         if kind.startswith('obj:'):
             return ['luaconv_push_object(L, "%s", %s);' % (kind[4:], call)]
         if kind.startswith('vector:'):
@@ -136,7 +151,13 @@ class Gen:
         o = self.out
         o.append('int %s(lua_State* L)' % binding)
         o.append('{')
-        if kind == 'method':
+        if kind == 'method' and cls.get('nonref'):
+            alive = ' || !%s(cobj)' % cls['alive'] if 'alive' in cls else ''
+            o.append('    %s* cobj = nullptr;' % cls['native'])
+            o.append('    if (!luaconv_read_nonref_object(L, 1, "%s", &cobj) || !cobj%s)' % (script, alive))
+            o.append('        return luaL_error(L, "invalid \'cobj\' in function \'%%s\'", "%s");' % binding)
+            target = 'cobj->'
+        elif kind == 'method':
             o.append('    auto* cobj = luaconv_self<%s>(L, "%s", s_self_%s, "%s");' % (cls['native'], script, cls['name'], binding))
             target = 'cobj->'
         elif kind == 'static':
@@ -196,7 +217,9 @@ class Gen:
         o.append('namespace {')
         o.append('')
         for cls in t['classes']:
-            o.append('LuaSelfCache s_self_%s;' % cls['name'])
+            # Only member rows of classes derived from rook::Ref check their object with a cache.
+            if not cls.get('nonref') and any(row[1] == 'method' for row in cls.get('rows', [])):
+                o.append('LuaSelfCache s_self_%s;' % cls['name'])
         o.append('')
         registrations = []
         for cls in t['classes']:
@@ -216,8 +239,9 @@ class Gen:
             o.append('        {nullptr, nullptr},')
             o.append('    };')
             o.append('    luaconv_register_usertype(L, "%s.%s");' % (t['module'], cls['name']))
-            o.append('    luaconv_register_class(L, "%s", "%s.%s", "%s", rows, %d, &typeid(%s));' % (
-                cls['name'], t['module'], cls['name'], cls.get('base', ''), len(rows), cls['native']))
+            o.append('    luaconv_register_class(L, "%s", "%s.%s", "%s", rows, %d, &typeid(%s)%s);' % (
+                cls['name'], t['module'], cls['name'], cls.get('base', ''), len(rows), cls['native'],
+                ', ' + cls['collector'] if 'collector' in cls else ''))
             o.append('    return 1;')
             o.append('}')
             o.append('')

@@ -767,6 +767,14 @@ bool luaconv_read_ref(lua_State* L, int lo, const char* type, rook::Ref** out)
     return true;
 }
 
+bool luaconv_read_nonref(lua_State* L, int lo, const char* type, void** out)
+{
+    if (!L || !out || !luaconv_is_object(L, lo, type))
+        return false;
+    *out = lua_isnil(L, lo) ? nullptr : tolua_tousertype(L, lo, nullptr);
+    return true;
+}
+
 bool luaconv_read_ref_list(lua_State* L, int lo, const char* type, std::vector<rook::Ref*>* out)
 {
     if (!L || !out || !lua_istable(L, lo))

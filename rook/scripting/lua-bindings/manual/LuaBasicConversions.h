@@ -103,6 +103,20 @@ bool luaconv_read_object(lua_State* L, int lo, const char* type, T** out, const 
     return true;
 }
 
+// The same values for a bound class not derived from the engine's root class (pushed with
+// luaconv_push_nonref_object): the object pointer as the class's own type.
+bool luaconv_read_nonref(lua_State* L, int lo, const char* type, void** out);
+
+template <class T>
+bool luaconv_read_nonref_object(lua_State* L, int lo, const char* type, T** out, const char* funcName = "")
+{
+    void* object = nullptr;
+    if (!L || !out || !luaconv_read_nonref(L, lo, type, &object))
+        return false;
+    *out = static_cast<T*>(object);
+    return true;
+}
+
 // Elements 1..n that are objects of `type` (or a derived class) are appended (retained);
 // nil elements and other values are skipped. An object of another class is refused: the
 // reader stops with false (elements appended before it stay).

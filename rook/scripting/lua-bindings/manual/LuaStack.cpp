@@ -12,6 +12,7 @@
 #include "rook/foundation/legacy/Double.h"
 #include "rook/foundation/legacy/String.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "rook/scripting/lua-bindings/manual/LuaAudioManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"
 #include "rook/scripting/lua-bindings/manual/LuaCoreTypes.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
@@ -129,6 +130,8 @@ bool LuaStack::init()
     luaconv_native_type_map.clear();
     lua_rook_openCoreModule(_state);
     lua_rook_openCoreManual(_state);
+    registerSimpleAudioScriptModule(_state);
+    registerAudioEngineScriptModule(_state);
     toluafix_open_extras(_state);
     lua_rook_openScriptHandlerMgr(_state);
 

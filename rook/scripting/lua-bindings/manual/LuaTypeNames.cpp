@@ -32,9 +32,10 @@ void luaconv_register_usertype(lua_State* L, const char* scriptName)
 }
 
 void luaconv_register_class(lua_State* L, const char* shortName, const char* scriptName, const char* baseName,
-                            const LuaClassRow* rows, int rowCount, const std::type_info* native)
+                            const LuaClassRow* rows, int rowCount, const std::type_info* native,
+                            lua_CFunction collector)
 {
-    tolua_cclass(L, shortName, scriptName, baseName ? baseName : "", nullptr);
+    tolua_cclass(L, shortName, scriptName, baseName ? baseName : "", collector);
     tolua_beginmodule(L, shortName);
     for (int i = 0; i < rowCount; ++i)
         tolua_function(L, rows[i].name, rows[i].function);

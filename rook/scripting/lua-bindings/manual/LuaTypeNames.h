@@ -32,6 +32,9 @@ void luaconv_register_usertype(lua_State* L, const char* scriptName);
 // Inside an open module table (tolua_beginmodule), declares the class `shortName` with the
 // script type `scriptName` deriving from `baseName` (empty or null: no base), adds the rows
 // and enters it in the name maps when `native` is given. Both types must be registered
-// with luaconv_register_usertype before.
+// with luaconv_register_usertype before. A `collector` deletes the objects that were
+// registered for collection (tolua_register_gc) when scripts drop them; without one scripts
+// never delete an object.
 void luaconv_register_class(lua_State* L, const char* shortName, const char* scriptName, const char* baseName,
-                            const LuaClassRow* rows, int rowCount, const std::type_info* native);
+                            const LuaClassRow* rows, int rowCount, const std::type_info* native,
+                            lua_CFunction collector = nullptr);
