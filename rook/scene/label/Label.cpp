@@ -41,6 +41,8 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     _shadowColor4F = Color4F(0, 0, 0, 1);
+    // An outline asked for by a TrueType configuration alone is black.
+    _effectColorF = Color4F(0, 0, 0, 1);
 }
 
 Label::~Label()

@@ -203,6 +203,15 @@ TEST_F(LabelAtlasTest, LabelDrawsFromACharacterMapUntilGivenASystemFont)
     label->setScale(kZoom);
     show(label);
     expectCells({kCells[2], kCells[1], kCells[3]});
+    // Its letters come from the map's atlas like any atlas-drawn label's; one outside the map
+    // keeps its cell empty.
+    ASSERT_NE(label->getFontAtlas(), nullptr);
+    EXPECT_NE(label->getLetter(2), nullptr);
+    label->setString("2x3");
+    EXPECT_TRUE(label->getContentSize().equals(Size(3 * kCellSize, kCellSize)));
+    EXPECT_EQ(label->getLetter(1), nullptr);
+    frame();
+    expectCells({kCells[2], kBlack, kCells[3]});
 
     label->setSystemFontName("Arial");
     EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);

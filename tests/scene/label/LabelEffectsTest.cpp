@@ -65,6 +65,14 @@ TEST_F(LabelEffectsTest, OutlinedLabelIsWiderAndRingedInTheOutlineColour)
     EXPECT_GT(inkAll(isRed).count, 300);
     EXPECT_GT(inkAll(isWhite).count, 300);
 
+    // An outline asked for by the configuration alone is black.
+    Label* configured = Label::createWithTTF(TTFConfig(kLatinFont, 40, GlyphCollection::DYNAMIC, nullptr, false, 2),
+                                             "HOLA");
+    ASSERT_NE(configured, nullptr);
+    EXPECT_EQ(configured->getLabelEffectType(), LabelEffect::OUTLINE);
+    EXPECT_EQ(configured->getEffectColor(), Color4F(0, 0, 0, 1));
+    EXPECT_NEAR(configured->getContentSize().width, plainSize.width + 4, 0.5f);
+
     // Switching it off gives the plain label back.
     outlined->disableEffect(LabelEffect::OUTLINE);
     EXPECT_NEAR(outlined->getContentSize().width, plainSize.width, 0.5f);
