@@ -116,6 +116,10 @@ bool AudioPlayer::play2d()
                 break;
             if (_streaming) {
                 alSourceQueueBuffers(_alSource, STREAM_BUFFER_COUNT, _streamBuffers);
+                _streamPath = _cache->_fullPath;
+                _streamChunkFrames = _cache->_queBufferFrames;
+                _streamFormat = _cache->_alFormat;
+                _streamDuration = _cache->_duration;
                 // The file goes on right after the frames already queued.
                 const unsigned int firstFrame = STREAM_BUFFER_COUNT * _cache->_queBufferFrames;
                 _refillThread = new std::thread(&AudioPlayer::refillLoop, this, firstFrame);
@@ -145,9 +149,9 @@ void AudioPlayer::refillLoop(unsigned int firstFrame)
     AudioDecoder decoder;
     char* scratch = nullptr;
     do {
-        if (!decoder.openFile(_cache->_fullPath.c_str()))
+        if (!decoder.openFile(_streamPath.c_str()))
             break;
-        const uint32_t framesPerRefill = _cache->_queBufferFrames;
+        const uint32_t framesPerRefill = _streamChunkFrames;
         const uint32_t bytesPerFrame = decoder.getBytesPerFrame();
         scratch = static_cast<char*>(calloc(framesPerRefill, bytesPerFrame));
         if (!scratch)
@@ -168,8 +172,8 @@ void AudioPlayer::refillLoop(unsigned int firstFrame)
                         decoder.seek(static_cast<uint32_t>(_currentTime * decoder.getSampleRate()));
                     } else {
                         float time = _currentTime + STREAM_BUFFER_SECONDS;
-                        if (time > _cache->_duration)
-                            time = _loop ? 0.0f : _cache->_duration;
+                        if (time > _streamDuration)
+                            time = _loop ? 0.0f : _streamDuration;
                         _currentTime = time;
                     }
                     uint32_t framesRead = decoder.readExactFrames(framesPerRefill, scratch);
@@ -184,7 +188,7 @@ void AudioPlayer::refillLoop(unsigned int firstFrame)
                     }
                     ALuint buffer = 0;
                     alSourceUnqueueBuffers(_alSource, 1, &buffer);
-                    alBufferData(buffer, _cache->_alFormat, scratch, static_cast<ALsizei>(framesRead * bytesPerFrame),
+                    alBufferData(buffer, _streamFormat, scratch, static_cast<ALsizei>(framesRead * bytesPerFrame),
                                  static_cast<ALsizei>(decoder.getSampleRate()));
                     alSourceQueueBuffers(_alSource, 1, &buffer);
                 }

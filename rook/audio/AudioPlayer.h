@@ -75,6 +75,12 @@ private:
     std::atomic<bool> _wakeRequested{false};
     std::mutex _playMutex;
     unsigned int _playerId;
+    // What the refill thread needs of the cache, copied when the stream starts: the thread never
+    // touches the cache, which a finish callback may drop while the thread winds down.
+    std::string _streamPath;
+    uint32_t _streamChunkFrames = 0;
+    int _streamFormat = 0;
+    float _streamDuration = 0.0f;
 };
 
 } // namespace experimental

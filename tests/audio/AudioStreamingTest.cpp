@@ -54,9 +54,11 @@ TEST_F(AudioStreamingTest, LongFileStreamsWithoutGapsAndFinishesOnceOnTheEngineT
     std::thread::id callbackThread;
     const int id = AudioEngine::play2d(path);
     ASSERT_GE(id, 0);
-    AudioEngine::setFinishCallback(id, [&](int, const std::string&) {
+    AudioEngine::setFinishCallback(id, [&](int, const std::string& file) {
         ++calls;
         callbackThread = std::this_thread::get_id();
+        // The callback may drop the file's data while the stream's player winds down.
+        AudioEngine::uncache(file);
     });
     ASSERT_TRUE(runUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }));
     EXPECT_FLOAT_EQ(AudioEngine::getDuration(id), 3.0f);
