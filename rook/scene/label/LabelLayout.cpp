@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
 
 #include "rook/foundation/Director.h"
@@ -50,6 +51,32 @@ public:
     }
     void draw(Renderer*, const Mat4&, uint32_t) override {}
 
+    // A letter taken away by its own caller (removeFromParent) leaves its quad empty; the
+    // other letters keep their places, and the label forgets the sprite.
+    void removeChild(Node* child, bool cleanup) override
+    {
+        auto* letter = dynamic_cast<Sprite*>(child);
+        if (!letter || std::find(_children.begin(), _children.end(), child) == _children.end())
+            return;
+        const int64_t index = letter->getAtlasIndex();
+        if (index >= 0 && index < _textureAtlas->getTotalQuads()) {
+            SpriteQuad empty = _textureAtlas->getQuads()[index];
+            empty.tl.vertices = empty.bl.vertices = empty.tr.vertices = empty.br.vertices = Vec3(0, 0, 0);
+            _textureAtlas->updateQuad(&empty, index);
+        }
+        if (onLetterRemoved)
+            onLetterRemoved(letter);
+        letter->setBatchNode(nullptr);
+        Node::removeChild(letter, cleanup);
+    }
+    void removeAllChildrenWithCleanup(bool cleanup) override
+    {
+        while (!_children.empty())
+            removeChild(_children.back(), cleanup);
+    }
+
+    std::function<void(Sprite*)> onLetterRemoved;
+
     void adoptLetter(Sprite* letter, int64_t quadIndex)
     {
         letter->setBatchNode(this);
@@ -89,6 +116,13 @@ void Label::syncBatchNodes()
         if (!batch)
             return;
         batch->retain();
+        batch->onLetterRemoved = [this](Sprite* letter) {
+            for (auto it = _letterSprites.begin(); it != _letterSprites.end(); ++it)
+                if (it->second == letter) {
+                    _letterSprites.erase(it);
+                    return;
+                }
+        };
         Node::addChild(batch, 0, -1);
         _batchNodes.push_back(batch);
         // A new page decides the blending and whether colours are premultiplied.

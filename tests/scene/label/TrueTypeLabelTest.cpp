@@ -207,6 +207,14 @@ TEST_F(TrueTypeLabelTest, LettersBecomeSpritesThatMoveTheirOwnQuad)
     frame();
     EXPECT_LT(ink(box(label)).count, moved.count - 30);
 
+    // A letter its caller removes leaves a gap; the label lets go of the sprite.
+    Sprite* d = label->getLetter(5);
+    d->retain();
+    d->removeFromParent();
+    frame();
+    EXPECT_NE(label->getLetter(5), d);
+    d->release();
+
     // New text lays the letters out again; the sprite of a letter that stays follows it.
     label->setString("XY");
     frame();
