@@ -78,9 +78,6 @@ Rect getCascadeBoundingBox(Node* node)
     return box;
 }
 
-namespace {
-
-// The image held in the base64 text, or null (nothing leaks either way).
 Image* imageFromBase64(const char* base64String)
 {
     if (!base64String)
@@ -97,8 +94,6 @@ Image* imageFromBase64(const char* base64String)
     }
     return image;
 }
-
-} // namespace
 
 Sprite* createSpriteFromBase64Cached(const char* base64String, const char* key)
 {

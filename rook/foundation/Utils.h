@@ -11,6 +11,7 @@
 namespace rook {
 
 class Data;
+class Image;
 class Node;
 class Rect;
 class Sprite;
@@ -33,6 +34,10 @@ Node* findChild(Node* root, const std::string& name);
 
 // The world-space rectangle covering the node's content and that of its visible descendants.
 Rect getCascadeBoundingBox(Node* node);
+
+// The image (any decodable format, possibly gzip-compressed) held in the base64 text, retained
+// for the caller; null when the text does not decode to an image.
+Image* imageFromBase64(const char* base64String);
 
 // A new autoreleased sprite showing the image (any decodable format) held in the base64 text,
 // with nearest-neighbour sampling; the texture is not cached. Null when the text does not

@@ -22,6 +22,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"BitmapFont", fuzzBitmapFont},
         {"TrueTypeFont", fuzzTrueTypeFont},
         {"SoundEffectFile", fuzzSoundEffectFile},
+        {"ParticlePlist", fuzzParticlePlist},
     };
     return targets;
 }

@@ -56,6 +56,10 @@ int fuzzTrueTypeFont(const uint8_t* data, size_t size);
 // no extension, Ogg, MP3), the rest is the file.
 int fuzzSoundEffectFile(const uint8_t* data, size_t size);
 
+// Particle property lists through a quad particle system on a headless GL context, stepped
+// when it initialises.
+int fuzzParticlePlist(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);
