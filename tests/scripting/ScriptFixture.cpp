@@ -4,7 +4,13 @@
 
 #include "ios/Bundle.h"
 #include "ios/FileManager.h"
+#include "ios/MotionManager.h"
+#include "ios/View.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/EventKeyboard.h"
 #include "rook/foundation/XXTEA.h"
+#include "rook/platform-ios/RKEAGLView.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "tests/support/ImageEncoders.h"
@@ -119,6 +125,53 @@ int fixturePixel(lua_State* L)
     return 4;
 }
 
+// test.touch(phase, {id, x, y, id, x, y, ...}): fingers given to the view as the system would,
+// at points in scene coordinates (bottom-left origin).
+int fixtureTouch(lua_State* L)
+{
+    static const char* const phases[] = {"began", "moved", "ended", "cancelled", nullptr};
+    const int phase = luaL_checkoption(L, 1, nullptr, phases);
+    luaL_checktype(L, 2, LUA_TTABLE);
+    std::vector<ios::TouchPoint> points;
+    const int n = static_cast<int>(lua_objlen(L, 2));
+    for (int i = 1; i + 2 <= n; i += 3) {
+        ios::TouchPoint point;
+        lua_rawgeti(L, 2, i);
+        lua_rawgeti(L, 2, i + 1);
+        lua_rawgeti(L, 2, i + 2);
+        point.id = static_cast<intptr_t>(lua_tointeger(L, -3));
+        point.x = static_cast<float>(lua_tonumber(L, -2));
+        point.y = static_cast<float>(ScriptFixture::scriptViewHeight() - lua_tonumber(L, -1));
+        lua_pop(L, 3);
+        points.push_back(point);
+    }
+    ios::View* view = s_fixture->scriptView();
+    view->setMultipleTouchEnabled(true);
+    view->injectTouches(static_cast<ios::TouchPhase>(phase), points);
+    return 0;
+}
+
+// test.key(code, pressed): a key event (engine key code) through the director's dispatcher.
+int fixtureKey(lua_State* L)
+{
+    rook::EventKeyboard event(static_cast<rook::EventKeyboard::KeyCode>(luaL_checkinteger(L, 1)),
+                              lua_toboolean(L, 2) != 0);
+    rook::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    return 0;
+}
+
+// test.accelerate(x, y, z, timestamp): one sample from the motion sensor.
+int fixtureAccelerate(lua_State* L)
+{
+    ios::AccelerometerData sample;
+    sample.acceleration.x = luaL_checknumber(L, 1);
+    sample.acceleration.y = luaL_checknumber(L, 2);
+    sample.acceleration.z = luaL_checknumber(L, 3);
+    sample.timestamp = luaL_optnumber(L, 4, 0);
+    ios::MotionManager::injectAccelerometerSample(sample);
+    return 0;
+}
+
 // test.png(path, width, height, r, g, b): a solid opaque image in the bundle's src/.
 int fixturePng(lua_State* L)
 {
@@ -177,6 +230,9 @@ void ScriptFixture::SetUp()
         {"frame", fixtureFrame},
         {"pixel", fixturePixel},
         {"png", fixturePng},
+        {"touch", fixtureTouch},
+        {"key", fixtureKey},
+        {"accelerate", fixtureAccelerate},
         {nullptr, nullptr},
     };
     luaL_register(state, "test", helpers);

@@ -12,6 +12,9 @@
 //   test.frame([dt])                 one director frame
 //   test.pixel(x, y)                 r, g, b, a of the frame buffer (bottom-left origin)
 //   test.png(path, w, h, r, g, b)    a solid image in the bundle's src/
+//   test.touch(phase, {id, x, y, ...}) fingers through the view ("began", "moved", ...)
+//   test.key(code, pressed)          a key event through the director's dispatcher
+//   test.accelerate(x, y, z[, t])    an accelerometer sample from the motion sensor
 #pragma once
 
 #include <memory>
@@ -35,6 +38,8 @@ public:
     // For the script helpers: one frame, and a pixel of the view.
     void scriptFrame(double dt) { frame(dt); }
     RGBA scriptPixel(int x, int y) { return pixel(x, y); }
+    rook::RKEAGLView* scriptView() { return view; }
+    static int scriptViewHeight() { return kViewHeight; }
 
 protected:
     void SetUp() override;

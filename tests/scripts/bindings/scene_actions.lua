@@ -15,7 +15,7 @@ expect.eq(tolua.type(layer:getChildByTag(7)), "rk.Sprite", "a node result typed 
 expect.eq(tolua.type(sprite:getParent()), "rk.Layer", "parent type")
 expect.eq(layer:getChildrenCount(), 1, "children")
 sprite:setPosition(100, 100)
-expect.eq(sprite:getPosition(), {x = 100, y = 100}, "position")
+expect.eq({sprite:getPosition()}, {100, 100}, "position")
 expect.eq(sprite:getContentSize(), {width = 32, height = 32}, "size of the image")
 
 director:runWithScene(scene)
@@ -32,7 +32,7 @@ expect.eq(tolua.type(seq), "rk.Sequence", "sequence type")
 expect.eq(seq:getDuration(), 1, "sequence duration")
 sprite:runAction(seq)
 for _ = 1, 36 do test.frame(1 / 60) end
-expect.eq(sprite:getPosition(), {x = 300, y = 200}, "moved")
+expect.eq({sprite:getPosition()}, {300, 200}, "moved")
 r, g, b = test.pixel(300, 200)
 expect.truthy(r > 100 and g < 60, "still visible while fading " .. r .. "," .. g)
 for _ = 1, 40 do test.frame(1 / 60) end

@@ -1,51 +1,288 @@
-// Hand-written rows of core classes that the generated pattern cannot express.
-#include "rook/scene/actions/ActionInterval.h"
-#include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"
+// The registration of the hand-written rows: after the generated classes exist, each class
+// listed below gets its rows (a row of the same name as a generated one replaces it).
+#include "rook/foundation/Console.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/EventListenerAcceleration.h"
+#include "rook/foundation/EventListenerCustom.h"
+#include "rook/foundation/EventListenerKeyboard.h"
+#include "rook/foundation/EventListenerMouse.h"
+#include "rook/foundation/EventListenerTouch.h"
+#include "rook/foundation/Properties.h"
+#include "rook/foundation/Scheduler.h"
+#include "rook/platform-ios/Application.h"
+#include "rook/platform-ios/GLView.h"
+#include "rook/scene/AutoPolygon.h"
+#include "rook/scene/Camera.h"
+#include "rook/scene/LayerMultiplex.h"
+#include "rook/scene/PolygonInfo.h"
+#include "rook/scene/actions/ActionCamera.h"
+#include "rook/scene/actions/PropertyActions.h"
+#include "rook/scene/actions/SplineActions.h"
+#include "rook/scene/actions/grid/GridAction.h"
+#include "rook/scene/menu/Menu.h"
+#include "rook/scene/menu/MenuItemFont.h"
+#include "rook/scene/menu/MenuItemImage.h"
+#include "rook/scene/menu/MenuItemLabel.h"
+#include "rook/scene/menu/MenuItemSprite.h"
+#include "rook/scene/menu/MenuItemToggle.h"
 #include "rook/scripting/lua-bindings/manual/LuaCoreTypes.h"
+#include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
+#include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 
 namespace {
 
-// Sequence:create(a1, a2, ...) and Sequence:create({a1, a2, ...}); the same for Spawn.
-template <class T>
-int coreManualCreateActions(lua_State* L, const char* message)
+// Classes whose hand-written rows need them, declared here when the module lacks them (bases
+// first); a class the module already has is left as it is.
+const LuaManualClass kCoreManualClasses[] = {
+    {"EventDispatcher", "rk.EventDispatcher", "rk.Ref", &typeid(rook::EventDispatcher)},
+    {"EventListener", "rk.EventListener", "rk.Ref", &typeid(rook::EventListener)},
+    {"EventListenerKeyboard", "rk.EventListenerKeyboard", "rk.EventListener", &typeid(rook::EventListenerKeyboard)},
+    {"EventListenerTouchOneByOne", "rk.EventListenerTouchOneByOne", "rk.EventListener",
+     &typeid(rook::EventListenerTouchOneByOne)},
+    {"EventListenerTouchAllAtOnce", "rk.EventListenerTouchAllAtOnce", "rk.EventListener",
+     &typeid(rook::EventListenerTouchAllAtOnce)},
+    {"EventListenerMouse", "rk.EventListenerMouse", "rk.EventListener", &typeid(rook::EventListenerMouse)},
+    {"EventListenerCustom", "rk.EventListenerCustom", "rk.EventListener", &typeid(rook::EventListenerCustom)},
+    {"EventListenerAcceleration", "rk.EventListenerAcceleration", "rk.EventListener",
+     &typeid(rook::EventListenerAcceleration)},
+    {"Menu", "rk.Menu", "rk.Layer", &typeid(rook::Menu)},
+    {"MenuItemLabel", "rk.MenuItemLabel", "rk.MenuItem", &typeid(rook::MenuItemLabel)},
+    {"MenuItemFont", "rk.MenuItemFont", "rk.MenuItemLabel", &typeid(rook::MenuItemFont)},
+    {"MenuItemSprite", "rk.MenuItemSprite", "rk.MenuItem", &typeid(rook::MenuItemSprite)},
+    {"MenuItemImage", "rk.MenuItemImage", "rk.MenuItemSprite", &typeid(rook::MenuItemImage)},
+    {"MenuItemToggle", "rk.MenuItemToggle", "rk.MenuItem", &typeid(rook::MenuItemToggle)},
+    {"LayerMultiplex", "rk.LayerMultiplex", "rk.Layer", &typeid(rook::LayerMultiplex)},
+    {"CardinalSplineTo", "rk.CardinalSplineTo", "rk.ActionInterval", &typeid(rook::CardinalSplineTo)},
+    {"CardinalSplineBy", "rk.CardinalSplineBy", "rk.CardinalSplineTo", &typeid(rook::CardinalSplineBy)},
+    {"CatmullRomTo", "rk.CatmullRomTo", "rk.CardinalSplineTo", &typeid(rook::CatmullRomTo)},
+    {"CatmullRomBy", "rk.CatmullRomBy", "rk.CardinalSplineBy", &typeid(rook::CatmullRomBy)},
+    {"BezierBy", "rk.BezierBy", "rk.ActionInterval", &typeid(rook::BezierBy)},
+    {"BezierTo", "rk.BezierTo", "rk.BezierBy", &typeid(rook::BezierTo)},
+    {"ActionCamera", "rk.ActionCamera", "rk.ActionInterval", &typeid(rook::ActionCamera)},
+    {"OrbitCamera", "rk.OrbitCamera", "rk.ActionCamera", &typeid(rook::OrbitCamera)},
+    {"GridAction", "rk.GridAction", "rk.ActionInterval", &typeid(rook::GridAction)},
+    {"Console", "rk.Console", "rk.Ref", &typeid(rook::Console)},
+    {"Application", "rk.Application", "", &typeid(rook::Application)},
+    {"GLView", "rk.GLView", "rk.Ref", &typeid(rook::GLView)},
+    {"Camera", "rk.Camera", "rk.Node", &typeid(rook::Camera)},
+    {"Properties", "rk.Properties", "", nullptr},
+    {"AutoPolygon", "rk.AutoPolygon", "", nullptr},
+    {"PolygonInfo", "rk.PolygonInfo", "", nullptr},
+};
+
+// Rows of generated classes that scripts using the hand-written rows rely on; set only where
+// the class has no row of that name.
+int coreManualDirectorGetEventDispatcher(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    rook::Vector<rook::FiniteTimeAction*> actions;
-    bool ok = argc >= 1;
-    if (argc == 1 && lua_istable(L, 2))
-        ok = luaconv_read_object_vector(L, 2, "rk.FiniteTimeAction", &actions);
-    else
-        for (int i = 2; ok && i <= argc + 1; ++i) {
-            rook::FiniteTimeAction* action = nullptr;
-            ok = luaconv_read_object(L, i, "rk.FiniteTimeAction", &action) && action;
-            if (ok)
-                actions.pushBack(action);
-        }
-    if (!ok || actions.empty())
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", message, argc, 1);
-    luaconv_push_object(L, "rk.ActionInterval", T::create(actions));
+    auto* director = manual_object_as<rook::Director>(L, 1);
+    if (!director)
+        director = rook::Director::getInstance();
+    luaconv_push_object(L, "rk.EventDispatcher", director->getEventDispatcher());
     return 1;
 }
 
-int lua_rook_Sequence_create(lua_State* L) { return coreManualCreateActions<rook::Sequence>(L, "rk.Sequence:create"); }
-int lua_rook_Spawn_create(lua_State* L) { return coreManualCreateActions<rook::Spawn>(L, "rk.Spawn:create"); }
-
-void coreManualAddRow(lua_State* L, const char* type, const char* row, lua_CFunction f)
+int coreManualDirectorGetOpenGLView(lua_State* L)
 {
-    luaL_getmetatable(L, type);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, row);
-        lua_pushcfunction(L, f);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
+    luaconv_push_object(L, "rk.GLView", rook::Director::getInstance()->getOpenGLView());
+    return 1;
 }
+
+int coreManualDirectorGetConsole(lua_State* L)
+{
+    luaconv_push_object(L, "rk.Console", rook::Director::getInstance()->getConsole());
+    return 1;
+}
+
+int coreManualDispatcherAddSceneGraph(lua_State* L)
+{
+    auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
+    auto* listener = manual_object_as<rook::EventListener>(L, 2);
+    auto* node = manual_object_as<rook::Node>(L, 3);
+    if (!dispatcher || !listener || !node)
+        return luaconv_invalid_arguments(L, "lua_rook_EventDispatcher_addEventListenerWithSceneGraphPriority");
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
+    return manual_self(L);
+}
+
+int coreManualDispatcherAddFixed(lua_State* L)
+{
+    auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
+    auto* listener = manual_object_as<rook::EventListener>(L, 2);
+    if (!dispatcher || !listener || !lua_isnumber(L, 3))
+        return luaconv_invalid_arguments(L, "lua_rook_EventDispatcher_addEventListenerWithFixedPriority");
+    dispatcher->addEventListenerWithFixedPriority(listener, static_cast<int>(lua_tonumber(L, 3)));
+    return manual_self(L);
+}
+
+int coreManualDispatcherRemove(lua_State* L)
+{
+    auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
+    if (auto* listener = manual_object_as<rook::EventListener>(L, 2); dispatcher && listener)
+        dispatcher->removeEventListener(listener);
+    return manual_self(L);
+}
+
+int coreManualDispatcherDispatchEvent(lua_State* L)
+{
+    auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
+    if (auto* event = manual_object_as<rook::Event>(L, 2); dispatcher && event)
+        dispatcher->dispatchEvent(event);
+    return manual_self(L);
+}
+
+int coreManualDispatcherDispatchCustom(lua_State* L)
+{
+    auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
+    if (dispatcher && lua_isstring(L, 2))
+        dispatcher->dispatchCustomEvent(lua_tostring(L, 2));
+    return manual_self(L);
+}
+
+int coreManualSetSwallowTouches(lua_State* L)
+{
+    if (auto* listener = manual_object_as<rook::EventListenerTouchOneByOne>(L, 1))
+        listener->setSwallowTouches(lua_toboolean(L, 2) != 0);
+    return manual_self(L);
+}
+
+int coreManualIsSwallowTouches(lua_State* L)
+{
+    auto* listener = manual_object_as<rook::EventListenerTouchOneByOne>(L, 1);
+    lua_pushboolean(L, listener && listener->isSwallowTouches());
+    return 1;
+}
+
+struct CoreManualRow {
+    const char* type;
+    const char* row;
+    lua_CFunction function;
+};
+
+const CoreManualRow kCoreManualFallbackRows[] = {
+    {"rk.Director", "getEventDispatcher", coreManualDirectorGetEventDispatcher},
+    {"rk.Director", "getOpenGLView", coreManualDirectorGetOpenGLView},
+    {"rk.Director", "getConsole", coreManualDirectorGetConsole},
+    {"rk.EventDispatcher", "addEventListenerWithSceneGraphPriority", coreManualDispatcherAddSceneGraph},
+    {"rk.EventDispatcher", "addEventListenerWithFixedPriority", coreManualDispatcherAddFixed},
+    {"rk.EventDispatcher", "removeEventListener", coreManualDispatcherRemove},
+    {"rk.EventDispatcher", "dispatchEvent", coreManualDispatcherDispatchEvent},
+    {"rk.EventDispatcher", "dispatchCustomEvent", coreManualDispatcherDispatchCustom},
+    {"rk.EventListenerTouchOneByOne", "setSwallowTouches", coreManualSetSwallowTouches},
+    {"rk.EventListenerTouchOneByOne", "isSwallowTouches", coreManualIsSwallowTouches},
+};
+
+// The hand-written rows, class by class in registration order.
+const CoreManualRow kCoreManualRows[] = {
+    {"rk.Node", "registerScriptHandler", tolua_rook_Node_registerScriptHandler},
+    {"rk.Node", "unregisterScriptHandler", tolua_rook_Node_unregisterScriptHandler},
+    {"rk.Node", "scheduleUpdateWithPriorityLua", tolua_rook_Node_scheduleUpdateWithPriorityLua},
+    {"rk.Node", "unscheduleUpdate", tolua_rook_Node_unscheduleUpdate},
+    {"rk.Node", "getPosition", tolua_rook_Node_getPosition},
+    {"rk.Node", "setContentSize", tolua_rook_Node_setContentSize},
+    {"rk.Node", "setAnchorPoint", tolua_rook_Node_setAnchorPoint},
+    {"rk.Node", "enumerateChildren", tolua_rook_Node_enumerateChildren},
+    {"rk.Node", "setAdditionalTransform", tolua_rook_Node_setAdditionalTransform},
+    {"rk.Node", "setRotationQuat", tolua_rook_Node_setRotationQuat},
+    {"rk.Layer", "registerScriptTouchHandler", tolua_rook_Layer_registerScriptTouchHandler},
+    {"rk.Layer", "unregisterScriptTouchHandler", tolua_rook_Layer_unregisterScriptTouchHandler},
+    {"rk.Layer", "registerScriptKeypadHandler", tolua_rook_Layer_registerScriptKeypadHandler},
+    {"rk.Layer", "unregisterScriptKeypadHandler", tolua_rook_Layer_unregisterScriptKeypadHandler},
+    {"rk.Layer", "registerScriptAccelerateHandler", tolua_rook_Layer_registerScriptAccelerateHandler},
+    {"rk.Layer", "unregisterScriptAccelerateHandler", tolua_rook_Layer_unregisterScriptAccelerateHandler},
+    {"rk.Layer", "setTouchEnabled", tolua_rook_Layer_setTouchEnabled},
+    {"rk.Layer", "isTouchEnabled", tolua_rook_Layer_isTouchEnabled},
+    {"rk.Layer", "setTouchMode", tolua_rook_Layer_setTouchMode},
+    {"rk.Layer", "getTouchMode", tolua_rook_Layer_getTouchMode},
+    {"rk.Layer", "setSwallowsTouches", tolua_rook_Layer_setSwallowsTouches},
+    {"rk.Layer", "isSwallowsTouches", tolua_rook_Layer_isSwallowsTouches},
+    {"rk.Layer", "setKeyboardEnabled", tolua_rook_Layer_setKeyboardEnabled},
+    {"rk.Layer", "isKeyboardEnabled", tolua_rook_Layer_isKeyboardEnabled},
+    {"rk.Layer", "setAccelerometerEnabled", tolua_rook_Layer_setAccelerometerEnabled},
+    {"rk.Layer", "isAccelerometerEnabled", tolua_rook_Layer_isAccelerometerEnabled},
+    {"rk.Layer", "setAccelerometerInterval", tolua_rook_Layer_setAccelerometerInterval},
+    {"rk.MenuItem", "registerScriptTapHandler", tolua_rook_MenuItem_registerScriptTapHandler},
+    {"rk.MenuItem", "unregisterScriptTapHandler", tolua_rook_MenuItem_unregisterScriptTapHandler},
+    {"rk.MenuItemImage", "create", tolua_rook_MenuItemImage_create},
+    {"rk.MenuItemLabel", "create", tolua_rook_MenuItemLabel_create},
+    {"rk.MenuItemFont", "create", tolua_rook_MenuItemFont_create},
+    {"rk.MenuItemSprite", "create", tolua_rook_MenuItemSprite_create},
+    {"rk.MenuItemToggle", "create", tolua_rook_MenuItemToggle_create},
+    {"rk.Menu", "create", tolua_rook_Menu_create},
+    {"rk.Menu", "alignItemsInRows", tolua_rook_Menu_alignItemsInRows},
+    {"rk.Menu", "alignItemsInColumns", tolua_rook_Menu_alignItemsInColumns},
+    {"rk.Scheduler", "scheduleScriptFunc", tolua_rook_Scheduler_scheduleScriptFunc},
+    {"rk.Scheduler", "unscheduleScriptEntry", tolua_rook_Scheduler_unscheduleScriptEntry},
+    {"rk.Sequence", "create", tolua_rook_Sequence_create},
+    {"rk.CallFunc", "create", tolua_rook_CallFunc_create},
+    {"rk.Spawn", "create", tolua_rook_Spawn_create},
+    {"rk.CardinalSplineBy", "create", tolua_rook_CardinalSplineBy_create},
+    {"rk.CatmullRomBy", "create", tolua_rook_CatmullRomBy_create},
+    {"rk.CatmullRomTo", "create", tolua_rook_CatmullRomTo_create},
+    {"rk.BezierBy", "create", tolua_rook_BezierBy_create},
+    {"rk.BezierTo", "create", tolua_rook_BezierTo_create},
+    {"rk.Sprite", "initWithPolygon", tolua_rook_Sprite_initWithPolygon},
+    {"rk.Sprite", "setPolygonInfo", tolua_rook_Sprite_setPolygonInfo},
+    {"rk.Sprite", "create", tolua_rook_Sprite_create},
+    {"rk.LayerMultiplex", "create", tolua_rook_LayerMultiplex_create},
+    {"rk.ActionCamera", "reverse", tolua_rook_ActionCamera_reverse},
+    {"rk.GridAction", "reverse", tolua_rook_GridAction_reverse},
+    {"rk.OrbitCamera", "sphericalRadius", tolua_rook_OrbitCamera_sphericalRadius},
+    {"rk.Application", "isIOS64bit", tolua_rook_Application_isIOS64bit},
+    {"rk.Application", "is64BitIOSDevice", tolua_rook_Application_is64BitIOSDevice},
+    {"rk.GLView", "getAllTouches", tolua_rook_GLView_getAllTouches},
+    {"rk.Camera", "unproject", tolua_rook_Camera_unproject},
+    {"rk.Properties", "createNonRefCounted", tolua_rook_Properties_createNonRefCounted},
+    {"rk.Properties", ".collector", tolua_rook_Properties_collect},
+    {"rk.AutoPolygon", "generatePolygon", tolua_rook_AutoPolygon_generatePolygon},
+    {"rk.AutoPolygon", ".collector", tolua_rook_AutoPolygon_collect},
+    {"rk.PolygonInfo", ".collector", tolua_rook_PolygonInfo_collect},
+    {"rk.EventListenerKeyboard", "create", tolua_rook_EventListenerKeyboard_create},
+    {"rk.EventListenerKeyboard", "registerScriptHandler", tolua_rook_EventListenerKeyboard_registerScriptHandler},
+    {"rk.EventListenerKeyboard", "clone", tolua_rook_EventListenerKeyboard_clone},
+    {"rk.EventListenerTouchOneByOne", "create", tolua_rook_EventListenerTouchOneByOne_create},
+    {"rk.EventListenerTouchOneByOne", "registerScriptHandler",
+     tolua_rook_EventListenerTouchOneByOne_registerScriptHandler},
+    {"rk.EventListenerTouchOneByOne", "clone", tolua_rook_EventListenerTouchOneByOne_clone},
+    {"rk.EventListenerTouchAllAtOnce", "create", tolua_rook_EventListenerTouchAllAtOnce_create},
+    {"rk.EventListenerTouchAllAtOnce", "registerScriptHandler",
+     tolua_rook_EventListenerTouchAllAtOnce_registerScriptHandler},
+    {"rk.EventListenerTouchAllAtOnce", "clone", tolua_rook_EventListenerTouchAllAtOnce_clone},
+    {"rk.EventListenerMouse", "create", tolua_rook_EventListenerMouse_create},
+    {"rk.EventListenerMouse", "registerScriptHandler", tolua_rook_EventListenerMouse_registerScriptHandler},
+    {"rk.EventListenerMouse", "clone", tolua_rook_EventListenerMouse_clone},
+    {"rk.EventListenerCustom", "create", tolua_rook_EventListenerCustom_create},
+    {"rk.EventListenerAcceleration", "create", tolua_rook_EventListenerAcceleration_create},
+};
 
 } // namespace
 
-int lua_rook_openCoreManual(lua_State* L)
+int lua_rook_addCoreManualMethods(lua_State* L)
 {
-    coreManualAddRow(L, "rk.Sequence", "create", lua_rook_Sequence_create);
-    coreManualAddRow(L, "rk.Spawn", "create", lua_rook_Spawn_create);
-    return 1;
+    if (!L)
+        return 0;
+    manual_ensure_classes(L, kCoreManualClasses, static_cast<int>(sizeof(kCoreManualClasses) / sizeof(kCoreManualClasses[0])));
+    for (const CoreManualRow& row : kCoreManualFallbackRows)
+        manual_set_missing_row(L, row.type, row.row, row.function);
+    for (const CoreManualRow& row : kCoreManualRows)
+        manual_set_row(L, row.type, row.row, row.function);
+    lua_rook_addPolygonInfoFields(L);
+    return 0;
+}
+
+int lua_rook_openUtilsModule(lua_State* L)
+{
+    if (!L)
+        return 0;
+    tolua_open(L);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_module(L, "rk", 0);
+    tolua_beginmodule(L, "rk");
+    tolua_beginmodule(L, "EventDispatcher");
+    tolua_function(L, "addCustomEventListener", tolua_rook_EventDispatcher_addCustomEventListener);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    return 0;
 }

@@ -6,5 +6,8 @@ struct lua_State;
 // Registers the module table "rk" and its classes (types, bases, rows) and enters them in
 // the name maps. Returns 1.
 int lua_rook_openCoreModule(lua_State* L);
-// The hand-written rows of the core classes (variadic action constructors). Returns 1.
-int lua_rook_openCoreManual(lua_State* L);
+// Adds the hand-written rows to the core classes (after the generated registration).
+// Returns 0; does nothing for a null state.
+int lua_rook_addCoreManualMethods(lua_State* L);
+// The table "rk.utils" and the dispatcher's "addCustomEventListener". Returns 0.
+int lua_rook_openUtilsModule(lua_State* L);

@@ -129,7 +129,8 @@ bool LuaStack::init()
     ++luaconv_state_generation;
     luaconv_native_type_map.clear();
     lua_rook_openCoreModule(_state);
-    lua_rook_openCoreManual(_state);
+    lua_rook_addCoreManualMethods(_state);
+    lua_rook_openUtilsModule(_state);
     registerSimpleAudioScriptModule(_state);
     registerAudioEngineScriptModule(_state);
     toluafix_open_extras(_state);

@@ -1,0 +1,95 @@
+// The hand-written rows of the core classes, by topic file; registered into the class tables
+// by lua_rook_addCoreManualMethods.
+#pragma once
+
+struct lua_State;
+
+// Node, sprite, view, camera, application, property and polygon rows.
+int tolua_rook_Node_registerScriptHandler(lua_State* L);
+int tolua_rook_Node_unregisterScriptHandler(lua_State* L);
+int tolua_rook_Node_scheduleUpdateWithPriorityLua(lua_State* L);
+int tolua_rook_Node_unscheduleUpdate(lua_State* L);
+int tolua_rook_Node_getPosition(lua_State* L);
+int tolua_rook_Node_setContentSize(lua_State* L);
+int tolua_rook_Node_setAnchorPoint(lua_State* L);
+int tolua_rook_Node_enumerateChildren(lua_State* L);
+int tolua_rook_Node_setAdditionalTransform(lua_State* L);
+int tolua_rook_Node_setRotationQuat(lua_State* L);
+int tolua_rook_Sprite_initWithPolygon(lua_State* L);
+int tolua_rook_Sprite_setPolygonInfo(lua_State* L);
+int tolua_rook_Sprite_create(lua_State* L);
+int tolua_rook_Application_isIOS64bit(lua_State* L);
+int tolua_rook_Application_is64BitIOSDevice(lua_State* L);
+int tolua_rook_GLView_getAllTouches(lua_State* L);
+int tolua_rook_Camera_unproject(lua_State* L);
+int tolua_rook_Properties_createNonRefCounted(lua_State* L);
+int tolua_rook_AutoPolygon_generatePolygon(lua_State* L);
+int tolua_rook_Properties_collect(lua_State* L);
+int tolua_rook_AutoPolygon_collect(lua_State* L);
+int tolua_rook_PolygonInfo_collect(lua_State* L);
+// Declares the fields "rect" and "filename" of "rk.PolygonInfo".
+void lua_rook_addPolygonInfoFields(lua_State* L);
+
+// Layer input rows.
+int tolua_rook_Layer_registerScriptTouchHandler(lua_State* L);
+int tolua_rook_Layer_unregisterScriptTouchHandler(lua_State* L);
+int tolua_rook_Layer_registerScriptKeypadHandler(lua_State* L);
+int tolua_rook_Layer_unregisterScriptKeypadHandler(lua_State* L);
+int tolua_rook_Layer_registerScriptAccelerateHandler(lua_State* L);
+int tolua_rook_Layer_unregisterScriptAccelerateHandler(lua_State* L);
+int tolua_rook_Layer_setTouchEnabled(lua_State* L);
+int tolua_rook_Layer_isTouchEnabled(lua_State* L);
+int tolua_rook_Layer_setTouchMode(lua_State* L);
+int tolua_rook_Layer_getTouchMode(lua_State* L);
+int tolua_rook_Layer_setSwallowsTouches(lua_State* L);
+int tolua_rook_Layer_isSwallowsTouches(lua_State* L);
+int tolua_rook_Layer_setKeyboardEnabled(lua_State* L);
+int tolua_rook_Layer_isKeyboardEnabled(lua_State* L);
+int tolua_rook_Layer_setAccelerometerEnabled(lua_State* L);
+int tolua_rook_Layer_isAccelerometerEnabled(lua_State* L);
+int tolua_rook_Layer_setAccelerometerInterval(lua_State* L);
+
+// Menus and the multiplex layer.
+int tolua_rook_MenuItem_registerScriptTapHandler(lua_State* L);
+int tolua_rook_MenuItem_unregisterScriptTapHandler(lua_State* L);
+int tolua_rook_MenuItemImage_create(lua_State* L);
+int tolua_rook_MenuItemLabel_create(lua_State* L);
+int tolua_rook_MenuItemFont_create(lua_State* L);
+int tolua_rook_MenuItemSprite_create(lua_State* L);
+int tolua_rook_MenuItemToggle_create(lua_State* L);
+int tolua_rook_Menu_create(lua_State* L);
+int tolua_rook_Menu_alignItemsInRows(lua_State* L);
+int tolua_rook_Menu_alignItemsInColumns(lua_State* L);
+int tolua_rook_LayerMultiplex_create(lua_State* L);
+
+// Scheduler and actions.
+int tolua_rook_Scheduler_scheduleScriptFunc(lua_State* L);
+int tolua_rook_Scheduler_unscheduleScriptEntry(lua_State* L);
+int tolua_rook_Sequence_create(lua_State* L);
+int tolua_rook_CallFunc_create(lua_State* L);
+int tolua_rook_Spawn_create(lua_State* L);
+int tolua_rook_CardinalSplineBy_create(lua_State* L);
+int tolua_rook_CatmullRomBy_create(lua_State* L);
+int tolua_rook_CatmullRomTo_create(lua_State* L);
+int tolua_rook_BezierBy_create(lua_State* L);
+int tolua_rook_BezierTo_create(lua_State* L);
+int tolua_rook_ActionCamera_reverse(lua_State* L);
+int tolua_rook_GridAction_reverse(lua_State* L);
+int tolua_rook_OrbitCamera_sphericalRadius(lua_State* L);
+
+// Event listeners.
+int tolua_rook_EventListenerKeyboard_create(lua_State* L);
+int tolua_rook_EventListenerKeyboard_registerScriptHandler(lua_State* L);
+int tolua_rook_EventListenerKeyboard_clone(lua_State* L);
+int tolua_rook_EventListenerTouchOneByOne_create(lua_State* L);
+int tolua_rook_EventListenerTouchOneByOne_registerScriptHandler(lua_State* L);
+int tolua_rook_EventListenerTouchOneByOne_clone(lua_State* L);
+int tolua_rook_EventListenerTouchAllAtOnce_create(lua_State* L);
+int tolua_rook_EventListenerTouchAllAtOnce_registerScriptHandler(lua_State* L);
+int tolua_rook_EventListenerTouchAllAtOnce_clone(lua_State* L);
+int tolua_rook_EventListenerMouse_create(lua_State* L);
+int tolua_rook_EventListenerMouse_registerScriptHandler(lua_State* L);
+int tolua_rook_EventListenerMouse_clone(lua_State* L);
+int tolua_rook_EventListenerCustom_create(lua_State* L);
+int tolua_rook_EventListenerAcceleration_create(lua_State* L);
+int tolua_rook_EventDispatcher_addCustomEventListener(lua_State* L);

@@ -1,0 +1,107 @@
+#include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
+
+#include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+
+int manual_wrong_count(lua_State* L, const char* format, const char* message, int argc, int expected)
+{
+    return luaL_error(L, format, message, argc, expected);
+}
+
+rook::Ref* manual_ref(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return nullptr;
+    return static_cast<rook::Ref*>(tolua_tousertype(L, index, nullptr));
+}
+
+bool manual_truth(lua_State* L, int index, bool def)
+{
+    if (index > lua_gettop(L))
+        return def;
+    return lua_toboolean(L, index) != 0;
+}
+
+double manual_number(lua_State* L, int index, double def)
+{
+    if (index > lua_gettop(L))
+        return def;
+    return lua_tonumber(L, index);
+}
+
+const char* manual_string(lua_State* L, int index, const char* def)
+{
+    if (index <= lua_gettop(L) && (lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER))
+        return lua_tostring(L, index);
+    return def;
+}
+
+void manual_release_handler(int handler)
+{
+    if (rook::LuaEngine* engine = rook::LuaEngine::peekInstance())
+        engine->removeScriptHandler(handler);
+}
+
+void manual_ensure_classes(lua_State* L, const LuaManualClass* classes, int count)
+{
+    tolua_open(L);
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_module(L, "rk", 0);
+    tolua_beginmodule(L, "rk");
+    for (int i = 0; i < count; ++i) {
+        const LuaManualClass& c = classes[i];
+        luaL_getmetatable(L, c.scriptName);
+        const bool known = lua_istable(L, -1);
+        lua_pop(L, 1);
+        if (known)
+            continue;
+        luaconv_register_usertype(L, c.scriptName);
+        luaconv_register_class(L, c.shortName, c.scriptName, c.baseName, nullptr, 0, c.native);
+    }
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+}
+
+namespace {
+void manualSetRowAt(lua_State* L, const char* row, lua_CFunction f)
+{
+    lua_pushstring(L, row);
+    lua_pushcfunction(L, f);
+    lua_rawset(L, -3);
+}
+} // namespace
+
+void manual_set_row(lua_State* L, const char* type, const char* row, lua_CFunction f)
+{
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1))
+        manualSetRowAt(L, row, f);
+    lua_pop(L, 1);
+}
+
+void manual_set_missing_row(lua_State* L, const char* type, const char* row, lua_CFunction f)
+{
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, row);
+        lua_rawget(L, -2);
+        const bool present = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (!present)
+            manualSetRowAt(L, row, f);
+    }
+    lua_pop(L, 1);
+}
+
+void manual_wrap_row(lua_State* L, const char* type, const char* row, lua_CFunction f)
+{
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, row);
+        lua_pushstring(L, row);
+        lua_rawget(L, -3);
+        lua_pushcclosure(L, f, 1);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
