@@ -13,3 +13,5 @@ TEST_F(ScriptFixture, MenuTapsAndCreators) { EXPECT_SCRIPT_OK(runScript("handwri
 TEST_F(ScriptFixture, ScriptTimersCallFuncAndActionLists) { EXPECT_SCRIPT_OK(runScript("handwritten/timers_actions.lua")); }
 
 TEST_F(ScriptFixture, ScriptListenersAndClones) { EXPECT_SCRIPT_OK(runScript("handwritten/listeners.lua")); }
+
+TEST_F(ScriptFixture, GLNodeDrawsThroughTheGLTable) { EXPECT_SCRIPT_OK(runScript("handwritten/gl_node.lua")); }

@@ -11,3 +11,7 @@ int lua_rook_openCoreModule(lua_State* L);
 int lua_rook_addCoreManualMethods(lua_State* L);
 // The table "rk.utils" and the dispatcher's "addCustomEventListener". Returns 0.
 int lua_rook_openUtilsModule(lua_State* L);
+// The script table "gl", the class "rk.GLNode" and the table "rk.DrawPrimitives". Returns 1.
+int lua_rook_openOpenGLModule(lua_State* L);
+// The draw-handler rows of "rk.GLNode". Returns 1 (0 for a null state).
+int lua_rook_addGLNodeScriptHandlers(lua_State* L);

@@ -129,8 +129,10 @@ bool LuaStack::init()
     ++luaconv_state_generation;
     luaconv_native_type_map.clear();
     lua_rook_openCoreModule(_state);
+    lua_rook_openOpenGLModule(_state);
     lua_rook_addCoreManualMethods(_state);
     lua_rook_openUtilsModule(_state);
+    lua_rook_addGLNodeScriptHandlers(_state);
     registerSimpleAudioScriptModule(_state);
     registerAudioEngineScriptModule(_state);
     toluafix_open_extras(_state);
