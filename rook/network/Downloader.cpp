@@ -14,21 +14,22 @@ Downloader::Downloader() : Downloader(DownloaderHints()) {}
 Downloader::Downloader(const DownloaderHints& hints)
 {
     _impl.reset(new DownloaderApple(hints));
+    // Each callback is called through a copy: it may destroy this downloader.
     _impl->progressCallback = [this](const DownloadTask& task, int64_t bytesReceived, int64_t totalBytesReceived,
                                      int64_t totalBytesExpected, IDownloaderImpl::TransferDataToBuffer) {
-        if (onTaskProgress)
-            onTaskProgress(task, bytesReceived, totalBytesReceived, totalBytesExpected);
+        if (auto callback = onTaskProgress)
+            callback(task, bytesReceived, totalBytesReceived, totalBytesExpected);
     };
     _impl->finishCallback = [this](const DownloadTask& task, int errorCode, int errorCodeInternal,
                                    const std::string& errorStr, std::vector<unsigned char>& data) {
         if (errorCode != DownloadTask::ERROR_NONE) {
-            if (onTaskError)
-                onTaskError(task, errorCode, errorCodeInternal, errorStr);
+            if (auto callback = onTaskError)
+                callback(task, errorCode, errorCodeInternal, errorStr);
         } else if (!task.storagePath.empty()) {
-            if (onFileTaskSuccess)
-                onFileTaskSuccess(task);
-        } else if (onDataTaskSuccess) {
-            onDataTaskSuccess(task, data);
+            if (auto callback = onFileTaskSuccess)
+                callback(task);
+        } else if (auto callback = onDataTaskSuccess) {
+            callback(task, data);
         }
     };
 }

@@ -23,6 +23,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"TrueTypeFont", fuzzTrueTypeFont},
         {"SoundEffectFile", fuzzSoundEffectFile},
         {"ParticlePlist", fuzzParticlePlist},
+        {"Manifest", fuzzManifest},
     };
     return targets;
 }

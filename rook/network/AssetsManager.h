@@ -1,0 +1,103 @@
+// The single-package updater: fetches a small version file, compares its text with the version
+// installed last and, when they differ, downloads one zip package, unpacks it into the storage
+// directory on a worker thread, records the new version in the user defaults and puts the
+// storage directory first on the search paths. It reports to a delegate (error with a code,
+// progress in percent, success). A node that scripts may add to a scene; it draws nothing.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "rook/scene/Node.h"
+
+namespace rook {
+
+namespace network {
+class Downloader;
+} // namespace network
+
+namespace extension {
+
+class AssetsManagerDelegateProtocol {
+public:
+    virtual ~AssetsManagerDelegateProtocol() {}
+    virtual void notifyError(int code) = 0;
+    virtual void notifyProgress(int percent) = 0;
+    virtual void notifySuccess() = 0;
+};
+
+class AssetsManager : public Node {
+public:
+    enum ErrorCode {
+        FILE_FAILED = 0,      // the downloaded package could not be placed
+        NETWORK_FAILED = 1,   // a download failed
+        ALREADY_CURRENT = 2,  // the version file names the installed version
+        UNZIP_FAILED = 3,
+    };
+
+    static const char* const KEY_OF_VERSION;
+    static const char* const KEY_OF_DOWNLOADED_VERSION;
+    static const char* const TEMP_PACKAGE_FILE_NAME;
+
+    using ErrorCallback = std::function<void(int errorCode)>;
+    using ProgressCallback = std::function<void(int percent)>;
+    using SuccessCallback = std::function<void()>;
+
+    // Null texts are taken as empty; the storage path gets a trailing "/".
+    AssetsManager(const char* packageUrl = nullptr, const char* versionFileUrl = nullptr,
+                  const char* storagePath = nullptr);
+    ~AssetsManager() override;
+
+    // A manager reporting to the three functions; autoreleased.
+    static AssetsManager* create(const char* packageUrl, const char* versionFileUrl, const char* storagePath,
+                                 const ErrorCallback& errorCallback, const ProgressCallback& progressCallback,
+                                 const SuccessCallback& successCallback);
+
+    // Starts an update; false when there is no version-file URL or an update is running.
+    virtual bool checkUpdate();
+    // Does nothing: checkUpdate runs the whole update.
+    virtual void update();
+
+    // The installed version ("" when none).
+    std::string getVersion();
+    void deleteVersion();
+
+    void setDelegate(AssetsManagerDelegateProtocol* delegate) { _delegate = delegate; }
+    AssetsManagerDelegateProtocol* getDelegate() const { return _delegate; }
+
+    void setStoragePath(const char* storagePath);
+    const char* getStoragePath() const { return _storagePath.c_str(); }
+    void setPackageUrl(const char* packageUrl) { _packageUrl = packageUrl ? packageUrl : ""; }
+    const char* getPackageUrl() const { return _packageUrl.c_str(); }
+    void setVersionFileUrl(const char* versionFileUrl) { _versionFileUrl = versionFileUrl ? versionFileUrl : ""; }
+    const char* getVersionFileUrl() const { return _versionFileUrl.c_str(); }
+    // Stored only: transfers use the downloader's own time-out.
+    void setConnectionTimeout(unsigned int timeout) { _connectionTimeout = timeout; }
+    unsigned int getConnectionTimeout() const { return _connectionTimeout; }
+
+private:
+    std::string keyOfVersion() const;
+    std::string keyOfDownloadedVersion() const;
+    void onVersionFile(const std::string& text);
+    void unpack();
+    void prependStoragePathToSearchPaths();
+
+    std::string _storagePath;
+    std::string _version;
+    std::string _packageUrl;
+    std::string _versionFileUrl;
+    std::string _downloadedVersion;
+    std::unique_ptr<network::Downloader> _downloader;
+    unsigned int _connectionTimeout = 0;
+    AssetsManagerDelegateProtocol* _delegate = nullptr;
+    // Shared with the unpacking thread, which clears it when it is done.
+    std::shared_ptr<std::atomic<bool>> _isDownloading = std::make_shared<std::atomic<bool>>(false);
+    bool _shouldDeleteDelegateWhenExit = false;
+    // Cleared by the destructor: the unpacking result finds the manager gone.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+} // namespace extension
+} // namespace rook

@@ -1,0 +1,853 @@
+#include "rook/network/AssetsManagerEx.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "rook/foundation/AsyncTaskPool.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/Log.h"
+#include "rook/foundation/StringUtils.h"
+#include "rook/network/Downloader.h"
+#include "rook/network/EventListenerAssetsManagerEx.h"
+#include "rook/network/RefKeepAlive.h"
+#include "rook/network/UpdateFiles.h"
+#include "rook/platform-ios/FileUtils.h"
+
+namespace rook {
+namespace extension {
+
+using network::DownloadTask;
+
+const std::string AssetsManagerEx::VERSION_FILENAME = "version.manifest";
+const std::string AssetsManagerEx::TEMP_MANIFEST_FILENAME = "project.manifest.temp";
+const std::string AssetsManagerEx::MANIFEST_FILENAME = "project.manifest";
+const std::string AssetsManagerEx::VERSION_ID = "@version";
+const std::string AssetsManagerEx::MANIFEST_ID = "@manifest";
+
+namespace {
+
+constexpr const char* kAssetVerificationFailed = "Asset file verification failed after downloaded";
+constexpr const char* kAssetUnzipFailed = "Unable to decompress file ";
+
+bool assetsIsDirectory(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool assetsExists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string assetsParentOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+// The check of one downloaded asset on the task pool: its digest, then its extraction.
+struct AssetsManagerEx::AssetCheck {
+    enum Result { GOOD, DIGEST_MISMATCH, EXTRACTION_FAILED };
+    std::string assetId;
+    std::string path;
+    std::string md5;
+    bool compressed = false;
+    Result result = GOOD;
+    std::weak_ptr<bool> manager;
+};
+
+AssetsManagerEx* AssetsManagerEx::create(const std::string& manifestUrl, const std::string& storagePath)
+{
+    auto* manager = new (std::nothrow) AssetsManagerEx(manifestUrl, storagePath);
+    if (manager)
+        manager->autorelease();
+    return manager;
+}
+
+AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::string& storagePath)
+    : _manifestUrl(manifestUrl)
+{
+    _eventDispatcher = Director::getInstance()->getEventDispatcher();
+    _eventName = EventListenerAssetsManagerEx::LISTENER_ID + StringUtils::format("%p", static_cast<void*>(this));
+    _fileUtils = FileUtils::getInstance();
+
+    network::DownloaderHints hints;
+    hints.countOfMaxProcessingTasks = static_cast<uint32_t>(_maxConcurrentTask);
+    hints.timeoutInSeconds = 45;
+    hints.tempFileNameSuffix = ".tmp";
+    _downloader = std::make_shared<network::Downloader>(hints);
+    _downloader->onTaskError = [this](const DownloadTask& task, int errorCode, int errorCodeInternal,
+                                      const std::string& errorStr) {
+        RefKeepAlive keep(this);
+        handleTaskError(task, errorCode, errorCodeInternal, errorStr);
+    };
+    _downloader->onTaskProgress = [this](const DownloadTask& task, int64_t, int64_t totalBytesReceived,
+                                         int64_t totalBytesExpected) {
+        RefKeepAlive keep(this);
+        handleTaskProgress(static_cast<double>(totalBytesExpected), static_cast<double>(totalBytesReceived),
+                           task.requestURL, task.identifier);
+    };
+    _downloader->onFileTaskSuccess = [this](const DownloadTask& task) {
+        RefKeepAlive keep(this);
+        handleTaskSuccess(task.requestURL, task.storagePath, task.identifier);
+    };
+
+    useStoragePath(storagePath);
+    _tempVersionPath = _tempStoragePath + VERSION_FILENAME;
+    _cacheManifestPath = _storagePath + MANIFEST_FILENAME;
+    _tempManifestPath = _tempStoragePath + TEMP_MANIFEST_FILENAME;
+    setUpManifests();
+}
+
+AssetsManagerEx::~AssetsManagerEx()
+{
+    *_alive = false;
+    _downloader->onTaskError = nullptr;
+    _downloader->onFileTaskSuccess = nullptr;
+    _downloader->onTaskProgress = nullptr;
+    RK_SAFE_RELEASE(_localManifest);
+    if (_tempManifest != _localManifest && _tempManifest != _remoteManifest)
+        RK_SAFE_RELEASE(_tempManifest);
+    RK_SAFE_RELEASE(_remoteManifest);
+    _downloader.reset();
+}
+
+void AssetsManagerEx::useStoragePath(const std::string& path)
+{
+    _storagePath = path;
+    if (!_storagePath.empty() && _storagePath.back() != '/')
+        _storagePath += "/";
+    // No storage directory, nothing to install into: the manager stays uninitialised.
+    if (_storagePath.empty())
+        return;
+    _fileUtils->createDirectory(_storagePath);
+    _tempStoragePath = _storagePath;
+    _tempStoragePath.insert(_tempStoragePath.size() - 1, "_temp");
+    _fileUtils->createDirectory(_tempStoragePath);
+}
+
+void AssetsManagerEx::setUpManifests()
+{
+    _initialised = !_storagePath.empty();
+    if (_initialised) {
+        _localManifest = new (std::nothrow) Manifest();
+        if (!_localManifest)
+            _initialised = false;
+    }
+    if (_initialised) {
+        chooseLocalManifest();
+        _tempManifest = new (std::nothrow) Manifest();
+        if (_tempManifest) {
+            _tempManifest->loadFromFile(_tempManifestPath);
+            if (_fileUtils->isFileExist(_tempManifestPath) && !_tempManifest->isLoaded()) {
+                _fileUtils->removeDirectory(_tempStoragePath);
+                RK_SAFE_RELEASE_NULL(_tempManifest);
+            }
+        } else {
+            _initialised = false;
+        }
+        _remoteManifest = new (std::nothrow) Manifest();
+        if (!_remoteManifest)
+            _initialised = false;
+    }
+    if (_initialised)
+        return;
+    RK_SAFE_RELEASE_NULL(_localManifest);
+    RK_SAFE_RELEASE_NULL(_tempManifest);
+    RK_SAFE_RELEASE_NULL(_remoteManifest);
+}
+
+void AssetsManagerEx::chooseLocalManifest()
+{
+    Manifest* cached = nullptr;
+    if (_fileUtils->isFileExist(_cacheManifestPath)) {
+        cached = new (std::nothrow) Manifest();
+        if (cached) {
+            cached->loadFromFile(_cacheManifestPath);
+            if (!cached->isLoaded()) {
+                _fileUtils->removeFile(_cacheManifestPath);
+                RK_SAFE_RELEASE_NULL(cached);
+            }
+        }
+    }
+    const std::vector<std::string> searchPaths = _fileUtils->getSearchPaths();
+    if (cached) {
+        // The packaged manifest is looked up without the cached manifest's directories.
+        std::vector<std::string> trimmed = searchPaths;
+        for (const std::string& path : cached->getSearchPaths()) {
+            auto found = std::find(trimmed.begin(), trimmed.end(), path);
+            if (found != trimmed.end())
+                trimmed.erase(found);
+        }
+        _fileUtils->setSearchPaths(trimmed);
+    }
+    _localManifest->loadFromFile(_manifestUrl);
+    if (cached)
+        _fileUtils->setSearchPaths(searchPaths);
+
+    if (_localManifest->isLoaded()) {
+        if (cached) {
+            _localManifest->release();
+            _localManifest = cached;
+            cached = nullptr;
+        }
+        _localManifest->applySearchPaths();
+    }
+    RK_SAFE_RELEASE(cached);
+    if (!_localManifest->isLoaded())
+        postEvent(UpdateEventCode::LOCAL_MANIFEST_MISSING);
+}
+
+bool AssetsManagerEx::acceptRequest(UpdateRequest request)
+{
+    if (_updateRequest != UpdateRequest::NO_REQUEST)
+        return false;
+    if (!_initialised || !_localManifest->isLoaded()) {
+        postEvent(UpdateEventCode::LOCAL_MANIFEST_MISSING);
+        return false;
+    }
+    _updateRequest = request;
+    return true;
+}
+
+void AssetsManagerEx::checkUpdate()
+{
+    RefKeepAlive keep(this);
+    if (!acceptRequest(UpdateRequest::CHECK_REQUESTED))
+        return;
+    switch (_state) {
+    case UpdateState::IDLE:
+    case UpdateState::VERSION_PENDING:
+        fetchVersionFile();
+        break;
+    case UpdateState::UPDATE_AVAILABLE:
+    case UpdateState::FAILED:
+        postEvent(UpdateEventCode::NEW_VERSION_AVAILABLE);
+        break;
+    case UpdateState::LATEST:
+        postEvent(UpdateEventCode::ALREADY_LATEST);
+        break;
+    default:
+        break;
+    }
+}
+
+void AssetsManagerEx::update()
+{
+    RefKeepAlive keep(this);
+    if (!acceptRequest(UpdateRequest::UPDATE_REQUESTED))
+        return;
+    switch (_state) {
+    case UpdateState::IDLE:
+        _state = UpdateState::VERSION_PENDING;
+        fetchVersionFile();
+        break;
+    case UpdateState::VERSION_PENDING:
+        fetchVersionFile();
+        break;
+    case UpdateState::VERSION_FETCHED:
+        evaluateVersionFile();
+        break;
+    case UpdateState::MANIFEST_PENDING:
+        fetchManifestFile();
+        break;
+    case UpdateState::MANIFEST_FETCHED:
+        evaluateManifestFile();
+        break;
+    case UpdateState::UPDATE_AVAILABLE:
+    case UpdateState::FAILED:
+        if (_remoteManifest && _remoteManifest->isLoaded()) {
+            beginUpdate();
+        } else {
+            _state = UpdateState::MANIFEST_PENDING;
+            fetchManifestFile();
+        }
+        break;
+    case UpdateState::UPDATE_RUNNING:
+    case UpdateState::EXTRACTING:
+    case UpdateState::LATEST:
+        _updateRequest = UpdateRequest::NO_REQUEST;
+        break;
+    default:
+        break;
+    }
+}
+
+void AssetsManagerEx::fetchVersionFile()
+{
+    if (_state != UpdateState::IDLE && _state != UpdateState::VERSION_PENDING)
+        return;
+    const std::string url = _localManifest->getVersionFileUrl();
+    if (!url.empty()) {
+        _state = UpdateState::VERSION_FETCHING;
+        requestDownload(url, _tempVersionPath, VERSION_ID);
+    } else {
+        _state = UpdateState::MANIFEST_PENDING;
+        fetchManifestFile();
+    }
+}
+
+void AssetsManagerEx::fetchManifestFile()
+{
+    if (_state != UpdateState::MANIFEST_PENDING)
+        return;
+    const std::string url = _remoteManifest->isVersionLoaded() ? _remoteManifest->getManifestFileUrl()
+                                                               : _localManifest->getManifestFileUrl();
+    if (!url.empty()) {
+        _state = UpdateState::MANIFEST_FETCHING;
+        requestDownload(url, _tempManifestPath, MANIFEST_ID);
+    } else {
+        postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED);
+        _state = UpdateState::IDLE;
+    }
+}
+
+bool AssetsManagerEx::reportIfLatest()
+{
+    if (!_localManifest->isAtLeastVersionOf(_remoteManifest, _versionCompareHandle))
+        return false;
+    _state = UpdateState::LATEST;
+    _fileUtils->removeDirectory(_tempStoragePath);
+    postEvent(UpdateEventCode::ALREADY_LATEST);
+    return true;
+}
+
+void AssetsManagerEx::evaluateVersionFile()
+{
+    if (_state != UpdateState::VERSION_FETCHED)
+        return;
+    _remoteManifest->loadVersionFile(_tempVersionPath);
+    if (!_remoteManifest->isVersionLoaded()) {
+        _state = UpdateState::MANIFEST_PENDING;
+        fetchManifestFile();
+        return;
+    }
+    if (reportIfLatest())
+        return;
+    _state = UpdateState::UPDATE_AVAILABLE;
+    if (_updateRequest == UpdateRequest::UPDATE_REQUESTED) {
+        postEvent(UpdateEventCode::NEW_VERSION_AVAILABLE);
+        _state = UpdateState::MANIFEST_PENDING;
+        fetchManifestFile();
+    } else {
+        postEvent(UpdateEventCode::NEW_VERSION_AVAILABLE);
+    }
+}
+
+void AssetsManagerEx::evaluateManifestFile()
+{
+    if (_state != UpdateState::MANIFEST_FETCHED)
+        return;
+    _remoteManifest->loadFromFile(_tempManifestPath);
+    if (!_remoteManifest->isLoaded()) {
+        postEvent(UpdateEventCode::MANIFEST_PARSE_FAILED);
+        _state = UpdateState::IDLE;
+        return;
+    }
+    if (reportIfLatest())
+        return;
+    _state = UpdateState::UPDATE_AVAILABLE;
+    postEvent(UpdateEventCode::NEW_VERSION_AVAILABLE);
+    if (_updateRequest == UpdateRequest::UPDATE_REQUESTED)
+        beginUpdate();
+}
+
+void AssetsManagerEx::handleTaskError(const DownloadTask& task, int errorCode, int errorCodeInternal,
+                                      const std::string& errorStr)
+{
+    if (task.identifier == VERSION_ID) {
+        _state = UpdateState::MANIFEST_PENDING;
+        fetchManifestFile();
+    } else if (task.identifier == MANIFEST_ID) {
+        postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, MANIFEST_ID, errorStr, errorCode, errorCodeInternal);
+        _state = UpdateState::FAILED;
+    } else {
+        assetFailed(task.identifier, errorStr, errorCode, errorCodeInternal);
+    }
+}
+
+void AssetsManagerEx::handleTaskSuccess(const std::string& url, const std::string& storagePath,
+                                        const std::string& identifier)
+{
+    if (identifier == VERSION_ID) {
+        _state = UpdateState::VERSION_FETCHED;
+        evaluateVersionFile();
+        return;
+    }
+    if (identifier == MANIFEST_ID) {
+        _state = UpdateState::MANIFEST_FETCHED;
+        evaluateManifestFile();
+        return;
+    }
+    const auto& assets = _remoteManifest ? _remoteManifest->getAssetTable()
+                                         : std::unordered_map<std::string, AssetEntry>();
+    auto found = assets.find(identifier);
+    if (found == assets.end()) {
+        assetSucceeded(identifier, storagePath);
+        return;
+    }
+    std::string md5;
+    if (_verifyCallback) {
+        // A verify callback decides alone.
+        if (!_verifyCallback(storagePath, found->second)) {
+            assetFailed(identifier, kAssetVerificationFailed, 0, 0);
+            return;
+        }
+    } else if (isMd5Digest(found->second.md5)) {
+        md5 = found->second.md5;
+    }
+    checkDownloadedAsset(identifier, storagePath, md5, found->second.compressed);
+}
+
+void AssetsManagerEx::handleTaskProgress(double total, double downloaded, const std::string& url,
+                                         const std::string& identifier)
+{
+    if (identifier == VERSION_ID || identifier == MANIFEST_ID) {
+        if (total <= 0)
+            return;
+        _percent = static_cast<float>(downloaded * 100 / total);
+        postEvent(UpdateEventCode::PROGRESS, identifier);
+        return;
+    }
+    double sum = 0;
+    bool known = false;
+    for (auto& entry : _downloadedSizes) {
+        if (entry.first == identifier) {
+            entry.second = downloaded;
+            known = true;
+        }
+        sum += entry.second;
+    }
+    if (!known) {
+        if (_tempManifest)
+            _tempManifest->markAsset(identifier, Manifest::IN_PROGRESS);
+        _downloadedSizes.emplace(identifier, downloaded);
+        sum += downloaded;
+        DownloadJob& job = _jobs[identifier];
+        if (job.size == 0) {
+            _totalSize += total;
+            ++_sizesKnown;
+            if (_sizesKnown == _jobsTotal)
+                _sizesComplete = 1;
+        }
+    }
+    if (_sizesComplete && _state == UpdateState::UPDATE_RUNNING && _totalSize > 0) {
+        const float current = static_cast<float>(sum * 100 / _totalSize);
+        if (static_cast<int>(current) != static_cast<int>(_percent)) {
+            _percent = current;
+            postEvent(UpdateEventCode::PROGRESS, identifier);
+        }
+    }
+}
+
+void AssetsManagerEx::requestDownload(const std::string& url, const std::string& destination,
+                                      const std::string& identifier)
+{
+    std::string address = url;
+    if (_urlPrefix.size() >= 6) {
+        const size_t scheme = address.find("://");
+        const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+        const size_t pathStart = address.find('/', hostStart);
+        // A URL without a path keeps only the prefix.
+        address = _urlPrefix + (pathStart == std::string::npos ? std::string() : address.substr(pathStart));
+    }
+    _downloader->createDownloadFileTask(address, destination, identifier);
+}
+
+void AssetsManagerEx::postEvent(UpdateEventCode code, const std::string& assetId, const std::string& message,
+                                int firstCode, int secondCode)
+{
+    switch (code) {
+    case UpdateEventCode::NEW_VERSION_AVAILABLE:
+        if (_updateRequest == UpdateRequest::CHECK_REQUESTED)
+            _updateRequest = UpdateRequest::NO_REQUEST;
+        break;
+    case UpdateEventCode::PROGRESS:
+    case UpdateEventCode::ASSET_DONE:
+        break;
+    default:
+        _updateRequest = UpdateRequest::NO_REQUEST;
+        break;
+    }
+    EventAssetsManagerEx event(_eventName, this, code, assetId, message, firstCode, secondCode, _percent,
+                               _percentByFile);
+    _eventDispatcher->dispatchEvent(&event);
+}
+
+void AssetsManagerEx::removeUpgradeDir()
+{
+    FileUtils* fileUtils = FileUtils::getInstance();
+    const std::string path = fileUtils->getWritablePath() + "upgrade";
+    RKLOG("AssetsManagerEx::removeUpgradeDir :%s", path.c_str());
+    fileUtils->removeDirectory(path);
+}
+
+// ---------------------------------------------------------------------------------------
+// The update run.
+
+void AssetsManagerEx::beginUpdate()
+{
+    if (_state != UpdateState::UPDATE_AVAILABLE)
+        return;
+    _state = UpdateState::UPDATE_RUNNING;
+    _failedJobs.clear();
+    _jobs.clear();
+    _jobsTotal = _jobsWaiting = 0;
+    _nextSavePoint = 0;
+    _totalSize = 0;
+    _sizesKnown = 0;
+    _percent = _percentByFile = 0;
+    _downloadedSizes.clear();
+    _sizesComplete = 0;
+
+    if (_tempManifest && _tempManifest->isLoaded() && _tempManifest->sameVersionAs(_remoteManifest)) {
+        _tempManifest->storeDocument(_tempManifestPath);
+        _tempManifest->collectUnfinishedJobs(&_jobs);
+        _jobsTotal = _jobsWaiting = static_cast<int>(_jobs.size());
+        queueAllJobs();
+        postEvent(UpdateEventCode::PROGRESS, "",
+                  StringUtils::format("Resuming from previous unfinished update, %d files remains to be finished.",
+                                      _jobsTotal));
+        return;
+    }
+    if (_tempManifest) {
+        _fileUtils->removeDirectory(_tempStoragePath);
+        if (_tempManifest != _remoteManifest && _tempManifest != _localManifest)
+            _tempManifest->release();
+        _fileUtils->createDirectory(_tempStoragePath);
+        _remoteManifest->storeDocument(_tempManifestPath);
+    }
+    _tempManifest = _remoteManifest;
+
+    const auto changes = _localManifest->diffAgainst(_remoteManifest);
+    if (changes.empty()) {
+        finishUpdate();
+        return;
+    }
+    _tempManifest->storeDocument(_tempManifestPath);
+    for (const auto& change : changes) {
+        if (change.second.kind == Manifest::ChangeKind::REMOVAL)
+            continue;
+        DownloadJob job;
+        job.assetId = change.first;
+        job.sourceUrl = _remoteManifest->getPackageUrl() + change.second.asset.path;
+        job.storagePath = _tempStoragePath + change.second.asset.path;
+        job.size = change.second.asset.size;
+        _jobs.emplace(change.first, job);
+        _tempManifest->markAsset(change.first, Manifest::NOT_STARTED);
+    }
+    _jobsTotal = _jobsWaiting = static_cast<int>(_jobs.size());
+    queueAllJobs();
+    postEvent(UpdateEventCode::PROGRESS, "",
+              StringUtils::format("Start to update %d files from remote package.", _jobsTotal));
+}
+
+void AssetsManagerEx::downloadFailedAssets()
+{
+    RefKeepAlive keep(this);
+    runJobs(_failedJobs);
+}
+
+void AssetsManagerEx::runJobs(const DownloadJobs& jobs)
+{
+    if (!_initialised) {
+        postEvent(UpdateEventCode::LOCAL_MANIFEST_MISSING);
+        return;
+    }
+    // After a finished update there is no remote manifest to run jobs for.
+    if (_state == UpdateState::UPDATE_RUNNING || !_remoteManifest || !_localManifest->isLoaded()
+        || !_remoteManifest->isLoaded())
+        return;
+    _state = UpdateState::UPDATE_RUNNING;
+    _jobs.clear();
+    _downloadedSizes.clear();
+    _percent = _percentByFile = 0;
+    _jobsTotal = _jobsWaiting = static_cast<int>(jobs.size());
+    _nextSavePoint = 0;
+    _sizesComplete = 0;
+    _sizesKnown = 0;
+    _totalSize = 0;
+    if (!jobs.empty()) {
+        _jobs = jobs;
+        queueAllJobs();
+    } else {
+        jobsFinished();
+    }
+}
+
+void AssetsManagerEx::queueAllJobs()
+{
+    _queue.clear();
+    for (const auto& entry : _jobs) {
+        if (entry.second.size > 0) {
+            _totalSize += entry.second.size;
+            ++_sizesKnown;
+        }
+        _queue.push_back(entry.first);
+    }
+    if (_sizesKnown == _jobsTotal)
+        _sizesComplete = 1;
+    startQueuedJobs();
+}
+
+void AssetsManagerEx::startQueuedJobs()
+{
+    if (_jobsWaiting == 0) {
+        jobsFinished();
+        return;
+    }
+    while (_runningJobs < _maxConcurrentTask && !_queue.empty()) {
+        const std::string assetId = _queue.back();
+        _queue.pop_back();
+        ++_runningJobs;
+        auto found = _jobs.find(assetId);
+        if (found == _jobs.end()) {
+            assetFailed(assetId, "", 0, 0);
+            continue;
+        }
+        const DownloadJob job = found->second;
+        // A path from the manifest must stay inside the temporary directory.
+        const bool inside = job.storagePath.compare(0, _tempStoragePath.size(), _tempStoragePath) == 0;
+        const std::string relative = inside ? job.storagePath.substr(_tempStoragePath.size()) : job.storagePath;
+        if (!inside || !isContainedRelativePath(relative) || pathCrossesLink(_tempStoragePath, relative)) {
+            assetFailed(assetId, "Asset path is outside the storage directory: " + relative, 0, 0);
+            continue;
+        }
+        _fileUtils->createDirectory(assetsParentOf(job.storagePath));
+        requestDownload(job.sourceUrl, job.storagePath, assetId);
+        if (_tempManifest)
+            _tempManifest->markAsset(assetId, Manifest::IN_PROGRESS);
+    }
+    if (_percentByFile / 100 > _nextSavePoint) {
+        if (_tempManifest)
+            _tempManifest->storeDocument(_tempManifestPath);
+        _nextSavePoint += 0.1f;
+    }
+}
+
+void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std::string& path,
+                                           const std::string& md5, bool compressed)
+{
+    if (md5.empty() && !compressed) {
+        assetSucceeded(assetId, path);
+        return;
+    }
+    auto* check = new AssetCheck;
+    check->assetId = assetId;
+    check->path = path;
+    check->md5 = md5;
+    check->compressed = compressed;
+    check->manager = _alive;
+    AssetsManagerEx* manager = this;
+    // The job stays counted as running until the result is back on the engine thread.
+    AsyncTaskPool::getInstance()->enqueue(
+        AsyncTaskPool::TaskType::TASK_OTHER,
+        [manager](void* parameter) {
+            std::unique_ptr<AssetCheck> check(static_cast<AssetCheck*>(parameter));
+            std::shared_ptr<bool> alive = check->manager.lock();
+            if (!alive || !*alive)
+                return;
+            RefKeepAlive keep(manager);
+            switch (check->result) {
+            case AssetCheck::GOOD:
+                manager->assetSucceeded(check->assetId, check->path);
+                break;
+            case AssetCheck::DIGEST_MISMATCH:
+                manager->assetFailed(check->assetId, kAssetVerificationFailed, 0, 0);
+                break;
+            case AssetCheck::EXTRACTION_FAILED: {
+                const std::string message = kAssetUnzipFailed + check->path;
+                manager->_fileUtils->removeFile(check->path);
+                manager->postEvent(UpdateEventCode::EXTRACT_FAILED, "", message);
+                manager->assetFailed(check->assetId, message, 0, 0);
+                break;
+            }
+            }
+        },
+        check, [check] {
+            if (!check->md5.empty()) {
+                std::string actual = md5OfFile(check->path);
+                std::string expected = check->md5;
+                std::transform(expected.begin(), expected.end(), expected.begin(), ::tolower);
+                if (actual != expected) {
+                    // A bad download is dropped, so that a retry fetches it again.
+                    std::remove(check->path.c_str());
+                    check->result = AssetCheck::DIGEST_MISMATCH;
+                    return;
+                }
+            }
+            if (check->compressed) {
+                const std::string root = assetsParentOf(check->path) + "/";
+                std::string failure;
+                if (!extractZipArchive(check->path, root, &failure)) {
+                    RKLOG("AssetsManagerEx: %s: %s", check->path.c_str(), failure.c_str());
+                    check->result = AssetCheck::EXTRACTION_FAILED;
+                }
+                std::remove(check->path.c_str());
+            }
+        });
+}
+
+void AssetsManagerEx::assetSucceeded(const std::string& assetId, const std::string& path)
+{
+    if (_tempManifest)
+        _tempManifest->markAsset(assetId, Manifest::DOWNLOADED);
+    _failedJobs.erase(assetId);
+    if (_jobs.find(assetId) != _jobs.end()) {
+        --_jobsWaiting;
+        _percentByFile = static_cast<float>(_jobsTotal - _jobsWaiting) * 100 / static_cast<float>(_jobsTotal);
+        _percent = _percentByFile;
+        postEvent(UpdateEventCode::PROGRESS);
+    }
+    postEvent(UpdateEventCode::ASSET_DONE, assetId);
+    _runningJobs = std::max(0, _runningJobs - 1);
+    startQueuedJobs();
+}
+
+void AssetsManagerEx::assetFailed(const std::string& assetId, const std::string& message, int firstCode,
+                                  int secondCode)
+{
+    auto found = _jobs.find(assetId);
+    if (found != _jobs.end()) {
+        --_jobsWaiting;
+        _failedJobs.emplace(assetId, found->second);
+    }
+    postEvent(UpdateEventCode::ASSET_FAILED, assetId, message, firstCode, secondCode);
+    if (_tempManifest)
+        _tempManifest->markAsset(assetId, Manifest::NOT_STARTED);
+    _runningJobs = std::max(0, _runningJobs - 1);
+    startQueuedJobs();
+}
+
+void AssetsManagerEx::jobsFinished()
+{
+    if (!_failedJobs.empty()) {
+        if (_tempManifest)
+            _tempManifest->storeDocument(_tempManifestPath);
+        _state = UpdateState::FAILED;
+        postEvent(UpdateEventCode::UPDATE_INCOMPLETE);
+    } else if (_state == UpdateState::UPDATE_RUNNING) {
+        finishUpdate();
+    }
+}
+
+void AssetsManagerEx::finishUpdate()
+{
+    std::string failure;
+    if (!installUpdate(&failure)) {
+        // Nothing of the new version is in place: the installed version stays in use, and
+        // the temporary directory keeps the update for another attempt.
+        RKLOG("AssetsManagerEx: the update could not be installed: %s", failure.c_str());
+        if (_tempManifest)
+            _tempManifest->storeDocument(_tempManifestPath);
+        _state = UpdateState::FAILED;
+        postEvent(UpdateEventCode::UPDATE_INCOMPLETE, "", "Unable to install the update: " + failure);
+        return;
+    }
+    _localManifest->release();
+    _localManifest = _remoteManifest;
+    _localManifest->setRootDirectory(_storagePath);
+    _remoteManifest = nullptr;
+    _localManifest->applySearchPaths();
+    _state = UpdateState::LATEST;
+    postEvent(UpdateEventCode::UPDATE_DONE);
+}
+
+bool AssetsManagerEx::installUpdate(std::string* failure)
+{
+    const std::string& temp = _tempStoragePath;
+    const std::string& storage = _storagePath;
+    std::string backup = storage;
+    backup.insert(backup.size() - 1, "_backup");
+    _fileUtils->removeDirectory(backup);
+    if (!_fileUtils->createDirectory(backup)) {
+        *failure = "cannot create " + backup;
+        return false;
+    }
+
+    std::vector<std::string> entries;
+    if (assetsIsDirectory(temp))
+        _fileUtils->listFilesRecursively(temp, &entries);
+
+    std::vector<std::string> moved;     // relative paths now in S, taken from T
+    std::vector<std::string> backedUp;  // relative paths of S's old files, now in the backup
+    auto keepOld = [&](const std::string& relative) {
+        const std::string destination = storage + relative;
+        if (!assetsExists(destination))
+            return true;
+        if (assetsIsDirectory(destination)) {
+            *failure = "a directory is in the way of " + destination;
+            return false;
+        }
+        _fileUtils->createDirectory(assetsParentOf(backup + relative));
+        if (std::rename(destination.c_str(), (backup + relative).c_str()) != 0) {
+            *failure = "cannot move " + destination + " aside";
+            return false;
+        }
+        backedUp.push_back(relative);
+        return true;
+    };
+    auto install = [&]() {
+        for (const std::string& entry : entries) {
+            const std::string relative = entry.substr(temp.size());
+            if (relative == TEMP_MANIFEST_FILENAME)
+                continue;
+            if (!isContainedRelativePath(relative) || pathCrossesLink(storage, relative)) {
+                *failure = relative + " would be written outside " + storage;
+                return false;
+            }
+            const std::string destination = storage + relative;
+            if (relative.back() == '/') {
+                if (!_fileUtils->createDirectory(destination)) {
+                    *failure = "cannot create " + destination;
+                    return false;
+                }
+                continue;
+            }
+            if (!keepOld(relative))
+                return false;
+            if (std::rename(entry.c_str(), destination.c_str()) != 0) {
+                *failure = "cannot move " + entry + " to " + destination;
+                return false;
+            }
+            moved.push_back(relative);
+        }
+        // Last, the manifest that makes the new files the installed version.
+        const std::string written = storage + MANIFEST_FILENAME + ".new";
+        if (!_remoteManifest->storeDocument(written)) {
+            *failure = "cannot write " + written;
+            return false;
+        }
+        if (!keepOld(MANIFEST_FILENAME))
+            return false;
+        if (std::rename(written.c_str(), _cacheManifestPath.c_str()) != 0) {
+            *failure = "cannot write " + _cacheManifestPath;
+            std::remove(written.c_str());
+            return false;
+        }
+        return true;
+    };
+
+    if (!install()) {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+            std::rename((storage + *it).c_str(), (temp + *it).c_str());
+        for (auto it = backedUp.rbegin(); it != backedUp.rend(); ++it)
+            std::rename((backup + *it).c_str(), (storage + *it).c_str());
+        _fileUtils->removeDirectory(backup);
+        return false;
+    }
+    _fileUtils->removeDirectory(backup);
+    _fileUtils->removeDirectory(temp);
+    return true;
+}
+
+} // namespace extension
+} // namespace rook

@@ -1,0 +1,173 @@
+// Keeps the game's scripts and resources up to date from a content server through manifests.
+//
+// Made with the packaged manifest and a storage directory S (by convention the writable path
+// + "upgrade"), it picks the installed manifest (the cached S + "project.manifest" when there
+// is one, else the packaged one), fetches the server's version file and manifest, compares
+// versions and, on request, downloads every changed asset into the temporary directory T (S
+// with "_temp" before its final "/"), verifies it, extracts archives on the task pool, and
+// installs the whole update into S before it adopts the new manifest. The record of a running
+// update (T + "project.manifest.temp") lets an interrupted update resume. Everything is
+// reported as EventAssetsManagerEx events. Engine thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rook/foundation/Ref.h"
+#include "rook/network/EventAssetsManagerEx.h"
+#include "rook/network/Manifest.h"
+
+namespace rook {
+
+class EventDispatcher;
+class FileUtils;
+
+namespace network {
+class Downloader;
+class DownloadTask;
+} // namespace network
+
+namespace extension {
+
+// Scripts see the states as integers.
+enum class UpdateState {
+    IDLE = 0,
+    VERSION_PENDING = 1,
+    VERSION_FETCHING = 2,
+    VERSION_FETCHED = 3,
+    MANIFEST_PENDING = 4,
+    MANIFEST_FETCHING = 5,
+    MANIFEST_FETCHED = 6,
+    UPDATE_AVAILABLE = 7,
+    UPDATE_RUNNING = 8,
+    EXTRACTING = 9,
+    LATEST = 10,
+    FAILED = 11,
+};
+
+class AssetsManagerEx : public Ref {
+public:
+    enum class UpdateRequest : unsigned char {
+        NO_REQUEST = 0,
+        CHECK_REQUESTED = 1,
+        UPDATE_REQUESTED = 2,
+    };
+
+    static const std::string VERSION_FILENAME;
+    static const std::string TEMP_MANIFEST_FILENAME;
+    static const std::string MANIFEST_FILENAME;
+    static const std::string VERSION_ID;
+    static const std::string MANIFEST_ID;
+
+    using VerifyCallback = std::function<bool(const std::string& path, AssetEntry asset)>;
+
+    // Autoreleased.
+    static AssetsManagerEx* create(const std::string& manifestUrl, const std::string& storagePath);
+    AssetsManagerEx(const std::string& manifestUrl, const std::string& storagePath);
+    ~AssetsManagerEx() override;
+
+    void checkUpdate();
+    void update();
+    // Runs the assets that failed in the last update run again.
+    void downloadFailedAssets();
+
+    int getState() const { return static_cast<int>(_state); }
+    const std::string& getStoragePath() const { return _storagePath; }
+    const Manifest* getLocalManifest() const { return _localManifest; }
+    const Manifest* getRemoteManifest() const { return _remoteManifest; }
+
+    int getMaxConcurrentTask() const { return _maxConcurrentTask; }
+    void setMaxConcurrentTask(int max) { _maxConcurrentTask = max; }
+    // Replaces scheme, host and port of every later download URL (a prefix of 5 characters or
+    // fewer changes nothing).
+    void setUrlPrefix(const std::string& prefix) { _urlPrefix = prefix; }
+    void setVersionCompareHandle(const Manifest::VersionCompareHandle& handle) { _versionCompareHandle = handle; }
+    // Decides alone whether a downloaded asset is good. Without one, an asset whose "md5" is
+    // 32 hexadecimal digits must have that MD5 digest.
+    void setVerifyCallback(const VerifyCallback& callback) { _verifyCallback = callback; }
+
+    // Removes the writable path's "upgrade" directory (the next start uses the packaged files).
+    static void removeUpgradeDir();
+
+    // The downloader's reports.
+    virtual void handleTaskError(const network::DownloadTask& task, int errorCode, int errorCodeInternal,
+                                 const std::string& errorStr);
+    virtual void handleTaskProgress(double total, double downloaded, const std::string& url,
+                                    const std::string& identifier);
+    virtual void handleTaskSuccess(const std::string& url, const std::string& storagePath,
+                                   const std::string& identifier);
+
+private:
+    struct AssetCheck;
+
+    void useStoragePath(const std::string& path);
+    void setUpManifests();
+    void chooseLocalManifest();
+    // Takes the request unless one is under way; without a local manifest it reports that.
+    bool acceptRequest(UpdateRequest request);
+    // The remote version is not newer: the check ends here.
+    bool reportIfLatest();
+    void fetchVersionFile();
+    void fetchManifestFile();
+    void evaluateVersionFile();
+    void evaluateManifestFile();
+    void requestDownload(const std::string& url, const std::string& destination, const std::string& identifier);
+    void postEvent(UpdateEventCode code, const std::string& assetId = "", const std::string& message = "",
+                   int firstCode = 0, int secondCode = 0);
+
+    void beginUpdate();
+    void runJobs(const DownloadJobs& jobs);
+    void queueAllJobs();
+    void startQueuedJobs();
+    void checkDownloadedAsset(const std::string& assetId, const std::string& path, const std::string& md5,
+                              bool compressed);
+    void assetSucceeded(const std::string& assetId, const std::string& path);
+    void assetFailed(const std::string& assetId, const std::string& message, int firstCode, int secondCode);
+    void jobsFinished();
+    void finishUpdate();
+    // Moves everything below T into S; on any failure puts S back as it was and answers false
+    // with a description of what failed.
+    bool installUpdate(std::string* failure);
+
+    std::string _urlPrefix;
+    std::string _eventName;
+    EventDispatcher* _eventDispatcher = nullptr;
+    FileUtils* _fileUtils = nullptr;
+    UpdateState _state = UpdateState::IDLE;
+    std::shared_ptr<network::Downloader> _downloader;
+    std::string _storagePath;
+    std::string _tempStoragePath;
+    std::string _tempVersionPath;
+    std::string _cacheManifestPath;
+    std::string _tempManifestPath;
+    std::string _manifestUrl;
+    Manifest* _localManifest = nullptr;
+    Manifest* _tempManifest = nullptr;
+    Manifest* _remoteManifest = nullptr;
+    UpdateRequest _updateRequest = UpdateRequest::NO_REQUEST;
+    DownloadJobs _jobs;
+    DownloadJobs _failedJobs;
+    std::vector<std::string> _queue;
+    int _maxConcurrentTask = 32;
+    int _runningJobs = 0;
+    float _percent = 0.f;
+    float _percentByFile = 0.f;
+    int _sizesComplete = 0;
+    int _sizesKnown = 0;
+    double _totalSize = 0;
+    std::unordered_map<std::string, double> _downloadedSizes;
+    int _jobsTotal = 0;
+    int _jobsWaiting = 0;
+    float _nextSavePoint = 0.f;
+    Manifest::VersionCompareHandle _versionCompareHandle;
+    VerifyCallback _verifyCallback;
+    bool _initialised = false;
+    // Cleared by the destructor: work handed to the task pool finds the manager gone.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+} // namespace extension
+} // namespace rook

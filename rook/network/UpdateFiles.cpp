@@ -1,0 +1,189 @@
+#include "rook/network/UpdateFiles.h"
+
+#include <unzip.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "rook/foundation/Md5.h"
+
+namespace rook {
+namespace extension {
+
+namespace {
+
+constexpr size_t kUpdateNameBufferSize = 512;
+constexpr size_t kUpdateCopyBufferSize = 8192;
+
+// The path's components, split at "/" (empty components dropped).
+std::vector<std::string> updatePathComponents(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        if (slash > start)
+            parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+// Creates root + relative and its missing parents below root.
+bool updateMakeDirectories(const std::string& root, const std::string& relative)
+{
+    std::string path = root;
+    for (const std::string& part : updatePathComponents(relative)) {
+        path += part + "/";
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return false;
+    }
+    return true;
+}
+
+bool updateZipFail(unzFile zip, std::string* failure, const std::string& reason)
+{
+    if (failure)
+        *failure = reason;
+    unzClose(zip);
+    return false;
+}
+
+} // namespace
+
+bool isContainedRelativePath(const std::string& relative)
+{
+    if (relative.empty() || relative[0] == '/' || relative[0] == '\\')
+        return false;
+    for (const std::string& part : updatePathComponents(relative)) {
+        if (part == ".." || part.find('\\') != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+bool pathCrossesLink(const std::string& root, const std::string& relative)
+{
+    std::string path = root;
+    if (!path.empty() && path.back() == '/')
+        path.pop_back();
+    for (const std::string& part : updatePathComponents(relative)) {
+        path += "/" + part;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0)
+            return false;  // nothing exists below a missing part
+        if (S_ISLNK(info.st_mode))
+            return true;
+    }
+    return false;
+}
+
+std::string md5OfFile(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::string();
+    Md5State state;
+    md5StateInit(&state);
+    std::vector<uint8_t> buffer(64 * 1024);
+    size_t got;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+        md5StateAppend(&state, buffer.data(), static_cast<int32_t>(got));
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::string();
+    uint8_t digest[16];
+    md5StateFinish(&state, digest);
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t byte : digest) {
+        hex += kHex[byte >> 4];
+        hex += kHex[byte & 15];
+    }
+    return hex;
+}
+
+bool isMd5Digest(const std::string& text)
+{
+    if (text.size() != 32)
+        return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure)
+{
+    unzFile zip = unzOpen64(archivePath.c_str());
+    if (!zip) {
+        if (failure)
+            *failure = "cannot open the archive";
+        return false;
+    }
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK)
+        return updateZipFail(zip, failure, "cannot read the archive's directory");
+    std::vector<char> copyBuffer(kUpdateCopyBufferSize);
+    for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
+        char name[kUpdateNameBufferSize];
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+            return updateZipFail(zip, failure, "cannot read an entry");
+        name[sizeof(name) - 1] = '\0';
+        const std::string entry = name;
+        const bool isDirectory = !entry.empty() && entry.back() == '/';
+        // Made on Unix (host 3): the upper half of the external attributes is the file mode.
+        const unsigned int mode = static_cast<unsigned int>(info.external_fa >> 16);
+        const bool isLink = (info.version >> 8) == 3 && (mode & S_IFMT) == S_IFLNK;
+        if (isLink || !isContainedRelativePath(entry) || pathCrossesLink(root, entry))
+            return updateZipFail(zip, failure, "entry " + entry + " would be written outside " + root);
+        const std::string fullPath = root + entry;
+        if (isDirectory) {
+            if (!updateMakeDirectories(root, entry))
+                return updateZipFail(zip, failure, "cannot create the directory " + fullPath);
+        } else {
+            const size_t slash = entry.find_last_of('/');
+            if (slash != std::string::npos && !updateMakeDirectories(root, entry.substr(0, slash)))
+                return updateZipFail(zip, failure, "cannot create the directory of " + fullPath);
+            if (unzOpenCurrentFile(zip) != UNZ_OK)
+                return updateZipFail(zip, failure, "cannot open the entry " + entry);
+            FILE* out = std::fopen(fullPath.c_str(), "wb");
+            if (!out) {
+                unzCloseCurrentFile(zip);
+                return updateZipFail(zip, failure, "cannot write " + fullPath);
+            }
+            int got;
+            bool written = true;
+            while ((got = unzReadCurrentFile(zip, copyBuffer.data(), static_cast<unsigned>(copyBuffer.size()))) > 0) {
+                if (std::fwrite(copyBuffer.data(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
+                    written = false;
+                    break;
+                }
+            }
+            if (std::fclose(out) != 0)
+                written = false;
+            // The whole entry must have been read, and its checksum must match.
+            const int closed = unzCloseCurrentFile(zip);
+            if (got < 0 || !written || closed != UNZ_OK)
+                return updateZipFail(zip, failure, "cannot unpack the entry " + entry);
+        }
+        if (i + 1 < global.number_entry && unzGoToNextFile(zip) != UNZ_OK)
+            return updateZipFail(zip, failure, "cannot reach the next entry");
+    }
+    unzClose(zip);
+    return true;
+}
+
+} // namespace extension
+} // namespace rook

@@ -1,0 +1,32 @@
+// File work shared by the assets managers: paths from manifests and archives that must stay
+// inside the storage directory, MD5 digests of downloaded files and the extraction of zip
+// archives. Safe to call from worker threads (plain POSIX and minizip, no engine state).
+#pragma once
+
+#include <string>
+
+namespace rook {
+namespace extension {
+
+// True for a relative path that stays below the directory it is joined to: not empty, not
+// absolute and without a ".." component.
+bool isContainedRelativePath(const std::string& relative);
+
+// True when a part of root + relative below root exists as a symbolic link: writing there
+// could land outside root.
+bool pathCrossesLink(const std::string& root, const std::string& relative);
+
+// The file's MD5 digest in lower-case hexadecimal; empty when it cannot be read.
+std::string md5OfFile(const std::string& path);
+
+// True for 32 hexadecimal digits.
+bool isMd5Digest(const std::string& text);
+
+// Unpacks every entry of the zip archive below root (which ends in "/"), streaming each entry
+// in 8192-byte blocks. An entry that would land outside root (absolute, "..", or through a
+// link) or is itself a link fails the extraction, as does any read or write error; what was
+// unpacked before stays. On failure `failure` (when given) says why.
+bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure = nullptr);
+
+} // namespace extension
+} // namespace rook

@@ -1,0 +1,74 @@
+// Fuzz entry point for hot-update manifests: read as a project manifest and as a version
+// file, compared, diffed, edited and written back, then read again.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "rook/network/Manifest.h"
+#include "tests/fuzz/FuzzTargets.h"
+
+using rook::extension::DownloadJobs;
+using rook::extension::Manifest;
+
+namespace {
+
+// A directory for the input and the written copy, removed when the process ends.
+class ManifestFuzzDirectory {
+public:
+    ManifestFuzzDirectory()
+    {
+        char pattern[] = "/tmp/rookfuzz-manifest-XXXXXX";
+        if (mkdtemp(pattern))
+            path = std::string(pattern) + "/";
+    }
+    ~ManifestFuzzDirectory()
+    {
+        if (path.empty())
+            return;
+        std::remove((path + "project.manifest").c_str());
+        std::remove((path + "written.manifest").c_str());
+        rmdir(path.c_str());
+    }
+    std::string path;
+};
+
+} // namespace
+
+int fuzzManifest(const uint8_t* data, size_t size)
+{
+    static ManifestFuzzDirectory directory;
+    if (directory.path.empty())
+        return 0;
+    const std::string input = directory.path + "project.manifest";
+    FILE* file = std::fopen(input.c_str(), "wb");
+    if (!file)
+        return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    Manifest project;
+    project.loadFromFile(input);
+    Manifest version;
+    version.loadVersionFile(input);
+    project.isAtLeastVersionOf(&version, nullptr);
+    version.isAtLeastVersionOf(&project, nullptr);
+    project.sameVersionAs(&version);
+    Manifest empty;
+    project.diffAgainst(&empty);
+    empty.diffAgainst(&project);
+    DownloadJobs jobs;
+    project.collectUnfinishedJobs(&jobs);
+    project.getSearchPaths();
+    int state = 0;
+    for (const auto& asset : project.getAssetTable())
+        project.markAsset(asset.first, static_cast<Manifest::AssetState>(state++ % 4));
+    const std::string written = directory.path + "written.manifest";
+    project.storeDocument(written);
+    Manifest reread;
+    reread.loadFromFile(written);
+    if (project.isLoaded() && (!reread.isLoaded() || reread.getAssetTable().size() != project.getAssetTable().size()))
+        std::abort();  // what was read must read back the same
+    return 0;
+}

@@ -1,0 +1,716 @@
+// The assets manager end to end: a content server on loopback (nginx, which honours range
+// requests, and Python's http.server, which answers them with the whole file) serves the
+// version file, the project manifest and the assets of a release made by the test.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventDispatcher.h"
+#include "rook/network/AssetsManagerEx.h"
+#include "rook/network/EventListenerAssetsManagerEx.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "tests/network/NetworkTestSupport.h"
+#include "tests/network/UpdateTestSupport.h"
+
+using namespace rook;
+using namespace rook::extension;
+using namespace rooktest;
+
+namespace {
+
+using Code = UpdateEventCode;
+
+enum class ServerKind { Python, Nginx };
+
+struct Seen {
+    Code code;
+    std::string assetId;
+    std::string message;
+    int firstCode;
+    int secondCode;
+    float percent;
+    float percentByFile;
+};
+
+std::string codeName(Code code)
+{
+    static const char* const names[] = {"LOCAL_MANIFEST_MISSING", "MANIFEST_DOWNLOAD_FAILED", "MANIFEST_PARSE_FAILED",
+                                        "NEW_VERSION_AVAILABLE", "ALREADY_LATEST", "PROGRESS", "ASSET_DONE",
+                                        "ASSET_FAILED", "UPDATE_DONE", "UPDATE_INCOMPLETE", "EXTRACT_FAILED"};
+    return names[static_cast<int>(code)];
+}
+
+std::string describe(const std::vector<Seen>& events)
+{
+    std::ostringstream out;
+    for (const Seen& e : events)
+        out << codeName(e.code) << " '" << e.assetId << "' '" << e.message << "' " << e.firstCode << " "
+            << e.percent << "/" << e.percentByFile << "\n";
+    return out.str();
+}
+
+bool isFinal(Code code)
+{
+    return code == Code::UPDATE_DONE || code == Code::UPDATE_INCOMPLETE || code == Code::ALREADY_LATEST
+           || code == Code::MANIFEST_PARSE_FAILED || code == Code::MANIFEST_DOWNLOAD_FAILED
+           || code == Code::LOCAL_MANIFEST_MISSING;
+}
+
+std::string patterned(size_t size, int seed)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + seed) ^ (i >> 10));
+    return bytes;
+}
+
+off_t fileSize(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+// A manager with a listener that records its events.
+class RecordedManager {
+public:
+    RecordedManager(const std::string& manifest, const std::string& storage)
+    {
+        manager = new AssetsManagerEx(manifest, storage);
+        listener = EventListenerAssetsManagerEx::create(manager, [this](EventAssetsManagerEx* event) {
+            events.push_back({event->getEventCode(), event->getAssetId(), event->getMessage(), event->getCURLECode(),
+                              event->getCURLMCode(), event->getPercent(), event->getPercentByFile()});
+            EXPECT_EQ(event->getAssetsManagerEx(), manager);
+        });
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    }
+    ~RecordedManager()
+    {
+        Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+        manager->release();
+    }
+
+    // Pumps the engine thread until an event that ends the request arrives (a check also ends
+    // with NEW_VERSION_AVAILABLE).
+    // Events posted by the request itself before it returned count too.
+    bool runUntilFinal(bool checking = false)
+    {
+        return pumpEngineUntil([&] {
+            for (size_t i = checkedUpTo; i < events.size(); ++i) {
+                if (isFinal(events[i].code) || (checking && events[i].code == Code::NEW_VERSION_AVAILABLE)) {
+                    checkedUpTo = i + 1;
+                    return true;
+                }
+            }
+            return false;
+        }, 60000);
+    }
+    bool has(Code code) const
+    {
+        for (const Seen& e : events)
+            if (e.code == code)
+                return true;
+        return false;
+    }
+    // The events without the byte progress of single downloads.
+    std::vector<Seen> milestones() const
+    {
+        std::vector<Seen> kept;
+        for (const Seen& e : events)
+            if (!(e.code == Code::PROGRESS && !e.assetId.empty()))
+                kept.push_back(e);
+        return kept;
+    }
+
+    AssetsManagerEx* manager = nullptr;
+    EventListenerAssetsManagerEx* listener = nullptr;
+    std::vector<Seen> events;
+    size_t checkedUpTo = 0;
+};
+
+class AssetsManagerExTest : public ::testing::Test {
+protected:
+    // Nothing of the engine is made here: the kill test forks before it.
+    void startServer(ServerKind kind, int bytesPerSecond = 0)
+    {
+        kindOfServer = kind;
+        if (kind == ServerKind::Nginx) {
+            port = startNginx(server, serverRoot, work, bytesPerSecond);
+            serverLog = work + "access.log";
+        } else {
+            serverLog = work + "python.log";
+            std::vector<std::string> arguments = {"--root", serverRoot, "--log", serverLog};
+            if (bytesPerSecond > 0) {
+                arguments.push_back("--rate");
+                arguments.push_back(std::to_string(bytesPerSecond));
+            }
+            port = startHttpServer(server, arguments);
+        }
+        ASSERT_GT(port, 0);
+        base = "http://127.0.0.1:" + std::to_string(port);
+    }
+
+    void setUpEngine()
+    {
+        Director::getInstance()->getEventDispatcher()->setEnabled(true);
+        FileUtils* fileUtils = FileUtils::getInstance();
+        fileUtils->setDefaultResourceRootPath(bundle);
+        fileUtils->setSearchPaths({});
+        fileUtils->setWritablePath(writable);
+    }
+
+    // What the application package holds: the release's files and its manifest.
+    void package(const Release& release)
+    {
+        for (const auto& asset : release.assets)
+            dir.write("bundle/" + asset.first, asset.second.content);
+        dir.write("bundle/project.manifest", releaseManifest(release, base));
+    }
+
+    Release version1()
+    {
+        Release release;
+        release.version = "1.0";
+        release.searchPaths = {"res"};
+        release.assets["a.txt"].content = "a of version 1";
+        release.assets["res/b.txt"].content = "b, the same in both";
+        release.assets["old.txt"].content = "removed in version 2";
+        return release;
+    }
+
+    Release version2(size_t bigSize = 300000)
+    {
+        Release release;
+        release.version = "2.0";
+        release.searchPaths = {"res"};
+        release.assets["a.txt"].content = "a of version 2";
+        release.assets["res/b.txt"].content = "b, the same in both";
+        release.assets["c.txt"].content = "c, new in version 2";
+        release.assets["res/pack.zip"].content =
+            makeZip({{"sub/", "", false}, {"sub/d.txt", "d from the archive", false}, {"e.txt", "e", false}});
+        release.assets["res/pack.zip"].compressed = true;
+        release.assets["big.bin"].content = patterned(bigSize, 7);
+        release.assets["nosize.txt"].content = "its size is not declared";
+        release.assets["nosize.txt"].declareSize = false;
+        return release;
+    }
+
+    // The files the storage directory holds once version 2 is installed over version 1; the
+    // version file comes along when the run that installed it had not started afresh.
+    std::set<std::string> version2Installed(bool withVersionFile) const
+    {
+        std::set<std::string> files = {"a.txt", "c.txt", "res/sub/d.txt", "res/e.txt", "big.bin", "nosize.txt",
+                                       "project.manifest"};
+        if (withVersionFile)
+            files.insert("version.manifest");
+        return files;
+    }
+
+    // Version 2 is what the search paths resolve, and the cached manifest names it.
+    void expectVersion2Installed(const Release& v2, bool withVersionFile = false)
+    {
+        EXPECT_EQ(listFilesBelow(storage), version2Installed(withVersionFile));
+        FileUtils* fileUtils = FileUtils::getInstance();
+        for (const auto& asset : v2.assets) {
+            if (asset.second.compressed)
+                continue;
+            SCOPED_TRACE(asset.first);
+            EXPECT_TRUE(fileUtils->getStringFromFile(asset.first) == asset.second.content);
+        }
+        EXPECT_EQ(fileUtils->getStringFromFile("sub/d.txt"), "d from the archive");  // under S/res/
+        EXPECT_FALSE(fileUtils->isFileExist(storage + "old.txt"));
+        const std::vector<std::string> paths = fileUtils->getSearchPaths();
+        ASSERT_GE(paths.size(), 2u);
+        EXPECT_EQ(paths[0], storage + "res/");
+        EXPECT_EQ(paths[1], storage);
+        rapidjson::Document cached;
+        cached.Parse(readWholeFile(storage + "project.manifest").c_str());
+        ASSERT_TRUE(cached.IsObject());
+        EXPECT_STREQ(cached["version"].GetString(), "2.0");
+        EXPECT_FALSE(fileUtils->isDirectoryExist(temp));
+    }
+
+    // The asset requests the server logged after `offset` bytes of its log.
+    std::vector<std::string> assetRequestsSince(size_t offset)
+    {
+        std::vector<std::string> requests;
+        std::istringstream lines(readWholeFile(serverLog).substr(offset));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t files = line.find(" /files/");
+            if (files != std::string::npos)
+                requests.push_back(line.substr(files + 1));
+        }
+        return requests;
+    }
+
+    TempDir dir;
+    const std::string bundle = dir.path() + "bundle/";
+    const std::string serverRoot = dir.path() + "server/";
+    const std::string writable = dir.path() + "writable/";
+    const std::string work = dir.path() + "work/";
+    const std::string storage = writable + "upgrade/";
+    const std::string temp = writable + "upgrade_temp/";
+    ServerProcess server;
+    ServerKind kindOfServer = ServerKind::Python;
+    int port = -1;
+    std::string base;
+    std::string serverLog;
+
+public:
+    void SetUp() override
+    {
+        ::mkdir(work.c_str(), 0755);
+        ::mkdir(serverRoot.c_str(), 0755);
+        ::mkdir(writable.c_str(), 0755);
+    }
+};
+
+class AssetsManagerExServerTest : public AssetsManagerExTest, public ::testing::WithParamInterface<ServerKind> {};
+
+std::string serverName(const ::testing::TestParamInfo<ServerKind>& info)
+{
+    return info.param == ServerKind::Nginx ? "Nginx" : "Python";
+}
+
+} // namespace
+
+TEST_P(AssetsManagerExServerTest, AFullUpdateInstallsVersionTwo)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer(GetParam()));
+    setUpEngine();
+    const Release v2 = version2();
+    package(version1());
+    publishRelease(v2, serverRoot, base);
+
+    RecordedManager recorded("project.manifest", writable + "upgrade");
+    AssetsManagerEx* manager = recorded.manager;
+    EXPECT_EQ(manager->getStoragePath(), storage);
+    EXPECT_EQ(manager->getLocalManifest()->getVersion(), "1.0");
+    EXPECT_EQ(manager->getState(), static_cast<int>(UpdateState::IDLE));
+    manager->update();
+    EXPECT_EQ(manager->getState(), static_cast<int>(UpdateState::VERSION_FETCHING));
+    ASSERT_TRUE(recorded.runUntilFinal());
+    const std::vector<Seen> milestones = recorded.milestones();
+    SCOPED_TRACE(describe(recorded.events));
+
+    // New version (from the version file, then from the manifest), the start, one file
+    // percentage and one "done" per asset, then the end.
+    constexpr int kJobs = 5;  // a, c, pack, big, nosize: b is unchanged and old removed
+    ASSERT_EQ(milestones.size(), 3u + 2 * kJobs + 1);
+    EXPECT_EQ(milestones[0].code, Code::NEW_VERSION_AVAILABLE);
+    EXPECT_EQ(milestones[1].code, Code::NEW_VERSION_AVAILABLE);
+    EXPECT_EQ(milestones[2].code, Code::PROGRESS);
+    EXPECT_EQ(milestones[2].message, "Start to update 5 files from remote package.");
+    std::set<std::string> done;
+    for (int k = 1; k <= kJobs; ++k) {
+        const Seen& progress = milestones[1 + 2 * k];
+        const Seen& assetDone = milestones[2 + 2 * k];
+        EXPECT_EQ(progress.code, Code::PROGRESS);
+        EXPECT_EQ(progress.assetId, "");
+        EXPECT_FLOAT_EQ(progress.percentByFile, k * 100.f / kJobs);
+        EXPECT_FLOAT_EQ(progress.percent, k * 100.f / kJobs);
+        EXPECT_EQ(assetDone.code, Code::ASSET_DONE);
+        done.insert(assetDone.assetId);
+    }
+    EXPECT_EQ(done, (std::set<std::string>{"a.txt", "c.txt", "res/pack.zip", "big.bin", "nosize.txt"}));
+    EXPECT_EQ(milestones.back().code, Code::UPDATE_DONE);
+    EXPECT_FLOAT_EQ(milestones.back().percentByFile, 100.f);
+    // Byte progress of the manifests and the assets stays within 0 to 100.
+    for (const Seen& e : recorded.events) {
+        if (e.code == Code::PROGRESS) {
+            EXPECT_GE(e.percent, 0.f);
+            EXPECT_LE(e.percent, 100.f);
+        }
+    }
+
+    EXPECT_EQ(manager->getState(), static_cast<int>(UpdateState::LATEST));
+    EXPECT_EQ(manager->getRemoteManifest(), nullptr);
+    EXPECT_EQ(manager->getLocalManifest()->getVersion(), "2.0");
+    expectVersion2Installed(v2);
+
+    // The next start finds version 2 cached and current.
+    RecordedManager next("project.manifest", storage);
+    EXPECT_EQ(next.manager->getLocalManifest()->getVersion(), "2.0");
+    next.manager->checkUpdate();
+    ASSERT_TRUE(next.runUntilFinal());
+    EXPECT_EQ(next.events.back().code, Code::ALREADY_LATEST);
+    next.manager->checkUpdate();  // state 10: reported again at once
+    EXPECT_EQ(next.events.back().code, Code::ALREADY_LATEST);
+}
+
+TEST_P(AssetsManagerExServerTest, AKilledUpdateResumesWhereItStopped)
+{
+    constexpr size_t kBig = 6 << 20;
+    constexpr int kRate = 2 << 20;
+    ASSERT_NO_FATAL_FAILURE(startServer(GetParam(), kRate));
+    const Release v2 = version2(kBig);
+    publishRelease(v2, serverRoot, base);
+    dir.write("bundle/project.manifest", releaseManifest(version1(), base));
+    for (const auto& asset : version1().assets)
+        dir.write("bundle/" + asset.first, asset.second.content);
+
+    // The update runs in a child process, which is killed half-way through the big asset.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setUpEngine();
+        auto* manager = new AssetsManagerEx("project.manifest", storage);
+        manager->update();
+        pumpEngineUntil([] { return false; }, 120000);
+        ::_exit(0);
+    }
+    const std::string partial = temp + "big.bin.tmp";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fileSize(partial) < static_cast<off_t>(kBig / 3) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const off_t partialSize = fileSize(partial);
+    ASSERT_GE(partialSize, static_cast<off_t>(kBig / 3));
+    ASSERT_LT(partialSize, static_cast<off_t>(kBig));
+
+    // The record on disk: every small asset done, the big one under way.
+    rapidjson::Document record;
+    record.Parse(readWholeFile(temp + "project.manifest.temp").c_str());
+    ASSERT_TRUE(record.IsObject());
+    int unfinished = 0;
+    for (const auto& asset : record["assets"].GetObject()) {
+        const bool finished = asset.value.HasMember("downloadState") && asset.value["downloadState"].GetInt() == 2;
+        if (asset.value.HasMember("downloadState") && !finished)
+            ++unfinished;
+    }
+    EXPECT_EQ(unfinished, 1);
+
+    // The server logs the cut request when it notices the closed connection.
+    ASSERT_TRUE(pumpEngineUntil([&] { return assetRequestsSince(0).size() == 5; }, 10000)) << readWholeFile(serverLog);
+
+    // Started again: resumes from the record and the partial file.
+    const size_t logOffset = readWholeFile(serverLog).size();
+    setUpEngine();
+    RecordedManager recorded("project.manifest", storage);
+    recorded.manager->update();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    SCOPED_TRACE(describe(recorded.events));
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+    bool resumed = false;
+    for (const Seen& e : recorded.events)
+        resumed |= e.message == "Resuming from previous unfinished update, 1 files remains to be finished.";
+    EXPECT_TRUE(resumed);
+    expectVersion2Installed(v2, true);
+
+    // Only the big asset was fetched again, with a range request for the part still missing.
+    const std::vector<std::string> requests = assetRequestsSince(logOffset);
+    ASSERT_EQ(requests.size(), 1u) << readWholeFile(serverLog);
+    EXPECT_EQ(requests[0].rfind("/files/big.bin bytes=" + std::to_string(partialSize) + "-", 0), 0u) << requests[0];
+    // nginx sends the rest (206); Python's server sends the whole file (200), which replaces
+    // the partial file instead of being appended to it.
+    if (kindOfServer == ServerKind::Nginx) {
+        EXPECT_NE(requests[0].find(" 206 " + std::to_string(kBig - partialSize)), std::string::npos) << requests[0];
+    } else {
+        EXPECT_NE(requests[0].find(" 200"), std::string::npos) << requests[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, AssetsManagerExServerTest, ::testing::Values(ServerKind::Nginx, ServerKind::Python),
+                         serverName);
+
+namespace {
+
+// Version 1.5 installed in the storage directory over the packaged version 1.
+class AssetsManagerExFailureTest : public AssetsManagerExTest {
+protected:
+    void SetUp() override
+    {
+        AssetsManagerExTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
+        setUpEngine();
+        package(version1());
+        installed = version1();
+        installed.version = "1.5";
+        installed.assets["a.txt"].content = "a of version 1.5";
+        dir.write("writable/upgrade/a.txt", installed.assets["a.txt"].content);
+        dir.write("writable/upgrade/project.manifest", releaseManifest(installed, base));
+        installedManifest = readWholeFile(storage + "project.manifest");
+        installedFiles = listFilesBelow(storage);
+    }
+
+    // A release 2.0 made from the installed one.
+    Release nextRelease()
+    {
+        Release release = installed;
+        release.version = "2.0";
+        release.assets["a.txt"].content = "a of version 2";
+        release.assets["c.txt"].content = "c, new";
+        release.assets["res/pack.zip"].content = makeZip({{"sub/d.txt", "d", false}});
+        release.assets["res/pack.zip"].compressed = true;
+        return release;
+    }
+
+    // The installed version is untouched and still the one in use.
+    void expectVersion15StillInstalled(AssetsManagerEx* manager)
+    {
+        EXPECT_EQ(manager->getLocalManifest()->getVersion(), "1.5");
+        EXPECT_EQ(readWholeFile(storage + "project.manifest"), installedManifest);
+        EXPECT_EQ(listFilesBelow(storage), installedFiles);
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 1.5");
+        // Nothing was written beside the storage directory.
+        EXPECT_EQ(listFilesBelow(dir.path() + "writable"), [&] {
+            std::set<std::string> expected;
+            for (const std::string& file : installedFiles)
+                expected.insert("upgrade/" + file);
+            for (const std::string& file : listFilesBelow(temp))
+                expected.insert("upgrade_temp/" + file);
+            return expected;
+        }());
+    }
+
+    Release installed;
+    std::string installedManifest;
+    std::set<std::string> installedFiles;
+};
+
+} // namespace
+
+TEST_F(AssetsManagerExFailureTest, FailuresReportTheirEventAndKeepTheInstalledVersion)
+{
+    struct Case {
+        std::string name;
+        std::function<void(Release&)> change;       // the release as published
+        std::function<void()> afterPublishing;      // changes to the server or the device
+        Code last;                                  // the event that ends the update
+        Code failure;                               // the event of the failure
+        std::string failedAsset;
+        std::string messageStart;
+        int firstCode;
+    };
+    const std::string unzipMessage = "Unable to decompress file " + temp + "res/pack.zip";
+    const Case cases[] = {
+        {"corrupt archive", [](Release& r) { r.assets["res/pack.zip"].content = "not a zip archive"; }, nullptr,
+         Code::UPDATE_INCOMPLETE, Code::EXTRACT_FAILED, "", unzipMessage, 0},
+        {"missing asset", nullptr, [&] { std::remove((serverRoot + "files/c.txt").c_str()); },
+         Code::UPDATE_INCOMPLETE, Code::ASSET_FAILED, "c.txt",
+         "Downloader: Failed to download " + base + "/files/c.txt with status code (404)", -3},
+        {"manifest not json", nullptr, [&] { dir.write("server/project.manifest", "<html>not json</html>"); },
+         Code::MANIFEST_PARSE_FAILED, Code::MANIFEST_PARSE_FAILED, "", "", 0},
+        {"lower version", [](Release& r) { r.version = "1.2"; }, nullptr, Code::ALREADY_LATEST, Code::ALREADY_LATEST,
+         "", "", 0},
+        {"digest mismatch", [](Release& r) { r.assets["c.txt"].md5 = "0123456789ABCDEF0123456789abcdef"; }, nullptr,
+         Code::UPDATE_INCOMPLETE, Code::ASSET_FAILED, "c.txt", "Asset file verification failed after downloaded", 0},
+        {"path outside the storage", [](Release& r) { r.assets["evil"] = {"escaped", false, true, "", "../../escaped.txt"}; },
+         nullptr, Code::UPDATE_INCOMPLETE, Code::ASSET_FAILED, "evil", "Asset path is outside the storage directory", 0},
+        {"archive entry outside the storage",
+         [](Release& r) { r.assets["res/pack.zip"].content = makeZip({{"ok.txt", "ok", false}, {"../../climbed.txt", "x", false}}); },
+         nullptr, Code::UPDATE_INCOMPLETE, Code::EXTRACT_FAILED, "", unzipMessage, 0},
+        {"archive entry that is a link",
+         [](Release& r) { r.assets["res/pack.zip"].content = makeZip({{"link", "/etc", true}, {"link/passwd", "x", false}}); },
+         nullptr, Code::UPDATE_INCOMPLETE, Code::EXTRACT_FAILED, "", unzipMessage, 0},
+        {"install blocked", nullptr, [&] { dir.write("writable/upgrade/c.txt/in-the-way", "x"); },
+         Code::UPDATE_INCOMPLETE, Code::UPDATE_INCOMPLETE, "", "Unable to install the update: ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from version 1.5 alone.
+        FileUtils::getInstance()->removeDirectory(temp);
+        FileUtils::getInstance()->removeDirectory(serverRoot + "files");
+        Release release = nextRelease();
+        if (c.change)
+            c.change(release);
+        publishRelease(release, serverRoot, base);
+        if (c.afterPublishing)
+            c.afterPublishing();
+        if (c.name == "install blocked")
+            installedFiles = listFilesBelow(storage);
+
+        RecordedManager recorded("project.manifest", storage);
+        EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "1.5");
+        recorded.manager->update();
+        ASSERT_TRUE(recorded.runUntilFinal());
+        pumpEngineFor(50);
+        SCOPED_TRACE(describe(recorded.events));
+        EXPECT_EQ(recorded.events.back().code, c.last);
+        bool found = false;
+        for (size_t i = 0; i < recorded.events.size(); ++i) {
+            const Seen& e = recorded.events[i];
+            if (e.code != c.failure || e.assetId != c.failedAsset || e.message.rfind(c.messageStart, 0) != 0)
+                continue;
+            found = true;
+            EXPECT_EQ(e.firstCode, c.firstCode);
+            // An extraction failure is followed by the failure of its asset.
+            if (c.failure == Code::EXTRACT_FAILED) {
+                ASSERT_LT(i + 1, recorded.events.size());
+                EXPECT_EQ(recorded.events[i + 1].code, Code::ASSET_FAILED);
+                EXPECT_EQ(recorded.events[i + 1].assetId, "res/pack.zip");
+                EXPECT_EQ(recorded.events[i + 1].message, unzipMessage);
+            }
+        }
+        EXPECT_TRUE(found);
+        EXPECT_FALSE(recorded.has(Code::UPDATE_DONE));
+        expectVersion15StillInstalled(recorded.manager);
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(dir.path() + "escaped.txt"));
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(dir.path() + "climbed.txt"));
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(writable + "climbed.txt"));
+        FileUtils::getInstance()->removeDirectory(storage + "c.txt/");
+        installedFiles = listFilesBelow(storage);
+    }
+}
+
+TEST_F(AssetsManagerExFailureTest, FailedAssetsAndABlockedInstallSucceedWhenTriedAgain)
+{
+    const Release release = nextRelease();
+    publishRelease(release, serverRoot, base);
+    std::remove((serverRoot + "files/c.txt").c_str());
+    std::remove((storage + "a.txt").c_str());
+    dir.write("writable/upgrade/a.txt/in-the-way", "x");
+    installedFiles = listFilesBelow(storage);
+
+    RecordedManager recorded("project.manifest", storage);
+    recorded.manager->update();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
+    EXPECT_EQ(recorded.manager->getState(), static_cast<int>(UpdateState::FAILED));
+
+    // The missing asset is published: only it is fetched again; the install is still blocked.
+    publishRelease(release, serverRoot, base);
+    const size_t logOffset = readWholeFile(serverLog).size();
+    recorded.manager->downloadFailedAssets();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    SCOPED_TRACE(describe(recorded.events));
+    EXPECT_EQ(assetRequestsSince(logOffset), std::vector<std::string>{"/files/c.txt - 200"});
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
+    EXPECT_EQ(recorded.events.back().message.rfind("Unable to install the update: a directory is in the way", 0), 0u);
+    EXPECT_EQ(readWholeFile(storage + "project.manifest"), installedManifest);
+    EXPECT_EQ(listFilesBelow(storage), installedFiles);
+
+    // Nothing is in the way any more: the same call installs the update.
+    FileUtils::getInstance()->removeDirectory(storage + "a.txt/");
+    recorded.manager->downloadFailedAssets();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+    EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "2.0");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 2");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("c.txt"), "c, new");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("sub/d.txt"), "d");
+}
+
+TEST_F(AssetsManagerExFailureTest, AVerifyCallbackDecidesAlone)
+{
+    Release release = nextRelease();
+    release.assets["c.txt"].md5 = "0123456789abcdef0123456789abcdef";  // wrong
+    publishRelease(release, serverRoot, base);
+    {
+        RecordedManager recorded("project.manifest", storage);
+        std::vector<std::string> verified;
+        recorded.manager->setVerifyCallback([&](const std::string& path, AssetEntry asset) {
+            verified.push_back(asset.path);
+            return asset.path != "a.txt";
+        });
+        recorded.manager->update();
+        ASSERT_TRUE(recorded.runUntilFinal());
+        EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
+        std::sort(verified.begin(), verified.end());
+        EXPECT_EQ(verified, (std::vector<std::string>{"a.txt", "c.txt", "res/pack.zip"}));
+        bool aFailed = false;
+        for (const Seen& e : recorded.events) {
+            if (e.code == Code::ASSET_FAILED) {
+                EXPECT_EQ(e.assetId, "a.txt");
+                EXPECT_EQ(e.message, "Asset file verification failed after downloaded");
+                aFailed = true;
+            }
+        }
+        EXPECT_TRUE(aFailed);
+    }
+    FileUtils::getInstance()->removeDirectory(temp);
+    RecordedManager recorded("project.manifest", storage);
+    recorded.manager->setVerifyCallback([](const std::string&, AssetEntry) { return true; });
+    recorded.manager->update();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+}
+
+TEST_F(AssetsManagerExFailureTest, RequestsWaitForTheOneUnderWay)
+{
+    publishRelease(nextRelease(), serverRoot, base);
+    RecordedManager recorded("project.manifest", storage);
+    recorded.manager->checkUpdate();
+    recorded.manager->checkUpdate();
+    recorded.manager->update();
+    ASSERT_TRUE(pumpEngineUntil([&] { return recorded.has(Code::NEW_VERSION_AVAILABLE); }));
+    pumpEngineFor(200);
+    EXPECT_EQ(recorded.milestones().size(), 1u) << describe(recorded.events);
+    EXPECT_EQ(recorded.manager->getState(), static_cast<int>(UpdateState::UPDATE_AVAILABLE));
+    // Known to be newer: reported again at once.
+    recorded.manager->checkUpdate();
+    EXPECT_EQ(recorded.events.back().code, Code::NEW_VERSION_AVAILABLE);
+    recorded.manager->update();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+    recorded.manager->update();  // state 10: nothing more
+    pumpEngineFor(50);
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+}
+
+TEST_F(AssetsManagerExFailureTest, TheUrlPrefixReplacesSchemeHostAndPort)
+{
+    const Release release = nextRelease();
+    publishRelease(release, serverRoot, "http://unreachable.invalid:1");
+    dir.write("writable/upgrade/project.manifest", releaseManifest(installed, "http://unreachable.invalid:1"));
+    {
+        RecordedManager recorded("project.manifest", storage);
+        recorded.manager->setUrlPrefix("abcde");  // 5 characters: URLs stay as they are
+        recorded.manager->update();
+        ASSERT_TRUE(recorded.runUntilFinal());
+        EXPECT_EQ(recorded.events.back().code, Code::MANIFEST_DOWNLOAD_FAILED);
+        EXPECT_EQ(recorded.events.back().assetId, "@manifest");
+        EXPECT_EQ(recorded.events.back().firstCode, -3);
+    }
+    RecordedManager recorded("project.manifest", storage);
+    recorded.manager->setUrlPrefix(base);
+    recorded.manager->update();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
+}
+
+TEST_F(AssetsManagerExFailureTest, EachListenerHearsOnlyItsManager)
+{
+    publishRelease(nextRelease(), serverRoot, base);
+    RecordedManager first("project.manifest", storage);
+    RecordedManager second("project.manifest", writable + "other");
+    first.manager->checkUpdate();
+    ASSERT_TRUE(first.runUntilFinal(true));
+    pumpEngineFor(50);
+    EXPECT_TRUE(second.events.empty());
+    second.manager->checkUpdate();
+    ASSERT_TRUE(second.runUntilFinal(true));
+    EXPECT_EQ(second.events.back().code, Code::NEW_VERSION_AVAILABLE);
+    EXPECT_EQ(first.events.size(), 2u);  // the version file's progress and its answer
+}
+
+TEST_F(AssetsManagerExFailureTest, AMissingOrCorruptManifestIsReported)
+{
+    // A cached manifest that does not parse is deleted; the packaged one is used.
+    dir.write("writable/upgrade/project.manifest", "{broken");
+    {
+        RecordedManager recorded("project.manifest", storage);
+        EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "1.0");
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(storage + "project.manifest"));
+    }
+    // No manifest at all: every request says so, and nothing is fetched.
+    RecordedManager recorded("missing.manifest", storage);
+    recorded.manager->checkUpdate();
+    recorded.manager->update();
+    recorded.manager->downloadFailedAssets();
+    ASSERT_EQ(recorded.events.size(), 2u);
+    EXPECT_EQ(recorded.events[0].code, Code::LOCAL_MANIFEST_MISSING);
+    EXPECT_EQ(recorded.events[1].code, Code::LOCAL_MANIFEST_MISSING);
+    AssetsManagerEx::removeUpgradeDir();
+}

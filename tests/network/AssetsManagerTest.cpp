@@ -1,0 +1,173 @@
+// The single-package updater against the Python test server on loopback.
+#include <gtest/gtest.h>
+
+#include "ios/FileManager.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/UserDefault.h"
+#include "rook/network/AssetsManager.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "tests/network/NetworkTestSupport.h"
+#include "tests/network/UpdateTestSupport.h"
+
+using namespace rook;
+using namespace rook::extension;
+using namespace rooktest;
+
+namespace {
+
+// Records the delegate's notifications.
+struct Notifications : AssetsManagerDelegateProtocol {
+    void notifyError(int code) override { errors.push_back(code); }
+    void notifyProgress(int percent) override { progress.push_back(percent); }
+    void notifySuccess() override { ++successes; }
+    bool ended() const { return !errors.empty() || successes > 0; }
+    std::vector<int> errors;
+    std::vector<int> progress;
+    int successes = 0;
+};
+
+class AssetsManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ios::setDocumentsDirectory(dir.path() + "Documents");
+        Director::getInstance();
+        FileUtils::getInstance()->setSearchPaths({});
+        port = startHttpServer(server, {"--root", dir.path() + "server"});
+        ASSERT_GT(port, 0);
+        base = "http://127.0.0.1:" + std::to_string(port);
+        dir.write("server/version.txt", "v2");
+        dir.write("server/package.zip",
+                  makeZip({{"scripts/main.lua", "print('v2')", false}, {"deep/er/still/file.txt", "nested", false},
+                           {"empty/", "", false}}));
+    }
+
+    // Checks and waits for the end; the manager is kept for more.
+    void run(AssetsManager* manager, Notifications& notifications)
+    {
+        EXPECT_TRUE(manager->checkUpdate());
+        EXPECT_FALSE(manager->checkUpdate());  // one update at a time
+        ASSERT_TRUE(pumpEngineUntil([&] { return notifications.ended(); }));
+        pumpEngineFor(50);
+    }
+
+    TempDir dir;
+    ServerProcess server;
+    int port = -1;
+    std::string base;
+    const std::string storage = dir.path() + "store/";
+};
+
+} // namespace
+
+TEST_F(AssetsManagerTest, ANewVersionIsDownloadedUnpackedAndRecorded)
+{
+    Notifications notifications;
+    AssetsManager manager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), (dir.path() + "store").c_str());
+    EXPECT_STREQ(manager.getStoragePath(), storage.c_str());
+    FileUtils::getInstance()->createDirectory(storage);
+    manager.setDelegate(&notifications);
+    manager.deleteVersion();
+    run(&manager, notifications);
+
+    EXPECT_EQ(notifications.successes, 1);
+    EXPECT_TRUE(notifications.errors.empty());
+    ASSERT_FALSE(notifications.progress.empty());
+    EXPECT_EQ(notifications.progress.back(), 100);
+    for (int percent : notifications.progress) {
+        EXPECT_GE(percent, 0);
+        EXPECT_LE(percent, 100);
+    }
+    EXPECT_EQ(manager.getVersion(), "v2");
+    EXPECT_EQ(readWholeFile(storage + "scripts/main.lua"), "print('v2')");
+    EXPECT_EQ(readWholeFile(storage + "deep/er/still/file.txt"), "nested");
+    EXPECT_TRUE(FileUtils::getInstance()->isDirectoryExist(storage + "empty"));
+    EXPECT_FALSE(FileUtils::getInstance()->isFileExist(storage + AssetsManager::TEMP_PACKAGE_FILE_NAME));
+    EXPECT_EQ(FileUtils::getInstance()->getSearchPaths().front(), storage);
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("scripts/main.lua"), "print('v2')");
+
+    // The same version again: already current, nothing fetched, the storage first again.
+    Notifications again;
+    manager.setDelegate(&again);
+    FileUtils::getInstance()->setSearchPaths({});
+    run(&manager, again);
+    EXPECT_EQ(again.errors, std::vector<int>{AssetsManager::ALREADY_CURRENT});
+    EXPECT_EQ(FileUtils::getInstance()->getSearchPaths().front(), storage);
+    manager.setDelegate(nullptr);
+}
+
+TEST_F(AssetsManagerTest, FailuresAreReportedWithTheirCodes)
+{
+    struct Case {
+        std::string name;
+        std::string package;
+        std::string storage;
+        int error;
+    };
+    dir.write("server/corrupt.zip", "not an archive");
+    const Case cases[] = {
+        {"missing package", "/missing.zip", storage, AssetsManager::NETWORK_FAILED},
+        {"corrupt package", "/corrupt.zip", storage, AssetsManager::UNZIP_FAILED},
+        {"no storage directory", "/package.zip", dir.path() + "absent/dir/", AssetsManager::FILE_FAILED},
+    };
+    FileUtils::getInstance()->createDirectory(storage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Notifications notifications;
+        AssetsManager manager((base + c.package).c_str(), (base + "/version.txt").c_str(), c.storage.c_str());
+        manager.setDelegate(&notifications);
+        manager.deleteVersion();
+        run(&manager, notifications);
+        EXPECT_EQ(notifications.errors, std::vector<int>{c.error});
+        EXPECT_EQ(notifications.successes, 0);
+        EXPECT_EQ(manager.getVersion(), "");
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey(
+                      (std::string(AssetsManager::KEY_OF_DOWNLOADED_VERSION)
+                       + std::to_string(static_cast<ssize_t>(std::hash<std::string>()(base + c.package))))
+                          .c_str()),
+                  "");
+        manager.setDelegate(nullptr);
+    }
+    Notifications unreachable;
+    AssetsManager manager((base + "/package.zip").c_str(), "http://127.0.0.1:1/version.txt", storage.c_str());
+    manager.setDelegate(&unreachable);
+    run(&manager, unreachable);
+    EXPECT_EQ(unreachable.errors, std::vector<int>{AssetsManager::NETWORK_FAILED});
+    manager.setDelegate(nullptr);
+}
+
+TEST_F(AssetsManagerTest, OnlyZipPackagesAreFetched)
+{
+    FileUtils::getInstance()->createDirectory(storage);
+    dir.write("server/PACKAGE.ZIP", readWholeFile(dir.path() + "server/package.zip"));
+    {
+        // The extension is compared in lower case.
+        Notifications notifications;
+        AssetsManager* manager = AssetsManager::create(
+            (base + "/PACKAGE.ZIP").c_str(), (base + "/version.txt").c_str(), storage.c_str(),
+            [&](int code) { notifications.notifyError(code); }, [&](int percent) { notifications.notifyProgress(percent); },
+            [&] { notifications.notifySuccess(); });
+        manager->retain();
+        manager->deleteVersion();
+        run(manager, notifications);
+        EXPECT_EQ(notifications.successes, 1);
+        manager->release();
+    }
+    // A query after ".zip" is not a zip package: the update ends with no notification.
+    Notifications notifications;
+    AssetsManager manager((base + "/package.zip?x=1").c_str(), (base + "/version.txt").c_str(), storage.c_str());
+    manager.setDelegate(&notifications);
+    manager.deleteVersion();
+    EXPECT_TRUE(manager.checkUpdate());
+    ASSERT_TRUE(pumpEngineUntil([&] { return manager.checkUpdate(); }));  // the first one has ended
+    pumpEngineFor(300);
+    EXPECT_FALSE(notifications.ended());
+    manager.setDelegate(nullptr);
+
+    AssetsManager noVersionFile((base + "/package.zip").c_str(), "", storage.c_str());
+    EXPECT_FALSE(noVersionFile.checkUpdate());
+    AssetsManager empty;
+    EXPECT_STREQ(empty.getStoragePath(), "");
+    empty.setStoragePath("x");
+    EXPECT_STREQ(empty.getStoragePath(), "x/");
+}

@@ -1,0 +1,134 @@
+#include "tests/network/UpdateTestSupport.h"
+
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+
+namespace rooktest {
+
+std::string makeZip(const std::vector<ZipEntry>& entries)
+{
+    char pattern[] = "/tmp/rooktest-zip-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0)
+        return std::string();
+    ::close(fd);
+    zipFile zip = zipOpen64(pattern, APPEND_STATUS_CREATE);
+    for (const ZipEntry& entry : entries) {
+        zip_fileinfo info{};
+        uLong madeBy = 20;
+        if (entry.isLink) {
+            info.external_fa = static_cast<uLong>(S_IFLNK | 0777) << 16;
+            madeBy = (3u << 8) | 20;  // made on Unix: the upper attribute half is the mode
+        }
+        zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                madeBy, 0, 0);
+        if (!entry.content.empty())
+            zipWriteInFileInZip(zip, entry.content.data(), static_cast<unsigned>(entry.content.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    std::ifstream in(pattern, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(pattern);
+    return bytes;
+}
+
+std::string md5Hex(const std::string& bytes)
+{
+    // OpenSSL's digest: independent of the engine's own MD5.
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    std::ostringstream hex;
+    for (unsigned int i = 0; i < length; ++i)
+        hex << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(digest[i]);
+    return hex.str();
+}
+
+std::set<std::string> listFilesBelow(const std::string& dir)
+{
+    std::set<std::string> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file())
+            files.insert(std::filesystem::relative(it->path(), dir).string());
+    }
+    return files;
+}
+
+namespace {
+
+std::string jsonString(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+} // namespace
+
+std::string releaseManifest(const Release& release, const std::string& base, bool withAssets)
+{
+    std::string json = "{\n";
+    json += "    \"packageUrl\": " + jsonString(base + "/files") + ",\n";
+    json += "    \"remoteManifestUrl\": " + jsonString(base + "/project.manifest") + ",\n";
+    json += "    \"remoteVersionUrl\": " + jsonString(base + "/version.manifest") + ",\n";
+    json += "    \"version\": " + jsonString(release.version);
+    if (withAssets) {
+        json += ",\n    \"assets\": {";
+        bool first = true;
+        for (const auto& asset : release.assets) {
+            json += first ? "\n" : ",\n";
+            first = false;
+            const std::string md5 = asset.second.md5.empty() ? md5Hex(asset.second.content) : asset.second.md5;
+            json += "        " + jsonString(asset.first) + ": {\"md5\": " + jsonString(md5);
+            if (!asset.second.path.empty())
+                json += ", \"path\": " + jsonString(asset.second.path);
+            if (asset.second.compressed)
+                json += ", \"compressed\": true";
+            if (asset.second.declareSize)
+                json += ", \"size\": " + std::to_string(asset.second.content.size());
+            json += "}";
+        }
+        json += "\n    },\n    \"searchPaths\": [";
+        for (size_t i = 0; i < release.searchPaths.size(); ++i)
+            json += (i ? ", " : "") + jsonString(release.searchPaths[i]);
+        json += "]";
+    }
+    return json + "\n}\n";
+}
+
+void publishRelease(const Release& release, const std::string& root, const std::string& base)
+{
+    writeFile(root + "version.manifest", releaseManifest(release, base, false));
+    writeFile(root + "project.manifest", releaseManifest(release, base));
+    for (const auto& asset : release.assets) {
+        const std::string path = asset.second.path.empty() ? asset.first : asset.second.path;
+        if (path.find("..") == std::string::npos)  // a path that climbs out is not served
+            writeFile(root + "files/" + path, asset.second.content);
+    }
+}
+
+} // namespace rooktest

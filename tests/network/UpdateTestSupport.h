@@ -1,0 +1,50 @@
+// Fixtures of the hot-update tests: zip archives, digests and directory listings made by the
+// test, and the content server's releases.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace rooktest {
+
+struct ZipEntry {
+    std::string name;      // a name ending in "/" is a directory
+    std::string content;   // for a link: its target
+    bool isLink = false;
+};
+
+// A zip archive's bytes.
+std::string makeZip(const std::vector<ZipEntry>& entries);
+
+// The MD5 digest in lower-case hexadecimal.
+std::string md5Hex(const std::string& bytes);
+
+// Every file below dir (not directories), as paths relative to it.
+std::set<std::string> listFilesBelow(const std::string& dir);
+
+// One release on the content server: the files it serves under files/ and the manifests.
+struct ReleaseAsset {
+    std::string content;
+    bool compressed = false;
+    bool declareSize = true;
+    std::string md5;   // empty: the content's digest
+    std::string path;  // empty: the asset key
+};
+
+struct Release {
+    std::string version;
+    std::map<std::string, ReleaseAsset> assets;
+    std::vector<std::string> searchPaths;
+};
+
+// The project manifest of a release as JSON; the URLs point at base ("http://127.0.0.1:port").
+std::string releaseManifest(const Release& release, const std::string& base, bool withAssets = true);
+
+// Writes the release below root: root/version.manifest, root/project.manifest and the asset
+// files under root/files/ (an asset with a path other than its key is served at that path; a
+// path with ".." is not served).
+void publishRelease(const Release& release, const std::string& root, const std::string& base);
+
+} // namespace rooktest
