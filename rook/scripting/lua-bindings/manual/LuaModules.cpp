@@ -2,6 +2,7 @@
 // pass that the application runs once the engine exists.
 #include <cstddef>
 
+#include "rook/scripting/lua-bindings/manual/LuaNetworkManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaStack.h"
 
 extern "C" {
@@ -59,10 +60,8 @@ int lua_rook_openGameModules(lua_State* L)
 
 int lua_module_register(lua_State* L)
 {
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1))
-        lua_rook_openExtensions(L);
-    lua_pop(L, 1);
+    // The preloaded libraries come with the network group.
+    register_network_bindings(L);
 
     lua_getglobal(L, "_G");
     if (lua_istable(L, -1))

@@ -1,0 +1,440 @@
+#include "rook/scripting/lua-bindings/manual/LuaXMLHttpRequest.h"
+
+#include <iterator>
+#include <sstream>
+
+#include "rook/foundation/ScriptSupport.h"
+#include "rook/network/HttpClient.h"
+#include "rook/network/HttpRequest.h"
+#include "rook/network/HttpResponse.h"
+#include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
+#include "rook/scripting/lua-bindings/manual/LuaNetworkManual.h"
+
+using rook::ScriptHandlerMgr;
+using rook::network::HttpClient;
+using rook::network::HttpRequest;
+using rook::network::HttpResponse;
+
+namespace {
+
+constexpr const char* kXhrType = "rk.XMLHttpRequest";
+constexpr const char* kXhrCountText = "'%s' function of XMLHttpRequest wrong number of arguments: %d, was expecting %d\n";
+
+HttpRequest::Type xhrRequestTypeFor(const std::string& method)
+{
+    if (method == "post" || method == "POST")
+        return HttpRequest::Type::POST;
+    if (method == "get" || method == "GET")
+        return HttpRequest::Type::GET;
+    if (method == "put" || method == "PUT")
+        return HttpRequest::Type::PUT;
+    if (method == "delete" || method == "DELETE")
+        return HttpRequest::Type::DELETE;
+    return HttpRequest::Type::UNKNOWN;
+}
+
+bool xhrMethodSendsBody(const std::string& method)
+{
+    return method == "post" || method == "POST" || method == "put" || method == "PUT";
+}
+
+} // namespace
+
+LuaMinXmlHttpRequest::LuaMinXmlHttpRequest() : _httpRequest(new HttpRequest()) {}
+
+LuaMinXmlHttpRequest::~LuaMinXmlHttpRequest()
+{
+    // Its handler must not outlive it (a later object at the same address would inherit it).
+    ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(this);
+    _httpRequest->release();
+}
+
+void LuaMinXmlHttpRequest::open(const std::string& method, const std::string& url, bool async)
+{
+    _url = url;
+    _method = method;
+    _isAsync = async;
+    _readyState = 1;
+    if (_url.size() > 5 && _url.compare(_url.size() - 5, 5, ".json") == 0)
+        _responseType = ResponseType::JSON;
+    _httpRequest->setRequestType(xhrRequestTypeFor(method));
+    _httpRequest->setUrl(_url);
+    _isAborted = false;
+}
+
+void LuaMinXmlHttpRequest::setRequestHeader(const std::string& field, const std::string& value)
+{
+    auto found = _requestHeaders.find(field);
+    if (found != _requestHeaders.end())
+        found->second += "," + value;
+    else
+        _requestHeaders[field] = value;
+}
+
+void LuaMinXmlHttpRequest::send(const char* body, size_t length, bool withBody)
+{
+    _responseHeaders.clear();
+    _errorFlag = false;
+    if (withBody && length != 0 && xhrMethodSendsBody(_method))
+        _httpRequest->setRequestData(body, length);
+    if (!_requestHeaders.empty()) {
+        std::vector<std::string> lines;
+        for (const auto& header : _requestHeaders)
+            lines.push_back(header.first + ": " + header.second);
+        _httpRequest->setHeaders(lines);
+    }
+    _httpRequest->setResponseCallback(
+        [this](HttpClient* client, HttpResponse* response) { handleResponse(client, response); });
+    // Held until the response has been handled.
+    retain();
+    HttpClient::getInstance()->sendImmediate(_httpRequest);
+}
+
+void LuaMinXmlHttpRequest::abort()
+{
+    _isAborted = true;
+    _readyState = 0;
+}
+
+void LuaMinXmlHttpRequest::parseResponseHeaders(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            _responseHeaders[line.substr(0, colon)] = line.substr(colon + 1);
+            continue;
+        }
+        // The status line: "HTTP/1.1 404 not found" gives "404 not found".
+        std::istringstream tokens(line);
+        std::string token;
+        while (tokens >> token) {
+            if (token.find("HTTP") == std::string::npos)
+                continue;
+            std::string code;
+            if (tokens >> code) {
+                std::string rest;
+                std::getline(tokens, rest);
+                _statusText = code + rest;
+            }
+            break;
+        }
+    }
+}
+
+void LuaMinXmlHttpRequest::handleResponse(HttpClient*, HttpResponse* response)
+{
+    if (_isAborted) {
+        release();
+        return;
+    }
+    if (!response->isSucceed()) {
+        // No HTTP status at all (the client reports -1 then).
+        if (response->getResponseCode() <= 0) {
+            _errorFlag = true;
+            _status = 0;
+            _statusText.clear();
+        }
+        notifyScript();
+        release();
+        return;
+    }
+    parseResponseHeaders(response->getResponseHeaderString());
+    if (response->getResponseCode() == 200) {
+        _readyState = 4;
+        _status = 200;
+        _responseData.assign(response->getResponseDataVector().begin(), response->getResponseDataVector().end());
+    } else {
+        _status = 0;
+    }
+    notifyScript();
+    release();
+}
+
+void LuaMinXmlHttpRequest::notifyScript()
+{
+    const int handler =
+        ScriptHandlerMgr::getInstance()->getScriptHandler(this, ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE);
+    if (!handler)
+        return;
+    rook::CommonScriptData data(handler, "");
+    rook::ScriptEvent event(rook::kCommonEvent, &data);
+    rook::LuaEngine::getInstance()->sendEvent(&event);
+}
+
+std::string LuaMinXmlHttpRequest::getAllResponseHeaders() const
+{
+    std::string text;
+    for (const auto& header : _responseHeaders)
+        text += header.first + ": " + header.second + "\n";
+    return text;
+}
+
+const std::string* LuaMinXmlHttpRequest::getResponseHeader(const std::string& field) const
+{
+    auto found = _responseHeaders.find(field);
+    return found == _responseHeaders.end() ? nullptr : &found->second;
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows
+
+namespace {
+
+LuaMinXmlHttpRequest* xhrSelf(lua_State* L)
+{
+    return static_cast<LuaMinXmlHttpRequest*>(tolua_tousertype(L, 1, nullptr));
+}
+
+// Text of a method, url, field or value argument: strings and numbers; anything else none.
+std::string xhrText(lua_State* L, int index)
+{
+    const char* text = manual_string(L, index, nullptr);
+    if (!text)
+        return std::string();
+    size_t length = 0;
+    lua_tolstring(L, index, &length);
+    return std::string(text, length);
+}
+
+int xhrCheckSetter(lua_State* L, const char* name)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1)
+        return luaL_error(L, kXhrCountText, name, argc, 1);
+    return 0;
+}
+
+int xhrGetResponseType(lua_State* L)
+{
+    lua_pushinteger(L, static_cast<int>(xhrSelf(L)->getResponseType()));
+    return 1;
+}
+
+int xhrSetResponseType(lua_State* L)
+{
+    xhrCheckSetter(L, "setResponseType");
+    // Truncated toward zero; anything but a number reads 0.
+    const int type = static_cast<int>(lua_isnumber(L, 2) ? lua_tonumber(L, 2) : 0);
+    xhrSelf(L)->setResponseType(static_cast<LuaMinXmlHttpRequest::ResponseType>(type));
+    return 0;
+}
+
+int xhrGetWithCredentials(lua_State* L)
+{
+    lua_pushboolean(L, xhrSelf(L)->getWithCredentials());
+    return 1;
+}
+
+int xhrSetWithCredentials(lua_State* L)
+{
+    xhrCheckSetter(L, "setWithCredentials");
+    xhrSelf(L)->setWithCredentials(lua_toboolean(L, 2) != 0);
+    return 0;
+}
+
+int xhrGetTimeout(lua_State* L)
+{
+    lua_pushnumber(L, xhrSelf(L)->getTimeout());
+    return 1;
+}
+
+int xhrSetTimeout(lua_State* L)
+{
+    xhrCheckSetter(L, "setTimeout");
+    unsigned int timeout = 0;
+    luaconv_read_uint32(L, 2, &timeout, "setTimeout");
+    xhrSelf(L)->setTimeout(timeout);
+    return 0;
+}
+
+int xhrGetReadyState(lua_State* L)
+{
+    lua_pushinteger(L, xhrSelf(L)->getReadyState());
+    return 1;
+}
+
+int xhrGetStatus(lua_State* L)
+{
+    lua_pushinteger(L, xhrSelf(L)->getStatus());
+    return 1;
+}
+
+int xhrGetStatusText(lua_State* L)
+{
+    lua_pushstring(L, xhrSelf(L)->getStatusText().c_str());
+    return 1;
+}
+
+int xhrGetResponseText(lua_State* L)
+{
+    const std::string& data = xhrSelf(L)->getResponseData();
+    lua_pushlstring(L, data.data(), data.size());
+    return 1;
+}
+
+int xhrGetResponse(lua_State* L)
+{
+    LuaMinXmlHttpRequest* self = xhrSelf(L);
+    const std::string& data = self->getResponseData();
+    const bool complete = self->getReadyState() == 4 && !self->hasError();
+    switch (self->getResponseType()) {
+    case LuaMinXmlHttpRequest::ResponseType::ARRAY_BUFFER: {
+        rook::LuaEngine* engine = rook::LuaEngine::getInstance();
+        if (!complete || !engine->getLuaStack() || !engine->getLuaStack()->getLuaState()) {
+            lua_pushnil(L);
+            return 1;
+        }
+        rook::LuaVariantArray bytes;
+        bytes.reserve(data.size());
+        for (unsigned char byte : data)
+            bytes.push_back(rook::LuaVariant::intValue(byte));
+        engine->getLuaStack()->pushLuaVariantArray(bytes);
+        return 1;
+    }
+    case LuaMinXmlHttpRequest::ResponseType::JSON:
+        if (!complete) {
+            lua_pushnil(L);
+            return 1;
+        }
+        lua_pushlstring(L, data.data(), data.size());
+        return 1;
+    default:
+        lua_pushlstring(L, data.data(), data.size());
+        return 1;
+    }
+}
+
+int xhrCollect(lua_State* L)
+{
+    if (auto* self = xhrSelf(L))
+        self->release();
+    return 0;
+}
+
+int xhrNew(lua_State* L)
+{
+    const int argc = lua_gettop(L);
+    if (argc != 1)
+        return luaL_error(L, RK_MANUAL_COUNT_TEXT_BLANK, "XMLHttpRequest", argc - 1, 0);
+    auto* self = new LuaMinXmlHttpRequest();
+    tolua_pushusertype(L, self, kXhrType);
+    tolua_register_gc(L, lua_gettop(L));
+    return 1;
+}
+
+int xhrOpen(lua_State* L)
+{
+    const int argc = lua_gettop(L);
+    if (argc < 3)
+        return luaL_error(L, kXhrCountText, "open", argc - 1, 2);
+    const bool async = argc < 4 || lua_toboolean(L, 4) != 0;
+    xhrSelf(L)->open(xhrText(L, 2), xhrText(L, 3), async);
+    return 0;
+}
+
+int xhrSend(lua_State* L)
+{
+    LuaMinXmlHttpRequest* self = xhrSelf(L);
+    if (lua_gettop(L) == 2) {
+        size_t length = 0;
+        const char* body = lua_tolstring(L, 2, &length);
+        self->send(body, body ? length : 0, body != nullptr);
+    } else {
+        self->send(nullptr, 0, false);
+    }
+    return 0;
+}
+
+int xhrAbort(lua_State* L)
+{
+    if (lua_gettop(L) == 1)
+        xhrSelf(L)->abort();
+    return 0;
+}
+
+int xhrSetRequestHeader(lua_State* L)
+{
+    const int argc = lua_gettop(L);
+    if (argc != 3)
+        return luaL_error(L, kXhrCountText, "setRequestHeader", argc - 1, 2);
+    xhrSelf(L)->setRequestHeader(xhrText(L, 2), xhrText(L, 3));
+    return 0;
+}
+
+int xhrGetAllResponseHeaders(lua_State* L)
+{
+    const int argc = lua_gettop(L);
+    if (argc != 1)
+        return luaL_error(L, kXhrCountText, "getAllResponseHeaders", argc - 1, 0);
+    const std::string headers = xhrSelf(L)->getAllResponseHeaders();
+    lua_pushlstring(L, headers.data(), headers.size());
+    return 1;
+}
+
+int xhrGetResponseHeader(lua_State* L)
+{
+    const int argc = lua_gettop(L);
+    if (argc != 2)
+        return luaL_error(L, kXhrCountText, "getResponseHeader", argc - 1, 1);
+    const std::string* value = xhrSelf(L)->getResponseHeader(xhrText(L, 2));
+    if (value)
+        lua_pushlstring(L, value->data(), value->size());
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+int xhrRegisterScriptHandler(lua_State* L)
+{
+    const int argc = lua_gettop(L);
+    if (argc != 2)
+        return luaL_error(L, kXhrCountText, "registerScriptHandler", argc - 1, 1);
+    const int handler = toluafix_store_function(L, 2);
+    ScriptHandlerMgr::getInstance()->registerScriptHandler(
+        xhrSelf(L), handler, ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE);
+    return 0;
+}
+
+int xhrUnregisterScriptHandler(lua_State* L)
+{
+    const int argc = lua_gettop(L);
+    if (argc != 1)
+        return luaL_error(L, kXhrCountText, "unregisterScriptHandler", argc - 1, 0);
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(
+        xhrSelf(L), ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE);
+    return 0;
+}
+
+} // namespace
+
+int lua_rook_openXmlHttpRequest(lua_State* L)
+{
+    static const LuaClassRow rows[] = {
+        {"new", xhrNew},
+        {"open", xhrOpen},
+        {"send", xhrSend},
+        {"abort", xhrAbort},
+        {"setRequestHeader", xhrSetRequestHeader},
+        {"getAllResponseHeaders", xhrGetAllResponseHeaders},
+        {"getResponseHeader", xhrGetResponseHeader},
+        {"registerScriptHandler", xhrRegisterScriptHandler},
+        {"unregisterScriptHandler", xhrUnregisterScriptHandler},
+    };
+    static const LuaNetworkProperty properties[] = {
+        {"responseType", xhrGetResponseType, xhrSetResponseType},
+        {"withCredentials", xhrGetWithCredentials, xhrSetWithCredentials},
+        {"timeout", xhrGetTimeout, xhrSetTimeout},
+        {"readyState", xhrGetReadyState, nullptr},
+        {"status", xhrGetStatus, nullptr},
+        {"statusText", xhrGetStatusText, nullptr},
+        {"responseText", xhrGetResponseText, nullptr},
+        {"response", xhrGetResponse, nullptr},
+    };
+    lua_rook_registerNetworkClass(L, "XMLHttpRequest", kXhrType, "rk.Ref", rows, static_cast<int>(std::size(rows)),
+                                  properties, static_cast<int>(std::size(properties)), typeid(LuaMinXmlHttpRequest),
+                                  xhrCollect);
+    return 1;
+}

@@ -1,0 +1,84 @@
+// "rk.XMLHttpRequest": a small browser-style HTTP request for scripts over the engine's HTTP
+// client. A script opens it with a method and a URL, sets request headers, registers one
+// handler, sends it with an optional body and reads the status, the response headers and the
+// body when the handler runs (on the engine thread, with one argument, the empty string).
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rook/foundation/Ref.h"
+
+struct lua_State;
+
+namespace rook {
+namespace network {
+class HttpClient;
+class HttpRequest;
+class HttpResponse;
+} // namespace network
+} // namespace rook
+
+class LuaMinXmlHttpRequest : public rook::Ref {
+public:
+    enum class ResponseType : int {
+        STRING = 0,
+        ARRAY_BUFFER = 1,
+        BLOB = 2,
+        DOCUMENT = 3,
+        JSON = 4,
+    };
+
+    LuaMinXmlHttpRequest();
+    ~LuaMinXmlHttpRequest() override;
+
+    void open(const std::string& method, const std::string& url, bool async);
+    // Sends the body (dropped unless the method is POST or PUT); the object stays alive until
+    // the response has been handled.
+    void send(const char* body, size_t length, bool withBody);
+    void abort();
+    void setRequestHeader(const std::string& field, const std::string& value);
+    std::string getAllResponseHeaders() const;
+    // Null when no response header of exactly that name arrived.
+    const std::string* getResponseHeader(const std::string& field) const;
+
+    int getReadyState() const { return _readyState; }
+    int getStatus() const { return _status; }
+    const std::string& getStatusText() const { return _statusText; }
+    ResponseType getResponseType() const { return _responseType; }
+    void setResponseType(ResponseType type) { _responseType = type; }
+    unsigned int getTimeout() const { return _timeout; }
+    void setTimeout(unsigned int timeout) { _timeout = timeout; }
+    bool getWithCredentials() const { return _withCredentials; }
+    void setWithCredentials(bool withCredentials) { _withCredentials = withCredentials; }
+    bool hasError() const { return _errorFlag; }
+    const std::string& getResponseData() const { return _responseData; }
+    const std::string& getMethod() const { return _method; }
+    const std::string& getUrl() const { return _url; }
+    rook::network::HttpRequest* getHttpRequest() const { return _httpRequest; }
+
+private:
+    void handleResponse(rook::network::HttpClient* client, rook::network::HttpResponse* response);
+    void parseResponseHeaders(const std::string& text);
+    void notifyScript();
+
+    std::string _url;
+    std::string _method;
+    std::string _responseData;
+    int _readyState = 0;
+    int _status = 0;
+    std::string _statusText;
+    ResponseType _responseType = ResponseType::STRING;
+    unsigned int _timeout = 0;
+    bool _isAsync = false;
+    rook::network::HttpRequest* _httpRequest = nullptr;
+    bool _withCredentials = true;
+    std::unordered_map<std::string, std::string> _responseHeaders;
+    std::unordered_map<std::string, std::string> _requestHeaders;
+    bool _errorFlag = false;
+    bool _isAborted = false;
+};
+
+// Registers the class "rk.XMLHttpRequest" in the module "rk".
+int lua_rook_openXmlHttpRequest(lua_State* L);

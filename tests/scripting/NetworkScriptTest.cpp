@@ -1,0 +1,125 @@
+// Scripts using rk.XMLHttpRequest, rk.WebSocket and rk.Downloader against servers on loopback
+// (tests/fixtures/network/: Python's http.server and a python3-websockets server). Scripts add
+// to the global table "test":
+//   test.http, test.ws                the servers' base URLs ("http://127.0.0.1:port")
+//   test.served                       the directory the HTTP server serves files from
+//   test.writable                     the writable directory (ends in "/")
+//   test.wait_for(f [, seconds])      director frames until f() is true; false on time-out
+//   test.protocol_array({...})        an RKArray of RKString objects
+#include <chrono>
+#include <thread>
+
+#include "rook/foundation/legacy/Array.h"
+#include "rook/foundation/legacy/String.h"
+#include "tests/scripting/ScriptFixture.h"
+#include "tests/support/ServerProcess.h"
+
+extern "C" {
+#include "lauxlib.h"
+}
+#include "tolua++.h"
+
+namespace rooktest {
+namespace {
+
+class NetworkScriptTest;
+NetworkScriptTest* s_networkFixture = nullptr;
+
+constexpr const char* kNetworkPython = "/usr/bin/python3";
+
+class NetworkScriptTest : public ScriptFixture {
+public:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        s_networkFixture = this;
+        const std::string fixtures = ServerProcess::fixturesDirectory() + "network/";
+        const int httpPort = httpServer.startAndReadPort(
+            {kNetworkPython, fixtures + "http_server.py", "--root", served.path()});
+        const int wsPort = wsServer.startAndReadPort({kNetworkPython, fixtures + "websocket_server.py"});
+        ASSERT_GT(httpPort, 0);
+        ASSERT_GT(wsPort, 0);
+
+        lua_State* state = L();
+        static const luaL_Reg helpers[] = {
+            {"wait_for", scriptWaitFor}, {"protocol_array", scriptProtocolArray}, {nullptr, nullptr}};
+        luaL_register(state, "test", helpers);
+        lua_pushstring(state, ("http://127.0.0.1:" + std::to_string(httpPort)).c_str());
+        lua_setfield(state, -2, "http");
+        lua_pushstring(state, ("ws://127.0.0.1:" + std::to_string(wsPort)).c_str());
+        lua_setfield(state, -2, "ws");
+        lua_pushstring(state, served.path().c_str());
+        lua_setfield(state, -2, "served");
+        lua_pushstring(state, writable.path().c_str());
+        lua_setfield(state, -2, "writable");
+        lua_pop(state, 1);
+    }
+
+    void TearDown() override
+    {
+        ScriptFixture::TearDown();
+        s_networkFixture = nullptr;
+    }
+
+private:
+    static int scriptWaitFor(lua_State* L)
+    {
+        luaL_checktype(L, 1, LUA_TFUNCTION);
+        const double seconds = luaL_optnumber(L, 2, 30.0);
+        // Kept in the registry: handlers that run during a frame empty this stack.
+        lua_pushvalue(L, 1);
+        const int condition = luaL_ref(L, LUA_REGISTRYINDEX);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        bool done = false;
+        for (;;) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, condition);
+            lua_call(L, 0, 1);
+            done = lua_toboolean(L, -1) != 0;
+            lua_pop(L, 1);
+            if (done || std::chrono::steady_clock::now() > end)
+                break;
+            s_networkFixture->scriptFrame(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        luaL_unref(L, LUA_REGISTRYINDEX, condition);
+        lua_settop(L, 0);
+        lua_pushboolean(L, done);
+        return 1;
+    }
+
+    static int scriptProtocolArray(lua_State* L)
+    {
+        luaL_checktype(L, 1, LUA_TTABLE);
+        rook::__Array* array = rook::__Array::create();
+        for (int i = 1; i <= static_cast<int>(lua_objlen(L, 1)); ++i) {
+            lua_rawgeti(L, 1, i);
+            array->addObject(rook::__String::create(lua_tostring(L, -1)));
+            lua_pop(L, 1);
+        }
+        tolua_usertype(L, "RKArray");
+        tolua_pushusertype(L, array, "RKArray");
+        return 1;
+    }
+
+    TempDir served;
+    ServerProcess httpServer;
+    ServerProcess wsServer;
+};
+
+TEST_F(NetworkScriptTest, XMLHttpRequestStatesResponsesAndHeaders)
+{
+    EXPECT_SCRIPT_OK(runScript("network/xml_http_request.lua"));
+}
+
+TEST_F(NetworkScriptTest, WebSocketHandlersForEveryEvent)
+{
+    EXPECT_SCRIPT_OK(runScript("network/websocket.lua"));
+}
+
+TEST_F(NetworkScriptTest, DownloaderTasksAndCallbacks)
+{
+    EXPECT_SCRIPT_OK(runScript("network/downloader.lua"));
+}
+
+} // namespace
+} // namespace rooktest
