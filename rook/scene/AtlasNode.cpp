@@ -90,6 +90,44 @@ float AtlasNode::itemHeightInPixels() const
     return static_cast<float>(_itemHeight) * scale;
 }
 
+bool AtlasNode::fillItemQuad(int index, const Vec2& origin, SpriteQuad* quad) const
+{
+    Texture2D* texture = getTexture();
+    if (!texture || index < 0 || index >= _itemsPerRow * _itemsPerColumn)
+        return false;
+    const float textureWide = static_cast<float>(texture->getPixelsWide());
+    const float textureHigh = static_cast<float>(texture->getPixelsHigh());
+    if (textureWide <= 0 || textureHigh <= 0)
+        return false;
+    const float cellWidth = itemWidthInPixels();
+    const float cellHeight = itemHeightInPixels();
+    const float left = static_cast<float>(index % _itemsPerRow) * cellWidth / textureWide;
+    const float right = left + cellWidth / textureWide;
+    const float top = static_cast<float>(index / _itemsPerRow) * cellHeight / textureHigh;
+    const float bottom = top + cellHeight / textureHigh;
+    const float w = static_cast<float>(_itemWidth), h = static_cast<float>(_itemHeight);
+    quad->tl.texCoords = Tex2F(left, top);
+    quad->tr.texCoords = Tex2F(right, top);
+    quad->bl.texCoords = Tex2F(left, bottom);
+    quad->br.texCoords = Tex2F(right, bottom);
+    quad->bl.vertices = Vec3(origin.x, origin.y, 0);
+    quad->br.vertices = Vec3(origin.x + w, origin.y, 0);
+    quad->tl.vertices = Vec3(origin.x, origin.y + h, 0);
+    quad->tr.vertices = Vec3(origin.x + w, origin.y + h, 0);
+    return true;
+}
+
+void AtlasNode::updateColor()
+{
+    if (!_textureAtlas)
+        return;
+    const Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
+    SpriteQuad* quads = _textureAtlas->getQuads();
+    const int64_t count = _textureAtlas->getTotalQuads();
+    for (int64_t i = 0; i < count; ++i)
+        quads[i].tl.colors = quads[i].tr.colors = quads[i].bl.colors = quads[i].br.colors = color;
+}
+
 void AtlasNode::updateBlendFunc()
 {
     Texture2D* texture = getTexture();

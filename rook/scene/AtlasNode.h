@@ -41,6 +41,11 @@ public:
     void setIgnoreContentScaleFactor(bool ignore) { _ignoreContentScaleFactor = ignore; }
     bool isIgnoreContentScaleFactor() const { return _ignoreContentScaleFactor; }
 
+    // The quad showing item number index of the tile image (row by row from its top-left) with
+    // its bottom-left corner at origin: corners and texture coordinates, colours left as they
+    // are. False, with the quad untouched, when the image has no such item.
+    bool fillItemQuad(int index, const Vec2& origin, SpriteQuad* quad) const;
+
     int getItemsPerRow() const { return _itemsPerRow; }
     int getItemsPerColumn() const { return _itemsPerColumn; }
     int getItemWidth() const { return _itemWidth; }
@@ -56,6 +61,8 @@ public:
 
 protected:
     AtlasNode();
+    // Every quad of the atlas takes the displayed colour and opacity.
+    void updateColor() override;
     ~AtlasNode() override;
 
     void calculateMaxItems();

@@ -23,6 +23,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"TrueTypeFont", fuzzTrueTypeFont},
         {"SoundEffectFile", fuzzSoundEffectFile},
         {"ParticlePlist", fuzzParticlePlist},
+        {"TmxMap", fuzzTmxMap},
         {"Manifest", fuzzManifest},
     };
     return targets;

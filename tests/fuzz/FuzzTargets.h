@@ -60,6 +60,10 @@ int fuzzSoundEffectFile(const uint8_t* data, size_t size);
 // when it initialises.
 int fuzzParticlePlist(const uint8_t* data, size_t size);
 
+// TMX maps given as text through the map information reader (layer data in every encoding,
+// tilesets, objects, properties).
+int fuzzTmxMap(const uint8_t* data, size_t size);
+
 // Hot-update manifests: read as a project manifest and as a version file, compared, diffed,
 // marked, written back and read again.
 int fuzzManifest(const uint8_t* data, size_t size);

@@ -89,11 +89,6 @@ void LabelAtlas::updateAtlasValues()
     if (!texture || length > _textureAtlas->getCapacity())
         return;
 
-    const float textureWide = static_cast<float>(texture->getPixelsWide());
-    const float textureHigh = static_cast<float>(texture->getPixelsHigh());
-    const float cellWidth = itemWidthInPixels();
-    const float cellHeight = itemHeightInPixels();
-    const int cells = _itemsPerRow * _itemsPerColumn;
     const Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
 
     _textureAtlas->removeAllQuads();
@@ -102,40 +97,11 @@ void LabelAtlas::updateAtlasValues()
         const int index = static_cast<unsigned char>(_string[static_cast<size_t>(i)]) - _mapStartChar;
         const float x = static_cast<float>(i * _itemWidth);
         // A character outside the map keeps an empty (zero-area) quad in its place.
-        if (index >= 0 && index < cells && textureWide > 0 && textureHigh > 0) {
-            const int column = index % _itemsPerRow;
-            const int row = index / _itemsPerRow;
-            const float left = column * cellWidth / textureWide;
-            const float right = left + cellWidth / textureWide;
-            const float top = row * cellHeight / textureHigh;
-            const float bottom = top + cellHeight / textureHigh;
-            const float w = static_cast<float>(_itemWidth), h = static_cast<float>(_itemHeight);
-
-            quad.tl.texCoords = Tex2F(left, top);
-            quad.tr.texCoords = Tex2F(right, top);
-            quad.bl.texCoords = Tex2F(left, bottom);
-            quad.br.texCoords = Tex2F(right, bottom);
-            quad.bl.vertices = Vec3(x, 0, 0);
-            quad.br.vertices = Vec3(x + w, 0, 0);
-            quad.tl.vertices = Vec3(x, h, 0);
-            quad.tr.vertices = Vec3(x + w, h, 0);
-        } else {
+        if (!fillItemQuad(index, Vec2(x, 0), &quad))
             quad.bl.vertices = quad.br.vertices = quad.tl.vertices = quad.tr.vertices = Vec3(x, 0, 0);
-        }
         quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
         _textureAtlas->updateQuad(&quad, i);
     }
-}
-
-void LabelAtlas::updateColor()
-{
-    if (!_textureAtlas)
-        return;
-    const Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
-    SpriteQuad* quads = _textureAtlas->getQuads();
-    const int64_t count = _textureAtlas->getTotalQuads();
-    for (int64_t i = 0; i < count; ++i)
-        quads[i].tl.colors = quads[i].tr.colors = quads[i].bl.colors = quads[i].br.colors = color;
 }
 
 std::string LabelAtlas::getDescription() const

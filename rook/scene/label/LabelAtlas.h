@@ -42,8 +42,6 @@ public:
     int getStartCharMap() const { return _mapStartChar; }
 
 protected:
-    void updateColor() override;
-
     std::string _string;
     int _mapStartChar = 0;
 };
