@@ -18,6 +18,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "rook/scripting/lua-bindings/manual/ScriptHandlerMgr.h"
+#include "rook/scripting/lua-bindings/manual/bridge/LuaObjcBridge.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -135,6 +136,7 @@ bool LuaStack::init()
     lua_rook_addGLNodeScriptHandlers(_state);
     registerSimpleAudioScriptModule(_state);
     registerAudioEngineScriptModule(_state);
+    LuaObjcBridge::open(_state);
     toluafix_open_extras(_state);
     lua_rook_openScriptHandlerMgr(_state);
 
