@@ -89,12 +89,14 @@ function(rook_check_layers)
   endforeach()
 endfunction()
 
-# rook_add_test(<name> LIBS libs... [LABEL label])
+# rook_add_test(<name> LIBS libs... [LABEL label] [REALTIME gtest-filter])
+# REALTIME names the tests that must run alone (ctest RUN_SERIAL, label "<label>_realtime", which
+# -L <label> and -L realtime both select).
 # Called from tests/<folder>/CMakeLists.txt: one GoogleTest executable made of
 # every .cpp below that folder.
 # Each test case runs as its own ctest entry (own process: singletons start fresh).
 function(rook_add_test folder)
-  cmake_parse_arguments(A "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL;REALTIME" "LIBS" ${ARGN})
   string(REPLACE "/" "_" tname "test_${folder}")
   string(REPLACE "-" "_" tname "${tname}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -115,9 +117,24 @@ function(rook_add_test folder)
     target_precompile_headers(${tname} REUSE_FROM rook_test_support)
   endif()
   target_link_libraries(${tname} PRIVATE ${A_LIBS} rook_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  # Discovered tests take each property as one value: no lists (they would split into keys).
+  set(environment "ROOK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(A_REALTIME)
+    # Tests that render in real time (audio streamed through a mixer thread) run alone: on a
+    # machine busy with other tests their feeding threads can starve and leave gaps.
+    gtest_discover_tests(${tname}
+      DISCOVERY_MODE PRE_TEST
+      TEST_FILTER "${A_REALTIME}"
+      TEST_LIST ${tname}_REALTIME
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      PROPERTIES LABELS "${A_LABEL}_realtime" TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "${environment}")
+    set(filter "-${A_REALTIME}")
+  else()
+    set(filter "*")
+  endif()
   gtest_discover_tests(${tname}
     DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "${filter}"
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES LABELS ${A_LABEL} TIMEOUT 120
-      ENVIRONMENT "ROOK_SOURCE_DIR=${PROJECT_SOURCE_DIR};ROOK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT 120 ENVIRONMENT "${environment}")
 endfunction()
