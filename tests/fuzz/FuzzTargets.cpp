@@ -25,6 +25,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"ParticlePlist", fuzzParticlePlist},
         {"TmxMap", fuzzTmxMap},
         {"Manifest", fuzzManifest},
+        {"PackUnpack", fuzzPackUnpack},
     };
     return targets;
 }

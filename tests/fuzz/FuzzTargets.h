@@ -68,6 +68,11 @@ int fuzzTmxMap(const uint8_t* data, size_t size);
 // marked, written back and read again.
 int fuzzManifest(const uint8_t* data, size_t size);
 
+// Script byte strings: byte 0 holds the format's length (low 5 bits) and the start position
+// minus 1 (high 3 bits); the format follows, then the data. Unpacks, then packs the values
+// under the same format.
+int fuzzPackUnpack(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);

@@ -4,6 +4,7 @@
 
 #include "rook/scripting/lua-bindings/manual/LuaNetworkManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaStack.h"
+#include "rook/scripting/lua-bindings/manual/game/LuaGameModules.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -31,6 +32,7 @@ int lua_rook_openExtensions(lua_State* L)
         {"mime.core", luaopen_mime_core},
         {"cjson", luaopen_cjson},
         {"zlib", luaopen_zlib},
+        {"pack", luaopen_pack},
         {"lfs", luaopen_lfs},
         {nullptr, nullptr},
     };
@@ -54,7 +56,8 @@ int lua_rook_openExtensions(lua_State* L)
 
 int lua_rook_openGameModules(lua_State* L)
 {
-    // The game's own modules join here as they are built.
+    lua_rook_openCrypto(L);
+    lua_rook_openHelper(L);
     return 1;
 }
 
