@@ -26,6 +26,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"TmxMap", fuzzTmxMap},
         {"Manifest", fuzzManifest},
         {"PackUnpack", fuzzPackUnpack},
+        {"KeyValueStoreFile", fuzzKeyValueStoreFile},
     };
     return targets;
 }

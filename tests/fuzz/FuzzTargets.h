@@ -73,6 +73,10 @@ int fuzzManifest(const uint8_t* data, size_t size);
 // under the same format.
 int fuzzPackUnpack(const uint8_t* data, size_t size);
 
+// Key/value store files (SQLite databases): opened for reading and for writing, every operation
+// run on them.
+int fuzzKeyValueStoreFile(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);

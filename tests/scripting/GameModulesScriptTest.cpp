@@ -1,5 +1,5 @@
 // The game's own script modules from scripts: rk.Crypto checked against the openssl and
-// md5sum tools, the "pack" module, "ex_helper". Scripts add to the global table "test":
+// md5sum tools, the "pack" module, the "unqlite" store, "lsqlite3", "ex_helper". Scripts add to the global table "test":
 //   test.tmp(name)                        an absolute path in the writable tree
 //   test.openssl_aes(data, keyHex[, decrypt])   `openssl enc -aes-256-ecb` of the bytes, or nil
 //   test.md5sum(path)                     the digest that `md5sum` prints for the file
@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "rook/foundation/ScriptSupport.h"
+#include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "tests/scripting/ScriptFixture.h"
 
 extern "C" {
@@ -34,10 +36,19 @@ public:
     {
         ScriptFixture::SetUp();
         s_gameFixture = this;
-        static const luaL_Reg helpers[] = {
-            {"tmp", scriptTmp}, {"openssl_aes", scriptOpensslAes}, {"md5sum", scriptMd5sum}, {nullptr, nullptr}};
-        luaL_register(L(), "test", helpers);
-        lua_pop(L(), 1);
+        addHelpers();
+    }
+
+    // A new script engine (and state) in place of the running one, as at the next start.
+    void restartScripts()
+    {
+        rook::ScriptEngineManager::destroyInstance();
+        engine = rook::LuaEngine::getInstance();
+        rook::ScriptEngineManager::getInstance()->setScriptEngine(engine);
+        stack = engine->getLuaStack();
+        lua_module_register(stack->getLuaState());
+        stack->addSearchPath((scriptTestPath("") + "lib").c_str());
+        addHelpers();
     }
 
     void TearDown() override
@@ -47,6 +58,14 @@ public:
     }
 
 private:
+    void addHelpers()
+    {
+        static const luaL_Reg helpers[] = {
+            {"tmp", scriptTmp}, {"openssl_aes", scriptOpensslAes}, {"md5sum", scriptMd5sum}, {nullptr, nullptr}};
+        luaL_register(L(), "test", helpers);
+        lua_pop(L(), 1);
+    }
+
     static std::string tmp(const std::string& name) { return s_gameFixture->writable.path() + name; }
 
     static int scriptTmp(lua_State* L)
@@ -108,6 +127,24 @@ TEST_F(GameModulesScriptTest, PackWritesTheFormats)
 TEST_F(GameModulesScriptTest, UnpackReadsWithinTheData)
 {
     EXPECT_SCRIPT_OK(runScript("game/unpack.lua"));
+}
+
+TEST_F(GameModulesScriptTest, KeyValueStore)
+{
+    EXPECT_SCRIPT_OK(runScript("game/unqlite.lua"));
+}
+
+// The stores written by one script engine are read by the next one in the same writable tree.
+TEST_F(GameModulesScriptTest, KeyValueStoreSurvivesARestart)
+{
+    EXPECT_SCRIPT_OK(runScript("game/unqlite_before_restart.lua"));
+    restartScripts();
+    EXPECT_SCRIPT_OK(runScript("game/unqlite_after_restart.lua"));
+}
+
+TEST_F(GameModulesScriptTest, Sqlite)
+{
+    EXPECT_SCRIPT_OK(runScript("game/lsqlite3.lua"));
 }
 
 TEST_F(GameModulesScriptTest, HelperClock)

@@ -34,6 +34,8 @@ int lua_rook_openExtensions(lua_State* L)
         {"zlib", luaopen_zlib},
         {"pack", luaopen_pack},
         {"lfs", luaopen_lfs},
+        {"lsqlite3", luaopen_lsqlite3},
+        {"unqlite", luaopen_unqlite},
         {nullptr, nullptr},
     };
     lua_getglobal(L, "package");
