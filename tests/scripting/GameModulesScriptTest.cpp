@@ -10,6 +10,7 @@
 
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "rook/scripting/lua-bindings/manual/game/LuaGameModules.h"
 #include "tests/scripting/ScriptFixture.h"
 
 extern "C" {
@@ -145,6 +146,21 @@ TEST_F(GameModulesScriptTest, KeyValueStoreSurvivesARestart)
 TEST_F(GameModulesScriptTest, Sqlite)
 {
     EXPECT_SCRIPT_OK(runScript("game/lsqlite3.lua"));
+}
+
+TEST_F(GameModulesScriptTest, HeapSnapshot)
+{
+    EXPECT_SCRIPT_OK(runScript("game/snapshot.lua"));
+}
+
+// The module records the main thread, so it opens only there.
+TEST_F(GameModulesScriptTest, HeapSnapshotOpensOnTheMainThreadOnly)
+{
+    lua_State* thread = lua_newthread(L());
+    lua_pushcfunction(thread, lua_rook_openSnapshot);
+    ASSERT_NE(lua_pcall(thread, 0, 1, 0), 0);
+    EXPECT_STREQ(lua_tostring(thread, -1), "Must require in main thread");
+    lua_settop(L(), 0);
 }
 
 TEST_F(GameModulesScriptTest, HelperClock)

@@ -60,6 +60,8 @@ int lua_rook_openGameModules(lua_State* L)
 {
     lua_rook_openCrypto(L);
     lua_rook_openHelper(L);
+    lua_rook_openSnapshot(L);
+    lua_pop(L, 1);
     return 1;
 }
 
