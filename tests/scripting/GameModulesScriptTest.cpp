@@ -10,7 +10,10 @@
 
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "rook/foundation/Director.h"
+#include "rook/scene/Scene.h"
 #include "rook/scripting/lua-bindings/manual/game/LuaGameModules.h"
+#include "rook/scripting/lua-bindings/manual/game/TopLevelLayer.h"
 #include "tests/scripting/ScriptFixture.h"
 
 extern "C" {
@@ -54,6 +57,7 @@ public:
 
     void TearDown() override
     {
+        rook::TopLevelLayer::destroyInstance();
         ScriptFixture::TearDown();
         s_gameFixture = nullptr;
     }
@@ -161,6 +165,36 @@ TEST_F(GameModulesScriptTest, HeapSnapshotOpensOnTheMainThreadOnly)
     ASSERT_NE(lua_pcall(thread, 0, 1, 0), 0);
     EXPECT_STREQ(lua_tostring(thread, -1), "Must require in main thread");
     lua_settop(L(), 0);
+}
+
+TEST_F(GameModulesScriptTest, TopLevelLayerDrawsAboveEveryScene)
+{
+    EXPECT_SCRIPT_OK(runScript("game/top_level_layer.lua"));
+}
+
+// The node as the director holds it: a running scene at z order 10000 (local and global),
+// anchored at its corner; a new instance's node replaces it.
+TEST_F(GameModulesScriptTest, TopLevelNodeIsTheNotificationNode)
+{
+    rook::TopLevelLayer* layer = rook::TopLevelLayer::getInstance();
+    rook::Node* node = layer->getTopLevelNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(director->getNotificationNode(), node);
+    EXPECT_EQ(node->getLocalZOrder(), 10000);
+    EXPECT_EQ(node->getGlobalZOrder(), 10000.0f);
+    EXPECT_EQ(node->getAnchorPoint(), rook::Vec2(0, 0));
+    EXPECT_FALSE(node->isIgnoreAnchorPointForPosition());
+    EXPECT_TRUE(node->isRunning());
+    EXPECT_NE(dynamic_cast<rook::Scene*>(node), nullptr);
+    node->retain();
+    rook::TopLevelLayer::destroyInstance();
+    EXPECT_EQ(director->getNotificationNode(), node);
+    rook::Node* next = rook::TopLevelLayer::getInstance()->getTopLevelNode();
+    EXPECT_NE(next, node);
+    EXPECT_EQ(director->getNotificationNode(), next);
+    EXPECT_FALSE(node->isRunning());
+    node->release();
+    rook::TopLevelLayer::destroyInstance();
 }
 
 TEST_F(GameModulesScriptTest, HelperClock)

@@ -35,6 +35,19 @@ const char* manual_string(lua_State* L, int index, const char* def)
     return def;
 }
 
+void manual_push_registry_table(lua_State* L, const char* key)
+{
+    lua_pushstring(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushstring(L, key);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+}
+
 void manual_release_handler(int handler)
 {
     if (rook::LuaEngine* engine = rook::LuaEngine::peekInstance())

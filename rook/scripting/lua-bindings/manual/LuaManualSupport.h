@@ -47,6 +47,9 @@ inline void manual_register_handler(void* object, int handler, rook::ScriptHandl
 {
     rook::ScriptHandlerMgr::getInstance()->registerScriptHandler(object, handler, kind);
 }
+// Pushes the registry table `key`, creating it (empty) when missing.
+void manual_push_registry_table(lua_State* L, const char* key);
+
 // Releases a handler id through the script engine.
 void manual_release_handler(int handler);
 

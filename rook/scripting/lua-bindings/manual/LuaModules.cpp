@@ -62,6 +62,7 @@ int lua_rook_openGameModules(lua_State* L)
     lua_rook_openHelper(L);
     lua_rook_openSnapshot(L);
     lua_pop(L, 1);
+    lua_rook_openTopLevelLayer(L);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "rook/scripting/lua-bindings/manual/bridge/LuaBridge.h"
 
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 
 extern "C" {
 #include "lua.h"
@@ -10,20 +11,6 @@ namespace {
 
 constexpr const char* kBridgeFunctionIds = "lua_bridge_function_id";
 constexpr const char* kBridgeRetainCounts = "lua_bridge_function_id_retain";
-
-// Pushes the registry table `key`, creating it when missing.
-void bridgeEnsureTable(lua_State* L, const char* key)
-{
-    lua_pushstring(L, key);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushstring(L, key);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
-}
 
 // Walks the id table on top of the stack: true with the function of the id pushed above it,
 // false with the stack unchanged.
@@ -61,8 +48,8 @@ int LuaBridge::retainLuaFunction(lua_State* L, int index, int* retainCount)
 {
     const int top = lua_gettop(L);
     const int function = index < 0 && index > LUA_REGISTRYINDEX ? top + index + 1 : index;
-    bridgeEnsureTable(L, kBridgeFunctionIds);  // ids
-    bridgeEnsureTable(L, kBridgeRetainCounts); // ids counts
+    manual_push_registry_table(L, kBridgeFunctionIds);  // ids
+    manual_push_registry_table(L, kBridgeRetainCounts); // ids counts
 
     lua_pushvalue(L, function);
     lua_rawget(L, -3);
