@@ -76,8 +76,8 @@ public:
 
     int getState() const { return static_cast<int>(_state); }
     const std::string& getStoragePath() const { return _storagePath; }
-    const Manifest* getLocalManifest() const { return _localManifest; }
-    const Manifest* getRemoteManifest() const { return _remoteManifest; }
+    Manifest* getLocalManifest() const { return _localManifest; }
+    Manifest* getRemoteManifest() const { return _remoteManifest; }
 
     int getMaxConcurrentTask() const { return _maxConcurrentTask; }
     void setMaxConcurrentTask(int max) { _maxConcurrentTask = max; }

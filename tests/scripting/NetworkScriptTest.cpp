@@ -6,6 +6,7 @@
 //   test.writable                     the writable directory (ends in "/")
 //   test.wait_for(f [, seconds])      director frames until f() is true; false on time-out
 //   test.protocol_array({...})        an RKArray of RKString objects
+//   test.zip(path, {name = bytes})    writes a zip archive
 #include <chrono>
 #include <thread>
 
@@ -18,6 +19,7 @@ extern "C" {
 #include "lauxlib.h"
 }
 #include "tolua++.h"
+#include <zip.h>
 
 namespace rooktest {
 namespace {
@@ -42,7 +44,7 @@ public:
 
         lua_State* state = L();
         static const luaL_Reg helpers[] = {
-            {"wait_for", scriptWaitFor}, {"protocol_array", scriptProtocolArray}, {nullptr, nullptr}};
+            {"wait_for", scriptWaitFor}, {"protocol_array", scriptProtocolArray}, {"zip", scriptZip}, {nullptr, nullptr}};
         luaL_register(state, "test", helpers);
         lua_pushstring(state, ("http://127.0.0.1:" + std::to_string(httpPort)).c_str());
         lua_setfield(state, -2, "http");
@@ -101,6 +103,28 @@ private:
         return 1;
     }
 
+    static int scriptZip(lua_State* L)
+    {
+        const char* path = luaL_checkstring(L, 1);
+        luaL_checktype(L, 2, LUA_TTABLE);
+        zipFile zip = zipOpen(path, APPEND_STATUS_CREATE);
+        if (!zip)
+            return luaL_error(L, "cannot write %s", path);
+        lua_pushnil(L);
+        while (lua_next(L, 2) != 0) {
+            size_t length = 0;
+            const char* bytes = lua_tolstring(L, -1, &length);
+            zip_fileinfo info{};
+            zipOpenNewFileInZip(zip, lua_tostring(L, -2), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION);
+            zipWriteInFileInZip(zip, bytes, static_cast<unsigned>(length));
+            zipCloseFileInZip(zip);
+            lua_pop(L, 1);
+        }
+        zipClose(zip, nullptr);
+        return 0;
+    }
+
     TempDir served;
     ServerProcess httpServer;
     ServerProcess wsServer;
@@ -114,6 +138,11 @@ TEST_F(NetworkScriptTest, XMLHttpRequestStatesResponsesAndHeaders)
 TEST_F(NetworkScriptTest, WebSocketHandlersForEveryEvent)
 {
     EXPECT_SCRIPT_OK(runScript("network/websocket.lua"));
+}
+
+TEST_F(NetworkScriptTest, HotUpdateClassesUpdateFromTheServer)
+{
+    EXPECT_SCRIPT_OK(runScript("network/assets_manager.lua"));
 }
 
 TEST_F(NetworkScriptTest, DownloaderTasksAndCallbacks)

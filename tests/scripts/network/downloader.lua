@@ -2,19 +2,8 @@
 -- argument checks.
 local expect = require "expect"
 
-local function read(path)
-    local file = io.open(path, "rb")
-    if not file then return nil end
-    local text = file:read("*a")
-    file:close()
-    return text
-end
-
-local function write(path, text)
-    local file = assert(io.open(path, "wb"))
-    file:write(text)
-    file:close()
-end
+local files = require "files"
+local read, write = files.read, files.write
 
 write(test.served .. "asset.bin", string.rep("0123456789", 5000))
 

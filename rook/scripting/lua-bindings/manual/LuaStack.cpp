@@ -13,6 +13,7 @@
 #include "rook/foundation/legacy/String.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scripting/lua-bindings/manual/LuaAudioManual.h"
+#include "rook/scripting/lua-bindings/manual/LuaExtensionManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"
 #include "rook/scripting/lua-bindings/manual/LuaCoreTypes.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
@@ -135,6 +136,7 @@ bool LuaStack::init()
     lua_rook_openUtilsModule(_state);
     lua_rook_addGLNodeScriptHandlers(_state);
     registerSimpleAudioScriptModule(_state);
+    registerExtensionScriptModule(_state);
     registerAudioEngineScriptModule(_state);
     LuaObjcBridge::open(_state);
     toluafix_open_extras(_state);
