@@ -1,7 +1,14 @@
 // Scripts driving the hand-written rows: handlers of nodes, layers, menus, timers and
-// listeners fed by injected input, drawing read back from the frame.
-#include "tests/scripting/ScriptFixture.h"
+// listeners fed by injected input, drawing read back from the frame, console commands served
+// by scripts for a client on loopback.
+#include <string>
 
+#include "rook/foundation/Console.h"
+#include "rook/foundation/Director.h"
+#include "tests/scripting/ScriptFixture.h"
+#include "tests/support/LoopbackClient.h"
+
+using rooktest::LoopbackClient;
 using rooktest::ScriptFixture;
 
 TEST_F(ScriptFixture, NodeHandlersAndGeometryRows) { EXPECT_SCRIPT_OK(runScript("handwritten/node_rows.lua")); }
@@ -15,3 +22,49 @@ TEST_F(ScriptFixture, ScriptTimersCallFuncAndActionLists) { EXPECT_SCRIPT_OK(run
 TEST_F(ScriptFixture, ScriptListenersAndClones) { EXPECT_SCRIPT_OK(runScript("handwritten/listeners.lua")); }
 
 TEST_F(ScriptFixture, GLNodeDrawsThroughTheGLTable) { EXPECT_SCRIPT_OK(runScript("handwritten/gl_node.lua")); }
+
+TEST_F(ScriptFixture, DrawNodeListsBlendFunctionsAndTextures) { EXPECT_SCRIPT_OK(runScript("handwritten/drawing.lua")); }
+
+TEST_F(ScriptFixture, ShaderProgramRowsDecideTheFrame) { EXPECT_SCRIPT_OK(runScript("handwritten/shader_program.lua")); }
+
+TEST_F(ScriptFixture, UtilsTableAndMatrixFunctions) { EXPECT_SCRIPT_OK(runScript("handwritten/utils_math.lua")); }
+
+TEST_F(ScriptFixture, PropertyTreesFromScripts) { EXPECT_SCRIPT_OK(runScript("handwritten/properties.lua")); }
+
+TEST_F(ScriptFixture, FilesLabelsConsoleRowsAndBackgroundTextures)
+{
+    EXPECT_SCRIPT_OK(runScript("handwritten/files_labels_async.lua"));
+}
+
+TEST_F(ScriptFixture, ConsoleCommandsRunScriptsOnTheEngineThread)
+{
+    rook::Console* console = director->getConsole();
+    const int port = LoopbackClient::freePort();
+    ASSERT_TRUE(console->listenOnTCP(port));
+    EXPECT_SCRIPT_OK(runScript("handwritten/console_command.lua"));
+
+    LoopbackClient client;
+    ASSERT_TRUE(client.connect(port));
+    ASSERT_EQ(client.readUntil("> ", 5000), "> ");
+    ASSERT_TRUE(client.send("greet the wide world\n"));
+    // The console thread hands the command to the engine thread: nothing runs before a frame.
+    EXPECT_EQ(client.readUntil("> ", 200), "");
+    EXPECT_SCRIPT_OK(runString("assert(#greeted == 0, 'ran before a frame')"));
+    EXPECT_EQ(client.readUntilStepping("> ", 10000, [this] { frame(); }), "hello the wide world\n> ");
+    EXPECT_SCRIPT_OK(runString("assert(#greeted == 1 and greeted[1].args == 'the wide world', greeted[1].args)\n"
+                               "assert(greeted[1].engineThread, 'not on the engine thread')"));
+
+    // Help comes from the console itself; the script function is not called for it.
+    ASSERT_TRUE(client.send("greet help\n"));
+    const std::string help = client.readUntilStepping("> ", 10000, [this] { frame(); });
+    EXPECT_NE(help.find("says hello"), std::string::npos) << help;
+    EXPECT_SCRIPT_OK(runString("assert(#greeted == 1, 'called for help')"));
+
+    // An answer for a client that has gone away is dropped.
+    ASSERT_TRUE(client.send("greet late\n"));
+    client.close();
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_SCRIPT_OK(runString("assert(#greeted <= 2)"));
+    console->stop();
+}

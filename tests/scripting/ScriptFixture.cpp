@@ -1,6 +1,7 @@
 #include "tests/scripting/ScriptFixture.h"
 
 #include <cstdlib>
+#include <thread>
 
 #include "ios/Bundle.h"
 #include "ios/FileManager.h"
@@ -25,6 +26,7 @@ std::string s_scriptError;
 const TempDir* s_bundle = nullptr;
 const TempDir* s_writable = nullptr;
 LogCapture* s_log = nullptr;
+std::thread::id s_engineThread;
 
 std::string fixtureRoot(lua_State* L, int index)
 {
@@ -189,6 +191,13 @@ int fixturePng(lua_State* L)
     s_bundle->write("src/" + path, std::string(png.begin(), png.end()));
     return 0;
 }
+// test.on_engine_thread(): whether the calling code runs on the thread that runs the frames.
+int fixtureOnEngineThread(lua_State* L)
+{
+    lua_pushboolean(L, std::this_thread::get_id() == s_engineThread);
+    return 1;
+}
+
 } // namespace
 
 std::string scriptTestPath(const std::string& relativePath)
@@ -203,6 +212,7 @@ void ScriptFixture::SetUp()
     ios::setDocumentsDirectory(writable.path() + "Documents");
     DirectorFixture::SetUp();
     s_fixture = this;
+    s_engineThread = std::this_thread::get_id();
     s_bundle = &bundle;
     s_writable = &writable;
     log = std::make_unique<LogCapture>();
@@ -233,6 +243,7 @@ void ScriptFixture::SetUp()
         {"touch", fixtureTouch},
         {"key", fixtureKey},
         {"accelerate", fixtureAccelerate},
+        {"on_engine_thread", fixtureOnEngineThread},
         {nullptr, nullptr},
     };
     luaL_register(state, "test", helpers);

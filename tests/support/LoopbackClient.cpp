@@ -120,6 +120,19 @@ std::string LoopbackClient::readUntil(const std::string& marker, int timeoutMs)
     }
 }
 
+std::string LoopbackClient::readUntilStepping(const std::string& marker, int timeoutMs,
+                                              const std::function<void()>& step)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (remainingMs(deadline) > 0) {
+        step();
+        std::string got = readUntil(marker, 10);
+        if (!got.empty())
+            return got;
+    }
+    return std::string();
+}
+
 bool LoopbackClient::waitForClose(int timeoutMs, std::string* received)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -1,6 +1,7 @@
 // A TCP client on 127.0.0.1 for tests of our servers. Every wait is bounded by a time-out.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace rooktest {
@@ -25,6 +26,9 @@ public:
     // Waits up to timeoutMs for the marker; returns what arrived up to and including it and
     // keeps the rest. On time-out returns the empty string and keeps what arrived.
     std::string readUntil(const std::string& marker, int timeoutMs);
+    // The same while the server needs the caller's thread: runs `step` (one frame, say)
+    // between short waits until the marker has arrived or timeoutMs have passed.
+    std::string readUntilStepping(const std::string& marker, int timeoutMs, const std::function<void()>& step);
     // True when the peer closes the connection within timeoutMs; what arrived before is
     // appended to *received when given.
     bool waitForClose(int timeoutMs, std::string* received = nullptr);

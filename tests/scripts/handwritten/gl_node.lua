@@ -2,6 +2,7 @@
 -- colour uniform set from the script, read back from the frame; argument errors and the size
 -- checks of data tables; the drawing primitives.
 local expect = require "expect"
+local gltriangle = require "gltriangle"
 
 local director = rk.Director:getInstance()
 local scene = rk.Scene:create()
@@ -43,20 +44,11 @@ node:registerScriptDrawHandler(function(transform, flags)
         gl._linkProgram(program)
         expect.eq(gl._getProgramParameter(program, 35714), 1, "linked")
         colorLoc = gl._getUniformLocation(program, "u_color")
-        buffer = gl._createBuffer()
-        gl._bindBuffer(34962, buffer)
-        -- A triangle over the lower left of the view, in clip coordinates.
-        gl.bufferData(34962, 6, {-1, -1, 0, -1, -1, 0}, 35044)
+        buffer = gltriangle.buffer()
     end
     gl._useProgram(program)
     gl.uniform4f(colorLoc, color[1], color[2], color[3], color[4])
-    gl._bindBuffer(34962, buffer)
-    gl.enableVertexAttribArray(0)
-    gl.vertexAttribPointer(0, 2, 5126, false, 8, 0)
-    gl.disable(3042)
-    gl.drawArrays(4, 0, 3)
-    gl.disableVertexAttribArray(0)
-    gl._bindBuffer(34962, 0)
+    gltriangle.draw(buffer)
 end)
 
 test.frame()

@@ -12,20 +12,31 @@
 #include "rook/foundation/Scheduler.h"
 #include "rook/platform-ios/Application.h"
 #include "rook/platform-ios/GLView.h"
+#include "rook/renderer/GLProgram.h"
+#include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/TextureCache.h"
+#include "rook/scene/AtlasNode.h"
 #include "rook/scene/AutoPolygon.h"
 #include "rook/scene/Camera.h"
+#include "rook/scene/DrawNode.h"
+#include "rook/scene/LayerColor.h"
 #include "rook/scene/LayerMultiplex.h"
+#include "rook/scene/MotionStreak.h"
 #include "rook/scene/PolygonInfo.h"
+#include "rook/scene/SpriteBatchNode.h"
 #include "rook/scene/actions/ActionCamera.h"
 #include "rook/scene/actions/PropertyActions.h"
 #include "rook/scene/actions/SplineActions.h"
 #include "rook/scene/actions/grid/GridAction.h"
+#include "rook/scene/label/Label.h"
 #include "rook/scene/menu/Menu.h"
 #include "rook/scene/menu/MenuItemFont.h"
 #include "rook/scene/menu/MenuItemImage.h"
 #include "rook/scene/menu/MenuItemLabel.h"
 #include "rook/scene/menu/MenuItemSprite.h"
 #include "rook/scene/menu/MenuItemToggle.h"
+#include "rook/scene/particles/ParticleBatchNode.h"
+#include "rook/scene/particles/ParticleSystem.h"
 #include "rook/scripting/lua-bindings/manual/LuaCoreTypes.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
@@ -66,6 +77,19 @@ const LuaManualClass kCoreManualClasses[] = {
     {"Application", "rk.Application", "", &typeid(rook::Application)},
     {"GLView", "rk.GLView", "rk.Ref", &typeid(rook::GLView)},
     {"Camera", "rk.Camera", "rk.Node", &typeid(rook::Camera)},
+    {"DrawNode", "rk.DrawNode", "rk.Node", &typeid(rook::DrawNode)},
+    {"LayerColor", "rk.LayerColor", "rk.Layer", &typeid(rook::LayerColor)},
+    {"ParticleSystem", "rk.ParticleSystem", "rk.Node", &typeid(rook::ParticleSystem)},
+    {"SpriteBatchNode", "rk.SpriteBatchNode", "rk.Node", &typeid(rook::SpriteBatchNode)},
+    {"MotionStreak", "rk.MotionStreak", "rk.Node", &typeid(rook::MotionStreak)},
+    {"AtlasNode", "rk.AtlasNode", "rk.Node", &typeid(rook::AtlasNode)},
+    {"ParticleBatchNode", "rk.ParticleBatchNode", "rk.Node", &typeid(rook::ParticleBatchNode)},
+    {"GLProgram", "rk.GLProgram", "rk.Ref", &typeid(rook::GLProgram)},
+    {"GLProgramState", "rk.GLProgramState", "rk.Ref", &typeid(rook::GLProgramState)},
+    {"TextureCache", "rk.TextureCache", "rk.Ref", &typeid(rook::TextureCache)},
+    {"Label", "rk.Label", "rk.Node", &typeid(rook::Label)},
+    {"FileUtils", "rk.FileUtils", "", nullptr},
+    {"UserDefault", "rk.UserDefault", "", nullptr},
     {"Properties", "rk.Properties", "", nullptr},
     {"AutoPolygon", "rk.AutoPolygon", "", nullptr},
     {"PolygonInfo", "rk.PolygonInfo", "", nullptr},
@@ -170,6 +194,19 @@ const CoreManualRow kCoreManualFallbackRows[] = {
     {"rk.EventDispatcher", "dispatchCustomEvent", coreManualDispatcherDispatchCustom},
     {"rk.EventListenerTouchOneByOne", "setSwallowTouches", coreManualSetSwallowTouches},
     {"rk.EventListenerTouchOneByOne", "isSwallowTouches", coreManualIsSwallowTouches},
+    {"rk.Director", "getTextureCache", tolua_rook_Director_getTextureCache},
+    {"rk.TextureCache", "addImage", tolua_rook_TextureCache_addImage},
+    {"rk.Texture2D", "getName", tolua_rook_Texture2D_getName},
+    {"rk.DrawNode", "create", tolua_rook_DrawNode_create},
+    {"rk.DrawNode", "clear", tolua_rook_DrawNode_clear},
+    {"rk.LayerColor", "create", tolua_rook_LayerColor_create},
+    {"rk.SpriteBatchNode", "create", tolua_rook_SpriteBatchNode_create},
+    {"rk.GLProgram", "link", tolua_rook_GLProgram_link},
+    {"rk.GLProgram", "use", tolua_rook_GLProgram_use},
+    {"rk.GLProgram", "updateUniforms", tolua_rook_GLProgram_updateUniforms},
+    {"rk.GLProgramState", "create", tolua_rook_GLProgramState_create},
+    {"rk.FileUtils", "getInstance", tolua_rook_FileUtils_getInstance},
+    {"rk.Label", "getString", tolua_rook_Label_getString},
 };
 
 // The hand-written rows, class by class in registration order.
@@ -221,19 +258,74 @@ const CoreManualRow kCoreManualRows[] = {
     {"rk.CatmullRomTo", "create", tolua_rook_CatmullRomTo_create},
     {"rk.BezierBy", "create", tolua_rook_BezierBy_create},
     {"rk.BezierTo", "create", tolua_rook_BezierTo_create},
+    {"rk.DrawNode", "drawPolygon", tolua_rook_DrawNode_drawPolygon},
+    {"rk.DrawNode", "drawSolidPoly", tolua_rook_DrawNode_drawSolidPoly},
+    {"rk.DrawNode", "drawPoly", tolua_rook_DrawNode_drawPoly},
+    {"rk.DrawNode", "drawCardinalSpline", tolua_rook_DrawNode_drawCardinalSpline},
+    {"rk.DrawNode", "drawCatmullRom", tolua_rook_DrawNode_drawCatmullRom},
+    {"rk.DrawNode", "drawPoints", tolua_rook_DrawNode_drawPoints},
     {"rk.Sprite", "initWithPolygon", tolua_rook_Sprite_initWithPolygon},
     {"rk.Sprite", "setPolygonInfo", tolua_rook_Sprite_setPolygonInfo},
     {"rk.Sprite", "create", tolua_rook_Sprite_create},
     {"rk.LayerMultiplex", "create", tolua_rook_LayerMultiplex_create},
+    {"rk.FileUtils", "getStringFromFile", tolua_rook_FileUtils_getStringFromFile},
+    {"rk.FileUtils", "getDataFromFile", tolua_rook_FileUtils_getDataFromFile},
+    {"rk.UserDefault", "getInstance", tolua_rook_UserDefault_getInstance},
+    {"rk.GLProgram", "create", tolua_rook_GLProgram_create},
+    {"rk.GLProgram", "getProgram", tolua_rook_GLProgram_getProgram},
+    {"rk.GLProgram", "setUniformLocationF32", tolua_rook_GLProgram_setUniformLocationF32},
+    {"rk.GLProgram", "getUniform", tolua_rook_GLProgram_getUniform},
+    {"rk.GLProgram", "setUniformLocationWithMatrix2fv", tolua_rook_GLProgram_setUniformLocationWithMatrix2fv},
+    {"rk.GLProgram", "setUniformLocationWithMatrix3fv", tolua_rook_GLProgram_setUniformLocationWithMatrix3fv},
+    {"rk.GLProgram", "setUniformLocationWithMatrix4fv", tolua_rook_GLProgram_setUniformLocationWithMatrix4fv},
+    {"rk.GLProgram", "setUniformLocationWith2iv", tolua_rook_GLProgram_setUniformLocationWith2iv},
+    {"rk.GLProgram", "setUniformLocationWith3iv", tolua_rook_GLProgram_setUniformLocationWith3iv},
+    {"rk.GLProgram", "setUniformLocationWith4iv", tolua_rook_GLProgram_setUniformLocationWith4iv},
+    {"rk.GLProgram", "getVertexAttrib", tolua_rook_GLProgram_getVertexAttrib},
+    {"rk.Texture2D", "setTexParameters", tolua_rook_Texture2D_setTexParameters},
+    {"rk.SpriteBatchNode", "getDescendants", tolua_rook_SpriteBatchNode_getDescendants},
     {"rk.ActionCamera", "reverse", tolua_rook_ActionCamera_reverse},
     {"rk.GridAction", "reverse", tolua_rook_GridAction_reverse},
+    {"rk.Label", "createWithTTF", tolua_rook_Label_createWithTTF},
+    {"rk.Console", "wait", tolua_rook_Console_wait},
+    {"rk.Console", "send", tolua_rook_Console_send},
+    {"rk.Console", "addCommand", tolua_rook_Console_addCommand},
+    {"rk.GLProgramState", "setVertexAttribPointer", tolua_rook_GLProgramState_setVertexAttribPointer},
     {"rk.OrbitCamera", "sphericalRadius", tolua_rook_OrbitCamera_sphericalRadius},
     {"rk.Application", "isIOS64bit", tolua_rook_Application_isIOS64bit},
     {"rk.Application", "is64BitIOSDevice", tolua_rook_Application_is64BitIOSDevice},
     {"rk.GLView", "getAllTouches", tolua_rook_GLView_getAllTouches},
+    {"rk.TextureCache", "addImageAsync", tolua_rook_TextureCache_addImageAsync},
     {"rk.Camera", "unproject", tolua_rook_Camera_unproject},
     {"rk.Properties", "createNonRefCounted", tolua_rook_Properties_createNonRefCounted},
     {"rk.Properties", ".collector", tolua_rook_Properties_collect},
+    {"rk.Properties", "getVariable", tolua_rook_Properties_getVariable},
+    {"rk.Properties", "getString", tolua_rook_Properties_getString},
+    {"rk.Properties", "getLong", tolua_rook_Properties_getLong},
+    {"rk.Properties", "getNamespace", tolua_rook_Properties_getNamespace},
+    {"rk.Properties", "getPath", tolua_rook_Properties_getPath},
+    {"rk.Properties", "getMat4", tolua_rook_Properties_getMat4},
+    {"rk.Properties", "exists", tolua_rook_Properties_exists},
+    {"rk.Properties", "setString", tolua_rook_Properties_setString},
+    {"rk.Properties", "getId", tolua_rook_Properties_getId},
+    {"rk.Properties", "rewind", tolua_rook_Properties_rewind},
+    {"rk.Properties", "setVariable", tolua_rook_Properties_setVariable},
+    {"rk.Properties", "getBool", tolua_rook_Properties_getBool},
+    {"rk.Properties", "getColor", tolua_rook_Properties_getColor},
+    {"rk.Properties", "getType", tolua_rook_Properties_getType},
+    {"rk.Properties", "getNextNamespace", tolua_rook_Properties_getNextNamespace},
+    {"rk.Properties", "getInt", tolua_rook_Properties_getInt},
+    {"rk.Properties", "getVec3", tolua_rook_Properties_getVec3},
+    {"rk.Properties", "getVec2", tolua_rook_Properties_getVec2},
+    {"rk.Properties", "getVec4", tolua_rook_Properties_getVec4},
+    {"rk.Properties", "getNextProperty", tolua_rook_Properties_getNextProperty},
+    {"rk.Properties", "getFloat", tolua_rook_Properties_getFloat},
+    {"rk.Properties", "getQuaternionFromAxisAngle", tolua_rook_Properties_getQuaternionFromAxisAngle},
+    {"rk.Properties", "parseColor", tolua_rook_Properties_parseColor},
+    {"rk.Properties", "parseVec3", tolua_rook_Properties_parseVec3},
+    {"rk.Properties", "parseAxisAngle", tolua_rook_Properties_parseAxisAngle},
+    {"rk.Properties", "parseVec2", tolua_rook_Properties_parseVec2},
+    {"rk.Properties", "parseVec4", tolua_rook_Properties_parseVec4},
     {"rk.AutoPolygon", "generatePolygon", tolua_rook_AutoPolygon_generatePolygon},
     {"rk.AutoPolygon", ".collector", tolua_rook_AutoPolygon_collect},
     {"rk.PolygonInfo", ".collector", tolua_rook_PolygonInfo_collect},
@@ -255,6 +347,12 @@ const CoreManualRow kCoreManualRows[] = {
     {"rk.EventListenerAcceleration", "create", tolua_rook_EventListenerAcceleration_create},
 };
 
+// The classes whose "setBlendFunc" also takes the two factors as numbers.
+const char* const kCoreManualBlendableClasses[] = {
+    "rk.DrawNode",       "rk.Sprite",       "rk.LayerColor", "rk.ParticleSystem",
+    "rk.SpriteBatchNode", "rk.MotionStreak", "rk.AtlasNode",  "rk.ParticleBatchNode",
+};
+
 } // namespace
 
 int lua_rook_addCoreManualMethods(lua_State* L)
@@ -266,23 +364,8 @@ int lua_rook_addCoreManualMethods(lua_State* L)
         manual_set_missing_row(L, row.type, row.row, row.function);
     for (const CoreManualRow& row : kCoreManualRows)
         manual_set_row(L, row.type, row.row, row.function);
+    for (const char* type : kCoreManualBlendableClasses)
+        lua_rook_setBlendFuncRow(L, type);
     lua_rook_addPolygonInfoFields(L);
-    return 0;
-}
-
-int lua_rook_openUtilsModule(lua_State* L)
-{
-    if (!L)
-        return 0;
-    tolua_open(L);
-    tolua_module(L, nullptr, 0);
-    tolua_beginmodule(L, nullptr);
-    tolua_module(L, "rk", 0);
-    tolua_beginmodule(L, "rk");
-    tolua_beginmodule(L, "EventDispatcher");
-    tolua_function(L, "addCustomEventListener", tolua_rook_EventDispatcher_addCustomEventListener);
-    tolua_endmodule(L);
-    tolua_endmodule(L);
-    tolua_endmodule(L);
     return 0;
 }

@@ -15,3 +15,5 @@ int lua_rook_openUtilsModule(lua_State* L);
 int lua_rook_openOpenGLModule(lua_State* L);
 // The draw-handler rows of "rk.GLNode". Returns 1 (0 for a null state).
 int lua_rook_addGLNodeScriptHandlers(lua_State* L);
+// The global matrix and vector functions ("mat4_multiply", "vec3_cross", ...). Returns 0.
+int lua_rook_openMathFunctions(lua_State* L);

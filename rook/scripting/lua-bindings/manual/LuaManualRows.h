@@ -93,3 +93,85 @@ int tolua_rook_EventListenerMouse_clone(lua_State* L);
 int tolua_rook_EventListenerCustom_create(lua_State* L);
 int tolua_rook_EventListenerAcceleration_create(lua_State* L);
 int tolua_rook_EventDispatcher_addCustomEventListener(lua_State* L);
+
+// Draw nodes, blend functions, textures, batch nodes and program states.
+int tolua_rook_DrawNode_drawPolygon(lua_State* L);
+int tolua_rook_DrawNode_drawSolidPoly(lua_State* L);
+int tolua_rook_DrawNode_drawPoly(lua_State* L);
+int tolua_rook_DrawNode_drawCardinalSpline(lua_State* L);
+int tolua_rook_DrawNode_drawCatmullRom(lua_State* L);
+int tolua_rook_DrawNode_drawPoints(lua_State* L);
+// Sets the class's "setBlendFunc" to the two-number row, handing other counts to the row it
+// replaces.
+void lua_rook_setBlendFuncRow(lua_State* L, const char* type);
+int tolua_rook_Texture2D_setTexParameters(lua_State* L);
+int tolua_rook_SpriteBatchNode_getDescendants(lua_State* L);
+int tolua_rook_GLProgramState_setVertexAttribPointer(lua_State* L);
+
+// Shader programs.
+int tolua_rook_GLProgram_create(lua_State* L);
+int tolua_rook_GLProgram_getProgram(lua_State* L);
+int tolua_rook_GLProgram_setUniformLocationF32(lua_State* L);
+int tolua_rook_GLProgram_getUniform(lua_State* L);
+int tolua_rook_GLProgram_setUniformLocationWithMatrix2fv(lua_State* L);
+int tolua_rook_GLProgram_setUniformLocationWithMatrix3fv(lua_State* L);
+int tolua_rook_GLProgram_setUniformLocationWithMatrix4fv(lua_State* L);
+int tolua_rook_GLProgram_setUniformLocationWith2iv(lua_State* L);
+int tolua_rook_GLProgram_setUniformLocationWith3iv(lua_State* L);
+int tolua_rook_GLProgram_setUniformLocationWith4iv(lua_State* L);
+int tolua_rook_GLProgram_getVertexAttrib(lua_State* L);
+int tolua_rook_GLProgram_link(lua_State* L);
+int tolua_rook_GLProgram_use(lua_State* L);
+int tolua_rook_GLProgram_updateUniforms(lua_State* L);
+int tolua_rook_GLProgramState_create(lua_State* L);
+
+// Files, settings, labels, the console and background texture loads.
+int tolua_rook_FileUtils_getStringFromFile(lua_State* L);
+int tolua_rook_FileUtils_getDataFromFile(lua_State* L);
+int tolua_rook_UserDefault_getInstance(lua_State* L);
+int tolua_rook_Label_createWithTTF(lua_State* L);
+int tolua_rook_Console_wait(lua_State* L);
+int tolua_rook_Console_send(lua_State* L);
+int tolua_rook_Console_addCommand(lua_State* L);
+int tolua_rook_TextureCache_addImageAsync(lua_State* L);
+
+// Property trees.
+int tolua_rook_Properties_getVariable(lua_State* L);
+int tolua_rook_Properties_getString(lua_State* L);
+int tolua_rook_Properties_getLong(lua_State* L);
+int tolua_rook_Properties_getNamespace(lua_State* L);
+int tolua_rook_Properties_getPath(lua_State* L);
+int tolua_rook_Properties_getMat4(lua_State* L);
+int tolua_rook_Properties_exists(lua_State* L);
+int tolua_rook_Properties_setString(lua_State* L);
+int tolua_rook_Properties_getId(lua_State* L);
+int tolua_rook_Properties_rewind(lua_State* L);
+int tolua_rook_Properties_setVariable(lua_State* L);
+int tolua_rook_Properties_getBool(lua_State* L);
+int tolua_rook_Properties_getColor(lua_State* L);
+int tolua_rook_Properties_getType(lua_State* L);
+int tolua_rook_Properties_getNextNamespace(lua_State* L);
+int tolua_rook_Properties_getInt(lua_State* L);
+int tolua_rook_Properties_getVec3(lua_State* L);
+int tolua_rook_Properties_getVec2(lua_State* L);
+int tolua_rook_Properties_getVec4(lua_State* L);
+int tolua_rook_Properties_getNextProperty(lua_State* L);
+int tolua_rook_Properties_getFloat(lua_State* L);
+int tolua_rook_Properties_getQuaternionFromAxisAngle(lua_State* L);
+int tolua_rook_Properties_parseColor(lua_State* L);
+int tolua_rook_Properties_parseVec3(lua_State* L);
+int tolua_rook_Properties_parseAxisAngle(lua_State* L);
+int tolua_rook_Properties_parseVec2(lua_State* L);
+int tolua_rook_Properties_parseVec4(lua_State* L);
+
+// Rows of generated classes that scripts using the rows above rely on; set only where the class
+// has no row of that name.
+int tolua_rook_DrawNode_create(lua_State* L);
+int tolua_rook_DrawNode_clear(lua_State* L);
+int tolua_rook_LayerColor_create(lua_State* L);
+int tolua_rook_SpriteBatchNode_create(lua_State* L);
+int tolua_rook_Texture2D_getName(lua_State* L);
+int tolua_rook_Director_getTextureCache(lua_State* L);
+int tolua_rook_TextureCache_addImage(lua_State* L);
+int tolua_rook_FileUtils_getInstance(lua_State* L);
+int tolua_rook_Label_getString(lua_State* L);

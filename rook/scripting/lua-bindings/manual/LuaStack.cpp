@@ -134,6 +134,7 @@ bool LuaStack::init()
     lua_rook_openOpenGLModule(_state);
     lua_rook_addCoreManualMethods(_state);
     lua_rook_openUtilsModule(_state);
+    lua_rook_openMathFunctions(_state);
     lua_rook_addGLNodeScriptHandlers(_state);
     registerSimpleAudioScriptModule(_state);
     registerExtensionScriptModule(_state);
