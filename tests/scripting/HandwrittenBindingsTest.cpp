@@ -68,3 +68,5 @@ TEST_F(ScriptFixture, ConsoleCommandsRunScriptsOnTheEngineThread)
     EXPECT_SCRIPT_OK(runString("assert(#greeted <= 2)"));
     console->stop();
 }
+
+TEST_F(ScriptFixture, TileMapRowsReadAndReplaceCells) { EXPECT_SCRIPT_OK(runScript("handwritten/tilemap.lua")); }

@@ -113,6 +113,11 @@ end
 expect.eq(#gl.readPixels(0, 0, 1, 1, 6408, 5121, 0 + 4), 4, "a covering table is accepted")
 expect.eq(select("#", gl.readPixels(0, 0, 1, 1, 6408, 5121, -1)), 0, "negative size: no result")
 expect.eq(select("#", gl.drawElements(4, 3, 5126, 3, {0, 1, 2})), 0, "index type that is no index type")
+-- Offsets need their buffers: without one GL would read from the offset taken as an address.
+gl._bindBuffer(34962, 0)
+gl._bindBuffer(34963, 0)
+expect.fails(function() gl.drawElements(4, 3, 5123, 0) end, "gl.drawElements: no index table and no element array buffer")
+expect.fails(function() gl.vertexAttribPointer(0, 2, 5126, false, 8, 0) end, "gl.vertexAttribPointer: no array buffer bound")
 
 -- Drawing primitives: colour state and argument errors.
 rk.DrawPrimitives.drawColor4B(255, 0, 0, 255)

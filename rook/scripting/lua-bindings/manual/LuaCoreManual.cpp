@@ -37,6 +37,8 @@
 #include "rook/scene/menu/MenuItemToggle.h"
 #include "rook/scene/particles/ParticleBatchNode.h"
 #include "rook/scene/particles/ParticleSystem.h"
+#include "rook/scene/tilemap/TMXLayer.h"
+#include "rook/scene/tilemap/TMXTiledMap.h"
 #include "rook/scripting/lua-bindings/manual/LuaCoreTypes.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
@@ -88,6 +90,8 @@ const LuaManualClass kCoreManualClasses[] = {
     {"GLProgramState", "rk.GLProgramState", "rk.Ref", &typeid(rook::GLProgramState)},
     {"TextureCache", "rk.TextureCache", "rk.Ref", &typeid(rook::TextureCache)},
     {"Label", "rk.Label", "rk.Node", &typeid(rook::Label)},
+    {"TMXTiledMap", "rk.TMXTiledMap", "rk.Node", &typeid(rook::TMXTiledMap)},
+    {"TMXLayer", "rk.TMXLayer", "rk.SpriteBatchNode", &typeid(rook::TMXLayer)},
     {"FileUtils", "rk.FileUtils", "", nullptr},
     {"UserDefault", "rk.UserDefault", "", nullptr},
     {"Properties", "rk.Properties", "", nullptr},
@@ -207,6 +211,8 @@ const CoreManualRow kCoreManualFallbackRows[] = {
     {"rk.GLProgramState", "create", tolua_rook_GLProgramState_create},
     {"rk.FileUtils", "getInstance", tolua_rook_FileUtils_getInstance},
     {"rk.Label", "getString", tolua_rook_Label_getString},
+    {"rk.TMXTiledMap", "create", tolua_rook_TMXTiledMap_create},
+    {"rk.TMXTiledMap", "getLayer", tolua_rook_TMXTiledMap_getLayer},
 };
 
 // The hand-written rows, class by class in registration order.
@@ -287,11 +293,14 @@ const CoreManualRow kCoreManualRows[] = {
     {"rk.ActionCamera", "reverse", tolua_rook_ActionCamera_reverse},
     {"rk.GridAction", "reverse", tolua_rook_GridAction_reverse},
     {"rk.Label", "createWithTTF", tolua_rook_Label_createWithTTF},
+    {"rk.TMXTiledMap", "getPropertiesForGID", tolua_rook_TMXTiledMap_getPropertiesForGID},
     {"rk.Console", "wait", tolua_rook_Console_wait},
     {"rk.Console", "send", tolua_rook_Console_send},
     {"rk.Console", "addCommand", tolua_rook_Console_addCommand},
     {"rk.GLProgramState", "setVertexAttribPointer", tolua_rook_GLProgramState_setVertexAttribPointer},
     {"rk.OrbitCamera", "sphericalRadius", tolua_rook_OrbitCamera_sphericalRadius},
+    {"rk.TMXLayer", "getTileGIDAt", tolua_rook_TMXLayer_getTileGIDAt},
+    {"rk.TMXLayer", "setTiles", tolua_rook_TMXLayer_setTiles},
     {"rk.Application", "isIOS64bit", tolua_rook_Application_isIOS64bit},
     {"rk.Application", "is64BitIOSDevice", tolua_rook_Application_is64BitIOSDevice},
     {"rk.GLView", "getAllTouches", tolua_rook_GLView_getAllTouches},

@@ -652,6 +652,12 @@ int glDrawElementsRow(lua_State* L)
     if (type != GL_UNSIGNED_INT && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_BYTE)
         return 0;
     if (n == 0) {
+        // Offset 0 into the bound element array buffer; without one GL would read the indices
+        // at address 0.
+        GLint elementBuffer = 0;
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+        if (elementBuffer == 0)
+            return luaL_error(L, "gl.drawElements: no index table and no element array buffer bound");
         glDrawElements(mode, count, type, nullptr);
         return 0;
     }
@@ -750,6 +756,12 @@ int glVertexAttribVector(lua_State* L, const char* glName, const char* row)
 int glVertexAttribPointerRow(lua_State* L)
 {
     glCheck(L, "glVertexAttribPointer", "nnnbnn");
+    // The offset counts into the bound array buffer; without one GL would take it for an
+    // address in memory and read from there when drawing.
+    GLint arrayBuffer = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    if (arrayBuffer == 0)
+        return luaL_error(L, "gl.vertexAttribPointer: no array buffer bound");
     const auto offset = static_cast<intptr_t>(static_cast<long long>(lua_tonumber(L, 6)));
     glVertexAttribPointer(glU(L, 1), glI(L, 2), glU(L, 3), lua_toboolean(L, 4) ? GL_TRUE : GL_FALSE, glI(L, 5),
                           reinterpret_cast<const void*>(offset));

@@ -175,3 +175,10 @@ int tolua_rook_Director_getTextureCache(lua_State* L);
 int tolua_rook_TextureCache_addImage(lua_State* L);
 int tolua_rook_FileUtils_getInstance(lua_State* L);
 int tolua_rook_Label_getString(lua_State* L);
+
+// Tile maps.
+int tolua_rook_TMXTiledMap_getPropertiesForGID(lua_State* L);
+int tolua_rook_TMXLayer_getTileGIDAt(lua_State* L);
+int tolua_rook_TMXLayer_setTiles(lua_State* L);
+int tolua_rook_TMXTiledMap_create(lua_State* L);
+int tolua_rook_TMXTiledMap_getLayer(lua_State* L);

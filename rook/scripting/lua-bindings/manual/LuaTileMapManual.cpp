@@ -1,0 +1,89 @@
+// Hand-written rows of tile maps: the properties of a tile by GID, and the cells of a tile layer
+// read with their flip flags or replaced as a whole.
+#include <cstdlib>
+
+#include "rook/scene/tilemap/TMXLayer.h"
+#include "rook/scene/tilemap/TMXTiledMap.h"
+#include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
+#include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
+
+int tolua_rook_TMXTiledMap_getPropertiesForGID(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 1)
+        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.TMXTiledMap:getPropertiesForGID", argc, 1);
+    int gid = 0;
+    if (!luaconv_read_int32(L, 2, &gid))
+        return 0;
+    auto* map = manual_object_as<rook::TMXTiledMap>(L, 1);
+    const rook::Value properties = map ? map->getPropertiesForGID(gid) : rook::Value();
+    luaconv_push_value(L, properties);
+    return 1;
+}
+
+int tolua_rook_TMXLayer_getTileGIDAt(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 1 && argc != 2)
+        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.TMXLayer:getTileGIDAt", argc, 1);
+    rook::Vec2 cell;
+    int flags = 0;
+    if (!luaconv_read_vec2(L, 2, &cell) || (argc == 2 && !luaconv_read_int32(L, 3, &flags)))
+        return 0;
+    auto* layer = manual_object_as<rook::TMXLayer>(L, 1);
+    // The layer reads cells outside it as empty.
+    auto tileFlags = static_cast<rook::TMXTileFlags>(flags);
+    const uint32_t gid = layer ? layer->getTileGIDAt(cell, argc == 2 ? &tileFlags : nullptr) : 0;
+    lua_pushnumber(L, gid);
+    lua_pushnumber(L, argc == 2 ? static_cast<lua_Number>(static_cast<uint32_t>(tileFlags)) : 0);
+    return 2;
+}
+
+int tolua_rook_TMXLayer_setTiles(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 1)
+        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.TMXLayer:setTiles", argc, 1);
+    const size_t n = lua_istable(L, 2) ? lua_objlen(L, 2) : 0;
+    if (n == 0)
+        return luaL_error(L, "Table's len equal 0");
+    auto* layer = manual_object_as<rook::TMXLayer>(L, 1);
+    if (!layer)
+        return manual_self(L);
+    // The layer reads one value per cell: a shorter array is refused before anything changes.
+    const rook::Size& size = layer->getLayerSize();
+    const auto cells = static_cast<size_t>(size.width > 0 ? size.width : 0) * static_cast<size_t>(size.height > 0 ? size.height : 0);
+    if (n < cells)
+        return luaL_error(L, "rk.TMXLayer:setTiles: %d tile values for a layer of %d cells", static_cast<int>(n),
+                          static_cast<int>(cells));
+    // C-allocated: the layer frees its tile array with the C allocator.
+    auto* tiles = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
+    if (!tiles)
+        return luaL_error(L, "Allocate uint32_t array in the lua_rook_TMXLayer_setTiles failed!");
+    for (size_t i = 0; i < n; ++i) {
+        lua_rawgeti(L, 2, static_cast<int>(i + 1));
+        const double v = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
+        lua_pop(L, 1);
+        tiles[i] = static_cast<uint32_t>(static_cast<long long>(v));
+    }
+    if (!layer->setTiles(tiles, n))
+        std::free(tiles);
+    return manual_self(L);
+}
+
+// ---- Rows of the generated classes that these rows rely on (set only where missing) ------------
+
+int tolua_rook_TMXTiledMap_create(lua_State* L)
+{
+    const std::string file = manual_string(L, 2, "");
+    luaconv_push_object(L, "rk.TMXTiledMap", rook::TMXTiledMap::create(file));
+    return 1;
+}
+
+int tolua_rook_TMXTiledMap_getLayer(lua_State* L)
+{
+    auto* map = manual_object_as<rook::TMXTiledMap>(L, 1);
+    const std::string name = manual_string(L, 2, "");
+    luaconv_push_object(L, "rk.TMXLayer", map ? map->getLayer(name) : nullptr);
+    return 1;
+}
