@@ -68,6 +68,12 @@ void blendFunc(GLenum sfactor, GLenum dfactor)
     }
 }
 
+void forgetBlendFunc()
+{
+    s_blendSrc = -1;
+    s_blendDst = -1;
+}
+
 void bindTexture2D(GLuint textureId) { bindTexture2DN(0, textureId); }
 
 void bindTexture2D(Texture2D* texture)

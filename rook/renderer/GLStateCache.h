@@ -31,6 +31,10 @@ void useProgram(GLuint program);
 void deleteProgram(GLuint program);
 
 void blendFunc(GLenum sfactor, GLenum dfactor);
+// Forgets the cached blend factors. For code that switches GL_BLEND itself: the pair (GL_ONE,
+// GL_ZERO) stands for "blending off", which is no longer true once blending is switched on
+// directly, so the next blendFunc must reach GL whatever it asks for.
+void forgetBlendFunc();
 
 void bindTexture2D(GLuint textureId);
 void bindTexture2D(Texture2D* texture);

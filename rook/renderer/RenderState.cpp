@@ -124,6 +124,7 @@ void RenderState::StateBlock::bindNoRestore()
             glEnable(GL_BLEND);
         else
             glDisable(GL_BLEND);
+        GL::forgetBlendFunc();
         d->_blendEnabled = _blendEnabled;
     }
     if ((_bits & RS_BLEND_FUNC) && (_blendSrc != d->_blendSrc || _blendDst != d->_blendDst)) {
@@ -174,6 +175,7 @@ void RenderState::StateBlock::restore(long overrideBits)
 
     if (pending(RS_BLEND)) {
         glEnable(GL_BLEND);
+        GL::forgetBlendFunc();
         d->_bits &= ~RS_BLEND;
         d->_blendEnabled = true;
     }

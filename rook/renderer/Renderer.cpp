@@ -284,6 +284,7 @@ void Renderer::apply2DState()
         glDepthMask(GL_FALSE);
     }
     glEnable(GL_BLEND);
+    GL::forgetBlendFunc();
     glDisable(GL_CULL_FACE);
     mirrorDepthTest(_isDepthTestFor2D);
     mirrorDepthWrite(_isDepthTestFor2D);
@@ -307,6 +308,7 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        GL::forgetBlendFunc();
         glEnable(GL_CULL_FACE);
         mirrorDepthTest(true);
         mirrorDepthWrite(true);
@@ -321,6 +323,7 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
+        GL::forgetBlendFunc();
         glEnable(GL_CULL_FACE);
         mirrorDepthTest(true);
         mirrorDepthWrite(false);
