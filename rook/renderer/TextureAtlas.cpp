@@ -191,7 +191,7 @@ void TextureAtlas::shiftQuadsFromIndex(int64_t index, int64_t newIndex)
 void TextureAtlas::fillWithEmptyQuadsFromIndex(int64_t index, int64_t amount)
 {
     if (index < 0 || amount <= 0 || index + amount > _capacity) return;
-    std::memset(&_quads[index], 0, sizeof(SpriteQuad) * static_cast<size_t>(amount));
+    std::fill_n(&_quads[index], amount, SpriteQuad{});
 }
 
 bool TextureAtlas::resizeCapacity(int64_t capacity)
@@ -216,7 +216,7 @@ bool TextureAtlas::resizeCapacity(int64_t capacity)
         return false;
     }
     if (capacity > oldCapacity)
-        std::memset(&_quads[oldCapacity], 0, sizeof(SpriteQuad) * static_cast<size_t>(capacity - oldCapacity));
+        std::fill_n(&_quads[oldCapacity], capacity - oldCapacity, SpriteQuad{});
     setupIndices();
     setupVBO();
     _dirty = true;

@@ -62,8 +62,9 @@ TEST_F(ScriptFixture, ExecuteScriptFileNamesAndFailures)
             EXPECT_STREQ(lua_tostring(state, -1), c.marker);
             lua_pop(state, 1);
         }
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log->contains(c.logged)) << "log lacks: " << c.logged;
+        }
         EXPECT_EQ(lua_gettop(state), 0);
     }
     // Failures never remove the update tree.

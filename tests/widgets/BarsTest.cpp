@@ -129,3 +129,23 @@ TEST_F(BarsTest, SliderPercentIsClampedToItsMaximum)
     add(slider);
     EXPECT_NEAR(slider->getSlidBallRenderer()->getPosition().x, 100, 0.01);
 }
+
+// The progress actions drive a loading bar like a progress timer: from its percentage at the
+// start to the end value, on the frame clock.
+TEST_F(BarsTest, ProgressActionsDriveALoadingBar)
+{
+    LoadingBar* bar = LoadingBar::create(solidImage("bar.png", 100, 10, kBlue), 10);
+    show(bar);
+    bar->runAction(ProgressTo::create(1.0f, 90));
+    frame(0.0);
+    frame(0.5);
+    EXPECT_NEAR(bar->getPercent(), 50, 1.0);
+    frame(0.6);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 90);
+    EXPECT_NEAR(bar->getVirtualRenderer()->getContentSize().width, 90, 0.01);
+
+    bar->runAction(ProgressFromTo::create(1.0f, 100, 0));
+    frame(0.0);
+    frame(1.1);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 0);
+}

@@ -3,6 +3,7 @@
 // nine-slice it stretches the whole image over the percentage of the bar's length.
 #pragma once
 
+#include "rook/scene/actions/ProgressActions.h"
 #include "rook/widgets/Widget.h"
 
 namespace rook {
@@ -10,7 +11,8 @@ namespace ui {
 
 class Scale9Sprite;
 
-class LoadingBar : public Widget {
+// The progress actions (ProgressTo, ProgressFromTo) drive its percentage.
+class LoadingBar : public Widget, public ProgressActionTarget {
 public:
     enum class Direction { LEFT = 0, RIGHT = 1 };
 
@@ -21,8 +23,8 @@ public:
     void setDirection(Direction direction);
     Direction getDirection() const { return _direction; }
     void loadTexture(const std::string& texture, TextureResType texType = TextureResType::LOCAL);
-    void setPercent(float percent);
-    float getPercent() const { return _percent; }
+    void setPercent(float percent) override;
+    float getPercent() const override { return _percent; }
     void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return _scale9Enabled; }
     void setCapInsets(const Rect& capInsets);
