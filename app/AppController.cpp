@@ -1,6 +1,7 @@
 #include "app/AppController.h"
 
 #include "ios/Application.h"
+#include "ios/NotificationCenter.h"
 #include "ios/Screen.h"
 #include "ios/Window.h"
 #include "rook/foundation/Director.h"
@@ -12,6 +13,7 @@ AppController::AppController() = default;
 
 AppController::~AppController()
 {
+    ios::NotificationCenter::defaultCenter().removeObserver(this);
     if (_window)
         _window->setRootView(nullptr);
 }
@@ -38,7 +40,34 @@ bool AppController::didFinishLaunching(bool onScreen)
     rook::GLView* glview = rook::GLViewImpl::createWithEAGLView(_view.get());
     rook::Director::getInstance()->setOpenGLView(glview);
 
+    observeApplication();
     if (app)
         app->run();
     return true;
 }
+
+void AppController::observeApplication()
+{
+    ios::NotificationCenter& center = ios::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    center.addObserver(this, ios::kApplicationDidEnterBackgroundNotification,
+                       [this](const ios::Notification&) { applicationDidEnterBackground(); });
+    center.addObserver(this, ios::kApplicationWillEnterForegroundNotification,
+                       [this](const ios::Notification&) { applicationWillEnterForeground(); });
+    center.addObserver(this, ios::kApplicationDidReceiveMemoryWarningNotification,
+                       [this](const ios::Notification&) { applicationDidReceiveMemoryWarning(); });
+}
+
+void AppController::applicationDidEnterBackground()
+{
+    if (rook::Application* app = rook::Application::getInstance())
+        app->applicationDidEnterBackground();
+}
+
+void AppController::applicationWillEnterForeground()
+{
+    if (rook::Application* app = rook::Application::getInstance())
+        app->applicationWillEnterForeground();
+}
+
+void AppController::applicationDidReceiveMemoryWarning() { rook::Director::getInstance()->purgeCachedData(); }

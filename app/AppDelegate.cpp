@@ -1,8 +1,16 @@
 #include "app/AppDelegate.h"
 
+#include "game/net/LuaSocketModule.h"
+#include "game/protobuf/LuaProtobuf.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Log.h"
+#include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/GLView.h"
-#include "rook/scene/Scene.h"
+#include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+
+extern "C" {
+#include "lua.h"
+}
 
 void AppDelegate::initGLContextAttrs()
 {
@@ -15,9 +23,40 @@ bool AppDelegate::applicationDidFinishLaunching()
     rook::Director* director = rook::Director::getInstance();
     // This already creates the display-link driver.
     director->setAnimationInterval(1.0f / 60);
-    // The script runtime takes over here once it exists; meanwhile an empty scene runs.
-    director->runWithScene(rook::Scene::create());
-    return true;
+
+    rook::LuaEngine* engine = rook::LuaEngine::getInstance();
+    rook::ScriptEngineManager::getInstance()->setScriptEngine(engine);
+    rook::LuaStack* stack = engine->getLuaStack();
+    lua_State* L = stack->getLuaState();
+    lua_module_register(L);
+    // The game's transport; the script runtime's own registration cannot reach this library.
+    lua_rook_openSocketModule(L);
+
+    // The 64-bit script tree when the bundle (or an update) has one, else the 32-bit tree.
+    rook::FileUtils* files = rook::FileUtils::getInstance();
+    const bool tree64 = files->isFileExist("src_64bit/main_64bit.luac") || files->isFileExist("src_64bit/main_64bit.lua");
+    const char* treeDirectory = tree64 ? "src_64bit" : "src";
+    _entryScript = tree64 ? kEntryScript64 : kEntryScript32;
+
+    // Each goes in front of the others: the update's script tree ends up first, then its
+    // resources, then the update root.
+    const std::string writable = files->getWritablePath();
+    files->addSearchPath(writable + "upgrade", true);
+    files->addSearchPath(writable + "upgrade/res", true);
+    files->addSearchPath(writable + "upgrade/" + treeDirectory, true);
+
+    luaopen_protobuf_c(L);
+    lua_settop(L, 0);
+
+    // The key and sign of signed script files are settings ("rook.script.key",
+    // "rook.script.sign" in the engine configuration), with the runtime's defaults.
+    stack->setXXTEAKeyAndSignFromConfiguration();
+
+    files->addSearchPath("res");
+    files->addSearchPath(treeDirectory);
+
+    rook::log("executeScriptFile %s", _entryScript.c_str());
+    return engine->executeScriptFile(_entryScript.c_str()) == 0;
 }
 
 void AppDelegate::applicationDidEnterBackground() { rook::Director::getInstance()->stopAnimation(); }

@@ -16,11 +16,17 @@ const char* const kApplicationDidBecomeActiveNotification = "UIApplicationDidBec
 const char* const kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 const char* const kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 const char* const kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+const char* const kApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
 
 Application& Application::shared()
 {
     static Application app;
     return app;
+}
+
+void Application::simulateMemoryWarning()
+{
+    NotificationCenter::defaultCenter().post(kApplicationDidReceiveMemoryWarningNotification);
 }
 
 void Application::setState(ApplicationState state)

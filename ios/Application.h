@@ -31,6 +31,7 @@ extern const char* const kApplicationDidBecomeActiveNotification;
 extern const char* const kApplicationWillResignActiveNotification;
 extern const char* const kApplicationDidEnterBackgroundNotification;
 extern const char* const kApplicationWillEnterForegroundNotification;
+extern const char* const kApplicationDidReceiveMemoryWarningNotification;
 
 class Application {
 public:
@@ -40,6 +41,8 @@ public:
     // Moves to `state` through the system's order of transitions (active <-> inactive <->
     // background), posting each transition's notification.
     void setState(ApplicationState state);
+    // Posts the memory-warning notification, as the system does when memory runs low.
+    void simulateMemoryWarning();
 
     bool isIdleTimerDisabled() const { return _idleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled) { _idleTimerDisabled = disabled; }

@@ -61,21 +61,38 @@ bool readPng(const std::string& path, Png& out)
     return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
 }
 
-// Every pixel is the director's default clear colour: opaque black.
-void expectCleared(const Png& png, unsigned width, unsigned height)
+// The bundled sample's scene: a blue tiled floor over the whole view, the red ball, the green
+// dots and the orange button. Colours are told apart by their dominant channel, so the
+// blending at the images' edges does not matter.
+void expectSampleScene(const Png& png, unsigned width, unsigned height)
 {
     ASSERT_EQ(png.width, width);
     ASSERT_EQ(png.height, height);
-    size_t wrong = 0;
-    for (size_t i = 0; i < png.rgba.size(); i += 4)
-        if (png.rgba[i] || png.rgba[i + 1] || png.rgba[i + 2] || png.rgba[i + 3] != 255)
-            ++wrong;
-    EXPECT_EQ(wrong, 0u);
+    size_t floor = 0, red = 0, green = 0, orange = 0, black = 0;
+    for (size_t i = 0; i < png.rgba.size(); i += 4) {
+        const int r = png.rgba[i], g = png.rgba[i + 1], b = png.rgba[i + 2];
+        if (b > 70 && b > r + 30 && b > g + 20)
+            ++floor;
+        else if (r > 150 && g < 110 && b < 100)
+            ++red;
+        else if (g > 150 && r < 130 && b < 150)
+            ++green;
+        else if (r > 180 && g > 100 && g < 150 && b < 70)
+            ++orange;
+        else if (r + g + b < 20)
+            ++black;
+    }
+    const size_t total = png.rgba.size() / 4;
+    EXPECT_GT(floor, total / 2) << "the floor covers most of the view";
+    EXPECT_GT(red, 500u) << "the ball";
+    EXPECT_GT(green, 6 * 200u) << "six dots";
+    EXPECT_GT(orange, 2000u) << "the button";
+    EXPECT_LT(black, total / 100) << "nothing left uncovered";
 }
 
 } // namespace
 
-TEST(ClientRun, HeadlessRunsTheRequestedFramesAndExitsZero)
+TEST(ClientRun, HeadlessRunsTheSampleAndExitsZero)
 {
     rooktest::TempDir dir;
     const std::string shot = dir.path() + "shot.png";
@@ -85,7 +102,7 @@ TEST(ClientRun, HeadlessRunsTheRequestedFramesAndExitsZero)
               0);
     Png png;
     ASSERT_TRUE(readPng(shot, png));
-    expectCleared(png, 320, 200);
+    expectSampleScene(png, 320, 200);
 }
 
 TEST(ClientRun, BadArgumentsAreRefused)
@@ -96,7 +113,7 @@ TEST(ClientRun, BadArgumentsAreRefused)
     EXPECT_EQ(run({clientPath(), "--version"}, ""), 0);
 }
 
-TEST(ClientRun, OpensAWindowUnderXvfb)
+TEST(ClientRun, RunsTheSampleInAWindowUnderXvfb)
 {
     if (run({"sh", "-c", "command -v Xvfb >/dev/null"}, "") != 0)
         GTEST_SKIP() << "Xvfb is not installed";
@@ -109,5 +126,5 @@ TEST(ClientRun, OpensAWindowUnderXvfb)
               0);
     Png png;
     ASSERT_TRUE(readPng(shot, png));
-    expectCleared(png, 400, 300);
+    expectSampleScene(png, 400, 300);
 }

@@ -1,0 +1,532 @@
+#include "game/net/SocketManager.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/eventfd.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "game/net/Frame.h"
+#include "game/net/SpscQueue.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Scheduler.h"
+
+namespace net {
+
+namespace {
+
+constexpr size_t kSocketQueueCapacity = 4096;
+constexpr size_t kSocketReadChunk = 64 * 1024;
+// Bytes read from one connection in one pass, so that a fast peer cannot starve the others.
+constexpr size_t kSocketReadPerPass = 512 * 1024;
+const char* const kSocketDeliveryKey = "net.SocketManager.delivery";
+
+SocketManager* s_socketManager = nullptr;
+
+double socketNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct SocketCommand {
+    enum Kind { Connect, Send, Close, Stop } kind = Send;
+    int id = 0;
+    std::string data; // the host, or a frame's bytes
+    int port = 0;
+    uint32_t maxFrameLength = 0;
+    double timeout = 0;
+};
+
+} // namespace
+
+const char* socketEventName(SocketEventType type)
+{
+    switch (type) {
+    case SocketEventType::Message:
+        return "netmsg";
+    case SocketEventType::ConnectSuccess:
+        return "connect_success";
+    case SocketEventType::ConnectFail:
+        return "connect_fail";
+    case SocketEventType::ConnectBroken:
+        return "connect_broken";
+    case SocketEventType::ConnectClose:
+        return "connect_close";
+    }
+    return "";
+}
+
+// The socket thread and the two rings. Members marked (socket) belong to the socket thread,
+// (engine) to the engine thread.
+struct SocketManager::Worker {
+    struct Link {
+        int fd = -1;
+        bool connecting = true;
+        double deadline = 0;
+        FrameReader reader{SocketManager::kDefaultMaxFrameLength};
+        std::string out;
+        size_t outOffset = 0;
+    };
+
+    SpscQueue<SocketCommand> commands{kSocketQueueCapacity};
+    SpscQueue<SocketEvent> events{kSocketQueueCapacity};
+    std::deque<SocketCommand> overflow;      // (engine) commands that found the ring full
+    std::deque<SocketEvent> backlog;         // (socket) events that found the ring full
+    std::map<int, Link> links;               // (socket)
+    int wakeFd = -1;
+    std::thread thread;
+
+    Worker()
+    {
+        wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        thread = std::thread([this] { run(); });
+    }
+
+    ~Worker()
+    {
+        SocketCommand stop;
+        stop.kind = SocketCommand::Stop;
+        overflow.push_back(std::move(stop));
+        // The socket thread drains the ring quickly; the stop command is the last one.
+        while (!overflow.empty()) {
+            flushOverflow();
+            wake();
+            if (!overflow.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        thread.join();
+        for (auto& entry : links)
+            ::close(entry.second.fd);
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+
+    // ---- engine thread ----
+
+    void pushCommand(SocketCommand command)
+    {
+        flushOverflow();
+        if (!overflow.empty() || !commands.push(command))
+            overflow.push_back(std::move(command));
+        wake();
+    }
+
+    void flushOverflow()
+    {
+        while (!overflow.empty() && commands.push(overflow.front()))
+            overflow.pop_front();
+    }
+
+    void wake()
+    {
+        const uint64_t one = 1;
+        if (write(wakeFd, &one, sizeof one) < 0) {
+            // The counter is full, so the thread is awake anyway.
+        }
+    }
+
+    // ---- socket thread ----
+
+    void post(SocketEvent event)
+    {
+        if (!backlog.empty() || !events.push(event))
+            backlog.push_back(std::move(event));
+    }
+
+    void postEnd(int id, SocketEventType type, const std::string& reason)
+    {
+        SocketEvent event;
+        event.type = type;
+        event.connection = id;
+        event.reason = reason;
+        post(std::move(event));
+    }
+
+    void dropLink(std::map<int, Link>::iterator it)
+    {
+        ::close(it->second.fd);
+        links.erase(it);
+    }
+
+    void startConnect(SocketCommand& command)
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const std::string port = std::to_string(command.port);
+        const int status = getaddrinfo(command.data.c_str(), port.c_str(), &hints, &found);
+        if (status != 0 || !found) {
+            postEnd(command.id, SocketEventType::ConnectFail, std::string("cannot resolve host: ") + gai_strerror(status));
+            return;
+        }
+        const int fd = socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol);
+        if (fd < 0) {
+            freeaddrinfo(found);
+            postEnd(command.id, SocketEventType::ConnectFail, strerror(errno));
+            return;
+        }
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        const int result = ::connect(fd, found->ai_addr, found->ai_addrlen);
+        const int error = errno;
+        freeaddrinfo(found);
+        if (result != 0 && error != EINPROGRESS) {
+            ::close(fd);
+            postEnd(command.id, SocketEventType::ConnectFail, strerror(error));
+            return;
+        }
+        Link& link = links[command.id];
+        link.fd = fd;
+        link.reader.setMaxFrameLength(command.maxFrameLength);
+        link.deadline = socketNow() + command.timeout;
+        link.connecting = result != 0;
+        if (!link.connecting)
+            postEnd(command.id, SocketEventType::ConnectSuccess, "");
+    }
+
+    // False when the link ended (and was dropped).
+    bool readLink(std::map<int, Link>::iterator it)
+    {
+        Link& link = it->second;
+        char chunk[kSocketReadChunk];
+        std::vector<Frame> frames;
+        size_t total = 0;
+        while (total < kSocketReadPerPass) {
+            const ssize_t n = recv(link.fd, chunk, sizeof chunk, 0);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK)
+                    return true;
+                postEnd(it->first, SocketEventType::ConnectBroken, strerror(errno));
+                dropLink(it);
+                return false;
+            }
+            if (n == 0) {
+                if (link.reader.pendingBytes() > 0)
+                    postEnd(it->first, SocketEventType::ConnectBroken, "the stream ended inside a frame");
+                else
+                    postEnd(it->first, SocketEventType::ConnectClose, "");
+                dropLink(it);
+                return false;
+            }
+            total += static_cast<size_t>(n);
+            frames.clear();
+            const FrameReader::Status status = link.reader.feed(chunk, static_cast<size_t>(n), frames);
+            for (Frame& frame : frames) {
+                SocketEvent event;
+                event.connection = it->first;
+                event.messageId = frame.messageId;
+                event.payload = std::move(frame.payload);
+                post(std::move(event));
+            }
+            if (status != FrameReader::Status::Ok) {
+                postEnd(it->first, SocketEventType::ConnectBroken,
+                        status == FrameReader::Status::TooLong ? "frame longer than the maximum length"
+                                                               : "frame shorter than its header");
+                dropLink(it);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool writeLink(std::map<int, Link>::iterator it)
+    {
+        Link& link = it->second;
+        while (link.outOffset < link.out.size()) {
+            const ssize_t n =
+                ::send(link.fd, link.out.data() + link.outOffset, link.out.size() - link.outOffset, MSG_NOSIGNAL);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK)
+                    break;
+                postEnd(it->first, SocketEventType::ConnectBroken, strerror(errno));
+                dropLink(it);
+                return false;
+            }
+            link.outOffset += static_cast<size_t>(n);
+        }
+        if (link.outOffset == link.out.size()) {
+            link.out.clear();
+            link.outOffset = 0;
+        } else if (link.outOffset > (1u << 20)) {
+            link.out.erase(0, link.outOffset);
+            link.outOffset = 0;
+        }
+        return true;
+    }
+
+    // False when the stop command came.
+    bool takeCommands()
+    {
+        SocketCommand command;
+        while (commands.pop(command)) {
+            switch (command.kind) {
+            case SocketCommand::Stop:
+                return false;
+            case SocketCommand::Connect:
+                startConnect(command);
+                break;
+            case SocketCommand::Send: {
+                auto it = links.find(command.id);
+                if (it != links.end())
+                    it->second.out += command.data;
+                break;
+            }
+            case SocketCommand::Close: {
+                auto it = links.find(command.id);
+                if (it != links.end()) {
+                    dropLink(it);
+                    postEnd(command.id, SocketEventType::ConnectClose, "");
+                }
+                break;
+            }
+            }
+        }
+        return true;
+    }
+
+    void run()
+    {
+        for (;;) {
+            while (!backlog.empty() && events.push(backlog.front()))
+                backlog.pop_front();
+            if (!takeCommands())
+                return;
+
+            fd_set readSet, writeSet;
+            FD_ZERO(&readSet);
+            FD_ZERO(&writeSet);
+            FD_SET(wakeFd, &readSet);
+            int top = wakeFd;
+            double now = socketNow();
+            double waitUntil = now + 0.5;
+            for (auto& entry : links) {
+                Link& link = entry.second;
+                if (link.fd >= FD_SETSIZE)
+                    continue;
+                if (link.connecting) {
+                    FD_SET(link.fd, &writeSet);
+                    waitUntil = std::min(waitUntil, link.deadline);
+                } else {
+                    // While events wait for room, nothing more is read.
+                    if (backlog.empty())
+                        FD_SET(link.fd, &readSet);
+                    if (link.outOffset < link.out.size())
+                        FD_SET(link.fd, &writeSet);
+                }
+                top = std::max(top, link.fd);
+            }
+            if (!backlog.empty())
+                waitUntil = std::min(waitUntil, now + 0.001);
+            const double wait = std::max(0.0, waitUntil - now);
+            timeval timeout;
+            timeout.tv_sec = static_cast<time_t>(wait);
+            timeout.tv_usec = static_cast<suseconds_t>((wait - static_cast<double>(timeout.tv_sec)) * 1e6);
+            const int ready = select(top + 1, &readSet, &writeSet, nullptr, &timeout);
+            if (ready < 0) {
+                if (errno == EINTR)
+                    continue;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (FD_ISSET(wakeFd, &readSet)) {
+                uint64_t count = 0;
+                if (read(wakeFd, &count, sizeof count) < 0) {
+                    // Nothing to take: another pass reads it.
+                }
+            }
+            now = socketNow();
+            for (auto it = links.begin(); it != links.end();) {
+                auto current = it++;
+                Link& link = current->second;
+                if (link.fd >= FD_SETSIZE) {
+                    postEnd(current->first, link.connecting ? SocketEventType::ConnectFail : SocketEventType::ConnectBroken,
+                            "too many open files for the socket thread");
+                    dropLink(current);
+                    continue;
+                }
+                if (link.connecting) {
+                    if (FD_ISSET(link.fd, &writeSet)) {
+                        int error = 0;
+                        socklen_t length = sizeof error;
+                        getsockopt(link.fd, SOL_SOCKET, SO_ERROR, &error, &length);
+                        if (error != 0) {
+                            postEnd(current->first, SocketEventType::ConnectFail, strerror(error));
+                            dropLink(current);
+                            continue;
+                        }
+                        link.connecting = false;
+                        postEnd(current->first, SocketEventType::ConnectSuccess, "");
+                        // Frames queued while connecting go out on the next pass.
+                    } else if (now >= link.deadline) {
+                        postEnd(current->first, SocketEventType::ConnectFail, "connection timed out");
+                        dropLink(current);
+                    }
+                    continue;
+                }
+                if (FD_ISSET(link.fd, &readSet) && !readLink(current))
+                    continue;
+                if (FD_ISSET(link.fd, &writeSet))
+                    writeLink(current);
+            }
+        }
+    }
+};
+
+SocketManager* SocketManager::getInstance()
+{
+    if (!s_socketManager)
+        s_socketManager = new SocketManager();
+    return s_socketManager;
+}
+
+void SocketManager::destroyInstance()
+{
+    delete s_socketManager;
+    s_socketManager = nullptr;
+}
+
+SocketManager::SocketManager() = default;
+
+SocketManager::~SocketManager()
+{
+    if (_scheduler) {
+        _scheduler->unschedule(kSocketDeliveryKey, this);
+        _scheduler->release();
+    }
+    delete _worker;
+}
+
+void SocketManager::ensureWorker()
+{
+    if (!_worker)
+        _worker = new Worker();
+}
+
+void SocketManager::scheduleDelivery()
+{
+    if (_scheduler)
+        return;
+    rook::Director* director = rook::Director::getInstance();
+    if (!director || !director->getScheduler())
+        return;
+    _scheduler = director->getScheduler();
+    _scheduler->retain();
+    _scheduler->schedule([this](float) { dispatchEvents(_eventsPerFrame); }, this, 0, false, kSocketDeliveryKey);
+}
+
+int SocketManager::connect(const std::string& host, int port)
+{
+    if (host.empty() || port < 1 || port > 65535)
+        return 0;
+    ensureWorker();
+    scheduleDelivery();
+    const int id = _nextId++;
+    _connections[id] = Connection();
+    SocketCommand command;
+    command.kind = SocketCommand::Connect;
+    command.id = id;
+    command.data = host;
+    command.port = port;
+    command.maxFrameLength = _maxFrameLength;
+    command.timeout = _connectTimeout;
+    _worker->pushCommand(std::move(command));
+    return id;
+}
+
+bool SocketManager::send(int connection, uint32_t messageId, const char* payload, size_t size)
+{
+    auto it = _connections.find(connection);
+    if (it == _connections.end() || it->second.closing)
+        return false;
+    SocketCommand command;
+    command.kind = SocketCommand::Send;
+    command.id = connection;
+    if (!encodeFrame(messageId, it->second.header1, it->second.header2, payload, size, command.data))
+        return false;
+    _worker->pushCommand(std::move(command));
+    return true;
+}
+
+bool SocketManager::close(int connection)
+{
+    auto it = _connections.find(connection);
+    if (it == _connections.end() || it->second.closing)
+        return false;
+    it->second.closing = true;
+    SocketCommand command;
+    command.kind = SocketCommand::Close;
+    command.id = connection;
+    _worker->pushCommand(std::move(command));
+    return true;
+}
+
+bool SocketManager::setHeader(int connection, uint64_t header1, uint32_t header2)
+{
+    auto it = _connections.find(connection);
+    if (it == _connections.end())
+        return false;
+    it->second.header1 = header1;
+    it->second.header2 = header2;
+    return true;
+}
+
+bool SocketManager::isOpen(int connection) const
+{
+    auto it = _connections.find(connection);
+    return it != _connections.end() && !it->second.closing;
+}
+
+bool SocketManager::isConnected(int connection) const
+{
+    auto it = _connections.find(connection);
+    return it != _connections.end() && !it->second.closing && it->second.connected;
+}
+
+void SocketManager::setMaxFrameLength(uint32_t length)
+{
+    _maxFrameLength = length < kFrameHeaderSize ? static_cast<uint32_t>(kFrameHeaderSize) : length;
+}
+
+void SocketManager::setConnectTimeout(double seconds) { _connectTimeout = seconds > 0 ? seconds : kDefaultConnectTimeout; }
+
+int SocketManager::dispatchEvents(int maxEvents)
+{
+    if (!_worker)
+        return 0;
+    _worker->flushOverflow();
+    int handed = 0;
+    SocketEvent event;
+    while (handed < maxEvents && _worker->events.pop(event)) {
+        ++handed;
+        auto it = _connections.find(event.connection);
+        if (it != _connections.end()) {
+            if (event.type == SocketEventType::ConnectSuccess)
+                it->second.connected = true;
+            else if (event.type != SocketEventType::Message)
+                _connections.erase(it);
+        }
+        if (_listener)
+            _listener(event);
+    }
+    return handed;
+}
+
+} // namespace net

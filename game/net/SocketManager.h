@@ -1,0 +1,115 @@
+// The game's TCP transport to game servers.
+//
+// Connections are made, fed and closed by one socket thread that waits in a select loop. The
+// engine thread and the socket thread share nothing but two lock-free single-producer,
+// single-consumer rings: commands (connect, send a frame, close) go one way, events (a message,
+// a connection's changes) the other. The engine thread takes queued events once per frame
+// through the director's scheduler, a settable number per frame (one by default), and hands
+// each to the listener; the script module "ex_socket" is that listener for scripts.
+//
+// Connection ids are given out by the engine thread and never reused. A connection's events
+// end with exactly one of ConnectFail, ConnectBroken or ConnectClose.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace rook {
+class Scheduler;
+}
+
+namespace net {
+
+enum class SocketEventType {
+    Message,        // "netmsg": a whole frame arrived
+    ConnectSuccess, // "connect_success"
+    ConnectFail,    // "connect_fail": refused, unreachable, unknown host or timed out
+    ConnectBroken,  // "connect_broken": lost, or the peer broke the frame format (too long,
+                    // too short, or the stream ended inside a frame)
+    ConnectClose,   // "connect_close": the peer ended the stream between frames, or the game
+                    // closed the connection
+};
+
+// The script name of an event type.
+const char* socketEventName(SocketEventType type);
+
+struct SocketEvent {
+    SocketEventType type = SocketEventType::Message;
+    int connection = 0;
+    uint32_t messageId = 0;
+    std::string payload; // Message only
+    std::string reason;  // ConnectFail and ConnectBroken: what happened
+};
+
+class SocketManager {
+public:
+    using Listener = std::function<void(const SocketEvent&)>;
+
+    static constexpr uint32_t kDefaultMaxFrameLength = 1024 * 1024;
+    static constexpr double kDefaultConnectTimeout = 10.0;
+
+    static SocketManager* getInstance();
+    // Stops the socket thread (closing every connection without events) and drops the manager.
+    static void destroyInstance();
+
+    // Starts connecting to host:port; the connection's id (> 0), or 0 when the host is empty or
+    // the port is outside 1..65535. The outcome arrives as ConnectSuccess or ConnectFail.
+    int connect(const std::string& host, int port);
+    // Queues one frame with the connection's header values; false when the connection is not
+    // open (never made, failed, broken or closed) or the payload is too long for a frame.
+    // Frames queued before ConnectSuccess are sent once the connection is made.
+    bool send(int connection, uint32_t messageId, const char* payload, size_t size);
+    // Closes the connection; its ConnectClose event follows. False when it is not open.
+    bool close(int connection);
+    // The two header values of the connection's later frames (0 and 0 until set).
+    bool setHeader(int connection, uint64_t header1, uint32_t header2);
+    // Open: from connect until its last event is taken, or until close.
+    bool isOpen(int connection) const;
+    // Connected: from its ConnectSuccess event until its last event, as the engine has seen it.
+    bool isConnected(int connection) const;
+
+    // Frames announcing more than this many bytes (header included) break their connection
+    // without being read. At least the header's size. Takes effect for connections made later.
+    void setMaxFrameLength(uint32_t length);
+    uint32_t maxFrameLength() const { return _maxFrameLength; }
+    void setConnectTimeout(double seconds);
+    // How many events each frame delivers (at least 1).
+    void setEventsPerFrame(int count) { _eventsPerFrame = count < 1 ? 1 : count; }
+    int eventsPerFrame() const { return _eventsPerFrame; }
+
+    void setListener(Listener listener) { _listener = std::move(listener); }
+
+    // Takes up to `maxEvents` queued events and hands each to the listener (engine thread).
+    // The number handed over. The per-frame delivery calls this with eventsPerFrame().
+    int dispatchEvents(int maxEvents);
+
+    SocketManager(const SocketManager&) = delete;
+    SocketManager& operator=(const SocketManager&) = delete;
+
+private:
+    struct Worker;
+    struct Connection {
+        uint64_t header1 = 0;
+        uint32_t header2 = 0;
+        bool connected = false;
+        bool closing = false;
+    };
+
+    SocketManager();
+    ~SocketManager();
+    void ensureWorker();
+    void scheduleDelivery();
+
+    Worker* _worker = nullptr;
+    std::unordered_map<int, Connection> _connections;
+    int _nextId = 1;
+    uint32_t _maxFrameLength = kDefaultMaxFrameLength;
+    double _connectTimeout = kDefaultConnectTimeout;
+    int _eventsPerFrame = 1;
+    rook::Scheduler* _scheduler = nullptr; // retained while the delivery is scheduled on it
+    Listener _listener;
+};
+
+} // namespace net

@@ -1,0 +1,851 @@
+#include "game/protobuf/LuaProtobuf.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "game/protobuf/ProtoSchema.h"
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+}
+
+namespace {
+
+using pb::FieldSchema;
+using pb::MessageSchema;
+
+constexpr int kProtoMaxDepth = 64;
+constexpr double kProtoExactLimit = 9007199254740992.0; // 2^53
+const char* const kProtoRegistryMeta = "rook.protobuf.registry";
+
+// The schemas of one script state, with the field names interned as script strings.
+struct ProtoState {
+    pb::SchemaRegistry registry;
+};
+
+ProtoState* protoState(lua_State* L) { return static_cast<ProtoState*>(lua_touserdata(L, lua_upvalueindex(1))); }
+
+int protoStateGc(lua_State* L)
+{
+    auto* state = static_cast<ProtoState*>(lua_touserdata(L, 1));
+    state->~ProtoState();
+    return 0;
+}
+
+void protoIntern(lua_State* L, ProtoState* state)
+{
+    for (MessageSchema* message : state->registry.takeNewMessages())
+        for (FieldSchema& field : message->fields) {
+            lua_pushlstring(L, field.name.data(), field.name.size());
+            field.nameRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        }
+    for (pb::EnumSchema* enumType : state->registry.takeNewEnums())
+        for (const auto& value : enumType->values) {
+            lua_pushlstring(L, value.second.data(), value.second.size());
+            enumType->nameRefs.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+        }
+}
+
+// ---- decoding ----
+
+struct ProtoReader {
+    const uint8_t* p;
+    const uint8_t* end;
+    std::string error;
+
+    bool varint(uint64_t& out)
+    {
+        uint64_t value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (p >= end) {
+                error = "truncated varint";
+                return false;
+            }
+            const uint8_t byte = *p++;
+            value |= static_cast<uint64_t>(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) {
+                out = value;
+                return true;
+            }
+        }
+        error = "varint longer than 10 bytes";
+        return false;
+    }
+
+    bool fixed(int bytes, uint64_t& out)
+    {
+        if (end - p < bytes) {
+            error = "truncated fixed-width value";
+            return false;
+        }
+        uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | p[i];
+        p += bytes;
+        out = value;
+        return true;
+    }
+
+    bool length(const uint8_t*& start, size_t& size)
+    {
+        uint64_t n = 0;
+        if (!varint(n))
+            return false;
+        if (n > static_cast<uint64_t>(end - p)) {
+            error = "length-delimited value runs past the end";
+            return false;
+        }
+        start = p;
+        size = static_cast<size_t>(n);
+        p += n;
+        return true;
+    }
+
+    // Skips a value of the wire type (groups included, to their end tag).
+    bool skip(uint32_t wireType, uint32_t number, int depth)
+    {
+        uint64_t ignored = 0;
+        const uint8_t* start = nullptr;
+        size_t size = 0;
+        switch (wireType) {
+        case 0:
+            return varint(ignored);
+        case 1:
+            return fixed(8, ignored);
+        case 2:
+            return length(start, size);
+        case 5:
+            return fixed(4, ignored);
+        case 3: {
+            if (depth >= kProtoMaxDepth) {
+                error = "message nested too deeply";
+                return false;
+            }
+            for (;;) {
+                uint64_t key = 0;
+                if (!varint(key))
+                    return false;
+                const auto innerType = static_cast<uint32_t>(key & 7);
+                const auto innerNumber = static_cast<uint32_t>(key >> 3);
+                if (innerType == 4) {
+                    if (innerNumber != number) {
+                        error = "group ends with the wrong field number";
+                        return false;
+                    }
+                    return true;
+                }
+                if (!skip(innerType, innerNumber, depth + 1))
+                    return false;
+            }
+        }
+        default:
+            error = "invalid wire type " + std::to_string(wireType);
+            return false;
+        }
+    }
+};
+
+uint32_t protoWireType(const FieldSchema& field)
+{
+    switch (field.type) {
+    case pb::kTypeDouble:
+    case pb::kTypeFixed64:
+    case pb::kTypeSFixed64:
+        return 1;
+    case pb::kTypeFloat:
+    case pb::kTypeFixed32:
+    case pb::kTypeSFixed32:
+        return 5;
+    case pb::kTypeString:
+    case pb::kTypeBytes:
+    case pb::kTypeMessage:
+        return 2;
+    case pb::kTypeGroup:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+void protoPushInt64(lua_State* L, int64_t value)
+{
+    const double d = static_cast<double>(value);
+    if (std::fabs(d) <= kProtoExactLimit) {
+        lua_pushnumber(L, d);
+    } else {
+        const std::string text = std::to_string(value);
+        lua_pushlstring(L, text.data(), text.size());
+    }
+}
+
+void protoPushUInt64(lua_State* L, uint64_t value)
+{
+    if (value <= static_cast<uint64_t>(kProtoExactLimit)) {
+        lua_pushnumber(L, static_cast<double>(value));
+    } else {
+        const std::string text = std::to_string(value);
+        lua_pushlstring(L, text.data(), text.size());
+    }
+}
+
+void protoPushEnum(lua_State* L, const pb::EnumSchema* enumType, int32_t number)
+{
+    auto it = enumType->byNumber.find(number);
+    if (it == enumType->byNumber.end() || it->second >= enumType->nameRefs.size())
+        lua_pushnumber(L, number);
+    else
+        lua_rawgeti(L, LUA_REGISTRYINDEX, enumType->nameRefs[it->second]);
+}
+
+bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth);
+
+// Pushes one scalar (or message) value of the field read from `in`.
+bool protoDecodeValue(lua_State* L, const FieldSchema& field, ProtoReader& in, int depth)
+{
+    uint64_t raw = 0;
+    switch (field.type) {
+    case pb::kTypeDouble: {
+        if (!in.fixed(8, raw))
+            return false;
+        double d;
+        std::memcpy(&d, &raw, sizeof d);
+        lua_pushnumber(L, d);
+        return true;
+    }
+    case pb::kTypeFloat: {
+        if (!in.fixed(4, raw))
+            return false;
+        const auto bits = static_cast<uint32_t>(raw);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        lua_pushnumber(L, f);
+        return true;
+    }
+    case pb::kTypeFixed64:
+        if (!in.fixed(8, raw))
+            return false;
+        protoPushUInt64(L, raw);
+        return true;
+    case pb::kTypeSFixed64:
+        if (!in.fixed(8, raw))
+            return false;
+        protoPushInt64(L, static_cast<int64_t>(raw));
+        return true;
+    case pb::kTypeFixed32:
+        if (!in.fixed(4, raw))
+            return false;
+        lua_pushnumber(L, static_cast<uint32_t>(raw));
+        return true;
+    case pb::kTypeSFixed32:
+        if (!in.fixed(4, raw))
+            return false;
+        lua_pushnumber(L, static_cast<int32_t>(static_cast<uint32_t>(raw)));
+        return true;
+    case pb::kTypeInt64:
+        if (!in.varint(raw))
+            return false;
+        protoPushInt64(L, static_cast<int64_t>(raw));
+        return true;
+    case pb::kTypeUInt64:
+        if (!in.varint(raw))
+            return false;
+        protoPushUInt64(L, raw);
+        return true;
+    case pb::kTypeSInt64:
+        if (!in.varint(raw))
+            return false;
+        protoPushInt64(L, static_cast<int64_t>((raw >> 1) ^ (~(raw & 1) + 1)));
+        return true;
+    case pb::kTypeInt32:
+        if (!in.varint(raw))
+            return false;
+        lua_pushnumber(L, static_cast<int32_t>(static_cast<uint32_t>(raw)));
+        return true;
+    case pb::kTypeUInt32:
+        if (!in.varint(raw))
+            return false;
+        lua_pushnumber(L, static_cast<uint32_t>(raw));
+        return true;
+    case pb::kTypeSInt32: {
+        if (!in.varint(raw))
+            return false;
+        const auto bits = static_cast<uint32_t>(raw);
+        lua_pushnumber(L, static_cast<int32_t>((bits >> 1) ^ (~(bits & 1) + 1)));
+        return true;
+    }
+    case pb::kTypeBool:
+        if (!in.varint(raw))
+            return false;
+        lua_pushboolean(L, raw != 0);
+        return true;
+    case pb::kTypeEnum:
+        if (!in.varint(raw))
+            return false;
+        protoPushEnum(L, field.enumType, static_cast<int32_t>(static_cast<uint32_t>(raw)));
+        return true;
+    case pb::kTypeString:
+    case pb::kTypeBytes: {
+        const uint8_t* start = nullptr;
+        size_t size = 0;
+        if (!in.length(start, size))
+            return false;
+        lua_pushlstring(L, reinterpret_cast<const char*>(start), size);
+        return true;
+    }
+    case pb::kTypeMessage: {
+        const uint8_t* start = nullptr;
+        size_t size = 0;
+        if (!in.length(start, size))
+            return false;
+        if (depth >= kProtoMaxDepth) {
+            in.error = "message nested too deeply";
+            return false;
+        }
+        ProtoReader inner{start, start + size, {}};
+        if (!protoDecodeMessage(L, field.message, inner, depth + 1)) {
+            in.error = field.name + "." + inner.error;
+            return false;
+        }
+        return true;
+    }
+    default:
+        in.error = "field " + field.name + " has an unsupported type";
+        return false;
+    }
+}
+
+void protoPushDefault(lua_State* L, const FieldSchema& field)
+{
+    switch (field.type) {
+    case pb::kTypeDouble:
+    case pb::kTypeFloat:
+        lua_pushnumber(L, field.defaultNumber);
+        break;
+    case pb::kTypeInt64:
+    case pb::kTypeSInt64:
+    case pb::kTypeSFixed64:
+    case pb::kTypeInt32:
+    case pb::kTypeSInt32:
+    case pb::kTypeSFixed32:
+        protoPushInt64(L, field.defaultInt);
+        break;
+    case pb::kTypeUInt64:
+    case pb::kTypeFixed64:
+    case pb::kTypeUInt32:
+    case pb::kTypeFixed32:
+        protoPushUInt64(L, field.defaultUInt);
+        break;
+    case pb::kTypeBool:
+        lua_pushboolean(L, field.defaultBool);
+        break;
+    case pb::kTypeEnum:
+        protoPushEnum(L, field.enumType, field.defaultEnum);
+        break;
+    case pb::kTypeString:
+    case pb::kTypeBytes:
+        lua_pushlstring(L, field.defaultText.data(), field.defaultText.size());
+        break;
+    default:
+        lua_pushnil(L);
+        break;
+    }
+}
+
+// Appends the value on top of the stack to the array of the field in the table at `table`.
+void protoAppend(lua_State* L, int table, const FieldSchema& field)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
+    lua_rawget(L, table);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, table);
+    }
+    lua_insert(L, -2);
+    lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
+    lua_pop(L, 1);
+}
+
+bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth)
+{
+    if (!lua_checkstack(L, 8)) {
+        in.error = "out of script stack";
+        return false;
+    }
+    const size_t fieldCount = schema->fields.size();
+    lua_createtable(L, 0, static_cast<int>(fieldCount));
+    const int table = lua_gettop(L);
+    // Which fields were seen (defaults fill the rest).
+    bool seenSmall[64] = {};
+    std::vector<bool> seenLarge;
+    if (fieldCount > 64)
+        seenLarge.assign(fieldCount, false);
+    while (in.p < in.end) {
+        uint64_t key = 0;
+        if (!in.varint(key))
+            return false;
+        const auto wireType = static_cast<uint32_t>(key & 7);
+        const auto number = static_cast<uint32_t>(key >> 3);
+        if (number == 0) {
+            in.error = "field number 0";
+            return false;
+        }
+        const FieldSchema* field = number == key >> 3 ? schema->find(number) : nullptr;
+        if (!field || field->type == pb::kTypeGroup) {
+            if (!in.skip(wireType, number, depth))
+                return false;
+            continue;
+        }
+        const size_t index = static_cast<size_t>(field - schema->fields.data());
+        if (index < 64)
+            seenSmall[index] = true;
+        else
+            seenLarge[index] = true;
+        const uint32_t expected = protoWireType(*field);
+        if (field->repeated && wireType == 2 && expected != 2) {
+            // Packed scalars (accepted whatever the field declares).
+            const uint8_t* start = nullptr;
+            size_t size = 0;
+            if (!in.length(start, size))
+                return false;
+            ProtoReader packed{start, start + size, {}};
+            while (packed.p < packed.end) {
+                if (!protoDecodeValue(L, *field, packed, depth)) {
+                    in.error = field->name + ": " + packed.error;
+                    return false;
+                }
+                protoAppend(L, table, *field);
+            }
+            continue;
+        }
+        if (wireType != expected) {
+            in.error = "field " + field->name + " has wire type " + std::to_string(wireType) + ", expected " +
+                       std::to_string(expected);
+            return false;
+        }
+        if (!protoDecodeValue(L, *field, in, depth))
+            return false;
+        if (field->repeated) {
+            protoAppend(L, table, *field);
+        } else {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, field->nameRef);
+            lua_insert(L, -2);
+            lua_rawset(L, table);
+        }
+    }
+    for (size_t i = 0; i < fieldCount; ++i) {
+        if (i < 64 ? seenSmall[i] : seenLarge[i])
+            continue;
+        const FieldSchema& field = schema->fields[i];
+        if (field.repeated) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
+            lua_newtable(L);
+            lua_rawset(L, table);
+        } else if (field.type != pb::kTypeMessage && field.type != pb::kTypeGroup && field.fillDefault) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
+            protoPushDefault(L, field);
+            lua_rawset(L, table);
+        }
+    }
+    return true;
+}
+
+// ---- encoding ----
+
+struct ProtoWriter {
+    std::string out;
+    std::string error;
+
+    void varint(uint64_t value)
+    {
+        while (value >= 0x80) {
+            out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+            value >>= 7;
+        }
+        out.push_back(static_cast<char>(value));
+    }
+
+    void fixed(uint64_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+
+    void key(uint32_t number, uint32_t wireType) { varint((static_cast<uint64_t>(number) << 3) | wireType); }
+};
+
+// A whole number from a script number or decimal text, within [low, high].
+bool protoWhole(lua_State* L, int index, const FieldSchema& field, double low, double high, bool isUnsigned,
+                int64_t& asSigned, uint64_t& asUnsigned, std::string& error)
+{
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        const double d = lua_tonumber(L, index);
+        if (std::floor(d) != d || !(d >= low && d <= high)) {
+            error = "field " + field.name + " expects a whole number in its type's range";
+            return false;
+        }
+        // 2^63 and 2^64 themselves are out of range.
+        if (isUnsigned) {
+            if (d >= 18446744073709551616.0) {
+                error = "field " + field.name + " is out of range";
+                return false;
+            }
+            asUnsigned = static_cast<uint64_t>(d);
+        } else {
+            if (d >= 9223372036854775808.0) {
+                error = "field " + field.name + " is out of range";
+                return false;
+            }
+            asSigned = static_cast<int64_t>(d);
+        }
+        return true;
+    }
+    if (lua_type(L, index) == LUA_TSTRING && high > kProtoExactLimit) {
+        const char* text = lua_tostring(L, index);
+        char* end = nullptr;
+        errno = 0;
+        if (isUnsigned) {
+            if (*text == '-') {
+                error = "field " + field.name + " is out of range";
+                return false;
+            }
+            asUnsigned = strtoull(text, &end, 10);
+        } else {
+            asSigned = strtoll(text, &end, 10);
+        }
+        if (errno != 0 || end == text || *end != '\0') {
+            error = "field " + field.name + " expects a whole number";
+            return false;
+        }
+        return true;
+    }
+    error = "field " + field.name + " expects a number, got " + lua_typename(L, lua_type(L, index));
+    return false;
+}
+
+bool protoEncodeMessage(lua_State* L, const MessageSchema* schema, int table, ProtoWriter& w, int depth);
+
+// Writes the value at `index` (without its key) for the field.
+bool protoEncodeValue(lua_State* L, const FieldSchema& field, int index, ProtoWriter& w, int depth)
+{
+    int64_t s = 0;
+    uint64_t u = 0;
+    switch (field.type) {
+    case pb::kTypeDouble:
+    case pb::kTypeFloat: {
+        if (lua_type(L, index) != LUA_TNUMBER) {
+            w.error = "field " + field.name + " expects a number, got " + lua_typename(L, lua_type(L, index));
+            return false;
+        }
+        const double d = lua_tonumber(L, index);
+        if (field.type == pb::kTypeDouble) {
+            uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            w.fixed(bits, 8);
+        } else {
+            const float f = static_cast<float>(d);
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            w.fixed(bits, 4);
+        }
+        return true;
+    }
+    case pb::kTypeInt32:
+        if (!protoWhole(L, index, field, -2147483648.0, 2147483647.0, false, s, u, w.error))
+            return false;
+        w.varint(static_cast<uint64_t>(s)); // negative numbers take ten bytes, as the format says
+        return true;
+    case pb::kTypeSInt32:
+        if (!protoWhole(L, index, field, -2147483648.0, 2147483647.0, false, s, u, w.error))
+            return false;
+        w.varint((static_cast<uint32_t>(s) << 1) ^ static_cast<uint32_t>(static_cast<int32_t>(s) >> 31));
+        return true;
+    case pb::kTypeSFixed32:
+        if (!protoWhole(L, index, field, -2147483648.0, 2147483647.0, false, s, u, w.error))
+            return false;
+        w.fixed(static_cast<uint32_t>(s), 4);
+        return true;
+    case pb::kTypeUInt32:
+        if (!protoWhole(L, index, field, 0, 4294967295.0, true, s, u, w.error))
+            return false;
+        w.varint(u);
+        return true;
+    case pb::kTypeFixed32:
+        if (!protoWhole(L, index, field, 0, 4294967295.0, true, s, u, w.error))
+            return false;
+        w.fixed(u, 4);
+        return true;
+    case pb::kTypeInt64:
+    case pb::kTypeSInt64:
+    case pb::kTypeSFixed64:
+        if (!protoWhole(L, index, field, -9223372036854775808.0, 9223372036854775808.0, false, s, u, w.error))
+            return false;
+        if (field.type == pb::kTypeInt64)
+            w.varint(static_cast<uint64_t>(s));
+        else if (field.type == pb::kTypeSInt64)
+            w.varint((static_cast<uint64_t>(s) << 1) ^ static_cast<uint64_t>(s >> 63));
+        else
+            w.fixed(static_cast<uint64_t>(s), 8);
+        return true;
+    case pb::kTypeUInt64:
+    case pb::kTypeFixed64:
+        if (!protoWhole(L, index, field, 0, 18446744073709551616.0, true, s, u, w.error))
+            return false;
+        if (field.type == pb::kTypeUInt64)
+            w.varint(u);
+        else
+            w.fixed(u, 8);
+        return true;
+    case pb::kTypeBool:
+        if (lua_type(L, index) != LUA_TBOOLEAN) {
+            w.error = "field " + field.name + " expects a boolean, got " + lua_typename(L, lua_type(L, index));
+            return false;
+        }
+        w.varint(lua_toboolean(L, index) ? 1 : 0);
+        return true;
+    case pb::kTypeEnum: {
+        if (lua_type(L, index) == LUA_TSTRING) {
+            auto it = field.enumType->byName.find(lua_tostring(L, index));
+            if (it == field.enumType->byName.end()) {
+                w.error = "field " + field.name + ": " + lua_tostring(L, index) + " is no value of " +
+                          field.enumType->fullName;
+                return false;
+            }
+            w.varint(static_cast<uint64_t>(static_cast<int64_t>(it->second)));
+            return true;
+        }
+        if (!protoWhole(L, index, field, -2147483648.0, 2147483647.0, false, s, u, w.error))
+            return false;
+        w.varint(static_cast<uint64_t>(s));
+        return true;
+    }
+    case pb::kTypeString:
+    case pb::kTypeBytes: {
+        if (lua_type(L, index) != LUA_TSTRING) {
+            w.error = "field " + field.name + " expects a string, got " + lua_typename(L, lua_type(L, index));
+            return false;
+        }
+        size_t size = 0;
+        const char* text = lua_tolstring(L, index, &size);
+        w.varint(size);
+        w.out.append(text, size);
+        return true;
+    }
+    case pb::kTypeMessage: {
+        if (!lua_istable(L, index)) {
+            w.error = "field " + field.name + " expects a table, got " + lua_typename(L, lua_type(L, index));
+            return false;
+        }
+        if (depth >= kProtoMaxDepth) {
+            w.error = "message nested too deeply (a table that holds itself?)";
+            return false;
+        }
+        // The length goes before the body: write the body, then move it behind its length.
+        const size_t start = w.out.size();
+        if (!protoEncodeMessage(L, field.message, index, w, depth + 1)) {
+            w.error = field.name + "." + w.error;
+            return false;
+        }
+        const size_t bodySize = w.out.size() - start;
+        ProtoWriter length;
+        length.varint(bodySize);
+        w.out.insert(start, length.out);
+        return true;
+    }
+    default:
+        w.error = "field " + field.name + " has an unsupported type";
+        return false;
+    }
+}
+
+bool protoEncodeMessage(lua_State* L, const MessageSchema* schema, int table, ProtoWriter& w, int depth)
+{
+    if (!lua_checkstack(L, 8)) {
+        w.error = "out of script stack";
+        return false;
+    }
+    for (const FieldSchema& field : schema->fields) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
+        lua_rawget(L, table);
+        const int value = lua_gettop(L);
+        if (lua_isnil(L, value)) {
+            lua_pop(L, 1);
+            if (field.required) {
+                w.error = "required field " + field.name + " is missing";
+                return false;
+            }
+            continue;
+        }
+        const uint32_t wireType = protoWireType(field);
+        if (field.type == pb::kTypeGroup) {
+            w.error = "field " + field.name + " is a group, which is not supported";
+            return false;
+        }
+        if (field.repeated) {
+            if (!lua_istable(L, value)) {
+                w.error = "repeated field " + field.name + " expects a table";
+                return false;
+            }
+            const int count = static_cast<int>(lua_objlen(L, value));
+            if (field.packed && count > 0) {
+                w.key(field.number, 2);
+                const size_t start = w.out.size();
+                for (int i = 1; i <= count; ++i) {
+                    lua_rawgeti(L, value, i);
+                    if (!protoEncodeValue(L, field, lua_gettop(L), w, depth))
+                        return false;
+                    lua_pop(L, 1);
+                }
+                ProtoWriter length;
+                length.varint(w.out.size() - start);
+                w.out.insert(start, length.out);
+            } else {
+                for (int i = 1; i <= count; ++i) {
+                    w.key(field.number, wireType);
+                    lua_rawgeti(L, value, i);
+                    if (!protoEncodeValue(L, field, lua_gettop(L), w, depth))
+                        return false;
+                    lua_pop(L, 1);
+                }
+            }
+        } else {
+            w.key(field.number, wireType);
+            if (!protoEncodeValue(L, field, value, w, depth))
+                return false;
+        }
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+// ---- script functions ----
+
+int protoFail(lua_State* L, int base, const std::string& message)
+{
+    lua_settop(L, base);
+    lua_pushnil(L);
+    lua_pushlstring(L, message.data(), message.size());
+    return 2;
+}
+
+const MessageSchema* protoFindType(lua_State* L, ProtoState* state, std::string& error)
+{
+    if (lua_type(L, 1) != LUA_TSTRING) {
+        error = "message type name expected";
+        return nullptr;
+    }
+    const MessageSchema* schema = state->registry.findMessage(lua_tostring(L, 1));
+    if (!schema)
+        error = std::string("unknown message type ") + lua_tostring(L, 1);
+    return schema;
+}
+
+int protoRegister(lua_State* L)
+{
+    ProtoState* state = protoState(L);
+    const int base = lua_gettop(L);
+    if (lua_type(L, 1) != LUA_TSTRING)
+        return protoFail(L, base, "descriptor set bytes expected");
+    size_t size = 0;
+    const char* bytes = lua_tolstring(L, 1, &size);
+    std::string error;
+    const bool ok = state->registry.registerDescriptorSet(bytes, size, error);
+    protoIntern(L, state);
+    if (!ok)
+        return protoFail(L, base, error);
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+int protoEncode(lua_State* L)
+{
+    ProtoState* state = protoState(L);
+    const int base = lua_gettop(L);
+    std::string error;
+    const MessageSchema* schema = protoFindType(L, state, error);
+    if (!schema)
+        return protoFail(L, base, error);
+    if (!lua_istable(L, 2))
+        return protoFail(L, base, "message table expected");
+    // One buffer reused by every call of this state.
+    static thread_local ProtoWriter writer;
+    writer.out.clear();
+    writer.error.clear();
+    if (!protoEncodeMessage(L, schema, 2, writer, 0))
+        return protoFail(L, base, writer.error);
+    lua_settop(L, base);
+    lua_pushlstring(L, writer.out.data(), writer.out.size());
+    return 1;
+}
+
+int protoDecode(lua_State* L)
+{
+    ProtoState* state = protoState(L);
+    const int base = lua_gettop(L);
+    std::string error;
+    const MessageSchema* schema = protoFindType(L, state, error);
+    if (!schema)
+        return protoFail(L, base, error);
+    if (lua_type(L, 2) != LUA_TSTRING)
+        return protoFail(L, base, "message bytes expected");
+    size_t size = 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(lua_tolstring(L, 2, &size));
+    ProtoReader in{bytes, bytes + size, {}};
+    if (!protoDecodeMessage(L, schema, in, 0))
+        return protoFail(L, base, in.error);
+    return 1;
+}
+
+int protoHas(lua_State* L)
+{
+    ProtoState* state = protoState(L);
+    lua_pushboolean(L, lua_type(L, 1) == LUA_TSTRING && state->registry.findMessage(lua_tostring(L, 1)) != nullptr);
+    return 1;
+}
+
+} // namespace
+
+extern "C" int luaopen_protobuf_c(lua_State* L)
+{
+    static const luaL_Reg functions[] = {
+        {"register", protoRegister},
+        {"encode", protoEncode},
+        {"decode", protoDecode},
+        {"has", protoHas},
+        {nullptr, nullptr},
+    };
+    lua_newtable(L);
+    const int module = lua_gettop(L);
+    void* memory = lua_newuserdata(L, sizeof(ProtoState));
+    new (memory) ProtoState();
+    if (luaL_newmetatable(L, kProtoRegistryMeta)) {
+        lua_pushcfunction(L, protoStateGc);
+        lua_setfield(L, -2, "__gc");
+    }
+    lua_setmetatable(L, -2);
+    for (const luaL_Reg* f = functions; f->name; ++f) {
+        lua_pushvalue(L, -1);
+        lua_pushcclosure(L, f->func, 1);
+        lua_setfield(L, module, f->name);
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, module);
+    lua_setglobal(L, "protobuf.c");
+    lua_getglobal(L, "package");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "loaded");
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, module);
+            lua_setfield(L, -2, "protobuf.c");
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return 1;
+}

@@ -1,0 +1,21 @@
+// The script module "protobuf.c": protobuf messages for scripts.
+//
+//   ok, err    = protobuf.register(descriptorSetBytes)   a serialized FileDescriptorSet
+//   bytes, err = protobuf.encode("pkg.Msg", table)
+//   table, err = protobuf.decode("pkg.Msg", bytes)
+//   protobuf.has("pkg.Msg")
+//
+// Tables use the fields' names. Repeated fields are arrays; nested messages are tables; enums
+// are their value names (numbers are accepted when encoding, and unknown numbers decode as
+// numbers); 64-bit integers are numbers while exact (|v| <= 2^53) and decimal texts beyond;
+// bytes and strings are script strings. Decoding fills absent fields with their defaults
+// (declared or zero; empty arrays for repeated fields), except nested messages and the members
+// of a oneof, which stay nil. Every failure (an unknown type, a malformed message, a value of the
+// wrong kind) gives nil and a message, never a script error.
+#pragma once
+
+struct lua_State;
+
+// Registers the module as the global table "protobuf.c" (and as a loaded module) and leaves
+// the table on the stack. Each script state has its own registered types.
+extern "C" int luaopen_protobuf_c(lua_State* L);

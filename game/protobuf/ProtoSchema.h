@@ -1,0 +1,109 @@
+// Message schemas for the script protobuf runtime: what the wire codec needs of each message
+// type (fields by number, their types, labels, packing, defaults, nested and enum types), built
+// once from descriptor sets that libprotobuf parses and checks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pb {
+
+// Field types, numbered as in descriptor.proto.
+enum FieldType : uint8_t {
+    kTypeDouble = 1,
+    kTypeFloat = 2,
+    kTypeInt64 = 3,
+    kTypeUInt64 = 4,
+    kTypeInt32 = 5,
+    kTypeFixed64 = 6,
+    kTypeFixed32 = 7,
+    kTypeBool = 8,
+    kTypeString = 9,
+    kTypeGroup = 10,
+    kTypeMessage = 11,
+    kTypeBytes = 12,
+    kTypeUInt32 = 13,
+    kTypeEnum = 14,
+    kTypeSFixed32 = 15,
+    kTypeSFixed64 = 16,
+    kTypeSInt32 = 17,
+    kTypeSInt64 = 18,
+};
+
+struct EnumSchema {
+    std::string fullName;
+    std::vector<std::pair<int32_t, std::string>> values; // declaration order
+    std::unordered_map<int32_t, size_t> byNumber;         // first value of each number
+    std::unordered_map<std::string, int32_t> byName;
+    std::vector<int> nameRefs; // script strings of the names (parallel to values), when interned
+};
+
+struct MessageSchema;
+
+struct FieldSchema {
+    std::string name;
+    uint32_t number = 0;
+    FieldType type = kTypeInt32;
+    bool repeated = false;
+    bool packed = false;   // repeated scalars written packed
+    bool required = false;
+    bool fillDefault = true; // decoding gives the default when the field is absent
+    const MessageSchema* message = nullptr;
+    const EnumSchema* enumType = nullptr;
+    // The default value (of the matching kind).
+    double defaultNumber = 0;
+    int64_t defaultInt = 0;
+    uint64_t defaultUInt = 0;
+    bool defaultBool = false;
+    std::string defaultText;
+    int32_t defaultEnum = 0;
+    int nameRef = 0; // script string of the name, when interned
+};
+
+struct MessageSchema {
+    std::string fullName;
+    std::vector<FieldSchema> fields; // declaration order
+    // Field index by number: a direct table for small numbers, a map for the rest.
+    std::vector<int16_t> byNumber;
+    std::unordered_map<uint32_t, int> byLargeNumber;
+
+    const FieldSchema* find(uint32_t number) const
+    {
+        if (number < byNumber.size()) {
+            const int index = byNumber[number];
+            return index < 0 ? nullptr : &fields[static_cast<size_t>(index)];
+        }
+        auto it = byLargeNumber.find(number);
+        return it == byLargeNumber.end() ? nullptr : &fields[static_cast<size_t>(it->second)];
+    }
+};
+
+class SchemaRegistry {
+public:
+    SchemaRegistry();
+    ~SchemaRegistry();
+    SchemaRegistry(const SchemaRegistry&) = delete;
+    SchemaRegistry& operator=(const SchemaRegistry&) = delete;
+
+    // Adds every file of a serialized FileDescriptorSet (files already known are kept; a file
+    // may come before the files it imports). False with the reason in `error` when the bytes
+    // are no descriptor set or a file does not build; files built before the failure stay.
+    bool registerDescriptorSet(const void* data, size_t size, std::string& error);
+
+    // A message type by full name ("pkg.Msg", a leading "." allowed), or null.
+    const MessageSchema* findMessage(const std::string& name);
+    const EnumSchema* findEnum(const std::string& name);
+
+    // Schemas made since the last call (to intern their names in a script state).
+    std::vector<MessageSchema*> takeNewMessages();
+    std::vector<EnumSchema*> takeNewEnums();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace pb
