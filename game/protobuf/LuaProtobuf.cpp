@@ -396,6 +396,10 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
             in.error = "field number 0";
             return false;
         }
+        if (wireType > 5) {
+            in.error = "invalid wire type " + std::to_string(wireType);
+            return false;
+        }
         const FieldSchema* field = number == key >> 3 ? schema->find(number) : nullptr;
         if (!field || field->type == pb::kTypeGroup) {
             if (!in.skip(wireType, number, depth))

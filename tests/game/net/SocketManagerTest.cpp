@@ -1,0 +1,218 @@
+// The transport against a frame server on loopback: connecting, frames both ways, the ways a
+// connection ends, and the reassembly of frames that arrive split or bunched.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "game/net/SocketManager.h"
+#include "tests/game/net/FrameServer.h"
+#include "tests/support/LoopbackClient.h"
+
+namespace {
+
+class SocketManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager = net::SocketManager::getInstance();
+        manager->setListener([this](const net::SocketEvent& e) { events.push_back(e); });
+    }
+    void TearDown() override { net::SocketManager::destroyInstance(); }
+
+    // Takes events until `done` holds (at most five seconds).
+    bool pumpUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            if (manager->dispatchEvents(100) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool pumpEvents(size_t count)
+    {
+        return pumpUntil([&] { return events.size() >= count; });
+    }
+
+    int connectTo(gametest::FrameServer& server)
+    {
+        const int id = manager->connect("127.0.0.1", server.port());
+        EXPECT_GT(id, 0);
+        EXPECT_TRUE(server.accept());
+        EXPECT_TRUE(pumpEvents(events.size() + 1));
+        EXPECT_EQ(events.back().type, net::SocketEventType::ConnectSuccess);
+        EXPECT_TRUE(manager->isConnected(id));
+        return id;
+    }
+
+    net::SocketManager* manager = nullptr;
+    std::vector<net::SocketEvent> events;
+};
+
+TEST_F(SocketManagerTest, FramesTravelBothWaysWithTheConnectionsHeader)
+{
+    gametest::FrameServer server;
+    const int id = connectTo(server);
+    ASSERT_TRUE(manager->send(id, 10, "first", 5));
+    ASSERT_TRUE(manager->setHeader(id, 0x0000123456789ABCull, 77));
+    ASSERT_TRUE(manager->send(id, 11, "", 0));
+    const std::string big(200000, 'b');
+    ASSERT_TRUE(manager->send(id, 12, big.data(), big.size()));
+
+    gametest::ServerFrame got;
+    ASSERT_TRUE(server.readFrame(got));
+    EXPECT_EQ(got.length, 25u);
+    EXPECT_EQ(got.messageId, 10u);
+    EXPECT_EQ(got.header1, 0u);
+    EXPECT_EQ(got.header2, 0u);
+    EXPECT_EQ(got.payload, "first");
+    ASSERT_TRUE(server.readFrame(got));
+    EXPECT_EQ(got.messageId, 11u);
+    EXPECT_EQ(got.header1, 0x0000123456789ABCull);
+    EXPECT_EQ(got.header2, 77u);
+    EXPECT_EQ(got.payload, "");
+    ASSERT_TRUE(server.readFrame(got));
+    EXPECT_EQ(got.payload, big);
+
+    ASSERT_TRUE(server.send(gametest::FrameServer::frame(500, 1, 2, std::string("bin\0ary", 7))));
+    ASSERT_TRUE(server.send(gametest::FrameServer::frame(501, 1, 2, big)));
+    ASSERT_TRUE(pumpEvents(3));
+    EXPECT_EQ(events[1].type, net::SocketEventType::Message);
+    EXPECT_EQ(events[1].connection, id);
+    EXPECT_EQ(events[1].messageId, 500u);
+    EXPECT_EQ(events[1].payload, std::string("bin\0ary", 7));
+    EXPECT_EQ(events[2].messageId, 501u);
+    EXPECT_EQ(events[2].payload, big);
+}
+
+TEST_F(SocketManagerTest, FramesSplitAcrossReadsAndBunchedInOneAreReassembled)
+{
+    gametest::FrameServer server;
+    connectTo(server);
+    std::string bunch;
+    for (int i = 0; i < 50; ++i)
+        bunch += gametest::FrameServer::frame(static_cast<uint32_t>(i), 0, 0, std::to_string(i));
+    ASSERT_TRUE(server.send(bunch));
+    // One frame in pieces with pauses, so that they arrive in separate reads.
+    const std::string split = gametest::FrameServer::frame(1000, 0, 0, "split across reads");
+    for (size_t at = 0; at < split.size(); at += 7) {
+        ASSERT_TRUE(server.send(split.substr(at, 7)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(pumpEvents(52));
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(events[1 + i].messageId, static_cast<uint32_t>(i));
+        EXPECT_EQ(events[1 + i].payload, std::to_string(i));
+    }
+    EXPECT_EQ(events[51].messageId, 1000u);
+    EXPECT_EQ(events[51].payload, "split across reads");
+}
+
+TEST_F(SocketManagerTest, TheWaysAConnectionEnds)
+{
+    struct Case {
+        const char* what;
+        std::string lastBytes; // what the server sends before it closes
+        uint32_t maxFrameLength;
+        bool serverCloses; // else the client must end the connection by itself
+        net::SocketEventType end;
+    };
+    const std::string good = gametest::FrameServer::frame(1, 0, 0, "bye");
+    const Case cases[] = {
+        {"closed between frames", good, 1024, true, net::SocketEventType::ConnectClose},
+        {"closed inside a header", good + good.substr(0, 9), 1024, true, net::SocketEventType::ConnectBroken},
+        {"closed inside a payload", good + good.substr(0, 21), 1024, true, net::SocketEventType::ConnectBroken},
+        {"a frame over the maximum", good + gametest::FrameServer::frame(2, 0, 0, std::string(100, 'x')), 64, false,
+         net::SocketEventType::ConnectBroken},
+        {"a length of 4 GB", good + std::string("\xFF\xFF\xFF\xF0", 4), 1024, false,
+         net::SocketEventType::ConnectBroken},
+        {"a length below the header", good + std::string("\0\0\0\x01", 4), 1024, false,
+         net::SocketEventType::ConnectBroken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        manager->setMaxFrameLength(c.maxFrameLength);
+        gametest::FrameServer server;
+        const int id = connectTo(server);
+        ASSERT_TRUE(server.send(c.lastBytes));
+        if (c.serverCloses)
+            server.closeClient();
+        ASSERT_TRUE(pumpEvents(3));
+        EXPECT_EQ(events[1].type, net::SocketEventType::Message);
+        EXPECT_EQ(events[1].payload, "bye");
+        EXPECT_EQ(events[2].type, c.end);
+        EXPECT_EQ(events[2].connection, id);
+        EXPECT_FALSE(manager->isOpen(id));
+        EXPECT_FALSE(manager->send(id, 1, "x", 1)) << "nothing is sent on an ended connection";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        manager->dispatchEvents(100);
+        EXPECT_EQ(events.size(), 3u) << "one last event";
+    }
+}
+
+TEST_F(SocketManagerTest, ConnectionsThatCannotBeMadeFail)
+{
+    const int refused = manager->connect("127.0.0.1", rooktest::LoopbackClient::freePort());
+    const int unknown = manager->connect("no-such-host.invalid", 80);
+    ASSERT_TRUE(pumpEvents(2));
+    for (const net::SocketEvent& e : events) {
+        EXPECT_EQ(e.type, net::SocketEventType::ConnectFail);
+        EXPECT_FALSE(e.reason.empty());
+        EXPECT_TRUE(e.connection == refused || e.connection == unknown);
+    }
+    EXPECT_NE(events[0].connection, events[1].connection);
+    EXPECT_EQ(manager->connect("", 80), 0);
+    EXPECT_EQ(manager->connect("127.0.0.1", 0), 0);
+    EXPECT_EQ(manager->connect("127.0.0.1", 65536), 0);
+}
+
+TEST_F(SocketManagerTest, ClosingEndsWithConnectClose)
+{
+    gametest::FrameServer server;
+    const int id = connectTo(server);
+    EXPECT_TRUE(manager->close(id));
+    EXPECT_FALSE(manager->close(id));
+    EXPECT_FALSE(manager->send(id, 1, "late", 4));
+    ASSERT_TRUE(pumpEvents(2));
+    EXPECT_EQ(events[1].type, net::SocketEventType::ConnectClose);
+    gametest::ServerFrame got;
+    EXPECT_FALSE(server.readFrame(got, 500)) << "the server sees the end";
+}
+
+TEST_F(SocketManagerTest, FramesSentBeforeTheConnectionIsMadeGoOutAfterIt)
+{
+    gametest::FrameServer server;
+    const int id = manager->connect("127.0.0.1", server.port());
+    ASSERT_TRUE(manager->send(id, 3, "early", 5));
+    ASSERT_TRUE(server.accept());
+    gametest::ServerFrame got;
+    ASSERT_TRUE(server.readFrame(got));
+    EXPECT_EQ(got.payload, "early");
+}
+
+TEST_F(SocketManagerTest, ManyFramesBothWaysThroughTheRingsLoseNothing)
+{
+    gametest::FrameServer server;
+    server.startEcho();
+    const int id = manager->connect("127.0.0.1", server.port());
+    // More than the rings hold, queued at once: the overflow waits its turn.
+    const int count = 20000;
+    for (int i = 0; i < count; ++i) {
+        const std::string payload = std::to_string(i);
+        ASSERT_TRUE(manager->send(id, static_cast<uint32_t>(2 * i), payload.data(), payload.size()));
+    }
+    ASSERT_TRUE(pumpEvents(static_cast<size_t>(count) + 1));
+    EXPECT_EQ(events[0].type, net::SocketEventType::ConnectSuccess);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(events[1 + i].messageId, static_cast<uint32_t>(2 * i + 1));
+        ASSERT_EQ(events[1 + i].payload, std::to_string(i));
+    }
+}
+
+} // namespace
