@@ -27,6 +27,8 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"Manifest", fuzzManifest},
         {"PackUnpack", fuzzPackUnpack},
         {"KeyValueStoreFile", fuzzKeyValueStoreFile},
+        {"GameFrames", fuzzGameFrames},
+        {"ProtobufMessage", fuzzProtobufMessage},
     };
     return targets;
 }

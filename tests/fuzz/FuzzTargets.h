@@ -77,6 +77,13 @@ int fuzzPackUnpack(const uint8_t* data, size_t size);
 // run on them.
 int fuzzKeyValueStoreFile(const uint8_t* data, size_t size);
 
+// Game server frames: byte 0 sets the maximum frame length, byte 1 the size of the pieces the
+// rest is fed in.
+int fuzzGameFrames(const uint8_t* data, size_t size);
+// Protobuf messages decoded by the script module against a message of every field type;
+// what decodes is encoded and decoded again.
+int fuzzProtobufMessage(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);
