@@ -42,6 +42,10 @@ RKDirectorCaller::RKDirectorCaller()
     center.addObserver(this, ios::kApplicationWillResignActiveNotification,
                        [this](const ios::Notification&) { appDidBecomeInactive(); });
     _interval = 1;
+    // An application that is active from the start never posts did-become-active: without
+    // this its first frame would measure the whole time since the clock's epoch.
+    if (_isAppActive)
+        initLastDisplayTime();
 }
 
 RKDirectorCaller::~RKDirectorCaller()

@@ -57,5 +57,6 @@ def button(x, y):
 if __name__ == "__main__":
     write_png("ball.png", 64, 64, disc((240, 80, 60), 64))
     write_png("dot.png", 32, 32, disc((90, 220, 120), 32))
+    write_png("lamp.png", 24, 24, disc((255, 255, 255), 24))
     write_png("tile.png", 16, 16, tile)
     write_png("button.png", 160, 48, button)

@@ -43,6 +43,11 @@ function scene.create()
         layer:addChild(dot, 1)
     end
 
+    -- The lamp shows the link to the server: red offline, green online.
+    local lamp = rk.Sprite:create("lamp.png")
+    lamp:setPosition(24, size.height - 24)
+    layer:addChild(lamp, 3)
+
     -- Status line and the ping button.
     game.status = ui.label("offline", 24)
     if game.status then
@@ -76,6 +81,11 @@ function scene.create()
                 rk.MoveTo:create(1.5, {x = size.width * 2 / 3, y = size.height / 2}))))
         end
     end)
+
+    function game.setOnline(online)
+        lamp:setColor(online and {r = 80, g = 255, b = 80} or {r = 255, g = 60, b = 60})
+    end
+    game.setOnline(false)
 
     function game.setStatus(text)
         game.statusText = text
