@@ -738,15 +738,29 @@ int protoFail(lua_State* L, int base, const std::string& message)
     return 2;
 }
 
+// The schema of the type named by argument 1. Names already found are cached in a script table
+// (upvalue 2, name -> schema), which keeps the lookup to one table access; schemas live as long
+// as the state's registry, so cached entries never go stale.
 const MessageSchema* protoFindType(lua_State* L, ProtoState* state, std::string& error)
 {
     if (lua_type(L, 1) != LUA_TSTRING) {
         error = "message type name expected";
         return nullptr;
     }
+    lua_pushvalue(L, 1);
+    lua_rawget(L, lua_upvalueindex(2));
+    const auto* cached = static_cast<const MessageSchema*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (cached)
+        return cached;
     const MessageSchema* schema = state->registry.findMessage(lua_tostring(L, 1));
-    if (!schema)
+    if (!schema) {
         error = std::string("unknown message type ") + lua_tostring(L, 1);
+        return nullptr;
+    }
+    lua_pushvalue(L, 1);
+    lua_pushlightuserdata(L, const_cast<MessageSchema*>(schema));
+    lua_rawset(L, lua_upvalueindex(2));
     return schema;
 }
 
@@ -833,12 +847,14 @@ extern "C" int luaopen_protobuf_c(lua_State* L)
         lua_setfield(L, -2, "__gc");
     }
     lua_setmetatable(L, -2);
+    lua_newtable(L); // the cache of found types
     for (const luaL_Reg* f = functions; f->name; ++f) {
-        lua_pushvalue(L, -1);
-        lua_pushcclosure(L, f->func, 1);
+        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -2);
+        lua_pushcclosure(L, f->func, 2);
         lua_setfield(L, module, f->name);
     }
-    lua_pop(L, 1);
+    lua_pop(L, 2);
     lua_pushvalue(L, module);
     lua_setglobal(L, "protobuf.c");
     lua_getglobal(L, "package");
