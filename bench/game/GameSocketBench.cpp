@@ -139,6 +139,7 @@ int main()
         if (manager->dispatchEvents(1 << 30) == 0)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
     const double clientSeconds = benchSeconds(start);
+    // What is still queued goes out before the connection closes.
     manager->close(id);
     server.join();
     const double serverSeconds = serverReadSeconds.load();

@@ -32,6 +32,8 @@ constexpr size_t kSocketQueueCapacity = 4096;
 constexpr size_t kSocketReadChunk = 64 * 1024;
 // Bytes read from one connection in one pass, so that a fast peer cannot starve the others.
 constexpr size_t kSocketReadPerPass = 512 * 1024;
+// How long a closed connection may take to send what was queued before it was closed.
+constexpr double kSocketCloseLinger = 5.0;
 const char* const kSocketDeliveryKey = "net.SocketManager.delivery";
 
 SocketManager* s_socketManager = nullptr;
@@ -75,7 +77,8 @@ struct SocketManager::Worker {
     struct Link {
         int fd = -1;
         bool connecting = true;
-        double deadline = 0;
+        bool closing = false; // closed by the game: sends what is queued, then goes
+        double deadline = 0;  // of the connection attempt, or of the closing
         FrameReader reader{SocketManager::kDefaultMaxFrameLength};
         std::string out;
         size_t outOffset = 0;
@@ -256,7 +259,9 @@ struct SocketManager::Worker {
                     continue;
                 if (errno == EAGAIN || errno == EWOULDBLOCK)
                     break;
-                postEnd(it->first, SocketEventType::ConnectBroken, strerror(errno));
+                // A closing connection has had its last event already.
+                if (!link.closing)
+                    postEnd(it->first, SocketEventType::ConnectBroken, strerror(errno));
                 dropLink(it);
                 return false;
             }
@@ -265,6 +270,10 @@ struct SocketManager::Worker {
         if (link.outOffset == link.out.size()) {
             link.out.clear();
             link.outOffset = 0;
+            if (link.closing) {
+                dropLink(it);
+                return false;
+            }
         } else if (link.outOffset > (1u << 20)) {
             link.out.erase(0, link.outOffset);
             link.outOffset = 0;
@@ -285,15 +294,21 @@ struct SocketManager::Worker {
                 break;
             case SocketCommand::Send: {
                 auto it = links.find(command.id);
-                if (it != links.end())
+                if (it != links.end() && !it->second.closing)
                     it->second.out += command.data;
                 break;
             }
             case SocketCommand::Close: {
                 auto it = links.find(command.id);
-                if (it != links.end()) {
+                if (it == links.end())
+                    break;
+                postEnd(command.id, SocketEventType::ConnectClose, "");
+                // Frames queued before the close still go out (for a while); nothing more is read.
+                if (it->second.connecting || it->second.outOffset == it->second.out.size()) {
                     dropLink(it);
-                    postEnd(command.id, SocketEventType::ConnectClose, "");
+                } else {
+                    it->second.closing = true;
+                    it->second.deadline = socketNow() + kSocketCloseLinger;
                 }
                 break;
             }
@@ -326,8 +341,10 @@ struct SocketManager::Worker {
                     waitUntil = std::min(waitUntil, link.deadline);
                 } else {
                     // While events wait for room, nothing more is read.
-                    if (backlog.empty())
+                    if (backlog.empty() && !link.closing)
                         FD_SET(link.fd, &readSet);
+                    if (link.closing)
+                        waitUntil = std::min(waitUntil, link.deadline);
                     if (link.outOffset < link.out.size())
                         FD_SET(link.fd, &writeSet);
                 }
@@ -357,8 +374,10 @@ struct SocketManager::Worker {
                 auto current = it++;
                 Link& link = current->second;
                 if (link.fd >= FD_SETSIZE) {
-                    postEnd(current->first, link.connecting ? SocketEventType::ConnectFail : SocketEventType::ConnectBroken,
-                            "too many open files for the socket thread");
+                    if (!link.closing)
+                        postEnd(current->first,
+                                link.connecting ? SocketEventType::ConnectFail : SocketEventType::ConnectBroken,
+                                "too many open files for the socket thread");
                     dropLink(current);
                     continue;
                 }
@@ -379,6 +398,10 @@ struct SocketManager::Worker {
                         postEnd(current->first, SocketEventType::ConnectFail, "connection timed out");
                         dropLink(current);
                     }
+                    continue;
+                }
+                if (link.closing && now >= link.deadline) {
+                    dropLink(current);
                     continue;
                 }
                 if (FD_ISSET(link.fd, &readSet) && !readLink(current))

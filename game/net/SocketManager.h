@@ -61,7 +61,8 @@ public:
     // open (never made, failed, broken or closed) or the payload is too long for a frame.
     // Frames queued before ConnectSuccess are sent once the connection is made.
     bool send(int connection, uint32_t messageId, const char* payload, size_t size);
-    // Closes the connection; its ConnectClose event follows. False when it is not open.
+    // Closes the connection; its ConnectClose event follows. Frames queued before still go out
+    // (for up to five seconds), nothing more is received. False when it is not open.
     bool close(int connection);
     // The two header values of the connection's later frames (0 and 0 until set).
     bool setHeader(int connection, uint64_t header1, uint32_t header2);

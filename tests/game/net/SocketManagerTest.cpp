@@ -176,13 +176,21 @@ TEST_F(SocketManagerTest, ClosingEndsWithConnectClose)
 {
     gametest::FrameServer server;
     const int id = connectTo(server);
+    // Frames queued before the close still reach the server, however large.
+    const std::string big(3 << 20, 'q');
+    ASSERT_TRUE(manager->send(id, 1, big.data(), big.size()));
+    ASSERT_TRUE(manager->send(id, 2, "last", 4));
     EXPECT_TRUE(manager->close(id));
     EXPECT_FALSE(manager->close(id));
     EXPECT_FALSE(manager->send(id, 1, "late", 4));
     ASSERT_TRUE(pumpEvents(2));
     EXPECT_EQ(events[1].type, net::SocketEventType::ConnectClose);
     gametest::ServerFrame got;
-    EXPECT_FALSE(server.readFrame(got, 500)) << "the server sees the end";
+    ASSERT_TRUE(server.readFrame(got));
+    EXPECT_EQ(got.payload.size(), big.size());
+    ASSERT_TRUE(server.readFrame(got));
+    EXPECT_EQ(got.payload, "last");
+    EXPECT_FALSE(server.readFrame(got, 2000)) << "the server sees the end";
 }
 
 TEST_F(SocketManagerTest, FramesSentBeforeTheConnectionIsMadeGoOutAfterIt)
