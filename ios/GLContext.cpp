@@ -151,6 +151,9 @@ std::unique_ptr<GLContext> GLContext::createForX11Window(void* xDisplay, unsigne
 GLContext::~GLContext()
 {
     if (_display) {
+        static auto destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+        for (int i = 0; i < _fencesQueued && destroySync; ++i)
+            destroySync(_display, _frameFences[i]);
         if (isCurrent())
             eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (_context)
@@ -206,10 +209,46 @@ int GLContext::majorVersion() const
     return atoi(version + 10);
 }
 
+void GLContext::boundFramesInFlight()
+{
+    // Without a window nothing throttles the frames: the driver would queue every frame
+    // handed to it and its memory grow. After kFramesInFlight frames, wait for the oldest.
+    static auto createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    static auto clientWait =
+        reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    static auto destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (_fenceSupport < 0) {
+        const char* extensions = eglQueryString(_display, EGL_EXTENSIONS);
+        _fenceSupport = createSync && clientWait && destroySync && extensions &&
+                        strstr(extensions, "EGL_KHR_fence_sync") != nullptr;
+    }
+    if (!_fenceSupport) {
+        if (++_framesSinceFinish >= kFramesInFlight) {
+            glFinish();
+            _framesSinceFinish = 0;
+        }
+        return;
+    }
+    EGLSyncKHR fence = createSync(_display, EGL_SYNC_FENCE_KHR, nullptr);
+    if (fence == EGL_NO_SYNC_KHR) {
+        glFinish();
+        return;
+    }
+    if (_fencesQueued == kFramesInFlight) {
+        clientWait(_display, _frameFences[0], EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+        destroySync(_display, _frameFences[0]);
+        for (int i = 1; i < kFramesInFlight; ++i)
+            _frameFences[i - 1] = _frameFences[i];
+        --_fencesQueued;
+    }
+    _frameFences[_fencesQueued++] = fence;
+}
+
 bool GLContext::presentRenderbuffer(unsigned framebuffer, int width, int height)
 {
     if (!_window) {
         glFlush();
+        boundFramesInFlight();
         return true;
     }
     static BlitFramebufferFn blit =

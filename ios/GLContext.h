@@ -81,6 +81,15 @@ private:
     void* _config = nullptr;
     void* _context = nullptr;
     void* _surface = nullptr;
+    // Headless presentation: fences of the frames handed to the driver and not yet known to be
+    // done, oldest first (at most kFramesInFlight), and frames presented since the last finish
+    // where fences are not available.
+    static constexpr int kFramesInFlight = 2;
+    void* _frameFences[kFramesInFlight] = {};
+    int _fencesQueued = 0;
+    int _framesSinceFinish = 0;
+    int _fenceSupport = -1;  // unknown until the first presentation
+    void boundFramesInFlight();
     int _width = 0;
     int _height = 0;
     bool _window = false;

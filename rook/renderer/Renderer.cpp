@@ -188,6 +188,8 @@ void Renderer::setupBuffer()
 
 void Renderer::setupVBOAndVAO()
 {
+    _uploadedIndexCount = 0;
+    _indicesChanged = true;
     GL::extensions().genVertexArrays(1, &_buffersVAO);
     GL::bindVAO(_buffersVAO);
 
@@ -206,7 +208,12 @@ void Renderer::setupVBOAndVAO()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void Renderer::setupVBO() { glGenBuffers(2, &_buffersVBO[0]); }
+void Renderer::setupVBO()
+{
+    _uploadedIndexCount = 0;
+    _indicesChanged = true;
+    glGenBuffers(2, &_buffersVBO[0]);
+}
 
 void Renderer::addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.back()); }
 
@@ -232,6 +239,8 @@ int Renderer::createRenderQueue()
 
 void Renderer::render()
 {
+    // The next pass asks the visibility query again (its camera may differ or have moved).
+    _visibleAreaState = -1;
     if (_glViewAssigned) {
         for (auto& queue : _renderGroups) queue.sort();
         visitRenderQueue(_renderGroups[0]);
@@ -443,22 +452,30 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
     const int vertexCount = cmd->getVertexCount();
     const VertexPosColorUV* src = cmd->getVertices();
     VertexPosColorUV* dst = _verts + _filledVertex;
-    std::memcpy(dst, src, sizeof(VertexPosColorUV) * static_cast<size_t>(vertexCount));
 
+    // Positions into world space; colours and texture coordinates as they are.
     const float* m = cmd->getModelView().m;
     for (int i = 0; i < vertexCount; ++i) {
-        Vec3& p = dst[i].vertices;
+        const Vec3& p = src[i].vertices;
         const float x = p.x, y = p.y, z = p.z;
-        p.x = x * m[0] + y * m[4] + z * m[8] + m[12];
-        p.y = x * m[1] + y * m[5] + z * m[9] + m[13];
-        p.z = x * m[2] + y * m[6] + z * m[10] + m[14];
+        dst[i].vertices.x = x * m[0] + y * m[4] + z * m[8] + m[12];
+        dst[i].vertices.y = x * m[1] + y * m[5] + z * m[9] + m[13];
+        dst[i].vertices.z = x * m[2] + y * m[6] + z * m[10] + m[14];
+        dst[i].colors = src[i].colors;
+        dst[i].texCoords = src[i].texCoords;
     }
 
     const int indexCount = cmd->getIndexCount();
     const unsigned short* indices = cmd->getIndices();
     GLushort* out = _indices + _filledIndex;
     const unsigned short base = static_cast<unsigned short>(_filledVertex);
-    for (int i = 0; i < indexCount; ++i) out[i] = static_cast<GLushort>(base + indices[i]);
+    bool changed = false;
+    for (int i = 0; i < indexCount; ++i) {
+        const GLushort index = static_cast<GLushort>(base + indices[i]);
+        changed |= out[i] != index;
+        out[i] = index;
+    }
+    _indicesChanged |= changed;
 
     _filledVertex += vertexCount;
     _filledIndex += indexCount;
@@ -540,8 +557,12 @@ void Renderer::drawBatchedTriangles()
         setVertexPointers();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort)) * _filledIndex, _indices,
-                 GL_STATIC_DRAW);
+    if (_indicesChanged || _filledIndex > _uploadedIndexCount) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort)) * _filledIndex, _indices,
+                     GL_STATIC_DRAW);
+        _uploadedIndexCount = _filledIndex;
+        _indicesChanged = false;
+    }
 
     // 3. One draw call per run.
     for (int i = 0; i < batchesTotal; ++i) {
@@ -574,9 +595,11 @@ void Renderer::setVisibilityQuery(VisibilityQuery query) { s_visibilityQuery = q
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
 {
     // Only the running scene's default camera culls; the scene graph answers which camera
-    // visits and where a point lands on screen.
-    VisibleArea area;
-    if (!s_visibilityQuery || !s_visibilityQuery(area)) return true;
+    // visits and where a point lands on screen, once for the pass.
+    if (_visibleAreaState < 0)
+        _visibleAreaState = s_visibilityQuery && s_visibilityQuery(_visibleArea) ? 1 : 0;
+    if (_visibleAreaState == 0) return true;
+    const VisibleArea& area = _visibleArea;
 
     Rect visibleRect(area.origin.x, area.origin.y, area.size.width, area.size.height);
 
@@ -585,7 +608,16 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
     const float* m = transform.m;
     Vec3 v3p(hSizeX * m[0] + hSizeY * m[4] + m[12], hSizeX * m[1] + hSizeY * m[5] + m[13],
              hSizeX * m[2] + hSizeY * m[6] + m[14]);
-    Vec2 v2p = area.projectGL ? area.projectGL(v3p) : Vec2(v3p.x, v3p.y);
+    Vec2 v2p(v3p.x, v3p.y);
+    if (area.project) {
+        // The camera's projection to window coordinates (origin bottom-left).
+        const float* p = area.viewProjection.m;
+        const float w = p[3] * v3p.x + p[7] * v3p.y + p[11] * v3p.z + p[15];
+        const float ndcX = (p[0] * v3p.x + p[4] * v3p.y + p[8] * v3p.z + p[12]) / w;
+        const float ndcY = (p[1] * v3p.x + p[5] * v3p.y + p[9] * v3p.z + p[13]) / w;
+        v2p.x = (ndcX + 1.0f) * 0.5f * area.viewport.width;
+        v2p.y = (ndcY + 1.0f) * 0.5f * area.viewport.height;
+    }
 
     const float wshw = std::max(std::abs(hSizeX * m[0] + hSizeY * m[4]), std::abs(hSizeX * m[0] - hSizeY * m[4]));
     const float wshh = std::max(std::abs(hSizeX * m[1] + hSizeY * m[5]), std::abs(hSizeX * m[1] - hSizeY * m[5]));

@@ -102,12 +102,15 @@ public:
     bool checkVisibility(const Mat4& transform, const Size& size);
 
     // What the culling test needs of the scene graph: true (and the visible rectangle and the
-    // visiting camera's projection to screen) when the running scene's default camera is the
-    // visiting camera; false when nothing is culled.
+    // visiting camera's projection to screen: its view-projection matrix and the window size)
+    // when the running scene's default camera is the visiting camera; false when nothing is
+    // culled. Asked once per pass of the scene (until render()), not once per sprite.
     struct VisibleArea {
         Vec2 origin;
         Size size;
-        std::function<Vec2(const Vec3&)> projectGL;
+        bool project = false;
+        Mat4 viewProjection;
+        Size viewport;
     };
     using VisibilityQuery = bool (*)(VisibleArea& area);
     static void setVisibilityQuery(VisibilityQuery query);
@@ -152,6 +155,11 @@ protected:
     TriBatchToDraw* _triBatchesToDraw = nullptr;
     int _filledVertex = 0;
     int _filledIndex = 0;
+    // The element buffer holds _indices[0, _uploadedIndexCount) as long as no fill since the
+    // upload wrote a different index there: sprites' quads repeat frame after frame, so the
+    // unchanged index list is not sent again.
+    int _uploadedIndexCount = 0;
+    bool _indicesChanged = true;
     bool _glViewAssigned = false;
     uint64_t _drawnBatches = 0;
     uint64_t _drawnVertices = 0;
@@ -160,6 +168,10 @@ protected:
     bool _useVAO = false;
 
     static VisibilityQuery s_visibilityQuery;
+    // The answer of the visibility query for the pass under way: unknown (-1), nothing culled
+    // (0), or _visibleArea (1).
+    int _visibleAreaState = -1;
+    VisibleArea _visibleArea;
 };
 
 } // namespace rook

@@ -829,8 +829,14 @@ const Mat4& Node::getNodeToParentTransform() const
             y += _anchorPointInPoints.y;
         }
 
-        Mat4 rotation;
-        Mat4::createRotation(_rotationQuat, &rotation);
+        // The rotation, then the translation in the last column (a rotation has none of its
+        // own, so this is translation x rotation without the product). Unrotated nodes, the
+        // common case, skip building the rotation.
+        Mat4& rotation = _transform;
+        if (_rotationQuat.x == 0.f && _rotationQuat.y == 0.f && _rotationQuat.z == 0.f && _rotationQuat.w == 1.f)
+            rotation = Mat4::IDENTITY;
+        else
+            Mat4::createRotation(_rotationQuat, &rotation);
 
         if (_rotationZ_X != _rotationZ_Y) {
             // Rotation skew: each axis of the plane turns by its own angle.
@@ -846,9 +852,9 @@ const Mat4& Node::getNodeToParentTransform() const
             }
         }
 
-        Mat4 translation;
-        Mat4::createTranslation(x, y, z, &translation);
-        Mat4::multiply(translation, rotation, &_transform);
+        _transform.m[12] = x;
+        _transform.m[13] = y;
+        _transform.m[14] = z;
 
         if (_scaleX != 1.f) {
             _transform.m[0] *= _scaleX;

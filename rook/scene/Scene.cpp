@@ -25,7 +25,9 @@ bool defaultCameraVisibleArea(Renderer::VisibleArea& area)
         return false;
     area.origin = director->getVisibleOrigin();
     area.size = director->getVisibleSize();
-    area.projectGL = [visiting](const Vec3& p) { return visiting->projectGL(p); };
+    area.project = true;
+    area.viewProjection = visiting->getViewProjectionMatrix();
+    area.viewport = director->getWinSize();
     return true;
 }
 

@@ -1,0 +1,238 @@
+// Bunnymark: N sprites of one 26 x 37 texture, each moved every frame with a velocity, gravity
+// and a bounce off the edges, drawn headless through the director.
+//
+//   bunnymark [--count N] [--frames F] [--warmup W] [--seed S] [--mode full|update]
+//
+// Prints one line of key=value figures: the checksum of the final positions (equal for every
+// implementation of the same motion), draw calls per frame, main-thread CPU time per frame,
+// peak resident memory and frames per second. The motion (a 32-bit xorshift stream and
+// double-precision arithmetic in a fixed order) is the same in love/main.lua, so that both
+// move the sprites alike. --mode update moves the sprites without drawing frames (the cost
+// of the motion alone, for run.sh's split).
+#include <sys/resource.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "ios/DisplayLink.h"
+#include "ios/Screen.h"
+#include "rook/foundation/Director.h"
+#include "rook/platform-ios/GLViewImpl.h"
+#include "rook/platform-ios/RKDirectorCaller.h"
+#include "rook/platform-ios/RKEAGLView.h"
+#include "rook/renderer/Renderer.h"
+#include "rook/renderer/Texture2D.h"
+#include "rook/scene/Scene.h"
+#include "rook/scene/Sprite.h"
+
+using namespace rook;
+
+namespace {
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+constexpr int kBunnyWidth = 26;
+constexpr int kBunnyHeight = 37;
+constexpr double kGravity = 0.5;
+
+struct Options {
+    int count = 10000;
+    int frames = 600;
+    int warmup = 30;
+    uint32_t seed = 12345;
+    bool draw = true;
+};
+
+bool parseOptions(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        if (arg == "--mode") {
+            std::string mode = argv[++i];
+            if (mode != "full" && mode != "update")
+                return false;
+            o.draw = mode == "full";
+            continue;
+        }
+        long v = std::strtol(argv[++i], nullptr, 10);
+        if (arg == "--count")
+            o.count = int(v);
+        else if (arg == "--frames")
+            o.frames = int(v);
+        else if (arg == "--warmup")
+            o.warmup = int(v);
+        else if (arg == "--seed")
+            o.seed = uint32_t(v);
+        else
+            return false;
+    }
+    return o.count >= 0 && o.frames > 0 && o.warmup >= 0;
+}
+
+// xorshift32: the same numbers in C++, Lua and LOVE.
+struct Random {
+    uint32_t state;
+    double next()  // in [0, 1)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return double(state >> 8) / 16777216.0;
+    }
+};
+
+struct Bunny {
+    Sprite* sprite;
+    double x, y, vx, vy;
+};
+
+// The motion of one frame: velocity, gravity, and a bounce off each edge.
+void __attribute__((noinline)) bunnymarkUpdate(std::vector<Bunny>& bunnies, Random& random)
+{
+    const double maxX = kWidth, maxY = kHeight;
+    for (Bunny& b : bunnies) {
+        b.x += b.vx;
+        b.y += b.vy;
+        b.vy -= kGravity;
+        if (b.x > maxX) {
+            b.vx = -b.vx;
+            b.x = maxX;
+        } else if (b.x < 0.0) {
+            b.vx = -b.vx;
+            b.x = 0.0;
+        }
+        if (b.y < 0.0) {
+            b.vy = -b.vy * 0.85;
+            b.y = 0.0;
+            if (random.next() > 0.5)
+                b.vy += random.next() * 6.0;
+        } else if (b.y > maxY) {
+            b.vy = 0.0;
+            b.y = maxY;
+        }
+        b.sprite->setPosition(float(b.x), float(b.y));
+    }
+}
+
+// One display refresh through the director's display link (update, draw, swap).
+void __attribute__((noinline)) bunnymarkFrame(double& clock)
+{
+    auto* caller = RKDirectorCaller::sharedDirectorCaller();
+    clock += 1.0 / 60.0;
+    caller->displayLink()->tick(clock);
+}
+
+double threadCpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: bunnymark [--count N] [--frames F] [--warmup W] [--seed S]\n");
+        return 2;
+    }
+
+    ios::Screen::main().setBounds(kWidth, kHeight);
+    ios::Screen::main().setScale(1);
+    GLViewImpl::convertContextAttrs();
+    auto view = RKEAGLView::viewWithFrame(ios::Rect{0, 0, kWidth, kHeight}, kEAGLColorFormatRGBA8, 0, false,
+                                          nullptr, false, 0);
+    if (!view) {
+        std::fprintf(stderr, "bunnymark: no headless GL surface\n");
+        return 1;
+    }
+    GLViewImpl* glview = GLViewImpl::createWithEAGLView(view.get());
+    Director* director = Director::getInstance();
+    director->setOpenGLView(glview);
+    director->setAnimationInterval(1.0 / 60.0);
+    view->layoutIfNeeded();
+
+    // A 26 x 37 bunny: opaque body, transparent corners.
+    std::vector<unsigned char> texels(size_t(kBunnyWidth) * kBunnyHeight * 4);
+    for (int y = 0; y < kBunnyHeight; ++y)
+        for (int x = 0; x < kBunnyWidth; ++x) {
+            unsigned char* p = &texels[(size_t(y) * kBunnyWidth + x) * 4];
+            const bool corner = (x < 3 || x >= kBunnyWidth - 3) && (y < 3 || y >= kBunnyHeight - 3);
+            p[0] = 255;
+            p[1] = static_cast<unsigned char>(200 + y);
+            p[2] = static_cast<unsigned char>(220 + x);
+            p[3] = corner ? 0 : 255;
+        }
+    auto* texture = new Texture2D();
+    texture->initWithData(texels.data(), texels.size(), Texture2D::PixelFormat::RGBA8888, kBunnyWidth,
+                          kBunnyHeight, Size(kBunnyWidth, kBunnyHeight));
+
+    Scene* scene = Scene::create();
+    Random random{options.seed};
+    std::vector<Bunny> bunnies;
+    bunnies.reserve(size_t(options.count));
+    for (int i = 0; i < options.count; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        const double vx = random.next() * 10.0;
+        const double vy = random.next() * 10.0 - 5.0;
+        Bunny b{sprite, 0.0, double(kHeight), vx, vy};
+        sprite->setPosition(float(b.x), float(b.y));
+        scene->addChild(sprite);
+        bunnies.push_back(b);
+    }
+    texture->release();
+    director->runWithScene(scene);
+    RKDirectorCaller::sharedDirectorCaller()->startMainLoop();
+
+    double clock = 1000.0;
+    for (int i = 0; i < options.warmup; ++i) {
+        bunnymarkUpdate(bunnies, random);
+        if (options.draw)
+            bunnymarkFrame(clock);
+    }
+
+    Renderer* renderer = director->getRenderer();
+    uint64_t drawCalls = 0;
+    const double cpuStart = threadCpuSeconds();
+    const double wallStart = wallSeconds();
+    for (int i = 0; i < options.frames; ++i) {
+        bunnymarkUpdate(bunnies, random);
+        if (options.draw) {
+            bunnymarkFrame(clock);
+            drawCalls += renderer->getDrawnBatches();
+        }
+    }
+    const double cpu = threadCpuSeconds() - cpuStart;
+    const double wall = wallSeconds() - wallStart;
+
+    // Positions to a hundredth of a point, summed as integers: equal across implementations
+    // that run the same motion.
+    uint64_t checksum = 0;
+    for (const Bunny& b : bunnies)
+        checksum += uint64_t(int64_t(b.x * 100.0)) * 31u + uint64_t(int64_t(b.y * 100.0));
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("implementation=rook-c++ count=%d frames=%d checksum=%" PRIu64
+                " draw_calls_per_frame=%.2f cpu_ms_per_frame=%.3f peak_rss_mb=%.1f fps=%.1f\n",
+                options.count, options.frames, checksum, double(drawCalls) / options.frames,
+                cpu * 1000.0 / options.frames, usage.ru_maxrss / 1024.0, options.frames / wall);
+    std::fflush(stdout);
+    // The process ends here: tearing the director down is not part of the measure.
+    std::_Exit(0);
+}
