@@ -6,9 +6,9 @@
 #   - instructions per sprite per frame (callgrind), split into update, engine draw and driver.
 #     Each figure is a difference between two runs that differ only in the number of frames,
 #     so start-up and loading cancel out; "update" comes from runs that move the sprites without
-#     drawing, "driver" is what Mesa's libraries execute themselves, less llvmpipe's rasteriser
-#     (its lp_rast functions and the shaders it compiles at run time), which is pixel work;
-#     "engine draw" is the rest of a drawn frame.
+#     drawing, "driver" is what Mesa's libraries execute themselves; llvmpipe's rasteriser (its
+#     lp_rast functions and the shaders it compiles at run time) is pixel work and left out of
+#     every figure; "engine draw" is the rest of a drawn frame.
 #   - main-thread CPU time per frame, draw calls per frame, peak resident memory and the ratio of
 #     each to LOVE's; fps for information only.
 # ROOK_BUNNY_FRAMES (default 300) and ROOK_BUNNY_GRIND_FRAMES (default 10) set the frame counts.
@@ -57,7 +57,7 @@ run() {
   fi
 }
 
-# grind IMPL COUNT FRAMES MODE: callgrind totals "all driver" for one run.
+# grind IMPL COUNT FRAMES MODE: callgrind totals "all driver rasteriser" for one run.
 grind() {
   local out="$work/cg.$1.$2.$3.$4"
   LP_NUM_THREADS=0 run "$1" "$2" "$3" "$4" valgrind --tool=callgrind --callgrind-out-file="$out" \
@@ -73,14 +73,15 @@ for count in "${counts[@]}"; do
   declare -A line
   for impl in rook love; do
     timed="$(run $impl "$count" "$frames" full)"
-    read -r allLong driverLong < <(grind $impl "$count" $((2 * grind)) full)
-    read -r allShort driverShort < <(grind $impl "$count" "$grind" full)
-    read -r updLong _ < <(grind $impl "$count" $((2 * grind)) update)
-    read -r updShort _ < <(grind $impl "$count" "$grind" update)
+    read -r allLong driverLong rasterLong < <(grind $impl "$count" $((2 * grind)) full)
+    read -r allShort driverShort rasterShort < <(grind $impl "$count" "$grind" full)
+    read -r updLong _ _ < <(grind $impl "$count" $((2 * grind)) update)
+    read -r updShort _ _ < <(grind $impl "$count" "$grind" update)
     per=$((count * grind))
     update=$(( (updLong - updShort) / per ))
-    total=$(( (allLong - allShort) / per ))
     driver=$(( (driverLong - driverShort) / per ))
+    # The rasteriser's pixel work is left out of every figure.
+    total=$(( (allLong - allShort - rasterLong + rasterShort) / per ))
     draw=$(( total - update - driver ))
     cpu=$(value cpu_ms_per_frame <<<"$timed")
     calls=$(value draw_calls_per_frame <<<"$timed")

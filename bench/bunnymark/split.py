@@ -1,7 +1,7 @@
-# Reads a callgrind output file (argument) and prints two numbers: the program's total
-# instructions, and those that Mesa's libraries execute themselves (the GL driver), less
-# llvmpipe's rasteriser: its lp_rast and lp_linear functions, and the code it generates at run
-# time, which has no object file.
+# Reads a callgrind output file (argument) and prints three numbers: the program's total
+# instructions; those that Mesa's libraries execute themselves (the GL driver), less llvmpipe's
+# rasteriser; and the rasteriser's: its lp_rast and lp_linear functions and the code llvmpipe
+# generates at run time, which has no object file.
 import re
 import sys
 
@@ -24,6 +24,7 @@ def name_of(kind, text):
 
 total = 0
 driver = 0
+raster = 0
 ob = ""
 fn = ""
 skip = False
@@ -40,7 +41,9 @@ with open(sys.argv[1], errors="replace") as f:
             parts = line.split()
             cost = int(parts[1]) if len(parts) > 1 else 0
             total += cost
-            if MESA.search(ob) and "lp_rast" not in fn and "lp_linear" not in fn:
+            if "lp_rast" in fn or "lp_linear" in fn or not ob.startswith("/"):
+                raster += cost
+            elif MESA.search(ob):
                 driver += cost
         elif line.startswith("ob="):
             ob = name_of("ob", line[3:])
@@ -52,4 +55,4 @@ with open(sys.argv[1], errors="replace") as f:
             name_of("fn", line[4:])
         elif line.startswith("calls="):
             skip = True
-print(total, driver)
+print(total, driver, raster)
