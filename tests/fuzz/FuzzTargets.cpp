@@ -29,6 +29,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"KeyValueStoreFile", fuzzKeyValueStoreFile},
         {"GameFrames", fuzzGameFrames},
         {"ProtobufMessage", fuzzProtobufMessage},
+        {"ZipChunks", fuzzZipChunks},
     };
     return targets;
 }

@@ -83,6 +83,9 @@ int fuzzGameFrames(const uint8_t* data, size_t size);
 // Protobuf messages decoded by the script module against a message of every field type;
 // what decodes is encoded and decoded again.
 int fuzzProtobufMessage(const uint8_t* data, size_t size);
+// Zip archives of script chunks: each entry's module name and its chunk compiled (as text)
+// into package.preload of a fresh script state.
+int fuzzZipChunks(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // also the corpus folder name

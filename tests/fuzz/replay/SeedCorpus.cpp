@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 #include "rook/foundation/ZipUtils.h"
 
@@ -58,6 +60,21 @@ Bytes scrambledRKZ(const Bytes& data)
     rook::ZipUtils::decodeEncodedPvr(w.data(), words);
     memcpy(rkz.data() + 12, w.data(), w.size() * 4);
     return rkz;
+}
+
+// A zip archive of the given entries (name, body, compression method).
+Bytes zipOf(const std::vector<std::tuple<std::string, std::string, int>>& entries)
+{
+    TempDir dir;
+    std::string path = dir.path() + "seed.zip";
+    zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    for (const auto& [name, body, method] : entries) {
+        zipOpenNewFileInZip(zf, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, method, Z_DEFAULT_COMPRESSION);
+        zipWriteInFileInZip(zf, body.data(), unsigned(body.size()));
+        zipCloseFileInZip(zf);
+    }
+    zipClose(zf, nullptr);
+    return readFile(path);
 }
 
 Bytes smallZip()
@@ -148,6 +165,22 @@ TEST(FuzzCorpus, DISABLED_WriteSeedCorpus)
     put("Rkz", "scrambled", withSelector(1, scrambledRKZ(text)));
 
     put("ZipFile", "two-entries.zip", smallZip());
+}
+
+TEST(FuzzCorpus, DISABLED_WriteZipChunksSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    put("ZipChunks", "modules.zip",
+        zipOf({{"app/main.lua", "local m = {} function m.run() return 1 end return m", Z_DEFLATED},
+               {"app/views/Title.luac", "return 'title'", 0},
+               {"win\\style\\x.lua", "return {x = 1}", Z_DEFLATED},
+               {"dir/", "", 0}}));
+    put("ZipChunks", "refused-names.zip",
+        zipOf({{"../up.lua", "return 1", 0}, {"/abs.lua", "return 2", 0}, {"C:\\d.lua", "return 3", 0},
+               {"a/../b.lua", "return 4", Z_DEFLATED}, {"ok/..name.lua", "return 5", 0}}));
+    put("ZipChunks", "broken-chunks.zip",
+        zipOf({{"bad.lua", "return (", Z_DEFLATED}, {"bom.lua", "\xEF\xBB\xBFreturn 1", 0},
+               {"bytecode.luac", "\x1bLJ\x02\x00", 0}}));
 }
 
 TEST(FuzzCorpus, DISABLED_WriteAudioSeedCorpus)

@@ -4,6 +4,7 @@
 
 #include "rook/scripting/lua-bindings/manual/LuaNetworkManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaStack.h"
+#include "rook/scripting/lua-bindings/manual/LuaTouchManual.h"
 #include "rook/scripting/lua-bindings/manual/game/LuaGameModules.h"
 
 extern "C" {
@@ -58,6 +59,7 @@ int lua_rook_openExtensions(lua_State* L)
 
 int lua_rook_openGameModules(lua_State* L)
 {
+    lua_rook_openNodeExtras(L);
     lua_rook_openCrypto(L);
     lua_rook_openHelper(L);
     lua_rook_openSnapshot(L);

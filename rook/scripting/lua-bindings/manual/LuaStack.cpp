@@ -17,6 +17,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"
 #include "rook/scripting/lua-bindings/manual/LuaCoreTypes.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "rook/scripting/lua-bindings/manual/LuaTouchManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "rook/scripting/lua-bindings/manual/ScriptHandlerMgr.h"
 #include "rook/scripting/lua-bindings/manual/bridge/LuaObjcBridge.h"
@@ -140,6 +141,8 @@ bool LuaStack::init()
     registerExtensionScriptModule(_state);
     registerAudioEngineScriptModule(_state);
     LuaObjcBridge::open(_state);
+    lua_rook_openLegacy(_state);
+    lua_rook_openLegacyCast(_state);
     toluafix_open_extras(_state);
     lua_rook_openScriptHandlerMgr(_state);
 

@@ -3,6 +3,7 @@
 // and every call from the engine into scripts. Engine thread only.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -85,6 +86,16 @@ public:
     // Loads a chunk (scrambled, signed or plain, optionally behind a byte-order mark) into
     // L and leaves the function, or the error message, on its stack. The loader's status.
     int luaLoadBuffer(lua_State* L, const char* chunk, int chunkSize, const char* chunkName);
+
+    // rk.LuaLoadChunksFromZIP: the archive named by the last value on L's stack, read through
+    // the file utilities, has every chunk compiled into package.preload under its module
+    // name. Pushes true when the archive opened, false when the file is missing, empty or no
+    // readable archive; nothing when called without arguments. Raises for a name that is no
+    // string.
+    int luaLoadChunksFromZIP(lua_State* L);
+    // The same for archive bytes in memory: an archive that begins with the script sign is
+    // deciphered with the script key first.
+    bool loadChunksFromZipData(lua_State* L, const unsigned char* bytes, size_t size);
 
     int getCallDepth() const { return _callDepth; }
 

@@ -22,13 +22,68 @@ void luaconv_register_type_names(const std::type_info& native, const char* short
         luaconv_short_name_map[shortName] = scriptName;
 }
 
+namespace {
+
+// Assignments through a class metatable. The binding runtime's own handler, given a class
+// table, hands the assignment on to the handler of its metatable's metatable, which for a
+// class two levels below the root is that same handler again: `rk.Node.f = ...` would recurse
+// until the stack overflows. A class table takes the value as a field of its own (through a
+// static variable's setter when it has one); objects go to the runtime's handler, kept as the
+// upvalue.
+int typeNamesClassNewIndex(lua_State* L)
+{
+    if (lua_type(L, 1) == LUA_TTABLE) {
+        lua_pushstring(L, ".set");
+        lua_rawget(L, 1);
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (lua_iscfunction(L, -1)) {
+                lua_pushvalue(L, 1);
+                lua_pushvalue(L, 3);
+                lua_call(L, 2, 0);
+                return 0;
+            }
+        }
+        lua_settop(L, 3);
+        lua_rawset(L, 1);
+        return 0;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 0);
+    return 0;
+}
+
+void typeNamesWrapNewIndex(lua_State* L, const char* type)
+{
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "__newindex");
+        lua_pushstring(L, "__newindex");
+        lua_rawget(L, -3);
+        if (lua_isfunction(L, -1)) {
+            lua_pushcclosure(L, typeNamesClassNewIndex, 1);
+            lua_rawset(L, -3);
+        } else {
+            lua_pop(L, 2);
+        }
+    }
+    lua_pop(L, 1);
+}
+
+} // namespace
+
 void luaconv_register_usertype(lua_State* L, const char* scriptName)
 {
     luaL_getmetatable(L, scriptName);
     const bool known = lua_istable(L, -1);
     lua_pop(L, 1);
-    if (!known)
-        tolua_usertype(L, scriptName);
+    if (known)
+        return;
+    tolua_usertype(L, scriptName);
+    typeNamesWrapNewIndex(L, scriptName);
+    typeNamesWrapNewIndex(L, (std::string("const ") + scriptName).c_str());
 }
 
 void luaconv_register_class(lua_State* L, const char* shortName, const char* scriptName, const char* baseName,
