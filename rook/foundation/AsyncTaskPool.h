@@ -24,6 +24,11 @@ class AsyncTaskPool {
 public:
     typedef std::function<void(void*)> TaskCallBack;
 
+    // A pool of its own with its three threads, apart from the singleton; destroying it works
+    // as destroyInstance does for the singleton.
+    AsyncTaskPool() = default;
+    ~AsyncTaskPool();
+
     enum class TaskType {
         TASK_IO = 0,    // file operations, screen-capture saving, model loading
         TASK_AUX = 1,   // free for scripts
@@ -77,8 +82,6 @@ private:
         bool _stop = false;
     };
 
-    AsyncTaskPool() = default;
-    ~AsyncTaskPool();
     ThreadTasks* threadFor(TaskType type);
 
     ThreadTasks _threadTasks[static_cast<int>(TaskType::TASK_MAX_TYPE)];

@@ -33,7 +33,7 @@ void Timer::update(float dt)
         if (_elapsed < _delay)
             return;
         ++_timesExecuted;
-        fire(_delay);
+        trigger(_delay);
         // Unscheduled by its own callback: it is already out of the scheduler, and a
         // cancel now could only remove a timer the callback scheduled in its place.
         if (_aborted)
@@ -49,7 +49,7 @@ void Timer::update(float dt)
     const float period = _interval > 0.f ? _interval : _elapsed;
     while (_elapsed >= period) {
         ++_timesExecuted;
-        fire(period);
+        trigger(period);
         if (_aborted)
             return;
         _elapsed -= period;
@@ -72,7 +72,7 @@ bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, SEL_SCHEDULE se
     return true;
 }
 
-void TimerTargetSelector::fire(float dt)
+void TimerTargetSelector::trigger(float dt)
 {
     if (_target && _selector)
         (_target->*_selector)(dt);
@@ -92,7 +92,7 @@ bool TimerTargetCallback::initWithCallback(Scheduler* scheduler, const Scheduler
     return true;
 }
 
-void TimerTargetCallback::fire(float dt)
+void TimerTargetCallback::trigger(float dt)
 {
     if (_callback)
         _callback(dt);
@@ -107,7 +107,7 @@ bool TimerScriptHandler::initWithScriptHandler(LuaHandlerId handler, float secon
     return true;
 }
 
-void TimerScriptHandler::fire(float dt)
+void TimerScriptHandler::trigger(float dt)
 {
     if (_scriptHandler == 0)
         return;

@@ -40,7 +40,8 @@ public:
     // Advances the timer by dt and fires it as often as the elapsed time allows.
     void update(float dt);
 
-    virtual void fire(float dt) = 0;
+    // Runs the timer's work once, with the time it covers.
+    virtual void trigger(float dt) = 0;
     // Called when the timer has fired as often as its repeat count allows.
     virtual void cancel() = 0;
 
@@ -75,7 +76,7 @@ public:
     SEL_SCHEDULE getSelector() const { return _selector; }
     Ref* getTarget() const { return _target; }
 
-    void fire(float dt) override;
+    void trigger(float dt) override;
     void cancel() override;
 
 private:
@@ -94,7 +95,7 @@ public:
     const std::string& getKey() const { return _key; }
     void* getTarget() const { return _target; }
 
-    void fire(float dt) override;
+    void trigger(float dt) override;
     void cancel() override;
 
 private:
@@ -112,7 +113,7 @@ public:
     bool initWithScriptHandler(LuaHandlerId handler, float seconds);
     LuaHandlerId getScriptHandler() const { return _scriptHandler; }
 
-    void fire(float dt) override;
+    void trigger(float dt) override;
     void cancel() override {}
 
 private:

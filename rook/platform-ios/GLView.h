@@ -66,7 +66,8 @@ public:
     virtual void setFrameSize(float width, float height);
     virtual void setFrameZoomFactor(float) {}
     virtual float getFrameZoomFactor() const { return 1.0f; }
-    virtual void setCursor(const std::string&, Vec2) {}
+    // The cursor image and its hot spot (a fraction of the image, (0, 1) the top-left corner).
+    virtual void setCursor(const std::string&, Vec2 = Vec2(0, 1)) {}
     virtual void setDefaultCursor() {}
     virtual void setCursorVisible(bool) {}
     virtual int getRetinaFactor() const { return 1; }

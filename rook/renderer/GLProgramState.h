@@ -181,6 +181,8 @@ public:
     void setNodeBinding(Node* node);
     Node* getNodeBinding() const { return _nodeBinding; }
     void setParameterAutoBinding(const std::string& uniformName, const std::string& autoBinding);
+    // Resolves one auto binding now: the built-in ones, then the registered resolvers.
+    void applyAutoBinding(const std::string& uniformName, const std::string& autoBinding);
     const std::unordered_map<std::string, std::string>& getAutoBindings() const { return _autoBindings; }
 
     bool init(GLProgram* program);
@@ -192,7 +194,6 @@ protected:
     void resetGLProgram();
     void updateUniformsAndAttributes();
     VertexAttribValue* getVertexAttribValue(const std::string& attributeName);
-    void applyAutoBinding(const std::string& uniformName, const std::string& autoBinding);
     // The unit for a texture uniform: the one recorded for the name, else the next free one.
     // -1 when every tracked unit is taken.
     int unitForTexture(const std::string& uniformName);

@@ -14,6 +14,7 @@
 
 #include "rook/foundation/Geometry.h"
 #include "rook/foundation/Ref.h"
+#include "rook/foundation/Types.h"
 
 namespace rook {
 
@@ -22,8 +23,6 @@ class Image;
 class SpriteFrame;
 struct FontDefinition;
 struct MipmapInfo;
-enum class TextHAlignment;
-enum class TextVAlignment;
 
 class Texture2D : public Ref {
 public:
@@ -98,8 +97,9 @@ public:
     bool initWithMipmaps(MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh);
     bool initWithImage(Image* image);
     bool initWithImage(Image* image, PixelFormat format);
-    bool initWithString(const char* text, const std::string& fontName, float fontSize, const Size& dimensions,
-                        TextHAlignment hAlignment, TextVAlignment vAlignment, bool enableWrap, int overflow);
+    bool initWithString(const char* text, const std::string& fontName, float fontSize,
+                        const Size& dimensions = Size(0, 0), TextHAlignment hAlignment = TextHAlignment::CENTER,
+                        TextVAlignment vAlignment = TextVAlignment::TOP, bool enableWrap = true, int overflow = 0);
     bool initWithString(const char* text, const FontDefinition& textDefinition);
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
     bool updateSubImage(const void* data, int offsetX, int offsetY, int width, int height)

@@ -28,7 +28,7 @@ public:
     ~Animation() override;
 
     bool init();
-    bool initWithSpriteFrames(const Vector<SpriteFrame*>& spriteFrames, float delay, unsigned int loops);
+    bool initWithSpriteFrames(const Vector<SpriteFrame*>& spriteFrames, float delay = 0.0f, unsigned int loops = 1);
     bool initWithAnimationFrames(const Vector<AnimationFrame*>& animationFrames, float delayPerUnit,
                                  unsigned int loops);
 

@@ -1348,6 +1348,11 @@ bool Node::isScheduled(SEL_SCHEDULE selector) const
     return _scheduler && _scheduler->isScheduled(selector, const_cast<Node*>(this));
 }
 
+bool Node::isScheduled(const std::string& key) const
+{
+    return _scheduler && _scheduler->isScheduled(key, const_cast<Node*>(this));
+}
+
 void Node::update(float fDelta)
 {
     if (_updateScriptHandler) {

@@ -310,6 +310,8 @@ public:
     void unschedule(SEL_SCHEDULE selector);
     void unscheduleAllCallbacks();
     bool isScheduled(SEL_SCHEDULE selector) const;
+    // Whether a callback scheduled under the key for this node is there.
+    bool isScheduled(const std::string& key) const;
     int getUpdateScriptHandler() const { return _updateScriptHandler; }
 
     // Point conversions between world space and node space.
@@ -354,8 +356,10 @@ public:
     // sees it), then the other children, all with the model-view transform and flags.
     void visitChildrenAndDraw(Renderer* renderer, uint32_t flags);
 
-protected:
+    // A node as constructed, before init (create() also runs init): what scripts make with "new".
     Node();
+
+protected:
     ~Node() override;
 
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);

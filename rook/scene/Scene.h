@@ -46,8 +46,10 @@ public:
     // Advances the scene's physics and navigation worlds (none yet).
     virtual void stepPhysicsAndNavigation(float deltaTime);
 
-protected:
+    // A scene as constructed, before init: what scripts make with "new".
     Scene();
+
+protected:
     ~Scene() override;
 
     std::vector<Camera*> _cameras; // not retained; cameras attach themselves when they enter

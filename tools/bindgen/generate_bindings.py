@@ -1,40 +1,123 @@
 #!/usr/bin/env python3
-"""Writes the script bindings of one module from its table file.
+"""Writes the generated script bindings from the binding tables.
 
-usage: generate_bindings.py TABLE OUTPUT.cpp
+usage: generate_bindings.py --list TABLE...          prints the files it would write
+       generate_bindings.py --out DIR TABLE...       writes them (unchanged files are left alone)
 
-The table file holds one Python literal (a dict), read with ast.literal_eval:
-  module    script module table ("rk")
-  part      module part of binding names ("" for rk, "ui" gives "lua_rook_ui_...")
-  opener    name of the C function that opens the module
-  includes  engine headers of the bound classes
-  classes   list of classes, bases before derived ones:
-    name    short name ("Node");  native: C++ class ("rook::Node")
-    base    base script type name ("rk.Ref", or "" for none)
-    ctor    optional: argument kinds of the "new" row (a public constructor)
-    nonref  optional: true for a class not derived from rook::Ref (pushed as a plain pointer,
-            read back with its own type)
-    alive   optional, with nonref: a function of the object pointer answering whether it is
-            still alive; a member call on an object that is not raises "invalid 'cobj'"
-    collector  optional: the C function that deletes objects registered for collection
-    rows    list of [row, kind, signatures, result] or [row, kind, signatures, result, operation]
-            kind: "method" or "static"; signatures: list of argument-kind lists, in the
-            order tried; an argument kind starting with "?" is a trailing parameter with a
-            default (the counts from the required ones up to all are tried).
+Every table file (rook/scripting/lua-bindings/tables/*.bind) belongs to one binding module.
+All tables are read together: a module may be spread over several table files (one per group
+of classes, so that several people can add rows at once), and a table may name classes that
+other modules register (as bases, arguments or results).
 
-Argument kinds: int, uint, ushort, ubyte, float, double, bool, string, cstr, enum:TYPE,
-obj:SCRIPTNAME, vector:SCRIPTNAME, func (counted, never read), and the value types Vec2,
-Vec3, Vec4, Size, Rect, Color3B, Color4B, Color4F, BlendFunc, Mat4, AffineTransform,
-FontDefinition, ValueMap, ValueVector. Result kinds: void, bool, int, uint, float, double,
-enum, string, cstr, obj:SCRIPTNAME, vector:SCRIPTNAME, the value types, ValueMap, ValueVector.
+Output, per module: one registration file lua_rook_<module>_register.cpp holding the module
+opener, and per table file one or more lua_rook_<table>_<n>.cpp files holding the bindings
+(classes are packed into files of at most about ROWS_PER_FILE rows, a class never split), and
+bindings_manifest.lua, the description of every bound row that the script tests read.
+
+=== Table format ==========================================================================
+
+Line oriented; '#' starts a comment; blank lines are ignored; a line ending in '\\' continues
+on the next one.
+
+Directives (each on its own line):
+
+  module NAME [opener=FUNCTION] [table=SCRIPTTABLE]
+      First line of every table file. NAME groups table files into one module; exactly one
+      file of the module gives opener= (the C function that opens the module: it declares the
+      script table, "rk" by default, and registers the module's classes) and holds the
+      module's "class" lines. The other files of the module only add rows.
+  namespace NAME        C++ namespace of the classes declared after it ("rook" at first).
+  part NAME             binding-name part of the row blocks after it: "lua_rook_NAME_Class_op"
+                        ("part -" for none, which is the default).
+  include PATH          an extra header for the bindings of this file (class headers are
+                        included by themselves, see "class").
+
+Class registration, in registration order (bases before the classes derived from them):
+
+  class SHORT [: BASE] [= NATIVE] [<HEADER>]
+      Registers the script type TABLE.SHORT with the base BASE (a short name of the same
+      module, a full script type name such as "rk.Node", or nothing for a class without a
+      base). NATIVE is the C++ class (default NAMESPACE::SHORT); HEADER declares it and is
+      needed as soon as any row binds, takes or returns the class. A class without rows is
+      still registered (entered in the name maps by its mangled C++ name), so that objects of
+      it reach scripts as themselves.
+
+  unbound NAME...       script type names that no module registers but that rows use as
+                        argument kinds ("rk.Renderer"): only nil converts to them.
+
+Rows of a class:
+
+  [SHORT]               starts the row block of a class of this module (in any of its files)
+  ROW                   one row per line, in registration order, "new" first when present
+
+  ROW := [static] NAME[/OPERATION] SIGNATURE {| SIGNATURE} [-> RESULT] [expect=N]
+  SIGNATURE := ( [KIND {, KIND}] ) [=> CALL]
+
+  NAME is the key in the class table. OPERATION (default NAME) names the engine operation: it
+  is called, and it appears in the messages ("rk.Touch:getID") and the binding name
+  ("lua_rook_Touch_getID"). The row "new" is the constructor (engine constructor; objects of
+  classes derived from rook::Ref are autoreleased, others are owned by their script value).
+  A row with one signature reports a failed conversion as "invalid arguments in function
+  '<binding>'"; a row with several signatures tries them in order, among those whose count
+  matches, and reports any failure as a wrong argument count. The expected count of the
+  wrong-count message is the minimum count of the last signature (expect=N overrides it).
+
+  KIND? (a trailing "?") marks a parameter with a default: every count from the required
+  ones up to all is accepted and the engine's default fills the rest.
+
+  CALL replaces the engine call of that signature: an operation name
+  ("=> removeAllChildrenWithCleanup"), or a C++ expression in braces where $self is the
+  object, $class the C++ class and $1, $2... the converted arguments ("=> {$self->end()}");
+  "=> {}" calls nothing (the result kind must then be void or nil).
+
+Argument kinds:
+  int uint ushort short char ssize float double bool string cstr
+      numbers are read by the script runtime's readers (numeric strings convert; "bool" reads
+      nil as false; "string" and "cstr" read numbers as their text, nil as ""); "short" and
+      "char" pass the low 16 / 8 bits of an int, "ubyte" (opacities) the low 8 bits of an
+      unsigned 16-bit read, "cstr" the character data of the string.
+  enum:CXXTYPE          an int passed as that enumeration
+  Vec2 Vec3 Vec4 Size Rect Color3B Color4B Color4F BlendFunc Mat4 AffineTransform
+  Quaternion FontDefinition TTFConfig ValueMap ValueVector strings floats ints
+                        tables, read by the runtime's table readers
+  rk.Node               an object of that script type or of a derived one, or nil (null)
+  rk.Node!              the same, but nil does not convert
+  vector<rk.Node>       an array of such objects (a retaining rook::Vector<T*>)
+  func                  an engine callable: counted, never read, passed empty
+  opaque                a parameter without a script form: the signature never converts
+
+Result kinds: void (the default: the object, or the class table for static rows, is the
+result, so calls chain), bool, int, uint, float, double, ssize, string, cstr, any value table
+kind above, rk.Node (the object typed by its most derived registered class, nil for null),
+vector<rk.Node>, nil (calls the operation and pushes nil, for results without a script form).
 """
-import ast
+import os
+import re
 import sys
 
-VALUE_READERS = {
+ROWS_PER_FILE = 60
+
+SCALARS = {
+    # kind: (C++ storage type, reader, expression passed to the engine)
+    'int': ('int', 'luaconv_read_int32', '{v}'),
+    'uint': ('unsigned int', 'luaconv_read_uint32', '{v}'),
+    'ushort': ('uint16_t', 'luaconv_read_uint16', '{v}'),
+    'ubyte': ('uint16_t', 'luaconv_read_uint16', 'static_cast<uint8_t>({v})'),
+    'short': ('int', 'luaconv_read_int32', 'static_cast<int16_t>({v})'),
+    'char': ('int', 'luaconv_read_int32', 'static_cast<char>({v})'),
+    'ssize': ('long long', 'luaconv_read_ssize', 'static_cast<ssize_t>({v})'),
+    'float': ('double', 'luab_number', 'static_cast<float>({v})'),
+    'double': ('double', 'luab_number', '{v}'),
+    'bool': ('bool', 'luaconv_read_bool', '{v}'),
+    'string': ('std::string', 'luaconv_read_string', '{v}'),
+    'cstr': ('std::string', 'luaconv_read_string', '{v}.c_str()'),
+}
+VALUES = {
+    # kind: (C++ type, reader, pusher)
     'Vec2': ('rook::Vec2', 'luaconv_read_vec2', 'luaconv_push_vec2'),
     'Vec3': ('rook::Vec3', 'luaconv_read_vec3', 'luaconv_push_vec3'),
     'Vec4': ('rook::Vec4', 'luaconv_read_vec4', 'luaconv_push_vec4'),
+    'Quaternion': ('rook::Quaternion', 'luaconv_read_quaternion', 'luaconv_push_quaternion'),
     'Size': ('rook::Size', 'luaconv_read_size', 'luaconv_push_size'),
     'Rect': ('rook::Rect', 'luaconv_read_rect', 'luaconv_push_rect'),
     'Color3B': ('rook::Color3B', 'luaconv_read_color3b', 'luaconv_push_color3b'),
@@ -44,241 +127,655 @@ VALUE_READERS = {
     'Mat4': ('rook::Mat4', 'luaconv_read_mat4', 'luaconv_push_mat4'),
     'AffineTransform': ('rook::AffineTransform', 'luaconv_read_affine_transform', 'luaconv_push_affine_transform'),
     'FontDefinition': ('rook::FontDefinition', 'luaconv_read_font_definition', 'luaconv_push_font_definition'),
+    'TTFConfig': ('rook::TTFConfig', 'luaconv_read_ttf_config', 'luaconv_push_ttf_config'),
     'ValueMap': ('rook::ValueMap', 'luaconv_read_value_map', 'luaconv_push_value_map'),
     'ValueVector': ('rook::ValueVector', 'luaconv_read_value_vector', 'luaconv_push_value_vector'),
+    'strings': ('std::vector<std::string>', 'luaconv_read_string_vector', 'luaconv_push_string_vector'),
+    'floats': ('std::vector<float>', 'luaconv_read_float_vector', 'luaconv_push_float_vector'),
+    'ints': ('std::vector<int>', 'luaconv_read_int_vector', None),
 }
-SCALARS = {
-    # kind: (C++ storage type, reader, expression passed to the engine)
-    'int': ('int', 'luaconv_read_int32', '{v}'),
-    'uint': ('unsigned int', 'luaconv_read_uint32', '{v}'),
-    'ushort': ('uint16_t', 'luaconv_read_uint16', '{v}'),
-    'ubyte': ('uint16_t', 'luaconv_read_uint16', 'static_cast<uint8_t>({v})'),
-    'float': ('double', 'luaconv_read_number', 'static_cast<float>({v})'),
-    'double': ('double', 'luaconv_read_number', '{v}'),
-    'bool': ('bool', 'luaconv_read_bool', '{v}'),
-    'string': ('std::string', 'luaconv_read_string', '{v}'),
-    'cstr': ('std::string', 'luaconv_read_string', '{v}.c_str()'),
-    'ssize': ('long long', 'luaconv_read_ssize', '{v}'),
+NUMBER_RESULTS = {'int', 'uint', 'ushort', 'ubyte', 'short', 'char', 'ssize', 'float', 'double', 'enum'}
+VALUE_HEADERS = {
+    'Vec2': 'rook/foundation/math/Vec2.h', 'Vec3': 'rook/foundation/math/Vec3.h',
+    'Vec4': 'rook/foundation/math/Vec4.h', 'Quaternion': 'rook/foundation/math/Quaternion.h',
+    'Size': 'rook/foundation/Geometry.h', 'Rect': 'rook/foundation/Geometry.h',
+    'Color3B': 'rook/foundation/Types.h', 'Color4B': 'rook/foundation/Types.h',
+    'Color4F': 'rook/foundation/Types.h', 'BlendFunc': 'rook/foundation/Types.h',
+    'Mat4': 'rook/foundation/math/Mat4.h', 'AffineTransform': 'rook/foundation/AffineTransform.h',
+    'FontDefinition': 'rook/foundation/FontDefinition.h', 'TTFConfig': 'rook/scene/label/TTFConfig.h',
 }
 
 
-class Gen:
-    def __init__(self, table):
-        self.t = table
-        self.natives = {}
-        self.nonref = set()
-        for c in table['classes']:
-            self.natives['%s.%s' % (table['module'], c['name'])] = c['native']
-            if c.get('nonref'):
-                self.nonref.add('%s.%s' % (table['module'], c['name']))
-        for script, native in table.get('external', {}).items():
-            self.natives[script] = native
-        self.out = []
+class TableError(Exception):
+    pass
 
-    def native_of(self, script):
-        if script in self.natives:
-            return self.natives[script]
-        return 'rook::' + script.split('.')[-1]
 
-    def binding_name(self, cls, op):
-        part = self.t.get('part', '')
-        return 'lua_rook_%s%s_%s' % (part + '_' if part else '', cls['name'], op)
+def mangled(native):
+    """The Itanium ABI type name of a (non-template) class: rook::ui::Button -> N4rook2ui6ButtonE."""
+    parts = native.split('::')
+    encoded = ''.join('%d%s' % (len(p), p) for p in parts)
+    return 'N%sE' % encoded if len(parts) > 1 else encoded
 
-    def read_arg(self, kind, index, var, message):
-        """C++ lines declaring `var`, a condition reading it, and the expression passed on."""
-        kind = kind.lstrip('?')
-        lo = index + 2
-        if kind in SCALARS:
-            ctype, reader, expr = SCALARS[kind]
-            return '%s %s{};' % (ctype, var), '%s(L, %d, &%s, "%s")' % (reader, lo, var, message), expr.format(v=var)
-        if kind.startswith('enum:'):
-            return ('int %s = 0;' % var, 'luaconv_read_int32(L, %d, &%s, "%s")' % (lo, var, message),
-                    'static_cast<%s>(%s)' % (kind[5:], var))
-        if kind.startswith('obj:'):
-            native = self.native_of(kind[4:])
-            reader = 'luaconv_read_nonref_object' if kind[4:] in self.nonref else 'luaconv_read_object'
-            return ('%s* %s = nullptr;' % (native, var),
-                    '%s(L, %d, "%s", &%s, "%s")' % (reader, lo, kind[4:], var, message), var)
-        if kind.startswith('vector:'):
-            native = self.native_of(kind[7:])
-            return ('rook::Vector<%s*> %s;' % (native, var),
-                    'luaconv_read_object_vector(L, %d, "%s", &%s, "%s")' % (lo, kind[7:], var, message), var)
-        if kind == 'func':
-            return '', 'true', 'nullptr'
-        if kind in VALUE_READERS:
-            ctype, reader, _ = VALUE_READERS[kind]
-            return '%s %s;' % (ctype, var), '%s(L, %d, &%s, "%s")' % (reader, lo, var, message), var
-        raise SystemExit('unknown argument kind %r' % kind)
 
-    def push_result(self, kind, call, script_default):
-        """Lines calling the engine and pushing the result."""
-        if kind == 'void':
-            return ['%s;' % call, 'lua_settop(L, 1);']
-        if kind == 'bool':
-            return ['lua_pushboolean(L, %s);' % call]
-        if kind == 'enum':
-            return ['lua_pushnumber(L, static_cast<lua_Number>(static_cast<int>(%s)));' % call]
-        if kind in ('int', 'uint', 'float', 'double', 'ssize'):
-            return ['lua_pushnumber(L, static_cast<lua_Number>(%s));' % call]
-        if kind == 'string':
-            return ['{ const std::string r = %s; lua_pushlstring(L, r.data(), r.size()); }' % call]
-        if kind == 'cstr':
-            return ['{ const char* r = %s; if (r) lua_pushstring(L, r); else lua_pushnil(L); }' % call]
-        if kind.startswith('obj:') and kind[4:] in self.nonref:
-            native = self.native_of(kind[4:])
-            return ['{ %s* r = %s; luaconv_push_nonref_object(L, "%s", r, r ? typeid(*r) : typeid(%s)); }'
-                    % (native, call, kind[4:], native)]
-        if kind.startswith('obj:'):
-            return ['luaconv_push_object(L, "%s", %s);' % (kind[4:], call)]
-        if kind.startswith('vector:'):
-            return ['luaconv_push_ref_vector(L, %s);' % call]
-        if kind in VALUE_READERS:
-            return ['%s(L, %s);' % (VALUE_READERS[kind][2], call)]
-        raise SystemExit('unknown result kind %r' % kind)
+def c_ident(text):
+    return re.sub(r'[^A-Za-z0-9_]', '_', text)
 
-    def tries(self, sig):
-        required = len([a for a in sig if not a.startswith('?')])
-        return list(range(required, len(sig) + 1))
 
-    def emit_row(self, cls, row):
-        name, kind, sigs, result = row[:4]
-        op = row[4] if len(row) > 4 else name
-        script = '%s.%s' % (self.t['module'], cls['name'])
-        message = '%s:%s' % (script, cls['name'] if kind == 'new' else op)
-        binding = self.binding_name(cls, op)
-        overloaded = len(sigs) > 1
-        expected = len([a for a in sigs[-1] if not a.startswith('?')])
-        o = self.out
-        o.append('int %s(lua_State* L)' % binding)
-        o.append('{')
-        if kind == 'method' and cls.get('nonref'):
-            alive = ' || !%s(cobj)' % cls['alive'] if 'alive' in cls else ''
-            o.append('    %s* cobj = nullptr;' % cls['native'])
-            o.append('    if (!luaconv_read_nonref_object(L, 1, "%s", &cobj) || !cobj%s)' % (script, alive))
-            o.append('        return luaL_error(L, "invalid \'cobj\' in function \'%%s\'", "%s");' % binding)
-            target = 'cobj->'
-        elif kind == 'method':
-            o.append('    auto* cobj = luaconv_self<%s>(L, "%s", s_self_%s, "%s");' % (cls['native'], script, cls['name'], binding))
-            target = 'cobj->'
-        elif kind == 'static':
-            target = '%s::' % cls['native']
+class Klass:
+    def __init__(self, module, short, script, base, native, header, where):
+        self.module = module
+        self.short = short
+        self.script = script
+        self.base = base
+        self.native = native
+        self.header = header
+        self.where = where
+        self.rows = {}   # table stem -> list of rows
+
+
+class Row:
+    def __init__(self, cls, name, op, static, sigs, result, expect, part, where):
+        self.cls = cls
+        self.name = name
+        self.op = op
+        self.static = static
+        self.sigs = sigs          # list of (kinds, call)
+        self.result = result
+        self.expect = expect
+        self.part = part
+        self.where = where
+
+    @property
+    def ctor(self):
+        return self.name == 'new'
+
+    def binding(self):
+        op = 'constructor' if self.ctor else self.op
+        return 'lua_rook_%s%s_%s' % (self.part + '_' if self.part else '', self.cls.short, op)
+
+    def message(self):
+        return '%s:%s' % (self.cls.script, self.cls.short if self.ctor else self.op)
+
+    def tries(self):
+        """(count, kinds, call) in the order tried."""
+        out = []
+        for kinds, call in self.sigs:
+            required = len([k for k in kinds if not k.endswith('?')])
+            for count in range(required, len(kinds) + 1):
+                out.append((count, [k.rstrip('?') for k in kinds[:count]], call))
+        return out
+
+    def overloaded(self):
+        return len(self.sigs) > 1
+
+    def expected(self):
+        if self.expect is not None:
+            return self.expect
+        return len([k for k in self.sigs[-1][0] if not k.endswith('?')])
+
+    def error_kind(self):
+        if self.static:
+            return 'LUAB_STATIC_OVERLOADED' if self.overloaded() else 'LUAB_STATIC'
+        return 'LUAB_METHOD'
+
+
+class Table:
+    def __init__(self, path):
+        self.path = path
+        self.stem = os.path.splitext(os.path.basename(path))[0]
+        self.module = None
+        self.includes = []
+        self.classes = []       # classes whose rows this table gives, in order of appearance
+
+
+class Module:
+    def __init__(self, name):
+        self.name = name
+        self.opener = None
+        self.table = 'rk'
+        self.classes = []       # registration order
+        self.home = None        # the table file that registers the classes
+
+
+def split_top(text, sep):
+    """Splits at `sep` outside parentheses and braces."""
+    parts, depth, cur = [], 0, ''
+    for ch in text:
+        if ch in '({':
+            depth += 1
+        elif ch in ')}':
+            depth -= 1
+        if ch == sep and depth == 0:
+            parts.append(cur)
+            cur = ''
         else:
-            target = None
-        o.append('    const int argc = lua_gettop(L) - 1;')
-        for sig in sigs:
-            for count in self.tries(sig):
-                o.append('    if (argc == %d) {' % count)
-                args = []
-                conds = []
-                for i, a in enumerate(sig[:count]):
-                    decl, cond, expr = self.read_arg(a, i, 'a%d' % i, message)
-                    if decl:
-                        o.append('        ' + decl)
-                    if cond != 'true':
-                        conds.append(cond)
-                    args.append(expr)
-                if conds:
-                    o.append('        const bool ok = ' + ('\n            && '.join(conds)) + ';')
-                    if overloaded:
-                        o.append('        if (ok) {')
+            cur += ch
+    parts.append(cur)
+    return [p.strip() for p in parts]
+
+
+class Bindings:
+    def __init__(self):
+        self.modules = {}
+        self.tables = []
+        self.classes = {}       # script name -> Klass
+        self.unbound = set()
+
+    # ---- reading -----------------------------------------------------------------------
+
+    def read(self, path):
+        table = Table(path)
+        self.tables.append(table)
+        namespace, part, current = 'rook', '', None
+        pending_rows = []
+        with open(path) as f:
+            lines = f.read().split('\n')
+        joined, number = [], 0
+        buf, start = '', 0
+        for number, line in enumerate(lines, 1):
+            line = line.split('#', 1)[0].rstrip() if not line.lstrip().startswith('#') else ''
+            if not buf:
+                start = number
+            if line.endswith('\\'):
+                buf += line[:-1] + ' '
+                continue
+            buf += line
+            if buf.strip():
+                joined.append((start, buf.strip()))
+            buf = ''
+        for number, line in joined:
+            where = '%s:%d' % (path, number)
+            word = line.split()[0]
+            if table.module is None and word != 'module':
+                raise TableError('%s: a table file starts with "module"' % where)
+            if word == 'module':
+                fields = line.split()
+                module = self.modules.setdefault(fields[1], Module(fields[1]))
+                for opt in fields[2:]:
+                    key, _, value = opt.partition('=')
+                    if key == 'opener':
+                        if module.opener:
+                            raise TableError('%s: module %s has two openers' % (where, module.name))
+                        module.opener = value
+                        module.home = table
+                    elif key == 'table':
+                        module.table = value
                     else:
-                        o.append('        if (!ok)')
-                        o.append('            return luaconv_invalid_arguments(L, "%s");' % binding)
-                        o.append('        {')
-                else:
-                    o.append('        {')
-                if kind == 'new':
-                    o.append('            auto* obj = new %s(%s);' % (cls['native'], ', '.join(args)))
-                    o.append('            obj->autorelease();')
-                    o.append('            luaconv_push_object(L, "%s", obj);' % script)
-                else:
-                    call = '%s%s(%s)' % (target, op, ', '.join(args))
-                    for line in self.push_result(result, call, script):
-                        o.append('            ' + line)
-                o.append('            return 1;')
-                o.append('        }')
-                o.append('    }')
-        if kind == 'static':
-            fmt = '%s has wrong number of arguments: %d, was expecting %d' + ('' if overloaded else '\\n ')
-        else:
-            fmt = '%s has wrong number of arguments: %d, was expecting %d \\n'
-        o.append('    return luaL_error(L, "%s", "%s", argc, %d);' % (fmt, message, expected))
-        o.append('}')
-        o.append('')
-        return name, binding
+                        raise TableError('%s: unknown module option %r' % (where, opt))
+                table.module = module
+            elif word == 'namespace':
+                namespace = line.split()[1]
+            elif word == 'part':
+                part = line.split()[1]
+                part = '' if part == '-' else part
+            elif word == 'include':
+                table.includes.append(line.split()[1])
+            elif word == 'unbound':
+                self.unbound.update(line.split()[1:])
+            elif word == 'class':
+                self.read_class(table, line, namespace, where)
+            elif line.startswith('['):
+                m = re.fullmatch(r'\[(\w+)\]', line)
+                if not m:
+                    raise TableError('%s: bad row block %r' % (where, line))
+                current = (m.group(1), where)
+            else:
+                if current is None:
+                    raise TableError('%s: a row outside a row block' % where)
+                pending_rows.append((table, current, part, line, where))
+        return pending_rows
 
-    def generate(self):
-        t = self.t
-        o = self.out
-        o.append('// Generated at build time from %s. Do not edit.' % t['source'])
-        for inc in ['rook/scripting/lua-bindings/manual/LuaBindingRuntime.h'] + t['includes']:
-            o.append('#include "%s"' % inc)
+    def read_class(self, table, line, namespace, where):
+        m = re.fullmatch(r'class\s+(\w+)(?:\s*:\s*([\w.]+))?(?:\s*=\s*([\w:]+))?(?:\s*<([^>]+)>)?', line)
+        if not m:
+            raise TableError('%s: bad class line %r' % (where, line))
+        module = table.module
+        if module.home is not table:
+            raise TableError('%s: classes are registered in the file that gives the opener' % where)
+        short, base, native, header = m.groups()
+        script = '%s.%s' % (module.table, short)
+        if script in self.classes:
+            raise TableError('%s: %s registered twice' % (where, script))
+        if base and '.' not in base:
+            base = '%s.%s' % (module.table, base)
+        if base and base not in self.classes:
+            raise TableError('%s: base %s of %s is not registered before it' % (where, base, script))
+        cls = Klass(module, short, script, base or '', native or '%s::%s' % (namespace, short), header, where)
+        self.classes[script] = cls
+        module.classes.append(cls)
+
+    def parse_row(self, table, block, part, line, where):
+        short, block_where = block
+        script = '%s.%s' % (table.module.table, short)
+        cls = self.classes.get(script)
+        if not cls or cls.module is not table.module:
+            raise TableError('%s: %s is not a class of module %s' % (block_where, script, table.module.name))
+        m = re.fullmatch(r'(static\s+)?(\w+)(?:/(\w+))?\s*(\(.*)', line)
+        if not m:
+            raise TableError('%s: bad row %r' % (where, line))
+        static, name, op, rest = bool(m.group(1)), m.group(2), m.group(3) or m.group(2), m.group(4)
+        expect = None
+        em = re.search(r'\s+expect=(-?\d+)\s*$', rest)
+        if em:
+            expect = int(em.group(1))
+            rest = rest[:em.start()]
+        result = 'void'
+        # The last "->" outside parentheses and braces separates the result.
+        depth, cut = 0, -1
+        for i, ch in enumerate(rest):
+            if ch in '({':
+                depth += 1
+            elif ch in ')}':
+                depth -= 1
+            elif ch == '-' and depth == 0 and rest[i + 1:i + 2] == '>':
+                cut = i
+        if cut >= 0:
+            result = rest[cut + 2:].strip()
+            rest = rest[:cut].strip()
+        sigs = []
+        for sig in split_top(rest, '|'):
+            sm = re.fullmatch(r'\((.*?)\)\s*(?:=>\s*(.+))?', sig, re.S)
+            if not sm:
+                raise TableError('%s: bad signature %r' % (where, sig))
+            kinds = [k for k in split_top(sm.group(1), ',') if k]
+            seen_default = False
+            for k in kinds:
+                if k.endswith('?'):
+                    seen_default = True
+                elif seen_default:
+                    raise TableError('%s: a parameter without default after one with' % where)
+                self.check_kind(k.rstrip('?'), where)
+            sigs.append((kinds, (sm.group(2) or '').strip() or None))
+        self.check_result(result, where)
+        if name == 'new' and static:
+            raise TableError('%s: "new" is a constructor, not static' % where)
+        row = Row(cls, name, op, static, sigs, result, expect, part, where)
+        counts = [c for c, _, _ in row.tries()]
+        if not row.overloaded() and len(set(counts)) != len(counts):
+            raise TableError('%s: repeated count' % where)
+        cls.rows.setdefault(table.stem, []).append(row)
+        if cls not in table.classes:
+            table.classes.append(cls)
+
+    def check_kind(self, kind, where):
+        if kind in SCALARS or kind in VALUES or kind in ('func', 'opaque') or kind.startswith('enum:'):
+            return
+        m = re.fullmatch(r'vector<([\w.]+)>', kind)
+        name = m.group(1) if m else kind.rstrip('!')
+        if '.' in name and (name in self.classes_all or name in self.unbound):
+            if m and name in self.unbound:
+                raise TableError('%s: vector of an unbound type %s' % (where, name))
+            return
+        raise TableError('%s: unknown kind %r' % (where, kind))
+
+    def check_result(self, kind, where):
+        if kind in ('void', 'nil', 'bool', 'enum') or kind in SCALARS or kind in VALUES:
+            if kind in VALUES and VALUES[kind][2] is None:
+                raise TableError('%s: no pusher for %s' % (where, kind))
+            return
+        m = re.fullmatch(r'vector<([\w.]+)>', kind)
+        name = m.group(1) if m else kind
+        if name in self.classes_all or (not m and name in self.unbound):
+            return
+        raise TableError('%s: unknown result kind %r' % (where, kind))
+
+    def load(self, paths):
+        pending = []
+        for path in paths:
+            pending.extend(self.read(path))
+        # Class names are known only once every file is read (rows may name classes of
+        # modules whose tables come later).
+        self.classes_all = set(self.classes)
+        for table, block, part, line, where in pending:
+            self.parse_row(table, block, part, line, where)
+        for module in self.modules.values():
+            if not module.opener:
+                raise TableError('module %s: no table file gives its opener' % module.name)
+
+    # ---- output names ------------------------------------------------------------------
+
+    def files_of(self, table):
+        """Lists of classes per generated file of the table, and their names."""
+        groups, current, size = [], [], 0
+        for cls in table.classes:
+            n = len(cls.rows[table.stem])
+            if current and size + n > ROWS_PER_FILE:
+                groups.append(current)
+                current, size = [], 0
+            current.append(cls)
+            size += n
+        if current:
+            groups.append(current)
+        return [('lua_rook_%s_%d.cpp' % (table.stem, i + 1), g) for i, g in enumerate(groups)]
+
+    def outputs(self):
+        out = []
+        for module in self.modules.values():
+            out.append('lua_rook_%s_register.cpp' % module.name)
+        for table in self.tables:
+            out.extend(name for name, _ in self.files_of(table))
+        out.append('bindings_manifest.lua')
+        return out
+
+    # ---- C++ ---------------------------------------------------------------------------
+
+    def native(self, script):
+        return self.classes[script].native
+
+    def header_of(self, script, where):
+        cls = self.classes[script]
+        if not cls.header:
+            raise TableError('%s: class %s is used by a row but has no <header>' % (where, script))
+        return cls.header
+
+    def class_binding_symbol(self, table, cls):
+        return 'luab_binding_%s_%s' % (table.stem, c_ident(cls.script))
+
+    def type_cache(self, script):
+        return 'luab_type_%s' % c_ident(script)
+
+    def emit_file(self, table, classes):
+        body, headers, caches = [], [], []
+
+        def need_header(h):
+            if h and h not in headers:
+                headers.append(h)
+
+        def need_cache(script):
+            if script not in caches:
+                caches.append(script)
+
+        for cls in classes:
+            need_header(self.header_of(cls.script, cls.where))
+            for row in cls.rows[table.stem]:
+                body.extend(self.emit_row(row, need_header, need_cache))
+        for cls in classes:
+            body.extend(self.emit_class_binding(table, cls))
+        out = ['// Generated from %s by tools/bindgen/generate_bindings.py. Do not edit.' % os.path.basename(table.path),
+               '#include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"']
+        for h in table.includes + headers:
+            out.append('#include "%s"' % h)
+        out.append('')
+        out.append('namespace {')
+        out.append('')
+        for script in caches:
+            out.append('LuaTypeCache %s{"%s"};' % (self.type_cache(script), script))
+        out.append('')
+        out.extend(body)
+        return '\n'.join(out) + '\n'
+
+    def emit_class_binding(self, table, cls):
+        rows = cls.rows[table.stem]
+        o = ['const LuaClassRow %s_rows[] = {' % self.class_binding_symbol(table, cls)]
+        for row in rows:
+            o.append('    {"%s", %s},' % (row.name, row.binding()))
+        o.append('    {nullptr, nullptr},')
+        o.append('};')
+        o.append('')
+        o.append('} // namespace')
+        o.append('')
+        has_ctor = any(r.ctor for r in rows)
+        o.append('extern const LuaClassBinding %s = {%s_rows, &typeid(%s), %s};' % (
+            self.class_binding_symbol(table, cls), self.class_binding_symbol(table, cls), cls.native,
+            'luab_collector<%s>()' % cls.native if has_ctor else 'nullptr'))
         o.append('')
         o.append('namespace {')
         o.append('')
-        for cls in t['classes']:
-            # Only member rows of classes derived from rook::Ref check their object with a cache.
-            if not cls.get('nonref') and any(row[1] == 'method' for row in cls.get('rows', [])):
-                o.append('LuaSelfCache s_self_%s;' % cls['name'])
-        o.append('')
-        registrations = []
-        for cls in t['classes']:
-            rows = []
-            if 'ctor' in cls:
-                row = ['new', 'new', [cls['ctor']], 'void', 'constructor']
-                rows.append(self.emit_row(cls, row))
-            for row in cls.get('rows', []):
-                rows.append(self.emit_row(cls, row))
-            registrations.append((cls, rows))
-        for cls, rows in registrations:
-            o.append('int lua_register_%s_%s(lua_State* L)' % (t['module'], cls['name']))
-            o.append('{')
-            o.append('    static const LuaClassRow rows[] = {')
-            for row, binding in rows:
-                o.append('        {"%s", %s},' % (row, binding))
-            o.append('        {nullptr, nullptr},')
-            o.append('    };')
-            o.append('    luaconv_register_usertype(L, "%s.%s");' % (t['module'], cls['name']))
-            o.append('    luaconv_register_class(L, "%s", "%s.%s", "%s", rows, %d, &typeid(%s)%s);' % (
-                cls['name'], t['module'], cls['name'], cls.get('base', ''), len(rows), cls['native'],
-                ', ' + cls['collector'] if 'collector' in cls else ''))
-            o.append('    return 1;')
-            o.append('}')
-            o.append('')
-        o.append('} // namespace')
-        o.append('')
-        o.append('int %s(lua_State* L)' % t['opener'])
-        o.append('{')
-        o.append('    tolua_open(L);')
-        o.append('    tolua_module(L, nullptr, 0);')
-        o.append('    tolua_beginmodule(L, nullptr);')
-        o.append('    tolua_module(L, "%s", 0);' % t['module'])
-        o.append('    tolua_beginmodule(L, "%s");' % t['module'])
-        for cls, _ in registrations:
-            o.append('    lua_register_%s_%s(L);' % (t['module'], cls['name']))
-        o.append('    tolua_endmodule(L);')
-        o.append('    tolua_endmodule(L);')
-        o.append('    return 1;')
+        return o
+
+    def read_arg(self, kind, index, var, need_header, need_cache, where):
+        """(declaration, condition, expression passed on) for the argument at stack index."""
+        lo = index + 2
+        if kind in SCALARS:
+            ctype, reader, expr = SCALARS[kind]
+            return '%s %s{};' % (ctype, var), '%s(L, %d, &%s)' % (reader, lo, var), expr.format(v=var)
+        if kind.startswith('enum:'):
+            return ('int %s = 0;' % var, 'luaconv_read_int32(L, %d, &%s)' % (lo, var),
+                    'static_cast<%s>(%s)' % (kind[5:], var))
+        if kind in VALUES:
+            ctype, reader, _ = VALUES[kind]
+            need_header(VALUE_HEADERS.get(kind))
+            return '%s %s;' % (ctype, var), '%s(L, %d, &%s)' % (reader, lo, var), var
+        if kind == 'func':
+            return '', None, 'nullptr'
+        if kind == 'opaque':
+            return '', 'false', None
+        m = re.fullmatch(r'vector<([\w.]+)>', kind)
+        if m:
+            script = m.group(1)
+            need_header(self.header_of(script, where))
+            return ('rook::Vector<%s*> %s;' % (self.native(script), var),
+                    'luaconv_read_object_vector(L, %d, "%s", &%s)' % (lo, script, var), var)
+        nonnull = kind.endswith('!')
+        script = kind.rstrip('!')
+        if script in self.unbound:
+            return '', 'luab_nil(L, %d)' % lo if not nonnull else 'false', 'nullptr'
+        need_header(self.header_of(script, where))
+        need_cache(script)
+        return ('%s* %s = nullptr;' % (self.native(script), var),
+                'luab_object(L, %d, %s, &%s, %s)' % (lo, self.type_cache(script), var, 'true' if nonnull else 'false'),
+                var)
+
+    def push_result(self, row, call, need_header):
+        kind = row.result
+        if kind == 'void':
+            return ['%s;' % call, 'return luab_return_first(L);'] if call else ['return luab_return_first(L);']
+        if kind == 'nil':
+            return (['%s;' % call] if call else []) + ['lua_pushnil(L);', 'return 1;']
+        if kind == 'bool':
+            return ['lua_pushboolean(L, %s);' % call, 'return 1;']
+        if kind in NUMBER_RESULTS:
+            return ['lua_pushnumber(L, luab_to_number(%s));' % call, 'return 1;']
+        if kind in ('string',):
+            return ['luab_push_string(L, %s);' % call, 'return 1;']
+        if kind == 'cstr':
+            return ['luab_push_cstr(L, %s);' % call, 'return 1;']
+        if kind in VALUES:
+            need_header(VALUE_HEADERS.get(kind))
+            return ['%s(L, %s);' % (VALUES[kind][2], call), 'return 1;']
+        m = re.fullmatch(r'vector<([\w.]+)>', kind)
+        if m:
+            need_header(self.header_of(m.group(1), row.where))
+            return ['luaconv_push_ref_vector(L, %s);' % call, 'return 1;']
+        if kind in self.unbound:
+            return ['luab_push_unbound(L, "%s", %s);' % (kind, call), 'return 1;']
+        need_header(self.header_of(kind, row.where))
+        return ['luab_push(L, "%s", %s);' % (kind, call), 'return 1;']
+
+    def call_expr(self, row, call, args):
+        cls = row.cls
+        if call and call.startswith('{'):
+            expr = call[1:-1].strip()
+            if not expr:
+                return ''
+            expr = expr.replace('$self', 'self').replace('$class', cls.native)
+            for i in range(len(args), 0, -1):
+                expr = expr.replace('$%d' % i, args[i - 1])
+            return expr
+        op = call or row.op
+        if row.static:
+            return '%s::%s(%s)' % (cls.native, op, ', '.join(args))
+        return 'self->%s(%s)' % (op, ', '.join(args))
+
+    def emit_row(self, row, need_header, need_cache):
+        cls = row.cls
+        binding = row.binding()
+        o = ['int %s(lua_State* L)' % binding, '{', '    const int argc = lua_gettop(L) - 1;']
+        tries = row.tries()
+        counts = sorted(set(c for c, _, _ in tries))
+        wrong = 'return luab_wrong_count(L, %s, "%s", argc, %d);' % (row.error_kind(), row.message(), row.expected())
+        if counts == list(range(counts[0], counts[-1] + 1)):
+            if len(counts) == 1:
+                cond = 'argc != %d' % counts[0]
+            else:
+                cond = 'argc < %d || argc > %d' % (counts[0], counts[-1])
+        else:
+            cond = ' && '.join('argc != %d' % c for c in counts)
+        o.append('    if (%s)' % cond)
+        o.append('        ' + wrong)
+        if not row.static and not row.ctor:
+            need_cache(cls.script)
+            o.append('    [[maybe_unused]] auto* self = luab_self<%s>(L, %s, "%s");' % (cls.native, self.type_cache(cls.script), binding))
+        overloaded = row.overloaded()
+        single = len(tries) == 1
+        for count, kinds, call in tries:
+            ind = '    ' if single else '        '
+            if not single:
+                o.append('    if (argc == %d) {' % count)
+            decls, conds, args = [], [], []
+            never = False
+            for i, k in enumerate(kinds):
+                decl, cond, expr = self.read_arg(k, i, 'a%d' % i, need_header, need_cache, row.where)
+                if cond == 'false':
+                    # A parameter without a script form: the readable arguments before it
+                    # are read, then the signature fails.
+                    never = True
+                    break
+                if decl:
+                    decls.append(decl)
+                if cond:
+                    conds.append(cond)
+                args.append(expr)
+            for d in decls:
+                o.append(ind + d)
+            if never:
+                for c in conds:
+                    o.append(ind + '(void)%s;' % c)
+                if not overloaded:
+                    o.append(ind + 'return luab_invalid_arguments(L, "%s");' % binding)
+                if not single:
+                    o.append('    }')
+                continue
+            if conds:
+                if overloaded:
+                    o.append(ind + 'if (%s) {' % ('\n' + ind + '    && ').join(conds))
+                else:
+                    o.append(ind + 'bool ok = %s;' % conds[0])
+                    for c in conds[1:]:
+                        o.append(ind + 'ok &= %s;' % c)
+                    o.append(ind + 'if (!ok)')
+                    o.append(ind + '    return luab_invalid_arguments(L, "%s");' % binding)
+                    o.append(ind + '{')
+            else:
+                o.append(ind + '{')
+            if row.ctor:
+                o.append(ind + '    auto* object = new %s(%s);' % (cls.native, ', '.join(args)))
+                o.append(ind + '    luab_push_new(L, "%s", object);' % cls.script)
+                o.append(ind + '    return 1;')
+            else:
+                for line in self.push_result(row, self.call_expr(row, call, args), need_header):
+                    o.append(ind + '    ' + line)
+            o.append(ind + '}')
+            if not single:
+                o.append('    }')
+        if not single:
+            o.append('    ' + wrong)
         o.append('}')
         o.append('')
-        return '\n'.join(o)
+        return o
+
+    def emit_register(self, module):
+        out = ['// Generated from the %s binding tables by tools/bindgen/generate_bindings.py. Do not edit.' % module.name,
+               '#include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"', '']
+        lists = []
+        for cls in module.classes:
+            symbols = [self.class_binding_symbol(t, cls) for t in self.tables if t.stem in cls.rows]
+            for s in symbols:
+                out.append('extern const LuaClassBinding %s;' % s)
+            if symbols:
+                lists.append((cls, 'luab_bindings_%s' % c_ident(cls.script), symbols))
+        out.append('')
+        out.append('namespace {')
+        out.append('')
+        for cls, name, symbols in lists:
+            out.append('const LuaClassBinding* const %s[] = {%s, nullptr};' % (name, ', '.join('&' + s for s in symbols)))
+        listed = {cls.script: name for cls, name, _ in lists}
+        out.append('')
+        out.append('const LuaClassRegistration luab_classes_%s[] = {' % c_ident(module.name))
+        for cls in module.classes:
+            out.append('    {"%s", "%s", "%s", "%s", %s},' % (cls.short, cls.script, cls.base, mangled(cls.native),
+                                                          listed.get(cls.script, 'nullptr')))
+        out.append('};')
+        out.append('')
+        out.append('} // namespace')
+        out.append('')
+        out.append('int %s(lua_State* L)' % module.opener)
+        out.append('{')
+        out.append('    return luaconv_open_module(L, "%s", luab_classes_%s, sizeof(luab_classes_%s) / sizeof(luab_classes_%s[0]));'
+                   % (module.table, c_ident(module.name), c_ident(module.name), c_ident(module.name)))
+        out.append('}')
+        return '\n'.join(out) + '\n'
+
+    # ---- manifest ----------------------------------------------------------------------
+
+    def emit_manifest(self):
+        def q(s):
+            return '"%s"' % s.replace('\\', '\\\\').replace('"', '\\"')
+
+        o = ['-- Generated by tools/bindgen/generate_bindings.py: every registered class and bound row.',
+             '-- class: {script, short, base, rows}; row: {name, kind, counts, expected, message, binding, format}',
+             'return {']
+        for module in self.modules.values():
+            o.append('  {module = %s, table = %s, classes = {' % (q(module.name), q(module.table)))
+            for cls in module.classes:
+                rows = [r for t in self.tables for r in cls.rows.get(t.stem, [])]
+                o.append('    {script = %s, short = %s, base = %s, rows = {' % (q(cls.script), q(cls.short), q(cls.base)))
+                for r in rows:
+                    kind = 'new' if r.ctor else ('static' if r.static else 'method')
+                    counts = sorted(set(c for c, _, _ in r.tries()))
+                    o.append('      {name = %s, kind = %s, counts = {%s}, expected = %d, message = %s, binding = %s, overloaded = %s},' % (
+                        q(r.name), q(kind), ', '.join(map(str, counts)), r.expected(), q(r.message()), q(r.binding()),
+                        'true' if r.overloaded() else 'false'))
+                o.append('    }},')
+            o.append('  }},')
+        o.append('}')
+        return '\n'.join(o) + '\n'
+
+    def generate(self):
+        files = {}
+        for module in self.modules.values():
+            files['lua_rook_%s_register.cpp' % module.name] = self.emit_register(module)
+        for table in self.tables:
+            for name, classes in self.files_of(table):
+                files[name] = self.emit_file(table, classes) + '} // namespace\n'
+        files['bindings_manifest.lua'] = self.emit_manifest()
+        return files
 
 
-def main():
-    table_path, out_path = sys.argv[1], sys.argv[2]
-    with open(table_path) as f:
-        table = ast.literal_eval(f.read())
-    table['source'] = table_path.split('/')[-1]
-    text = Gen(table).generate()
+def write_if_changed(path, text):
     try:
-        with open(out_path) as f:
+        with open(path) as f:
             if f.read() == text:
                 return
     except OSError:
         pass
-    with open(out_path, 'w') as f:
+    with open(path, 'w') as f:
         f.write(text)
 
 
+def main(argv):
+    if len(argv) >= 2 and argv[0] == '--list':
+        mode, tables, out_dir = 'list', argv[1:], None
+    elif len(argv) >= 3 and argv[0] == '--out':
+        mode, out_dir, tables = 'write', argv[1], argv[2:]
+    else:
+        sys.stderr.write(__doc__.split('===')[0])
+        return 2
+    b = Bindings()
+    try:
+        b.load(tables)
+        if mode == 'list':
+            print(';'.join(b.outputs()))
+            return 0
+        files = b.generate()
+    except TableError as e:
+        sys.stderr.write('generate_bindings: %s\n' % e)
+        return 1
+    os.makedirs(out_dir, exist_ok=True)
+    for name, text in files.items():
+        write_if_changed(os.path.join(out_dir, name), text)
+    return 0
+
+
 if __name__ == '__main__':
-    main()
+    sys.exit(main(sys.argv[1:]))

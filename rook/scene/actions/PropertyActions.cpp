@@ -141,6 +141,11 @@ RotateBy* RotateBy::create(float duration, const Vec3& deltaAngle3D)
     return createAutoreleased<RotateBy>([&](RotateBy* a) { return a->initWithDuration(duration, deltaAngle3D); });
 }
 
+bool RotateBy::initWithDuration(float duration, float deltaAngle)
+{
+    return initWithDuration(duration, deltaAngle, deltaAngle);
+}
+
 bool RotateBy::initWithDuration(float duration, float deltaAngleZ_X, float deltaAngleZ_Y)
 {
     ActionInterval::initWithDuration(duration);

@@ -51,6 +51,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
+    bool initWithDuration(float duration, float deltaAngle);
     bool initWithDuration(float duration, float deltaAngleZ_X, float deltaAngleZ_Y);
     bool initWithDuration(float duration, const Vec3& deltaAngle3D);
 

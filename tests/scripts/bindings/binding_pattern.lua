@@ -9,11 +9,13 @@ expect.eq(node:setName(12):getName(), "12", "number as a name")
 node:setVisible(nil)
 expect.eq(node:isVisible(), false, "nil reads as false")
 node:setVisible(true)
-node:setUserObject(rk.Node:create())
+local owned = rk.Node:create()
+node:setUserObject(owned)
+expect.eq(owned:getReferenceCount(), 2, "the user object is retained")
 node:setUserObject(nil)
-expect.eq(node:getUserObject(), nil, "nil object argument")
+expect.eq(owned:getReferenceCount(), 1, "nil clears the user object")
 expect.eq(node:setOnExitCallback(function() end), node, "callables are counted, not read")
-expect.eq(tolua.type(rk.Sequence:createWithTwoActions(rk.DelayTime:create(1), rk.DelayTime:create(1))), "rk.Sequence")
+expect.eq(tolua.type(rk.Sequence:create(rk.DelayTime:create(1), rk.DelayTime:create(1))), "rk.Sequence")
 
 local static = rk.Node.create   -- called with the point: the class table is missing
 local sprite = rk.Sprite:create()
@@ -27,7 +29,8 @@ local cases = {
     {function() node:setPosition("a", "b") end, "rk.Node:setPosition has wrong number of arguments: 2, was expecting 1 \n"},
     {function() static() end, "rk.Node:create has wrong number of arguments: -1, was expecting 0\n "},
     {function() rk.MoveTo:create(1, 2) end, "rk.MoveTo:create has wrong number of arguments: 2, was expecting 2"},
-    {function() rk.Touch.getId(node, 1) end, "invalid 'cobj' in function 'lua_rook_Touch_getID'"},
+    {function() rk.Touch.getId(node) end, "invalid 'cobj' in function 'lua_rook_Touch_getID'"},
+    {function() rk.Touch.getId(node, 1) end, "rk.Touch:getID has wrong number of arguments: 1, was expecting 0 \n"},
     {function() rk.Node.setTag(5, 1) end, "invalid 'cobj' in function 'lua_rook_Node_setTag'"},
     {function() rk.Node.setTag(nil, 1) end, "invalid 'cobj' in function 'lua_rook_Node_setTag'"},
     {function() rk.Sprite.setSpriteFrame(node, nil) end, "invalid 'cobj' in function 'lua_rook_Sprite_setSpriteFrame'"},

@@ -174,12 +174,13 @@ void luaconv_push_nonref_object(lua_State* L, const char* type, void* object, co
 // Whether the object's class is registered (so that it can be pushed as itself).
 bool luaconv_is_registered_object(rook::Ref* object);
 
-template <class T>
-void luaconv_push_ref_vector(lua_State* L, const rook::Vector<T>& values)
+// An array of the objects of a container of engine object pointers (rook::Vector, std::vector).
+template <class Container>
+void luaconv_push_ref_vector(lua_State* L, const Container& values)
 {
     lua_newtable(L);
     int index = 1;
-    for (T element : values) {
+    for (auto element : values) {
         auto* object = static_cast<rook::Ref*>(element);
         if (!object || !luaconv_is_registered_object(object))
             continue;

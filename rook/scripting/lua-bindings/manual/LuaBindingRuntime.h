@@ -1,6 +1,13 @@
-// What generated bindings use: the object check of argument 1, the failure reports, the value
-// conversions and the class registration helpers.
+// What generated bindings use: the checked read of the object in argument 1 and of object
+// arguments, fast readers, the failure reports, result pushes and the class registration.
+//
+// Object checks remember, per script type, the last few metatables they accepted (a class or
+// one derived from it), so that a repeated call compares a pointer instead of walking the
+// binding runtime's type tables.
 #pragma once
+
+#include <type_traits>
+#include <typeinfo>
 
 #include "rook/foundation/Ref.h"
 #include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -11,35 +18,199 @@ extern "C" {
 #include "lauxlib.h"
 }
 
-// Remembers the last metatable accepted as a class (or a class derived from it) in the
-// current script state, so that repeated calls skip the full type test.
-struct LuaSelfCache {
-    unsigned int generation = 0;
-    const void* metatable = nullptr;
-};
-
-// Bumped whenever a script state opens, so caches filled in an older state are ignored.
+// Bumped whenever a script state opens, so that type caches filled in an older state are
+// ignored.
 extern unsigned int luaconv_state_generation;
 
-// The object in argument 1 when it is an object of `type` (or derived) that is still alive
-// (a table holding one in ".c_instance" is replaced by it); otherwise raises
-// "invalid 'cobj' in function '<binding>'" and does not return.
-rook::Ref* luaconv_self_ref(lua_State* L, const char* type, LuaSelfCache& cache, const char* binding);
-
-template <class T>
-inline T* luaconv_self(lua_State* L, const char* type, LuaSelfCache& cache, const char* binding)
-{
-    // The fast path: a live userdata whose metatable was accepted before.
-    if (auto** block = static_cast<void**>(lua_touserdata(L, 1))) {
-        if (*block && lua_getmetatable(L, 1)) {
-            const void* mt = lua_topointer(L, -1);
-            lua_pop(L, 1);
-            if (mt == cache.metatable && cache.generation == luaconv_state_generation)
-                return static_cast<T*>(static_cast<rook::Ref*>(*block));
-        }
+// The metatables accepted for one script type in the current script state.
+struct LuaTypeCache {
+    explicit LuaTypeCache(const char* scriptType) : type(scriptType) {}
+    bool accepts(const void* metatable) const
+    {
+        return generation == luaconv_state_generation &&
+               (metatable == accepted[0] || metatable == accepted[1] || metatable == accepted[2] ||
+                metatable == accepted[3]);
     }
-    return static_cast<T*>(luaconv_self_ref(L, type, cache, binding));
+    void remember(const void* metatable);
+
+    const char* type;
+    unsigned int generation = 0;
+    const void* accepted[4] = {};
+    unsigned int next = 0;
+};
+
+// The wrong-count message forms: instance methods and constructors, static methods with one
+// signature, overloaded static methods.
+enum LuaWrongCountForm { LUAB_METHOD, LUAB_STATIC, LUAB_STATIC_OVERLOADED };
+
+// Raises "<message> has wrong number of arguments: <argc>, was expecting <expected>" in the
+// form's layout. Does not return.
+int luab_wrong_count(lua_State* L, LuaWrongCountForm form, const char* message, int argc, int expected);
+// Raises "invalid arguments in function '<binding>'". Does not return.
+int luab_invalid_arguments(lua_State* L, const char* binding);
+
+// The object carried by argument 1 when it is a live object of the type (or derived; a table
+// whose ".c_instance" holds one is replaced by it); otherwise raises
+// "invalid 'cobj' in function '<binding>'".
+void* luab_self_slow(lua_State* L, LuaTypeCache& type, const char* binding);
+// Reads an object argument: nil (and an object already destroyed) reads as null unless
+// `nonnull`; a value of another type does not convert.
+bool luab_read_object(lua_State* L, int lo, LuaTypeCache& type, void** out, bool nonnull);
+
+// Script values hold engine objects as their root class pointer, other bound classes as
+// themselves.
+template <class T>
+inline T* luab_cast(void* object)
+{
+    if constexpr (std::is_base_of_v<rook::Ref, T>)
+        return static_cast<T*>(static_cast<rook::Ref*>(object));
+    else
+        return static_cast<T*>(object);
 }
 
-// Raises "invalid arguments in function '<binding>'".
-int luaconv_invalid_arguments(lua_State* L, const char* binding);
+template <class T>
+inline T* luab_self(lua_State* L, LuaTypeCache& type, const char* binding)
+{
+    auto** block = static_cast<void**>(lua_touserdata(L, 1));
+    if (block && *block && lua_getmetatable(L, 1)) {
+        // The metatable may stay on the stack above the arguments: a result is pushed above it,
+        // and a method without a result cuts the stack back to argument 1.
+        if (type.accepts(lua_topointer(L, -1)))
+            return luab_cast<T>(*block);
+        lua_settop(L, -2);
+    }
+    return luab_cast<T>(luab_self_slow(L, type, binding));
+}
+
+template <class T>
+inline bool luab_object(lua_State* L, int lo, LuaTypeCache& type, T** out, bool nonnull)
+{
+    void* object = nullptr;
+    if (!luab_read_object(L, lo, type, &object, nonnull))
+        return false;
+    *out = object ? luab_cast<T>(object) : nullptr;
+    return true;
+}
+
+// A number (or a string that converts to one).
+inline bool luab_number(lua_State* L, int lo, double* out)
+{
+    const lua_Number n = lua_tonumber(L, lo);
+    if (n == 0 && !lua_isnumber(L, lo))
+        return false;
+    *out = n;
+    return true;
+}
+
+// Only nil converts (the argument kinds that name a type no module registers).
+inline bool luab_nil(lua_State* L, int lo) { return lua_isnil(L, lo); }
+
+// A number result; enumerations by their value.
+template <class T>
+inline lua_Number luab_to_number(T value)
+{
+    if constexpr (std::is_enum_v<T>)
+        return static_cast<lua_Number>(static_cast<std::underlying_type_t<T>>(value));
+    else
+        return static_cast<lua_Number>(value);
+}
+
+// A method without a result answers its first argument: the object, or the class table.
+inline int luab_return_first(lua_State* L)
+{
+    lua_settop(L, 1);
+    return 1;
+}
+
+inline void luab_push_string(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
+
+inline void luab_push_cstr(lua_State* L, const char* text)
+{
+    if (text)
+        lua_pushstring(L, text);
+    else
+        lua_pushnil(L);
+}
+
+// An object result: its one script value typed by its most derived registered class (engine
+// objects), or a plain value of its registered class (other bound classes); nil for null.
+template <class T>
+inline void luab_push(lua_State* L, const char* type, T* object)
+{
+    using Plain = std::remove_const_t<T>;
+    auto* plain = const_cast<Plain*>(object);
+    if constexpr (std::is_base_of_v<rook::Ref, Plain>) {
+        luaconv_push_object(L, type, plain);
+    } else if constexpr (std::is_polymorphic_v<Plain>) {
+        luaconv_push_nonref_object(L, type, plain, plain ? typeid(*plain) : typeid(Plain));
+    } else {
+        luaconv_push_nonref_object(L, type, plain, typeid(Plain));
+    }
+}
+
+inline void luab_push(lua_State* L, const char*, std::nullptr_t) { lua_pushnil(L); }
+
+// An object of a script type that the core does not register: a plain value of that type when
+// some module registers it, otherwise nil.
+void luab_push_unbound_pointer(lua_State* L, const char* type, const void* object);
+template <class T>
+inline void luab_push_unbound(lua_State* L, const char* type, T* object)
+{
+    luab_push_unbound_pointer(L, type, object);
+}
+
+// A constructed object: engine objects go into the autorelease pool and reach the script as
+// their one script value; other classes are owned by the script value, which deletes them when
+// it is collected.
+template <class T>
+inline void luab_push_new(lua_State* L, const char* type, T* object)
+{
+    if constexpr (std::is_base_of_v<rook::Ref, T>) {
+        object->autorelease();
+        luaconv_push_object(L, type, object);
+    } else {
+        tolua_pushusertype(L, object, type);
+        tolua_register_gc(L, lua_gettop(L));
+    }
+}
+
+template <class T>
+int luab_delete(lua_State* L)
+{
+    delete static_cast<T*>(tolua_tousertype(L, 1, nullptr));
+    return 0;
+}
+
+// The collector of a class whose script values can own their object.
+template <class T>
+constexpr lua_CFunction luab_collector()
+{
+    if constexpr (std::is_base_of_v<rook::Ref, T>)
+        return nullptr;
+    else
+        return &luab_delete<T>;
+}
+
+// What one generated file binds of a class: its rows (ending with a null name), its C++ type
+// and, for classes not derived from rook::Ref that scripts can construct, the collector.
+struct LuaClassBinding {
+    const LuaClassRow* rows;
+    const std::type_info* native;
+    lua_CFunction collector;
+};
+
+// One class of a module, in registration order: short name, script type name, base script
+// type name ("" for none), mangled C++ type name, and its bindings (null-terminated; may be
+// null for a class registered without rows).
+struct LuaClassRegistration {
+    const char* shortName;
+    const char* scriptName;
+    const char* baseName;
+    const char* nativeName;
+    const LuaClassBinding* const* bindings;
+};
+
+// Opens the binding runtime, declares (or reuses) the module table `table` in the global
+// table and registers the classes in order: user types, class tables with their rows, and
+// both name maps. Returns 1.
+int luaconv_open_module(lua_State* L, const char* table, const LuaClassRegistration* classes, size_t count);

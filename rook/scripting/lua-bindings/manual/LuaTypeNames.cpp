@@ -17,7 +17,12 @@ const char* luaconv_registered_type_name(void* object, const char* defaultName)
 
 void luaconv_register_type_names(const std::type_info& native, const char* shortName, const char* scriptName)
 {
-    luaconv_native_type_map[native.name()] = scriptName;
+    luaconv_register_type_names(native.name(), shortName, scriptName);
+}
+
+void luaconv_register_type_names(const char* nativeName, const char* shortName, const char* scriptName)
+{
+    luaconv_native_type_map[nativeName] = scriptName;
     if (shortName && *shortName)
         luaconv_short_name_map[shortName] = scriptName;
 }

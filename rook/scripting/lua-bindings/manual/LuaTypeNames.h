@@ -18,8 +18,9 @@ extern std::unordered_map<std::string, std::string> luaconv_short_name_map;
 // class derived from rook::Ref), or `defaultName`.
 const char* luaconv_registered_type_name(void* object, const char* defaultName);
 
-// Enters a class in both maps.
+// Enters a class in both maps (by its type information, or by its mangled type name).
 void luaconv_register_type_names(const std::type_info& native, const char* shortName, const char* scriptName);
+void luaconv_register_type_names(const char* nativeName, const char* shortName, const char* scriptName);
 
 // One row of a class table.
 struct LuaClassRow {
