@@ -1,8 +1,125 @@
 // Scripts driving the engine through the generated bindings.
+#include <typeinfo>
+
+#include "rook/foundation/AsyncTaskPool.h"
+#include "rook/foundation/Console.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventCustom.h"
+#include "rook/platform-ios/GLViewImpl.h"
+#include "rook/scene/AutoPolygon.h"
+#include "rook/scene/ClippingNode.h"
+#include "rook/scene/LayerColor.h"
+#include "rook/scene/PolygonInfo.h"
+#include "rook/scene/actions/ActionEase.h"
+#include "rook/scene/actions/ActionInstant.h"
+#include "rook/scene/actions/grid/TiledGridActions.h"
+#include "rook/scene/menu/MenuItemImage.h"
+#include "rook/scene/transitions/TransitionMoves.h"
+#include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "tests/scripting/ScriptFixture.h"
+
+extern "C" {
+#include "lua.h"
+}
 
 using rooktest::ScriptFixture;
 
 TEST_F(ScriptFixture, SceneWithMovingFadingSprite) { EXPECT_SCRIPT_OK(runScript("bindings/scene_actions.lua")); }
 
 TEST_F(ScriptFixture, BindingPatternResultsAndErrors) { EXPECT_SCRIPT_OK(runScript("bindings/binding_pattern.lua")); }
+
+TEST_F(ScriptFixture, EveryTableRowIsBoundWithItsCountText) { EXPECT_SCRIPT_OK(runScript("bindings/bound_rows.lua")); }
+
+TEST_F(ScriptFixture, RootConsoleTextureTouchEventAndComponentRows)
+{
+    EXPECT_SCRIPT_OK(runScript("bindings/core_classes.lua"));
+}
+
+TEST_F(ScriptFixture, NodeRows) { EXPECT_SCRIPT_OK(runScript("bindings/node_rows.lua")); }
+
+TEST_F(ScriptFixture, SceneViewAndDirectorRows) { EXPECT_SCRIPT_OK(runScript("bindings/director_scene.lua")); }
+
+TEST_F(ScriptFixture, SchedulerTimerAndTaskPoolRows) { EXPECT_SCRIPT_OK(runScript("bindings/scheduler_pool.lua")); }
+
+TEST_F(ScriptFixture, ActionRows) { EXPECT_SCRIPT_OK(runScript("bindings/actions.lua")); }
+
+TEST_F(ScriptFixture, ImageProgramStatePolygonFrameAndAnimationRows)
+{
+    EXPECT_SCRIPT_OK(runScript("bindings/images_frames.lua"));
+}
+
+// Registration enters every class in both name maps; classes registered without rows are found
+// by the mangled name of their C++ class, the same one their type information gives.
+TEST_F(ScriptFixture, RegisteredClassesMapTheirNativeTypes)
+{
+    struct Case {
+        const std::type_info& native;
+        const char* script;
+    } cases[] = {
+        {typeid(rook::Node), "rk.Node"},
+        {typeid(rook::Director), "rk.Director"},
+        {typeid(rook::AsyncTaskPool), "rk.AsyncTaskPool"},
+        {typeid(rook::PolygonInfo), "rk.PolygonInfo"},
+        {typeid(rook::AutoPolygon), "rk.AutoPolygon"},
+        {typeid(rook::Hide), "rk.Hide"},
+        {typeid(rook::EaseSineIn), "rk.EaseSineIn"},
+        {typeid(rook::LayerColor), "rk.LayerColor"},
+        {typeid(rook::MenuItemImage), "rk.MenuItemImage"},
+        {typeid(rook::ClippingNode), "rk.ClippingNode"},
+        {typeid(rook::GLViewImpl), "rk.GLViewImpl"},
+        {typeid(rook::TransitionMoveInL), "rk.TransitionMoveInL"},
+        {typeid(rook::ShatteredTiles3D), "rk.ShatteredTiles3D"},
+        {typeid(rook::EventCustom), "rk.EventCustom"},
+    };
+    for (const Case& c : cases) {
+        auto it = luaconv_native_type_map.find(c.native.name());
+        ASSERT_NE(it, luaconv_native_type_map.end()) << c.script;
+        EXPECT_EQ(it->second, c.script);
+    }
+    EXPECT_EQ(luaconv_native_type_map.size(), 269u);
+    EXPECT_EQ(luaconv_short_name_map["Node"], "rk.Node");
+    EXPECT_EQ(luaconv_short_name_map["ShatteredTiles3D"], "rk.ShatteredTiles3D");
+    // A bound class whose C++ type information disagreed with its table would be logged.
+    EXPECT_FALSE(log->contains("binding tables:"));
+}
+
+TEST_F(ScriptFixture, ConsoleSeparatorKeepsTheLowByte)
+{
+    rook::Console* console = rook::Director::getInstance()->getConsole();
+    ASSERT_NE(console, nullptr);
+    EXPECT_SCRIPT_OK(runString("rk.Director:getInstance():getConsole():setCommandSeparator(60)"));
+    EXPECT_EQ(console->getCommandSeparator(), '<');
+    EXPECT_SCRIPT_OK(runString("rk.Director:getInstance():getConsole():setCommandSeparator(315)"));
+    EXPECT_EQ(console->getCommandSeparator(), ';');
+}
+
+namespace {
+// A node class that no binding registers.
+class BindingsTestUnregisteredNode : public rook::Node {
+public:
+    static BindingsTestUnregisteredNode* create()
+    {
+        auto* node = new BindingsTestUnregisteredNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+};
+} // namespace
+
+// Children of unregistered classes are left out of arrays; a single result of such a class is
+// typed by the declared name.
+TEST_F(ScriptFixture, UnregisteredClassesInResults)
+{
+    rook::Node* parent = rook::Node::create();
+    parent->addChild(BindingsTestUnregisteredNode::create(), 0, 3);
+    stack->pushObject(parent, "rk.Node");
+    lua_setglobal(L(), "parent");
+    EXPECT_SCRIPT_OK(runString(R"(
+        local expect = require "expect"
+        expect.eq(#parent:getChildren(), 0, "children")
+        expect.eq(parent:getChildrenCount(), 1, "count")
+        expect.eq(tolua.type(parent:getChildByTag(3)), "rk.Node", "typed by the declared class")
+    )"));
+}
