@@ -1,9 +1,12 @@
 // Cost of one call of a bound method from scripts: Node:setPosition(x, y) through the
 // generated binding, the same call through a hand-written Lua C API function, and through
-// LuaJIT's FFI. Prints nanoseconds per call for each (10 million calls each).
+// LuaJIT's FFI. 10 million calls of each, in rounds that alternate between the cases so that
+// a busy machine slows them alike; prints nanoseconds per call for each (best and median round).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/scene/Node.h"
@@ -71,7 +74,8 @@ int main()
     lua_pushlightuserdata(L, node);
     lua_setglobal(L, "node_address");
 
-    const int calls = 10000000;
+    const int rounds = 5;
+    const int callsPerRound = 2000000;
     struct Case {
         const char* name;
         const char* code;
@@ -90,16 +94,21 @@ int main()
          "local set, p = ffi.C.rook_bench_set_position, ffi.cast('void*', node_address) "
          "for i = 1, n do set(p, i, 2) end"},
     };
-    double results[5] = {};
-    int index = 0;
-    for (const auto& c : cases) {
-        benchRun(engine, c.code, calls / 10); // warm-up
-        results[index] = benchRun(engine, c.code, calls);
-        std::printf("%-45s %8.2f ns per call\n", c.name, results[index]);
-        ++index;
+    const int caseCount = static_cast<int>(sizeof(cases) / sizeof(cases[0]));
+    std::vector<std::vector<double>> times(caseCount);
+    for (const auto& c : cases)
+        benchRun(engine, c.code, callsPerRound / 10); // warm-up
+    for (int round = 0; round < rounds; ++round)
+        for (int i = 0; i < caseCount; ++i)
+            times[i].push_back(benchRun(engine, cases[i].code, callsPerRound));
+    double best[8] = {};
+    for (int i = 0; i < caseCount; ++i) {
+        std::sort(times[i].begin(), times[i].end());
+        best[i] = times[i].front();
+        std::printf("%-45s %8.2f ns per call (median round %.2f)\n", cases[i].name, best[i], times[i][rounds / 2]);
     }
-    std::printf("bound / raw (method form): %.2f   bound / raw (local function): %.2f\n", results[0] / results[1],
-                results[2] / results[3]);
+    std::printf("bound / raw (method form): %.2f   bound / raw (local function): %.2f\n", best[0] / best[1],
+                best[2] / best[3]);
     std::printf("last position x = %.0f\n", node->getPosition().x);
     node->release();
     rook::ScriptEngineManager::destroyInstance();

@@ -96,8 +96,6 @@ int fixtureLogClear(lua_State*)
     return 0;
 }
 
-int fixtureFrame(lua_State* L);
-
 int fixtureRecordError(lua_State* L)
 {
     const char* message = lua_tostring(L, 1);

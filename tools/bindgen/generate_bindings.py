@@ -1,34 +1,56 @@
 #!/usr/bin/env python3
 """Writes the generated script bindings from the binding tables.
 
-usage: generate_bindings.py --list TABLE...          prints the files it would write
-       generate_bindings.py --out DIR TABLE...       writes them (unchanged files are left alone)
+usage: generate_bindings.py [--only MODULE,...] --list TABLE...     prints the files it would write
+       generate_bindings.py [--only MODULE,...] --out DIR TABLE...  writes them (unchanged files
+                                                                    are left alone)
 
-Every table file (rook/scripting/lua-bindings/tables/*.bind) belongs to one binding module.
-All tables are read together: a module may be spread over several table files (one per group
-of classes, so that several people can add rows at once), and a table may name classes that
-other modules register (as bases, arguments or results).
+The build (rook/scripting/CMakeLists.txt) runs it on every rook/scripting/lua-bindings/tables/
+*.bind file: a new table file is picked up by itself, and editing a table reconfigures (the
+list of generated files follows the tables). All tables are read together: a module may be
+spread over several table files (one per group of classes, so that several people can add rows
+at once without touching the same file), and rows may name classes of any module. --only
+writes the files of some modules while reading the others for their classes.
 
-Output, per module: one registration file lua_rook_<module>_register.cpp holding the module
-opener, and per table file one or more lua_rook_<table>_<n>.cpp files holding the bindings
-(classes are packed into files of at most about ROWS_PER_FILE rows, a class never split), and
-bindings_manifest.lua, the description of every bound row that the script tests read.
+Output, per module: lua_rook_<module>_register.cpp with the module opener (a table of the
+classes in registration order, registered by luaconv_open_module); per table file the bindings
+in lua_rook_<table>_<n>.cpp (classes packed into files of about ROWS_PER_FILE rows, a class
+never split, so that files compile in parallel and an edit recompiles one or two of them);
+and bindings_manifest.lua, the description of every class and row that the script tests check
+the bindings against (tests/scripts/bindings/bound_rows.lua).
 
 === Table format ==========================================================================
 
 Line oriented; '#' starts a comment; blank lines are ignored; a line ending in '\\' continues
-on the next one.
+on the next one. A small module, start to end:
+
+    module ui opener=lua_rook_openUiModule table=rkui
+    namespace rook::ui
+    part ui
+    class Widget : rk.ProtectedNode <rook/widgets/Widget.h>
+    class Button : Widget <rook/widgets/Button.h>
+
+    [Widget]
+    new()
+    setEnabled(bool)
+    isEnabled() -> bool
+    addChild(rk.Node!) | (rk.Node!, int) | (rk.Node!, int, string)
+    static create() -> rkui.Widget
+
+    [Button]
+    static create() | (string, string?, string?, int?) -> rkui.Button
 
 Directives (each on its own line):
 
   module NAME [opener=FUNCTION] [table=SCRIPTTABLE]
       First line of every table file. NAME groups table files into one module; exactly one
-      file of the module gives opener= (the C function that opens the module: it declares the
-      script table, "rk" by default, and registers the module's classes) and holds the
-      module's "class" lines. The other files of the module only add rows.
+      file of the module gives opener= (the C function that opens the module: it declares
+      the script table, "rk" by default, or reuses it, and registers the module's classes)
+      and holds the module's "class" lines. The other files of the module only add rows.
+      Declare the opener in a header of your own and call it where modules are opened.
   namespace NAME        C++ namespace of the classes declared after it ("rook" at first).
-  part NAME             binding-name part of the row blocks after it: "lua_rook_NAME_Class_op"
-                        ("part -" for none, which is the default).
+  part NAME             binding-name part of the rows after it: "lua_rook_NAME_Class_op"
+                        ("part -" for none, the default).
   include PATH          an extra header for the bindings of this file (class headers are
                         included by themselves, see "class").
 
@@ -36,14 +58,15 @@ Class registration, in registration order (bases before the classes derived from
 
   class SHORT [: BASE] [= NATIVE] [<HEADER>]
       Registers the script type TABLE.SHORT with the base BASE (a short name of the same
-      module, a full script type name such as "rk.Node", or nothing for a class without a
-      base). NATIVE is the C++ class (default NAMESPACE::SHORT); HEADER declares it and is
-      needed as soon as any row binds, takes or returns the class. A class without rows is
-      still registered (entered in the name maps by its mangled C++ name), so that objects of
-      it reach scripts as themselves.
+      module, a full script type name such as "rk.Node" for another module's class, or
+      nothing for a class registered without a base). NATIVE is the C++ class (default
+      NAMESPACE::SHORT); HEADER declares it, and is needed as soon as a row binds, takes or
+      returns the class. A class without rows is still registered (entered in the name maps
+      by the mangled name of its C++ class), so that its objects reach scripts as themselves.
 
-  unbound NAME...       script type names that no module registers but that rows use as
-                        argument kinds ("rk.Renderer"): only nil converts to them.
+  unbound NAME...       script type names that no module registers but that rows name
+                        ("rk.Renderer"): as arguments only nil converts to them; as results
+                        they are pushed only if some module registers them by then, else nil.
 
 Rows of a class:
 
@@ -53,43 +76,55 @@ Rows of a class:
   ROW := [static] NAME[/OPERATION] SIGNATURE {| SIGNATURE} [-> RESULT] [expect=N]
   SIGNATURE := ( [KIND {, KIND}] ) [=> CALL]
 
-  NAME is the key in the class table. OPERATION (default NAME) names the engine operation: it
-  is called, and it appears in the messages ("rk.Touch:getID") and the binding name
-  ("lua_rook_Touch_getID"). The row "new" is the constructor (engine constructor; objects of
-  classes derived from rook::Ref are autoreleased, others are owned by their script value).
-  A row with one signature reports a failed conversion as "invalid arguments in function
-  '<binding>'"; a row with several signatures tries them in order, among those whose count
-  matches, and reports any failure as a wrong argument count. The expected count of the
-  wrong-count message is the minimum count of the last signature (expect=N overrides it).
+  NAME is the key in the class table. OPERATION (default NAME) is the engine operation: it is
+  called and it names the row in messages ("rk.Touch:getID") and in the binding name
+  ("lua_rook_Touch_getID"). The row "new" is the constructor: the engine constructor runs;
+  objects of classes derived from rook::Ref are autoreleased, objects of other classes are
+  owned by their script value and deleted when it is collected.
+  Instance rows check that argument 1 is a live object of the class (else "invalid 'cobj' in
+  function '<binding>'"); every row first checks the count ("%s has wrong number of
+  arguments: %d, was expecting %d" in the layout of instance rows, static rows with one
+  signature or overloaded static rows).
+  A row with one signature reads all its arguments and reports a failed conversion as
+  "invalid arguments in function '<binding>'"; a row with several signatures tries those
+  whose count matches in their order, stops a try at its first failed conversion, and reports
+  a call that no try takes as a wrong count. The expected count of the message is the
+  required count of the last signature (expect=N overrides it).
 
-  KIND? (a trailing "?") marks a parameter with a default: every count from the required
-  ones up to all is accepted and the engine's default fills the rest.
+  KIND? (a trailing "?") marks a trailing parameter with a default: every count from the
+  required ones up to all is accepted, and the engine's declared default fills the rest.
 
-  CALL replaces the engine call of that signature: an operation name
-  ("=> removeAllChildrenWithCleanup"), or a C++ expression in braces where $self is the
-  object, $class the C++ class and $1, $2... the converted arguments ("=> {$self->end()}");
-  "=> {}" calls nothing (the result kind must then be void or nil).
+  CALL replaces the engine call of one signature: an operation name
+  ("removeAllChildren(bool) => removeAllChildrenWithCleanup | ()"), or a C++ expression in
+  braces where $self is the object, $class the C++ class and $1, $2... the converted
+  arguments ("=> {$class::create()}"); "=> {}" calls nothing (for results void and nil).
 
 Argument kinds:
-  int uint ushort short char ssize float double bool string cstr
-      numbers are read by the script runtime's readers (numeric strings convert; "bool" reads
-      nil as false; "string" and "cstr" read numbers as their text, nil as ""); "short" and
+  int uint ushort short char ubyte ssize float double bool string cstr
+      read by the script runtime's readers: numbers also from numeric strings, "bool" reads
+      nil as false, "string" and "cstr" read numbers as their text and nil as "". "short" and
       "char" pass the low 16 / 8 bits of an int, "ubyte" (opacities) the low 8 bits of an
-      unsigned 16-bit read, "cstr" the character data of the string.
+      unsigned 16-bit read, "cstr" the character data of the string (valid for the call).
   enum:CXXTYPE          an int passed as that enumeration
   Vec2 Vec3 Vec4 Size Rect Color3B Color4B Color4F BlendFunc Mat4 AffineTransform
   Quaternion FontDefinition TTFConfig ValueMap ValueVector strings floats ints
                         tables, read by the runtime's table readers
-  rk.Node               an object of that script type or of a derived one, or nil (null)
-  rk.Node!              the same, but nil does not convert
-  vector<rk.Node>       an array of such objects (a retaining rook::Vector<T*>)
+  rk.Node               an object of that script type or of a derived one, or nil (null);
+                        a destroyed object reads as null
+  rk.Node!              the same, but nil and destroyed objects do not convert (for engine
+                        operations that use the object at once)
+  vector<rk.Node>       an array of such objects (a retaining rook::Vector<T*>): elements
+                        that are no objects are skipped, an object of another class fails
   func                  an engine callable: counted, never read, passed empty
   opaque                a parameter without a script form: the signature never converts
+                        (after the readable arguments before it are read)
 
-Result kinds: void (the default: the object, or the class table for static rows, is the
-result, so calls chain), bool, int, uint, float, double, ssize, string, cstr, any value table
-kind above, rk.Node (the object typed by its most derived registered class, nil for null),
-vector<rk.Node>, nil (calls the operation and pushes nil, for results without a script form).
+Result kinds: void (the default: argument 1 is the result, the object or the class table, so
+calls chain), bool, int, uint, ushort, ubyte, short, char, ssize, float, double, enum (a
+number), string, cstr (nil for null), any table kind above but ints, rk.Node (the object,
+typed by its most derived registered class; nil for null), vector<rk.Node> (objects of
+unregistered classes left out), an unbound type, nil (the operation is called and nil pushed,
+for results without a script form).
 """
 import os
 import re
@@ -419,7 +454,7 @@ class Bindings:
             return
         raise TableError('%s: unknown result kind %r' % (where, kind))
 
-    def load(self, paths):
+    def load(self, paths, only=None):
         pending = []
         for path in paths:
             pending.extend(self.read(path))
@@ -431,6 +466,13 @@ class Bindings:
         for module in self.modules.values():
             if not module.opener:
                 raise TableError('module %s: no table file gives its opener' % module.name)
+        # Output only for the chosen modules; the others are read for their classes.
+        if only is not None:
+            unknown = only - set(self.modules)
+            if unknown:
+                raise TableError('no module %s' % ', '.join(sorted(unknown)))
+            self.modules = {k: m for k, m in self.modules.items() if k in only}
+            self.tables = [t for t in self.tables if t.module.name in only]
 
     # ---- output names ------------------------------------------------------------------
 
@@ -646,26 +688,25 @@ class Bindings:
                 if not single:
                     o.append('    }')
                 continue
-            if conds:
-                if overloaded:
-                    o.append(ind + 'if (%s) {' % ('\n' + ind + '    && ').join(conds))
-                else:
-                    o.append(ind + 'bool ok = %s;' % conds[0])
-                    for c in conds[1:]:
-                        o.append(ind + 'ok &= %s;' % c)
-                    o.append(ind + 'if (!ok)')
-                    o.append(ind + '    return luab_invalid_arguments(L, "%s");' % binding)
-                    o.append(ind + '{')
+            if conds and overloaded:
+                o.append(ind + 'if (%s) {' % ('\n' + ind + '    && ').join(conds))
+                body = ind + '    '
+            elif conds:
+                # One signature: every reader runs, then any failure is reported.
+                test = conds[0] if len(conds) == 1 else '(%s)' % ('\n' + ind + '      & ').join(conds)
+                o.append(ind + 'if (!%s)' % test)
+                o.append(ind + '    return luab_invalid_arguments(L, "%s");' % binding)
+                body = ind
             else:
-                o.append(ind + '{')
+                body = ind
             if row.ctor:
-                o.append(ind + '    auto* object = new %s(%s);' % (cls.native, ', '.join(args)))
-                o.append(ind + '    luab_push_new(L, "%s", object);' % cls.script)
-                o.append(ind + '    return 1;')
+                o.append(body + 'luab_push_new(L, "%s", new %s(%s));' % (cls.script, cls.native, ', '.join(args)))
+                o.append(body + 'return 1;')
             else:
                 for line in self.push_result(row, self.call_expr(row, call, args), need_header):
-                    o.append(ind + '    ' + line)
-            o.append(ind + '}')
+                    o.append(body + line)
+            if conds and overloaded:
+                o.append(ind + '}')
             if not single:
                 o.append('    }')
         if not single:
@@ -754,6 +795,9 @@ def write_if_changed(path, text):
 
 
 def main(argv):
+    only = None
+    if len(argv) >= 2 and argv[0] == '--only':
+        only, argv = set(argv[1].split(',')), argv[2:]
     if len(argv) >= 2 and argv[0] == '--list':
         mode, tables, out_dir = 'list', argv[1:], None
     elif len(argv) >= 3 and argv[0] == '--out':
@@ -763,7 +807,7 @@ def main(argv):
         return 2
     b = Bindings()
     try:
-        b.load(tables)
+        b.load(tables, only)
         if mode == 'list':
             print(';'.join(b.outputs()))
             return 0

@@ -1,0 +1,32 @@
+// Node classes of the test binding module.
+#pragma once
+
+#include "rook/scene/Node.h"
+
+struct lua_State;
+
+namespace rooktest::ui {
+
+class Gauge : public rook::Node {
+public:
+    static Gauge* create();
+
+    void setLevel(int level) { _level = level; }
+    int getLevel() const { return _level; }
+    void setHolder(rook::Node* holder) { _holder = holder; }
+    rook::Node* getHolder() const { return _holder; }
+
+private:
+    int _level = 0;
+    rook::Node* _holder = nullptr;
+};
+
+class Dial : public Gauge {
+public:
+    static Dial* create();
+};
+
+} // namespace rooktest::ui
+
+// Opens the script table "rktest" with the classes above (generated). Returns 1.
+int lua_rooktest_openWidgets(lua_State* L);
