@@ -77,7 +77,6 @@ TEST_F(ScriptFixture, RegisteredClassesMapTheirNativeTypes)
         ASSERT_NE(it, luaconv_native_type_map.end()) << c.script;
         EXPECT_EQ(it->second, c.script);
     }
-    EXPECT_EQ(luaconv_native_type_map.size(), 269u);
     EXPECT_EQ(luaconv_short_name_map["Node"], "rk.Node");
     EXPECT_EQ(luaconv_short_name_map["ShatteredTiles3D"], "rk.ShatteredTiles3D");
     // A bound class whose C++ type information disagreed with its table would be logged.

@@ -56,13 +56,18 @@ Directives (each on its own line):
 
 Class registration, in registration order (bases before the classes derived from them):
 
-  class SHORT [: BASE] [= NATIVE] [<HEADER>]
+  class SHORT [: BASE] [= NATIVE] [<HEADER>] [alive=FUNCTION] [collector=FUNCTION]
       Registers the script type TABLE.SHORT with the base BASE (a short name of the same
       module, a full script type name such as "rk.Node" for another module's class, or
       nothing for a class registered without a base). NATIVE is the C++ class (default
       NAMESPACE::SHORT); HEADER declares it, and is needed as soon as a row binds, takes or
       returns the class. A class without rows is still registered (entered in the name maps
       by the mangled name of its C++ class), so that its objects reach scripts as themselves.
+      alive= names a C++ function (declared in an "include"d header) that answers whether an
+      object of a class not derived from rook::Ref is still usable: instance rows refuse the
+      others as they refuse a destroyed object. collector= names the C function that deletes
+      the objects scripts own (those of hand-written rows); a generated "new" row of such a
+      class brings its own.
 
   unbound NAME...       script type names that no module registers but that rows name
                         ("rk.Renderer"): as arguments only nil converts to them; as results
@@ -206,6 +211,8 @@ class Klass:
         self.header = header
         self.where = where
         self.rows = {}   # table stem -> list of rows
+        self.alive = None       # C++ function answering whether an object is still usable
+        self.collector = None   # C function deleting objects that scripts own
 
 
 class Row:
@@ -361,13 +368,14 @@ class Bindings:
         return pending_rows
 
     def read_class(self, table, line, namespace, where):
-        m = re.fullmatch(r'class\s+(\w+)(?:\s*:\s*([\w.]+))?(?:\s*=\s*([\w:]+))?(?:\s*<([^>]+)>)?', line)
+        m = re.fullmatch(r'class\s+(\w+)(?:\s*:\s*([\w.]+))?(?:\s*=\s*([\w:]+))?(?:\s*<([^>]+)>)?((?:\s+\w+=\w+)*)',
+                         line)
         if not m:
             raise TableError('%s: bad class line %r' % (where, line))
         module = table.module
         if module.home is not table:
             raise TableError('%s: classes are registered in the file that gives the opener' % where)
-        short, base, native, header = m.groups()
+        short, base, native, header, options = m.groups()
         script = '%s.%s' % (module.table, short)
         if script in self.classes:
             raise TableError('%s: %s registered twice' % (where, script))
@@ -376,6 +384,11 @@ class Bindings:
         if base and base not in self.classes:
             raise TableError('%s: base %s of %s is not registered before it' % (where, base, script))
         cls = Klass(module, short, script, base or '', native or '%s::%s' % (namespace, short), header, where)
+        for option in options.split():
+            key, _, value = option.partition('=')
+            if key not in ('alive', 'collector'):
+                raise TableError('%s: unknown class option %r' % (where, key))
+            setattr(cls, key, value)
         self.classes[script] = cls
         module.classes.append(cls)
 
@@ -658,6 +671,9 @@ class Bindings:
         if not row.static and not row.ctor:
             need_cache(cls.script)
             o.append('    [[maybe_unused]] auto* self = luab_self<%s>(L, %s, "%s");' % (cls.native, self.type_cache(cls.script), binding))
+            if cls.alive:
+                o.append('    if (!%s(self))' % cls.alive)
+                o.append('        return luab_invalid_self(L, "%s");' % binding)
         overloaded = row.overloaded()
         single = len(tries) == 1
         for count, kinds, call in tries:
@@ -717,7 +733,10 @@ class Bindings:
 
     def emit_register(self, module):
         out = ['// Generated from the %s binding tables by tools/bindgen/generate_bindings.py. Do not edit.' % module.name,
-               '#include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"', '']
+               '#include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"']
+        if any(cls.collector for cls in module.classes):
+            out.extend('#include "%s"' % h for h in module.home.includes)
+        out.append('')
         lists = []
         for cls in module.classes:
             symbols = [self.class_binding_symbol(t, cls) for t in self.tables if t.stem in cls.rows]
@@ -734,8 +753,8 @@ class Bindings:
         out.append('')
         out.append('const LuaClassRegistration luab_classes_%s[] = {' % c_ident(module.name))
         for cls in module.classes:
-            out.append('    {"%s", "%s", "%s", "%s", %s},' % (cls.short, cls.script, cls.base, mangled(cls.native),
-                                                          listed.get(cls.script, 'nullptr')))
+            out.append('    {"%s", "%s", "%s", "%s", %s, %s},' % (cls.short, cls.script, cls.base, mangled(cls.native),
+                                                              listed.get(cls.script, 'nullptr'), cls.collector or 'nullptr'))
         out.append('};')
         out.append('')
         out.append('} // namespace')

@@ -58,8 +58,13 @@ void* luab_self_slow(lua_State* L, LuaTypeCache& type, const char* binding)
             return *block;
         }
     }
-    luaL_error(L, "invalid 'cobj' in function '%s'", binding);
+    luab_invalid_self(L, binding);
     return nullptr;
+}
+
+int luab_invalid_self(lua_State* L, const char* binding)
+{
+    return luaL_error(L, "invalid 'cobj' in function '%s'", binding);
 }
 
 bool luab_read_object(lua_State* L, int lo, LuaTypeCache& type, void** out, bool nonnull)
@@ -108,7 +113,7 @@ int luaconv_open_module(lua_State* L, const char* table, const LuaClassRegistrat
     tolua_beginmodule(L, table);
     for (size_t i = 0; i < count; ++i) {
         const LuaClassRegistration& c = classes[i];
-        lua_CFunction collector = nullptr;
+        lua_CFunction collector = c.collector;
         const char* native = c.nativeName;
         for (const LuaClassBinding* const* b = c.bindings; b && *b; ++b) {
             if ((*b)->collector)

@@ -53,6 +53,8 @@ int luab_invalid_arguments(lua_State* L, const char* binding);
 // whose ".c_instance" holds one is replaced by it); otherwise raises
 // "invalid 'cobj' in function '<binding>'".
 void* luab_self_slow(lua_State* L, LuaTypeCache& type, const char* binding);
+// Raises "invalid 'cobj' in function '<binding>'". Does not return.
+int luab_invalid_self(lua_State* L, const char* binding);
 // Reads an object argument: nil (and an object already destroyed) reads as null unless
 // `nonnull`; a value of another type does not convert.
 bool luab_read_object(lua_State* L, int lo, LuaTypeCache& type, void** out, bool nonnull);
@@ -200,14 +202,16 @@ struct LuaClassBinding {
 };
 
 // One class of a module, in registration order: short name, script type name, base script
-// type name ("" for none), mangled C++ type name, and its bindings (null-terminated; may be
-// null for a class registered without rows).
+// type name ("" for none), mangled C++ type name, its bindings (null-terminated; may be null
+// for a class registered without rows) and the collector of objects scripts own, when the
+// bindings do not bring one.
 struct LuaClassRegistration {
     const char* shortName;
     const char* scriptName;
     const char* baseName;
     const char* nativeName;
     const LuaClassBinding* const* bindings;
+    lua_CFunction collector;
 };
 
 // Opens the binding runtime, declares (or reuses) the module table `table` in the global
