@@ -15,12 +15,16 @@
 #include "rook/scene/actions/grid/TiledGridActions.h"
 #include "rook/scene/menu/MenuItemImage.h"
 #include "rook/scene/transitions/TransitionMoves.h"
+#include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
+#include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 #include "tests/scripting/ScriptFixture.h"
 
 extern "C" {
+#include "lauxlib.h"
 #include "lua.h"
+#include "lualib.h"
 }
 
 using rooktest::ScriptFixture;
@@ -29,7 +33,32 @@ TEST_F(ScriptFixture, SceneWithMovingFadingSprite) { EXPECT_SCRIPT_OK(runScript(
 
 TEST_F(ScriptFixture, BindingPatternResultsAndErrors) { EXPECT_SCRIPT_OK(runScript("bindings/binding_pattern.lua")); }
 
-TEST_F(ScriptFixture, EveryTableRowIsBoundWithItsCountText) { EXPECT_SCRIPT_OK(runScript("bindings/bound_rows.lua")); }
+// The generated modules alone, in a script state of their own (the script stack adds
+// hand-written rows after them, some under the names of generated ones).
+TEST(GeneratedBindings, EveryTableRowIsBoundWithItsCountText)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    toluafix_init_registry(L);
+    ++luaconv_state_generation;
+    luaconv_native_type_map.clear();
+    lua_rook_openGeneratedModules(L);
+    lua_settop(L, 0);
+
+    lua_getglobal(L, "package");
+    lua_pushstring(L, (rooktest::scriptTestPath("lib") + "/?.lua").c_str());
+    lua_setfield(L, -2, "path");
+    lua_newtable(L);
+    lua_pushstring(L, ROOK_BINDINGS_MANIFEST);
+    lua_setfield(L, -2, "manifest");
+    lua_setglobal(L, "test");
+    lua_settop(L, 0);
+
+    const std::string script = rooktest::scriptTestPath("bindings/bound_rows.lua");
+    const int result = luaL_dofile(L, script.c_str());
+    EXPECT_EQ(result, 0) << (lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
+    lua_close(L);
+}
 
 TEST_F(ScriptFixture, RootConsoleTextureTouchEventAndComponentRows)
 {

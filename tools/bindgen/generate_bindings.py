@@ -16,8 +16,10 @@ Output, per module: lua_rook_<module>_register.cpp with the module opener (a tab
 classes in registration order, registered by luaconv_open_module); per table file the bindings
 in lua_rook_<table>_<n>.cpp (classes packed into files of about ROWS_PER_FILE rows, a class
 never split, so that files compile in parallel and an edit recompiles one or two of them);
-and bindings_manifest.lua, the description of every class and row that the script tests check
-the bindings against (tests/scripts/bindings/bound_rows.lua).
+lua_rook_generated_modules.cpp with lua_rook_openGeneratedModules, which opens every module
+(those with the bases of others first) without the hand-written rows; and
+bindings_manifest.lua, the description of every class and row that the tests check the
+generated bindings against (tests/scripts/bindings/bound_rows.lua).
 
 === Table format ==========================================================================
 
@@ -298,6 +300,7 @@ def split_top(text, sep):
 
 class Bindings:
     def __init__(self):
+        self.partial = False
         self.modules = {}
         self.tables = []
         self.classes = {}       # script name -> Klass
@@ -480,6 +483,7 @@ class Bindings:
             if not module.opener:
                 raise TableError('module %s: no table file gives its opener' % module.name)
         # Output only for the chosen modules; the others are read for their classes.
+        self.partial = only is not None
         if only is not None:
             unknown = only - set(self.modules)
             if unknown:
@@ -509,8 +513,41 @@ class Bindings:
             out.append('lua_rook_%s_register.cpp' % module.name)
         for table in self.tables:
             out.extend(name for name, _ in self.files_of(table))
+        if not self.partial:
+            out.append('lua_rook_generated_modules.cpp')
         out.append('bindings_manifest.lua')
         return out
+
+    def module_order(self):
+        """Modules whose classes others derive from first; otherwise by name."""
+        done, order = set(), []
+        pending = sorted(self.modules.values(), key=lambda m: m.name)
+        while pending:
+            for module in pending:
+                needs = {self.classes[c.base].module.name for c in module.classes if c.base}
+                if needs <= done | {module.name}:
+                    break
+            else:
+                raise TableError('modules derive from each other: %s' % ', '.join(m.name for m in pending))
+            pending.remove(module)
+            done.add(module.name)
+            order.append(module)
+        return order
+
+    def emit_all_modules(self):
+        out = ['// Generated from the binding tables by tools/bindgen/generate_bindings.py. Do not edit.',
+               '#include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"', '']
+        order = self.module_order()
+        for module in order:
+            out.append('int %s(lua_State* L);' % module.opener)
+        out.append('')
+        out.append('int lua_rook_openGeneratedModules(lua_State* L)')
+        out.append('{')
+        for module in order:
+            out.append('    %s(L);' % module.opener)
+        out.append('    return 1;')
+        out.append('}')
+        return '\n'.join(out) + '\n'
 
     # ---- C++ ---------------------------------------------------------------------------
 
@@ -798,6 +835,8 @@ class Bindings:
         for table in self.tables:
             for name, classes in self.files_of(table):
                 files[name] = self.emit_file(table, classes) + '} // namespace\n'
+        if not self.partial:
+            files['lua_rook_generated_modules.cpp'] = self.emit_all_modules()
         files['bindings_manifest.lua'] = self.emit_manifest()
         return files
 

@@ -48,6 +48,8 @@ enum LuaWrongCountForm { LUAB_METHOD, LUAB_STATIC, LUAB_STATIC_OVERLOADED };
 int luab_wrong_count(lua_State* L, LuaWrongCountForm form, const char* message, int argc, int expected);
 // Raises "invalid arguments in function '<binding>'". Does not return.
 int luab_invalid_arguments(lua_State* L, const char* binding);
+// The same, under the name the hand-written rows use.
+inline int luaconv_invalid_arguments(lua_State* L, const char* binding) { return luab_invalid_arguments(L, binding); }
 
 // The object carried by argument 1 when it is a live object of the type (or derived; a table
 // whose ".c_instance" holds one is replaced by it); otherwise raises
@@ -213,6 +215,10 @@ struct LuaClassRegistration {
     const LuaClassBinding* const* bindings;
     lua_CFunction collector;
 };
+
+// Opens every generated module alone, bases first, without the hand-written rows that the
+// script stack adds after them (generated from the tables). Returns 1.
+int lua_rook_openGeneratedModules(lua_State* L);
 
 // Opens the binding runtime, declares (or reuses) the module table `table` in the global
 // table and registers the classes in order: user types, class tables with their rows, and
