@@ -96,6 +96,22 @@ inline bool luab_object(lua_State* L, int lo, LuaTypeCache& type, T** out, bool 
     return true;
 }
 
+// The object check for hand-written rows, leaving the stack as it was: argument 1 as an object
+// of `type` (or derived), else "invalid 'cobj' in function '<binding>'".
+struct LuaSelfCache {
+    LuaTypeCache types{nullptr};
+};
+
+template <class T>
+inline T* luaconv_self(lua_State* L, const char* type, LuaSelfCache& cache, const char* binding)
+{
+    cache.types.type = type;
+    const int top = lua_gettop(L);
+    T* self = luab_self<T>(L, cache.types, binding);
+    lua_settop(L, top);
+    return self;
+}
+
 // A number (or a string that converts to one).
 inline bool luab_number(lua_State* L, int lo, double* out)
 {
