@@ -28,7 +28,7 @@ function scene.create()
     layer:addChild(ball, 2)
     local left = rk.MoveTo:create(1.5, {x = size.width / 3, y = size.height / 2})
     local right = rk.MoveTo:create(1.5, {x = size.width * 2 / 3, y = size.height / 2})
-    ball:runAction(rk.RepeatForever:create(rk.Sequence:createWithTwoActions(left, right)))
+    ball:runAction(rk.RepeatForever:create(rk.Sequence:create(left, right)))
     game.ball = ball
 
     -- Dots around the centre, each pulsing with its own phase.
@@ -39,7 +39,7 @@ function scene.create()
                         size.height / 2 + math.sin(angle) * size.height / 3)
         local grow = rk.ScaleTo:create(0.6 + i * 0.1, 1.4)
         local shrink = rk.ScaleTo:create(0.6 + i * 0.1, 0.8)
-        dot:runAction(rk.RepeatForever:create(rk.Sequence:createWithTwoActions(grow, shrink)))
+        dot:runAction(rk.RepeatForever:create(rk.Sequence:create(grow, shrink)))
         layer:addChild(dot, 1)
     end
 
@@ -76,7 +76,7 @@ function scene.create()
                 game.onTouch(x, y)
             end
         elseif phase == "ended" then
-            ball:runAction(rk.RepeatForever:create(rk.Sequence:createWithTwoActions(
+            ball:runAction(rk.RepeatForever:create(rk.Sequence:create(
                 rk.MoveTo:create(1.5, {x = size.width / 3, y = size.height / 2}),
                 rk.MoveTo:create(1.5, {x = size.width * 2 / 3, y = size.height / 2}))))
         end
