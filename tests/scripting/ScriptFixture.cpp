@@ -245,8 +245,6 @@ void ScriptFixture::SetUp()
         {nullptr, nullptr},
     };
     luaL_register(state, "test", helpers);
-    lua_pushstring(state, ROOK_BINDINGS_MANIFEST);
-    lua_setfield(state, -2, "manifest");
     lua_pop(state, 1);
 }
 

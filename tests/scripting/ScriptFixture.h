@@ -16,7 +16,6 @@
 //   test.key(code, pressed)          a key event through the director's dispatcher
 //   test.accelerate(x, y, z[, t])    an accelerometer sample from the motion sensor
 //   test.on_engine_thread()          whether the caller runs on the thread of the frames
-//   test.manifest                    path of the generated description of every bound row
 #pragma once
 
 #include <memory>
