@@ -49,10 +49,18 @@ local child = rk.Node:create()
 node:addChild(child)
 node:retain()
 dead.note = "fields"
+dead:setTag(3) -- the last object the check of rk.Node accepted
 test.frame()
 expect.truthy(tolua.isnull(dead), "an unowned node dies after the frame")
 expect.eq(dead.note, nil, "its fields go with it")
 expect.fails(function() dead:setTag(1) end, "invalid 'cobj' in function 'lua_rook_Node_setTag'", "a dead twin")
+
+-- The object check remembers the last object it accepted; other values fail right after it.
+local touch = rk.Touch:new()
+touch:getId()
+expect.fails(function() rk.Touch.getId(node) end, "invalid 'cobj' in function 'lua_rook_Touch_getID'", "a node after a touch")
+expect.eq(touch:getId(), 0, "the touch again")
+expect.fails(function() rk.Touch.getId({}) end, "invalid 'cobj' in function 'lua_rook_Touch_getID'", "a plain table")
 expect.truthy(not tolua.isnull(kept) and kept:getReferenceCount() == 1, "a retained node lives")
 expect.truthy(not tolua.isnull(child), "a child lives")
 local event = rk.EventCustom:new("hello")

@@ -3,7 +3,9 @@
 //
 // Object checks remember, per script type, the last few metatables they accepted (a class or
 // one derived from it), so that a repeated call compares a pointer instead of walking the
-// binding runtime's type tables.
+// binding runtime's type tables; the object check of argument 1 also remembers the last engine
+// object it accepted, which stays good until some object with a script value dies (until then
+// no script value can have been freed and reused).
 #pragma once
 
 #include <type_traits>
@@ -12,6 +14,7 @@
 #include "rook/foundation/Ref.h"
 #include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
+#include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 #include "tolua++.h"
 
 extern "C" {
@@ -32,11 +35,28 @@ struct LuaTypeCache {
                 metatable == accepted[3]);
     }
     void remember(const void* metatable);
+    // The last script value (user datum) accepted as argument 1, and its object.
+    bool isLastSelf(const void* block, const void* object) const
+    {
+        return block == lastBlock && object == lastObject && lastDeaths == toluafix_object_deaths &&
+               lastGeneration == luaconv_state_generation;
+    }
+    void rememberSelf(const void* block, const void* object)
+    {
+        lastBlock = block;
+        lastObject = object;
+        lastDeaths = toluafix_object_deaths;
+        lastGeneration = luaconv_state_generation;
+    }
 
     const char* type;
     unsigned int generation = 0;
     const void* accepted[4] = {};
     unsigned int next = 0;
+    const void* lastBlock = nullptr;
+    const void* lastObject = nullptr;
+    unsigned int lastDeaths = 0;
+    unsigned int lastGeneration = 0;
 };
 
 // The wrong-count message forms: instance methods and constructors, static methods with one
@@ -75,15 +95,28 @@ inline T* luab_cast(void* object)
 template <class T>
 inline T* luab_self(lua_State* L, LuaTypeCache& type, const char* binding)
 {
+    constexpr bool engineObject = std::is_base_of_v<rook::Ref, T>;
     auto** block = static_cast<void**>(lua_touserdata(L, 1));
-    if (block && *block && lua_getmetatable(L, 1)) {
-        // The metatable may stay on the stack above the arguments: a result is pushed above it,
-        // and a method without a result cuts the stack back to argument 1.
-        if (type.accepts(lua_topointer(L, -1)))
+    if (block && *block) {
+        // Engine objects keep their one script value while they live: the same value with the
+        // same object, and no death since, is the object accepted before.
+        if (engineObject && type.isLastSelf(block, *block))
             return luab_cast<T>(*block);
-        lua_settop(L, -2);
+        if (lua_getmetatable(L, 1)) {
+            // The metatable may stay on the stack above the arguments: a result is pushed above
+            // it, and a method without a result cuts the stack back to argument 1.
+            if (type.accepts(lua_topointer(L, -1))) {
+                if (engineObject)
+                    type.rememberSelf(block, *block);
+                return luab_cast<T>(*block);
+            }
+            lua_settop(L, -2);
+        }
     }
-    return luab_cast<T>(luab_self_slow(L, type, binding));
+    void* object = luab_self_slow(L, type, binding);
+    if (engineObject)
+        type.rememberSelf(lua_touserdata(L, 1), object);
+    return luab_cast<T>(object);
 }
 
 template <class T>

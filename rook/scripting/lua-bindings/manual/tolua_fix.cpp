@@ -42,6 +42,8 @@ int toluafixIsNull(lua_State* L)
 
 } // namespace
 
+unsigned int toluafix_object_deaths = 0;
+
 void toluafix_init_registry(lua_State* L)
 {
     toluafixNewRegistryTable(L, kRefIdPtrMapping);
@@ -113,6 +115,7 @@ int toluafix_remove_ref_object(lua_State* L, int scriptId)
 {
     if (scriptId == 0)
         return -1;
+    ++toluafix_object_deaths;
     const int top = lua_gettop(L);
 
     toluafixPushRegistryTable(L, kRefIdPtrMapping);        // ptrs

@@ -15,6 +15,9 @@ void toluafix_init_registry(lua_State* L);
 // returns -1 for a null object or script-id pointer; 0 otherwise.
 int toluafix_push_ref_object(lua_State* L, unsigned int objectId, int* scriptId, void* object,
                              const char* typeName);
+// Counts the twins emptied so far (objects with a script value that died).
+extern unsigned int toluafix_object_deaths;
+
 // Empties the twin of the object with that script id: 0 on success, -1 (no id, no type,
 // empty userdata), -2 (never pushed into this state) or -3 (twin already collected).
 int toluafix_remove_ref_object(lua_State* L, int scriptId);
