@@ -59,8 +59,10 @@ public:
     void setOpacityModifyRGB(bool value) override;
     bool isOpacityModifyRGB() const override { return _isOpacityModifyRGB; }
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     AtlasNode();
+
+protected:
     // Every quad of the atlas takes the displayed colour and opacity.
     void updateColor() override;
     ~AtlasNode() override;

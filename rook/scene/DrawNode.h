@@ -78,8 +78,10 @@ public:
 
     bool init() override;
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     explicit DrawNode(float lineWidth = 2.0f);
+
+protected:
     ~DrawNode() override;
 
     DrawNode(const DrawNode&) = delete;

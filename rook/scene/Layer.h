@@ -77,9 +77,10 @@ public:
     EventListener* getKeyboardListener() const { return _keyboardListener; }
     EventListener* getAccelerationListener() const { return _accelerationListener; }
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     Layer();
 
+protected:
     // A one-by-one touch listener bound to this layer's single-touch handlers.
     EventListener* createSingleTouchListener(bool swallowsTouches);
 

@@ -36,9 +36,10 @@ public:
     // top-right.
     const Color4F* getSquareColors() const { return _squareColors; }
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     LayerColor();
 
+protected:
     void updateColor() override;
     void onDraw(Renderer* renderer, const Mat4& transform, uint32_t flags);
 

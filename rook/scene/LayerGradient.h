@@ -31,9 +31,10 @@ public:
     void setCompressedInterpolation(bool compressed);
     bool isCompressedInterpolation() const { return _compressedInterpolation; }
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     LayerGradient() = default;
 
+protected:
     void updateColor() override;
 
     Color3B _endColor;

@@ -33,9 +33,10 @@ public:
     int getEnabledLayer() const { return static_cast<int>(_enabledLayer); }
     const std::vector<Layer*>& getLayers() const { return _layers; }
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     LayerMultiplex() = default;
 
+protected:
     bool canSwitchTo(int n) const;
     Layer* enabledLayer() const;
 

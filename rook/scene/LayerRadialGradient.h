@@ -46,9 +46,10 @@ public:
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     LayerRadialGradient();
 
+protected:
     void onDraw(Renderer* renderer, const Mat4& transform, uint32_t flags);
 
     Color4B _startColor = Color4B(0, 0, 0, 255);

@@ -38,12 +38,14 @@ public:
 
     const std::vector<Node*>& getProtectedChildren() const { return _protectedChildren; }
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     ProtectedNode();
-    ~ProtectedNode() override;
 
     void disableCascadeOpacity() override;
     void disableCascadeColor() override;
+
+protected:
+    ~ProtectedNode() override;
 
     std::vector<Node*> _protectedChildren; // retained
     bool _reorderProtectedChildDirty = false;

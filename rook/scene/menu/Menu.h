@@ -72,9 +72,10 @@ public:
     State getState() const { return _state; }
     MenuItem* getSelectedItem() const { return _selectedItem; }
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     Menu() = default;
 
+protected:
     bool _enabled = false;
     State _state = State::WAITING;
     MenuItem* _selectedItem = nullptr;      // not retained

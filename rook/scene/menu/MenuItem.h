@@ -37,8 +37,10 @@ public:
 
     bool initWithCallback(const MenuCallback& callback);
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     MenuItem() = default;
+
+protected:
     ~MenuItem() override = default;
 
     bool _selected = false;

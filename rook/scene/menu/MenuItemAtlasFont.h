@@ -17,8 +17,10 @@ public:
     bool initWithString(const std::string& value, const std::string& charMapFile, int itemWidth, int itemHeight,
                         char startCharMap, const MenuCallback& callback);
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     MenuItemAtlasFont() = default;
+
+protected:
     ~MenuItemAtlasFont() override = default;
 
 private:

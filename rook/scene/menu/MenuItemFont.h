@@ -29,8 +29,10 @@ public:
 
     bool initWithString(const std::string& value, const MenuCallback& callback);
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     MenuItemFont() = default;
+
+protected:
     ~MenuItemFont() override = default;
 
     int _fontSize = 0;

@@ -33,8 +33,10 @@ public:
     bool initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,
                              const std::string& disabledImage, const MenuCallback& callback);
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     MenuItemImage() = default;
+
+protected:
     ~MenuItemImage() override = default;
 
 private:

@@ -36,8 +36,10 @@ public:
 
     bool initWithLabel(Node* label, const MenuCallback& callback);
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     MenuItemLabel() = default;
+
+protected:
     ~MenuItemLabel() override = default;
 
     // Runs the zoom to scale in place of the one running.

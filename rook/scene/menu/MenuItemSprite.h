@@ -34,8 +34,10 @@ public:
     bool initWithNormalSprite(Node* normalSprite, Node* selectedSprite, Node* disabledSprite,
                               const MenuCallback& callback);
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     MenuItemSprite() = default;
+
+protected:
     ~MenuItemSprite() override = default;
 
     Node* _normalImage = nullptr;   // a child

@@ -39,9 +39,10 @@ public:
     bool initWithItem(MenuItem* item);
     bool initWithCallback(const MenuCallback& callback, const Vector<MenuItem*>& items);
 
-protected:
+    // Only constructs; create or an init makes the object usable.
     MenuItemToggle() = default;
 
+protected:
     unsigned int _selectedIndex = 0;
     MenuItem* _selectedItem = nullptr; // the sub-item shown as a child
     Vector<MenuItem*> _subItems;
