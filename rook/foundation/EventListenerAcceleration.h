@@ -21,7 +21,8 @@ public:
 
     std::function<void(Acceleration*, Event*)> onAccelerationEvent;
 
-protected:
+public:
+    // Public for scripts, which make a listener in two steps ("new", then "init").
     EventListenerAcceleration();
     bool init(const std::function<void(Acceleration*, Event*)>& callback);
 };

@@ -18,8 +18,11 @@ public:
     bool checkAvailable() override;
     EventListenerCustom* clone() override;
 
-protected:
+public:
+    // Public for scripts ("new"); such a listener has no identifier and is never added.
     EventListenerCustom();
+
+protected:
     bool init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback);
 
     std::function<void(EventCustom*)> _onCustomEvent;

@@ -24,7 +24,8 @@ public:
     // (widget losing focus, widget getting focus)
     std::function<void(ui::Widget*, ui::Widget*)> onFocusChanged;
 
-protected:
+public:
+    // Public for scripts, which make a listener in two steps ("new", then "init").
     EventListenerFocus();
     bool init();
 };

@@ -22,7 +22,8 @@ public:
     std::function<void(EventKeyboard::KeyCode, Event*)> onKeyPressed;
     std::function<void(EventKeyboard::KeyCode, Event*)> onKeyReleased;
 
-protected:
+public:
+    // Public for scripts, which make a listener in two steps ("new", then "init").
     EventListenerKeyboard();
     bool init();
 };

@@ -24,7 +24,8 @@ public:
     std::function<void(EventMouse*)> onMouseMove;
     std::function<void(EventMouse*)> onMouseScroll;
 
-protected:
+public:
+    // Public for scripts, which make a listener in two steps ("new", then "init").
     EventListenerMouse();
     bool init();
 };

@@ -33,7 +33,8 @@ public:
     TouchCallback onTouchEnded;
     TouchCallback onTouchCancelled;
 
-protected:
+public:
+    // Public for scripts, which make a listener in two steps ("new", then "init").
     EventListenerTouchOneByOne();
     bool init();
 
@@ -60,7 +61,8 @@ public:
     TouchesCallback onTouchesEnded;
     TouchesCallback onTouchesCancelled;
 
-protected:
+public:
+    // Public for scripts, which make a listener in two steps ("new", then "init").
     EventListenerTouchAllAtOnce();
     bool init();
 };

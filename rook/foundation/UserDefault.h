@@ -43,6 +43,8 @@ public:
     // Computes the legacy XML path on the first call, then returns the singleton.
     static UserDefault* getInstance();
     static void destroyInstance();
+    // The singleton if it exists, without creating it.
+    static UserDefault* peekInstance() { return s_userDefault; }
     // Whether a file exists at the legacy XML path (false before the first getInstance).
     static bool isXMLFileExist();
     static const std::string& getXMLFilePath();

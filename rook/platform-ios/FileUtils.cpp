@@ -683,6 +683,8 @@ std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const
 
 void FileUtils::listFilesRecursively(const std::string& dirPath, std::vector<std::string>* files) const
 {
+    if (!files)
+        return;
     const std::string directory = fullPathOfDirectory(dirPath);
     if (!isDirectoryExist(directory))
         return;
@@ -720,8 +722,10 @@ void performOperationOffthread(std::function<R()> operation, std::function<void(
                 log("FileUtils: no scheduler to deliver an asynchronous result to");
                 return;
             }
-            scheduler->performFunctionInRookThread(
-                [callback, result = std::move(result)]() mutable { callback(std::move(result)); });
+            // Callers that want no result (script rows among them) pass an empty callback.
+            if (callback)
+                scheduler->performFunctionInRookThread(
+                    [callback, result = std::move(result)]() mutable { callback(std::move(result)); });
         });
 }
 

@@ -65,6 +65,8 @@ public:
     // The platform instance, created and initialised on first use.
     static FileUtils* getInstance();
     static void destroyInstance();
+    // The instance if it exists, without creating it.
+    static FileUtils* peekInstance() { return s_sharedFileUtils; }
 
     virtual ~FileUtils();
 
@@ -164,11 +166,12 @@ public:
     // The lookup dictionary's replacement for the name, or the name itself.
     virtual std::string getNewFilename(const std::string& filename) const;
 
+    // Called with every path that a search has just found; nothing to do on this platform.
+    virtual void copyMustResourceFile(const std::string& fullPath) const {}
+
 protected:
     FileUtils();
 
-    // Called with every path that a search has just found; nothing to do on this platform.
-    virtual void copyMustResourceFile(const std::string& fullPath) const {}
     virtual bool init();
     virtual bool isFileExistAt(const std::string& filename) const = 0;
     virtual bool isDirectoryExistAt(const std::string& dirPath) const;

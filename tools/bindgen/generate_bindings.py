@@ -72,8 +72,9 @@ Class registration, in registration order (bases before the classes derived from
       class brings its own.
 
   unbound NAME...       script type names that no module registers but that rows name
-                        ("rk.Renderer"): as arguments only nil converts to them; as results
-                        they are pushed only if some module registers them by then, else nil.
+                        ("rk.Renderer"): as arguments only nil converts to them (objects too
+                        once a module's tables register the name); as results they are pushed
+                        only if some module registers them by then, else nil.
 
 Rows of a class:
 
@@ -81,7 +82,7 @@ Rows of a class:
   ROW                   one row per line, in registration order, "new" first when present
 
   ROW := [static] NAME[/OPERATION] SIGNATURE {| SIGNATURE} [-> RESULT] [expect=N]
-  SIGNATURE := ( [KIND {, KIND}] ) [=> CALL]
+  SIGNATURE := ( [KIND {, KIND}] ) [=> CALL] [-> RESULT]
 
   NAME is the key in the class table. OPERATION (default NAME) is the engine operation: it is
   called and it names the row in messages ("rk.Touch:getID") and in the binding name
@@ -100,6 +101,9 @@ Rows of a class:
 
   KIND? (a trailing "?") marks a trailing parameter with a default: every count from the
   required ones up to all is accepted, and the engine's declared default fills the rest.
+
+  A signature before the last may give its own RESULT (for forms whose results differ, such as
+  "(string) -> bool | (string, func) -> void"); the row's RESULT serves the other signatures.
 
   CALL replaces the engine call of one signature: an operation name
   ("removeAllChildren(bool) => removeAllChildrenWithCleanup | ()"), or a C++ expression in
@@ -223,7 +227,7 @@ class Row:
         self.name = name
         self.op = op
         self.static = static
-        self.sigs = sigs          # list of (kinds, call)
+        self.sigs = sigs          # list of (kinds, call, result)
         self.result = result
         self.expect = expect
         self.part = part
@@ -241,12 +245,12 @@ class Row:
         return '%s:%s' % (self.cls.script, self.cls.short if self.ctor else self.op)
 
     def tries(self):
-        """(count, kinds, call) in the order tried."""
+        """(count, kinds, call, result) in the order tried."""
         out = []
-        for kinds, call in self.sigs:
+        for kinds, call, result in self.sigs:
             required = len([k for k in kinds if not k.endswith('?')])
             for count in range(required, len(kinds) + 1):
-                out.append((count, [k.rstrip('?') for k in kinds[:count]], call))
+                out.append((count, [k.rstrip('?') for k in kinds[:count]], call, result or self.result))
         return out
 
     def overloaded(self):
@@ -425,7 +429,7 @@ class Bindings:
             rest = rest[:cut].strip()
         sigs = []
         for sig in split_top(rest, '|'):
-            sm = re.fullmatch(r'\((.*?)\)\s*(?:=>\s*(.+))?', sig, re.S)
+            sm = re.fullmatch(r'\((.*?)\)\s*(?:=>\s*(\{.*\}|[^{\s]+))?\s*(?:->\s*(.+))?', sig, re.S)
             if not sm:
                 raise TableError('%s: bad signature %r' % (where, sig))
             kinds = [k for k in split_top(sm.group(1), ',') if k]
@@ -436,12 +440,15 @@ class Bindings:
                 elif seen_default:
                     raise TableError('%s: a parameter without default after one with' % where)
                 self.check_kind(k.rstrip('?'), where)
-            sigs.append((kinds, (sm.group(2) or '').strip() or None))
+            own = (sm.group(3) or '').strip() or None
+            if own:
+                self.check_result(own, where)
+            sigs.append((kinds, (sm.group(2) or '').strip() or None, own))
         self.check_result(result, where)
         if name == 'new' and static:
             raise TableError('%s: "new" is a constructor, not static' % where)
         row = Row(cls, name, op, static, sigs, result, expect, part, where)
-        counts = [c for c, _, _ in row.tries()]
+        counts = [c for c, _, _, _ in row.tries()]
         if not row.overloaded() and len(set(counts)) != len(counts):
             raise TableError('%s: repeated count' % where)
         cls.rows.setdefault(table.stem, []).append(row)
@@ -453,7 +460,7 @@ class Bindings:
             return
         m = re.fullmatch(r'vector<([\w.]+)>', kind)
         name = m.group(1) if m else kind.rstrip('!')
-        if '.' in name and (name in self.classes_all or name in self.unbound):
+        if ('.' in name and name in self.classes_all) or name in self.unbound:
             if m and name in self.unbound:
                 raise TableError('%s: vector of an unbound type %s' % (where, name))
             return
@@ -640,7 +647,7 @@ class Bindings:
                     'luaconv_read_object_vector(L, %d, "%s", &%s)' % (lo, script, var), var)
         nonnull = kind.endswith('!')
         script = kind.rstrip('!')
-        if script in self.unbound:
+        if script in self.unbound and script not in self.classes_all:
             return '', 'luab_nil(L, %d)' % lo if not nonnull else 'false', 'nullptr'
         need_header(self.header_of(script, where))
         need_cache(script)
@@ -648,8 +655,7 @@ class Bindings:
                 'luab_object(L, %d, %s, &%s, %s)' % (lo, self.type_cache(script), var, 'true' if nonnull else 'false'),
                 var)
 
-    def push_result(self, row, call, need_header):
-        kind = row.result
+    def push_result(self, row, kind, call, need_header):
         if kind == 'void':
             return ['%s;' % call, 'return luab_return_first(L);'] if call else ['return luab_return_first(L);']
         if kind == 'nil':
@@ -694,7 +700,7 @@ class Bindings:
         binding = row.binding()
         o = ['int %s(lua_State* L)' % binding, '{', '    const int argc = lua_gettop(L) - 1;']
         tries = row.tries()
-        counts = sorted(set(c for c, _, _ in tries))
+        counts = sorted(set(c for c, _, _, _ in tries))
         wrong = 'return luab_wrong_count(L, %s, "%s", argc, %d);' % (row.error_kind(), row.message(), row.expected())
         if counts == list(range(counts[0], counts[-1] + 1)):
             if len(counts) == 1:
@@ -713,7 +719,7 @@ class Bindings:
                 o.append('        return luab_invalid_self(L, "%s");' % binding)
         overloaded = row.overloaded()
         single = len(tries) == 1
-        for count, kinds, call in tries:
+        for count, kinds, call, result in tries:
             ind = '    ' if single else '        '
             if not single:
                 o.append('    if (argc == %d) {' % count)
@@ -756,7 +762,7 @@ class Bindings:
                 o.append(body + 'luab_push_new(L, "%s", new %s(%s));' % (cls.script, cls.native, ', '.join(args)))
                 o.append(body + 'return 1;')
             else:
-                for line in self.push_result(row, self.call_expr(row, call, args), need_header):
+                for line in self.push_result(row, result, self.call_expr(row, call, args), need_header):
                     o.append(body + line)
             if conds and overloaded:
                 o.append(ind + '}')
@@ -819,7 +825,7 @@ class Bindings:
                 o.append('    {script = %s, short = %s, base = %s, rows = {' % (q(cls.script), q(cls.short), q(cls.base)))
                 for r in rows:
                     kind = 'new' if r.ctor else ('static' if r.static else 'method')
-                    counts = sorted(set(c for c, _, _ in r.tries()))
+                    counts = sorted(set(c for c, _, _, _ in r.tries()))
                     o.append('      {name = %s, kind = %s, counts = {%s}, expected = %d, message = %s, binding = %s, overloaded = %s},' % (
                         q(r.name), q(kind), ', '.join(map(str, counts)), r.expected(), q(r.message()), q(r.binding()),
                         'true' if r.overloaded() else 'false'))
