@@ -781,6 +781,12 @@ const Size& Label::getContentSize() const
     return _contentSize;
 }
 
+Rect Label::getBoundingBox() const
+{
+    getContentSize();
+    return Node::getBoundingBox();
+}
+
 void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
 {
     if (!_visible)

@@ -224,6 +224,8 @@ public:
 
     // ---- Node ----
     const Size& getContentSize() const override;
+    // From the laid-out size, like getContentSize.
+    Rect getBoundingBox() const override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     void setGlobalZOrder(float globalZOrder) override;
