@@ -73,6 +73,10 @@ TEST_F(ScriptFixture, SchedulerTimerAndTaskPoolRows) { EXPECT_SCRIPT_OK(runScrip
 
 TEST_F(ScriptFixture, ActionRows) { EXPECT_SCRIPT_OK(runScript("bindings/actions.lua")); }
 
+TEST_F(ScriptFixture, FileAndSettingsRows) { EXPECT_SCRIPT_OK(runScript("bindings/files_settings.lua")); }
+
+TEST_F(ScriptFixture, EventListenerAndDispatcherRows) { EXPECT_SCRIPT_OK(runScript("bindings/events.lua")); }
+
 TEST_F(ScriptFixture, ImageProgramStatePolygonFrameAndAnimationRows)
 {
     EXPECT_SCRIPT_OK(runScript("bindings/images_frames.lua"));
