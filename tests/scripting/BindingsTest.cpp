@@ -155,3 +155,16 @@ TEST_F(ScriptFixture, UnregisteredClassesInResults)
         expect.eq(tolua.type(parent:getChildByTag(3)), "rk.Node", "typed by the declared class")
     )"));
 }
+
+TEST_F(ScriptFixture, DrawClippingAndAtlasNodeRows) { EXPECT_SCRIPT_OK(runScript("bindings/draw_clip_nodes.lua")); }
+
+TEST_F(ScriptFixture, LabelRows) { EXPECT_SCRIPT_OK(runScript("bindings/labels.lua")); }
+
+TEST_F(ScriptFixture, LayerAndMenuRows) { EXPECT_SCRIPT_OK(runScript("bindings/layers_menus.lua")); }
+
+TEST_F(ScriptFixture, ParticleRows) { EXPECT_SCRIPT_OK(runScript("bindings/particles.lua")); }
+
+TEST_F(ScriptFixture, MotionStreakNodeGridProgressTimerAndProtectedNodeRows)
+{
+    EXPECT_SCRIPT_OK(runScript("bindings/streak_grid_progress.lua"));
+}
