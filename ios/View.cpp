@@ -1,5 +1,6 @@
 #include "ios/View.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ios/NotificationCenter.h"
@@ -60,8 +61,9 @@ View::View(const Rect& frame) : _frame(frame) {}
 
 View::~View()
 {
-    if (_window)
-        _window->setRootView(nullptr);
+    removeFromSuperview();
+    for (View* sub : _subviews)
+        sub->_superview = nullptr;
 }
 
 void View::setFrame(const Rect& frame)
@@ -82,6 +84,29 @@ void View::removeFromSuperview()
 {
     if (_window)
         _window->setRootView(nullptr);
+    if (_superview) {
+        auto& list = _superview->_subviews;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        _superview = nullptr;
+    }
+}
+
+void View::addSubview(View* view)
+{
+    if (view == nullptr || view == this)
+        return;
+    view->removeFromSuperview();
+    view->_superview = this;
+    _subviews.push_back(view);
+}
+
+void View::sendSubviewToBack(View* view)
+{
+    auto it = std::find(_subviews.begin(), _subviews.end(), view);
+    if (it == _subviews.end())
+        return;
+    _subviews.erase(it);
+    _subviews.insert(_subviews.begin(), view);
 }
 
 void View::layoutIfNeeded()

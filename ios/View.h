@@ -10,8 +10,10 @@
 // it down, and each change posts the system's keyboard notifications (will/did show/hide) with
 // the keyboard's frames before and after in screen points (userInfo keys below, values
 // "x y width height"). Keys come from the hardware keyboard, so the on-screen keyboard is 0
-// points high unless a test sets a height. Left out: subviews, gesture recognizers,
-// animations, hit testing.
+// points high unless a test sets a height. A view may hold subviews (native views placed over
+// the GL view): they are kept in order with their frame, hidden flag, alpha and opacity, but
+// the stand-in draws none of them and delivers no input to them. Left out: gesture
+// recognizers, animations, hit testing.
 #pragma once
 
 #include <cstdint>
@@ -57,8 +59,25 @@ public:
     void setContentScaleFactor(float scale);
 
     Window* window() const { return _window; }
-    // Detaches the view from its window.
+    // Detaches the view from its window, or from its superview.
     void removeFromSuperview();
+
+    // Subviews, back to front; not owned (a view leaving its superview, or destroyed, is
+    // removed from the list). Adding a view that has another superview moves it.
+    void addSubview(View* view);
+    View* superview() const { return _superview; }
+    const std::vector<View*>& subviews() const { return _subviews; }
+    void sendSubviewToBack(View* view);
+
+    bool isHidden() const { return _hidden; }
+    void setHidden(bool hidden) { _hidden = hidden; }
+    float alpha() const { return _alpha; }
+    void setAlpha(float alpha) { _alpha = alpha; }
+    bool isOpaque() const { return _opaque; }
+    void setOpaque(bool opaque) { _opaque = opaque; }
+    // Whether touches reach the view (true unless set).
+    bool isUserInteractionEnabled() const { return _userInteraction; }
+    void setUserInteractionEnabled(bool enabled) { _userInteraction = enabled; }
 
     bool isMultipleTouchEnabled() const { return _multipleTouch; }
     void setMultipleTouchEnabled(bool enabled) { _multipleTouch = enabled; }
@@ -104,6 +123,12 @@ private:
     Rect _frame;
     float _contentScale = 1;
     Window* _window = nullptr;
+    View* _superview = nullptr;
+    std::vector<View*> _subviews;
+    bool _hidden = false;
+    float _alpha = 1;
+    bool _opaque = true;
+    bool _userInteraction = true;
     bool _multipleTouch = false;
     bool _needsLayout = true;
     bool _firstResponder = false;
