@@ -15,6 +15,7 @@
 #include "rook/platform-ios/GLViewImpl.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/InkCounter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackClient.h"
 #include "tests/support/ServerProcess.h"
@@ -58,6 +59,23 @@ protected:
         return false;
     }
 
+    // Pixels of the title line (white text) and of the status line below it in the colour of the
+    // link: green online, red offline (the floor under them is dark blue).
+    int titlePixels()
+    {
+        pixel(0, 0); // binds the view's frame buffer
+        return rooktest::inkIn(330, kViewHeight - 50, 300, 40, [](const rooktest::RGBA& p) {
+                   return p.r > 200 && p.g > 200 && p.b > 200;
+               }).count;
+    }
+    int statusPixels(bool online)
+    {
+        pixel(0, 0);
+        return rooktest::inkIn(180, kViewHeight - 85, 600, 30, [online](const rooktest::RGBA& p) {
+                   return online ? p.g > 200 && p.r < 160 && p.b < 160 : p.r > 200 && p.g < 120 && p.b < 120;
+               }).count;
+    }
+
     // A tap at view coordinates (pixels, y down).
     void tap(float x, float y)
     {
@@ -88,6 +106,11 @@ TEST_F(SampleGameTest, TalksToTheSampleServer)
     const rooktest::RGBA lamp = pixel(24, kViewHeight - 24);
     EXPECT_GT(lamp.g, 200);
     EXPECT_LT(lamp.r, 120);
+    // The title, and the welcome in green below it.
+    EXPECT_GT(titlePixels(), 100);
+    const int welcome = statusPixels(true);
+    EXPECT_GT(welcome, 200);
+    EXPECT_EQ(statusPixels(false), 0);
 
     // A touch on the floor goes to the server, which counts it.
     tap(200, 300);
@@ -95,6 +118,10 @@ TEST_F(SampleGameTest, TalksToTheSampleServer)
     // The button below pings the server.
     tap(480, kViewHeight - 50);
     EXPECT_TRUE(framesUntilLog("demo: online: ping 1 took"));
+    // The reply replaces the welcome: a shorter green line.
+    frame();
+    EXPECT_GT(statusPixels(true), 50);
+    EXPECT_LT(statusPixels(true), welcome);
 }
 
 TEST_F(SampleGameTest, ShowsOfflineWithoutTheServer)
@@ -109,6 +136,9 @@ TEST_F(SampleGameTest, ShowsOfflineWithoutTheServer)
     const rooktest::RGBA lamp = pixel(24, kViewHeight - 24);
     EXPECT_GT(lamp.r, 200);
     EXPECT_LT(lamp.g, 120);
+    EXPECT_GT(titlePixels(), 100);
+    EXPECT_GT(statusPixels(false), 30);
+    EXPECT_EQ(statusPixels(true), 0);
 }
 
 } // namespace

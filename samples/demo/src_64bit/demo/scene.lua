@@ -1,5 +1,5 @@
 -- The sample's scene: a tiled floor, a ball that bounces across it, dots circling the centre,
--- a status text, a button that pings the server, and touches that move the ball.
+-- a title and a status line, a button that pings the server, and touches that move the ball.
 local ui = require "demo.ui"
 
 local scene = {}
@@ -48,12 +48,13 @@ function scene.create()
     lamp:setPosition(24, size.height - 24)
     layer:addChild(lamp, 3)
 
-    -- Status line and the ping button.
-    game.status = ui.label("offline", 24)
-    if game.status then
-        game.status:setPosition(size.width / 2, size.height - 30)
-        layer:addChild(game.status, 3)
-    end
+    -- Title, status line and the ping button.
+    local title = ui.label("Rook demo", 32)
+    title:setPosition(size.width / 2, size.height - 30)
+    layer:addChild(title, 3)
+    game.status = ui.label("offline", 22)
+    game.status:setPosition(size.width / 2, size.height - 70)
+    layer:addChild(game.status, 3)
     game.button = ui.button("button.png", function()
         if game.onButton then
             game.onButton()
@@ -62,10 +63,8 @@ function scene.create()
     game.button:setPosition(size.width / 2, 50)
     layer:addChild(game.button, 3)
     local caption = ui.label("ping", 20)
-    if caption then
-        caption:setPosition(size.width / 2, 50)
-        layer:addChild(caption, 4)
-    end
+    caption:setPosition(size.width / 2, 50)
+    layer:addChild(caption, 4)
 
     -- A touch moves the ball there for a moment.
     ui.onTouch(layer, function(phase, x, y)
@@ -82,14 +81,17 @@ function scene.create()
         end
     end)
 
+    -- The lamp and the status line show the link: green online, red offline.
+    local ONLINE, OFFLINE = {r = 80, g = 255, b = 80}, {r = 255, g = 60, b = 60}
     function game.setOnline(online)
-        lamp:setColor(online and {r = 80, g = 255, b = 80} or {r = 255, g = 60, b = 60})
+        game.online = online
+        lamp:setColor(online and ONLINE or OFFLINE)
     end
     game.setOnline(false)
 
     function game.setStatus(text)
         game.statusText = text
-        ui.setText(game.status, text)
+        ui.setText(game.status, text, game.online and ONLINE or OFFLINE)
         release_print("demo: " .. text)
     end
     game.setStatus("offline")

@@ -2,21 +2,22 @@
 -- detected, so that the sample runs on every build and shows more as bindings arrive.
 local ui = {}
 
--- A label in the system font, or nil when labels are not bound.
-function ui.label(text, size)
-    if not (rk.Label and rk.Label.createWithSystemFont) then
-        return nil
-    end
-    local ok, label = pcall(rk.Label.createWithSystemFont, rk.Label, text, "DejaVu Sans", size or 24)
-    if ok then
-        return label
-    end
-    return nil
+-- The system font the sample's text is drawn in.
+ui.FONT = "DejaVu Sans"
+
+-- A label in the system font, centred on its position, in a colour {r, g, b} (white when
+-- absent).
+function ui.label(text, size, color)
+    local label = rk.Label:createWithSystemFont(text, ui.FONT, size or 24)
+    local c = color or {r = 255, g = 255, b = 255}
+    label:setTextColor({r = c.r, g = c.g, b = c.b, a = 255})
+    return label
 end
 
-function ui.setText(label, text)
-    if label and label.setString then
-        label:setString(text)
+function ui.setText(label, text, color)
+    label:setString(text)
+    if color then
+        label:setTextColor({r = color.r, g = color.g, b = color.b, a = 255})
     end
 end
 
