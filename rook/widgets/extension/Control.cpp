@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "rook/foundation/MakeAutoreleased.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventListenerTouch.h"
@@ -46,13 +47,7 @@ Control::~Control()
 
 Control* Control::create()
 {
-    auto* control = new (std::nothrow) Control();
-    if (control && control->init()) {
-        control->autorelease();
-        return control;
-    }
-    delete control;
-    return nullptr;
+    return makeAutoreleased(new (std::nothrow) Control(), [](Control* c) { return c->init(); });
 }
 
 bool Control::init()

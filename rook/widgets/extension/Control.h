@@ -97,6 +97,18 @@ protected:
     State _state = State::NORMAL;
 };
 
+// The tail of the create functions that hand back the new object autoreleased whether or not
+// its init succeeded.
+template <class T, class Init>
+T* autoreleasedAfter(T* object, Init init)
+{
+    if (object) {
+        init(object);
+        object->autorelease();
+    }
+    return object;
+}
+
 inline Control::EventType operator|(Control::EventType a, Control::EventType b)
 {
     return static_cast<Control::EventType>(static_cast<int>(a) | static_cast<int>(b));

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "rook/foundation/MakeAutoreleased.h"
 #include "rook/foundation/Touch.h"
 #include "rook/scene/actions/PropertyActions.h"
 #include "rook/scene/label/Label.h"
@@ -13,13 +14,6 @@ namespace rook {
 namespace extension {
 
 namespace {
-
-ControlButton* finish(ControlButton* button)
-{
-    if (button)
-        button->autorelease();
-    return button;
-}
 
 Label* systemLabel(const std::string& text, const std::string& font, float size)
 {
@@ -48,11 +42,7 @@ ControlButton::~ControlButton()
 
 ControlButton* ControlButton::create()
 {
-    auto* button = new (std::nothrow) ControlButton();
-    if (button && button->init())
-        return finish(button);
-    delete button;
-    return nullptr;
+    return makeAutoreleased(new (std::nothrow) ControlButton(), [](ControlButton* b) { return b->init(); });
 }
 
 ControlButton* ControlButton::create(Node* label, ui::Scale9Sprite* backgroundSprite)
@@ -62,26 +52,22 @@ ControlButton* ControlButton::create(Node* label, ui::Scale9Sprite* backgroundSp
 
 ControlButton* ControlButton::create(Node* label, ui::Scale9Sprite* backgroundSprite, bool adjustBackGroundSize)
 {
-    auto* button = new (std::nothrow) ControlButton();
-    if (button)
-        button->initWithLabelAndBackgroundSprite(label, backgroundSprite, adjustBackGroundSize);
-    return finish(button);
+    return autoreleasedAfter(new (std::nothrow) ControlButton(), [&](ControlButton* b) {
+        b->initWithLabelAndBackgroundSprite(label, backgroundSprite, adjustBackGroundSize);
+    });
 }
 
 ControlButton* ControlButton::create(const std::string& title, const std::string& fontName, float fontSize)
 {
-    auto* button = new (std::nothrow) ControlButton();
-    if (button)
-        button->initWithTitleAndFontNameAndFontSize(title, fontName, fontSize);
-    return finish(button);
+    return autoreleasedAfter(new (std::nothrow) ControlButton(), [&](ControlButton* b) {
+        b->initWithTitleAndFontNameAndFontSize(title, fontName, fontSize);
+    });
 }
 
 ControlButton* ControlButton::create(ui::Scale9Sprite* backgroundSprite)
 {
-    auto* button = new (std::nothrow) ControlButton();
-    if (button)
-        button->initWithBackgroundSprite(backgroundSprite);
-    return finish(button);
+    return autoreleasedAfter(new (std::nothrow) ControlButton(),
+                             [&](ControlButton* b) { b->initWithBackgroundSprite(backgroundSprite); });
 }
 
 bool ControlButton::init()
