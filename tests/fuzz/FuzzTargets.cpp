@@ -30,6 +30,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"GameFrames", fuzzGameFrames},
         {"ProtobufMessage", fuzzProtobufMessage},
         {"ZipChunks", fuzzZipChunks},
+        {"RichTextMarkup", fuzzRichTextMarkup},
     };
     return targets;
 }

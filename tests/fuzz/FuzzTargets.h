@@ -87,6 +87,10 @@ int fuzzProtobufMessage(const uint8_t* data, size_t size);
 // into package.preload of a fresh script state.
 int fuzzZipChunks(const uint8_t* data, size_t size);
 
+// Rich text markup read into a widget and laid out unwrapped and at fixed widths, with the
+// fonts and images it names swapped for known ones.
+int fuzzRichTextMarkup(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);
