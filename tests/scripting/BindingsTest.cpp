@@ -77,6 +77,11 @@ TEST_F(ScriptFixture, FileAndSettingsRows) { EXPECT_SCRIPT_OK(runScript("binding
 
 TEST_F(ScriptFixture, EventListenerAndDispatcherRows) { EXPECT_SCRIPT_OK(runScript("bindings/events.lua")); }
 
+TEST_F(ScriptFixture, CameraSplineInstantAndEaseActionRows)
+{
+    EXPECT_SCRIPT_OK(runScript("bindings/action_families.lua"));
+}
+
 TEST_F(ScriptFixture, ImageProgramStatePolygonFrameAndAnimationRows)
 {
     EXPECT_SCRIPT_OK(runScript("bindings/images_frames.lua"));

@@ -153,7 +153,7 @@ bare:setStencil(nil)
 expect.eq(bare:getStencil(), nil, "nil removes the stencil")
 expect.fails(function() rk.ClippingNode:create(5) end,
     "rk.ClippingNode:create has wrong number of arguments: 1, was expecting 0")
-expect.eq(rk.ClippingNode.new, nil, "no constructor row of its own")
+expect.eq(rawget(rk.ClippingNode, "new"), nil, "no constructor row of its own")
 
 -- Atlas nodes: a tile image of 4 x 2 cells, quads to draw, the texture atlas without a script
 -- class.

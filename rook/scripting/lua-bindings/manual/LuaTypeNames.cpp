@@ -60,21 +60,51 @@ int typeNamesClassNewIndex(lua_State* L)
     return 0;
 }
 
-void typeNamesWrapNewIndex(lua_State* L, const char* type)
+// Reads through a class metatable. The binding runtime's own handler (the upvalue, called
+// directly) finds an object's rows through its bases, but given a class table it finds only
+// the table's own fields, so `rk.CatmullRomTo:new()` would not reach the constructor of its
+// base: a name it does not find on a class table is looked up in the base class tables in turn.
+int typeNamesClassIndex(lua_State* L)
+{
+    const lua_CFunction runtime = lua_tocfunction(L, lua_upvalueindex(1));
+    const int found = runtime(L);
+    if (lua_type(L, 1) != LUA_TTABLE || found != 1 || !lua_isnil(L, -1))
+        return found;
+    lua_settop(L, 2);
+    lua_pushvalue(L, 1);
+    while (lua_getmetatable(L, -1)) {
+        lua_remove(L, -2);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1))
+            return 1;
+        lua_pop(L, 1);
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+void typeNamesWrap(lua_State* L, const char* type, const char* event, lua_CFunction wrapper)
 {
     luaL_getmetatable(L, type);
     if (lua_istable(L, -1)) {
-        lua_pushstring(L, "__newindex");
-        lua_pushstring(L, "__newindex");
+        lua_pushstring(L, event);
+        lua_pushstring(L, event);
         lua_rawget(L, -3);
-        if (lua_isfunction(L, -1)) {
-            lua_pushcclosure(L, typeNamesClassNewIndex, 1);
+        if (lua_iscfunction(L, -1)) {
+            lua_pushcclosure(L, wrapper, 1);
             lua_rawset(L, -3);
         } else {
             lua_pop(L, 2);
         }
     }
     lua_pop(L, 1);
+}
+
+void typeNamesWrapEvents(lua_State* L, const char* type)
+{
+    typeNamesWrap(L, type, "__newindex", typeNamesClassNewIndex);
+    typeNamesWrap(L, type, "__index", typeNamesClassIndex);
 }
 
 } // namespace
@@ -87,8 +117,8 @@ void luaconv_register_usertype(lua_State* L, const char* scriptName)
     if (known)
         return;
     tolua_usertype(L, scriptName);
-    typeNamesWrapNewIndex(L, scriptName);
-    typeNamesWrapNewIndex(L, (std::string("const ") + scriptName).c_str());
+    typeNamesWrapEvents(L, scriptName);
+    typeNamesWrapEvents(L, (std::string("const ") + scriptName).c_str());
 }
 
 void luaconv_register_class(lua_State* L, const char* shortName, const char* scriptName, const char* baseName,
