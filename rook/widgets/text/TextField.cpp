@@ -1,0 +1,418 @@
+#include "rook/widgets/text/TextField.h"
+
+#include <algorithm>
+#include <new>
+
+#include "rook/foundation/MakeAutoreleased.h"
+#include "rook/foundation/ObjectFactory.h"
+#include "rook/foundation/StringUtils.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "rook/scene/Node.h"
+#include "rook/widgets/Helper.h"
+#include "rook/widgets/RetainGuard.h"
+
+namespace rook {
+namespace ui {
+
+namespace {
+ObjectFactory::TypeInfo textFieldFactoryEntry("TextField", &TextField::createInstance);
+
+// The first `count` characters of the text, or all of it when it has no more.
+std::string firstCharacters(const std::string& text, int count)
+{
+    if (StringUtils::getCharacterCountInUTF8String(text) <= count)
+        return text;
+    return Helper::getSubStringOfUTF8String(text, 0, static_cast<std::string::size_type>(std::max(count, 0)));
+}
+} // namespace
+
+// ---- the renderer ----
+
+UIRKTextField* UIRKTextField::create()
+{
+    auto* field = new (std::nothrow) UIRKTextField();
+    if (field)
+        field->autorelease();
+    return field;
+}
+
+void UIRKTextField::onEnter()
+{
+    TextFieldTTF::onEnter();
+    setDelegate(this);
+}
+
+void UIRKTextField::insertText(const char* text, size_t length)
+{
+    if (!text)
+        return;
+    std::string insert(text, length);
+    if (insert != "\n" && _maxLengthEnabled) {
+        const int current = StringUtils::getCharacterCountInUTF8String(getString());
+        if (current >= _maxLength) {
+            if (isPasswordEnabled())
+                showPasswordMask(getString());
+            return;
+        }
+        if (current + StringUtils::getCharacterCountInUTF8String(insert) > _maxLength)
+            insert = Helper::getSubStringOfUTF8String(insert, 0,
+                                                      static_cast<std::string::size_type>(_maxLength - current));
+    }
+    TextFieldTTF::insertText(insert.data(), insert.size());
+}
+
+bool UIRKTextField::attachNotice(TextFieldTTF*)
+{
+    _attachWithIME = true;
+    return false;
+}
+
+bool UIRKTextField::detachNotice(TextFieldTTF*)
+{
+    _detachWithIME = true;
+    return false;
+}
+
+bool UIRKTextField::insertNotice(TextFieldTTF*, const char* text, size_t length)
+{
+    if (length == 1 && text && text[0] == '\n')
+        return false;
+    _insertText = true;
+    return _maxLengthEnabled && getCharCount() >= _maxLength;
+}
+
+bool UIRKTextField::deleteNotice(TextFieldTTF*, const char*, size_t)
+{
+    _deleteBackward = true;
+    return false;
+}
+
+void UIRKTextField::showPasswordMask(const std::string& text)
+{
+    int count = StringUtils::getCharacterCountInUTF8String(text);
+    if (_maxLengthEnabled)
+        count = std::min(count, _maxLength);
+    std::string mask;
+    for (int i = 0; i < count; ++i)
+        mask += getPasswordStyleText();
+    Label::setString(mask);
+}
+
+// ---- creation ----
+
+TextField* TextField::create()
+{
+    return makeAutoreleased(new (std::nothrow) TextField(), [](TextField* t) { return t->init(); });
+}
+
+TextField* TextField::create(const std::string& placeholder, const std::string& fontName, int fontSize)
+{
+    return makeAutoreleased(new (std::nothrow) TextField(), [&](TextField* t) {
+        if (!t->init())
+            return false;
+        t->setFontName(fontName);
+        t->setFontSize(fontSize);
+        t->_textFieldRenderer->setPlaceHolder(placeholder);
+        t->refresh();
+        return true;
+    });
+}
+
+Ref* TextField::createInstance() { return create(); }
+
+bool TextField::init()
+{
+    if (!Widget::init())
+        return false;
+    setTouchEnabled(true);
+    return true;
+}
+
+void TextField::createRenderers()
+{
+    _textFieldRenderer = UIRKTextField::create();
+    addProtectedChild(_textFieldRenderer, -1, -1);
+}
+
+std::string TextField::getDescription() const { return "TextField"; }
+
+void TextField::onEnter()
+{
+    Widget::onEnter();
+    scheduleUpdate();
+}
+
+void TextField::refresh()
+{
+    _textFieldRendererAdaptDirty = true;
+    applyRendererSize(_textFieldRenderer->getContentSize());
+}
+
+// ---- text ----
+
+void TextField::setString(const std::string& text)
+{
+    std::string s = text;
+    if (_textFieldRenderer->isMaxLengthEnabled())
+        s = firstCharacters(s, _textFieldRenderer->getMaxLength());
+    if (isPasswordEnabled()) {
+        _textFieldRenderer->showPasswordMask(s);
+        _textFieldRenderer->setString("");
+        _textFieldRenderer->insertText(s.data(), s.size());
+    } else {
+        _textFieldRenderer->setString(s);
+    }
+    refresh();
+}
+
+const std::string& TextField::getString() const { return _textFieldRenderer->getString(); }
+
+int TextField::getStringLength() const { return _textFieldRenderer->getStringLength(); }
+
+void TextField::setPlaceHolder(const std::string& value)
+{
+    _textFieldRenderer->setPlaceHolder(value);
+    refresh();
+}
+
+const std::string& TextField::getPlaceHolder() const { return _textFieldRenderer->getPlaceHolder(); }
+
+void TextField::setPlaceHolderColor(const Color3B& color) { _textFieldRenderer->setPlaceHolderColor(color); }
+
+void TextField::setPlaceHolderColor(const Color4B& color) { _textFieldRenderer->setPlaceHolderColor(color); }
+
+const Color4B& TextField::getPlaceHolderColor() const { return _textFieldRenderer->getPlaceHolderColor(); }
+
+void TextField::setTextColor(const Color4B& textColor) { _textFieldRenderer->setTextColor(textColor); }
+
+const Color4B& TextField::getTextColor() const { return _textFieldRenderer->getTextColor(); }
+
+// ---- fonts ----
+
+void TextField::setFontName(const std::string& name)
+{
+    if (FileUtils::getInstance()->isFileExist(name)) {
+        std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+        std::transform(ending.begin(), ending.end(), ending.begin(), ::tolower);
+        if (ending == ".fnt") {
+            _textFieldRenderer->setBMFontFilePath(name, Vec2::ZERO, 0);
+            _fontType = FontType::BMFONT;
+        } else {
+            TTFConfig config = _textFieldRenderer->getTTFConfig();
+            config.fontFilePath = name;
+            config.fontSize = static_cast<float>(_fontSize);
+            _textFieldRenderer->setTTFConfig(config);
+            _fontType = FontType::TTF;
+        }
+    } else {
+        _textFieldRenderer->setSystemFontName(name);
+        if (_fontType == FontType::TTF)
+            _textFieldRenderer->requestSystemFontRefresh();
+        _fontType = FontType::SYSTEM;
+    }
+    _fontName = name;
+    refresh();
+}
+
+void TextField::setFontSize(int size)
+{
+    switch (_fontType) {
+    case FontType::BMFONT:
+        _textFieldRenderer->setBMFontSize(static_cast<float>(size));
+        break;
+    case FontType::TTF: {
+        TTFConfig config = _textFieldRenderer->getTTFConfig();
+        config.fontSize = static_cast<float>(size);
+        _textFieldRenderer->setTTFConfig(config);
+        break;
+    }
+    case FontType::SYSTEM:
+        _textFieldRenderer->setSystemFontSize(static_cast<float>(size));
+        break;
+    }
+    _fontSize = size;
+    refresh();
+}
+
+// ---- limits and password ----
+
+void TextField::setMaxLengthEnabled(bool enable) { _textFieldRenderer->setMaxLengthEnabled(enable); }
+bool TextField::isMaxLengthEnabled() const { return _textFieldRenderer->isMaxLengthEnabled(); }
+
+void TextField::setMaxLength(int length)
+{
+    _textFieldRenderer->setMaxLength(length);
+    setString(getString());
+}
+
+int TextField::getMaxLength() const { return _textFieldRenderer->getMaxLength(); }
+void TextField::setPasswordEnabled(bool enable) { _textFieldRenderer->setPasswordEnabled(enable); }
+bool TextField::isPasswordEnabled() const { return _textFieldRenderer->isPasswordEnabled(); }
+
+void TextField::setPasswordStyleText(const char* styleText)
+{
+    _textFieldRenderer->setPasswordStyleText(styleText);
+    setString(getString());
+}
+
+const char* TextField::getPasswordStyleText() const { return _textFieldRenderer->getPasswordStyleText().c_str(); }
+
+// ---- keyboard records ----
+
+void TextField::setAttachWithIME(bool attach) { _textFieldRenderer->setAttachWithIME(attach); }
+bool TextField::getAttachWithIME() const { return _textFieldRenderer->getAttachWithIME(); }
+void TextField::setDetachWithIME(bool detach) { _textFieldRenderer->setDetachWithIME(detach); }
+bool TextField::getDetachWithIME() const { return _textFieldRenderer->getDetachWithIME(); }
+void TextField::setInsertText(bool insertText) { _textFieldRenderer->setInsertText(insertText); }
+bool TextField::getInsertText() const { return _textFieldRenderer->getInsertText(); }
+void TextField::setDeleteBackward(bool deleteBackward) { _textFieldRenderer->setDeleteBackward(deleteBackward); }
+bool TextField::getDeleteBackward() const { return _textFieldRenderer->getDeleteBackward(); }
+
+void TextField::attachWithIME() { _textFieldRenderer->attachWithIME(); }
+
+void TextField::didNotSelectSelf() { _textFieldRenderer->detachFromIME(); }
+
+void TextField::update(float)
+{
+    if (getDetachWithIME()) {
+        sendEvent(EventType::DETACH_WITH_IME);
+        setDetachWithIME(false);
+    }
+    if (getAttachWithIME()) {
+        sendEvent(EventType::ATTACH_WITH_IME);
+        setAttachWithIME(false);
+    }
+    if (getDeleteBackward()) {
+        refresh();
+        sendEvent(EventType::DELETE_BACKWARD);
+        setDeleteBackward(false);
+    }
+    if (getInsertText()) {
+        refresh();
+        sendEvent(EventType::INSERT_TEXT);
+        setInsertText(false);
+    }
+}
+
+void TextField::sendEvent(EventType type)
+{
+    RetainGuard keep(this);
+    if (_eventCallback)
+        _eventCallback(this, type);
+    if (_ccEventCallback)
+        _ccEventCallback(this, static_cast<int>(type));
+}
+
+// ---- touch ----
+
+bool TextField::hitTest(const Vec2& pt, const Camera* camera, Vec3* p) const
+{
+    if (!_useTouchArea)
+        return Widget::hitTest(pt, camera, p);
+    const Rect rect(_anchorPoint.x * (_contentSize.width - _touchWidth),
+                    _anchorPoint.y * (_contentSize.height - _touchHeight), _touchWidth, _touchHeight);
+    return isScreenPointInRect(pt, camera, getWorldToNodeTransform(), rect, p);
+}
+
+bool TextField::handleTouchBegan(Touch* touch, Event* event)
+{
+    const bool claimed = Widget::handleTouchBegan(touch, event);
+    if (_hitted) {
+        if (isFocusEnabled())
+            requestFocus();
+        _textFieldRenderer->attachWithIME();
+    } else {
+        didNotSelectSelf();
+    }
+    return claimed;
+}
+
+// ---- size ----
+
+Node* TextField::getVirtualRenderer() { return _textFieldRenderer; }
+
+Size TextField::getVirtualRendererSize() const { return _textFieldRenderer->getContentSize(); }
+
+void TextField::handleSizeChanged()
+{
+    Widget::handleSizeChanged();
+    _textFieldRendererAdaptDirty = true;
+}
+
+void TextField::adaptRenderers()
+{
+    if (_textFieldRendererAdaptDirty) {
+        fitRendererToSize();
+        _textFieldRendererAdaptDirty = false;
+    }
+}
+
+void TextField::fitRendererToSize()
+{
+    if (!_ignoreSize)
+        _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
+    _textFieldRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+}
+
+Size TextField::getAutoRenderSize()
+{
+    const Size rendered = _textFieldRenderer->getContentSize();
+    if (_ignoreSize)
+        return rendered;
+    _textFieldRenderer->setDimensions(0, 0);
+    const Size natural = _textFieldRenderer->getContentSize();
+    _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
+    return natural;
+}
+
+void TextField::setTextHorizontalAlignment(TextHAlignment alignment)
+{
+    _textFieldRenderer->setAlignment(alignment, _textFieldRenderer->getVerticalAlignment());
+}
+
+TextHAlignment TextField::getTextHorizontalAlignment() const { return _textFieldRenderer->getHorizontalAlignment(); }
+
+void TextField::setTextVerticalAlignment(TextVAlignment alignment)
+{
+    _textFieldRenderer->setAlignment(_textFieldRenderer->getHorizontalAlignment(), alignment);
+}
+
+TextVAlignment TextField::getTextVerticalAlignment() const { return _textFieldRenderer->getVerticalAlignment(); }
+
+void TextField::setCursorEnabled(bool enabled) { _textFieldRenderer->setCursorEnabled(enabled); }
+void TextField::setCursorChar(char cursor) { _textFieldRenderer->setCursorChar(cursor); }
+void TextField::setCursorPosition(std::size_t position) { _textFieldRenderer->setCursorPosition(position); }
+
+void TextField::setCursorFromPoint(const Vec2& point, const Camera* camera)
+{
+    _textFieldRenderer->setCursorFromPoint(point, camera);
+}
+
+// ---- cloning ----
+
+Widget* TextField::createCloneInstance() { return create(); }
+
+void TextField::copyOwnProperties(Widget* model)
+{
+    auto* source = dynamic_cast<TextField*>(model);
+    if (!source)
+        return;
+    setString(source->_textFieldRenderer->getString());
+    setPlaceHolder(source->getPlaceHolder());
+    setFontSize(source->_fontSize);
+    setFontName(source->_fontName);
+    setMaxLengthEnabled(source->isMaxLengthEnabled());
+    _textFieldRenderer->setMaxLength(source->getMaxLength());
+    setString(getString());
+    setPasswordEnabled(source->isPasswordEnabled());
+    setPasswordStyleText(source->getPasswordStyleText());
+    setAttachWithIME(source->getAttachWithIME());
+    setDetachWithIME(source->getDetachWithIME());
+    setInsertText(source->getInsertText());
+    setDeleteBackward(source->getDeleteBackward());
+    _eventCallback = source->_eventCallback;
+    _ccEventCallback = source->_ccEventCallback;
+}
+
+} // namespace ui
+} // namespace rook
