@@ -82,6 +82,10 @@ TEST_F(ScriptFixture, CameraSplineInstantAndEaseActionRows)
     EXPECT_SCRIPT_OK(runScript("bindings/action_families.lua"));
 }
 
+TEST_F(ScriptFixture, GridTileAndProgressActionRows) { EXPECT_SCRIPT_OK(runScript("bindings/grid_actions.lua")); }
+
+TEST_F(ScriptFixture, ActionManagerRows) { EXPECT_SCRIPT_OK(runScript("bindings/action_manager.lua")); }
+
 TEST_F(ScriptFixture, ImageProgramStatePolygonFrameAndAnimationRows)
 {
     EXPECT_SCRIPT_OK(runScript("bindings/images_frames.lua"));
