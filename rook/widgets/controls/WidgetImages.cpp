@@ -49,21 +49,46 @@ bool widgetFitRenderer(Node* renderer, const Size& rendererSize, const Size& con
     return true;
 }
 
-// TrueType and bitmap-font labels are not drawn by the label yet: font files are handed to the
-// system-font path, which resolves names through fontconfig.
-void widgetSetLabelFontFile(Label* label, const std::string& file) { label->setSystemFontName(file); }
+// Font files: a TrueType file goes into the label's TrueType configuration (keeping its other
+// settings), a bitmap-font description replaces the label's font with its pages.
+void widgetSetLabelFontFile(Label* label, const std::string& file)
+{
+    TTFConfig config = label->getTTFConfig();
+    config.fontFilePath = file;
+    label->setTTFConfig(config);
+}
 
 void widgetSetLabelFontFile(Label* label, const std::string& file, float size)
 {
-    label->setSystemFontName(file);
-    label->setSystemFontSize(size);
+    TTFConfig config = label->getTTFConfig();
+    config.fontFilePath = file;
+    config.fontSize = size;
+    label->setTTFConfig(config);
 }
 
-void widgetSetLabelFontFileSize(Label* label, float size) { label->setSystemFontSize(size); }
+void widgetSetLabelFontFileSize(Label* label, float size)
+{
+    TTFConfig config = label->getTTFConfig();
+    config.fontSize = size;
+    label->setTTFConfig(config);
+}
 
-void widgetSetLabelBitmapFont(Label* label, const std::string& file) { label->setSystemFontName(file); }
+void widgetSetLabelBitmapFont(Label* label, const std::string& file)
+{
+    label->setBMFontFilePath(file, Vec2::ZERO, 0);
+}
 
-std::string widgetLabelFontFile(Label* label) { return label->getSystemFontName(); }
+std::string widgetLabelFontFile(Label* label)
+{
+    switch (label->getLabelType()) {
+    case Label::LabelType::TTF:
+        return label->getTTFConfig().fontFilePath;
+    case Label::LabelType::BMFONT:
+        return label->getBMFontFilePath();
+    default:
+        return label->getSystemFontName();
+    }
+}
 
 } // namespace ui
 } // namespace rook
