@@ -1,17 +1,18 @@
 // Bunnymark: N sprites of one 26 x 37 texture, each moved every frame with a velocity, gravity
 // and a bounce off the edges, drawn headless through the director.
 //
-//   bunnymark [--count N] [--frames F] [--warmup W] [--seed S] [--mode full|update]
+//   bunnymark [--count N] [--frames F] [--warmup W] [--seed S] [--mode full|update] [--lua FILE]
 //
 // Prints one line of key=value figures: the checksum of the final positions (equal for every
 // implementation of the same motion), draw calls per frame, main-thread CPU time per frame,
-// peak resident memory and frames per second. The motion (a 32-bit xorshift stream and
-// double-precision arithmetic in a fixed order) is the same in love/main.lua, so that both
-// move the sprites alike. --mode update moves the sprites without drawing frames (the cost
-// of the motion alone, for run.sh's split).
-#include <sys/resource.h>
+// peak resident memory, resident memory after the 100th measured frame and at the end, and
+// frames per second. The motion (a 32-bit xorshift stream and double-precision arithmetic in a
+// fixed order) is the same in lua/bunnymark.lua and love/main.lua, so that all move the sprites
+// alike. --mode update moves the sprites without drawing frames (the cost of the motion alone,
+// for run.sh's split). --lua FILE moves them from a script instead: the table FILE returns
+// creates the sprites (start), moves them each frame (update) and sums their positions
+// (checksum), all through the script bindings.
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "ios/DisplayLink.h"
 #include "ios/Screen.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/ScriptSupport.h"
 #include "rook/platform-ios/GLViewImpl.h"
 #include "rook/platform-ios/RKDirectorCaller.h"
 #include "rook/platform-ios/RKEAGLView.h"
@@ -29,6 +31,12 @@
 #include "rook/renderer/Texture2D.h"
 #include "rook/scene/Scene.h"
 #include "rook/scene/Sprite.h"
+#include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+}
 
 using namespace rook;
 
@@ -46,6 +54,7 @@ struct Options {
     int warmup = 30;
     uint32_t seed = 12345;
     bool draw = true;
+    std::string lua;
 };
 
 bool parseOptions(int argc, char** argv, Options& o)
@@ -59,6 +68,10 @@ bool parseOptions(int argc, char** argv, Options& o)
             if (mode != "full" && mode != "update")
                 return false;
             o.draw = mode == "full";
+            continue;
+        }
+        if (arg == "--lua") {
+            o.lua = argv[++i];
             continue;
         }
         long v = std::strtol(argv[++i], nullptr, 10);
@@ -129,6 +142,87 @@ void __attribute__((noinline)) bunnymarkFrame(double& clock)
     caller->displayLink()->tick(clock);
 }
 
+// The workload of lua/bunnymark.lua: its functions called through the script engine.
+class ScriptBunnies {
+public:
+    bool load(const std::string& file)
+    {
+        LuaEngine* engine = LuaEngine::getInstance();
+        ScriptEngineManager::getInstance()->setScriptEngine(engine);
+        _L = engine->getLuaStack()->getLuaState();
+        if (luaL_loadfile(_L, file.c_str()) != 0 || lua_pcall(_L, 0, 1, 0) != 0 || !lua_istable(_L, -1)) {
+            std::fprintf(stderr, "bunnymark: %s: %s\n", file.c_str(),
+                         lua_isstring(_L, -1) ? lua_tostring(_L, -1) : "no table of functions");
+            return false;
+        }
+        _table = luaL_ref(_L, LUA_REGISTRYINDEX);
+        return true;
+    }
+
+    bool start(Scene* scene, Texture2D* texture, int count, uint32_t seed)
+    {
+        if (!function("start"))
+            return false;
+        LuaStack* stack = LuaEngine::getInstance()->getLuaStack();
+        stack->pushObject(scene, "rk.Scene");
+        stack->pushObject(texture, "rk.Texture2D");
+        lua_pushinteger(_L, count);
+        lua_pushnumber(_L, seed);
+        return call(4, 0);
+    }
+
+    bool update() { return function("update") && call(0, 0); }
+
+    std::string checksum()
+    {
+        std::string sum = "error";
+        if (function("checksum") && call(0, 1)) {
+            if (const char* text = lua_tostring(_L, -1))
+                sum = text;
+            lua_pop(_L, 1);
+        }
+        return sum;
+    }
+
+private:
+    bool function(const char* name)
+    {
+        lua_rawgeti(_L, LUA_REGISTRYINDEX, _table);
+        lua_getfield(_L, -1, name);
+        lua_remove(_L, -2);
+        return true;
+    }
+
+    bool call(int arguments, int results)
+    {
+        if (lua_pcall(_L, arguments, results, 0) == 0)
+            return true;
+        std::fprintf(stderr, "bunnymark: %s\n", lua_tostring(_L, -1));
+        lua_pop(_L, 1);
+        return false;
+    }
+
+    lua_State* _L = nullptr;
+    int _table = LUA_NOREF;
+};
+
+// Resident memory in MB: the current (VmRSS) or the peak (VmHWM) of /proc/self/status.
+double residentMb(const char* field)
+{
+    double mb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t length = std::strlen(field);
+        while (std::fgets(line, sizeof(line), f))
+            if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+                mb = std::strtod(line + length + 1, nullptr) / 1024.0;
+                break;
+            }
+        std::fclose(f);
+    }
+    return mb;
+}
+
 double threadCpuSeconds()
 {
     timespec t;
@@ -149,7 +243,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: bunnymark [--count N] [--frames F] [--warmup W] [--seed S]\n");
+        std::fprintf(stderr, "usage: bunnymark [--count N] [--frames F] [--warmup W] [--seed S] [--mode full|update]"
+                             " [--lua FILE]\n");
         return 2;
     }
 
@@ -186,8 +281,12 @@ int main(int argc, char** argv)
     Scene* scene = Scene::create();
     Random random{options.seed};
     std::vector<Bunny> bunnies;
-    bunnies.reserve(size_t(options.count));
-    for (int i = 0; i < options.count; ++i) {
+    ScriptBunnies script;
+    const bool scripted = !options.lua.empty();
+    if (scripted && (!script.load(options.lua) || !script.start(scene, texture, options.count, options.seed)))
+        return 1;
+    bunnies.reserve(scripted ? 0 : size_t(options.count));
+    for (int i = 0; !scripted && i < options.count; ++i) {
         Sprite* sprite = Sprite::createWithTexture(texture);
         const double vx = random.next() * 10.0;
         const double vy = random.next() * 10.0 - 5.0;
@@ -200,9 +299,15 @@ int main(int argc, char** argv)
     director->runWithScene(scene);
     RKDirectorCaller::sharedDirectorCaller()->startMainLoop();
 
+    auto update = [&] {
+        if (!scripted)
+            bunnymarkUpdate(bunnies, random);
+        else if (!script.update())
+            std::_Exit(1);
+    };
     double clock = 1000.0;
     for (int i = 0; i < options.warmup; ++i) {
-        bunnymarkUpdate(bunnies, random);
+        update();
         if (options.draw)
             bunnymarkFrame(clock);
     }
@@ -211,27 +316,35 @@ int main(int argc, char** argv)
     uint64_t drawCalls = 0;
     const double cpuStart = threadCpuSeconds();
     const double wallStart = wallSeconds();
+    double residentAt100 = 0;
     for (int i = 0; i < options.frames; ++i) {
-        bunnymarkUpdate(bunnies, random);
+        update();
         if (options.draw) {
             bunnymarkFrame(clock);
             drawCalls += renderer->getDrawnBatches();
         }
+        if (i == 99)
+            residentAt100 = residentMb("VmRSS");
     }
     const double cpu = threadCpuSeconds() - cpuStart;
     const double wall = wallSeconds() - wallStart;
 
     // Positions to a hundredth of a point, summed as integers: equal across implementations
     // that run the same motion.
-    uint64_t checksum = 0;
-    for (const Bunny& b : bunnies)
-        checksum += uint64_t(int64_t(b.x * 100.0)) * 31u + uint64_t(int64_t(b.y * 100.0));
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("implementation=rook-c++ count=%d frames=%d checksum=%" PRIu64
-                " draw_calls_per_frame=%.2f cpu_ms_per_frame=%.3f peak_rss_mb=%.1f fps=%.1f\n",
-                options.count, options.frames, checksum, double(drawCalls) / options.frames,
-                cpu * 1000.0 / options.frames, usage.ru_maxrss / 1024.0, options.frames / wall);
+    std::string checksum;
+    if (scripted) {
+        checksum = script.checksum();
+    } else {
+        uint64_t sum = 0;
+        for (const Bunny& b : bunnies)
+            sum += uint64_t(int64_t(b.x * 100.0)) * 31u + uint64_t(int64_t(b.y * 100.0));
+        checksum = std::to_string(sum);
+    }
+    std::printf("implementation=%s count=%d frames=%d checksum=%s draw_calls_per_frame=%.2f cpu_ms_per_frame=%.3f"
+                " peak_rss_mb=%.1f rss_mb_at_100=%.1f rss_mb_at_end=%.1f fps=%.1f\n",
+                scripted ? "rook-lua" : "rook-c++", options.count, options.frames, checksum.c_str(),
+                double(drawCalls) / options.frames, cpu * 1000.0 / options.frames, residentMb("VmHWM"),
+                residentAt100, residentMb("VmRSS"), options.frames / wall);
     std::fflush(stdout);
     // The process ends here: tearing the director down is not part of the measure.
     std::_Exit(0);

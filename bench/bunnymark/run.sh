@@ -1,26 +1,38 @@
 #!/usr/bin/env bash
-# Bunnymark: rook (sprites moved from C++) against LOVE 11 (the same workload in Lua), in one run.
+# Bunnymark: rook with the sprites moved from C++ and from a script (through the bindings),
+# against LOVE 11 running the same workload in Lua, in one run.
 # Usage: bench/bunnymark/run.sh [COUNTS...]   (default: 1000 10000 50000)
 #
-# Installs what it needs (love, xvfb, valgrind), builds the bunnymark, then prints for each count:
-#   - instructions per sprite per frame (callgrind), split into update, engine draw and driver.
-#     Each figure is a difference between two runs that differ only in the number of frames,
-#     so start-up and loading cancel out; "update" comes from runs that move the sprites without
-#     drawing, "driver" is what Mesa's libraries execute themselves; llvmpipe's rasteriser (its
-#     lp_rast functions and the shaders it compiles at run time) is pixel work and left out of
-#     every figure; "engine draw" is the rest of a drawn frame.
-#   - main-thread CPU time per frame, draw calls per frame, peak resident memory and the ratio of
-#     each to LOVE's; fps for information only.
+# Installs what it needs (love, xvfb, xauth, valgrind), builds the bunnymark, then prints for
+# each count and implementation:
+#   - instructions per sprite per frame of the main thread (callgrind), split into update, engine
+#     draw and driver. Each figure is a difference between two runs that differ only in the
+#     number of frames, divided by sprites x frames, so start-up and loading cancel out.
+#       update:      the motion alone, from runs that move the sprites without drawing;
+#       driver:      everything the main thread executes inside calls into the GL and EGL/GLX
+#                    libraries (Mesa and the glvnd dispatch in front of it), with what those
+#                    run on their way: C library, X11 for a window's swap, generated vertex code;
+#       engine draw: the rest of a drawn frame (scene walk, batching, the windowing layer).
+#     The callgrind runs set LP_NO_RAST: llvmpipe bins the triangles as always but does not
+#     rasterise them, so pixel work (fill-bound, equal for everyone) is in no figure.
+#   - main-thread CPU time per frame, draw calls per frame, peak resident memory, resident
+#     memory after the 100th measured frame and at the end, fps (for information only, never
+#     compared: the software rasteriser is fill-bound), the checksum of the final positions (the
+#     same in every row of a count: all run the same motion), and each figure's ratio to LOVE's.
+#   At the count 10000 the timed runs last ROOK_BUNNY_MEMORY_FRAMES (default 1000) frames, so
+#   that resident memory at frame 100 and at the end shows whether it stays flat.
+#   Last, the cost per sprite at each count relative to the smallest: 1.00 is linear growth.
 # ROOK_BUNNY_FRAMES (default 300) and ROOK_BUNNY_GRIND_FRAMES (default 10) set the frame counts.
-# llvmpipe runs without its rasteriser threads (LP_NUM_THREADS=0) in the callgrind runs, and
-# glibc's heap trimming is off (MALLOC_TRIM_THRESHOLD_) everywhere, for both.
+# glibc's heap trimming is off (MALLOC_TRIM_THRESHOLD_) everywhere, for every implementation.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 here="$root/bench/bunnymark"
 counts=("$@")
 [ ${#counts[@]} -eq 0 ] && counts=(1000 10000 50000)
 frames="${ROOK_BUNNY_FRAMES:-300}"
+memoryFrames="${ROOK_BUNNY_MEMORY_FRAMES:-1000}"
 grind="${ROOK_BUNNY_GRIND_FRAMES:-10}"
+impls=(rook-c++ rook-lua love)
 
 need=()
 for p in love xvfb xauth valgrind; do
@@ -50,58 +62,95 @@ sleep 1
 run() {
   local impl=$1 count=$2 n=$3 mode=$4
   shift 4
-  if [ "$impl" = rook ]; then
-    "$@" "$bunny" --count "$count" --frames "$n" --warmup 5 --mode "$mode"
-  else
-    DISPLAY="$display" "$@" love "$here/love" --count "$count" --frames "$n" --warmup 5 --mode "$mode"
-  fi
+  local args=(--count "$count" --frames "$n" --warmup 5 --mode "$mode")
+  case "$impl" in
+    rook-c++) "$@" "$bunny" "${args[@]}" ;;
+    rook-lua) "$@" "$bunny" "${args[@]}" --lua "$here/lua/bunnymark.lua" ;;
+    love) DISPLAY="$display" "$@" love "$here/love" "${args[@]}" ;;
+  esac
 }
 
-# grind IMPL COUNT FRAMES MODE: callgrind totals "all driver rasteriser" for one run.
+# grind IMPL COUNT FRAMES MODE: writes "total driver" of the main thread of one run to a file.
 grind() {
   local out="$work/cg.$1.$2.$3.$4"
-  LP_NUM_THREADS=0 run "$1" "$2" "$3" "$4" valgrind --tool=callgrind --callgrind-out-file="$out" \
-    >/dev/null 2>&1 || true
-  python3 "$here/split.py" "$out"
+  LP_NO_RAST=1 run "$1" "$2" "$3" "$4" valgrind --tool=callgrind --separate-threads=yes \
+    --callgrind-out-file="$out" >/dev/null 2>&1 || true
+  python3 "$here/split.py" "$out-01" >"$out.split"
+  rm -f "$out"-*
 }
 
 value() { sed -n "s/.* $1=\([^ ]*\).*/\1/p"; }
 
-printf '%-6s %7s | %8s %8s %8s %8s | %7s %6s %8s %7s | %s\n' impl count update draw driver total \
-  cpu_ms calls rss_mb fps checksum
+printf '%-9s %6s | %6s %6s %6s %6s | %7s %5s %6s %6s %6s %6s | %s\n' impl count update draw driver total \
+  cpu_ms calls rss_mb at100 at_end fps checksum
+declare -A per
 for count in "${counts[@]}"; do
+  # The callgrind runs count instructions, not time: they run side by side, one per core.
+  pids=()
+  for impl in "${impls[@]}"; do
+    for mode in full update; do
+      for n in $((2 * grind)) "$grind"; do
+        if ((${#pids[@]} >= $(nproc))); then
+          wait "${pids[0]}"
+          pids=("${pids[@]:1}")
+        fi
+        grind "$impl" "$count" "$n" "$mode" &
+        pids+=($!)
+      done
+    done
+  done
+  wait "${pids[@]}"
+  n=$frames
+  [ "$count" -eq 10000 ] && n=$memoryFrames
   declare -A line
-  for impl in rook love; do
-    timed="$(run $impl "$count" "$frames" full)"
-    read -r allLong driverLong rasterLong < <(grind $impl "$count" $((2 * grind)) full)
-    read -r allShort driverShort rasterShort < <(grind $impl "$count" "$grind" full)
-    read -r updLong _ _ < <(grind $impl "$count" $((2 * grind)) update)
-    read -r updShort _ _ < <(grind $impl "$count" "$grind" update)
-    per=$((count * grind))
-    update=$(( (updLong - updShort) / per ))
-    driver=$(( (driverLong - driverShort) / per ))
-    # The rasteriser's pixel work is left out of every figure.
-    total=$(( (allLong - allShort - rasterLong + rasterShort) / per ))
-    draw=$(( total - update - driver ))
+  for impl in "${impls[@]}"; do
+    timed="$(run "$impl" "$count" "$n" full)"
+    read -r allLong driverLong <"$work/cg.$impl.$count.$((2 * grind)).full.split"
+    read -r allShort driverShort <"$work/cg.$impl.$count.$grind.full.split"
+    read -r updLong _ <"$work/cg.$impl.$count.$((2 * grind)).update.split"
+    read -r updShort _ <"$work/cg.$impl.$count.$grind.update.split"
+    sprites=$((count * grind))
+    update=$(((updLong - updShort) / sprites))
+    driver=$(((driverLong - driverShort) / sprites))
+    total=$(((allLong - allShort) / sprites))
+    draw=$((total - update - driver))
+    per[$impl.$count]=$total
     cpu=$(value cpu_ms_per_frame <<<"$timed")
     calls=$(value draw_calls_per_frame <<<"$timed")
     rss=$(value peak_rss_mb <<<"$timed")
+    at100=$(value rss_mb_at_100 <<<"$timed")
+    atEnd=$(value rss_mb_at_end <<<"$timed")
     fps=$(value fps <<<"$timed")
     sum=$(value checksum <<<"$timed")
     line[$impl]="$update $draw $driver $total $cpu $calls $rss"
-    printf '%-6s %7d | %8d %8d %8d %8d | %7s %6s %8s %7s | %s\n' "$impl" "$count" "$update" "$draw" "$driver" \
-      "$total" "$cpu" "$calls" "$rss" "$fps" "$sum"
+    printf '%-9s %6d | %6d %6d %6d %6d | %7s %5s %6s %6s %6s %6s | %s\n' "$impl" "$count" "$update" "$draw" \
+      "$driver" "$total" "$cpu" "$calls" "$rss" "$at100" "$atEnd" "$fps" "$sum"
   done
-  read -r ru rd rv rt rc _ rr <<<"${line[rook]}"
-  read -r lu ld lv lt lc _ lr <<<"${line[love]}"
-  python3 - "$ru" "$rd" "$rv" "$rt" "$rc" "$rr" "$lu" "$ld" "$lv" "$lt" "$lc" "$lr" "$count" <<'PY'
+  for impl in rook-c++ rook-lua; do
+    python3 - "$impl" "$count" ${line[$impl]} ${line[love]} <<'PY'
 import sys
-r = [float(v) for v in sys.argv[1:7]]
-l = [float(v) for v in sys.argv[7:13]]
+impl, count = sys.argv[1], int(sys.argv[2])
+r = [float(v) for v in sys.argv[3:10]]
+l = [float(v) for v in sys.argv[10:17]]
 ratio = lambda a, b: "%.2f" % (a / b) if b else "-"
-print("rook/love %7d | %8s %8s %8s %8s | %7s %6s %8s" % (
-    int(sys.argv[13]), ratio(r[0], l[0]), ratio(r[1], l[1]), ratio(r[2], l[2]), ratio(r[3], l[3]),
-    ratio(r[4], l[4]), "", ratio(r[5], l[5])))
+print("%-9s %6d | %6s %6s %6s %6s | %7s %5s %6s" % (
+    impl[5:] + "/love", count, ratio(r[0], l[0]), ratio(r[1], l[1]), ratio(r[2], l[2]), ratio(r[3], l[3]),
+    ratio(r[4], l[4]), ratio(r[5], l[5]), ratio(r[6], l[6])))
 PY
+  done
   unset line
 done
+
+# Linearity: instructions per sprite per frame at each count, relative to the first count.
+if ((${#counts[@]} > 1)); then
+  echo
+  for impl in "${impls[@]}"; do
+    base=${per[$impl.${counts[0]}]}
+    printf 'per-sprite cost relative to %d sprites, %-8s:' "${counts[0]}" "$impl"
+    for count in "${counts[@]}"; do
+      python3 -c "import sys; print(' %d: %.2f' % (int(sys.argv[1]), int(sys.argv[2]) / max(1, int(sys.argv[3]))), end='')" \
+        "$count" "${per[$impl.$count]}" "$base"
+    done
+    echo
+  done
+fi

@@ -1,12 +1,18 @@
-# Reads a callgrind output file (argument) and prints three numbers: the program's total
-# instructions; those that Mesa's libraries execute themselves (the GL driver), less llvmpipe's
-# rasteriser; and the rasteriser's: its lp_rast and lp_linear functions and the code llvmpipe
-# generates at run time, which has no object file.
+# Reads the callgrind output of a program's main thread (argument) and prints two numbers: the
+# thread's total instructions, and the driver's share of them.
+#
+# The driver's share is everything the thread executes inside calls into the GL and EGL/GLX
+# libraries (Mesa, and the glvnd dispatch libraries in front of it): the inclusive cost of each
+# call made from code outside those libraries into one of them. That takes in what the driver
+# runs in other libraries on its way (the C library's memset and memcpy, X11 for a window's
+# swap) and the code it generates at run time (vertex shaders), and counts the same thing for
+# any program whatever its windowing layer. llvmpipe's rasteriser (pixel work) runs on its own
+# threads, or not at all under LP_NO_RAST, so it is not in the main thread's figures.
 import re
 import sys
 
-MESA = re.compile(r"/(libgallium[^/]*|[a-z0-9_]*_dri\.so[^/]*|libGLESv2[^/]*|libGLX_mesa[^/]*|libGL\.so[^/]*|"
-                  r"libEGL[^/]*|libglapi[^/]*|libLLVM[^/]*|libdrm[^/]*)$")
+DRIVER = re.compile(r"/(libgallium[^/]*|[a-z0-9_]*_dri\.so[^/]*|libGLESv[12][^/]*|libGLX[^/]*|libGL\.so[^/]*|"
+                    r"libGLdispatch[^/]*|libOpenGL[^/]*|libEGL[^/]*|libglapi[^/]*|libLLVM[^/]*|libdrm[^/]*)$")
 
 names = {"ob": {}, "fn": {}}
 
@@ -22,12 +28,15 @@ def name_of(kind, text):
     return names[kind].get(m.group(1), "")
 
 
+def is_driver(ob):
+    return bool(DRIVER.search(ob))
+
+
 total = 0
 driver = 0
-raster = 0
 ob = ""
-fn = ""
-skip = False
+callee_ob = None
+call_cost_next = False
 with open(sys.argv[1], errors="replace") as f:
     for line in f:
         line = line.rstrip("\n")
@@ -35,24 +44,28 @@ with open(sys.argv[1], errors="replace") as f:
             continue
         c = line[0]
         if c.isdigit() or c in "+-*":
-            if skip:
-                skip = False
-                continue
             parts = line.split()
             cost = int(parts[1]) if len(parts) > 1 else 0
+            if call_cost_next:
+                # The inclusive cost of a call: counted where it leaves the program for the driver.
+                call_cost_next = False
+                if callee_ob is not None and is_driver(callee_ob) and not is_driver(ob):
+                    driver += cost
+                callee_ob = None
+                continue
             total += cost
-            if "lp_rast" in fn or "lp_linear" in fn or not ob.startswith("/"):
-                raster += cost
-            elif MESA.search(ob):
-                driver += cost
         elif line.startswith("ob="):
             ob = name_of("ob", line[3:])
+            callee_ob = None
         elif line.startswith("fn="):
-            fn = name_of("fn", line[3:])
+            name_of("fn", line[3:])
+            callee_ob = None
         elif line.startswith("cob="):
-            name_of("ob", line[4:])
+            callee_ob = name_of("ob", line[4:])
         elif line.startswith("cfn="):
             name_of("fn", line[4:])
+            if callee_ob is None:
+                callee_ob = ob  # a call within the same object
         elif line.startswith("calls="):
-            skip = True
-print(total, driver, raster)
+            call_cost_next = True
+print(total, driver)

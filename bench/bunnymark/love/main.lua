@@ -42,9 +42,10 @@ local function threadCpuSeconds()
     return ns * 1e-9
 end
 
-local function peakRssMb()
+-- Peak (VmHWM) or current (VmRSS) resident memory in MB.
+local function rssMb(field)
     for line in io.lines("/proc/self/status") do
-        local kb = line:match("^VmHWM:%s+(%d+)")
+        local kb = line:match("^" .. field .. ":%s+(%d+)")
         if kb then return tonumber(kb) / 1024 end
     end
     return 0
@@ -122,8 +123,10 @@ function love.run()
     drawCalls = 0
     local cpuStart = threadCpuSeconds()
     local wallStart = love.timer.getTime()
-    for _ = 1, options.frames do
+    local rssAt100 = 0
+    for i = 1, options.frames do
         frame()
+        if i == 100 then rssAt100 = rssMb("VmRSS") end
     end
     local cpu = threadCpuSeconds() - cpuStart
     local wall = love.timer.getTime() - wallStart
@@ -134,8 +137,8 @@ function love.run()
     end
     io.write(string.format(
         "implementation=love count=%d frames=%d checksum=%.0f draw_calls_per_frame=%.2f cpu_ms_per_frame=%.3f " ..
-        "peak_rss_mb=%.1f fps=%.1f\n",
-        count, options.frames, checksum, drawCalls / options.frames, cpu * 1000 / options.frames, peakRssMb(),
+        "peak_rss_mb=%.1f rss_mb_at_100=%.1f rss_mb_at_end=%.1f fps=%.1f\n",
+        count, options.frames, checksum, drawCalls / options.frames, cpu * 1000 / options.frames, rssMb("VmHWM"), rssAt100, rssMb("VmRSS"),
         options.frames / wall))
     io.flush()
     return function() return 0 end
