@@ -31,6 +31,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"ProtobufMessage", fuzzProtobufMessage},
         {"ZipChunks", fuzzZipChunks},
         {"RichTextMarkup", fuzzRichTextMarkup},
+        {"MovieHeader", fuzzMovieHeader},
     };
     return targets;
 }

@@ -91,6 +91,9 @@ int fuzzZipChunks(const uint8_t* data, size_t size);
 // fonts and images it names swapped for known ones.
 int fuzzRichTextMarkup(const uint8_t* data, size_t size);
 
+// A movie file's header read for the movie's length.
+int fuzzMovieHeader(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);
