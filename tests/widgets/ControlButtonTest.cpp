@@ -6,7 +6,7 @@
 #include "rook/scene/actions/Action.h"
 #include "rook/widgets/Scale9Sprite.h"
 #include "rook/widgets/extension/ControlButton.h"
-#include "tests/widgets/ControlRecorder.h"
+#include "tests/widgets/ExtensionScene.h"
 
 using namespace rook;
 using namespace rook::extension;
@@ -23,7 +23,7 @@ const RGBA kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
 // Exact texels of solid images; 2 covers blending rounding.
 constexpr int kTolerance = 2;
 
-class ControlButtonTest : public rooktest::WidgetScene {
+class ControlButtonTest : public rooktest::ExtensionScene {
 protected:
     ui::Scale9Sprite* solid(const char* name, RGBA colour)
     {
@@ -52,7 +52,7 @@ TEST_F(ControlButtonTest, TouchesBecomeTheButtonEvents)
 
     struct Case {
         const char* what;
-        std::vector<std::pair<char, Vec2>> touches; // b(egan), m(oved), e(nded), c(ancelled)
+        std::vector<rooktest::TouchStep> touches;
         Trace events;
     };
     const Vec2 in(300, 300), in2(320, 305), out(500, 500), out2(520, 500);
@@ -67,14 +67,7 @@ TEST_F(ControlButtonTest, TouchesBecomeTheButtonEvents)
     };
     for (const Case& c : cases) {
         recorder.trace.clear();
-        for (const auto& [phase, at] : c.touches) {
-            switch (phase) {
-            case 'b': began(at.x, at.y); break;
-            case 'm': moved(at.x, at.y); break;
-            case 'e': ended(at.x, at.y); break;
-            default: cancelled(at.x, at.y); break;
-            }
-        }
+        play(c.touches);
         EXPECT_EQ(recorder.trace, c.events) << c.what;
         EXPECT_FALSE(button->isPushed()) << c.what;
         EXPECT_FALSE(button->isHighlighted()) << c.what;

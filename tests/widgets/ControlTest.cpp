@@ -6,7 +6,7 @@
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/scene/Node.h"
 #include "rook/widgets/extension/Control.h"
-#include "tests/widgets/ControlRecorder.h"
+#include "tests/widgets/ExtensionScene.h"
 
 using namespace rook;
 using namespace rook::extension;

@@ -8,7 +8,7 @@
 
 #include "rook/scene/LayerColor.h"
 #include "rook/widgets/extension/TableView.h"
-#include "tests/widgets/WidgetScene.h"
+#include "tests/widgets/ExtensionScene.h"
 
 using namespace rook;
 using namespace rook::extension;
@@ -82,7 +82,7 @@ public:
     int scrolls = 0, zooms = 0, recycled = 0;
 };
 
-class TableViewTest : public rooktest::WidgetScene {
+class TableViewTest : public rooktest::ExtensionScene {
 protected:
     TableView* placedTable(Items& items, Size view, Order order = Order::BOTTOM_UP,
                            Direction direction = Direction::VERTICAL)
@@ -252,7 +252,7 @@ TEST_F(TableViewTest, TouchesOnCellsReachTheDelegate)
     // Screen y of the cells: 0 at 160..200, 1 at 120..160, 2 at 100..120.
     struct Case {
         const char* what;
-        std::vector<std::pair<char, Vec2>> touches;
+        std::vector<rooktest::TouchStep> touches;
         Trace calls;
     };
     const Case cases[] = {
@@ -268,14 +268,7 @@ TEST_F(TableViewTest, TouchesOnCellsReachTheDelegate)
     };
     for (const Case& c : cases) {
         calls.trace.clear();
-        for (const auto& [phase, at] : c.touches) {
-            switch (phase) {
-            case 'b': began(at.x, at.y); break;
-            case 'm': moved(at.x, at.y); break;
-            case 'e': ended(at.x, at.y); break;
-            default: cancelled(at.x, at.y); break;
-            }
-        }
+        play(c.touches);
         EXPECT_EQ(calls.trace, c.calls) << c.what;
         for (int i = 0; i < 40; ++i)
             frame(); // any fling ends

@@ -12,7 +12,7 @@
 #include "rook/widgets/extension/ControlSlider.h"
 #include "rook/widgets/extension/ControlStepper.h"
 #include "rook/widgets/extension/ControlSwitch.h"
-#include "tests/widgets/ControlRecorder.h"
+#include "tests/widgets/ExtensionScene.h"
 
 using namespace rook;
 using namespace rook::extension;

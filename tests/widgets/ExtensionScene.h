@@ -1,9 +1,11 @@
-// Test helpers for the extension controls: a target that writes every control event it gets
-// into a trace, a script engine that records the control events handed to scripts, and a
-// label stand-in of a fixed size (so layouts do not depend on font metrics).
+// Test helpers for the extension controls and views: a scene that plays a sequence of touch
+// phases, a target that writes every control event it gets into a trace, a script engine that
+// records the control events handed to scripts, and a label stand-in of a fixed size (so
+// layouts do not depend on font metrics).
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rook/foundation/ScriptSupport.h"
@@ -14,6 +16,14 @@
 #include "tests/widgets/WidgetScene.h"
 
 namespace rooktest {
+
+// One touch phase: 'b' began, 'm' moved, 'e' ended, 'c' cancelled; at GL points.
+using TouchStep = std::pair<char, rook::Vec2>;
+
+class ExtensionScene : public WidgetScene {
+protected:
+    void play(const std::vector<TouchStep>& steps);
+};
 
 // The event's name: "down", "drag-inside", "drag-outside", "enter", "exit", "up-inside",
 // "up-outside", "cancel", "value".

@@ -1,8 +1,20 @@
-#include "tests/widgets/ControlRecorder.h"
+#include "tests/widgets/ExtensionScene.h"
 
 namespace rooktest {
 
 using rook::extension::Control;
+
+void ExtensionScene::play(const std::vector<TouchStep>& steps)
+{
+    for (const auto& [phase, at] : steps) {
+        switch (phase) {
+        case 'b': began(at.x, at.y); break;
+        case 'm': moved(at.x, at.y); break;
+        case 'e': ended(at.x, at.y); break;
+        default: cancelled(at.x, at.y); break;
+        }
+    }
+}
 
 std::string controlEventName(Control::EventType event)
 {
