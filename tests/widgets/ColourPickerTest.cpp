@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "rook/foundation/Value.h"
 #include "rook/platform-ios/FileUtils.h"
@@ -225,4 +226,29 @@ TEST(ColourPickerWithoutArt, IsMadeButHasNoParts)
     picker->setColor(Color3B(10, 20, 30));
     picker->setEnabled(false);
     picker->release(); // never added to a pool without a director frame; drop it here
+}
+
+// The sample game's sheet: a tap on its ring picks the hue painted under the finger.
+TEST_F(ColourPickerTest, TheSampleSheetPaintsTheHueThatItsRingPicks)
+{
+    const char* source = std::getenv("ROOK_SOURCE_DIR");
+    FileUtils::getInstance()->setSearchPaths({std::string(source ? source : ".") + "/samples/demo/res/"});
+    ControlColourPicker* picker = placedPicker();
+    ASSERT_NE(picker->getHuePicker(), nullptr) << "the sample's sheet loads";
+    picker->setColor(Color3B(255, 0, 0));
+    frame();
+    for (float degrees : {30.0f, 100.0f, 200.0f, 300.0f}) {
+        const float r = degrees * 0.017453292f;
+        const Vec2 tapAt(-10 + 70 * std::cos(r), 70 * std::sin(r));
+        const Vec2 look(400 - 10 + 77 * std::cos(r), 300 + 77 * std::sin(r)); // beside the dragger
+        const Pixel painted = pixel(static_cast<int>(look.x), static_cast<int>(look.y));
+        touchAt(EventTouch::EventCode::BEGAN, tapAt);
+        touchAt(EventTouch::EventCode::ENDED, tapAt);
+        const Color3B picked = picker->getColor();
+        // The painted ring is continuous: a pixel away from the exact angle differs by a few steps.
+        EXPECT_TRUE(rooktest::near(painted, Pixel{picked.r, picked.g, picked.b, 255}, 12))
+            << degrees << " degrees: painted " << painted << ", picked " << int(picked.r) << "," << int(picked.g)
+            << "," << int(picked.b);
+        frame();
+    }
 }
