@@ -3,8 +3,7 @@
 -- their points, instant actions in sequences, and the forms, defaults and error texts.
 local expect = require "expect"
 
-local scene = rk.Scene:create()
-rk.Director:getInstance():runWithScene(scene)
+local scene = require("scenes").run()
 test.frame()
 local function node(x, y)
     local n = rk.Node:create()

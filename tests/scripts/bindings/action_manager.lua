@@ -4,8 +4,7 @@
 local expect = require "expect"
 
 local director = rk.Director:getInstance()
-local scene = rk.Scene:create()
-director:runWithScene(scene)
+local scene = require("scenes").run()
 test.frame()
 local manager = director:getActionManager()
 expect.eq(tolua.type(manager), "rk.ActionManager", "the director's manager")
