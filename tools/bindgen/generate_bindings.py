@@ -72,7 +72,7 @@ Class registration, in registration order (bases before the classes derived from
       class brings its own.
 
   unbound NAME...       script type names that no module registers but that rows name
-                        ("rk.Renderer"): as arguments only nil converts to them (objects too
+                        ("rk.Renderer", "std::vector<std::string>*"): as arguments only nil converts to them (objects too
                         once a module's tables register the name); as results they are pushed
                         only if some module registers them by then, else nil.
 
