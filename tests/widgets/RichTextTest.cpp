@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventDispatcher.h"
 #include "rook/scene/Sprite.h"
 #include "rook/scene/label/FontAtlasCache.h"
 #include "rook/scene/label/Label.h"
@@ -545,6 +547,24 @@ TEST_F(RichTextTest, TappingALinkCallsTheHandlerWithItsUrl)
     began(link.x, link.y);
     ended(link.x, link.y + 200);
     EXPECT_EQ(opened.size(), 2u);
+
+    // An opener that takes the widget away (its last reference) while two fingers end on the
+    // link: the first opens it, the second finds the piece gone from the screen.
+    r->setOpenUrlHandler([&opened, r](const std::string& url) {
+        opened.push_back(url);
+        r->removeFromParent();
+    });
+    Touch one, two;
+    one.setTouchInfo(1, link.x, kViewHeight - link.y);
+    two.setTouchInfo(2, link.x + 1, kViewHeight - link.y);
+    EventTouch twoFingers;
+    twoFingers.setTouches({&one, &two});
+    twoFingers.setEventCode(EventTouch::EventCode::BEGAN);
+    director->getEventDispatcher()->dispatchEvent(&twoFingers);
+    twoFingers.setEventCode(EventTouch::EventCode::ENDED);
+    director->getEventDispatcher()->dispatchEvent(&twoFingers);
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_EQ(root->getChildrenCount(), 0);
 
     // Unwrapped: an image without a size is neither clickable nor tinted; with one it is both.
     opened.clear();

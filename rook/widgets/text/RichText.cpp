@@ -15,6 +15,7 @@
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scene/Sprite.h"
 #include "rook/scene/label/Label.h"
+#include "rook/widgets/RetainGuard.h"
 #include "rook/widgets/text/MyXMLVisitor.h"
 
 namespace rook {
@@ -471,7 +472,12 @@ ListenerComponent::~ListenerComponent()
 
 void ListenerComponent::onTouchesEnded(const std::vector<Touch*>& touches, Event*)
 {
+    // An opener may take the rich text off the screen and free it: the piece (and with it this
+    // component) stays alive until the loop ends, and a piece that left the screen opens nothing more.
+    RetainGuard keep(_parent);
     for (Touch* touch : touches) {
+        if (!_parent->isRunning())
+            return;
         const Vec2 p = _parent->convertTouchToNodeSpace(touch);
         const Size& size = _parent->getContentSize();
         if (Rect(0, 0, size.width, size.height).containsPoint(p) && _handleOpenUrl)
