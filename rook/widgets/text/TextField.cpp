@@ -274,6 +274,8 @@ void TextField::didNotSelectSelf() { _textFieldRenderer->detachFromIME(); }
 
 void TextField::update(float)
 {
+    // A callback may drop the last reference to the field: it lives until the records are cleared.
+    RetainGuard keep(this);
     if (getDetachWithIME()) {
         sendEvent(EventType::DETACH_WITH_IME);
         setDetachWithIME(false);
