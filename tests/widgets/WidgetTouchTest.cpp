@@ -60,8 +60,9 @@ TEST_F(WidgetTouchTest, TouchSequencesGiveTheirEventsInOrder)
     for (const Case& c : cases) {
         trace.clear();
         began(c.path.front().x, c.path.front().y);
-        if (!c.expected.empty())
+        if (!c.expected.empty()) {
             EXPECT_TRUE(w->isHighlighted()) << c.name;
+        }
         for (size_t i = 1; i + 1 < c.path.size(); ++i)
             moved(c.path[i].x, c.path[i].y);
         ended(c.path.back().x, c.path.back().y);
