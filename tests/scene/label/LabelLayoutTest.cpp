@@ -96,8 +96,9 @@ TEST_F(LabelLayoutTest, WrapAndOverflowGiveTheBox)
         EXPECT_NEAR(size.width, c.expectWidth * advance, 0.5f);
         EXPECT_NEAR(size.height, c.expectHeight * lineHeight, 0.5f);
         EXPECT_EQ(linesOf(label), c.lines);
-        if (c.overflow == O::RESIZE_HEIGHT)
+        if (c.overflow == O::RESIZE_HEIGHT) {
             EXPECT_EQ(label->getDimensions().height, 0);
+        }
     }
 }
 

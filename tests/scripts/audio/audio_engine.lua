@@ -2,6 +2,16 @@
 local expect = require "expect"
 local audio = rkexp.AudioEngine
 
+-- Decoding runs on worker threads: wait for a state instead of a fixed time, so that a busy
+-- machine only makes the test slower.
+local function waitFor(what, condition)
+    for _ = 1, 400 do
+        if condition() then return end
+        test.wait(0.025)
+    end
+    error("timed out waiting for " .. what)
+end
+
 test.tone("short.wav", 0.2)
 test.tone("long.wav", 2.0)
 
@@ -17,10 +27,11 @@ local finished = {}
 local replaced = false
 audio:setFinishCallback(id, function() replaced = true end)
 audio:setFinishCallback(id, function(who, path) finished[#finished + 1] = {who, path} end)
-test.wait(0.05)
+waitFor("playing", function() return audio:getState(id) ~= 0 end)
 expect.eq(audio:getState(id), 1, "playing")
 expect.near(audio:getDuration(id), 0.2, 1e-6, "duration")
-test.wait(0.5)
+waitFor("the finish", function() return #finished > 0 end)
+test.wait(0.1)
 expect.eq(#finished, 1, "one finish")
 expect.eq(finished[1], {id, "short.wav"}, "finish arguments")
 expect.eq(replaced, false, "the replaced callback is never called")
@@ -32,13 +43,14 @@ expect.eq(audio:isLoop(loop), true, "loops")
 expect.eq(audio:getVolume(loop), 0.5, "half volume")
 local loopFinished = false
 audio:setFinishCallback(loop, function() loopFinished = true end)
+waitFor("the loop", function() return audio:getState(loop) ~= 0 end)
 test.wait(0.5)
 expect.eq(audio:getState(loop), 1, "still playing past its length")
 expect.eq(audio:getPlayingAudioCount(), 1)
 
 -- Pause and resume, one and all.
 local long = audio:play2d("long.wav")
-test.wait(0.1)
+waitFor("the long sound", function() return audio:getState(long) ~= 0 end)
 expect.eq(rawequal(audio:pause(long), audio), true, "a call without a result returns the class table")
 expect.eq(audio:getState(long), 2, "paused")
 audio:pauseAll()
