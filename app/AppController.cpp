@@ -2,6 +2,7 @@
 
 #include "app/NativeComSdkProxy.h"
 #include "app/NativeProxy.h"
+#include "app/RootViewController.h"
 #include "ios/Application.h"
 #include "ios/NotificationCenter.h"
 #include "ios/Screen.h"
@@ -17,6 +18,8 @@
 
 namespace {
 
+AppController* g_delegate = nullptr;
+
 std::string controllerSetting(const char* key, const char* fallback)
 {
     return rook::Configuration::getInstance()->getValue(key, rook::Value(fallback)).asString();
@@ -28,9 +31,18 @@ AppController::AppController() = default;
 
 AppController::~AppController()
 {
+    if (g_delegate == this)
+        g_delegate = nullptr;
     ios::NotificationCenter::defaultCenter().removeObserver(this);
     if (_window)
         _window->setRootView(nullptr);
+}
+
+AppController* AppController::sharedDelegate() { return g_delegate; }
+
+rook::RKEAGLView* AppController::view() const
+{
+    return _viewController && _viewController->isViewLoaded() ? _viewController->view() : nullptr;
 }
 
 bool AppController::didFinishLaunching(bool onScreen)
@@ -40,19 +52,20 @@ bool AppController::didFinishLaunching(bool onScreen)
         app->initGLContextAttrs();
     rook::GLViewImpl::convertContextAttrs();
 
-    // The window is shown before the view is made: the view's GL surface is the window.
+    g_delegate = this;
+    // The window is shown before the controller's view is made: the view's GL surface is the
+    // window. Making the controller the window's root view controller loads its view.
     _window = ios::Window::create(ios::Screen::main().bounds(), onScreen, "rook");
+    _viewController = std::make_unique<RootViewController>();
     _window->makeKeyAndVisible();
-    _view = rook::RKEAGLView::viewWithFrame(ios::Screen::main().bounds(), rook::GLViewImpl::getDefaultPixelFormat(),
-                                            rook::GLViewImpl::getDefaultDepthFormat(), false, nullptr, false, 0);
-    if (!_view)
+    rook::RKEAGLView* view = _viewController->view();
+    if (!view)
         return false;
-    _view->setMultipleTouchEnabled(false);
-    _window->setRootView(_view.get());
+    _window->setRootView(view);
     ios::Application::shared().setStatusBarHidden(true);
     ios::Application::shared().setIdleTimerDisabled(true);
 
-    rook::GLView* glview = rook::GLViewImpl::createWithEAGLView(_view.get());
+    rook::GLView* glview = rook::GLViewImpl::createWithEAGLView(view);
     rook::Director::getInstance()->setOpenGLView(glview);
 
     startSdk();

@@ -17,6 +17,8 @@ namespace rook {
 class RKEAGLView;
 }
 
+class RootViewController;
+
 class AppController {
 public:
     // Settings (engine configuration) of the kit and the payment callback, with their defaults.
@@ -33,6 +35,9 @@ public:
 
     AppController();
     ~AppController();
+
+    // The application delegate: the controller that launched last (null before a launch).
+    static AppController* sharedDelegate();
 
     // Creates the window (an X11 window when `onScreen` and DISPLAY is reachable) and the GL
     // view, gives the view to the director, starts the kit (startSdk), subscribes to the
@@ -68,9 +73,11 @@ public:
     static std::string paymentCallbackUrl();
 
     ios::Window* window() const { return _window.get(); }
-    rook::RKEAGLView* view() const { return _view.get(); }
+    RootViewController* viewController() const { return _viewController.get(); }
+    // The root view controller's view, the GL surface view; null before launch.
+    rook::RKEAGLView* view() const;
 
 private:
     std::unique_ptr<ios::Window> _window;
-    std::unique_ptr<rook::RKEAGLView> _view;
+    std::unique_ptr<RootViewController> _viewController;
 };
