@@ -1,6 +1,8 @@
 // Conversions between engine and script values, driven by a table of cases in Lua: the
 // script hands a literal to a reader and gets back whether it read and what it read.
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "rook/3d/Bundle3DData.h"
 #include "rook/foundation/AffineTransform.h"
@@ -169,6 +171,20 @@ int convTestRead(lua_State* L)
         ok = luaconv_read_blend_func(L, lo, &v);
         return result([&] { luaconv_push_blend_func(L, v); });
     }
+    if (kind == "tex_params") {
+        LuaTexParams v{9, 9, 9, 9};
+        ok = luaconv_read_tex_params(L, lo, &v);
+        return result([&] {
+            lua_newtable(L);
+            const std::pair<const char*, unsigned int> fields[] = {
+                {"minFilter", v.minFilter}, {"magFilter", v.magFilter}, {"wrapS", v.wrapS}, {"wrapT", v.wrapT}};
+            for (const auto& f : fields) {
+                lua_pushstring(L, f.first);
+                lua_pushnumber(L, f.second);
+                lua_rawset(L, -3);
+            }
+        });
+    }
     if (kind == "affine") {
         rook::AffineTransform v{9, 9, 9, 9, 9, 9};
         ok = luaconv_read_affine_transform(L, lo, &v);
@@ -303,6 +319,18 @@ int convTestReadVariadic(lua_State* L)
     return 2;
 }
 
+// conv.read_objects(ignored, ...): whether the arguments after the first read as objects, and
+// the objects read (an earlier object stays when a later argument is refused).
+int convTestReadObjects(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    rook::Vector<rook::Ref*> objects;
+    const bool ok = luaconv_read_variadic_object_vector(L, argc, &objects);
+    lua_pushboolean(L, ok);
+    luaconv_push_ref_vector(L, objects);
+    return 2;
+}
+
 } // namespace
 
 class ConversionsTest : public ScriptFixture {
@@ -310,7 +338,8 @@ protected:
     void SetUp() override
     {
         ScriptFixture::SetUp();
-        static const luaL_Reg conv[] = {{"read", convTestRead}, {"read_variadic", convTestReadVariadic}, {nullptr, nullptr}};
+        static const luaL_Reg conv[] = {{"read", convTestRead}, {"read_variadic", convTestReadVariadic},
+                                        {"read_objects", convTestReadObjects}, {nullptr, nullptr}};
         luaL_register(L(), "conv", conv);
         lua_pop(L(), 1);
 #if defined(CONV_TEST_TTF)
@@ -401,6 +430,9 @@ TEST_F(ConversionsTest, EngineValuesAsScriptsSeeThem)
     objects.pushBack(plain);
     field("objects", [&] { luaconv_push_ref_vector(state, objects); });
     field("null_object", [&] { luaconv_push_object(state, "rk.Node", nullptr); });
+    const std::map<std::string, rook::Ref*> named{
+        {"item", sprite}, {"array", unregistered}, {"none", nullptr}, {"node", plain}};
+    field("object_map", [&] { luaconv_push_ref_map(state, named); });
     lua_setglobal(state, "pushed");
     stack->pushObject(sprite, "rk.Node");
     lua_setglobal(state, "sprite");

@@ -49,6 +49,8 @@ local rows = {
     {"color4b", {r = 256, g = -1}, true, {r = 0, g = 255, b = 0, a = 255}},
     {"color4f", {r = 0.5, a = 1}, true, {r = 0.5, g = 0, b = 0, a = 1}},
     {"blend", {src = 770, dst = -1}, true, {src = 770, dst = 0}}, {"blend", false, false, nil},
+    {"tex_params", {minFilter = 9729, wrapS = "33071", wrapT = -1}, true, {minFilter = 9729, magFilter = 0, wrapS = 33071, wrapT = 0}},
+    {"tex_params", 9729, false, nil},
     -- affine transforms need every key; the fields before the first missing one are written
     {"affine", {a = 1, b = 0, c = 0, d = 1, tx = 5, ty = 6}, true, {a = 1, b = 0, c = 0, d = 1, tx = 5, ty = 6}},
     {"affine", {a = 1, b = 0, c = 0, d = 1, tx = 5}, false, {a = 1, b = 0, c = 0, d = 1, tx = 5, ty = 9}},
@@ -106,6 +108,14 @@ expect.eq({conv.read("vec2_array", {{x = 1}, 5})}, {false, {}, -1}, "a point tha
 -- Variadic values: arguments after the first.
 expect.eq({conv.read_variadic("ignored", 1, "a", nil, {2})}, {true, {"D:1", "S:a", {"D:2"}}}, "variadic")
 expect.eq(conv.read_variadic("only the object"), false, "no variadic arguments")
+
+-- Variadic objects: user data must be engine objects; other arguments are skipped; a user
+-- datum of another class refuses the rest and keeps the objects read before it.
+expect.eq({conv.read_objects("ignored", node, 5, "x", item)}, {true, {node, item}}, "variadic objects")
+expect.eq({conv.read_objects("only the object")}, {false, {}}, "no variadic objects")
+local notAnObject = io.tmpfile()
+expect.eq({conv.read_objects("ignored", item, notAnObject, node)}, {false, {item}}, "a user datum of another class")
+notAnObject:close()
 
 -- Objects: nil gives null, a number is refused, a subclass is accepted, a table standing for
 -- an object gives the object and the argument slot then holds it.
