@@ -1,8 +1,11 @@
 #include "rook/network/AssetsManager.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "rook/foundation/Director.h"
@@ -25,6 +28,162 @@ const char* const AssetsManager::KEY_OF_DOWNLOADED_VERSION = "downloaded-version
 const char* const AssetsManager::TEMP_PACKAGE_FILE_NAME = "rook-update-temp-package.zip";
 
 namespace {
+
+// The string hash that names a package's user-default keys: the 64-bit CityHash variant that
+// the device's standard library uses for strings, so the keys are the same on every build
+// (the hash of this build's own library is another function).
+constexpr uint64_t kCityK0 = 0xc3a5c85c97cb3127ULL;
+constexpr uint64_t kCityK1 = 0xb492b66fbe98f273ULL;
+constexpr uint64_t kCityK2 = 0x9ae16a3b2f90404fULL;
+constexpr uint64_t kCityK3 = 0xc949d7c7509e6557ULL;
+
+uint64_t cityLoad64(const char* p)
+{
+    uint64_t value;
+    std::memcpy(&value, p, sizeof(value));
+    return value;
+}
+
+uint32_t cityLoad32(const char* p)
+{
+    uint32_t value;
+    std::memcpy(&value, p, sizeof(value));
+    return value;
+}
+
+uint64_t cityRotate(uint64_t value, int shift)
+{
+    return shift == 0 ? value : ((value >> shift) | (value << (64 - shift)));
+}
+
+uint64_t cityShiftMix(uint64_t value)
+{
+    return value ^ (value >> 47);
+}
+
+uint64_t cityHash16(uint64_t u, uint64_t v)
+{
+    const uint64_t mul = 0x9ddfea08eb382d69ULL;
+    uint64_t a = (u ^ v) * mul;
+    a ^= a >> 47;
+    uint64_t b = (v ^ a) * mul;
+    b ^= b >> 47;
+    return b * mul;
+}
+
+uint64_t cityHash0to16(const char* s, uint64_t len)
+{
+    if (len > 8) {
+        const uint64_t a = cityLoad64(s);
+        const uint64_t b = cityLoad64(s + len - 8);
+        // A rotation by len (9 to 16 bits), never 0.
+        const uint64_t rotated = ((b + len) >> len) | ((b + len) << (64 - len));
+        return cityHash16(a, rotated) ^ b;
+    }
+    if (len >= 4) {
+        const uint32_t a = cityLoad32(s);
+        const uint32_t b = cityLoad32(s + len - 4);
+        // The shift stays in 32 bits, as the device's library computes it.
+        return cityHash16(len + static_cast<uint32_t>(a << 3), b);
+    }
+    if (len > 0) {
+        const unsigned char a = static_cast<unsigned char>(s[0]);
+        const unsigned char b = static_cast<unsigned char>(s[len >> 1]);
+        const unsigned char c = static_cast<unsigned char>(s[len - 1]);
+        const uint32_t y = static_cast<uint32_t>(a) + (static_cast<uint32_t>(b) << 8);
+        const uint32_t z = static_cast<uint32_t>(len) + (static_cast<uint32_t>(c) << 2);
+        return cityShiftMix(y * kCityK2 ^ z * kCityK3) * kCityK2;
+    }
+    return kCityK2;
+}
+
+uint64_t cityHash17to32(const char* s, uint64_t len)
+{
+    const uint64_t a = cityLoad64(s) * kCityK1;
+    const uint64_t b = cityLoad64(s + 8);
+    const uint64_t c = cityLoad64(s + len - 8) * kCityK2;
+    const uint64_t d = cityLoad64(s + len - 16) * kCityK0;
+    return cityHash16(cityRotate(a - b, 43) + cityRotate(c, 30) + d, a + cityRotate(b ^ kCityK3, 20) - c + len);
+}
+
+struct CityPair {
+    uint64_t first;
+    uint64_t second;
+};
+
+CityPair cityWeakHash32(const char* s, uint64_t a, uint64_t b)
+{
+    const uint64_t w = cityLoad64(s);
+    const uint64_t x = cityLoad64(s + 8);
+    const uint64_t y = cityLoad64(s + 16);
+    const uint64_t z = cityLoad64(s + 24);
+    a += w;
+    b = cityRotate(b + a + z, 21);
+    const uint64_t c = a;
+    a += x;
+    a += y;
+    b += cityRotate(a, 44);
+    return {a + z, b + c};
+}
+
+uint64_t cityHash33to64(const char* s, uint64_t len)
+{
+    uint64_t z = cityLoad64(s + 24);
+    uint64_t a = cityLoad64(s) + (len + cityLoad64(s + len - 16)) * kCityK0;
+    uint64_t b = cityRotate(a + z, 52);
+    uint64_t c = cityRotate(a, 37);
+    a += cityLoad64(s + 8);
+    c += cityRotate(a, 7);
+    a += cityLoad64(s + 16);
+    const uint64_t vf = a + z;
+    const uint64_t vs = b + cityRotate(a, 31) + c;
+    a = cityLoad64(s + 16) + cityLoad64(s + len - 32);
+    z += cityLoad64(s + len - 8);
+    b = cityRotate(a + z, 52);
+    c = cityRotate(a, 37);
+    a += cityLoad64(s + len - 24);
+    c += cityRotate(a, 7);
+    a += cityLoad64(s + len - 16);
+    const uint64_t wf = a + z;
+    const uint64_t ws = b + cityRotate(a, 31) + c;
+    const uint64_t r = cityShiftMix((vf + ws) * kCityK2 + (wf + vs) * kCityK0);
+    return cityShiftMix(r * kCityK0 + vs) * kCityK2;
+}
+
+uint64_t cityHash64(const std::string& text)
+{
+    const char* s = text.data();
+    uint64_t len = text.size();
+    if (len <= 16)
+        return cityHash0to16(s, len);
+    if (len <= 32)
+        return cityHash17to32(s, len);
+    if (len <= 64)
+        return cityHash33to64(s, len);
+
+    // Longer texts: the last 64 bytes seed the state, then 64-byte blocks from the start.
+    uint64_t x = cityLoad64(s + len - 40);
+    uint64_t y = cityLoad64(s + len - 16) + cityLoad64(s + len - 56);
+    uint64_t z = cityHash16(cityLoad64(s + len - 48) + len, cityLoad64(s + len - 24));
+    CityPair v = cityWeakHash32(s + len - 64, len, z);
+    CityPair w = cityWeakHash32(s + len - 32, y + kCityK1, x);
+    x = x * kCityK1 + cityLoad64(s);
+    len = (len - 1) & ~static_cast<uint64_t>(63);
+    do {
+        x = cityRotate(x + y + v.first + cityLoad64(s + 8), 37) * kCityK1;
+        y = cityRotate(y + v.second + cityLoad64(s + 48), 42) * kCityK1;
+        x ^= w.second;
+        y += v.first + cityLoad64(s + 40);
+        z = cityRotate(z + w.first, 33) * kCityK1;
+        v = cityWeakHash32(s, v.second * kCityK1, x + w.first);
+        w = cityWeakHash32(s + 32, z + w.second, y + cityLoad64(s + 16));
+        std::swap(z, x);
+        s += 64;
+        len -= 64;
+    } while (len != 0);
+    return cityHash16(cityHash16(v.first, w.first) + cityShiftMix(y) * kCityK1 + z,
+                      cityHash16(v.second, w.second) + x);
+}
 
 // The delegate that create() makes from three functions.
 class AssetsManagerFunctionDelegate : public AssetsManagerDelegateProtocol {
@@ -118,16 +277,20 @@ AssetsManager* AssetsManager::create(const char* packageUrl, const char* version
     return manager;
 }
 
+int64_t AssetsManager::packageUrlHash(const std::string& packageUrl)
+{
+    return static_cast<int64_t>(cityHash64(packageUrl));
+}
+
 std::string AssetsManager::keyOfVersion() const
 {
-    return StringUtils::format("%s%zd", KEY_OF_VERSION,
-                               static_cast<ssize_t>(std::hash<std::string>()(_packageUrl)));
+    return StringUtils::format("%s%lld", KEY_OF_VERSION, static_cast<long long>(packageUrlHash(_packageUrl)));
 }
 
 std::string AssetsManager::keyOfDownloadedVersion() const
 {
-    return StringUtils::format("%s%zd", KEY_OF_DOWNLOADED_VERSION,
-                               static_cast<ssize_t>(std::hash<std::string>()(_packageUrl)));
+    return StringUtils::format("%s%lld", KEY_OF_DOWNLOADED_VERSION,
+                               static_cast<long long>(packageUrlHash(_packageUrl)));
 }
 
 std::string AssetsManager::getVersion()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,10 @@ public:
     virtual bool checkUpdate();
     // Does nothing: checkUpdate runs the whole update.
     virtual void update();
+
+    // The signed hash that follows KEY_OF_VERSION and KEY_OF_DOWNLOADED_VERSION in the
+    // user-default keys of a package URL.
+    static int64_t packageUrlHash(const std::string& packageUrl);
 
     // The installed version ("" when none).
     std::string getVersion();

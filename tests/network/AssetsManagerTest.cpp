@@ -123,7 +123,7 @@ TEST_F(AssetsManagerTest, FailuresAreReportedWithTheirCodes)
         EXPECT_EQ(manager.getVersion(), "");
         EXPECT_EQ(UserDefault::getInstance()->getStringForKey(
                       (std::string(AssetsManager::KEY_OF_DOWNLOADED_VERSION)
-                       + std::to_string(static_cast<ssize_t>(std::hash<std::string>()(base + c.package))))
+                       + std::to_string(AssetsManager::packageUrlHash(base + c.package)))
                           .c_str()),
                   "");
         manager.setDelegate(nullptr);
@@ -170,4 +170,56 @@ TEST_F(AssetsManagerTest, OnlyZipPackagesAreFetched)
     EXPECT_STREQ(empty.getStoragePath(), "");
     empty.setStoragePath("x");
     EXPECT_STREQ(empty.getStoragePath(), "x/");
+}
+
+// The keys of a package URL carry the 64-bit CityHash variant of the device's standard library
+// in signed decimal, so that a version recorded there names the same key here. The expected
+// values cover every length branch of the hash (0-16, 17-32, 33-64 and longer, with one and
+// several 64-byte blocks) and bytes above 127.
+TEST_F(AssetsManagerTest, VersionKeysAreNamedByThePackageUrlHash)
+{
+    std::string letters;
+    for (int i = 0; i < 300; ++i)
+        letters.push_back(static_cast<char>('a' + (i * 7) % 26));
+    struct Case {
+        std::string url;
+        int64_t hash;
+    };
+    const Case cases[] = {
+        {"", -7286425919675154353LL},
+        {"a", 2603192927274642682LL},
+        {"abc", 4220206313085259313LL},
+        {"abcd", 8979402121050354847LL},
+        {"abcdefgh", -8663077843961664642LL},
+        {"abcdefghi", 7406163328168016081LL},
+        {"http://127.0.0.1/p.zip", 3374252674696125356LL},
+        {"https://cdn.example.com/game/package.zip", 321988628432243676LL},
+        {"https://cdn.example.com/game/releases/2024/package-full.zip", 1755109404536201241LL},
+        {letters.substr(0, 16), -6162908110171648498LL},
+        {letters.substr(0, 17), 8099677216467987132LL},
+        {letters.substr(0, 32), 8743296266067237776LL},
+        {letters.substr(0, 33), 7289545149782771560LL},
+        {letters.substr(0, 64), 3862229488185532660LL},
+        {letters.substr(0, 65), 4541235043224186942LL},
+        {letters.substr(0, 127), 3667676687049985438LL},
+        {letters.substr(0, 128), -6015574140491706789LL},
+        {letters.substr(0, 129), -1014836081960722359LL},
+        {letters.substr(0, 200), 610233324051304182LL},
+        {letters.substr(0, 300), 6775110218736001855LL},
+        {"\xff\xfe\x80x", -9035291417607640962LL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(AssetsManager::packageUrlHash(c.url), c.hash);
+    }
+
+    // A version recorded under the key of the package URL is the installed version, and
+    // deleteVersion empties that same key.
+    const std::string url = "https://cdn.example.com/game/package.zip";
+    const std::string key = "current-version-code321988628432243676";
+    UserDefault::getInstance()->setStringForKey(key.c_str(), "v7");
+    AssetsManager manager(url.c_str(), (base + "/version.txt").c_str(), storage.c_str());
+    EXPECT_EQ(manager.getVersion(), "v7");
+    manager.deleteVersion();
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey(key.c_str()), "");
 }
