@@ -1,12 +1,15 @@
 #include "rook/widgets/Helper.h"
 
 #include <functional>
+#include <typeinfo>
+#include <vector>
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/StringUtils.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/widgets/LayoutComponent.h"
 #include "rook/widgets/Widget.h"
+#include "rook/widgets/containers/PageView.h"
 
 namespace rook {
 namespace ui {
@@ -70,7 +73,26 @@ void Helper::doLayout(Node* rootNode)
     }
 }
 
-void Helper::refreshOwnerLayout(Node* owner) { doLayout(owner); }
+void Helper::refreshOwnerLayout(Node* owner)
+{
+    // A page view's pages sit in its inner container, not among its own children: lay the pages
+    // out at the view's new size first, then refresh what each page holds. Views derived from
+    // the page view keep the ordinary refresh.
+    if (owner && typeid(*owner) == typeid(PageView)) {
+        auto* pageView = static_cast<PageView*>(owner);
+        pageView->forceDoLayout();
+        // A refresh may change the list: walk a copy that keeps every page alive to the end.
+        const std::vector<Widget*> pages = pageView->getItems();
+        for (Widget* page : pages)
+            page->retain();
+        for (Widget* page : pages)
+            doLayout(page);
+        for (Widget* page : pages)
+            page->release();
+        return;
+    }
+    doLayout(owner);
+}
 
 Rect Helper::restrictCapInsetRect(const Rect& capInsets, const Size& textureSize)
 {

@@ -7,6 +7,7 @@
 #include "rook/widgets/Boxes.h"
 #include "rook/widgets/Helper.h"
 #include "rook/widgets/LayoutComponent.h"
+#include "rook/widgets/containers/PageView.h"
 #include "rook/widgets/controls/ImageView.h"
 #include "tests/widgets/WidgetScene.h"
 
@@ -201,6 +202,42 @@ TEST_F(LayoutTest, LayoutComponentPinsEdgesAndStretches)
         EXPECT_FLOAT_EQ(owner->getPositionX(), -1) << c.name << ": an inactive component does nothing";
         owner->removeFromParent();
     }
+}
+
+// A page view's pages live in its inner container: refreshing the view's component resizes the
+// pages to the view and then refreshes what the pages hold.
+TEST_F(LayoutTest, LayoutComponentOfAPageViewReachesIntoItsPages)
+{
+    Node* parent = Node::create();
+    parent->setContentSize(Size(400, 200));
+    root->addChild(parent);
+    PageView* pages = PageView::create();
+    pages->setAnchorPoint(Vec2::ZERO);
+    parent->addChild(pages);
+    LayoutComponent* viewComponent = LayoutComponent::bindLayoutComponent(pages);
+    viewComponent->setPercentWidthEnabled(true);
+    viewComponent->setPercentHeightEnabled(true);
+    viewComponent->setPercentContentSize(Size(1, 1));
+
+    Layout* page = Layout::create();
+    pages->addPage(page);
+    Node* pinned = Node::create();
+    pinned->setAnchorPoint(Vec2(0.5f, 0.5f));
+    pinned->setContentSize(Size(100, 50));
+    page->addChild(pinned);
+    LayoutComponent* pin = LayoutComponent::bindLayoutComponent(pinned);
+    pin->setHorizontalEdge(LayoutComponent::HorizontalEdge::Right);
+    pin->setRightMargin(10);
+
+    viewComponent->refreshLayout();
+    EXPECT_EQ(pages->getContentSize(), Size(400, 200));
+    EXPECT_EQ(page->getContentSize(), Size(400, 200));
+    EXPECT_FLOAT_EQ(pinned->getPositionX(), 400 - (10 + 50));
+
+    parent->setContentSize(Size(300, 200));
+    viewComponent->refreshLayout();
+    EXPECT_EQ(page->getContentSize(), Size(300, 200)) << "the pages take the view's new size";
+    EXPECT_FLOAT_EQ(pinned->getPositionX(), 300 - (10 + 50)) << "the page's children follow";
 }
 
 TEST_F(LayoutTest, BackgroundColourTypesSwapTheirLayers)
