@@ -59,6 +59,14 @@ bool AppDelegate::applicationDidFinishLaunching()
     return engine->executeScriptFile(_entryScript.c_str()) == 0;
 }
 
+void AppDelegate::unscrambleBytes(unsigned char* buffer, size_t length, unsigned char value)
+{
+    if (!buffer)
+        return;
+    for (size_t i = 0; i < length; ++i)
+        buffer[i] ^= value;
+}
+
 void AppDelegate::applicationDidEnterBackground() { rook::Director::getInstance()->stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() { rook::Director::getInstance()->startAnimation(); }

@@ -4,6 +4,7 @@
 // entry script; from then on the scripts decide what the game does.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "rook/platform-ios/Application.h"
@@ -22,6 +23,10 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    // Exclusive-or of each of the first `length` bytes of `buffer` with `value` (applying it
+    // twice gives the bytes back); a null buffer is left alone.
+    virtual void unscrambleBytes(unsigned char* buffer, size_t length, unsigned char value);
 
     // The entry script that the last start-up ran ("" before the first).
     const std::string& entryScript() const { return _entryScript; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "app/AppController.h"
@@ -14,6 +15,7 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/XXTEA.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "rook/platform-ios/GLView.h"
 #include "rook/renderer/TextureCache.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "tests/support/DirectorFixture.h"
@@ -22,6 +24,7 @@
 #include "tests/support/TempDir.h"
 
 extern "C" {
+#include "lauxlib.h"
 #include "lua.h"
 }
 
@@ -176,6 +179,103 @@ TEST_F(StartupTest, ApplicationEventsReachTheEngine)
     EXPECT_EQ(director->getTextureCache()->getTextureForKey(
                   rook::FileUtils::getInstance()->fullPathForFilename("unused.png")),
               nullptr);
+}
+
+TEST_F(StartupTest, TheContextAsksForEightBitColourDepth24AndStencil8WithoutMultisampling)
+{
+    rook::GLContextAttrs before = rook::GLView::getGLContextAttrs();
+    app.initGLContextAttrs();
+    const rook::GLContextAttrs attrs = rook::GLView::getGLContextAttrs();
+    rook::GLView::setGLContextAttrs(before);
+    const std::pair<const char*, std::pair<int, int>> bits[] = {
+        {"red", {attrs.redBits, 8}},     {"green", {attrs.greenBits, 8}},     {"blue", {attrs.blueBits, 8}},
+        {"alpha", {attrs.alphaBits, 8}}, {"depth", {attrs.depthBits, 24}},    {"stencil", {attrs.stencilBits, 8}},
+        {"samples", {attrs.multisamplingCount, 0}},
+    };
+    for (const auto& b : bits)
+        EXPECT_EQ(b.second.first, b.second.second) << b.first;
+}
+
+TEST_F(StartupTest, UnscramblingIsAnExclusiveOrOfTheFirstBytes)
+{
+    struct Case {
+        const char* name;
+        const char* input;
+        size_t length;
+        unsigned char value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"whole text", "ABC", 3, 0x20, "abc"},
+        {"only the first bytes", "ABCD", 2, 0x20, "abCD"},
+        {"nothing", "ABC", 0, 0x20, "ABC"},
+        {"value zero", "key", 3, 0x00, "key"},
+        {"high bit", "\x01\x80", 2, 0x81, "\x80\x01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string buffer = c.input;
+        app.unscrambleBytes(reinterpret_cast<unsigned char*>(&buffer[0]), c.length, c.value);
+        EXPECT_EQ(buffer, c.expected);
+        // Applying it again gives the stored form back.
+        app.unscrambleBytes(reinterpret_cast<unsigned char*>(&buffer[0]), c.length, c.value);
+        EXPECT_EQ(buffer, c.input);
+    }
+    app.unscrambleBytes(nullptr, 16, 0x5a); // a null buffer is left alone
+}
+
+TEST_F(StartupTest, InTheBackgroundNoFrameIsDrawnAndTheFirstFrameBackHasNoTime)
+{
+    // The entry script shows a red screen and records the time of every frame its timer sees.
+    bundle.write("src/main.lua", R"(
+        local director = rk.Director:getInstance()
+        local scene = rk.Scene:create()
+        layer = rk.LayerColor:create({r = 255, g = 0, b = 0, a = 255})
+        scene:addChild(layer)
+        director:runWithScene(scene)
+        times = {}
+        director:getScheduler():scheduleScriptFunc(function(dt) times[#times + 1] = dt end, 0, false)
+        function frames() return #times end
+        function lastTime() return times[#times] end
+    )");
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    lua_State* L = rook::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    auto run = [&](const char* code) {
+        ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1);
+    };
+    auto number = [&](const char* function) {
+        lua_getglobal(L, function);
+        lua_call(L, 0, 1);
+        const double value = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return value;
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    const rooktest::RGBA red = pixel(kViewWidth / 2, kViewHeight / 2);
+    EXPECT_GT(red.r, 240);
+    EXPECT_LT(red.g, 15);
+    const double seen = number("frames");
+    ASSERT_GT(seen, 0);
+    EXPECT_NEAR(number("lastTime"), 1.0 / 60, 1e-3);
+
+    app.applicationDidEnterBackground();
+    run("layer:setColor({r = 0, g = 255, b = 0})");
+    for (int i = 0; i < 5; ++i)
+        frame(0.5);
+    EXPECT_EQ(number("frames"), seen) << "no timer runs in the background";
+    const rooktest::RGBA still = pixel(kViewWidth / 2, kViewHeight / 2);
+    EXPECT_EQ(still.g, red.g) << "nothing is drawn in the background";
+
+    app.applicationWillEnterForeground();
+    frame(0.5);
+    EXPECT_EQ(number("frames"), seen + 1);
+    EXPECT_EQ(number("lastTime"), 0.0) << "time spent in the background reaches no timer";
+    const rooktest::RGBA green = pixel(kViewWidth / 2, kViewHeight / 2);
+    EXPECT_GT(green.g, 240);
+    EXPECT_LT(green.r, 15);
+    frame();
+    EXPECT_NEAR(number("lastTime"), 1.0 / 60, 1e-3);
 }
 
 } // namespace
