@@ -11,6 +11,8 @@
 using rooktest::LoopbackClient;
 using rooktest::ScriptFixture;
 
+TEST_F(ScriptFixture, EveryHandWrittenRowAndItsWrongCallText) { EXPECT_SCRIPT_OK(runScript("handwritten/manual_rows.lua")); }
+
 TEST_F(ScriptFixture, NodeHandlersAndGeometryRows) { EXPECT_SCRIPT_OK(runScript("handwritten/node_rows.lua")); }
 
 TEST_F(ScriptFixture, LayerTouchKeypadAndAccelerometerInput) { EXPECT_SCRIPT_OK(runScript("handwritten/layer_input.lua")); }

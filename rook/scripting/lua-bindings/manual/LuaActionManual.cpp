@@ -268,7 +268,11 @@ int actionManualReverse(lua_State* L, const char* message, const char* type)
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, message, argc, 0);
     auto* action = manual_object_as<T>(L, 1);
-    luaconv_push_object(L, type, action ? action->reverse() : nullptr);
+    rook::ActionInterval* reversed = action ? action->reverse() : nullptr;
+    // The engine reverses these actions by wrapping them in a time reversal, which is no camera
+    // or grid action: typed as one, the class's rows would work on an object of another class.
+    // The class name is the fallback only for a result of that class.
+    luaconv_push_object(L, dynamic_cast<T*>(reversed) ? type : "rk.ActionInterval", reversed);
     return 1;
 }
 } // namespace

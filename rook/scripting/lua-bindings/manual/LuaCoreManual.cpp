@@ -122,6 +122,13 @@ int coreManualDirectorGetConsole(lua_State* L)
     return 1;
 }
 
+// The shared application object; not reference counted, so the script value does not own it.
+int coreManualApplicationGetInstance(lua_State* L)
+{
+    tolua_pushusertype(L, rook::Application::getInstance(), "rk.Application");
+    return 1;
+}
+
 int coreManualDispatcherAddSceneGraph(lua_State* L)
 {
     auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
@@ -191,6 +198,7 @@ const CoreManualRow kCoreManualFallbackRows[] = {
     {"rk.Director", "getEventDispatcher", coreManualDirectorGetEventDispatcher},
     {"rk.Director", "getOpenGLView", coreManualDirectorGetOpenGLView},
     {"rk.Director", "getConsole", coreManualDirectorGetConsole},
+    {"rk.Application", "getInstance", coreManualApplicationGetInstance},
     {"rk.EventDispatcher", "addEventListenerWithSceneGraphPriority", coreManualDispatcherAddSceneGraph},
     {"rk.EventDispatcher", "addEventListenerWithFixedPriority", coreManualDispatcherAddFixed},
     {"rk.EventDispatcher", "removeEventListener", coreManualDispatcherRemove},

@@ -163,7 +163,7 @@ bool primitivesPoints(lua_State* L, const char* name, unsigned int n, std::vecto
             err.index = -1;
             err.array = 0;
             err.type = "table";
-            lua_pop(L, 1);
+            // The entry stays on top: the detail line names its type.
             glNodeError(L, name, &err);
             return false;
         }
