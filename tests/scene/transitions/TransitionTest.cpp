@@ -15,6 +15,7 @@
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventListenerCustom.h"
 #include "rook/scene/LayerColor.h"
+#include "rook/scene/ProgressTimer.h"
 #include "rook/scene/Scene.h"
 #include "rook/scene/actions/ActionInterval.h"
 #include "rook/scene/actions/PropertyActions.h"
@@ -558,4 +559,98 @@ TEST_F(TransitionTest, ScenesMoveAsEachTransitionPlacesThem)
     expectPixel(300, 320, kBlue);
     expectPixel(800, 320, kRed);
     runUntil(blue);
+}
+
+// The progress wipes, red to blue over one second: the timer over the scenes is set up as each
+// wipe asks, and half way it covers or uncovers its half of the window (the captured out scene
+// stays red, the live in scene shows blue through; in-out captures the blue in scene instead and
+// grows it over the live red one).
+TEST_F(TransitionTest, ProgressWipesCoverTheirPartOfTheWindow)
+{
+    using Type = ProgressTimer::Type;
+    struct Point {
+        int x, y;
+        RGBA colour;
+    };
+    struct Wipe {
+        const char* name;
+        std::function<TransitionScene*(Scene*)> make;
+        Type type;
+        bool reverse;
+        Vec2 midpoint, rate;
+        float from, to;
+        std::vector<Point> halfWay;
+    };
+    const Vec2 centre(0.5f, 0.5f), whole(1, 1);
+    const std::vector<Wipe> wipes = {
+        // Radial sweeps keep the half clockwise from twelve o'clock, or the other half reversed.
+        {"RadialCCW", [](Scene* s) -> TransitionScene* { return TransitionProgressRadialCCW::create(1, s); },
+         Type::RADIAL, false, centre, whole, 100, 0, {{720, 320, kRed}, {240, 320, kBlue}}},
+        {"RadialCW", [](Scene* s) -> TransitionScene* { return TransitionProgressRadialCW::create(1, s); },
+         Type::RADIAL, true, centre, whole, 100, 0, {{720, 320, kBlue}, {240, 320, kRed}}},
+        // The horizontal bar holds on to the right edge, the vertical one to the bottom.
+        {"Horizontal", [](Scene* s) -> TransitionScene* { return TransitionProgressHorizontal::create(1, s); },
+         Type::BAR, false, Vec2(1, 0), Vec2(1, 0), 100, 0, {{720, 320, kRed}, {240, 320, kBlue}}},
+        {"Vertical", [](Scene* s) -> TransitionScene* { return TransitionProgressVertical::create(1, s); },
+         Type::BAR, false, Vec2(0, 0), Vec2(0, 1), 100, 0, {{480, 160, kRed}, {480, 480, kBlue}}},
+        {"InOut", [](Scene* s) -> TransitionScene* { return TransitionProgressInOut::create(1, s); }, Type::BAR,
+         false, centre, whole, 0, 100, {{480, 320, kBlue}, {60, 40, kRed}, {900, 600, kRed}}},
+        {"OutIn", [](Scene* s) -> TransitionScene* { return TransitionProgressOutIn::create(1, s); }, Type::BAR,
+         false, centre, whole, 100, 0, {{480, 320, kRed}, {60, 40, kBlue}, {900, 600, kBlue}}},
+    };
+    for (const Wipe& w : wipes) {
+        SCOPED_TRACE(w.name);
+        startRed();
+        RecordingScene* blue = scene("blue", kBlue);
+        TransitionScene* transition = w.make(blue);
+        ASSERT_NE(transition, nullptr);
+        director->replaceScene(transition);
+        frame(); // in, the picture taken and the timer started
+        auto* timer = dynamic_cast<ProgressTimer*>(transition->getChildByTag(0xC001));
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->getLocalZOrder(), 2);
+        EXPECT_EQ(timer->getType(), w.type);
+        EXPECT_EQ(timer->isReverseDirection(), w.reverse);
+        EXPECT_EQ(timer->getMidpoint(), w.midpoint);
+        EXPECT_EQ(timer->getBarChangeRate(), w.rate);
+        EXPECT_NEAR(timer->getPercentage(), w.from, 2.f);
+        for (int i = 0; i < 31; ++i)
+            frame();
+        EXPECT_NEAR(timer->getPercentage(), 50.f, 3.f);
+        for (const Point& p : w.halfWay) {
+            SCOPED_TRACE(testing::Message() << "at " << p.x << ", " << p.y);
+            expectPixel(p.x, p.y, p.colour);
+        }
+        // The last step reaches the end value, and the timer leaves with the transition.
+        timer->retain();
+        runUntil(blue);
+        EXPECT_FLOAT_EQ(timer->getPercentage(), w.to);
+        EXPECT_EQ(timer->getParent(), nullptr);
+        timer->release();
+    }
+}
+
+// Split columns or rows: the first half pulls the red scene apart, the second closes the same
+// grid again carrying the blue scene. A quarter and three quarters in, the eased split stands at
+// the same small opening, so the middle of the window shows the scene the grid carries then.
+TEST_F(TransitionTest, SplitsCloseOverTheInScene)
+{
+    const TransitionKind splits[] = {
+        {"SplitCols", [](float t, Scene* s) -> TransitionScene* { return TransitionSplitCols::create(t, s); }},
+        {"SplitRows", [](float t, Scene* s) -> TransitionScene* { return TransitionSplitRows::create(t, s); }},
+    };
+    for (const TransitionKind& kind : splits) {
+        SCOPED_TRACE(kind.name);
+        startRed();
+        RecordingScene* blue = scene("blue", kBlue);
+        director->replaceScene(kind.make(1.f, blue));
+        frame(); // in, actions started
+        for (int i = 0; i < 16; ++i)
+            frame();
+        expectPixel(480, 320, kRed);
+        for (int i = 0; i < 30; ++i)
+            frame();
+        expectPixel(480, 320, kBlue);
+        runUntil(blue);
+    }
 }
