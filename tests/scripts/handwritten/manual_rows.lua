@@ -419,3 +419,25 @@ expect.eq(sprite:initWithPolygon(rk.AutoPolygon:generatePolygon("poly.png")), tr
 expect.truthy(rawequal(sprite:setPolygonInfo(rk.AutoPolygon:generatePolygon("poly.png")), sprite), "chains")
 info.filename = nil
 expect.eq(info.filename, "", "nil file name")
+
+-- The active attributes and uniforms of a linked program: size, type and name; a program name
+-- that GL does not know gives no name.
+local function compiled(kind, source)
+    local s = gl._createShader(kind)
+    gl._shaderSource(s, source)
+    gl._compileShader(s)
+    return s
+end
+local program = gl._createProgram()
+gl._attachShader(program, compiled(35633,
+    "attribute vec2 a_position; uniform vec4 u_shift; void main() { gl_Position = vec4(a_position, 0.0, 1.0) + u_shift; }"))
+gl._attachShader(program, compiled(35632, "precision mediump float; void main() { gl_FragColor = vec4(1.0); }"))
+gl._linkProgram(program)
+expect.eq({gl._getActiveAttrib(program, 0)}, {1, 35664, "a_position"}, "active attribute")
+expect.eq({gl._getActiveUniform(program, 0)}, {1, 35666, "u_shift"}, "active uniform")
+expect.eq(#gl._getAttachedShaders(program), 2, "attached shaders")
+expect.eq(select(3, gl._getActiveAttrib(program + 1000, 0)), "", "unknown program")
+for _, shader in ipairs(gl._getAttachedShaders(program)) do
+    gl._deleteShader(shader)
+end
+gl._deleteProgram(program)
