@@ -83,8 +83,10 @@ private:
     void* _surface = nullptr;
     // Headless presentation: fences of the frames handed to the driver and not yet known to be
     // done, oldest first (at most kFramesInFlight), and frames presented since the last finish
-    // where fences are not available.
-    static constexpr int kFramesInFlight = 2;
+    // where fences are not available. One frame: the frame presented last is drawn by the
+    // driver while the next one is built; a second would only hold another frame's worth of
+    // the driver's memory (with many sprites, tens of megabytes) without drawing any sooner.
+    static constexpr int kFramesInFlight = 1;
     void* _frameFences[kFramesInFlight] = {};
     int _fencesQueued = 0;
     int _framesSinceFinish = 0;

@@ -9,6 +9,7 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
+#include "rook/foundation/Prefetch.h"
 #include "rook/renderer/BatchCommand.h"
 #include "rook/renderer/CustomCommand.h"
 #include "rook/renderer/GLExtensions.h"
@@ -359,9 +360,22 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
     queue.restoreRenderState();
 }
 
+namespace {
+
+// The queue's commands live in their nodes, across the heap: the passes over them ask for the
+// memory of commands a few places ahead (a triangles command spans three cache lines).
+constexpr size_t kCommandAhead = 8;
+constexpr size_t kCommandBytes = sizeof(TrianglesCommand);
+
+} // namespace
+
 void Renderer::doVisitRenderQueue(const std::vector<RenderCommand*>& renderCommands)
 {
-    for (RenderCommand* command : renderCommands) processRenderCommand(command);
+    const size_t count = renderCommands.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kCommandAhead < count) prefetchBytes(renderCommands[i + kCommandAhead], kCommandBytes);
+        processRenderCommand(renderCommands[i]);
+    }
 }
 
 void Renderer::processRenderCommand(RenderCommand* command)
@@ -447,35 +461,71 @@ void Renderer::flush3D()
 
 void Renderer::flushTriangles() { drawBatchedTriangles(); }
 
-void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd)
+void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd, VertexPosColorUV* vertices)
 {
     const int vertexCount = cmd->getVertexCount();
     const VertexPosColorUV* src = cmd->getVertices();
-    VertexPosColorUV* dst = _verts + _filledVertex;
+    VertexPosColorUV* dst = vertices + _filledVertex;
 
-    // Positions into world space; colours and texture coordinates as they are.
+    // Positions into world space; colours and texture coordinates as they are. Each position is
+    // x * column 0 + y * column 1 + z * column 2 + column 3, summed in that order.
     const float* m = cmd->getModelView().m;
+#if defined(__GNUC__)
+    // Four lanes at once; the fourth lane lands on the colour, which is written after it.
+    using detail::Lanes4;
+    const Lanes4 c0 = detail::loadLanes(m), c1 = detail::loadLanes(m + 4);
+    const Lanes4 c2 = detail::loadLanes(m + 8), c3 = detail::loadLanes(m + 12);
     for (int i = 0; i < vertexCount; ++i) {
-        const Vec3& p = src[i].vertices;
-        const float x = p.x, y = p.y, z = p.z;
-        dst[i].vertices.x = x * m[0] + y * m[4] + z * m[8] + m[12];
-        dst[i].vertices.y = x * m[1] + y * m[5] + z * m[9] + m[13];
-        dst[i].vertices.z = x * m[2] + y * m[6] + z * m[10] + m[14];
-        dst[i].colors = src[i].colors;
-        dst[i].texCoords = src[i].texCoords;
+        const VertexPosColorUV& from = src[i];
+        const Lanes4 p = c0 * from.vertices.x + c1 * from.vertices.y + c2 * from.vertices.z + c3;
+        const Color4B colors = from.colors;
+        const Tex2F texCoords = from.texCoords;
+        detail::storeLanes(&dst[i].vertices.x, p);
+        dst[i].colors = colors;
+        dst[i].texCoords = texCoords;
     }
+#else
+    // The matrix is read once: the stores below could alias it as far as the compiler knows.
+    const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
+    const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
+    for (int i = 0; i < vertexCount; ++i) {
+        const float x = src[i].vertices.x, y = src[i].vertices.y, z = src[i].vertices.z;
+        const Color4B colors = src[i].colors;
+        const Tex2F texCoords = src[i].texCoords;
+        dst[i].vertices.x = x * m0 + y * m4 + z * m8 + m12;
+        dst[i].vertices.y = x * m1 + y * m5 + z * m9 + m13;
+        dst[i].vertices.z = x * m2 + y * m6 + z * m10 + m14;
+        dst[i].colors = colors;
+        dst[i].texCoords = texCoords;
+    }
+#endif
 
+    // Indices shifted by the vertices before them (modulo 2^16, as 16-bit indices), four at a
+    // time as the 16-bit lanes of one 64-bit word: the low 15 bits of each lane are added, and
+    // the top bit set by exclusive-or, so that no carry crosses into the next lane. While the
+    // element buffer holds what was uploaded, each is compared with what is there.
     const int indexCount = cmd->getIndexCount();
     const unsigned short* indices = cmd->getIndices();
     GLushort* out = _indices + _filledIndex;
     const unsigned short base = static_cast<unsigned short>(_filledVertex);
-    bool changed = false;
-    for (int i = 0; i < indexCount; ++i) {
+    const uint64_t base4 = uint64_t(base) * 0x0001000100010001ull;
+    uint64_t changed = _indicesChanged ? 1 : 0;
+    int i = 0;
+    for (; i + 4 <= indexCount; i += 4) {
+        uint64_t in, was;
+        std::memcpy(&in, indices + i, sizeof in);
+        std::memcpy(&was, out + i, sizeof was);
+        const uint64_t low = 0x7fff7fff7fff7fffull;
+        const uint64_t shifted = ((in & low) + (base4 & low)) ^ ((in ^ base4) & ~low);
+        changed |= shifted ^ was;
+        std::memcpy(out + i, &shifted, sizeof shifted);
+    }
+    for (; i < indexCount; ++i) {
         const GLushort index = static_cast<GLushort>(base + indices[i]);
-        changed |= out[i] != index;
+        changed |= out[i] ^ index;
         out[i] = index;
     }
-    _indicesChanged |= changed;
+    _indicesChanged = changed != 0;
 
     _filledVertex += vertexCount;
     _filledIndex += indexCount;
@@ -485,7 +535,21 @@ void Renderer::drawBatchedTriangles()
 {
     if (_queuedTriangleCommands.empty()) return;
 
-    // 1. Fill the arrays and cut the queue into runs of equal material ids.
+    // 1. Where the vertices go: with a mappable buffer, straight into a fresh store of the
+    // vertex buffer (the queue's vertex count is known); otherwise into _verts for upload.
+    const bool mapped = _useVAO && GL::extensions().hasMapBuffer();
+    VertexPosColorUV* vertices = _verts;
+    void* mapping = nullptr;
+    if (mapped) {
+        GL::bindVAO(_buffersVAO);
+        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(VertexPosColorUV)) * _filledVertex, nullptr,
+                     GL_STATIC_DRAW);
+        mapping = GL::extensions().mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+        if (mapping) vertices = static_cast<VertexPosColorUV*>(mapping);
+    }
+
+    // 2. Fill the arrays and cut the queue into runs of equal material ids.
     _triBatchesToDraw[0] = TriBatchToDraw{nullptr, 0, 0};
     int batchesTotal = 0;
     int prevMaterialID = -1;
@@ -493,11 +557,20 @@ void Renderer::drawBatchedTriangles()
     _filledVertex = 0;
     _filledIndex = 0;
 
-    for (TrianglesCommand* cmd : _queuedTriangleCommands) {
+    const size_t queued = _queuedTriangleCommands.size();
+    for (size_t q = 0; q < queued; ++q) {
+        // The commands a few places ahead, and the vertices of those half as far.
+        if (q + kCommandAhead < queued) prefetchBytes(_queuedTriangleCommands[q + kCommandAhead], kCommandBytes);
+        if (q + kCommandAhead / 2 < queued) {
+            const TrianglesCommand* next = _queuedTriangleCommands[q + kCommandAhead / 2];
+            const size_t bytes = sizeof(VertexPosColorUV) * static_cast<size_t>(next->getVertexCount());
+            prefetchBytes(next->getVertices(), std::min<size_t>(bytes, 4 * sizeof(VertexPosColorUV)));
+        }
+        TrianglesCommand* cmd = _queuedTriangleCommands[q];
         int currentMaterialID = static_cast<int>(cmd->getMaterialID());
         const bool batchable = !cmd->isSkipBatching();
 
-        fillVerticesAndIndices(cmd);
+        fillVerticesAndIndices(cmd, vertices);
 
         if (batchable && (prevMaterialID == currentMaterialID || firstCommand)) {
             _triBatchesToDraw[batchesTotal].indicesToDraw += cmd->getIndexCount();
@@ -526,19 +599,13 @@ void Renderer::drawBatchedTriangles()
     }
     batchesTotal++;
 
-    // 2. Upload.
-    const bool mapped = _useVAO && GL::extensions().hasMapBuffer();
+    // 3. Upload.
     if (mapped) {
-        GL::bindVAO(_buffersVAO);
-        glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-        const GLsizeiptr bytes = static_cast<GLsizeiptr>(sizeof(VertexPosColorUV)) * _filledVertex;
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STATIC_DRAW);
-        void* buf = GL::extensions().mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
-        if (buf) {
-            std::memcpy(buf, _verts, static_cast<size_t>(bytes));
+        if (mapping) {
             GL::extensions().unmapBuffer(GL_ARRAY_BUFFER);
         } else {
-            glBufferData(GL_ARRAY_BUFFER, bytes, _verts, GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(VertexPosColorUV)) * _filledVertex, _verts,
+                         GL_STATIC_DRAW);
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);

@@ -133,7 +133,7 @@ protected:
     void processRenderCommand(RenderCommand* command);
     void visitRenderQueue(RenderQueue& queue);
     void doVisitRenderQueue(const std::vector<RenderCommand*>& renderCommands);
-    void fillVerticesAndIndices(const TrianglesCommand* cmd);
+    void fillVerticesAndIndices(const TrianglesCommand* cmd, VertexPosColorUV* vertices);
     void apply2DState();
 
     struct TriBatchToDraw {

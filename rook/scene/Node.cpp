@@ -16,6 +16,7 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Log.h"
+#include "rook/foundation/Prefetch.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/foundation/Touch.h"
@@ -1126,6 +1127,25 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     _director->popMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
 }
 
+namespace {
+
+// The walk asks for the memory of the children ahead of it: about the size of a sprite, the
+// most common child, nearly all of which a visit reads or writes. The first half of a child
+// eight places ahead, the second half four places ahead, so that the requests spread out.
+constexpr size_t kVisitAhead = 8;
+constexpr size_t kVisitBytes = 1280;
+
+inline void prefetchChild(const std::vector<Node*>& children, size_t i)
+{
+    if (i + kVisitAhead < children.size())
+        prefetchBytes(children[i + kVisitAhead], kVisitBytes / 2);
+    if (i + kVisitAhead / 2 < children.size())
+        prefetchBytes(reinterpret_cast<const char*>(children[i + kVisitAhead / 2]) + kVisitBytes / 2,
+                      kVisitBytes / 2);
+}
+
+} // namespace
+
 void Node::visitChildrenAndDraw(Renderer* renderer, uint32_t flags)
 {
     const bool visibleByCamera = isVisitableByVisitingCamera();
@@ -1134,6 +1154,7 @@ void Node::visitChildrenAndDraw(Renderer* renderer, uint32_t flags)
         sortAllChildren();
         size_t i = 0;
         for (; i < _children.size(); ++i) {
+            prefetchChild(_children, i);
             Node* child = _children[i];
             if (child && child->_localZOrder < 0)
                 child->visit(renderer, _modelViewTransform, flags);
@@ -1143,6 +1164,7 @@ void Node::visitChildrenAndDraw(Renderer* renderer, uint32_t flags)
         if (visibleByCamera)
             this->draw(renderer, _modelViewTransform, flags);
         for (; i < _children.size(); ++i) {
+            prefetchChild(_children, i);
             if (Node* child = _children[i])
                 child->visit(renderer, _modelViewTransform, flags);
         }
