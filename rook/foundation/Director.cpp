@@ -63,6 +63,30 @@ namespace {
 // Previous smoothed seconds-per-frame, for the whole process.
 float s_prevSecondsPerFrame = 0.0f;
 
+// Whether a GL view was ever given to the director: each later view comes with a GL context
+// of its own.
+bool s_hadGLView = false;
+
+// The director draws with a new GL context now. Every GL name the engine keeps belongs to the
+// previous context and means nothing here (or names another object), and the cached GL state
+// describes the previous context: drop the caches that hold names, so that what is drawn next
+// is made again in this context. Nodes made before keep what they hold.
+void forgetPreviousGLContext(TextureCache* textures)
+{
+    GL::contextChanged();
+    // The default render state mirrors what was set on the previous context.
+    RenderState::finalize();
+    RenderState::initialize();
+    DrawPrimitives::releaseProgram();
+    GLProgramStateCache::destroyInstance();
+    GLProgramCache::destroyInstance();
+    FontAtlasCache::purgeCachedData();
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
+    if (textures)
+        textures->removeAllTextures();
+}
+
 EventCustom* makeEvent(const char* name, void* userData)
 {
     auto* event = new (std::nothrow) EventCustom(name);
@@ -447,11 +471,17 @@ void Director::setOpenGLView(GLView* openGLView)
 
     if (!_openGLView)
         return;
+    const bool newContext = s_hadGLView;
+    s_hadGLView = true;
+    if (newContext)
+        forgetPreviousGLContext(_textureCache);
     _winSizeInPoints = _openGLView->getDesignResolutionSize();
     _isStatusLabelUpdated = true;
     setGLDefaultValues();
     _renderer->initGLView();
     _eventDispatcher->setEnabled(true);
+    if (newContext)
+        _eventDispatcher->dispatchCustomEvent("event_renderer_recreated");
 }
 
 void Director::setGLDefaultValues()

@@ -133,6 +133,10 @@ GLProgram::GLProgram()
 
 GLProgram::~GLProgram()
 {
+    if (_contextGeneration != GL::contextGeneration()) {
+        // The names went with the GL context they were made in.
+        _vertShader = _fragShader = _program = 0;
+    }
     if (_vertShader) glDeleteShader(_vertShader);
     if (_fragShader) glDeleteShader(_fragShader);
     _vertShader = _fragShader = 0;
@@ -242,6 +246,7 @@ bool GLProgram::initWithByteArrays(const GLchar* vShaderByteArray, const GLchar*
                                    const std::string& compileTimeHeaders, const std::string& compileTimeDefines)
 {
     _program = glCreateProgram();
+    _contextGeneration = GL::contextGeneration();
     const std::string defines = expandDefines(compileTimeDefines);
 
     _vertShader = _fragShader = 0;

@@ -229,6 +229,7 @@ protected:
     std::string logForOpenGLShader(GLuint shader) const;
 
     GLuint _program = 0;
+    unsigned _contextGeneration = 0;   // GL context generation the program and shaders were made under
     GLuint _vertShader = 0;
     GLuint _fragShader = 0;
     GLint _builtInUniforms[UNIFORM_MAX];

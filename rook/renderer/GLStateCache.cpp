@@ -18,6 +18,7 @@ int s_blendDst = -1;
 int s_activeTexture = -1;
 uint32_t s_attributeFlags = 0;
 GLuint s_vao = 0;
+unsigned s_contextGeneration = 0;
 
 RenderState::StateBlock* defaultState() { return RenderState::StateBlock::_defaultState; }
 
@@ -30,9 +31,18 @@ void invalidateStateCache()
     for (int& t : s_boundTextures) t = -1;
     s_blendSrc = -1;
     s_blendDst = -1;
+    s_activeTexture = -1;
     s_attributeFlags = 0;
     s_vao = 0;
 }
+
+void contextChanged()
+{
+    ++s_contextGeneration;
+    invalidateStateCache();
+}
+
+unsigned contextGeneration() { return s_contextGeneration; }
 
 void useProgram(GLuint program)
 {

@@ -27,6 +27,13 @@ constexpr int kMaxTextureUnits = 16;
 
 void invalidateStateCache();
 
+// The engine now draws with another GL context (a new view brings a context of its own): the
+// cached state is forgotten, and names made before belong to the previous context. Objects
+// holding GL names compare the generation they were made under with the current one and do
+// not delete a name of an earlier context: the same number may name another object here.
+void contextChanged();
+unsigned contextGeneration();
+
 void useProgram(GLuint program);
 void deleteProgram(GLuint program);
 

@@ -74,7 +74,7 @@ Texture2D::~Texture2D()
     if (_alphaTexture) _alphaTexture->release();
     if (_shaderProgram) _shaderProgram->release();
     delete _ninePatchInfo;
-    if (_name) GL::deleteTexture(_name);
+    releaseGLTexture();
 }
 
 std::string Texture2D::getDescription() const
@@ -176,11 +176,9 @@ bool Texture2D::initWithMipmaps(MipmapInfo* mipmaps, int mipmapsNum, PixelFormat
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     }
 
-    if (_name != 0) {
-        GL::deleteTexture(_name);
-        _name = 0;
-    }
+    releaseGLTexture();
     glGenTextures(1, &_name);
+    _nameGeneration = GL::contextGeneration();
     GL::bindTexture2D(_name);
 
     if (mipmapsNum == 1)
@@ -337,7 +335,8 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
 
 void Texture2D::releaseGLTexture()
 {
-    if (_name) GL::deleteTexture(_name);
+    // A name of an earlier GL context went with that context.
+    if (_name && _nameGeneration == GL::contextGeneration()) GL::deleteTexture(_name);
     _name = 0;
 }
 

@@ -176,6 +176,7 @@ protected:
     int _pixelsWide = 0;
     int _pixelsHigh = 0;
     GLuint _name = 0;
+    unsigned _nameGeneration = 0;   // GL context generation the name was made under
     GLfloat _maxS = 0.f;
     GLfloat _maxT = 0.f;
     Size _contentSize;

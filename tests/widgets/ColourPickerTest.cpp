@@ -80,7 +80,15 @@ protected:
     {
         WidgetScene::SetUp();
         writeSheet(dir);
+        searchPaths = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->addSearchPath(dir.path(), true);
+    }
+    // The sheet's directory goes away with the test: later tests must not find files there.
+    void TearDown() override
+    {
+        WidgetScene::TearDown();
+        FileUtils::getInstance()->setSearchPaths(searchPaths);
+        FileUtils::getInstance()->purgeCachedEntries();
     }
 
     // The picker's space has its origin at (400, 300) of the screen.
@@ -96,6 +104,7 @@ protected:
 
     void touchAt(EventTouch::EventCode code, const Vec2& local) { touch(code, 400 + local.x, 300 + local.y); }
 
+    std::vector<std::string> searchPaths;
     Trace trace;
     ControlRecorder pickerEvents{"picker ", &trace};
 };
