@@ -19,10 +19,16 @@
 #     memory after the 100th measured frame and at the end, fps (for information only, never
 #     compared: the software rasteriser is fill-bound), the checksum of the final positions (the
 #     same in every row of a count: all run the same motion), and each figure's ratio to LOVE's.
-#   At the count 10000 the timed runs last ROOK_BUNNY_MEMORY_FRAMES (default 1000) frames, so
-#   that resident memory at frame 100 and at the end shows whether it stays flat.
+#   The timed runs go in ROOK_BUNNY_ROUNDS rounds (default 3), each running every implementation
+#   once in turn; the CPU time printed is the lowest of the rounds, so that a machine busy with
+#   other work slows every implementation alike and disturbs the figure least. Memory, fps and
+#   the checksum come from the first round. At the count 10000 the first round lasts
+#   ROOK_BUNNY_MEMORY_FRAMES (default 1000) frames, so that resident memory at frame 100 and at
+#   the end shows whether it stays flat.
 #   Last, the cost per sprite at each count relative to the smallest: 1.00 is linear growth.
-# ROOK_BUNNY_FRAMES (default 300) and ROOK_BUNNY_GRIND_FRAMES (default 10) set the frame counts.
+# ROOK_BUNNY_FRAMES (default 300), ROOK_BUNNY_GRIND_FRAMES (default 10) and ROOK_BUNNY_WARMUP
+# (default 20: frames run before any measure, for the script compilers to settle) set the frame
+# counts.
 # glibc's heap trimming is off (MALLOC_TRIM_THRESHOLD_) everywhere, for every implementation.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -32,6 +38,8 @@ counts=("$@")
 frames="${ROOK_BUNNY_FRAMES:-300}"
 memoryFrames="${ROOK_BUNNY_MEMORY_FRAMES:-1000}"
 grind="${ROOK_BUNNY_GRIND_FRAMES:-10}"
+rounds="${ROOK_BUNNY_ROUNDS:-3}"
+warmup="${ROOK_BUNNY_WARMUP:-20}"
 impls=(rook-c++ rook-lua love)
 
 need=()
@@ -62,7 +70,7 @@ sleep 1
 run() {
   local impl=$1 count=$2 n=$3 mode=$4
   shift 4
-  local args=(--count "$count" --frames "$n" --warmup 5 --mode "$mode")
+  local args=(--count "$count" --frames "$n" --warmup "$warmup" --mode "$mode")
   case "$impl" in
     rook-c++) "$@" "$bunny" "${args[@]}" ;;
     rook-lua) "$@" "$bunny" "${args[@]}" --lua "$here/lua/bunnymark.lua" ;;
@@ -100,11 +108,22 @@ for count in "${counts[@]}"; do
     done
   done
   wait "${pids[@]}"
-  n=$frames
-  [ "$count" -eq 10000 ] && n=$memoryFrames
+  declare -A timed best
+  for round in $(seq "$rounds"); do
+    n=$frames
+    [ "$count" -eq 10000 ] && [ "$round" -eq 1 ] && n=$memoryFrames
+    for impl in "${impls[@]}"; do
+      out="$(run "$impl" "$count" "$n" full)"
+      [ "$round" -eq 1 ] && timed[$impl]=$out
+      cpu=$(value cpu_ms_per_frame <<<"$out")
+      if [ -z "${best[$impl]:-}" ] || python3 -c "import sys; sys.exit(not float(sys.argv[1]) < float(sys.argv[2]))" \
+        "$cpu" "${best[$impl]}"; then
+        best[$impl]=$cpu
+      fi
+    done
+  done
   declare -A line
   for impl in "${impls[@]}"; do
-    timed="$(run "$impl" "$count" "$n" full)"
     read -r allLong driverLong <"$work/cg.$impl.$count.$((2 * grind)).full.split"
     read -r allShort driverShort <"$work/cg.$impl.$count.$grind.full.split"
     read -r updLong _ <"$work/cg.$impl.$count.$((2 * grind)).update.split"
@@ -115,13 +134,13 @@ for count in "${counts[@]}"; do
     total=$(((allLong - allShort) / sprites))
     draw=$((total - update - driver))
     per[$impl.$count]=$total
-    cpu=$(value cpu_ms_per_frame <<<"$timed")
-    calls=$(value draw_calls_per_frame <<<"$timed")
-    rss=$(value peak_rss_mb <<<"$timed")
-    at100=$(value rss_mb_at_100 <<<"$timed")
-    atEnd=$(value rss_mb_at_end <<<"$timed")
-    fps=$(value fps <<<"$timed")
-    sum=$(value checksum <<<"$timed")
+    cpu=${best[$impl]}
+    calls=$(value draw_calls_per_frame <<<"${timed[$impl]}")
+    rss=$(value peak_rss_mb <<<"${timed[$impl]}")
+    at100=$(value rss_mb_at_100 <<<"${timed[$impl]}")
+    atEnd=$(value rss_mb_at_end <<<"${timed[$impl]}")
+    fps=$(value fps <<<"${timed[$impl]}")
+    sum=$(value checksum <<<"${timed[$impl]}")
     line[$impl]="$update $draw $driver $total $cpu $calls $rss"
     printf '%-9s %6d | %6d %6d %6d %6d | %7s %5s %6s %6s %6s %6s | %s\n' "$impl" "$count" "$update" "$draw" \
       "$driver" "$total" "$cpu" "$calls" "$rss" "$at100" "$atEnd" "$fps" "$sum"
@@ -138,7 +157,7 @@ print("%-9s %6d | %6s %6s %6s %6s | %7s %5s %6s" % (
     ratio(r[4], l[4]), ratio(r[5], l[5]), ratio(r[6], l[6])))
 PY
   done
-  unset line
+  unset line timed best
 done
 
 # Linearity: instructions per sprite per frame at each count, relative to the first count.

@@ -127,3 +127,5 @@ TEST_F(ScriptFixture, FunctionReferencesAndObjectHandlers)
     }
     EXPECT_EQ(mgr->getScriptHandler(node, rook::ScriptHandlerMgr::HandlerType::NODE), 0);
 }
+
+TEST_F(ScriptFixture, NamesReadFromObjects) { EXPECT_SCRIPT_OK(runScript("runtime/object_lookup.lua")); }

@@ -60,12 +60,59 @@ int typeNamesClassNewIndex(lua_State* L)
     return 0;
 }
 
+// The runtime's lookup of a name read from an object, in fewer steps, for the common case: an
+// object without a peer table, whose metatables hold no property of that name. The value is
+// then the first found under the name in the object's metatable and the metatables above it
+// (nil when none has it), as the runtime would find it. In any other case (a peer table, a
+// property on the way) it returns -1 with the stack as it was, and the runtime answers.
+// Upvalue 2 holds the name of the property tables, ".get".
+int typeNamesObjectIndex(lua_State* L)
+{
+    lua_getfenv(L, 1);
+    const bool peer = !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
+    lua_settop(L, 2);
+    if (peer)
+        return -1;
+    if (!lua_getmetatable(L, 1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    for (;;) { // stack: object name metatable
+        lua_pushvalue(L, 2);
+        lua_rawget(L, 3);
+        if (!lua_isnil(L, -1))
+            return 1;
+        lua_pushvalue(L, lua_upvalueindex(2));
+        lua_rawget(L, 3);
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (!lua_isnil(L, -1)) {
+                lua_settop(L, 2);
+                return -1;
+            }
+        }
+        lua_settop(L, 3);
+        if (!lua_getmetatable(L, 3)) {
+            lua_pushnil(L);
+            return 1;
+        }
+        lua_replace(L, 3);
+    }
+}
+
 // Reads through a class metatable. The binding runtime's own handler (the upvalue, called
 // directly) finds an object's rows through its bases, but given a class table it finds only
 // the table's own fields, so `rk.CatmullRomTo:new()` would not reach the constructor of its
 // base: a name it does not find on a class table is looked up in the base class tables in turn.
+// Names read from objects (method calls, mostly) take the shorter way above when they can.
 int typeNamesClassIndex(lua_State* L)
 {
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_type(L, 2) == LUA_TSTRING && !lua_isnumber(L, 2)) {
+        const int found = typeNamesObjectIndex(L);
+        if (found >= 0)
+            return found;
+    }
     const lua_CFunction runtime = lua_tocfunction(L, lua_upvalueindex(1));
     const int found = runtime(L);
     if (lua_type(L, 1) != LUA_TTABLE || found != 1 || !lua_isnil(L, -1))
@@ -92,7 +139,8 @@ void typeNamesWrap(lua_State* L, const char* type, const char* event, lua_CFunct
         lua_pushstring(L, event);
         lua_rawget(L, -3);
         if (lua_iscfunction(L, -1)) {
-            lua_pushcclosure(L, wrapper, 1);
+            lua_pushliteral(L, ".get");
+            lua_pushcclosure(L, wrapper, 2);
             lua_rawset(L, -3);
         } else {
             lua_pop(L, 2);
