@@ -29,7 +29,16 @@ public:
 
     // Stores the global order; with FLAGS_RENDER_AS_3D takes the depth from the visiting
     // camera and marks the command 3D, otherwise clears both.
-    void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags);
+    void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t flags)
+    {
+        _globalOrder = globalZOrder;
+        if (flags & FLAGS_RENDER_AS_3D) {
+            init3D(modelViewTransform);
+        } else {
+            _is3D = false;
+            _depth = 0.f;
+        }
+    }
 
     float getGlobalOrder() const { return _globalOrder; }
     Type getType() const { return _type; }
@@ -48,6 +57,8 @@ public:
     static void setDepthProvider(DepthProvider provider);
 
 protected:
+    void init3D(const Mat4& modelViewTransform);
+
     Type _type = Type::NO_TYPE;
     float _globalOrder = 0.f;
     bool _isTransparent = true;

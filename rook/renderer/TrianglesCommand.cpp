@@ -12,8 +12,8 @@ namespace rook {
 
 TrianglesCommand::TrianglesCommand() { _type = Type::TRIANGLES_COMMAND; }
 
-void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
-                            const Triangles& triangles, const Mat4& mv, uint32_t flags)
+inline void TrianglesCommand::set(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
+                                  BlendFunc blendType, const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
     RenderCommand::init(globalOrder, mv, flags);
 
@@ -30,10 +30,16 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
     }
 }
 
+void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
+                            const Triangles& triangles, const Mat4& mv, uint32_t flags)
+{
+    set(globalOrder, textureID, glProgramState, blendType, triangles, mv, flags);
+}
+
 void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, BlendFunc blendType,
                             const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
-    init(globalOrder, texture ? texture->getName() : 0, glProgramState, blendType, triangles, mv, flags);
+    set(globalOrder, texture ? texture->getName() : 0, glProgramState, blendType, triangles, mv, flags);
     _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;
 }
 

@@ -43,6 +43,9 @@ public:
     const Mat4& getModelView() const { return _mv; }
 
 protected:
+    // What both forms of init store.
+    void set(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
+             const Triangles& triangles, const Mat4& mv, uint32_t flags);
     void generateMaterialID();
 
     uint32_t _materialID = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <new>
 // GCC 12 reports a false "may be used uninitialized" inside <regex> in sanitizer builds.
 #pragma GCC diagnostic push
@@ -1075,7 +1076,12 @@ bool isScreenPointInRect(const Vec2& pt, const Camera* camera, const Mat4& w2l, 
 
 Mat4 Node::transform(const Mat4& parentTransform)
 {
-    return parentTransform * getNodeToParentTransform();
+    const Mat4& local = getNodeToParentTransform();
+    // Under a parent at the identity (a scene, or a layer at the origin: the common case) the
+    // product is the node's own transform, so the multiplication is skipped.
+    if (std::memcmp(parentTransform.m, Mat4::IDENTITY.m, sizeof(parentTransform.m)) == 0)
+        return local;
+    return parentTransform * local;
 }
 
 bool Node::isVisitableByVisitingCamera() const

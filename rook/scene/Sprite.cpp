@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 #include <algorithm>
 #include <new>
 
@@ -695,12 +696,26 @@ void Sprite::updateColor()
     }
 }
 
+void Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)
+{
+    // Subclasses may draw in ways that read the stack, and children visit below this sprite.
+    if (!_children.empty() || typeid(*this) != typeid(Sprite)) {
+        Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    if (!_visible)
+        return;
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    if (isVisitableByVisitingCamera())
+        draw(renderer, _modelViewTransform, flags);
+}
+
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     if (!_texture)
         return;
     if (const Camera* camera = Camera::getVisitingCamera()) {
-        if (camera != Camera::getDefaultCamera() || (flags & FLAGS_TRANSFORM_DIRTY) ||
+        if ((flags & FLAGS_TRANSFORM_DIRTY) || camera != Camera::getDefaultCamera() ||
             camera->isViewProjectionUpdated())
             _insideBounds = renderer->checkVisibility(transform, _contentSize);
     } else {

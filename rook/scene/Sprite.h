@@ -151,6 +151,9 @@ public:
     void sortAllChildren() override;
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // A plain sprite without children is drawn from its own transform alone: it leaves the
+    // director's model-view stack, which only custom drawing reads, as it is.
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     std::string getDescription() const override;
 
 protected:
