@@ -50,11 +50,8 @@ void glCheck(lua_State* L, const char* glName, const char* kinds)
     }
     if (ok && !tolua_isnoobj(L, index, &err))
         ok = false;
-    if (!ok) {
-        char text[96];
-        std::snprintf(text, sizeof text, "#ferror in function '%s'.", glName);
-        tolua_error(L, text, &err);
-    }
+    if (!ok)
+        manual_argument_error(L, glName, &err);
 }
 
 GLuint glU(lua_State* L, int i) { return static_cast<GLuint>(static_cast<long long>(lua_tonumber(L, i))); }

@@ -53,19 +53,11 @@ void GLNode::onDraw(const rook::Mat4& transform, uint32_t flags)
 
 namespace {
 
-int glNodeError(lua_State* L, const char* name, tolua_Error* err)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "#ferror in function '%s'.", name);
-    tolua_error(L, text, err);
-    return 0;
-}
-
 int glNodeCreate(lua_State* L)
 {
     tolua_Error err;
     if (!tolua_isusertable(L, 1, "rk.GLNode", 0, &err) || !tolua_isnoobj(L, 2, &err))
-        return glNodeError(L, "create", &err);
+        return manual_argument_error(L, "create", &err);
     GLNode* node = GLNode::create();
     if (!node)
         return 0;
@@ -78,7 +70,7 @@ int glNodeSetShaderProgram(lua_State* L)
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "rk.GLNode", 0, &err) || !tolua_isusertype(L, 2, "rk.GLProgram", 0, &err) ||
         !tolua_isnoobj(L, 3, &err))
-        return glNodeError(L, "setShaderProgram", &err);
+        return manual_argument_error(L, "setShaderProgram", &err);
     auto* node = manual_object_as<GLNode>(L, 1);
     if (!node)
         return luaL_error(L, "invalid 'self' in function 'setShaderProgram'");
@@ -91,7 +83,7 @@ int glNodeRegisterDrawHandler(lua_State* L)
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "rk.GLNode", 0, &err) || !toluafix_check_function(L, 2, &err) ||
         !tolua_isnoobj(L, 3, &err))
-        return glNodeError(L, "registerScriptDrawHandler", &err);
+        return manual_argument_error(L, "registerScriptDrawHandler", &err);
     auto* node = manual_object_as<GLNode>(L, 1);
     const int handler = manual_store_function(L, 2);
     if (!node) {
@@ -106,7 +98,7 @@ int glNodeUnregisterDrawHandler(lua_State* L)
 {
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "rk.GLNode", 0, &err) || !tolua_isnoobj(L, 2, &err))
-        return glNodeError(L, "unregisterScriptDrawHandler", &err);
+        return manual_argument_error(L, "unregisterScriptDrawHandler", &err);
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(manual_object_as<GLNode>(L, 1),
                                                             ScriptHandlerMgr::HandlerType::GL_NODE_DRAW);
     return 0;
@@ -141,7 +133,7 @@ void primitivesCheck(lua_State* L, const char* name, const char* kinds)
     if (ok && !tolua_isnoobj(L, index, &err))
         ok = false;
     if (!ok)
-        glNodeError(L, name, &err);
+        manual_argument_error(L, name, &err);
 }
 
 rook::Vec2 primitivesPoint(lua_State* L, int index)
@@ -164,7 +156,7 @@ bool primitivesPoints(lua_State* L, const char* name, unsigned int n, std::vecto
             err.array = 0;
             err.type = "table";
             // The entry stays on top: the detail line names its type.
-            glNodeError(L, name, &err);
+            manual_argument_error(L, name, &err);
             return false;
         }
         luaconv_read_vec2(L, lua_gettop(L), &(*out)[i]);

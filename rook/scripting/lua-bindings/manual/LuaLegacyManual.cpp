@@ -57,20 +57,11 @@ bool legacyTest(lua_State* L, const char* type, const char* kinds, tolua_Error* 
     return tolua_isnoobj(L, lo, err) != 0;
 }
 
-// Raises the typed error of the row; does not return.
-int legacyFail(lua_State* L, const char* row, tolua_Error* err)
-{
-    char message[128];
-    std::snprintf(message, sizeof(message), "#ferror in function '%s'.", row);
-    tolua_error(L, message, err);
-    return 0;
-}
-
 void legacyRequire(lua_State* L, const char* row, const char* type, const char* kinds)
 {
     tolua_Error err;
     if (!legacyTest(L, type, kinds, &err))
-        legacyFail(L, row, &err);
+        manual_argument_error(L, row, &err);
 }
 
 // The object in argument 1 after its check; raises the invalid-self error for nil or a dead
@@ -547,7 +538,7 @@ int legacyKmGLLoadMatrix(lua_State* L)
         err.index = 1;
         err.array = 0;
         err.type = "table of at most 16 numbers";
-        return legacyFail(L, "kmGLLoadMatrix", &err);
+        return manual_argument_error(L, "kmGLLoadMatrix", &err);
     }
     rook::kmGLLoadMatrix(&matrix);
     return 0;

@@ -1,10 +1,20 @@
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 
+#include <cstdio>
+
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 
 int manual_wrong_count(lua_State* L, const char* format, const char* message, int argc, int expected)
 {
     return luaL_error(L, format, message, argc, expected);
+}
+
+int manual_argument_error(lua_State* L, const char* function, tolua_Error* err)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "#ferror in function '%s'.", function);
+    tolua_error(L, text, err);
+    return 0;
 }
 
 rook::Ref* manual_ref(lua_State* L, int index)

@@ -18,6 +18,9 @@ inline int manual_argc(lua_State* L) { return lua_gettop(L) - 1; }
 
 // Raises a wrong-count text; does not return.
 int manual_wrong_count(lua_State* L, const char* format, const char* message, int argc, int expected);
+// Raises the runtime's argument error "#ferror in function '<function>'." for `err`; does not
+// return.
+int manual_argument_error(lua_State* L, const char* function, tolua_Error* err);
 
 // The engine object carried by the value at `index` (no type check); null for anything else.
 rook::Ref* manual_ref(lua_State* L, int index);

@@ -90,13 +90,6 @@ LuaWebSocket* wsSelf(lua_State* L)
     return static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr));
 }
 
-int wsArgumentError(lua_State* L, const char* function, tolua_Error* error)
-{
-    const std::string text = std::string("#ferror in function '") + function + "'.";
-    tolua_error(L, text.c_str(), error);
-    return 0;
-}
-
 // Makes the socket, starts it connecting and pushes it, owned by its script value.
 int wsPushNew(lua_State* L, const std::string& url, const std::vector<std::string>& protocols,
               const std::string& caFile)
@@ -114,13 +107,13 @@ int wsCreate(lua_State* L)
     const int argc = lua_gettop(L);
     tolua_Error error;
     if (!tolua_isusertable(L, 1, kWsType, 0, &error) || !tolua_isstring(L, 2, 0, &error))
-        return wsArgumentError(L, "create", &error);
+        return manual_argument_error(L, "create", &error);
     const std::string url = lua_tostring(L, 2);
     std::vector<std::string> protocols;
     std::string caFile;
     if (argc == 4) {
         if (!tolua_istable(L, 3, 0, &error) || !tolua_isstring(L, 4, 0, &error))
-            return wsArgumentError(L, "create", &error);
+            return manual_argument_error(L, "create", &error);
         luaconv_read_string_vector(L, 3, &protocols, "create");
         caFile = lua_tostring(L, 4);
     } else if (argc == 3) {
@@ -141,7 +134,7 @@ int wsCreateByAProtocol(lua_State* L)
     tolua_Error error;
     if (!tolua_isusertable(L, 1, kWsType, 0, &error) || !tolua_isstring(L, 2, 0, &error)
         || !tolua_isstring(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error))
-        return wsArgumentError(L, "createByAProtocol", &error);
+        return manual_argument_error(L, "createByAProtocol", &error);
     return wsPushNew(L, lua_tostring(L, 2), {lua_tostring(L, 3)}, "");
 }
 
@@ -150,7 +143,7 @@ int wsCreateByProtocolArray(lua_State* L)
     tolua_Error error;
     if (!tolua_isusertable(L, 1, kWsType, 0, &error) || !tolua_isstring(L, 2, 0, &error)
         || !tolua_isusertype(L, 3, "RKArray", 0, &error) || !tolua_isnoobj(L, 4, &error))
-        return wsArgumentError(L, "createByProtocolArray", &error);
+        return manual_argument_error(L, "createByProtocolArray", &error);
     std::vector<std::string> protocols;
     if (auto* array = static_cast<rook::__Array*>(tolua_tousertype(L, 3, nullptr))) {
         for (ssize_t i = 0; i < array->count(); ++i) {
@@ -167,7 +160,7 @@ int wsGetReadyState(lua_State* L)
 {
     tolua_Error error;
     if (!tolua_isusertype(L, 1, kWsType, 0, &error) || !tolua_isnoobj(L, 2, &error))
-        return wsArgumentError(L, "getReadyState", &error);
+        return manual_argument_error(L, "getReadyState", &error);
     LuaWebSocket* self = wsSelf(L);
     lua_pushinteger(L, self ? static_cast<int>(self->getReadyState()) : -1);
     return 1;
@@ -177,7 +170,7 @@ int wsClose(lua_State* L)
 {
     tolua_Error error;
     if (!tolua_isusertype(L, 1, kWsType, 0, &error) || !tolua_isnoobj(L, 2, &error))
-        return wsArgumentError(L, "close", &error);
+        return manual_argument_error(L, "close", &error);
     if (LuaWebSocket* self = wsSelf(L))
         self->requestClose();
     return 0;
@@ -188,7 +181,7 @@ int wsSendString(lua_State* L)
     tolua_Error error;
     if (!tolua_isusertype(L, 1, kWsType, 0, &error) || !tolua_isstring(L, 2, 0, &error)
         || !tolua_isnoobj(L, 3, &error))
-        return wsArgumentError(L, "sendString", &error);
+        return manual_argument_error(L, "sendString", &error);
     LuaWebSocket* self = wsSelf(L);
     if (!self)
         return 0;
@@ -207,7 +200,7 @@ int wsGetUrl(lua_State* L)
     tolua_Error error;
     LuaWebSocket* self = tolua_isusertype(L, 1, kWsType, 0, &error) ? wsSelf(L) : nullptr;
     if (!self)
-        return wsArgumentError(L, "url", &error);
+        return manual_argument_error(L, "url", &error);
     lua_pushlstring(L, self->getUrl().data(), self->getUrl().size());
     return 1;
 }
@@ -217,7 +210,7 @@ int wsGetProtocol(lua_State* L)
     tolua_Error error;
     LuaWebSocket* self = tolua_isusertype(L, 1, kWsType, 0, &error) ? wsSelf(L) : nullptr;
     if (!self)
-        return wsArgumentError(L, "protocol", &error);
+        return manual_argument_error(L, "protocol", &error);
     lua_pushlstring(L, self->getSelectedProtocol().data(), self->getSelectedProtocol().size());
     return 1;
 }
@@ -233,7 +226,7 @@ int wsRegisterScriptHandler(lua_State* L)
     tolua_Error error;
     if (!tolua_isusertype(L, 1, kWsType, 0, &error) || !toluafix_check_function(L, 2, &error)
         || !tolua_isnumber(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error))
-        return wsArgumentError(L, "registerScriptHandler", &error);
+        return manual_argument_error(L, "registerScriptHandler", &error);
     const int handler = toluafix_store_function(L, 2);
     const int kind = static_cast<int>(lua_tonumber(L, 3)) + static_cast<int>(ScriptHandlerMgr::HandlerType::WEBSOCKET_OPEN);
     ScriptHandlerMgr::getInstance()->registerScriptHandler(wsSelf(L), handler,
@@ -246,7 +239,7 @@ int wsUnregisterScriptHandler(lua_State* L)
     tolua_Error error;
     if (!tolua_isusertype(L, 1, kWsType, 0, &error) || !tolua_isnumber(L, 2, 0, &error)
         || !tolua_isnoobj(L, 3, &error))
-        return wsArgumentError(L, "unregisterScriptHandler", &error);
+        return manual_argument_error(L, "unregisterScriptHandler", &error);
     const int kind = static_cast<int>(lua_tonumber(L, 2)) + static_cast<int>(ScriptHandlerMgr::HandlerType::WEBSOCKET_OPEN);
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(wsSelf(L), static_cast<ScriptHandlerMgr::HandlerType>(kind));
     return 0;

@@ -4,6 +4,7 @@
 
 #include "rook/scene/Node.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace rook {
@@ -148,18 +149,11 @@ namespace {
 
 using rook::ScriptHandlerMgr;
 
-int handlerMgrErrorInFunction(lua_State* L, const char* name, tolua_Error* err)
-{
-    std::string text = std::string("#ferror in function '") + name + "'.";
-    tolua_error(L, text.c_str(), err);
-    return 0;
-}
-
 int tolua_Rook_ScriptHandlerMgr_getInstance00(lua_State* L)
 {
     tolua_Error err;
     if (!tolua_isusertable(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_isnoobj(L, 2, &err))
-        return handlerMgrErrorInFunction(L, "getInstance", &err);
+        return manual_argument_error(L, "getInstance", &err);
     tolua_pushusertype(L, ScriptHandlerMgr::getInstance(), "ScriptHandlerMgr");
     return 1;
 }
@@ -169,7 +163,7 @@ int tolua_Rook_ScriptHandlerMgr_registerScriptHandler00(lua_State* L)
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_isusertype(L, 2, "rk.Ref", 0, &err) ||
         !toluafix_check_function(L, 3, &err) || !tolua_isnumber(L, 4, 0, &err) || !tolua_isnoobj(L, 5, &err))
-        return handlerMgrErrorInFunction(L, "registerScriptHandler", &err);
+        return manual_argument_error(L, "registerScriptHandler", &err);
     auto* mgr = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
     if (!mgr) {
         tolua_error(L, "invalid 'scriptHanlderMgr' in function 'tolua_Rook_ScriptHandlerMgr_registerScriptHandler00'\n",
@@ -188,7 +182,7 @@ int tolua_Rook_ScriptHandlerMgr_unregisterScriptHandler00(lua_State* L)
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_isusertype(L, 2, "rk.Ref", 0, &err) ||
         !tolua_isnumber(L, 3, 0, &err) || !tolua_isnoobj(L, 4, &err))
-        return handlerMgrErrorInFunction(L, "unregisterScriptHandler", &err);
+        return manual_argument_error(L, "unregisterScriptHandler", &err);
     auto* mgr = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
     if (!mgr) {
         tolua_error(L,
@@ -207,7 +201,7 @@ int tolua_Rook_ScriptHandlerMgr_removeObjectAllHandlers00(lua_State* L)
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_isusertype(L, 2, "rk.Ref", 0, &err) ||
         !tolua_isnoobj(L, 3, &err))
-        return handlerMgrErrorInFunction(L, "removeObjectAllHandlers", &err);
+        return manual_argument_error(L, "removeObjectAllHandlers", &err);
     auto* mgr = static_cast<ScriptHandlerMgr*>(tolua_tousertype(L, 1, nullptr));
     if (!mgr) {
         tolua_error(L,
