@@ -5,6 +5,7 @@
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/platform-ios/RKEAGLView.h"
+#include "rook/widgets/native/NativeViewFrame.h"
 #include "rook/widgets/native/UIVideoViewWrapperIos.h"
 
 namespace rook {
@@ -133,20 +134,10 @@ void VideoPlayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags
     Widget::draw(renderer, transform, flags);
     if (!(flags & FLAGS_TRANSFORM_DIRTY))
         return;
-    Director* director = Director::getInstance();
-    GLView* glview = director->getOpenGLView();
-    if (!glview)
-        return;
-    auto* view = static_cast<RKEAGLView*>(glview->getEAGLView());
-    const float c = view ? view->contentScaleFactor() : 1.0f;
-    const Size frame = glview->getFrameSize();
-    const Size win = director->getWinSize();
-    const Vec2 lb = convertToWorldSpace(Vec2::ZERO);
-    const Vec2 rt = convertToWorldSpace(Vec2(_contentSize.width, _contentSize.height));
-    const float kx = glview->getScaleX(), ky = glview->getScaleY();
-    _videoView->setFrame(static_cast<int>((frame.width / 2 + kx * (lb.x - win.width / 2)) / c),
-                         static_cast<int>((frame.height / 2 - ky * (rt.y - win.height / 2)) / c),
-                         static_cast<int>(kx * (rt.x - lb.x) / c), static_cast<int>(ky * (rt.y - lb.y) / c));
+    NativeViewFrame f;
+    if (nativeViewFrameOf(this, f))
+        _videoView->setFrame(static_cast<int>(f.x), static_cast<int>(f.y), static_cast<int>(f.width),
+                             static_cast<int>(f.height));
 }
 
 rook::ui::Widget* VideoPlayer::createCloneInstance() { return VideoPlayer::create(); }

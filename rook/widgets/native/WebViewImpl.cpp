@@ -1,9 +1,6 @@
 #include "rook/widgets/native/WebViewImpl.h"
 
-#include "rook/foundation/Director.h"
-#include "rook/platform-ios/GLView.h"
-#include "rook/platform-ios/RKEAGLView.h"
-#include "rook/scene/Node.h"
+#include "rook/widgets/native/NativeViewFrame.h"
 #include "rook/widgets/native/UIWKWebViewWrapper.h"
 #include "rook/widgets/native/WebView.h"
 
@@ -38,21 +35,9 @@ void WebViewImpl::draw(Renderer*, const Mat4&, uint32_t flags)
 {
     if (!(flags & FLAGS_TRANSFORM_DIRTY))
         return;
-    Director* director = Director::getInstance();
-    GLView* glview = director->getOpenGLView();
-    if (!glview)
-        return;
-    auto* view = static_cast<RKEAGLView*>(glview->getEAGLView());
-    const float c = view ? view->contentScaleFactor() : 1.0f;
-    const Size frame = glview->getFrameSize();
-    const Size win = director->getWinSize();
-    const Size& size = _webView->getContentSize();
-    const Vec2 lb = _webView->convertToWorldSpace(Vec2::ZERO);
-    const Vec2 rt = _webView->convertToWorldSpace(Vec2(size.width, size.height));
-    const float kx = glview->getScaleX(), ky = glview->getScaleY();
-    _wrapper->setFrame((frame.width / 2 + kx * (lb.x - win.width / 2)) / c,
-                       (frame.height / 2 - ky * (rt.y - win.height / 2)) / c, kx * (rt.x - lb.x) / c,
-                       ky * (rt.y - lb.y) / c);
+    NativeViewFrame f;
+    if (nativeViewFrameOf(_webView, f))
+        _wrapper->setFrame(f.x, f.y, f.width, f.height);
 }
 
 void WebViewImpl::setVisible(bool visible) { _wrapper->setVisible(visible); }
