@@ -43,6 +43,17 @@ void ScrollScene::drag(rook::Vec2 from, rook::Vec2 to, int moves, double stepSec
     ended(to.x, to.y);
 }
 
+ScrollView* ScrollScene::makeView(ScrollView::Direction direction, const rook::Size& inner)
+{
+    ScrollView* view = ScrollView::create();
+    view->setDirection(direction);
+    view->setContentSize(rook::Size(200, 200));
+    view->setInnerContainerSize(inner);
+    view->setPosition(rook::Vec2(100, 100));
+    add(view);
+    return view;
+}
+
 void ScrollScene::listen(ScrollView* view)
 {
     view->addEventListener([this](rook::Ref*, ScrollView::EventType type) { events.push_back(eventName(type)); });

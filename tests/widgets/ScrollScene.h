@@ -22,6 +22,10 @@ protected:
     // `stepSeconds` before each move, and lifted there one more frame later.
     void drag(rook::Vec2 from, rook::Vec2 to, int moves, double stepSeconds);
 
+    // A 200 x 200 view at (100, 100) (it covers x and y 100..300) over a container of the given
+    // size, added to the scene.
+    rook::ui::ScrollView* makeView(rook::ui::ScrollView::Direction direction, const rook::Size& inner);
+
     // Records the view's events by name into `events`.
     void listen(rook::ui::ScrollView* view);
     static const char* eventName(rook::ui::ScrollView::EventType type);

@@ -19,18 +19,6 @@ const rooktest::RGBA kBarOnBlack{21, 26, 35, 255};
 
 class ScrollViewBarTest : public rooktest::ScrollScene {
 protected:
-    // A 200 x 200 view at (100, 100) over a container of the given size.
-    ScrollView* makeView(ScrollView::Direction direction, const Size& inner)
-    {
-        ScrollView* view = ScrollView::create();
-        view->setDirection(direction);
-        view->setContentSize(Size(200, 200));
-        view->setInnerContainerSize(inner);
-        view->setPosition(Vec2(100, 100));
-        add(view);
-        return view;
-    }
-
     // The vertical bar's ink: its centre line lies 20 points left of the view's right edge
     // (world x 280) and it is 12 points wide.
     rooktest::Ink verticalBarInk() { return ink(270, 100, 20, 200); }

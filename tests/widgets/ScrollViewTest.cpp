@@ -22,17 +22,12 @@ const float kPointTolerance = 0.01f;
 
 class ScrollViewTest : public rooktest::ScrollScene {
 protected:
-    // A 200 x 200 view at (100, 100) (it covers x and y 100..300) over a 200 x 600 container,
-    // whose top shows first: the container sits at (0, -400).
+    // The scene's view, listened to, over a 200 x 600 container by default, whose top shows
+    // first: the container sits at (0, -400).
     ScrollView* makeView(ScrollView::Direction direction = ScrollView::Direction::VERTICAL,
                          const Size& inner = Size(200, 600))
     {
-        ScrollView* view = ScrollView::create();
-        view->setDirection(direction);
-        view->setContentSize(Size(200, 200));
-        view->setInnerContainerSize(inner);
-        view->setPosition(Vec2(100, 100));
-        add(view);
+        ScrollView* view = ScrollScene::makeView(direction, inner);
         listen(view);
         return view;
     }
