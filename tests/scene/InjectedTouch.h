@@ -10,10 +10,11 @@
 namespace rooktest {
 
 // One phase of `finger` at (x, y) in GL coordinates (origin bottom left) of a view
-// `viewHeight` points high.
-inline void injectTouch(rook::Touch& finger, rook::EventTouch::EventCode code, float x, float y, float viewHeight)
+// `viewHeight` points high; further fingers take other ids.
+inline void injectTouch(rook::Touch& finger, rook::EventTouch::EventCode code, float x, float y, float viewHeight,
+                        int id = 1)
 {
-    finger.setTouchInfo(1, x, viewHeight - y);
+    finger.setTouchInfo(id, x, viewHeight - y);
     rook::EventTouch event;
     event.setEventCode(code);
     event.setTouches({&finger});

@@ -6,11 +6,10 @@
 
 #include <cmath>
 
-#include "rook/foundation/Director.h"
-#include "rook/foundation/EventDispatcher.h"
 #include "rook/scene/ClippingRectangleNode.h"
 #include "rook/scene/LayerColor.h"
 #include "rook/widgets/extension/ScrollView.h"
+#include "tests/scene/InjectedTouch.h"
 #include "tests/widgets/WidgetScene.h"
 
 using namespace rook;
@@ -57,11 +56,7 @@ protected:
     // A second finger, for pinches.
     void second(EventTouch::EventCode code, float x, float y)
     {
-        other.setTouchInfo(2, x, kViewHeight - y);
-        EventTouch event;
-        event.setEventCode(code);
-        event.setTouches({&other});
-        director->getEventDispatcher()->dispatchEvent(&event);
+        rooktest::injectTouch(other, code, x, y, static_cast<float>(kViewHeight), 2);
     }
 
     Recorder recorder;
