@@ -14,7 +14,7 @@
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/GLViewImpl.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
-#include "tests/support/DirectorFixture.h"
+#include "tests/app/AppFixture.h"
 #include "tests/support/InkCounter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackClient.h"
@@ -23,27 +23,18 @@
 
 namespace {
 
-class SampleGameTest : public rooktest::DirectorFixture {
+class SampleGameTest : public rooktest::AppFixture {
 protected:
     void SetUp() override
     {
-        ios::Bundle::setMainBundlePath(std::string(ROOK_SOURCE_DIR) + "/samples/demo");
-        ios::setDocumentsDirectory(writable.path() + "Documents");
-        DirectorFixture::SetUp();
-        log = std::make_unique<rooktest::LogCapture>();
+        setUpApp(std::string(ROOK_SOURCE_DIR) + "/samples/demo", writable.path() + "Documents");
         rook::FileUtils::getInstance()->setWritablePath(writable.path());
     }
 
     void TearDown() override
     {
-        if (HasFailure())
-            for (const std::string& line : log->lines())
-                printf("log: %s\n", line.c_str());
-        log.reset();
         net::SocketManager::destroyInstance();
-        rook::ScriptEngineManager::destroyInstance();
-        ios::Bundle::setMainBundlePath("");
-        ios::setDocumentsDirectory("");
+        AppFixture::TearDown();
         unsetenv("ROOK_DEMO_SERVER");
     }
 
@@ -87,7 +78,6 @@ protected:
     }
 
     rooktest::TempDir writable;
-    std::unique_ptr<rooktest::LogCapture> log;
     AppDelegate app;
 };
 

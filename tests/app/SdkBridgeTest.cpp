@@ -15,7 +15,7 @@
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "sdk/TandrelKitStandIn.h"
-#include "tests/support/DirectorFixture.h"
+#include "tests/app/AppFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -27,14 +27,11 @@ extern "C" {
 
 namespace {
 
-class SdkBridgeTest : public rooktest::DirectorFixture {
+class SdkBridgeTest : public rooktest::AppFixture {
 protected:
     void SetUp() override
     {
-        ios::Bundle::setMainBundlePath(bundle.path());
-        ios::setDocumentsDirectory(bundle.path() + "Documents");
-        DirectorFixture::SetUp();
-        log = std::make_unique<rooktest::LogCapture>();
+        setUpApp(bundle.path(), bundle.path() + "Documents");
         // The script function keeps the last event's fields as globals; sdk() calls the proxy.
         bundle.write("src/main.lua", R"(
             local cjson = require "cjson"
@@ -76,29 +73,12 @@ protected:
 
     void TearDown() override
     {
-        if (HasFailure())
-            for (const std::string& line : log->lines())
-                printf("log: %s\n", line.c_str());
         NativeComSdkProxy::sharedInstance().setScriptHandler(0);
         sdk::TandrelKit::setSharedInstance(nullptr);
-        log.reset();
-        rook::ScriptEngineManager::destroyInstance();
-        ios::Bundle::setMainBundlePath("");
-        ios::setDocumentsDirectory("");
-    }
-
-    std::string global(const char* name)
-    {
-        lua_State* L = rook::LuaEngine::getInstance()->getLuaStack()->getLuaState();
-        lua_getglobal(L, name);
-        const char* text = lua_tostring(L, -1);
-        std::string out = text ? text : "";
-        lua_pop(L, 1);
-        return out;
+        AppFixture::TearDown();
     }
 
     rooktest::TempDir bundle;
-    std::unique_ptr<rooktest::LogCapture> log;
     AppDelegate app;
     AppController controller;
     sdk::TandrelKitStandIn* kit = nullptr;

@@ -18,7 +18,7 @@
 #include "rook/platform-ios/GLView.h"
 #include "rook/renderer/TextureCache.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
-#include "tests/support/DirectorFixture.h"
+#include "tests/app/AppFixture.h"
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -30,42 +30,16 @@ extern "C" {
 
 namespace {
 
-class StartupTest : public rooktest::DirectorFixture {
+class StartupTest : public rooktest::AppFixture {
 protected:
     void SetUp() override
     {
-        ios::Bundle::setMainBundlePath(bundle.path());
-        ios::setDocumentsDirectory(writable.path() + "Documents");
-        DirectorFixture::SetUp();
-        log = std::make_unique<rooktest::LogCapture>();
+        setUpApp(bundle.path(), writable.path() + "Documents");
         rook::FileUtils::getInstance()->setWritablePath(writable.path());
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure())
-            for (const std::string& line : log->lines())
-                printf("log: %s\n", line.c_str());
-        log.reset();
-        rook::ScriptEngineManager::destroyInstance();
-        ios::Bundle::setMainBundlePath("");
-        ios::setDocumentsDirectory("");
-    }
-
-    // A global of the script state as text ("" when it is not a string or number).
-    std::string global(const char* name)
-    {
-        lua_State* L = rook::LuaEngine::getInstance()->getLuaStack()->getLuaState();
-        lua_getglobal(L, name);
-        const char* text = lua_tostring(L, -1);
-        std::string out = text ? text : "";
-        lua_pop(L, 1);
-        return out;
     }
 
     rooktest::TempDir bundle;
     rooktest::TempDir writable;
-    std::unique_ptr<rooktest::LogCapture> log;
     AppDelegate app;
 };
 
