@@ -484,6 +484,12 @@ struct ProtoWriter {
     void key(uint32_t number, uint32_t wireType) { varint((static_cast<uint64_t>(number) << 3) | wireType); }
 };
 
+// The error for a value of the wrong script type: "field <name> expects <what>, got <type>".
+std::string protoTypeError(lua_State* L, int index, const FieldSchema& field, const char* what)
+{
+    return "field " + field.name + " expects " + what + ", got " + lua_typename(L, lua_type(L, index));
+}
+
 // A whole number from a script number or decimal text, within [low, high].
 bool protoWhole(lua_State* L, int index, const FieldSchema& field, double low, double high, bool isUnsigned,
                 int64_t& asSigned, uint64_t& asUnsigned, std::string& error)
@@ -529,7 +535,7 @@ bool protoWhole(lua_State* L, int index, const FieldSchema& field, double low, d
         }
         return true;
     }
-    error = "field " + field.name + " expects a number, got " + lua_typename(L, lua_type(L, index));
+    error = protoTypeError(L, index, field, "a number");
     return false;
 }
 
@@ -544,7 +550,7 @@ bool protoEncodeValue(lua_State* L, const FieldSchema& field, int index, ProtoWr
     case pb::kTypeDouble:
     case pb::kTypeFloat: {
         if (lua_type(L, index) != LUA_TNUMBER) {
-            w.error = "field " + field.name + " expects a number, got " + lua_typename(L, lua_type(L, index));
+            w.error = protoTypeError(L, index, field, "a number");
             return false;
         }
         const double d = lua_tonumber(L, index);
@@ -608,7 +614,7 @@ bool protoEncodeValue(lua_State* L, const FieldSchema& field, int index, ProtoWr
         return true;
     case pb::kTypeBool:
         if (lua_type(L, index) != LUA_TBOOLEAN) {
-            w.error = "field " + field.name + " expects a boolean, got " + lua_typename(L, lua_type(L, index));
+            w.error = protoTypeError(L, index, field, "a boolean");
             return false;
         }
         w.varint(lua_toboolean(L, index) ? 1 : 0);
@@ -632,7 +638,7 @@ bool protoEncodeValue(lua_State* L, const FieldSchema& field, int index, ProtoWr
     case pb::kTypeString:
     case pb::kTypeBytes: {
         if (lua_type(L, index) != LUA_TSTRING) {
-            w.error = "field " + field.name + " expects a string, got " + lua_typename(L, lua_type(L, index));
+            w.error = protoTypeError(L, index, field, "a string");
             return false;
         }
         size_t size = 0;
@@ -643,7 +649,7 @@ bool protoEncodeValue(lua_State* L, const FieldSchema& field, int index, ProtoWr
     }
     case pb::kTypeMessage: {
         if (!lua_istable(L, index)) {
-            w.error = "field " + field.name + " expects a table, got " + lua_typename(L, lua_type(L, index));
+            w.error = protoTypeError(L, index, field, "a table");
             return false;
         }
         if (depth >= kProtoMaxDepth) {
