@@ -48,3 +48,44 @@ expect.eq(polygon.filename, "a.png", "a property")
 expect.eq(polygon.rect, {x = 0, y = 0, width = 0, height = 0}, "a property of a table type")
 expect.truthy(rawequal(polygon.getFilename, rk.PolygonInfo.getFilename), "a row beside properties")
 expect.eq(polygon.noSuchRow, nil, "a name neither row nor property")
+
+-- Field tables given with tolua.setpeer, with a class of their own behind them, and taken away.
+local node = rk.Node:create()
+local class = {greet = function(self) return "hello from " .. self.name end}
+tolua.setpeer(node, setmetatable({name = "node"}, {__index = class}))
+expect.eq(node.name, "node", "a field of the given table")
+expect.eq(node:greet(), "hello from node", "a row of the table's own class")
+expect.truthy(rawequal(node.setPosition, rk.Node.setPosition), "class rows behind the table")
+node.extra = 1
+expect.eq(tolua.getpeer(node).extra, 1, "a field set later goes to the given table")
+tolua.setpeer(node, nil)
+expect.eq(node.name, nil, "fields gone with the table")
+node.fresh = 2
+expect.eq(node.fresh, 2, "a field set after the table was taken away")
+
+-- Names the runtime reads as numbers go its way: no such index, whatever the class has.
+for _, key in ipairs({"inf", "nan", "Infinity", " 1", "-1", "0x10", ""}) do
+    expect.eq(sprite[key], nil, "the numeral " .. string.format("%q", key))
+end
+expect.truthy(rawequal(sprite.isVisible, rk.Node.isVisible), "a name starting like a numeral")
+expect.truthy(rawequal(sprite.init, rk.Sprite.init), "a short name starting like a numeral")
+
+-- A loop calling methods on objects compiles: no trace stops inside the lookup.
+if jit and jit.status() then
+    local stopped = {}
+    local function watch(what, _, func)
+        if what == "abort" and func then
+            local source = require("jit.util").funcinfo(func).source
+            if source == "=object lookup" then stopped[#stopped + 1] = source end
+        end
+    end
+    jit.attach(watch, "trace")
+    local sprites = {}
+    for i = 1, 8 do sprites[i] = rk.Sprite:create() end
+    for i = 1, 2000 do
+        local s = sprites[i % 8 + 1]
+        s:setPosition(i, s:getPositionX() + 1)
+    end
+    jit.attach(watch)
+    expect.eq(#stopped, 0, "traces stopped in the lookup")
+end

@@ -27,7 +27,43 @@ void luaconv_register_type_names(const char* nativeName, const char* shortName, 
         luaconv_short_name_map[shortName] = scriptName;
 }
 
+void typeNamesFollowFields(lua_State* L, int object)
+{
+    object = object < 0 ? lua_gettop(L) + object + 1 : object;
+    lua_pushstring(L, "rook.objectFields");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushvalue(L, object);
+    lua_getfenv(L, object);
+    if (lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 namespace {
+
+// Calls the runtime's function (upvalue 1) with the first `count` arguments; when the first is
+// an object, the lookup's record of its fields then follows whatever the call did to them.
+int typeNamesCallThenFollowFields(lua_State* L, int count)
+{
+    lua_settop(L, count);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    for (int i = 1; i <= count; ++i)
+        lua_pushvalue(L, i);
+    lua_call(L, count, 0);
+    if (lua_type(L, 1) == LUA_TUSERDATA)
+        typeNamesFollowFields(L, 1);
+    return 0;
+}
+
+// tolua.setpeer(object, table).
+int typeNamesSetPeer(lua_State* L) { return typeNamesCallThenFollowFields(L, 2); }
 
 // Assignments through a class metatable. The binding runtime's own handler, given a class
 // table, hands the assignment on to the handler of its metatable's metatable, which for a
@@ -54,10 +90,7 @@ int typeNamesClassNewIndex(lua_State* L)
         lua_rawset(L, 1);
         return 0;
     }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 0);
-    return 0;
+    return typeNamesCallThenFollowFields(L, 3);
 }
 
 // The runtime's lookup of a name read from an object, in fewer steps, for the common case: an
@@ -131,6 +164,103 @@ int typeNamesClassIndex(lua_State* L)
     return 1;
 }
 
+// Names read from objects, looked up by a script function the trace compiler can follow into:
+// a loop calling methods on engine objects then compiles as a whole, where a lookup in C would
+// stop it at every call. It finds what the runtime's handler finds (the object's own fields,
+// then the rows of its class and of the classes above), and hands every other case to it: class
+// tables, keys that are not names (numbers, numerals, which the runtime treats as indices),
+// and names that are properties of a class on the way.
+// The object's own fields live in its environment table, which compiled code cannot read; the
+// chunk's second result, kept in the registry under kObjectFields, follows the environments:
+// whatever sets an object's environment calls typeNamesFollowFields after.
+constexpr const char* kObjectIndexMaker = "rook.objectIndexMaker";
+constexpr const char* kObjectFields = "rook.objectFields";
+constexpr char kObjectIndexSource[] = R"lua(
+local type, rawget, getmetatable, setmetatable, byte, tonumber =
+    type, rawget, getmetatable, setmetatable, string.byte, tonumber
+local fields = setmetatable({}, {__mode = "kv"})
+-- Names starting like "inf" or "nan" that the runtime reads as numbers, remembered per name.
+local numeral = setmetatable({}, {__index = function(known, key)
+    local number = tonumber(key) ~= nil
+    known[key] = number
+    return number
+end})
+-- The walk up the classes is written out level by level (a loop inside the lookup would stop
+-- the compiler's trace of the caller's loop); deeper chains are left to the runtime.
+local LEVELS = 16
+local step = [[
+    value = rawget(level, key)
+    if value ~= nil then return value end
+    properties = rawget(level, ".get")
+    if properties ~= nil and rawget(properties, key) ~= nil then return runtime(object, key) end
+    level = getmetatable(level)
+    if level == nil then return nil end
+]]
+local source = {[[
+local type, rawget, getmetatable, byte, fields, numeral, runtime = ...
+return function(object, key)
+    if type(object) ~= "userdata" or type(key) ~= "string" then
+        return runtime(object, key)
+    end
+    local first = byte(key, 1)
+    if first == nil or first <= 57
+        or ((first == 105 or first == 110 or first == 73 or first == 78) and numeral[key]) then
+        return runtime(object, key)
+    end
+    local own = fields[object]
+    if own ~= nil then
+        local value = own[key]
+        if value ~= nil then return value end
+    end
+    local level, value, properties = getmetatable(object)
+    if level == nil then return nil end
+]]}
+for _ = 1, LEVELS do source[#source + 1] = step end
+source[#source + 1] = "    return runtime(object, key)\nend\n"
+local template = loadstring(table.concat(source), "=object lookup")
+local function make(runtime)
+    return template(type, rawget, getmetatable, byte, fields, numeral, runtime)
+end
+return make, fields
+)lua";
+
+// Pushes the function that makes an object lookup for a class metatable, loading the chunk
+// once per state; false (nothing pushed) if it cannot be loaded.
+bool typeNamesPushIndexMaker(lua_State* L)
+{
+    lua_pushstring(L, kObjectIndexMaker);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isfunction(L, -1))
+        return true;
+    lua_pop(L, 1);
+    if (luaL_loadbuffer(L, kObjectIndexSource, sizeof kObjectIndexSource - 1, "=object lookup") != 0
+        || lua_pcall(L, 0, 2, 0) != 0) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushstring(L, kObjectFields);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushstring(L, kObjectIndexMaker);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    // tolua.setpeer sets environments too.
+    lua_getglobal(L, "tolua");
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, "setpeer");
+        lua_pushstring(L, "setpeer");
+        lua_rawget(L, -3);
+        if (lua_iscfunction(L, -1)) {
+            lua_pushcclosure(L, typeNamesSetPeer, 1);
+            lua_rawset(L, -3);
+        } else {
+            lua_pop(L, 2);
+        }
+    }
+    lua_pop(L, 1);
+    return true;
+}
+
 void typeNamesWrap(lua_State* L, const char* type, const char* event, lua_CFunction wrapper)
 {
     luaL_getmetatable(L, type);
@@ -141,6 +271,13 @@ void typeNamesWrap(lua_State* L, const char* type, const char* event, lua_CFunct
         if (lua_iscfunction(L, -1)) {
             lua_pushliteral(L, ".get");
             lua_pushcclosure(L, wrapper, 2);
+            if (wrapper == typeNamesClassIndex && typeNamesPushIndexMaker(L)) {
+                lua_insert(L, -2); // mt event maker runtime
+                if (lua_pcall(L, 1, 1, 0) != 0) {
+                    lua_pop(L, 3); // the error, the event name, the metatable: left as it was
+                    return;
+                }
+            }
             lua_rawset(L, -3);
         } else {
             lua_pop(L, 2);

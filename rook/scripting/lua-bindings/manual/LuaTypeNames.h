@@ -22,6 +22,10 @@ const char* luaconv_registered_type_name(void* object, const char* defaultName);
 void luaconv_register_type_names(const std::type_info& native, const char* shortName, const char* scriptName);
 void luaconv_register_type_names(const char* nativeName, const char* shortName, const char* scriptName);
 
+// After anything sets the environment (the table of the script's own fields) of the object at
+// `object`: brings the object lookup's record of those fields up to date.
+void typeNamesFollowFields(lua_State* L, int object);
+
 // One row of a class table.
 struct LuaClassRow {
     const char* name;

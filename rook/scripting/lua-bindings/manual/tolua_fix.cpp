@@ -172,6 +172,7 @@ int toluafix_remove_ref_object(lua_State* L, int scriptId)
     // Drop the fields the scripts kept on the object.
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, -2);
+    typeNamesFollowFields(L, -1);
 
     void** block = static_cast<void**>(lua_touserdata(L, -1));
     if (!block) {
