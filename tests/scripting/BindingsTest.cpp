@@ -33,6 +33,8 @@ TEST_F(ScriptFixture, SceneWithMovingFadingSprite) { EXPECT_SCRIPT_OK(runScript(
 
 TEST_F(ScriptFixture, BindingPatternResultsAndErrors) { EXPECT_SCRIPT_OK(runScript("bindings/binding_pattern.lua")); }
 
+TEST_F(ScriptFixture, DirectCallsAnswerAsTheirRows) { EXPECT_SCRIPT_OK(runScript("bindings/direct_calls.lua")); }
+
 // The generated modules alone, in a script state of their own (the script stack adds
 // hand-written rows after them, some under the names of generated ones).
 TEST(GeneratedBindings, EveryTableRowIsBoundWithItsCountText)

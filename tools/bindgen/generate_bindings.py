@@ -81,7 +81,7 @@ Rows of a class:
   [SHORT]               starts the row block of a class of this module (in any of its files)
   ROW                   one row per line, in registration order, "new" first when present
 
-  ROW := [static] NAME[/OPERATION] SIGNATURE {| SIGNATURE} [-> RESULT] [expect=N]
+  ROW := [static] NAME[/OPERATION] SIGNATURE {| SIGNATURE} [-> RESULT] [expect=N] [direct]
   SIGNATURE := ( [KIND {, KIND}] ) [=> CALL] [-> RESULT]
 
   NAME is the key in the class table. OPERATION (default NAME) is the engine operation: it is
@@ -98,6 +98,13 @@ Rows of a class:
   whose count matches in their order, stops a try at its first failed conversion, and reports
   a call that no try takes as a wrong count. The expected count of the message is the
   required count of the last signature (expect=N overrides it).
+
+  "direct" lets compiled script code call the row's engine operation straight through the FFI
+  when a call's arguments are all numbers or booleans of a try without a result (a "float",
+  "double" or "bool" parameter each; the first try of its count), the object is live and of
+  the class: no script stack, no readers. Every other call takes the row. Mark only rows whose
+  operation, in every class that overrides it, never runs script code (no handlers, events or
+  callbacks) nor throws: a C function called that way must not re-enter the script state.
 
   KIND? (a trailing "?") marks a trailing parameter with a default: every count from the
   required ones up to all is accepted, and the engine's declared default fills the rest.
@@ -158,6 +165,9 @@ SCALARS = {
     'string': ('std::string', 'luaconv_read_string', '{v}'),
     'cstr': ('std::string', 'luaconv_read_string', '{v}.c_str()'),
 }
+# Argument kinds of direct calls from compiled script code: kind -> (letter of the script
+# value's type, C parameter type).
+FAST_KINDS = {'float': ('n', 'double'), 'double': ('n', 'double'), 'bool': ('b', 'bool')}
 VALUES = {
     # kind: (C++ type, reader, pusher)
     'Vec2': ('rook::Vec2', 'luaconv_read_vec2', 'luaconv_push_vec2'),
@@ -232,6 +242,7 @@ class Row:
         self.expect = expect
         self.part = part
         self.where = where
+        self.direct = False
 
     @property
     def ctor(self):
@@ -255,6 +266,24 @@ class Row:
 
     def overloaded(self):
         return len(self.sigs) > 1
+
+    def fast_tries(self):
+        """(count, kinds, call) of the tries that compiled script code calls directly, for a row
+        marked "direct": those without a result whose arguments are all numbers or booleans,
+        each the first try of its count (a call of that count reaches no other)."""
+        if not self.direct or self.static or self.ctor or self.cls.alive:
+            return []
+        out, seen = [], set()
+        for count, kinds, call, result in self.tries():
+            if count in seen:
+                continue
+            seen.add(count)
+            if result == 'void' and not (call and call.startswith('{')) and all(k in FAST_KINDS for k in kinds):
+                out.append((count, kinds, call))
+        return out
+
+    def fast_binding(self, count):
+        return '%s_fast%d' % (self.binding(), count)
 
     def expected(self):
         if self.expect is not None:
@@ -409,6 +438,11 @@ class Bindings:
         if not m:
             raise TableError('%s: bad row %r' % (where, line))
         static, name, op, rest = bool(m.group(1)), m.group(2), m.group(3) or m.group(2), m.group(4)
+        direct = False
+        dm = re.search(r'\s+direct\s*$', rest)
+        if dm:
+            direct = True
+            rest = rest[:dm.start()]
         expect = None
         em = re.search(r'\s+expect=(-?\d+)\s*$', rest)
         if em:
@@ -448,6 +482,9 @@ class Bindings:
         if name == 'new' and static:
             raise TableError('%s: "new" is a constructor, not static' % where)
         row = Row(cls, name, op, static, sigs, result, expect, part, where)
+        row.direct = direct
+        if direct and not row.fast_tries():
+            raise TableError('%s: "direct" on a row without a direct call' % where)
         counts = [c for c, _, _, _ in row.tries()]
         if not row.overloaded() and len(set(counts)) != len(counts):
             raise TableError('%s: repeated count' % where)
@@ -588,6 +625,7 @@ class Bindings:
             need_header(self.header_of(cls.script, cls.where))
             for row in cls.rows[table.stem]:
                 body.extend(self.emit_row(row, need_header, need_cache))
+                body.extend(self.emit_fast_row(row))
         for cls in classes:
             body.extend(self.emit_class_binding(table, cls))
         out = ['// Generated from %s by tools/bindgen/generate_bindings.py. Do not edit.' % os.path.basename(table.path),
@@ -603,20 +641,49 @@ class Bindings:
         out.extend(body)
         return '\n'.join(out) + '\n'
 
+    def emit_fast_row(self, row):
+        """The direct calls of a row: given the script value's box, the object (0 answered when
+        it has died) and the converted arguments, they do what the row does."""
+        o = []
+        for count, kinds, call in row.fast_tries():
+            params = ''.join(', %s a%d' % (FAST_KINDS[k][1], i) for i, k in enumerate(kinds))
+            args = [SCALARS[k][2].format(v='a%d' % i) for i, k in enumerate(kinds)]
+            o.append('int %s(void* box%s)' % (row.fast_binding(count), params))
+            o.append('{')
+            o.append('    void* object = *static_cast<void**>(box);')
+            o.append('    if (!object)')
+            o.append('        return 0;')
+            o.append('    [[maybe_unused]] auto* self = luab_cast<%s>(object);' % row.cls.native)
+            o.append('    %s;' % self.call_expr(row, call, args))
+            o.append('    return 1;')
+            o.append('}')
+            o.append('')
+        return o
+
     def emit_class_binding(self, table, cls):
         rows = cls.rows[table.stem]
-        o = ['const LuaClassRow %s_rows[] = {' % self.class_binding_symbol(table, cls)]
+        symbol = self.class_binding_symbol(table, cls)
+        o = ['const LuaClassRow %s_rows[] = {' % symbol]
         for row in rows:
             o.append('    {"%s", %s},' % (row.name, row.binding()))
         o.append('    {nullptr, nullptr},')
         o.append('};')
         o.append('')
+        fast = [(row, count, kinds) for row in rows for count, kinds, _ in row.fast_tries()]
+        if fast:
+            o.append('const LuaFastRow %s_fast[] = {' % symbol)
+            for row, count, kinds in fast:
+                o.append('    {"%s", "%s", reinterpret_cast<void*>(&%s)},' % (
+                    row.name, ''.join(FAST_KINDS[k][0] for k in kinds), row.fast_binding(count)))
+            o.append('    {nullptr, nullptr, nullptr},')
+            o.append('};')
+            o.append('')
         o.append('} // namespace')
         o.append('')
         has_ctor = any(r.ctor for r in rows)
-        o.append('extern const LuaClassBinding %s = {%s_rows, &typeid(%s), %s};' % (
-            self.class_binding_symbol(table, cls), self.class_binding_symbol(table, cls), cls.native,
-            'luab_collector<%s>()' % cls.native if has_ctor else 'nullptr'))
+        o.append('extern const LuaClassBinding %s = {%s_rows, &typeid(%s), %s, %s};' % (
+            symbol, symbol, cls.native, 'luab_collector<%s>()' % cls.native if has_ctor else 'nullptr',
+            '%s_fast' % symbol if fast else 'nullptr'))
         o.append('')
         o.append('namespace {')
         o.append('')

@@ -29,6 +29,158 @@ void bindingRememberMetatable(lua_State* L, int lo, LuaTypeCache& type)
     }
 }
 
+// Rows with direct calls become script functions that compiled code can follow into: a call
+// on a live object of the class with arguments of a direct call's kinds is made through the
+// FFI straight to it, and answers the object as the row does; any other call (another count
+// or kind, another class, a destroyed object) goes to the row itself, with its checks and
+// messages. Only where the trace compiler runs: interpreted FFI calls cost more than the row.
+constexpr const char* kFastRowMaker = "rook.fastRowMaker";
+constexpr char kFastRowSource[] = R"lua(
+local ffiLoaded, ffi = pcall(require, "ffi")
+if not ffiLoaded or not (jit and jit.status()) then return nil end
+local isObject = ...
+local type, select, getmetatable, setmetatable, loadstring, concat =
+    type, select, getmetatable, setmetatable, loadstring, table.concat
+local CHECK = {n = "number", b = "boolean"}
+local PARAMETER = {n = "double", b = "bool"}
+local known = {}     -- script type -> {metatable -> accepted}
+local templates = {} -- the direct calls' kinds, joined -> function making a row
+
+local function template(shapes)
+    local key = concat(shapes, ",")
+    if templates[key] then return templates[key] end
+    local names = {}
+    for i = 1, #shapes do names[i] = "f" .. i end
+    local out = {"local type, select, getmetatable, known, learn, row"}
+    if #shapes > 0 then out[#out + 1] = ", " .. concat(names, ", ") end
+    out[#out + 1] = " = ...\nreturn function(self, ...)\n"
+    out[#out + 1] = "    if type(self) == 'userdata' then\n        local count = select('#', ...)\n"
+    for i, kinds in ipairs(shapes) do
+        local arguments, tests = {}, {"true"}
+        for j = 1, #kinds do
+            arguments[j] = "a" .. j
+            tests[j + 1] = ("type(a%d) == '%s'"):format(j, CHECK[kinds:sub(j, j)])
+        end
+        out[#out + 1] = ("        %s count == %d then\n"):format(i == 1 and "if" or "elseif", #kinds)
+        if #kinds > 0 then
+            out[#out + 1] = ("            local %s = ...\n"):format(concat(arguments, ", "))
+        end
+        out[#out + 1] = ("            if %s then\n"):format(concat(tests, " and "))
+        out[#out + 1] = "                local accepted = known[getmetatable(self)]\n"
+        out[#out + 1] = "                if accepted == nil then accepted = learn(self) end\n"
+        out[#out + 1] = ("                if accepted and %s(self%s) ~= 0 then return self end\n"):format(
+            names[i], #kinds > 0 and ", " .. concat(arguments, ", ") or "")
+        out[#out + 1] = "            end\n"
+    end
+    if #shapes > 0 then out[#out + 1] = "        end\n" end
+    out[#out + 1] = "    end\n    return row(self, ...)\nend\n"
+    templates[key] = loadstring(concat(out), "=direct call")
+    return templates[key]
+end
+
+-- The row `row` of script type `typeName`, with direct calls of the kinds in `shapes` at the
+-- addresses in `functions`.
+return function(row, typeName, shapes, functions)
+    local accepted = known[typeName]
+    if not accepted then
+        accepted = setmetatable({}, {__mode = "k"})
+        known[typeName] = accepted
+    end
+    local function learn(self)
+        local ok = isObject(self, typeName)
+        local metatable = getmetatable(self)
+        if metatable ~= nil then accepted[metatable] = ok end
+        return ok
+    end
+    local calls = {}
+    for i, kinds in ipairs(shapes) do
+        local parameters = {"void*"}
+        for j = 1, #kinds do parameters[j + 1] = PARAMETER[kinds:sub(j, j)] end
+        calls[i] = ffi.cast("int (*)(" .. concat(parameters, ", ") .. ")", functions[i])
+    end
+    return template(shapes)(type, select, getmetatable, accepted, learn, row, unpack(calls))
+end
+)lua";
+
+// isObject(value, type): whether the value is an object of the script type (or derived).
+int bindingIsObject(lua_State* L)
+{
+    lua_pushboolean(L, luaconv_is_object(L, 1, luaL_checkstring(L, 2)));
+    return 1;
+}
+
+// Pushes the maker of rows with direct calls, loading it once per state; false (nothing
+// pushed) where there are none.
+bool bindingPushFastRowMaker(lua_State* L)
+{
+    lua_pushstring(L, kFastRowMaker);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isfunction(L, -1))
+        return true;
+    const bool tried = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    if (tried)
+        return false;
+    bool made = false;
+    lua_pushstring(L, kFastRowMaker);
+    if (luaL_loadbuffer(L, kFastRowSource, sizeof kFastRowSource - 1, "=direct calls") == 0) {
+        lua_pushcfunction(L, bindingIsObject);
+        if (lua_pcall(L, 1, 1, 0) == 0 && lua_isfunction(L, -1)) {
+            made = true;
+        } else {
+            lua_pop(L, 1);
+            lua_pushboolean(L, 1); // tried: none here
+        }
+    } else {
+        lua_pop(L, 1);
+        lua_pushboolean(L, 1);
+    }
+    if (made) {
+        lua_pushvalue(L, -1);
+        lua_insert(L, -3); // maker key maker
+    }
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return made;
+}
+
+// Gives the rows of the class table at the top of the stack their direct calls.
+void bindingInstallFastRows(lua_State* L, const char* scriptName, const LuaClassBinding* const* bindings)
+{
+    for (const LuaClassBinding* const* b = bindings; b && *b; ++b) {
+        for (const LuaFastRow* fast = (*b)->fast; fast && fast->name; ++fast) {
+            // All direct calls of one row, in a run.
+            if (fast != (*b)->fast && std::strcmp(fast[-1].name, fast->name) == 0)
+                continue;
+            if (!bindingPushFastRowMaker(L))
+                return;
+            lua_pushstring(L, fast->name);
+            lua_rawget(L, -3);
+            if (!lua_iscfunction(L, -1)) {
+                lua_pop(L, 2);
+                continue;
+            }
+            lua_pushstring(L, scriptName);
+            lua_newtable(L);
+            lua_newtable(L);
+            int n = 0;
+            for (const LuaFastRow* same = fast; same->name && std::strcmp(same->name, fast->name) == 0; ++same) {
+                ++n;
+                lua_pushstring(L, same->kinds);
+                lua_rawseti(L, -3, n);
+                lua_pushlightuserdata(L, same->function);
+                lua_rawseti(L, -2, n);
+            }
+            if (lua_pcall(L, 4, 1, 0) == 0 && lua_isfunction(L, -1)) {
+                lua_pushstring(L, fast->name);
+                lua_insert(L, -2);
+                lua_rawset(L, -3);
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+    }
+}
+
 } // namespace
 
 int luab_wrong_count(lua_State* L, LuaWrongCountForm form, const char* message, int argc, int expected)
@@ -131,6 +283,10 @@ int luaconv_open_module(lua_State* L, const char* table, const LuaClassRegistrat
             for (const LuaClassRow* row = (*b)->rows; row->name; ++row)
                 tolua_function(L, row->name, row->function);
         tolua_endmodule(L);
+        luaL_getmetatable(L, c.scriptName);
+        if (lua_istable(L, -1))
+            bindingInstallFastRows(L, c.scriptName, c.bindings);
+        lua_pop(L, 1);
         luaconv_register_type_names(native, c.shortName, c.scriptName);
     }
     tolua_endmodule(L);

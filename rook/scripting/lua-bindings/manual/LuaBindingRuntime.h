@@ -244,12 +244,24 @@ constexpr lua_CFunction luab_collector()
         return &luab_delete<T>;
 }
 
-// What one generated file binds of a class: its rows (ending with a null name), its C++ type
-// and, for classes not derived from rook::Ref that scripts can construct, the collector.
+// A row's direct call from compiled script code, for calls whose arguments after the object
+// are of the kinds in `kinds` ('n' a number, passed as double; 'b' a boolean, passed as bool):
+// `function` takes the script value's box and the arguments, does what the row does and
+// answers 1, or answers 0 when the object has died. Calls of other forms take the row.
+struct LuaFastRow {
+    const char* name;
+    const char* kinds;
+    void* function;
+};
+
+// What one generated file binds of a class: its rows (ending with a null name), its C++ type,
+// for classes not derived from rook::Ref that scripts can construct, the collector, and the
+// direct calls of its rows (ending with a null name; may be null).
 struct LuaClassBinding {
     const LuaClassRow* rows;
     const std::type_info* native;
     lua_CFunction collector;
+    const LuaFastRow* fast = nullptr;
 };
 
 // One class of a module, in registration order: short name, script type name, base script
