@@ -47,21 +47,16 @@ end
 expect.eq({node:getPosition()}, {7, 8}, "refused calls change nothing")
 
 -- A loop of such calls compiles, and no trace stops inside them.
-if jit and jit.status() then
+local traces = require "traces"
+if traces.compiling() then
     expect.eq(debug.getinfo(rk.Node.setPosition, "S").what, "Lua", "the row's direct form in place")
-    local stopped = 0
-    local function watch(what, _, func)
-        if what == "abort" and func and require("jit.util").funcinfo(func).source == "=direct call" then
-            stopped = stopped + 1
-        end
-    end
-    jit.attach(watch, "trace")
     local nodes = {}
     for i = 1, 8 do nodes[i] = rk.Sprite:create() end
-    for i = 1, 4000 do
-        nodes[i % 8 + 1]:setPosition(i, -i)
-    end
-    jit.attach(watch)
+    local stopped = traces.stoppedIn("=direct call", function()
+        for i = 1, 4000 do
+            nodes[i % 8 + 1]:setPosition(i, -i)
+        end
+    end)
     expect.eq(stopped, 0, "traces stopped in a direct call")
     expect.eq({nodes[1]:getPosition()}, {4000, -4000}, "the last call's position")
 end

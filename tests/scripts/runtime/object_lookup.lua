@@ -71,21 +71,15 @@ expect.truthy(rawequal(sprite.isVisible, rk.Node.isVisible), "a name starting li
 expect.truthy(rawequal(sprite.init, rk.Sprite.init), "a short name starting like a numeral")
 
 -- A loop calling methods on objects compiles: no trace stops inside the lookup.
-if jit and jit.status() then
-    local stopped = {}
-    local function watch(what, _, func)
-        if what == "abort" and func then
-            local source = require("jit.util").funcinfo(func).source
-            if source == "=object lookup" then stopped[#stopped + 1] = source end
-        end
-    end
-    jit.attach(watch, "trace")
+local traces = require "traces"
+if traces.compiling() then
     local sprites = {}
     for i = 1, 8 do sprites[i] = rk.Sprite:create() end
-    for i = 1, 2000 do
-        local s = sprites[i % 8 + 1]
-        s:setPosition(i, s:getPositionX() + 1)
-    end
-    jit.attach(watch)
-    expect.eq(#stopped, 0, "traces stopped in the lookup")
+    local stopped = traces.stoppedIn("=object lookup", function()
+        for i = 1, 2000 do
+            local s = sprites[i % 8 + 1]
+            s:setPosition(i, s:getPositionX() + 1)
+        end
+    end)
+    expect.eq(stopped, 0, "traces stopped in the lookup")
 end
