@@ -123,6 +123,8 @@ protected:
     void setupVBOAndVAO();
     void setupVBO();
     void mapBuffers();
+    // Gives the bound vertex buffer a store of at least `bytes` (on the mapped path).
+    void reserveVertexStore(GLsizeiptr bytes);
 
     void drawBatchedTriangles();
     void flush();
@@ -159,6 +161,8 @@ protected:
     // upload wrote a different index there: sprites' quads repeat frame after frame, so the
     // unchanged index list is not sent again.
     int _uploadedIndexCount = 0;
+    // Size of the vertex buffer's store on the mapped path (0: none specified yet).
+    GLsizeiptr _vertexStoreBytes = 0;
     bool _indicesChanged = true;
     bool _glViewAssigned = false;
     uint64_t _drawnBatches = 0;

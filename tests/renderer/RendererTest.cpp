@@ -201,6 +201,34 @@ TEST_F(RendererBatching, CustomCommandFlushesPendingTriangles)
     EXPECT_EQ(2u, renderer->getDrawnBatches());
 }
 
+TEST_F(RendererBatching, VertexBufferServesFramesOfEverySize)
+{
+    // The vertex buffer keeps its store between batches and grows it: a small frame, a frame
+    // far larger (the store must grow before the vertices are written), then a small frame
+    // again, whose quads must not be mixed with what the large frame left in the buffer.
+    auto frame = [&](int quads, float x, Texture2D* texture) {
+        std::vector<SpriteQuad> q(static_cast<size_t>(quads), rooktest::makeQuad(0, 0, 1, 1));
+        q.back() = rooktest::makeQuad(x, 8, 8, 8);  // the last quad, drawn over the unit ones
+        std::vector<QuadCommand> commands(q.size());
+        for (size_t i = 0; i < q.size(); ++i) queueQuad(commands[i], q[i], texture);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->clearDrawStats();
+        renderer->render();
+        EXPECT_EQ(1u, renderer->getDrawnBatches());
+        EXPECT_EQ(6u * static_cast<uint64_t>(quads), renderer->getDrawnVertices());
+    };
+    frame(2, 8, red);
+    EXPECT_EQ(kRed, readPixel(12, 12));
+    frame(3000, 24, green);
+    EXPECT_EQ(kBlack, readPixel(12, 12));
+    EXPECT_EQ(kGreen, readPixel(28, 12));
+    EXPECT_EQ(kGreen, readPixel(0, 0));
+    frame(1, 40, red);
+    EXPECT_EQ(kBlack, readPixel(28, 12));
+    EXPECT_EQ(kBlack, readPixel(0, 0));
+    EXPECT_EQ(kRed, readPixel(44, 12));
+}
+
 TEST_F(RendererBatching, NothingIsDrawnBeforeTheGLViewExists)
 {
     Renderer fresh;
