@@ -48,13 +48,16 @@ protected:
              const Triangles& triangles, const Mat4& mv, uint32_t flags);
     void generateMaterialID();
 
+    // What the renderer reads of each queued command (type, material, triangles, model-view)
+    // fills the first two cache lines; the material's parts, compared only when the command is
+    // set up, come after.
     uint32_t _materialID = 0;
     GLuint _textureID = 0;
+    Triangles _triangles;
+    GLuint _alphaTextureID = 0;
+    Mat4 _mv;
     GLProgramState* _glProgramState = nullptr;
     BlendFunc _blendType = BlendFunc{GL_ONE, GL_ZERO};
-    Triangles _triangles;
-    Mat4 _mv;
-    GLuint _alphaTextureID = 0;
 };
 
 } // namespace rook

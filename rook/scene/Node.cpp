@@ -1135,22 +1135,25 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 
 namespace {
 
-// The walk asks for the memory of the children ahead of it: about the size of a sprite, the
-// most common child, nearly all of which a visit reads or writes. The first half of a child
-// eight places ahead, the second half four places ahead, so that the requests spread out.
+// The walk asks for the memory of the children ahead of it: eight places ahead, the lines of
+// a node that the walk and the transform read; four places ahead (when those have arrived),
+// the lines of the data the child's draw sets up.
 constexpr size_t kVisitAhead = 8;
-constexpr size_t kVisitBytes = 1280;
-
-inline void prefetchChild(const std::vector<Node*>& children, size_t i)
-{
-    if (i + kVisitAhead < children.size())
-        prefetchBytes(children[i + kVisitAhead], kVisitBytes / 2);
-    if (i + kVisitAhead / 2 < children.size())
-        prefetchBytes(reinterpret_cast<const char*>(children[i + kVisitAhead / 2]) + kVisitBytes / 2,
-                      kVisitBytes / 2);
-}
+constexpr size_t kVisitNodeBytes = 320;
+constexpr size_t kVisitDrawBytes = 192;
 
 } // namespace
+
+inline void Node::prefetchChild(const std::vector<Node*>& children, size_t i)
+{
+    if (i + kVisitAhead < children.size())
+        prefetchBytes(children[i + kVisitAhead], kVisitNodeBytes);
+    if (i + kVisitAhead / 2 < children.size()) {
+        const Node* next = children[i + kVisitAhead / 2];
+        if (next && next->_drawDataOffset)
+            prefetchBytes(reinterpret_cast<const char*>(next) + next->_drawDataOffset, kVisitDrawBytes);
+    }
+}
 
 void Node::visitChildrenAndDraw(Renderer* renderer, uint32_t flags)
 {

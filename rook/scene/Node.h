@@ -54,7 +54,7 @@ enum {
 bool isScreenPointInRect(const Vec2& pt, const Camera* camera, const Mat4& worldToLocal, const Rect& rect,
                          Vec3* p);
 
-class Node : public Ref {
+class alignas(64) Node : public Ref {
 public:
     // The default tag: the node has none.
     static const int INVALID_TAG = -1;
@@ -387,54 +387,87 @@ protected:
     void setDirty();
 
     void sendNodeEvent(int action);
+    // Asks for the memory of the children a few places after index i.
+    static void prefetchChild(const std::vector<Node*>& children, size_t i);
 
-    // Tree.
+    // The members are laid out by how a frame uses them. What the scene walk, the transform and
+    // the per-frame setters of many nodes read and write fills the first five cache lines of the
+    // node (which is allocated on a cache-line boundary): the walk, then the transform's inputs
+    // and dirty flags, then what the draw of a sprite reads, then the two matrices. The rest of
+    // the node, touched only when something changes, comes after them.
+
+    // First line (after Ref's members): what the parent's walk reads of each child.
     int _localZOrder = 0;
-    std::uint32_t _orderOfArrival = 0;
-    float _globalZOrder = 0.0f;
     std::vector<Node*> _children; // retained
-    Node* _parent = nullptr;      // not retained
-    int _tag = INVALID_TAG;
-    std::string _name;
-    size_t _hashOfName = 0;
-    bool _running = false;
-    bool _reorderChildDirty = false;
-    bool _isTransitionFinished = false;
-    int _scriptType = 0;
+    float _globalZOrder = 0.0f;
+    unsigned short _cameraMask = 1;
+    bool _visible = true;
+    mutable bool _transformUpdated = true;
 
-    // Geometry.
-    float _rotationX = 0.0f;
-    float _rotationY = 0.0f;
-    float _rotationZ_X = 0.0f;
-    float _rotationZ_Y = 0.0f;
-    Quaternion _rotationQuat;
+    // Second line: the transform's inputs and dirty flags.
+    Vec2 _position;
+    float _positionZ = 0.0f;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     float _scaleZ = 1.0f;
-    Vec2 _position;
-    float _positionZ = 0.0f;
-    Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition = false;
-    bool _normalizedPositionDirty = false;
+    float _rotationZ_X = 0.0f;
+    float _rotationZ_Y = 0.0f;
     float _skewX = 0.0f;
     float _skewY = 0.0f;
     Vec2 _anchorPointInPoints;
-    Vec2 _anchorPoint;
     Size _contentSize;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
     bool _contentSizeDirty = true;
+    bool _usingNormalizedPosition = false;
+    bool _normalizedPositionDirty = false;
+    bool _ignoreAnchorPointForPosition = false;
+    // Kept here for the subclasses that keep a copy of their geometry in a batch (sprites): the
+    // copy must be rebuilt, and that was already passed on to the children. Every transform
+    // setter of such a node reads them, next to the transform flags it writes.
+    bool _batchDirty = false;
+    bool _batchDirtyRecursive = false;
+
+    // Third line: the rest of the transform's inputs, and what a sprite's draw reads.
+    Quaternion _rotationQuat;
+    mutable Mat4* _additionalTransform = nullptr; // [0]: the extra transform, [1]: the node's own
+    GLProgramState* _glProgramState = nullptr;     // retained
+    Node* _parent = nullptr;                       // not retained
+    Director* _director = nullptr;
+    uint8_t _displayedOpacity = 255;
+    uint8_t _realOpacity = 255;
+    Color3B _displayedColor = Color3B::WHITE;
+    Color3B _realColor = Color3B::WHITE;
+    bool _cascadeColorEnabled = false;
+    bool _cascadeOpacityEnabled = false;
+    // For the subclasses that cull their drawing (sprites): whether the last draw found the
+    // node inside the visible area.
+    bool _insideBounds = true;
+    bool _running = false;
+    bool _reorderChildDirty = false;
+    bool _isTransitionFinished = false;
+    // Where a subclass keeps the data its draw sets up each frame (three cache lines), in bytes
+    // from the start of the node; 0 when it keeps none. The walk asks for that memory ahead.
+    std::uint16_t _drawDataOffset = 0;
+
+    // Fourth and fifth lines: the model-view matrix the walk computes, and the node-to-parent
+    // matrix it is computed from.
     Mat4 _modelViewTransform;
     mutable Mat4 _transform;
-    mutable bool _transformDirty = true;
+
+    // Not touched by a frame that changes nothing about the node.
+    std::uint32_t _orderOfArrival = 0;
+    int _tag = INVALID_TAG;
+    std::string _name;
+    size_t _hashOfName = 0;
+    int _scriptType = 0;
+    float _rotationX = 0.0f;
+    float _rotationY = 0.0f;
+    Vec2 _normalizedPosition;
+    Vec2 _anchorPoint;
     mutable Mat4 _inverse;
-    mutable bool _inverseDirty = true;
-    mutable Mat4* _additionalTransform = nullptr; // [0]: the extra transform, [1]: the node's own
-    mutable bool _transformUpdated = true;
-    bool _visible = true;
-    bool _ignoreAnchorPointForPosition = false;
-    unsigned short _cameraMask = 1;
 
     // Services.
-    Director* _director = nullptr;
     Scheduler* _scheduler = nullptr;             // retained
     ActionManager* _actionManager = nullptr;     // retained
     EventDispatcher* _eventDispatcher = nullptr; // retained
@@ -442,14 +475,6 @@ protected:
     ComponentContainer* _componentContainer = nullptr;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;                  // retained
-    GLProgramState* _glProgramState = nullptr;   // retained
-
-    uint8_t _displayedOpacity = 255;
-    uint8_t _realOpacity = 255;
-    Color3B _displayedColor = Color3B::WHITE;
-    Color3B _realColor = Color3B::WHITE;
-    bool _cascadeColorEnabled = false;
-    bool _cascadeOpacityEnabled = false;
 
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;

@@ -120,6 +120,8 @@ Sprite::Sprite()
 {
     _quad = SpriteQuad{};
     pointTrianglesAtQuad();
+    _drawDataOffset = static_cast<std::uint16_t>(reinterpret_cast<const char*>(&_trianglesCommand) -
+                                                 reinterpret_cast<const char*>(static_cast<Node*>(this)));
 }
 
 void Sprite::pointTrianglesAtQuad() { _polyInfo.setQuad(&_quad); }
@@ -153,7 +155,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     const bool result = Node::init();
     if (result) {
         _batchNode = nullptr;
-        _recursiveDirty = false;
+        _batchDirtyRecursive = false;
         setDirty(false);
         _opacityModifyRGB = true;
         _flippedX = _flippedY = false;
@@ -167,7 +169,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
         setTextureRect(rect, rotated, rect.size);
         setBatchNode(nullptr);
     }
-    _recursiveDirty = true;
+    _batchDirtyRecursive = true;
     setDirty(true);
     return result;
 }
@@ -758,7 +760,7 @@ void Sprite::setBatchNode(SpriteBatchNode* batchNode)
         pointTrianglesAtQuad();
     _atlasIndex = -1;
     _textureAtlas = nullptr;
-    _recursiveDirty = false;
+    _batchDirtyRecursive = false;
     setDirty(false);
     // The quad held batch-node coordinates: back to the sprite's own space and texture.
     refreshStretchFactor();
@@ -767,7 +769,7 @@ void Sprite::setBatchNode(SpriteBatchNode* batchNode)
 
 void Sprite::markDirtyRecursively(bool value)
 {
-    _recursiveDirty = value;
+    _batchDirtyRecursive = value;
     setDirty(value);
     for (Node* child : _children) {
         if (auto* sprite = dynamic_cast<Sprite*>(child))
@@ -788,9 +790,9 @@ void Sprite::markReorderDirtyUpwards()
 
 void Sprite::transformChanged()
 {
-    if (_recursiveDirty)
+    if (_batchDirtyRecursive)
         return;
-    _recursiveDirty = true;
+    _batchDirtyRecursive = true;
     setDirty(true);
     if (!_children.empty())
         markDirtyRecursively(true);
@@ -825,7 +827,7 @@ void Sprite::updateTransform()
         }
         if (_textureAtlas)
             _textureAtlas->updateQuad(&_quad, _atlasIndex);
-        _recursiveDirty = false;
+        _batchDirtyRecursive = false;
         setDirty(false);
     }
     Node::updateTransform();

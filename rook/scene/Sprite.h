@@ -117,8 +117,8 @@ public:
     int64_t getAtlasIndex() const { return _atlasIndex; }
     void setAtlasIndex(int64_t atlasIndex) { _atlasIndex = atlasIndex; }
     // Whether the batched quad must be rebuilt.
-    virtual bool isDirty() const { return _dirty; }
-    virtual void setDirty(bool dirty) { _dirty = dirty; }
+    virtual bool isDirty() const { return _batchDirty; }
+    virtual void setDirty(bool dirty) { _batchDirty = dirty; }
     virtual void markDirtyRecursively(bool value);
     // Marks this sprite and its batched ancestor sprites for re-sorting.
     virtual void markReorderDirtyUpwards();
@@ -192,36 +192,37 @@ protected:
     void fillSliceTriangle(int slice, const SpriteQuad& quad);
     void pointTrianglesAtQuad();
 
+    // Touched only when something about the sprite changes.
     TextureAtlas* _textureAtlas = nullptr;   // the batch node's, not retained
     int64_t _atlasIndex = -1;
     SpriteBatchNode* _batchNode = nullptr;   // not retained
-    bool _dirty = false;
-    bool _recursiveDirty = false;            // dirty was already passed to the children
     bool _shouldBeHidden = false;            // batched under a hidden ancestor sprite
-    Mat4 _transformToBatch;
-
-    BlendFunc _blendFunc;
-    Texture2D* _texture = nullptr;        // retained
-    SpriteFrame* _spriteFrame = nullptr;  // retained
-    TrianglesCommand _trianglesCommand;
-    Rect _rect;                           // texture rect in points, as displayed
     bool _rectRotated = false;
-    RenderMode _renderMode = RenderMode::QUAD;
-    Vec2 _stretchFactor = Vec2(1.0f, 1.0f);
-    Size _untrimmedSize;
-    Vec2 _offsetPosition;
-    Vec2 _unflippedOffsetPositionFromCenter; // the frame's offset, before flipping
-    SpriteQuad _quad;
-    Rect _centerRectNormalized = Rect(0, 0, 1, 1); // bottom-left origin
-    VertexPosColorUV* _sliceVertices = nullptr;     // 16, slice-9 only
-    unsigned short* _sliceIndices = nullptr;        // 54, slice-9 only
-    PolygonInfo _polyInfo;                 // what the command draws: borrows the quad or slices,
-                                           // owns a polygon sprite's mesh
-    bool _insideBounds = true;
     bool _flippedX = false;
     bool _flippedY = false;
     bool _stretchEnabled = true;
     bool _opacityModifyRGB = false;
+    RenderMode _renderMode = RenderMode::QUAD;
+    Mat4 _transformToBatch;
+    SpriteFrame* _spriteFrame = nullptr;  // retained
+    Rect _rect;                           // texture rect in points, as displayed
+    Vec2 _stretchFactor = Vec2(1.0f, 1.0f);
+    Size _untrimmedSize;
+    Vec2 _offsetPosition;
+    Vec2 _unflippedOffsetPositionFromCenter; // the frame's offset, before flipping
+    Rect _centerRectNormalized = Rect(0, 0, 1, 1); // bottom-left origin
+    VertexPosColorUV* _sliceVertices = nullptr;     // 16, slice-9 only
+    unsigned short* _sliceIndices = nullptr;        // 54, slice-9 only
+
+    // What a frame reads and writes, on cache-line boundaries: the draw sets up the command
+    // from the texture, blend function and triangles (three lines); the renderer reads the
+    // command's first two lines and the quad (two lines).
+    alignas(64) TrianglesCommand _trianglesCommand;
+    Texture2D* _texture = nullptr;        // retained
+    BlendFunc _blendFunc;
+    PolygonInfo _polyInfo;                 // what the command draws: borrows the quad or slices,
+                                           // owns a polygon sprite's mesh
+    alignas(64) SpriteQuad _quad;
     std::string _fileName;
     int _fileType = 0;
 };
