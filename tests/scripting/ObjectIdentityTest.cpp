@@ -1,12 +1,17 @@
 // One script twin per engine object, emptied when the object dies; function references.
 #include "rook/scene/Node.h"
 #include "rook/scene/menu/MenuItem.h"
+#include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"
+#include "rook/scripting/lua-bindings/manual/LuaCoreTypes.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 #include "tests/scripting/ScriptFixture.h"
 
 extern "C" {
+#include "lauxlib.h"
 #include "lua.h"
+#include "luajit.h"
+#include "lualib.h"
 }
 
 using rooktest::ScriptFixture;
@@ -129,3 +134,31 @@ TEST_F(ScriptFixture, FunctionReferencesAndObjectHandlers)
 }
 
 TEST_F(ScriptFixture, NamesReadFromObjects) { EXPECT_SCRIPT_OK(runScript("runtime/object_lookup.lua")); }
+
+// Where the trace compiler is off from the start (as on devices that forbid it), names read from
+// objects keep the runtime's lookup and rows stay the rows: both cost less interpreted.
+TEST(ObjectLookupWithoutCompiler, TheRuntimesLookupAndTheRowsStay)
+{
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    luaJIT_setmode(state, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    toluafix_init_registry(state);
+    ++luaconv_state_generation;
+    lua_rook_openCoreModule(state);
+    toluafix_open_extras(state);
+    const char* script = R"lua(
+        local node = rk.Node:create()
+        assert(debug.getinfo(getmetatable(node).__index, "S").what == "C", "the runtime's lookup")
+        assert(debug.getinfo(rk.Node.setPosition, "S").what == "C", "the row itself")
+        assert(rawequal(node:setPosition(3, 4), node))
+        local x, y = node:getPositionX(), node:getPositionY()
+        assert(x == 3 and y == 4, "the row called")
+        node.note = "kept"
+        assert(node.note == "kept", "a field of the object")
+        tolua.setpeer(node, {other = 1})
+        assert(node.other == 1 and node.note == nil, "a given field table")
+    )lua";
+    const bool ok = luaL_dostring(state, script) == 0;
+    EXPECT_TRUE(ok) << (ok ? "" : lua_tostring(state, -1));
+    lua_close(state);
+}

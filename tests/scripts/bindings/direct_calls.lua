@@ -60,3 +60,14 @@ if traces.compiling() then
     expect.eq(stopped, 0, "traces stopped in a direct call")
     expect.eq({nodes[1]:getPosition()}, {4000, -4000}, "the last call's position")
 end
+
+-- With the compiler switched off every call takes the row, and the direct ones come back with it.
+if traces.compiling() then
+    jit.off()
+    expect.truthy(rawequal(node:setPosition(9, 10), node), "the row's answer")
+    expect.eq({node:getPosition()}, {9, 10}, "the row's work")
+    jit.on()
+    expect.truthy(traces.compiling(), "the compiler back on")
+    node:setPosition(11, 12)
+    expect.eq({node:getPosition()}, {11, 12}, "direct again")
+end

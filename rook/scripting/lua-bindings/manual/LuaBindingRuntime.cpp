@@ -33,7 +33,8 @@ void bindingRememberMetatable(lua_State* L, int lo, LuaTypeCache& type)
 // on a live object of the class with arguments of a direct call's kinds is made through the
 // FFI straight to it, and answers the object as the row does; any other call (another count
 // or kind, another class, a destroyed object) goes to the row itself, with its checks and
-// messages. Only where the trace compiler runs: interpreted FFI calls cost more than the row.
+// messages. Only while the trace compiler runs: interpreted FFI calls cost more than the row,
+// so turning the compiler off (jit.off()) sends every call to the row until it is back on.
 constexpr const char* kFastRowMaker = "rook.fastRowMaker";
 constexpr char kFastRowSource[] = R"lua(
 local ffiLoaded, ffi = pcall(require, "ffi")
@@ -44,6 +45,17 @@ local type, select, getmetatable, setmetatable, loadstring, concat =
 local CHECK = {n = "number", b = "boolean"}
 local PARAMETER = {n = "double", b = "bool"}
 local known = {}     -- script type -> {metatable -> accepted}
+local compiler = {on = true}
+local jitOn, jitOff = jit.on, jit.off
+-- Only the calls without arguments switch the whole compiler.
+jit.on = function(...)
+    if select("#", ...) == 0 then compiler.on = true end
+    return jitOn(...)
+end
+jit.off = function(...)
+    if select("#", ...) == 0 then compiler.on = false end
+    return jitOff(...)
+end
 local templates = {} -- the direct calls' kinds, joined -> function making a row
 
 local function template(shapes)
@@ -51,10 +63,10 @@ local function template(shapes)
     if templates[key] then return templates[key] end
     local names = {}
     for i = 1, #shapes do names[i] = "f" .. i end
-    local out = {"local type, select, getmetatable, known, learn, row"}
+    local out = {"local type, select, getmetatable, compiler, known, learn, row"}
     if #shapes > 0 then out[#out + 1] = ", " .. concat(names, ", ") end
     out[#out + 1] = " = ...\nreturn function(self, ...)\n"
-    out[#out + 1] = "    if type(self) == 'userdata' then\n        local count = select('#', ...)\n"
+    out[#out + 1] = "    if compiler.on and type(self) == 'userdata' then\n        local count = select('#', ...)\n"
     for i, kinds in ipairs(shapes) do
         local arguments, tests = {}, {"true"}
         for j = 1, #kinds do
@@ -98,7 +110,7 @@ return function(row, typeName, shapes, functions)
         for j = 1, #kinds do parameters[j + 1] = PARAMETER[kinds:sub(j, j)] end
         calls[i] = ffi.cast("int (*)(" .. concat(parameters, ", ") .. ")", functions[i])
     end
-    return template(shapes)(type, select, getmetatable, accepted, learn, row, unpack(calls))
+    return template(shapes)(type, select, getmetatable, compiler, accepted, learn, row, unpack(calls))
 end
 )lua";
 
@@ -109,38 +121,12 @@ int bindingIsObject(lua_State* L)
     return 1;
 }
 
-// Pushes the maker of rows with direct calls, loading it once per state; false (nothing
-// pushed) where there are none.
+// Pushes the maker of rows with direct calls; false (nothing pushed) where there is none.
 bool bindingPushFastRowMaker(lua_State* L)
 {
-    lua_pushstring(L, kFastRowMaker);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_isfunction(L, -1))
-        return true;
-    const bool tried = lua_toboolean(L, -1);
-    lua_pop(L, 1);
-    if (tried)
-        return false;
-    bool made = false;
-    lua_pushstring(L, kFastRowMaker);
-    if (luaL_loadbuffer(L, kFastRowSource, sizeof kFastRowSource - 1, "=direct calls") == 0) {
-        lua_pushcfunction(L, bindingIsObject);
-        if (lua_pcall(L, 1, 1, 0) == 0 && lua_isfunction(L, -1)) {
-            made = true;
-        } else {
-            lua_pop(L, 1);
-            lua_pushboolean(L, 1); // tried: none here
-        }
-    } else {
-        lua_pop(L, 1);
-        lua_pushboolean(L, 1);
-    }
-    if (made) {
-        lua_pushvalue(L, -1);
-        lua_insert(L, -3); // maker key maker
-    }
-    lua_rawset(L, LUA_REGISTRYINDEX);
-    return made;
+    lua_pushcfunction(L, bindingIsObject);
+    return luaconv_push_builtin_function(L, kFastRowMaker, kFastRowSource, sizeof kFastRowSource - 1, "=direct calls",
+                                         1);
 }
 
 // Gives the rows of the class table at the top of the stack their direct calls.

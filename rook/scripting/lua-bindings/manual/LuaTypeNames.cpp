@@ -27,6 +27,37 @@ void luaconv_register_type_names(const char* nativeName, const char* shortName, 
         luaconv_short_name_map[shortName] = scriptName;
 }
 
+bool luaconv_push_builtin_function(lua_State* L, const char* key, const char* source, size_t size, const char* name,
+                                   int arguments)
+{
+    const int base = lua_gettop(L) - arguments;
+    lua_pushstring(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        if (luaL_loadbuffer(L, source, size, name) != 0) {
+            lua_settop(L, base);
+            lua_pushboolean(L, 0);
+        } else {
+            lua_insert(L, base + 1);
+            if (lua_pcall(L, arguments, 1, 0) != 0 || !lua_isfunction(L, -1)) {
+                lua_pop(L, 1);
+                lua_pushboolean(L, 0); // none in this state: not tried again
+            }
+        }
+        lua_pushstring(L, key);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    } else if (arguments > 0) {
+        lua_replace(L, base + 1);
+        lua_settop(L, base + 1);
+    }
+    if (lua_isfunction(L, -1))
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
+
 void typeNamesFollowFields(lua_State* L, int object)
 {
     object = object < 0 ? lua_gettop(L) + object + 1 : object;
@@ -176,9 +207,12 @@ int typeNamesClassIndex(lua_State* L)
 constexpr const char* kObjectIndexMaker = "rook.objectIndexMaker";
 constexpr const char* kObjectFields = "rook.objectFields";
 constexpr char kObjectIndexSource[] = R"lua(
+-- Without the trace compiler (as on devices that forbid it) the runtime's lookup in C is the
+-- cheaper one: it stays.
+if not (jit and jit.status()) then return nil end
 local type, rawget, getmetatable, setmetatable, byte, tonumber =
     type, rawget, getmetatable, setmetatable, string.byte, tonumber
-local fields = setmetatable({}, {__mode = "kv"})
+local fields = ...
 -- Names starting like "inf" or "nan" that the runtime reads as numbers, remembered per name.
 local numeral = setmetatable({}, {__index = function(known, key)
     local number = tonumber(key) ~= nil
@@ -221,44 +255,47 @@ local template = loadstring(table.concat(source), "=object lookup")
 local function make(runtime)
     return template(type, rawget, getmetatable, byte, fields, numeral, runtime)
 end
-return make, fields
+return make
 )lua";
 
-// Pushes the function that makes an object lookup for a class metatable, loading the chunk
-// once per state; false (nothing pushed) if it cannot be loaded.
+// Pushes the function that makes an object lookup for a class metatable; false (nothing
+// pushed) where there is none.
 bool typeNamesPushIndexMaker(lua_State* L)
 {
     lua_pushstring(L, kObjectIndexMaker);
     lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_isfunction(L, -1))
-        return true;
+    const bool loaded = !lua_isnil(L, -1);
     lua_pop(L, 1);
-    if (luaL_loadbuffer(L, kObjectIndexSource, sizeof kObjectIndexSource - 1, "=object lookup") != 0
-        || lua_pcall(L, 0, 2, 0) != 0) {
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_pushstring(L, kObjectFields);
-    lua_insert(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-    lua_pushstring(L, kObjectIndexMaker);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-    // tolua.setpeer sets environments too.
-    lua_getglobal(L, "tolua");
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "setpeer");
-        lua_pushstring(L, "setpeer");
-        lua_rawget(L, -3);
-        if (lua_iscfunction(L, -1)) {
-            lua_pushcclosure(L, typeNamesSetPeer, 1);
-            lua_rawset(L, -3);
-        } else {
-            lua_pop(L, 2);
+    if (!loaded) {
+        // The record of the objects' own fields, weak both ways: an environment table keeps
+        // its object's entry exactly as long as the object keeps it.
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushstring(L, "kv");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_pushstring(L, kObjectFields);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+        // tolua.setpeer sets environments too.
+        lua_getglobal(L, "tolua");
+        if (lua_istable(L, -1)) {
+            lua_pushstring(L, "setpeer");
+            lua_pushstring(L, "setpeer");
+            lua_rawget(L, -3);
+            if (lua_iscfunction(L, -1)) {
+                lua_pushcclosure(L, typeNamesSetPeer, 1);
+                lua_rawset(L, -3);
+            } else {
+                lua_pop(L, 2);
+            }
         }
+        lua_pop(L, 1);
+    } else {
+        lua_pushnil(L);
     }
-    lua_pop(L, 1);
-    return true;
+    return luaconv_push_builtin_function(L, kObjectIndexMaker, kObjectIndexSource, sizeof kObjectIndexSource - 1,
+                                         "=object lookup", 1);
 }
 
 void typeNamesWrap(lua_State* L, const char* type, const char* event, lua_CFunction wrapper)

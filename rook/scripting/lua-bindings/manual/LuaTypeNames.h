@@ -2,6 +2,7 @@
 // registration and read by every object push, and the helpers that register a class.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -21,6 +22,13 @@ const char* luaconv_registered_type_name(void* object, const char* defaultName);
 // Enters a class in both maps (by its type information, or by its mangled type name).
 void luaconv_register_type_names(const std::type_info& native, const char* shortName, const char* scriptName);
 void luaconv_register_type_names(const char* nativeName, const char* shortName, const char* scriptName);
+
+// Pushes the function that the built-in chunk `source` (named `name`) answers when called with
+// the `arguments` values on top of the stack (which it takes off). The chunk runs once per
+// state: its function is kept in the registry under `key`. Answers false, with nothing pushed,
+// where the chunk answers no function (or fails), then without running it again.
+bool luaconv_push_builtin_function(lua_State* L, const char* key, const char* source, size_t size, const char* name,
+                                   int arguments);
 
 // After anything sets the environment (the table of the script's own fields) of the object at
 // `object`: brings the object lookup's record of those fields up to date.
