@@ -215,6 +215,14 @@ public:
 
     GLuint getProgram() const { return _program; }
 
+    // Whether the vertex stage places vertices with the built-in projection alone: gl_Position
+    // is the projection (or model-view-projection) times the vertex, and nothing else is
+    // derived from those matrices. Scaling the projection then scales the clip-space positions
+    // and changes nothing else, which the renderer's guard band relies on. Set for the built-in
+    // 2D programs.
+    bool scalesWithProjection() const { return _scalesWithProjection; }
+    void setScalesWithProjection(bool scales) { _scalesWithProjection = scales; }
+
     // "\n#define A\n#define B\n" for "A;B" (empty pieces skipped, empty text for empty defines).
     static std::string expandDefines(const std::string& defines);
 
@@ -241,6 +249,7 @@ protected:
     };
     std::unordered_map<GLint, CachedValue> _hashForUniforms;
     Director* _director = nullptr;
+    bool _scalesWithProjection = false;
 
     struct Flags {
         unsigned int usesTime : 1;

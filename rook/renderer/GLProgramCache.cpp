@@ -78,6 +78,18 @@ const BuiltinProgram kBuiltins[] = {
 constexpr int kBuiltinCount = sizeof(kBuiltins) / sizeof(kBuiltins[0]);
 static_assert(kBuiltinCount == 38, "every built-in program has a row");
 
+// The 2D vertex stages: each sets gl_Position to the projection (or model-view-projection)
+// times the vertex and derives nothing else from those matrices.
+bool placesWithProjectionAlone(const char* const* vertex)
+{
+    for (const char* const* stage :
+         {&positionTextureColor_vert, &positionTextureColorLabel_vert, &positionTextureColor_noMVP_vert,
+          &positionColor_vert, &positionColorTexAsPointsize_vert, &positionTexture_vert, &position_uColor_vert,
+          &positionLengthTextureColor_vert, &layerRadialGradient_vert})
+        if (vertex == stage) return true;
+    return false;
+}
+
 // Light counts that replace the configuration's (-1: use the configuration's).
 int s_lightCounts[3] = {-1, -1, -1};
 
@@ -171,6 +183,7 @@ bool GLProgramCache::loadDefaultGLProgram(GLProgram* program, int row)
     }
     ok = ok && program->link();
     program->updateUniforms();
+    program->setScalesWithProjection(placesWithProjectionAlone(b.vertex));
     if (!ok) log("GLProgramCache: built-in program \"%s\" could not be built", b.key);
     return ok;
 }

@@ -14,6 +14,7 @@
 #include "rook/renderer/CustomCommand.h"
 #include "rook/renderer/GLExtensions.h"
 #include "rook/renderer/GLProgram.h"
+#include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/GroupCommand.h"
 #include "rook/renderer/MeshCommand.h"
@@ -180,6 +181,7 @@ void Renderer::initGLView()
 
 void Renderer::setupBuffer()
 {
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, _maxViewport);
     _useVAO = GL::useVertexArrays();
     if (_useVAO)
         setupVBOAndVAO();
@@ -644,16 +646,26 @@ void Renderer::drawBatchedTriangles()
         _indicesChanged = false;
     }
 
-    // 3. One draw call per run.
+    // 3. One draw call per run, under the guard band when its program allows.
+    bool bandPossible = true;
     for (int i = 0; i < batchesTotal; ++i) {
         const TriBatchToDraw& batch = _triBatchesToDraw[i];
         if (!batch.cmd || batch.indicesToDraw <= 0) continue;
+        const GLProgramState* state = batch.cmd->getGLProgramState();
+        const bool band = bandPossible && state && state->getGLProgram() &&
+                          state->getGLProgram()->scalesWithProjection();
+        if (band && !_guardBandOn)
+            bandPossible = beginGuardBand();
+        else if (!band && _guardBandOn)
+            endGuardBand();
         batch.cmd->applyMaterial();
         glDrawElements(GL_TRIANGLES, batch.indicesToDraw, GL_UNSIGNED_SHORT,
                        reinterpret_cast<GLvoid*>(sizeof(GLushort) * static_cast<size_t>(batch.offset)));
         _drawnBatches++;
         _drawnVertices += static_cast<uint64_t>(batch.indicesToDraw);
     }
+
+    if (_guardBandOn) endGuardBand();
 
     // 4. Unbind.
     if (_useVAO) {
@@ -666,6 +678,67 @@ void Renderer::drawBatchedTriangles()
     _queuedTriangleCommands.clear();
     _filledVertex = 0;
     _filledIndex = 0;
+}
+
+// The guard band. A triangle reaching past the edge of the viewport is clipped into smaller
+// polygons; a software driver then sends the whole stretch of the batch around it through its
+// slow clipping path, which for sprites leaving the screen is most of a large batch. Under the
+// guard band the viewport is twice as wide and high around the same centre and the projection
+// is halved in x and y: every vertex lands on the same point of the window as before (both
+// scalings are by powers of two, hence exact), a scissor rectangle keeps the drawing inside
+// the viewport, and only triangles reaching beyond the enlarged area are clipped. Triangles cut
+// by the edge are drawn from their own vertices instead of from the cut polygon's, which can
+// round an interpolated value the other way at a rare pixel, as a driver with a guard band of
+// its own would. Without an even viewport size, or where the enlarged viewport would exceed
+// the context's largest, the band stays off.
+bool Renderer::beginGuardBand()
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const GLint w = viewport[2], h = viewport[3];
+    if (w <= 0 || h <= 0 || (w & 1) || (h & 1) || w > _maxViewport[0] / 2 || h > _maxViewport[1] / 2)
+        return false;
+    std::memcpy(_bandViewport, viewport, sizeof viewport);
+
+    // The scissor rectangle: the viewport, or its overlap with a scissor rectangle already set.
+    GLint box[4] = {viewport[0], viewport[1], w, h};
+    _bandScissorTest = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, _bandScissorBox);
+    if (_bandScissorTest) {
+        const GLint x0 = std::max(box[0], _bandScissorBox[0]), y0 = std::max(box[1], _bandScissorBox[1]);
+        const GLint x1 = std::min(box[0] + w, _bandScissorBox[0] + _bandScissorBox[2]);
+        const GLint y1 = std::min(box[1] + h, _bandScissorBox[1] + _bandScissorBox[3]);
+        box[0] = x0;
+        box[1] = y0;
+        box[2] = std::max(0, x1 - x0);
+        box[3] = std::max(0, y1 - y0);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glScissor(box[0], box[1], box[2], box[3]);
+    glViewport(viewport[0] - w / 2, viewport[1] - h / 2, 2 * w, 2 * h);
+
+    // The programs read the projection from the director when they are applied.
+    Director* director = Director::getInstance();
+    director->pushMatrix(MatrixStackType::MATRIX_STACK_PROJECTION);
+    Mat4 halved = director->getMatrix(MatrixStackType::MATRIX_STACK_PROJECTION);
+    for (int column = 0; column < 4; ++column) {
+        halved.m[4 * column] *= 0.5f;
+        halved.m[4 * column + 1] *= 0.5f;
+    }
+    director->loadMatrix(MatrixStackType::MATRIX_STACK_PROJECTION, halved);
+    _guardBandOn = true;
+    return true;
+}
+
+void Renderer::endGuardBand()
+{
+    if (!_guardBandOn) return;
+    Director::getInstance()->popMatrix(MatrixStackType::MATRIX_STACK_PROJECTION);
+    glViewport(_bandViewport[0], _bandViewport[1], _bandViewport[2], _bandViewport[3]);
+    glScissor(_bandScissorBox[0], _bandScissorBox[1], _bandScissorBox[2], _bandScissorBox[3]);
+    if (!_bandScissorTest) glDisable(GL_SCISSOR_TEST);
+    _guardBandOn = false;
 }
 
 Renderer::VisibilityQuery Renderer::s_visibilityQuery = nullptr;

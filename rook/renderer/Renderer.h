@@ -125,6 +125,9 @@ protected:
     void mapBuffers();
     // Gives the bound vertex buffer a store of at least `bytes` (on the mapped path).
     void reserveVertexStore(GLsizeiptr bytes);
+    // Switches the guard band on (true when it could: see Renderer.cpp) or off again.
+    bool beginGuardBand();
+    void endGuardBand();
 
     void drawBatchedTriangles();
     void flush();
@@ -163,6 +166,13 @@ protected:
     int _uploadedIndexCount = 0;
     // Size of the vertex buffer's store on the mapped path (0: none specified yet).
     GLsizeiptr _vertexStoreBytes = 0;
+    // The guard band: the largest viewport the context allows, whether the band is on, and
+    // the viewport and scissor state it replaced.
+    GLint _maxViewport[2] = {0, 0};
+    bool _guardBandOn = false;
+    GLint _bandViewport[4] = {0, 0, 0, 0};
+    GLboolean _bandScissorTest = GL_FALSE;
+    GLint _bandScissorBox[4] = {0, 0, 0, 0};
     bool _indicesChanged = true;
     bool _glViewAssigned = false;
     uint64_t _drawnBatches = 0;

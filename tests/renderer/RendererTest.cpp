@@ -3,8 +3,10 @@
 // renderer's draw counters and by reading the pixels back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "rook/foundation/Director.h"
 #include "rook/renderer/CustomCommand.h"
 #include "rook/renderer/GLExtensions.h"
 #include "rook/renderer/GLProgram.h"
@@ -227,6 +229,154 @@ TEST_F(RendererBatching, VertexBufferServesFramesOfEverySize)
     EXPECT_EQ(kBlack, readPixel(28, 12));
     EXPECT_EQ(kBlack, readPixel(0, 0));
     EXPECT_EQ(kRed, readPixel(44, 12));
+}
+
+namespace {
+
+constexpr int kSurface = 64;  // the headless surface is kSurface x kSurface pixels
+
+// The rectangle [x0, x1) x [y0, y1) of window pixels, clipped to the surface.
+struct PixelRect {
+    int x0, y0, x1, y1;
+    bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// Every pixel of the surface: red inside one of `rects`, black elsewhere.
+void expectRedExactlyIn(const std::vector<PixelRect>& rects)
+{
+    const std::vector<RGBA> pixels = rooktest::readPixels(0, 0, kSurface, kSurface);
+    int wrong = 0;
+    for (int y = 0; y < kSurface; ++y)
+        for (int x = 0; x < kSurface; ++x) {
+            bool inside = false;
+            for (const PixelRect& r : rects) inside = inside || r.contains(x, y);
+            const RGBA& got = pixels[static_cast<size_t>(y * kSurface + x)];
+            if (!(got == (inside ? kRed : kBlack)) && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << got;
+        }
+    EXPECT_EQ(0, wrong);
+}
+
+struct ViewportAndScissor {
+    GLint viewport[4];
+    GLboolean scissorTest;
+    GLint scissorBox[4];
+};
+
+ViewportAndScissor currentViewportAndScissor()
+{
+    ViewportAndScissor v{};
+    glGetIntegerv(GL_VIEWPORT, v.viewport);
+    v.scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, v.scissorBox);
+    return v;
+}
+
+void expectSameViewportAndScissor(const ViewportAndScissor& a, const ViewportAndScissor& b)
+{
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(a.viewport[i], b.viewport[i]) << "viewport " << i;
+        EXPECT_EQ(a.scissorBox[i], b.scissorBox[i]) << "scissor box " << i;
+    }
+    EXPECT_EQ(a.scissorTest, b.scissorTest);
+}
+
+} // namespace
+
+TEST_F(RendererBatching, QuadsReachingPastTheSurfaceCoverExactlyTheirVisiblePart)
+{
+    // Quads cut by each edge and a corner, one covering far more than the surface's width, and
+    // one wholly outside: drawn with the edges pushed outwards (the guard band), each must
+    // cover exactly the pixels of its visible part, and the projection, viewport and scissor
+    // state must come back as they were.
+    const Mat4 projection = Director::getInstance()->getMatrix(MatrixStackType::MATRIX_STACK_PROJECTION);
+    const ViewportAndScissor before = currentViewportAndScissor();
+    std::vector<SpriteQuad> quads = {
+        rooktest::makeQuad(-10, -6, 20, 12),   // bottom-left corner
+        rooktest::makeQuad(58, 20, 30, 3),     // right edge
+        rooktest::makeQuad(20, 61, 5, 40),     // top edge
+        rooktest::makeQuad(-200, 40, 500, 2),  // past both sides, beyond the pushed edges too
+        rooktest::makeQuad(100, 100, 8, 8),    // outside
+    };
+    std::vector<QuadCommand> commands(quads.size());
+    for (size_t i = 0; i < quads.size(); ++i) queueQuad(commands[i], quads[i], red);
+    renderer->render();
+    EXPECT_EQ(1u, renderer->getDrawnBatches());
+    expectRedExactlyIn({{0, 0, 10, 6}, {58, 20, 64, 23}, {20, 61, 25, 64}, {0, 40, 64, 42}});
+    EXPECT_EQ(projection, Director::getInstance()->getMatrix(MatrixStackType::MATRIX_STACK_PROJECTION));
+    expectSameViewportAndScissor(before, currentViewportAndScissor());
+}
+
+TEST_F(RendererBatching, DrawingStaysInsideAViewportSmallerThanTheSurface)
+{
+    // A quad far larger than the scene fills the viewport and not a pixel beside it, with or
+    // without a scissor rectangle of the caller's (which is kept), and with a viewport of odd
+    // size (drawn without the guard band).
+    struct Case {
+        GLint viewport[4];
+        bool scissor;
+        GLint box[4];
+        PixelRect filled;
+    };
+    const Case cases[] = {
+        {{16, 16, 32, 32}, false, {0, 0, 0, 0}, {16, 16, 48, 48}},
+        {{16, 16, 32, 32}, true, {0, 0, 24, 64}, {16, 16, 24, 48}},
+        {{16, 16, 32, 32}, true, {40, 40, 100, 100}, {40, 40, 48, 48}},
+        {{16, 16, 32, 32}, true, {0, 0, 8, 8}, {0, 0, 0, 0}},
+        {{8, 4, 31, 33}, false, {0, 0, 0, 0}, {8, 4, 39, 37}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "viewport " << c.viewport[2] << "x" << c.viewport[3] << " scissor "
+                                        << c.scissor << " box " << c.box[0] << "," << c.box[1]);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, kWidth, kHeight);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
+        glScissor(c.box[0], c.box[1], c.box[2], c.box[3]);
+        if (c.scissor) glEnable(GL_SCISSOR_TEST);
+        const ViewportAndScissor before = currentViewportAndScissor();
+        SpriteQuad quad = rooktest::makeQuad(-64, -64, 192, 192);
+        QuadCommand command;
+        queueQuad(command, quad, red);
+        renderer->render();
+        expectSameViewportAndScissor(before, currentViewportAndScissor());
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, kWidth, kHeight);
+        expectRedExactlyIn({c.filled});
+    }
+}
+
+TEST_F(RendererBatching, ProgramsOfTheirOwnSeeThePlainProjection)
+{
+    // A program that derives a colour from its clip-space position, between two runs of the
+    // built-in program: its red channel follows x across the surface as the plain projection
+    // gives it, while the built-in runs before and after it are drawn where they belong.
+    GLProgram* program = GLProgram::createWithByteArrays(
+        "attribute vec4 a_position; varying float v_x;\n"
+        "void main() { gl_Position = RK_PMatrix * a_position; v_x = gl_Position.x * 0.5 + 0.5; }",
+        "varying mediump float v_x; void main() { gl_FragColor = vec4(v_x, 0.0, 0.0, 1.0); }");
+    ASSERT_NE(nullptr, program);
+    GLProgramState* own = GLProgramState::create(program);
+    ASSERT_NE(nullptr, own);
+    SpriteQuad left = rooktest::makeQuad(-8, 0, 16, 8), band = rooktest::makeQuad(0, 16, 64, 8),
+               right = rooktest::makeQuad(56, 0, 16, 8);
+    QuadCommand first, middle, last;
+    queueQuad(first, left, green);
+    middle.init(0, red, own, BlendFunc::DISABLE, &band, 1, Mat4::IDENTITY, 0);
+    renderer->addCommand(&middle);
+    queueQuad(last, right, green);
+    renderer->render();
+    EXPECT_EQ(3u, renderer->getDrawnBatches());
+    for (int x : {0, 16, 48, 63}) {
+        const int expected = static_cast<int>(std::lround((x + 0.5) / kWidth * 255.0));
+        EXPECT_TRUE(rooktest::near(RGBA{static_cast<uint8_t>(expected), 0, 0, 255}, readPixel(x, 20), 1))
+            << x << ": " << readPixel(x, 20);
+    }
+    EXPECT_EQ(kGreen, readPixel(0, 4));
+    EXPECT_EQ(kGreen, readPixel(7, 4));
+    EXPECT_EQ(kBlack, readPixel(8, 4));
+    EXPECT_EQ(kGreen, readPixel(63, 4));
+    EXPECT_EQ(kBlack, readPixel(55, 4));
 }
 
 TEST_F(RendererBatching, NothingIsDrawnBeforeTheGLViewExists)
