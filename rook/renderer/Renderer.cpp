@@ -379,9 +379,12 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
 namespace {
 
 // The queue's commands live in their nodes, across the heap: the passes over them ask for the
-// memory of commands a few places ahead (a triangles command spans three cache lines).
+// memory of commands a few places ahead. Sorting the queue into batches reads the first cache
+// line of a triangles command (type and counts), the vertex fill its first two (material,
+// triangles and model-view too).
 constexpr size_t kCommandAhead = 8;
-constexpr size_t kCommandBytes = sizeof(TrianglesCommand);
+constexpr size_t kCommandHeadBytes = 64;
+constexpr size_t kCommandFillBytes = 128;
 
 } // namespace
 
@@ -389,7 +392,7 @@ void Renderer::doVisitRenderQueue(const std::vector<RenderCommand*>& renderComma
 {
     const size_t count = renderCommands.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + kCommandAhead < count) prefetchBytes(renderCommands[i + kCommandAhead], kCommandBytes);
+        if (i + kCommandAhead < count) prefetchBytes(renderCommands[i + kCommandAhead], kCommandHeadBytes);
         processRenderCommand(renderCommands[i]);
     }
 }
@@ -575,7 +578,7 @@ void Renderer::drawBatchedTriangles()
     const size_t queued = _queuedTriangleCommands.size();
     for (size_t q = 0; q < queued; ++q) {
         // The commands a few places ahead, and the vertices of those half as far.
-        if (q + kCommandAhead < queued) prefetchBytes(_queuedTriangleCommands[q + kCommandAhead], kCommandBytes);
+        if (q + kCommandAhead < queued) prefetchBytes(_queuedTriangleCommands[q + kCommandAhead], kCommandFillBytes);
         if (q + kCommandAhead / 2 < queued) {
             const TrianglesCommand* next = _queuedTriangleCommands[q + kCommandAhead / 2];
             const size_t bytes = sizeof(VertexPosColorUV) * static_cast<size_t>(next->getVertexCount());

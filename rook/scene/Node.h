@@ -392,30 +392,20 @@ protected:
 
     // The members are laid out by how a frame uses them. What the scene walk, the transform and
     // the per-frame setters of many nodes read and write fills the first five cache lines of the
-    // node (which is allocated on a cache-line boundary): the walk, then the transform's inputs
-    // and dirty flags, then what the draw of a sprite reads, then the two matrices. The rest of
-    // the node, touched only when something changes, comes after them.
+    // node (which is allocated on a cache-line boundary): the position and every dirty flag,
+    // then the walk and the transform's other inputs, then what the draw of a sprite reads,
+    // then the two matrices. The rest of the node, touched only when something changes, comes
+    // after them.
 
-    // First line (after Ref's members): what the parent's walk reads of each child.
+    // First line (after Ref's members): what a position setter reads and writes (with the
+    // virtual table, a node moved every frame touches this line alone), and the flags the walk
+    // tests.
+    Vec2 _position;
+    float _positionZ = 0.0f;
     int _localZOrder = 0;
-    std::vector<Node*> _children; // retained
-    float _globalZOrder = 0.0f;
     unsigned short _cameraMask = 1;
     bool _visible = true;
     mutable bool _transformUpdated = true;
-
-    // Second line: the transform's inputs and dirty flags.
-    Vec2 _position;
-    float _positionZ = 0.0f;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    float _scaleZ = 1.0f;
-    float _rotationZ_X = 0.0f;
-    float _rotationZ_Y = 0.0f;
-    float _skewX = 0.0f;
-    float _skewY = 0.0f;
-    Vec2 _anchorPointInPoints;
-    Size _contentSize;
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;
     bool _contentSizeDirty = true;
@@ -427,8 +417,31 @@ protected:
     // setter of such a node reads them, next to the transform flags it writes.
     bool _batchDirty = false;
     bool _batchDirtyRecursive = false;
+    // For the subclasses that cull their drawing (sprites): whether the last draw found the
+    // node inside the visible area.
+    bool _insideBounds = true;
+    // Where a subclass keeps the data its draw sets up each frame (three cache lines), in bytes
+    // from the start of the node; 0 when it keeps none. The walk asks for that memory ahead.
+    std::uint16_t _drawDataOffset = 0;
+    bool _running = false;
+    bool _reorderChildDirty = false;
+    bool _cascadeColorEnabled = false;
+    bool _cascadeOpacityEnabled = false;
+
+    // Second line: the children and the transform's other inputs.
+    std::vector<Node*> _children; // retained
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _scaleZ = 1.0f;
+    float _rotationZ_X = 0.0f;
+    float _rotationZ_Y = 0.0f;
+    float _skewX = 0.0f;
+    float _skewY = 0.0f;
+    Vec2 _anchorPointInPoints;
+    float _globalZOrder = 0.0f;
 
     // Third line: the rest of the transform's inputs, and what a sprite's draw reads.
+    Size _contentSize;
     Quaternion _rotationQuat;
     mutable Mat4* _additionalTransform = nullptr; // [0]: the extra transform, [1]: the node's own
     GLProgramState* _glProgramState = nullptr;     // retained
@@ -438,17 +451,6 @@ protected:
     uint8_t _realOpacity = 255;
     Color3B _displayedColor = Color3B::WHITE;
     Color3B _realColor = Color3B::WHITE;
-    bool _cascadeColorEnabled = false;
-    bool _cascadeOpacityEnabled = false;
-    // For the subclasses that cull their drawing (sprites): whether the last draw found the
-    // node inside the visible area.
-    bool _insideBounds = true;
-    bool _running = false;
-    bool _reorderChildDirty = false;
-    bool _isTransitionFinished = false;
-    // Where a subclass keeps the data its draw sets up each frame (three cache lines), in bytes
-    // from the start of the node; 0 when it keeps none. The walk asks for that memory ahead.
-    std::uint16_t _drawDataOffset = 0;
 
     // Fourth and fifth lines: the model-view matrix the walk computes, and the node-to-parent
     // matrix it is computed from.
@@ -461,6 +463,7 @@ protected:
     std::string _name;
     size_t _hashOfName = 0;
     int _scriptType = 0;
+    bool _isTransitionFinished = false;
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
     Vec2 _normalizedPosition;
