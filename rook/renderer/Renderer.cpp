@@ -191,7 +191,6 @@ void Renderer::setupBuffer()
 
 void Renderer::setupVBOAndVAO()
 {
-    _vertexStoreBytes = 0;
     _uploadedIndexCount = 0;
     _indicesChanged = true;
     GL::extensions().genVertexArrays(1, &_buffersVAO);
@@ -212,21 +211,8 @@ void Renderer::setupVBOAndVAO()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void Renderer::reserveVertexStore(GLsizeiptr bytes)
-{
-    // The store stays from batch to batch and only grows (doubling, up to the shared array):
-    // a new store for every batch would be allocated and cleared by the driver each time,
-    // which costs more than the vertices written into it.
-    if (bytes <= _vertexStoreBytes) return;
-    const GLsizeiptr limit = static_cast<GLsizeiptr>(sizeof(VertexPosColorUV)) * VBO_SIZE;
-    const GLsizeiptr grown = std::max(bytes, std::min(_vertexStoreBytes * 2, limit));
-    glBufferData(GL_ARRAY_BUFFER, grown, nullptr, GL_DYNAMIC_DRAW);
-    _vertexStoreBytes = grown;
-}
-
 void Renderer::setupVBO()
 {
-    _vertexStoreBytes = 0;
     _uploadedIndexCount = 0;
     _indicesChanged = true;
     glGenBuffers(2, &_buffersVBO[0]);
@@ -562,7 +548,10 @@ void Renderer::drawBatchedTriangles()
     if (mapped) {
         GL::bindVAO(_buffersVAO);
         glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-        reserveVertexStore(static_cast<GLsizeiptr>(sizeof(VertexPosColorUV)) * _filledVertex);
+        // Orphaned before it is mapped: the driver need not wait for draws still reading the
+        // previous contents.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(VertexPosColorUV)) * _filledVertex, nullptr,
+                     GL_STATIC_DRAW);
         mapping = GL::extensions().mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
         if (mapping) vertices = static_cast<VertexPosColorUV*>(mapping);
     }
@@ -622,8 +611,8 @@ void Renderer::drawBatchedTriangles()
         if (mapping) {
             GL::extensions().unmapBuffer(GL_ARRAY_BUFFER);
         } else {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(VertexPosColorUV)) * _filledVertex,
-                            _verts);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(VertexPosColorUV)) * _filledVertex, _verts,
+                         GL_STATIC_DRAW);
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);

@@ -123,8 +123,6 @@ protected:
     void setupVBOAndVAO();
     void setupVBO();
     void mapBuffers();
-    // Gives the bound vertex buffer a store of at least `bytes` (on the mapped path).
-    void reserveVertexStore(GLsizeiptr bytes);
     // Switches the guard band on (true when it could: see Renderer.cpp) or off again.
     bool beginGuardBand();
     void endGuardBand();
@@ -164,8 +162,6 @@ protected:
     // upload wrote a different index there: sprites' quads repeat frame after frame, so the
     // unchanged index list is not sent again.
     int _uploadedIndexCount = 0;
-    // Size of the vertex buffer's store on the mapped path (0: none specified yet).
-    GLsizeiptr _vertexStoreBytes = 0;
     // The guard band: the largest viewport the context allows, whether the band is on, and
     // the viewport and scissor state it replaced.
     GLint _maxViewport[2] = {0, 0};

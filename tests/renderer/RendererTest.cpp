@@ -205,9 +205,9 @@ TEST_F(RendererBatching, CustomCommandFlushesPendingTriangles)
 
 TEST_F(RendererBatching, VertexBufferServesFramesOfEverySize)
 {
-    // The vertex buffer keeps its store between batches and grows it: a small frame, a frame
-    // far larger (the store must grow before the vertices are written), then a small frame
-    // again, whose quads must not be mixed with what the large frame left in the buffer.
+    // Frames of very different sizes through the one vertex buffer: a small frame, a frame far
+    // larger, then a small frame again, whose quads must not be mixed with what the large frame
+    // left in the buffer.
     auto frame = [&](int quads, float x, Texture2D* texture) {
         std::vector<SpriteQuad> q(static_cast<size_t>(quads), rooktest::makeQuad(0, 0, 1, 1));
         q.back() = rooktest::makeQuad(x, 8, 8, 8);  // the last quad, drawn over the unit ones
