@@ -14,7 +14,9 @@
 #                    run on their way: C library, X11 for a window's swap, generated vertex code;
 #       engine draw: the rest of a drawn frame (scene walk, batching, the windowing layer).
 #     The callgrind runs set LP_NO_RAST: llvmpipe bins the triangles as always but does not
-#     rasterise them, so pixel work (fill-bound, equal for everyone) is in no figure.
+#     rasterise them, so pixel work (fill-bound, equal for everyone) is in no figure. They also
+#     switch Mesa's shader cache off, so that both runs of a pair compile the same shaders
+#     (with the cache, one may find them cached and the other not, which no difference cancels).
 #   - main-thread CPU time per frame, draw calls per frame, peak resident memory, resident
 #     memory after the 100th measured frame and at the end, fps (for information only, never
 #     compared: the software rasteriser is fill-bound), the checksum of the final positions (the
@@ -81,7 +83,7 @@ run() {
 # grind IMPL COUNT FRAMES MODE: writes "total driver" of the main thread of one run to a file.
 grind() {
   local out="$work/cg.$1.$2.$3.$4"
-  LP_NO_RAST=1 run "$1" "$2" "$3" "$4" valgrind --tool=callgrind --separate-threads=yes \
+  LP_NO_RAST=1 MESA_SHADER_CACHE_DISABLE=true run "$1" "$2" "$3" "$4" valgrind --tool=callgrind --separate-threads=yes \
     --callgrind-out-file="$out" >/dev/null 2>&1 || true
   python3 "$here/split.py" "$out-01" >"$out.split"
   rm -f "$out"-*
