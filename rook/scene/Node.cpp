@@ -831,54 +831,31 @@ const Mat4& Node::getNodeToParentTransform() const
             y += _anchorPointInPoints.y;
         }
 
-        // The rotation, then the translation in the last column (a rotation has none of its
-        // own, so this is translation x rotation without the product). Unrotated nodes, the
-        // common case, skip building the rotation.
-        Mat4& rotation = _transform;
-        if (_rotationQuat.x == 0.f && _rotationQuat.y == 0.f && _rotationQuat.z == 0.f && _rotationQuat.w == 1.f)
-            rotation = Mat4::IDENTITY;
-        else
-            Mat4::createRotation(_rotationQuat, &rotation);
-
-        if (_rotationZ_X != _rotationZ_Y) {
-            // Rotation skew: each axis of the plane turns by its own angle.
-            const float radiansX = -_rotationZ_X * kDegToRad;
-            const float radiansY = -_rotationZ_Y * kDegToRad;
-            const float cx = std::cos(radiansX), sx = std::sin(radiansX);
-            const float cy = std::cos(radiansY), sy = std::sin(radiansY);
-            for (int col = 0; col < 3; ++col) {
-                const float first = rotation.m[col * 4];
-                const float second = rotation.m[col * 4 + 1];
-                rotation.m[col * 4] = cy * first - sx * second;
-                rotation.m[col * 4 + 1] = sy * first + cx * second;
-            }
-        }
-
-        _transform.m[12] = x;
-        _transform.m[13] = y;
-        _transform.m[14] = z;
-
-        if (_scaleX != 1.f) {
-            _transform.m[0] *= _scaleX;
-            _transform.m[1] *= _scaleX;
-            _transform.m[2] *= _scaleX;
-        }
-        if (_scaleY != 1.f) {
-            _transform.m[4] *= _scaleY;
-            _transform.m[5] *= _scaleY;
-            _transform.m[6] *= _scaleY;
-        }
-        if (_scaleZ != 1.f) {
-            _transform.m[8] *= _scaleZ;
-            _transform.m[9] *= _scaleZ;
-            _transform.m[10] *= _scaleZ;
-        }
-
-        if (_skewX != 0.f || _skewY != 0.f) {
-            Mat4 skew;
-            skew.m[1] = std::tan(_skewY * kDegToRad);
-            skew.m[4] = std::tan(_skewX * kDegToRad);
-            _transform = _transform * skew;
+        const bool unrotated =
+            _rotationQuat.x == 0.f && _rotationQuat.y == 0.f && _rotationQuat.z == 0.f && _rotationQuat.w == 1.f;
+        if (unrotated && _rotationZ_X == _rotationZ_Y && _skewX == 0.f && _skewY == 0.f) {
+            // Neither rotated nor skewed (the common case): the scale on the diagonal and the
+            // translation, the very products the steps below make of the identity (a zero
+            // times the scale keeps the sign that step gives it).
+            float* m = _transform.m;
+            m[0] = _scaleX;
+            m[1] = 0.f * _scaleX;
+            m[2] = 0.f * _scaleX;
+            m[3] = 0.f;
+            m[4] = 0.f * _scaleY;
+            m[5] = _scaleY;
+            m[6] = 0.f * _scaleY;
+            m[7] = 0.f;
+            m[8] = 0.f * _scaleZ;
+            m[9] = 0.f * _scaleZ;
+            m[10] = _scaleZ;
+            m[11] = 0.f;
+            m[12] = x;
+            m[13] = y;
+            m[14] = z;
+            m[15] = 1.f;
+        } else {
+            buildRotatedTransform(x, y, z, unrotated);
         }
 
         if (!_anchorPointInPoints.isZero()) {
@@ -899,6 +876,58 @@ const Mat4& Node::getNodeToParentTransform() const
 
     _transformDirty = false;
     return _transform;
+}
+
+void Node::buildRotatedTransform(float x, float y, float z, bool unrotated) const
+{
+    // The rotation, then the translation in the last column (a rotation has none of its
+    // own, so this is translation x rotation without the product).
+    Mat4& rotation = _transform;
+    if (unrotated)
+        rotation = Mat4::IDENTITY;
+    else
+        Mat4::createRotation(_rotationQuat, &rotation);
+
+    if (_rotationZ_X != _rotationZ_Y) {
+        // Rotation skew: each axis of the plane turns by its own angle.
+        const float radiansX = -_rotationZ_X * kDegToRad;
+        const float radiansY = -_rotationZ_Y * kDegToRad;
+        const float cx = std::cos(radiansX), sx = std::sin(radiansX);
+        const float cy = std::cos(radiansY), sy = std::sin(radiansY);
+        for (int col = 0; col < 3; ++col) {
+            const float first = rotation.m[col * 4];
+            const float second = rotation.m[col * 4 + 1];
+            rotation.m[col * 4] = cy * first - sx * second;
+            rotation.m[col * 4 + 1] = sy * first + cx * second;
+        }
+    }
+
+    _transform.m[12] = x;
+    _transform.m[13] = y;
+    _transform.m[14] = z;
+
+    if (_scaleX != 1.f) {
+        _transform.m[0] *= _scaleX;
+        _transform.m[1] *= _scaleX;
+        _transform.m[2] *= _scaleX;
+    }
+    if (_scaleY != 1.f) {
+        _transform.m[4] *= _scaleY;
+        _transform.m[5] *= _scaleY;
+        _transform.m[6] *= _scaleY;
+    }
+    if (_scaleZ != 1.f) {
+        _transform.m[8] *= _scaleZ;
+        _transform.m[9] *= _scaleZ;
+        _transform.m[10] *= _scaleZ;
+    }
+
+    if (_skewX != 0.f || _skewY != 0.f) {
+        Mat4 skew;
+        skew.m[1] = std::tan(_skewY * kDegToRad);
+        skew.m[4] = std::tan(_skewX * kDegToRad);
+        _transform = _transform * skew;
+    }
 }
 
 void Node::setNodeToParentTransform(const Mat4& transform)
@@ -1074,12 +1103,29 @@ bool isScreenPointInRect(const Vec2& pt, const Camera* camera, const Mat4& w2l, 
 // ---------------------------------------------------------------------------
 // Visiting
 
+namespace {
+
+// Whether the matrix holds the very bits of the identity: eight 64-bit words compared at once.
+inline bool isIdentityBits(const Mat4& matrix)
+{
+    uint64_t difference = 0;
+    for (size_t i = 0; i < 16; i += 2) {
+        uint64_t word, identity;
+        std::memcpy(&word, matrix.m + i, sizeof word);
+        std::memcpy(&identity, Mat4::IDENTITY.m + i, sizeof identity);
+        difference |= word ^ identity;
+    }
+    return difference == 0;
+}
+
+} // namespace
+
 Mat4 Node::transform(const Mat4& parentTransform)
 {
     const Mat4& local = getNodeToParentTransform();
     // Under a parent at the identity (a scene, or a layer at the origin: the common case) the
     // product is the node's own transform, so the multiplication is skipped.
-    if (std::memcmp(parentTransform.m, Mat4::IDENTITY.m, sizeof(parentTransform.m)) == 0)
+    if (isIdentityBits(parentTransform))
         return local;
     return parentTransform * local;
 }
@@ -1110,8 +1156,13 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     flags |= (_transformUpdated ? FLAGS_TRANSFORM_DIRTY : 0);
     flags |= (_contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0);
 
-    if (flags & FLAGS_DIRTY_MASK)
-        _modelViewTransform = transform(parentTransform);
+    if (flags & FLAGS_DIRTY_MASK) {
+        const Mat4& local = getNodeToParentTransform();
+        if (isIdentityBits(parentTransform))
+            _modelViewTransform = local;
+        else
+            Mat4::multiply(parentTransform, local, &_modelViewTransform);
+    }
 
     _transformUpdated = false;
     _contentSizeDirty = false;

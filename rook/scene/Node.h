@@ -382,6 +382,8 @@ protected:
     bool doEnumerateRecursive(const Node* node, const std::string& name, std::function<bool(Node*)> callback) const;
 
     Mat4 transform(const Mat4& parentTransform);
+    // The node-to-parent matrix of a rotated or skewed node, without the anchor's shift.
+    void buildRotatedTransform(float x, float y, float z, bool unrotated) const;
     void updateRotationQuat();
     void updateRotation3D();
     void setDirty();

@@ -709,7 +709,7 @@ void Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
         return;
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     if (isVisitableByVisitingCamera())
-        draw(renderer, _modelViewTransform, flags);
+        Sprite::draw(renderer, _modelViewTransform, flags); // the class is Sprite itself
 }
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)

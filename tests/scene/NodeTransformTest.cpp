@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "rook/foundation/Director.h"
 #include "rook/scene/Camera.h"
@@ -200,6 +202,89 @@ TEST(NodeTransform, VisitRecomputesOnlyWhatMoved)
     root->setPosition(10, 0);
     root->visit(nullptr, Mat4::IDENTITY, 0);
     EXPECT_EQ(b->getModelViewTransform().m[12], 60);
+}
+
+TEST(NodeTransform, UnrotatedNodesScaleAboutTheAnchorThenTranslate)
+{
+    // Values exact in binary, so every entry is compared exactly; the zeros off the diagonal
+    // of a negatively scaled column are negative zeros, as scaling an identity column makes.
+    struct Case {
+        const char* name;
+        std::function<void(Node*)> setup;
+        float diagonal[3];
+        float translation[3];
+        bool negativeColumn; // column 0 scaled by a negative factor
+    };
+    const std::vector<Case> cases = {
+        {"position alone", [](Node* n) { n->setPosition(10, 20); }, {1, 1, 1}, {10, 20, 0}, false},
+        {"scaled about the centre",
+         [](Node* n) {
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->setPosition(10, 20);
+             n->setScale(2, 3);
+         },
+         {2, 3, 1},
+         {2, 14, 0},
+         false},
+        {"mirrored, the corner at the position",
+         [](Node* n) {
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->setIgnoreAnchorPointForPosition(true);
+             n->setPosition(10, 20);
+             n->setScaleX(-1);
+         },
+         {-1, 1, 1},
+         {18, 20, 0},
+         true},
+        {"depth and its scale",
+         [](Node* n) {
+             n->setPosition3D(Vec3(1, 2, 3));
+             n->setScaleZ(4);
+         },
+         {1, 1, 4},
+         {1, 2, 3},
+         false},
+        {"rotated and turned back",
+         [](Node* n) {
+             n->setPosition(5, 6);
+             n->setRotation(30);
+             n->getNodeToParentTransform();
+             n->setRotation(0);
+         },
+         {1, 1, 1},
+         {5, 6, 0},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = sized(8, 4);
+        c.setup(n);
+        const Mat4& m = n->getNodeToParentTransform();
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 4; ++row) {
+                const float v = m.m[col * 4 + row];
+                if (row == col) {
+                    EXPECT_EQ(v, c.diagonal[col]) << col << "," << row;
+                } else {
+                    EXPECT_EQ(v, 0.f) << col << "," << row;
+                    EXPECT_EQ(std::signbit(v), c.negativeColumn && col == 0 && row < 3) << col << "," << row;
+                }
+            }
+        EXPECT_EQ(m.m[12], c.translation[0]);
+        EXPECT_EQ(m.m[13], c.translation[1]);
+        EXPECT_EQ(m.m[14], c.translation[2]);
+        EXPECT_EQ(m.m[15], 1.f);
+
+        // Under a moved parent the model-view matrix is the product; at the identity, the
+        // node's own matrix.
+        Node* parent = Node::create();
+        parent->setPosition(100, 0);
+        parent->setScale(0.5f);
+        parent->addChild(n);
+        parent->visit(nullptr, Mat4::IDENTITY, FLAGS_TRANSFORM_DIRTY);
+        EXPECT_EQ(parent->getModelViewTransform(), parent->getNodeToParentTransform());
+        EXPECT_EQ(n->getModelViewTransform(), parent->getNodeToParentTransform() * m);
+    }
 }
 
 TEST(NodeTransform, ScreenPointHitTestRefusesEmptyInput)
