@@ -745,12 +745,39 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
         _visibleAreaState = s_visibilityQuery && s_visibilityQuery(_visibleArea) ? 1 : 0;
     if (_visibleAreaState == 0) return true;
     const VisibleArea& area = _visibleArea;
-
-    Rect visibleRect(area.origin.x, area.origin.y, area.size.width, area.size.height);
-
     const float hSizeX = size.width * 0.5f;
     const float hSizeY = size.height * 0.5f;
     const float* m = transform.m;
+
+#if defined(__GNUC__)
+    // The steps of the scalar form below, lane by lane (x, y, z, w), each lane's operations in
+    // the same order: the same results, with the two divisions in one.
+    using detail::Lanes4;
+    typedef int Bits4 __attribute__((vector_size(16)));
+    const Lanes4 across = detail::loadLanes(m) * hSizeX;
+    const Lanes4 up = detail::loadLanes(m + 4) * hSizeY;
+    const Lanes4 centre = across + up + detail::loadLanes(m + 12);
+    Lanes4 point = centre;
+    if (area.project) {
+        const float* p = area.viewProjection.m;
+        const Lanes4 clip = detail::loadLanes(p) * centre[0] + detail::loadLanes(p + 4) * centre[1] +
+                            detail::loadLanes(p + 8) * centre[2] + detail::loadLanes(p + 12);
+        const Lanes4 ndc = clip / clip[3];
+        const Lanes4 viewport = {area.viewport.width, area.viewport.height, 0.f, 0.f};
+        point = (ndc + 1.0f) * 0.5f * viewport;
+    }
+    const Bits4 magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    const Lanes4 sum = (Lanes4)((Bits4)(across + up) & magnitude);
+    const Lanes4 difference = (Lanes4)((Bits4)(across - up) & magnitude);
+    const Lanes4 half = sum < difference ? difference : sum; // std::max(sum, difference)
+    const Lanes4 origin = {area.origin.x, area.origin.y, 0.f, 0.f};
+    const Lanes4 extent = {area.size.width, area.size.height, 0.f, 0.f};
+    const Lanes4 low = origin - half;
+    const Lanes4 high = low + (extent + half * 2.0f);
+    return point[0] >= low[0] && point[0] <= high[0] && point[1] >= low[1] && point[1] <= high[1];
+#else
+    Rect visibleRect(area.origin.x, area.origin.y, area.size.width, area.size.height);
+
     Vec3 v3p(hSizeX * m[0] + hSizeY * m[4] + m[12], hSizeX * m[1] + hSizeY * m[5] + m[13],
              hSizeX * m[2] + hSizeY * m[6] + m[14]);
     Vec2 v2p(v3p.x, v3p.y);
@@ -772,6 +799,7 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
     visibleRect.size.width += wshw * 2;
     visibleRect.size.height += wshh * 2;
     return visibleRect.containsPoint(v2p);
+#endif
 }
 
 } // namespace rook

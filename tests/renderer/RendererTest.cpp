@@ -3,7 +3,9 @@
 // renderer's draw counters and by reading the pixels back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "rook/foundation/Director.h"
@@ -549,4 +551,117 @@ TEST_F(RendererBatching, DrawsTheSameWithoutVertexArrayObjects)
     EXPECT_EQ(2u, plain.getDrawnBatches());
     EXPECT_EQ(kRed, readPixel(8, 8));
     EXPECT_EQ(kGreen, readPixel(40, 40));
+}
+
+namespace {
+
+Renderer::VisibleArea s_cullingArea;
+bool cullingArea(Renderer::VisibleArea& area)
+{
+    area = s_cullingArea;
+    return true;
+}
+
+// What the culling test stands for, step by step: the centre of the content, projected to the
+// window when the camera projects (p), inside the visible rectangle grown on each side by half
+// the content's extent along that axis (half).
+void referenceCentre(const Renderer::VisibleArea& area, const Mat4& transform, const Size& size, Vec2& p,
+                     Vec2& half)
+{
+    const float hx = size.width * 0.5f, hy = size.height * 0.5f;
+    const float* m = transform.m;
+    const float cx = hx * m[0] + hy * m[4] + m[12];
+    const float cy = hx * m[1] + hy * m[5] + m[13];
+    const float cz = hx * m[2] + hy * m[6] + m[14];
+    p = Vec2(cx, cy);
+    if (area.project) {
+        const float* v = area.viewProjection.m;
+        const float w = v[3] * cx + v[7] * cy + v[11] * cz + v[15];
+        p.x = ((v[0] * cx + v[4] * cy + v[8] * cz + v[12]) / w + 1.0f) * 0.5f * area.viewport.width;
+        p.y = ((v[1] * cx + v[5] * cy + v[9] * cz + v[13]) / w + 1.0f) * 0.5f * area.viewport.height;
+    }
+    half.x = std::max(std::fabs(hx * m[0] + hy * m[4]), std::fabs(hx * m[0] - hy * m[4]));
+    half.y = std::max(std::fabs(hx * m[1] + hy * m[5]), std::fabs(hx * m[1] - hy * m[5]));
+}
+
+bool referenceVisible(const Renderer::VisibleArea& area, const Mat4& transform, const Size& size)
+{
+    Vec2 p, half;
+    referenceCentre(area, transform, size, p, half);
+    const float left = area.origin.x - half.x, bottom = area.origin.y - half.y;
+    const float right = left + (area.size.width + half.x * 2), top = bottom + (area.size.height + half.y * 2);
+    return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top;
+}
+
+} // namespace
+
+// Sprites whose centre lands on one of the edges of the grown rectangle, then moved by a few
+// hundred-thousandths of a point either way (about the spacing of the projected values there),
+// turned, scaled and mirrored, under the director's perspective camera and without projection:
+// the culling test decides exactly as the steps it stands for, also where rounding decides.
+TEST(RendererCulling, DecidesExactlyAsTheProjectedCentreTestAtTheEdges)
+{
+    const Size window(960, 640);
+    Mat4 perspective, lookAt;
+    const float zeye = window.height / 1.1566f;
+    Mat4::createPerspective(60, window.width / window.height, 10, zeye + window.height / 2, &perspective);
+    Mat4::createLookAt(Vec3(window.width / 2, window.height / 2, zeye), Vec3(window.width / 2, window.height / 2, 0),
+                       Vec3(0, 1, 0), &lookAt);
+    Renderer::setVisibilityQuery(&cullingArea);
+
+    uint32_t state = 2463534242u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return float(state >> 8) / 16777216.0f;
+    };
+    int inside = 0, outside = 0;
+    for (int project = 0; project < 2; ++project) {
+        Renderer::VisibleArea& area = s_cullingArea;
+        area = Renderer::VisibleArea();
+        area.origin = Vec2(project ? 0.f : 16.f, project ? 0.f : -8.f);
+        area.size = window;
+        area.project = project != 0;
+        area.viewProjection = perspective * lookAt;
+        area.viewport = window;
+        for (int i = 0; i < 4000; ++i) {
+            const Size size(1 + 63 * next(), 1 + 63 * next());
+            Mat4 transform;
+            Mat4::createRotationZ((next() - 0.5f) * 7, &transform);
+            transform.m[0] *= next() < 0.2f ? -1.f : 0.5f + next();
+            transform.m[5] *= 0.5f + next();
+            transform.m[12] = area.origin.x + window.width * next();
+            transform.m[13] = area.origin.y + window.height * next();
+            // Onto the edge: the centre moved along one axis until it lands there (the
+            // projection is linear along each axis of the plane).
+            const int edge = int(next() * 4) & 3;
+            const int axis = edge < 2 ? 0 : 1;
+            Vec2 p, half;
+            referenceCentre(area, transform, size, p, half);
+            const float target = edge == 0   ? area.origin.x - half.x
+                                 : edge == 1 ? area.origin.x + window.width + half.x
+                                 : edge == 2 ? area.origin.y - half.y
+                                             : area.origin.y + window.height + half.y;
+            for (int step = 0; step < 3; ++step) {
+                referenceCentre(area, transform, size, p, half);
+                Mat4 nudged = transform;
+                nudged.m[12 + axis] += 1;
+                Vec2 q;
+                referenceCentre(area, nudged, size, q, half);
+                const float slope = axis == 0 ? q.x - p.x : q.y - p.y;
+                transform.m[12 + axis] += ((axis == 0 ? target - p.x : target - p.y)) / slope;
+            }
+            transform.m[12 + axis] += (int(next() * 9) - 4) * 1e-5f;
+
+            Renderer renderer; // asks the query afresh
+            const bool expected = referenceVisible(area, transform, size);
+            ASSERT_EQ(renderer.checkVisibility(transform, size), expected) << "case " << i << ", project " << project;
+            (expected ? inside : outside)++;
+        }
+    }
+    // Both answers came up often: the cases straddle the edges.
+    EXPECT_GT(inside, 1000);
+    EXPECT_GT(outside, 1000);
+    Renderer::setVisibilityQuery(nullptr);
 }
