@@ -13,6 +13,9 @@
 #                    libraries (Mesa and the glvnd dispatch in front of it), with what those
 #                    run on their way: C library, X11 for a window's swap, generated vertex code;
 #       engine draw: the rest of a drawn frame (scene walk, batching, the windowing layer).
+#     Each callgrind run is made ROOK_BUNNY_GRIND_REPEATS times (default 2) and the one with the
+#     fewest instructions counts: a script compiler may, at random, compile a loop again or late
+#     in one run, adding tens of millions of instructions to it alone.
 #     The callgrind runs set LP_NO_RAST: llvmpipe bins the triangles as always but does not
 #     rasterise them, so pixel work (fill-bound, equal for everyone) is in no figure. They also
 #     switch Mesa's shader cache off, so that both runs of a pair compile the same shaders
@@ -41,6 +44,7 @@ frames="${ROOK_BUNNY_FRAMES:-300}"
 memoryFrames="${ROOK_BUNNY_MEMORY_FRAMES:-1000}"
 grind="${ROOK_BUNNY_GRIND_FRAMES:-10}"
 rounds="${ROOK_BUNNY_ROUNDS:-3}"
+repeats="${ROOK_BUNNY_GRIND_REPEATS:-2}"
 warmup="${ROOK_BUNNY_WARMUP:-20}"
 impls=(rook-c++ rook-lua love)
 
@@ -80,13 +84,19 @@ run() {
   esac
 }
 
-# grind IMPL COUNT FRAMES MODE: writes "total driver" of the main thread of one run to a file.
+# grind IMPL COUNT FRAMES MODE REPEAT: writes "total driver" of the main thread of one run to a
+# file.
 grind() {
-  local out="$work/cg.$1.$2.$3.$4"
+  local out="$work/cg.$1.$2.$3.$4.$5"
   LP_NO_RAST=1 MESA_SHADER_CACHE_DISABLE=true run "$1" "$2" "$3" "$4" valgrind --tool=callgrind --separate-threads=yes \
     --callgrind-out-file="$out" >/dev/null 2>&1 || true
   python3 "$here/split.py" "$out-01" >"$out.split"
   rm -f "$out"-*
+}
+
+# lowest IMPL COUNT FRAMES MODE: "total driver" of the repeat with the fewest instructions.
+lowest() {
+  sort -n "$work/cg.$1.$2.$3.$4".*.split | head -1
 }
 
 value() { sed -n "s/.* $1=\([^ ]*\).*/\1/p"; }
@@ -100,12 +110,14 @@ for count in "${counts[@]}"; do
   for impl in "${impls[@]}"; do
     for mode in full update; do
       for n in $((2 * grind)) "$grind"; do
-        if ((${#pids[@]} >= $(nproc))); then
-          wait "${pids[0]}"
-          pids=("${pids[@]:1}")
-        fi
-        grind "$impl" "$count" "$n" "$mode" &
-        pids+=($!)
+        for repeat in $(seq "$repeats"); do
+          if ((${#pids[@]} >= $(nproc))); then
+            wait "${pids[0]}"
+            pids=("${pids[@]:1}")
+          fi
+          grind "$impl" "$count" "$n" "$mode" "$repeat" &
+          pids+=($!)
+        done
       done
     done
   done
@@ -126,10 +138,10 @@ for count in "${counts[@]}"; do
   done
   declare -A line
   for impl in "${impls[@]}"; do
-    read -r allLong driverLong <"$work/cg.$impl.$count.$((2 * grind)).full.split"
-    read -r allShort driverShort <"$work/cg.$impl.$count.$grind.full.split"
-    read -r updLong _ <"$work/cg.$impl.$count.$((2 * grind)).update.split"
-    read -r updShort _ <"$work/cg.$impl.$count.$grind.update.split"
+    read -r allLong driverLong < <(lowest "$impl" "$count" $((2 * grind)) full)
+    read -r allShort driverShort < <(lowest "$impl" "$count" "$grind" full)
+    read -r updLong _ < <(lowest "$impl" "$count" $((2 * grind)) update)
+    read -r updShort _ < <(lowest "$impl" "$count" "$grind" update)
     sprites=$((count * grind))
     update=$(((updLong - updShort) / sprites))
     driver=$(((driverLong - driverShort) / sprites))
