@@ -638,7 +638,7 @@ void Renderer::drawBatchedTriangles()
         _indicesChanged = false;
     }
 
-    // 3. One draw call per run, under the guard band when its program allows.
+    // 4. One draw call per run, under the guard band when its program allows.
     bool bandPossible = true;
     for (int i = 0; i < batchesTotal; ++i) {
         const TriBatchToDraw& batch = _triBatchesToDraw[i];
@@ -659,7 +659,7 @@ void Renderer::drawBatchedTriangles()
 
     if (_guardBandOn) endGuardBand();
 
-    // 4. Unbind.
+    // 5. Unbind.
     if (_useVAO) {
         GL::bindVAO(0);
     } else {

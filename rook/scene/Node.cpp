@@ -1118,16 +1118,23 @@ inline bool isIdentityBits(const Mat4& matrix)
     return difference == 0;
 }
 
+// parent x local into `out`. Under a parent at the identity (a scene, or a layer at the
+// origin: the common case) the product is the local transform, so the multiplication is skipped.
+inline void productUnderParent(const Mat4& parent, const Mat4& local, Mat4* out)
+{
+    if (isIdentityBits(parent))
+        *out = local;
+    else
+        Mat4::multiply(parent, local, out);
+}
+
 } // namespace
 
 Mat4 Node::transform(const Mat4& parentTransform)
 {
-    const Mat4& local = getNodeToParentTransform();
-    // Under a parent at the identity (a scene, or a layer at the origin: the common case) the
-    // product is the node's own transform, so the multiplication is skipped.
-    if (isIdentityBits(parentTransform))
-        return local;
-    return parentTransform * local;
+    Mat4 result;
+    productUnderParent(parentTransform, getNodeToParentTransform(), &result);
+    return result;
 }
 
 bool Node::isVisitableByVisitingCamera() const
@@ -1156,13 +1163,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     flags |= (_transformUpdated ? FLAGS_TRANSFORM_DIRTY : 0);
     flags |= (_contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0);
 
-    if (flags & FLAGS_DIRTY_MASK) {
-        const Mat4& local = getNodeToParentTransform();
-        if (isIdentityBits(parentTransform))
-            _modelViewTransform = local;
-        else
-            Mat4::multiply(parentTransform, local, &_modelViewTransform);
-    }
+    if (flags & FLAGS_DIRTY_MASK)
+        productUnderParent(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
 
     _transformUpdated = false;
     _contentSizeDirty = false;

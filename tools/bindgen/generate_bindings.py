@@ -232,7 +232,7 @@ class Klass:
 
 
 class Row:
-    def __init__(self, cls, name, op, static, sigs, result, expect, part, where):
+    def __init__(self, cls, name, op, static, sigs, result, expect, part, where, direct=False):
         self.cls = cls
         self.name = name
         self.op = op
@@ -242,7 +242,7 @@ class Row:
         self.expect = expect
         self.part = part
         self.where = where
-        self.direct = False
+        self.direct = direct
 
     @property
     def ctor(self):
@@ -481,8 +481,7 @@ class Bindings:
         self.check_result(result, where)
         if name == 'new' and static:
             raise TableError('%s: "new" is a constructor, not static' % where)
-        row = Row(cls, name, op, static, sigs, result, expect, part, where)
-        row.direct = direct
+        row = Row(cls, name, op, static, sigs, result, expect, part, where, direct)
         if direct and not row.fast_tries():
             raise TableError('%s: "direct" on a row without a direct call' % where)
         counts = [c for c, _, _, _ in row.tries()]

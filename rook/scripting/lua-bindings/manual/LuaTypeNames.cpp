@@ -58,10 +58,13 @@ bool luaconv_push_builtin_function(lua_State* L, const char* key, const char* so
     return false;
 }
 
+// Registry key of the object lookup's record of the objects' own fields (see below).
+constexpr const char* kObjectFields = "rook.objectFields";
+
 void typeNamesFollowFields(lua_State* L, int object)
 {
     object = object < 0 ? lua_gettop(L) + object + 1 : object;
-    lua_pushstring(L, "rook.objectFields");
+    lua_pushstring(L, kObjectFields);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -201,11 +204,10 @@ int typeNamesClassIndex(lua_State* L)
 // then the rows of its class and of the classes above), and hands every other case to it: class
 // tables, keys that are not names (numbers, numerals, which the runtime treats as indices),
 // and names that are properties of a class on the way.
-// The object's own fields live in its environment table, which compiled code cannot read; the
-// chunk's second result, kept in the registry under kObjectFields, follows the environments:
-// whatever sets an object's environment calls typeNamesFollowFields after.
+// The object's own fields live in its environment table, which compiled code cannot read; a
+// weak table (the chunk's argument, kept in the registry under kObjectFields) follows the
+// environments: whatever sets an object's environment calls typeNamesFollowFields after.
 constexpr const char* kObjectIndexMaker = "rook.objectIndexMaker";
-constexpr const char* kObjectFields = "rook.objectFields";
 constexpr char kObjectIndexSource[] = R"lua(
 -- Without the trace compiler (as on devices that forbid it) the runtime's lookup in C is the
 -- cheaper one: it stays.
