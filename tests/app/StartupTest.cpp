@@ -88,6 +88,22 @@ TEST_F(StartupTest, UpdatedFilesWinOverTheBundle)
     EXPECT_EQ(rook::FileUtils::getInstance()->getStringFromFile("data.txt"), "update");
 }
 
+// An update whose entry script does not load fails that start and is set aside: the next start
+// runs the packaged scripts.
+TEST_F(StartupTest, AnUpdateWhoseScriptsDoNotLoadIsSetAsideForTheNextStart)
+{
+    bundle.write("src/main.lua", "source = 'bundle'");
+    writable.write("upgrade/src/main.lua", "source = 'update' this is not lua");
+    EXPECT_FALSE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(global("source"), "");
+    EXPECT_TRUE(ios::FileManager::fileExistsAtPath(writable.path() + "upgrade_broken/src/main.lua"));
+
+    rook::FileUtils::destroyInstance();
+    rook::FileUtils::getInstance()->setWritablePath(writable.path());
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(global("source"), "bundle");
+}
+
 TEST_F(StartupTest, TheEntryScriptReachesTheGameModules)
 {
     bundle.write("src/main.lua", "sock = type(ex_socket.connect); pb = type(_G['protobuf.c'].decode); "

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ios/FileManager.h"
+#include "rook/platform-ios/FileUtils.h"
 
 extern "C" {
 #include "lua.h"
@@ -67,11 +68,54 @@ TEST_F(ScriptFixture, ExecuteScriptFileNamesAndFailures)
         }
         EXPECT_EQ(lua_gettop(state), 0);
     }
-    // Failures never remove the update tree.
+    // A packaged script that does not load leaves the update tree alone.
     writable.write("upgrade/src/keep.lua", "x");
     engine->executeScriptFile("corrupt.lua");
     EXPECT_TRUE(log->contains("corrupt.lua"));
     EXPECT_TRUE(ios::FileManager::fileExistsAtPath(writable.path() + "upgrade/src/keep.lua"));
+    EXPECT_FALSE(ios::FileManager::fileExistsAtPath(writable.path() + "upgrade_broken"));
+}
+
+// An updated script that does not load, by file and by module: the update is moved aside (one
+// generation kept, its temporary files gone), and the packaged scripts are used from then on.
+TEST_F(ScriptFixture, AnUpdatedScriptThatDoesNotLoadSetsTheUpdateAside)
+{
+    bundle.write("src/good.lua", "marker = 'bundle'");
+    bundle.write("src/broken.lua", "marker = 'packaged broken'");
+    const std::string w = writable.path();
+    lua_State* state = L();
+    for (const std::string load : {"file", "module"}) {
+        SCOPED_TRACE(load);
+        writable.write("upgrade/src/broken.lua", "this is not lua");
+        writable.write("upgrade/src/good.lua", "marker = 'update'");
+        writable.write("upgrade/project.manifest", "{}");
+        writable.write("upgrade_temp/project.manifest.temp", "{}");
+        writable.write("upgrade_broken/earlier.txt", "an earlier broken update");
+        rook::FileUtils::getInstance()->purgeCachedEntries();
+        ASSERT_EQ(engine->executeScriptFile("good.lua"), 0);
+        lua_getglobal(state, "marker");
+        EXPECT_STREQ(lua_tostring(state, -1), "update");
+        lua_pop(state, 1);
+        const_cast<std::vector<std::string>&>(log->lines()).clear();
+
+        if (load == "file") {
+            EXPECT_NE(engine->executeScriptFile("broken.lua"), 0);
+        } else {
+            EXPECT_SCRIPT_OK(runString("assert(not pcall(require, 'broken'))"));
+        }
+        EXPECT_TRUE(log->contains(w + "upgrade/src/broken.lua does not load: the update is moved aside to " + w +
+                                  "upgrade_broken/"));
+        EXPECT_FALSE(ios::FileManager::fileExistsAtPath(w + "upgrade"));
+        EXPECT_FALSE(ios::FileManager::fileExistsAtPath(w + "upgrade_temp"));
+        EXPECT_TRUE(ios::FileManager::fileExistsAtPath(w + "upgrade_broken/src/broken.lua"));
+        EXPECT_TRUE(ios::FileManager::fileExistsAtPath(w + "upgrade_broken/project.manifest"));
+        EXPECT_FALSE(ios::FileManager::fileExistsAtPath(w + "upgrade_broken/earlier.txt"));
+        ASSERT_EQ(engine->executeScriptFile("good.lua"), 0);
+        lua_getglobal(state, "marker");
+        EXPECT_STREQ(lua_tostring(state, -1), "bundle");
+        lua_pop(state, 1);
+        lua_settop(state, 0);
+    }
 }
 
 // Signed chunks need the key and sign; without protection they load as plain data.

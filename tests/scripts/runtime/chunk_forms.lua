@@ -65,12 +65,12 @@ expect.fails(function() require("no.such.module") end, "no.such.module", "missin
 expect.truthy(test.log_contains("can not get file data of "), "missing module logged")
 expect.truthy(test.exists("upgrade", ""), "upgrade tree kept after a missing module")
 
--- A corrupt chunk fails to load with the loader's text and also keeps the upgrade tree.
+-- A corrupt packaged chunk fails to load with the loader's text and keeps the upgrade tree.
 test.log_clear()
-test.write("upgrade", "corrupt.lua", "return = = broken")
+test.write("bundle", "corrupt.lua", "return = = broken")
 expect.fails(function() require("corrupt") end, "corrupt", "corrupt module")
 expect.truthy(test.log_contains("error: syntax error during pre-compilation."), "syntax error logged")
-expect.truthy(test.exists("upgrade", "corrupt.lua"), "upgrade tree kept after a corrupt chunk")
+expect.truthy(test.exists("upgrade", ""), "upgrade tree kept after a corrupt packaged chunk")
 
 -- The library modules are preloaded.
 for _, name in ipairs({"socket.core", "mime.core", "cjson", "zlib", "lfs", "ltn12", "mime", "socket",

@@ -11,6 +11,7 @@
 #include "rook/foundation/legacy/Bool.h"
 #include "rook/foundation/legacy/Double.h"
 #include "rook/foundation/legacy/String.h"
+#include "rook/network/UpgradeDirectory.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scripting/lua-bindings/manual/LuaAudioManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaExtensionManual.h"
@@ -609,8 +610,9 @@ int LuaStack::luaLoadBuffer(lua_State* L, const char* chunk, int chunkSize, cons
         log("[LUA ERROR] load \"%s\", error: unknown.", chunkName);
         break;
     }
-    // The update directory is kept: one broken chunk is no proof that the whole hot update
-    // is bad; removing it is the hot-update code's decision.
+    // A chunk of the installed hot update sets the update aside (the next start runs the
+    // packaged scripts); a chunk from anywhere else moves nothing.
+    extension::UpgradeDirectory::setAsideFor(chunkName);
     return status;
 }
 

@@ -1,0 +1,66 @@
+#include "rook/network/UpgradeDirectory.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "rook/foundation/Log.h"
+#include "rook/platform-ios/FileUtils.h"
+
+namespace rook {
+namespace extension {
+
+namespace {
+
+bool upgradeIsDirectory(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The directory without its final "/".
+std::string upgradeWithoutSlash(std::string path)
+{
+    if (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+std::string UpgradeDirectory::path() { return FileUtils::getInstance()->getWritablePath() + "upgrade/"; }
+
+std::string UpgradeDirectory::brokenPath() { return FileUtils::getInstance()->getWritablePath() + "upgrade_broken/"; }
+
+bool UpgradeDirectory::setAsideFor(const std::string& file)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string update = path();
+    std::string full = file;
+    if (!files->isAbsolutePath(full)) {
+        // The name as the loader resolved it; names that are no file (a module of an archive)
+        // resolve to nothing, quietly.
+        const bool notify = files->isPopupNotify();
+        files->setPopupNotify(false);
+        full = files->fullPathForFilename(file);
+        files->setPopupNotify(notify);
+    }
+    if (full.compare(0, update.size(), update) != 0 || !upgradeIsDirectory(update))
+        return false;
+
+    const std::string broken = brokenPath();
+    files->removeDirectory(broken);
+    std::string temp = update;
+    temp.insert(temp.size() - 1, "_temp");
+    files->removeDirectory(temp);
+    const bool moved = std::rename(upgradeWithoutSlash(update).c_str(), upgradeWithoutSlash(broken).c_str()) == 0;
+    if (!moved)
+        files->removeDirectory(update);
+    files->purgeCachedEntries();
+    log("UpgradeDirectory: %s does not load: the update is %s", full.c_str(),
+        moved ? ("moved aside to " + broken).c_str() : "removed");
+    return true;
+}
+
+} // namespace extension
+} // namespace rook

@@ -1,0 +1,29 @@
+// The writable path's hot-update directory "upgrade" as start-up and the script runtime see it:
+// the installed update, whose files the search paths find before the packaged ones. An update
+// whose scripts do not load is moved aside, so that the game can start again from the
+// packaged scripts and be updated afresh. Engine thread only.
+#pragma once
+
+#include <string>
+
+namespace rook {
+namespace extension {
+
+class UpgradeDirectory {
+public:
+    // The writable path + "upgrade/".
+    static std::string path();
+    // Where a broken update is kept: the writable path + "upgrade_broken/" (one generation).
+    static std::string brokenPath();
+
+    // `file` is a script file that failed to load: absolute, or relative to the search paths
+    // as the loader resolved it. When it lies in the update, the update is moved to
+    // brokenPath() (replacing an earlier one), the update's temporary, backup and journal
+    // files are removed with it, so that the next start runs the packaged scripts and the next
+    // update installs afresh, and the file utilities forget the paths they resolved. Logged.
+    // A file from anywhere else moves nothing. True when the update was moved aside.
+    static bool setAsideFor(const std::string& file);
+};
+
+} // namespace extension
+} // namespace rook
