@@ -134,3 +134,46 @@ TEST_F(ScriptFixture, SignedChunkNeedsProtection)
                               static_cast<int>(std::strlen(rook::LuaStack::kDefaultScriptSign)));
     EXPECT_NE(engine->executeScriptFile("s.lua"), 0);
 }
+
+// A chunk that does not compile: the compiler's message, with the file and the line, is logged
+// before the loader's fixed text; a module's message reaches require's error on a line of its
+// own, in the order of the searchers.
+TEST_F(ScriptFixture, LoadFailuresLogTheCompilersMessageFirst)
+{
+    bundle.write("src/broken.lua", "local x = 1\nlocal y = = 2\n");
+    bundle.write("src/demo/scene.lua", "local M = {}\n\n\n\n\n\nM.x = = 3\nreturn M\n");
+    bundle.write("src/demo/hidden.lua", rook::LuaStack::scrambleChunk("return {\n  [1] = ,\n}", 0x5a));
+
+    struct Case {
+        const char* run;    // script text, or an entry file for executeScriptFile
+        bool entry;
+        const char* cause;  // the compiler's message
+    } cases[] = {
+        {"broken.lua", true, "broken.lua\"]:2: unexpected symbol near '='"},
+        {"require 'demo.scene'", false, "[string \"demo/scene.lua\"]:7: unexpected symbol near '='"},
+        {"require 'demo.hidden'", false, "[string \"demo/hidden.lua\"]:2: unexpected symbol near ','"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        const_cast<std::vector<std::string>&>(log->lines()).clear();
+        if (c.entry) {
+            EXPECT_NE(engine->executeScriptFile(c.run), 0);
+        } else {
+            const std::string error = runString(c.run);
+            EXPECT_NE(error.find("no field package.preload['demo."), std::string::npos) << error;
+            EXPECT_NE(error.find("']\n\t" + std::string(c.cause) + "\n\tno file"), std::string::npos) << error;
+        }
+        const auto& lines = log->lines();
+        size_t cause = lines.size(), fixed = lines.size();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (cause == lines.size() && lines[i].rfind("[LUA ERROR] ", 0) == 0 &&
+                lines[i].find(c.cause) != std::string::npos)
+                cause = i;
+            if (lines[i].find("error: syntax error during pre-compilation.") != std::string::npos)
+                fixed = i;
+        }
+        ASSERT_LT(cause, lines.size()) << "the compiler's message is logged";
+        ASSERT_LT(fixed, lines.size()) << "the fixed text is logged";
+        EXPECT_EQ(fixed, cause + 1) << "the message comes right before the fixed text";
+    }
+}

@@ -596,6 +596,10 @@ int LuaStack::luaLoadBuffer(lua_State* L, const char* chunk, int chunkSize, cons
 
     if (status == 0)
         return 0;
+    // The runtime's own message names the file and the line; it goes first, the fixed text of
+    // the status after it.
+    if (const char* cause = lua_tostring(L, -1))
+        log("[LUA ERROR] %s", cause);
     switch (status) {
     case LUA_ERRSYNTAX:
         log("[LUA ERROR] load \"%s\", error: syntax error during pre-compilation.", chunkName);
@@ -670,7 +674,13 @@ extern "C" int rook_lua_loader(lua_State* L)
         return 0;
     }
     auto* engine = rook::LuaEngine::getInstance();
-    engine->getLuaStack()->luaLoadBuffer(L, reinterpret_cast<const char*>(data.getBytes()),
-                                         static_cast<int>(data.getSize()), found.c_str());
+    if (engine->getLuaStack()->luaLoadBuffer(L, reinterpret_cast<const char*>(data.getBytes()),
+                                             static_cast<int>(data.getSize()), found.c_str()) != 0 &&
+        lua_isstring(L, -1)) {
+        // require joins the searchers' messages as they come: on a line of its own, as the
+        // runtime's searchers give theirs, the compiler's message is not run into the line before.
+        lua_pushfstring(L, "\n\t%s", lua_tostring(L, -1));
+        lua_remove(L, -2);
+    }
     return 1;
 }
