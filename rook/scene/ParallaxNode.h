@@ -46,8 +46,9 @@ public:
 
     const Vector<PointObject*>& getParallaxArray() const { return _parallaxArray; }
 
-protected:
     ParallaxNode();
+
+protected:
     ~ParallaxNode() override;
 
     Vec2 absolutePosition() const;

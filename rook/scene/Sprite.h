@@ -156,9 +156,8 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     std::string getDescription() const override;
 
-protected:
+    // Only constructs; create or an init makes the sprite usable.
     Sprite();
-    ~Sprite() override;
 
     bool init() override;
     virtual bool initWithTexture(Texture2D* texture);
@@ -169,6 +168,9 @@ protected:
     virtual bool initWithSpriteFrameName(const std::string& spriteFrameName);
     virtual bool initWithFile(const std::string& filename);
     virtual bool initWithFile(const std::string& filename, const Rect& rect);
+
+protected:
+    ~Sprite() override;
 
     // The texture cache's texture for the file (null for an empty name or a failed load);
     // records the file as the sprite's resource.

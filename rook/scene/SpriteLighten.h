@@ -34,8 +34,10 @@ public:
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
-protected:
+    // Only constructs; create or an init makes the sprite usable.
     SpriteLighten() = default;
+
+protected:
     ~SpriteLighten() override;
 
     using Sprite::initWithTexture;

@@ -93,6 +93,11 @@ TEST_F(ScriptFixture, ImageProgramStatePolygonFrameAndAnimationRows)
     EXPECT_SCRIPT_OK(runScript("bindings/images_frames.lua"));
 }
 
+TEST_F(ScriptFixture, SpriteSheetBatchLightenParallaxAndAnimationRows)
+{
+    EXPECT_SCRIPT_OK(runScript("bindings/sprites.lua"));
+}
+
 // Registration enters every class in both name maps; classes registered without rows are found
 // by the mangled name of their C++ class, the same one their type information gives.
 TEST_F(ScriptFixture, RegisteredClassesMapTheirNativeTypes)

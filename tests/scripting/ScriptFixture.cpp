@@ -1,6 +1,7 @@
 #include "tests/scripting/ScriptFixture.h"
 
 #include <cstdlib>
+#include <utility>
 #include <thread>
 
 #include "ios/Bundle.h"
@@ -15,6 +16,7 @@
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "tests/support/ImageEncoders.h"
+#include "tests/support/TextureFiles.h"
 #include "tolua++.h"
 
 namespace rooktest {
@@ -189,6 +191,61 @@ int fixturePng(lua_State* L)
     s_bundle->write("src/" + path, std::string(png.begin(), png.end()));
     return 0;
 }
+// The colours {r, g, b} of the table at `index`, three bytes each.
+Bytes fixtureColours(lua_State* L, int index)
+{
+    luaL_checktype(L, index, LUA_TTABLE);
+    Bytes rgb;
+    const int n = static_cast<int>(lua_objlen(L, index));
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, index, i);
+        luaL_checktype(L, -1, LUA_TTABLE);
+        for (int c = 1; c <= 3; ++c) {
+            lua_rawgeti(L, -1, c);
+            rgb.push_back(static_cast<unsigned char>(lua_tointeger(L, -1)));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    return rgb;
+}
+
+// test.png_cells(path, cellWidth, cellHeight, {{r, g, b}, ...}): an opaque image in the bundle's
+// src/ of solid cells side by side, the first on the left.
+int fixturePngCells(lua_State* L)
+{
+    const std::string path = luaL_checkstring(L, 1);
+    const int cellWidth = static_cast<int>(luaL_checkinteger(L, 2));
+    const int cellHeight = static_cast<int>(luaL_checkinteger(L, 3));
+    const Bytes colours = fixtureColours(L, 4);
+    const int cells = static_cast<int>(colours.size() / 3);
+    Bytes pixels;
+    for (int y = 0; y < cellHeight; ++y)
+        for (int cell = 0; cell < cells; ++cell)
+            for (int x = 0; x < cellWidth; ++x) {
+                pixels.insert(pixels.end(), colours.begin() + cell * 3, colours.begin() + cell * 3 + 3);
+                pixels.push_back(255);
+            }
+    const Bytes png = encodePng(pixels, cellWidth * cells, cellHeight, 4);
+    s_bundle->write("src/" + path, std::string(png.begin(), png.end()));
+    return 0;
+}
+
+// test.tga(path, width, height, {{r, g, b}, ...}): an uncompressed 24-bit TGA image in the
+// bundle's src/, its pixels in file order (the bottom row first).
+int fixtureTga(lua_State* L)
+{
+    const std::string path = luaL_checkstring(L, 1);
+    const auto width = static_cast<uint16_t>(luaL_checkinteger(L, 2));
+    const auto height = static_cast<uint16_t>(luaL_checkinteger(L, 3));
+    Bytes bgr = fixtureColours(L, 4);
+    for (size_t i = 0; i + 2 < bgr.size(); i += 3)
+        std::swap(bgr[i], bgr[i + 2]);
+    const Bytes tga = makeTga(2, width, height, 24, 0, bgr);
+    s_bundle->write("src/" + path, std::string(tga.begin(), tga.end()));
+    return 0;
+}
+
 // test.on_engine_thread(): whether the calling code runs on the thread that runs the frames.
 int fixtureOnEngineThread(lua_State* L)
 {
@@ -238,6 +295,8 @@ void ScriptFixture::SetUp()
         {"frame", fixtureFrame},
         {"pixel", fixturePixel},
         {"png", fixturePng},
+        {"png_cells", fixturePngCells},
+        {"tga", fixtureTga},
         {"touch", fixtureTouch},
         {"key", fixtureKey},
         {"accelerate", fixtureAccelerate},

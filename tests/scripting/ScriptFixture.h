@@ -12,6 +12,8 @@
 //   test.frame([dt])                 one director frame
 //   test.pixel(x, y)                 r, g, b, a of the frame buffer (bottom-left origin)
 //   test.png(path, w, h, r, g, b)    a solid image in the bundle's src/
+//   test.png_cells(path, w, h, {{r, g, b}, ...})  solid w x h cells side by side, as a PNG
+//   test.tga(path, w, h, {{r, g, b}, ...})        a 24-bit TGA, pixels bottom row first
 //   test.touch(phase, {id, x, y, ...}) fingers through the view ("began", "moved", ...)
 //   test.key(code, pressed)          a key event through the director's dispatcher
 //   test.accelerate(x, y, z[, t])    an accelerometer sample from the motion sensor
