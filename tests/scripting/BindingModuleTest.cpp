@@ -22,6 +22,23 @@ Gauge* Gauge::create()
     return gauge;
 }
 
+int Gauge::liveTokens = 0;
+
+namespace {
+class Token : public rook::Node {
+public:
+    Token() { ++Gauge::liveTokens; }
+    ~Token() override { --Gauge::liveTokens; }
+};
+} // namespace
+
+rook::Node* Gauge::newToken() const
+{
+    auto* token = new Token();
+    token->init();
+    return token;
+}
+
 Dial* Dial::create()
 {
     auto* dial = new Dial();
@@ -64,4 +81,23 @@ TEST_F(ScriptFixture, SecondModuleFromItsOwnTable)
         ok, message = pcall(function() holder:addChild(rktest.Gauge, 1) end)
         expect.truthy(not ok, "a class table is no object")
     )"));
+}
+
+// A row whose operation hands over the one reference of a new object puts it into the
+// autorelease pool: the script may keep it, and it is freed with the pool otherwise.
+TEST_F(ScriptFixture, HandedOverObjectsGoToTheAutoreleasePool)
+{
+    lua_rooktest_openWidgets(L());
+    rooktest::ui::Gauge::liveTokens = 0;
+    EXPECT_SCRIPT_OK(runString(R"(
+        local expect = require "expect"
+        local token = rktest.Gauge:create():newToken()
+        expect.eq({tolua.type(token), token:getReferenceCount()}, {"rk.Node", 1}, "pushed once, not retained")
+        kept = rktest.Gauge:create():newToken():retain()
+    )"));
+    EXPECT_EQ(rooktest::ui::Gauge::liveTokens, 2);
+    frame();
+    EXPECT_EQ(rooktest::ui::Gauge::liveTokens, 1) << "the one the script retained lives on";
+    EXPECT_SCRIPT_OK(runString("kept:release()"));
+    EXPECT_EQ(rooktest::ui::Gauge::liveTokens, 0);
 }

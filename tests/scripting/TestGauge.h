@@ -15,6 +15,10 @@ public:
     int getLevel() const { return _level; }
     void setHolder(rook::Node* holder) { _holder = holder; }
     rook::Node* getHolder() const { return _holder; }
+    // A new node whose one reference the caller gets (not autoreleased).
+    rook::Node* newToken() const;
+    // How many of those nodes live.
+    static int liveTokens;
 
 private:
     int _level = 0;

@@ -140,9 +140,11 @@ Argument kinds:
 Result kinds: void (the default: argument 1 is the result, the object or the class table, so
 calls chain), bool, int, uint, ushort, ubyte, short, char, ssize, float, double, enum (a
 number), string, cstr (nil for null), any table kind above but ints, rk.Node (the object,
-typed by its most derived registered class; nil for null), vector<rk.Node> (objects of
-unregistered classes left out), an unbound type, nil (the operation is called and nil pushed,
-for results without a script form).
+typed by its most derived registered class; nil for null), rk.Image+ (the same for an
+operation that hands its caller the one reference of a new object, such as a "new..." that
+does not autorelease: the object goes into the autorelease pool first), vector<rk.Node>
+(objects of unregistered classes left out), an unbound type, nil (the operation is called and
+nil pushed, for results without a script form).
 """
 import os
 import re
@@ -511,6 +513,8 @@ class Bindings:
         name = m.group(1) if m else kind
         if name in self.classes_all or (not m and name in self.unbound):
             return
+        if kind.endswith('+') and kind[:-1] in self.classes_all:
+            return
         raise TableError('%s: unknown result kind %r' % (where, kind))
 
     def load(self, paths, only=None):
@@ -743,6 +747,9 @@ class Bindings:
             return ['luaconv_push_ref_vector(L, %s);' % call, 'return 1;']
         if kind in self.unbound:
             return ['luab_push_unbound(L, "%s", %s);' % (kind, call), 'return 1;']
+        if kind.endswith('+'):
+            kind = kind[:-1]
+            call = 'luab_autoreleased(%s)' % call
         need_header(self.header_of(kind, row.where))
         return ['luab_push(L, "%s", %s);' % (kind, call), 'return 1;']
 

@@ -203,6 +203,17 @@ inline void luab_push(lua_State* L, const char* type, T* object)
 
 inline void luab_push(lua_State* L, const char*, std::nullptr_t) { lua_pushnil(L); }
 
+// A new engine object whose one reference an operation hands to its caller: the script value
+// does not own engine objects, so the autorelease pool takes that reference.
+template <class T>
+inline T* luab_autoreleased(T* object)
+{
+    static_assert(std::is_base_of_v<rook::Ref, T>, "only engine objects are reference counted");
+    if (object)
+        object->autorelease();
+    return object;
+}
+
 // An object of a script type that the core does not register: a plain value of that type when
 // some module registers it, otherwise nil.
 void luab_push_unbound_pointer(lua_State* L, const char* type, const void* object);
