@@ -26,8 +26,9 @@ public:
     };
 
     static CameraBackgroundBrush* createNoneBrush();
-    // Writes depth (normalised device depth, -1 near .. 1 far) over the viewport, colour kept.
-    static CameraBackgroundDepthBrush* createDepthBrush(float depth = 0.0f);
+    // Writes depth (normalised device depth, -1 near .. 1 far; the far plane by default) over
+    // the viewport, colour kept.
+    static CameraBackgroundDepthBrush* createDepthBrush(float depth = 1.0f);
     // Blends color over the viewport and writes depth.
     static CameraBackgroundColorBrush* createColorBrush(const Color4F& color, float depth);
     // A cube-map sky from six images (+x, -x, +y, -y, +z, -z); null when one cannot be loaded.

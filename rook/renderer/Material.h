@@ -31,7 +31,11 @@ public:
     Technique* getTechnique() const { return _currentTechnique; }
     const std::vector<Technique*>& getTechniques() const { return _techniques; }
     Technique* getTechniqueByName(const std::string& name) const;
-    Technique* getTechniqueByIndex(ssize_t index) const { return _techniques[static_cast<size_t>(index)]; }
+    // Null for an index outside 0 .. count - 1.
+    Technique* getTechniqueByIndex(ssize_t index) const
+    {
+        return index >= 0 && index < getTechniqueCount() ? _techniques[static_cast<size_t>(index)] : nullptr;
+    }
     ssize_t getTechniqueCount() const { return static_cast<ssize_t>(_techniques.size()); }
     void addTechnique(Technique* technique);
     void setTechnique(const std::string& techniqueName);

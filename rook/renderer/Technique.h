@@ -26,7 +26,11 @@ public:
 
     void addPass(Pass* pass);
     const std::vector<Pass*>& getPasses() const { return _passes; }
-    Pass* getPassByIndex(ssize_t index) const { return _passes[static_cast<size_t>(index)]; }
+    // Null for an index outside 0 .. count - 1.
+    Pass* getPassByIndex(ssize_t index) const
+    {
+        return index >= 0 && index < getPassCount() ? _passes[static_cast<size_t>(index)] : nullptr;
+    }
     ssize_t getPassCount() const { return static_cast<ssize_t>(_passes.size()); }
 
     Technique* clone() const;

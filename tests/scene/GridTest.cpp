@@ -208,6 +208,51 @@ TEST_F(GridTest, PositionsOffTheGridAndUnusableSizesAreRefused)
     expectPixel(20, 20, kBlack);
 }
 
+// The grid size alone may change after the mesh was made (it takes effect when the vertex points
+// are calculated again): vertices and tiles are read, written and drawn within the mesh there is,
+// and a size past the index range leaves no mesh.
+TEST_F(GridTest, ResizedGridsKeepToTheMeshTheyHave)
+{
+    Grid3D* grid = Grid3D::create(Size(2, 2));
+    TiledGrid3D* tiles = TiledGrid3D::create(Size(2, 2));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(tiles, nullptr);
+    grid->setGridSize(Size(50, 50));
+    tiles->setGridSize(Size(50, 50));
+    grid->setVertexAt(Vec2(40, 40), Vec3(9, 9, 9)); // past the mesh: ignored
+    tiles->setTileAt(Vec2(40, 40), TileQuad{});
+    EXPECT_EQ(grid->vertexAt(Vec2(40, 40)), Vec3());
+    EXPECT_EQ(grid->vertexAt(Vec2(2, 2)), Vec3(1024, 1024, 0));
+    EXPECT_EQ(tiles->tileAt(Vec2(1, 1)).tr, Vec3(1024, 1024, 0));
+
+    NodeGrid* node = makePicture();
+    grid->setActive(true);
+    node->setGrid(grid);
+    show(node);
+    expectPixel(20, 20, kRed);
+
+    grid->setGridSize(Size(1000, 1000));
+    grid->calculateVertexPoints();
+    EXPECT_EQ(grid->getVertexArray(), nullptr);
+    EXPECT_EQ(grid->vertexAt(Vec2(1, 1)), Vec3());
+    show(node);
+    expectPixel(20, 20, kBlack);
+
+    // A bare grid has no mesh to reuse and keeps its count; a constructed one has no texture to
+    // map and calculates no mesh.
+    GridBase* bare = GridBase::create(Size(2, 2));
+    ASSERT_NE(bare, nullptr);
+    bare->setReuseGrid(2);
+    bare->reuse();
+    EXPECT_EQ(bare->getReuseGrid(), 2);
+    auto* unset = new Grid3D();
+    unset->setGridSize(Size(2, 2));
+    unset->calculateVertexPoints();
+    unset->setTextureFlipped(true);
+    EXPECT_EQ(unset->getVertexArray(), nullptr);
+    unset->release();
+}
+
 TEST_F(GridTest, InactiveGridLeavesTheSubtreeDrawnAsUsual)
 {
     NodeGrid* node = makePicture();

@@ -98,6 +98,10 @@ TEST_F(ScriptFixture, SpriteSheetBatchLightenParallaxAndAnimationRows)
     EXPECT_SCRIPT_OK(runScript("bindings/sprites.lua"));
 }
 
+TEST_F(ScriptFixture, RenderTextureAndTextureCacheRows) { EXPECT_SCRIPT_OK(runScript("bindings/render_textures.lua")); }
+
+TEST_F(ScriptFixture, GridShaderProgramAndMaterialRows) { EXPECT_SCRIPT_OK(runScript("bindings/grids_shaders.lua")); }
+
 // Registration enters every class in both name maps; classes registered without rows are found
 // by the mangled name of their C++ class, the same one their type information gives.
 TEST_F(ScriptFixture, RegisteredClassesMapTheirNativeTypes)

@@ -26,7 +26,7 @@ bool Grid3D::fitsIndexRange(int cols, int rowCount) const
 
 long Grid3D::pointIndex(const Vec2& pos) const
 {
-    const int w = columns(), h = rows();
+    const int w = _meshColumns, h = _meshRows;
     if (!_vertices || !(pos.x >= 0 && pos.y >= 0 && pos.x < w + 1 && pos.y < h + 1))
         return -1;
     return static_cast<long>(pos.x * static_cast<float>(h + 1) + pos.y);
@@ -63,11 +63,15 @@ void Grid3D::setVertexAt(const Vec2& pos, const Vec3& vertex)
 
 void Grid3D::calculateVertexPoints()
 {
+    if (!canCalculateMesh())
+        return;
     const int w = columns(), h = rows();
     const size_t points = static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1);
     const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (!allocateMesh(points, cells * 6))
         return;
+    _meshColumns = w;
+    _meshRows = h;
 
     // Points column by column.
     for (int i = 0; i <= w; ++i) {
@@ -135,7 +139,7 @@ void Grid3D::blit()
 {
     if (!_indices)
         return;
-    drawMesh(_vertices, _texCoordinates, _indices, columns() * rows() * 6);
+    drawMesh(_vertices, _texCoordinates, _indices, _meshColumns * _meshRows * 6);
 }
 
 } // namespace rook

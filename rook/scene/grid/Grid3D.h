@@ -28,6 +28,7 @@ public:
     void beforeBlit() override;
     void afterBlit() override;
     void blit() override;
+    void reuse() override { reuseMesh(); }
     void calculateVertexPoints() override;
 
 protected:

@@ -184,7 +184,8 @@ void GridBase::afterDraw(Node* /*target*/)
     glViewport(static_cast<GLint>(vp._left), static_cast<GLint>(vp._bottom), static_cast<GLsizei>(vp._width),
                static_cast<GLsizei>(vp._height));
 
-    GL::bindTexture2D(_texture->getName());
+    if (_texture)
+        GL::bindTexture2D(_texture->getName());
 
     beforeBlit();
     blit();
@@ -200,6 +201,15 @@ void GridBase::freeMesh()
     _texCoordinates = _vertices = _originalVertices = nullptr;
     _indices = nullptr;
     _meshVertexCount = 0;
+    _meshColumns = _meshRows = 0;
+}
+
+bool GridBase::canCalculateMesh()
+{
+    if (_texture && isUsableSize(_gridSize))
+        return true;
+    freeMesh();
+    return false;
 }
 
 bool GridBase::allocateMesh(size_t vertexCount, size_t indexCount)
@@ -221,7 +231,7 @@ bool GridBase::allocateMesh(size_t vertexCount, size_t indexCount)
     return true;
 }
 
-void GridBase::reuse()
+void GridBase::reuseMesh()
 {
     if (_reuseGrid > 0) {
         if (_vertices)

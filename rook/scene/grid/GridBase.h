@@ -76,9 +76,10 @@ public:
     virtual void beforeBlit() {}
     virtual void afterBlit() {}
     virtual void blit() {}
-    // With a positive reuse count: the deformed mesh becomes the base of the next effect and
-    // the count drops by one.
-    virtual void reuse();
+    // The meshes of the grids derived from this one: with a positive reuse count the deformed
+    // mesh becomes the base of the next effect and the count drops by one. A bare grid has no
+    // mesh and keeps its count.
+    virtual void reuse() {}
     virtual void calculateVertexPoints() {}
 
 protected:
@@ -100,6 +101,9 @@ protected:
     // Columns and rows as whole numbers.
     int columns() const { return static_cast<int>(_gridSize.width); }
     int rows() const { return static_cast<int>(_gridSize.height); }
+    // Whether the vertex points can be calculated now: a texture to map and a usable size.
+    // Otherwise the mesh is dropped (nothing is drawn, no vertex or tile is read or written).
+    bool canCalculateMesh();
     // Texture coordinates of a mesh vertex at (x, y) in points.
     void texCoordsAt(float x, float y, float* out) const;
     // Draws indexCount 16-bit indices as triangles from client-side vertices (three floats)
@@ -112,6 +116,8 @@ protected:
     // indexCount indices; false, with no arrays, when memory runs out.
     bool allocateMesh(size_t vertexCount, size_t indexCount);
     void freeMesh();
+    // The reuse of the mesh (see reuse).
+    void reuseMesh();
 
     bool _active = false;
     int _reuseGrid = 0;
@@ -130,6 +136,9 @@ protected:
     GLfloat* _originalVertices = nullptr;
     GLushort* _indices = nullptr;
     size_t _meshVertexCount = 0;
+    // The columns and rows the mesh was calculated for: the grid size may change after it.
+    int _meshColumns = 0;
+    int _meshRows = 0;
 };
 
 } // namespace rook

@@ -29,7 +29,7 @@ bool TiledGrid3D::fitsIndexRange(int cols, int rowCount) const
 
 long TiledGrid3D::tileIndex(const Vec2& pos) const
 {
-    const int w = columns(), h = rows();
+    const int w = _meshColumns, h = _meshRows;
     if (!_vertices || !(pos.x >= 0 && pos.y >= 0 && pos.x < w && pos.y < h))
         return -1;
     return static_cast<long>(pos.x * static_cast<float>(h) + pos.y);
@@ -62,10 +62,14 @@ void TiledGrid3D::setTileAt(const Vec2& pos, const TileQuad& coords)
 
 void TiledGrid3D::calculateVertexPoints()
 {
+    if (!canCalculateMesh())
+        return;
     const int w = columns(), h = rows();
     const size_t tiles = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (!allocateMesh(tiles * 4, tiles * 6))
         return;
+    _meshColumns = w;
+    _meshRows = h;
 
     // Tiles column by column, corners bottom-left, bottom-right, top-left, top-right.
     for (int x = 0; x < w; ++x) {
@@ -98,7 +102,7 @@ void TiledGrid3D::blit()
 {
     if (!_indices)
         return;
-    drawMesh(_vertices, _texCoordinates, _indices, columns() * rows() * 6);
+    drawMesh(_vertices, _texCoordinates, _indices, _meshColumns * _meshRows * 6);
 }
 
 } // namespace rook

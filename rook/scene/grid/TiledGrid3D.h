@@ -32,6 +32,7 @@ public:
     void setTileAt(const Vec2& pos, const TileQuad& coords);
 
     void blit() override;
+    void reuse() override { reuseMesh(); }
     void calculateVertexPoints() override;
 
 protected:

@@ -10,13 +10,6 @@ local scene = scenes.run()
 local rgb = scenes.rgb
 local RED, GREEN, BLUE, WHITE, BLACK = {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0}
 
--- Fails unless f raises an error whose text ends with `text` (the count texts differ only in
--- their endings).
-local function failsEnding(f, text, what)
-    local message = expect.fails(f, nil, what)
-    expect.eq(string.sub(message, -#text), text, what)
-end
-
 -- ---- The sheet: four 16 x 16 cells, red, green, blue and white, with a property list --------------
 test.png_cells("sheet.png", 16, 16, {RED, GREEN, BLUE, WHITE})
 local names = {"red.png", "green.png", "blue.png", "white.png"}
@@ -361,5 +354,5 @@ local errors = {
     {function() parallax:addChild(nil, 1, {}, {}) end, "invalid arguments in function 'lua_rook_ParallaxNode_addChild'"},
 }
 for i, c in ipairs(errors) do
-    failsEnding(c[1], c[2], "error " .. i)
+    expect.failsEnding(c[1], c[2], "error " .. i)
 end

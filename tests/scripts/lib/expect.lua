@@ -55,4 +55,15 @@ function expect.fails(f, text, what)
     return message
 end
 
+-- Runs f and expects it to fail with a message ending with `ending` (the count texts of the
+-- bindings differ only in their last characters).
+function expect.failsEnding(f, ending, what)
+    local ok, message = pcall(f)
+    if ok then error((what or "call") .. " did not fail", 2) end
+    message = tostring(message)
+    if string.sub(message, -#ending) ~= ending then
+        error((what or "call") .. ": error " .. show(message) .. " does not end with " .. show(ending), 2)
+    end
+end
+
 return expect
