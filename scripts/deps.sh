@@ -12,6 +12,8 @@ packages=(
   # images, compression, XML, JSON
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev zlib1g-dev libminizip-dev
   libtinyxml2-dev rapidjson-dev uthash-dev libxxhash-dev libpolyclipping-dev
+  # 3D: Wavefront OBJ models
+  libtinyobjloader-dev
   # fonts and text
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-zenhei
   # crypto
