@@ -40,6 +40,13 @@ int slotOfUsage(uint32_t usage)
     }
 }
 
+// A count that stands for 1 when it can't be read (the reads after it then fail on their own).
+uint32_t countOrOne(BundleReader& reader)
+{
+    uint32_t count = 1;
+    return reader.read(&count, 4, 1) == 1 ? count : 1;
+}
+
 } // namespace
 
 bool Bundle3D::loadBinaryBundle(const std::string& path)
@@ -73,8 +80,7 @@ bool Bundle3D::loadBinaryBundle(const std::string& path)
     _refTable.resize(count);
     _refCount = count;
     for (auto& entry : _refTable) {
-        entry.id = _reader.readString();
-        if (entry.id.empty() || _reader.read(&entry.type, 4, 1) != 1 || _reader.read(&entry.offset, 4, 1) != 1) {
+        if (!_reader.readString(entry.id) || entry.id.empty() || _reader.read(&entry.type, 4, 1) != 1 || _reader.read(&entry.offset, 4, 1) != 1) {
             clear();
             return false;
         }
@@ -156,9 +162,9 @@ bool Bundle3D::loadMeshesBinary(BundleMeshDatas& meshdatas)
             uint32_t size = 0;
             if (_reader.read(&size, 4, 1) != 1)
                 return fail();
-            const std::string type = _reader.readString();
-            const std::string name = _reader.readString();
-            if (!makeAttribute(size, parseGLType(type), parseGLProgramAttribute(name), attrib))
+            std::string type;
+            std::string name;
+            if (!_reader.readString(type) || !_reader.readString(name) || !makeAttribute(size, parseGLType(type), parseGLProgramAttribute(name), attrib))
                 return fail();
         }
 
@@ -169,11 +175,12 @@ bool Bundle3D::loadMeshesBinary(BundleMeshDatas& meshdatas)
         if (_reader.read(mesh->vertexData.data(), 4, floatCount) != static_cast<int64_t>(floatCount))
             return fail();
 
-        uint32_t partCount = 1;
-        if (_reader.read(&partCount, 4, 1) != 1)
-            partCount = 1;
+        const uint32_t partCount = countOrOne(_reader);
         for (uint32_t p = 0; p < partCount; ++p) {
-            mesh->partIds.push_back(_reader.readString());
+            std::string id;
+            if (!_reader.readString(id))
+                return fail();
+            mesh->partIds.push_back(std::move(id));
             uint32_t indexCount = 0;
             if (_reader.read(&indexCount, 4, 1) != 1 || !_reader.canHold(indexCount, 2))
                 return fail();
@@ -202,8 +209,8 @@ bool Bundle3D::readMaterialBinaryV1(BundleMaterialDatas& materialdatas)
 {
     if (!seekToReference(BUNDLE_TYPE_MATERIALS, ""))
         return false;
-    const std::string path = _reader.readString();
-    if (path.empty())
+    std::string path;
+    if (!_reader.readString(path) || path.empty())
         return false;
     BundleMaterialData material;
     material.textures.push_back(diffuseTexture(path));
@@ -215,11 +222,11 @@ bool Bundle3D::readMaterialsBinaryV2(BundleMaterialDatas& materialdatas)
 {
     if (!seekToReference(BUNDLE_TYPE_MATERIALS, ""))
         return false;
-    uint32_t count = 1;
-    if (_reader.read(&count, 4, 1) != 1)
-        count = 1;
+    const uint32_t count = countOrOne(_reader);
     for (uint32_t i = 0; i < count; ++i) {
-        const std::string path = _reader.readString();
+        std::string path;
+        if (!_reader.readString(path))
+            return false;
         if (path.empty())
             break;
         BundleMaterialData material;
@@ -233,30 +240,24 @@ bool Bundle3D::readMaterialsBinary(BundleMaterialDatas& materialdatas)
 {
     if (!seekToReference(BUNDLE_TYPE_MATERIALS, ""))
         return false;
-    uint32_t count = 1;
-    if (_reader.read(&count, 4, 1) != 1)
-        count = 1;
+    const uint32_t count = countOrOne(_reader);
     for (uint32_t i = 0; i < count; ++i) {
         BundleMaterialData material;
-        material.id = _reader.readString();
         float unused[14];
+        if (!_reader.readString(material.id))
+            return false;
         _reader.read(unused, 4, 14);
-        uint32_t textureCount = 1;
-        if (_reader.read(&textureCount, 4, 1) != 1)
-            textureCount = 1;
+        const uint32_t textureCount = countOrOne(_reader);
         for (uint32_t t = 0; t < textureCount; ++t) {
             BundleTextureData texture;
-            texture.id = _reader.readString();
-            if (texture.id.empty())
-                return false;
-            const std::string path = _reader.readString();
-            if (path.empty())
+            std::string path, usage, wrapU, wrapV;
+            if (!_reader.readString(texture.id) || texture.id.empty() || !_reader.readString(path) || path.empty())
                 return false;
             texture.filename = textureFileName(path);
             _reader.read(unused, 4, 4);
-            texture.usage = parseTextureUsage(_reader.readString());
-            const std::string wrapU = _reader.readString();
-            const std::string wrapV = _reader.readString();
+            if (!_reader.readString(usage) || !_reader.readString(wrapU) || !_reader.readString(wrapV))
+                return false;
+            texture.usage = parseTextureUsage(usage);
             texture.wrapS = wrapU == "REPEAT" || wrapU == "CLAMP" ? parseWrapMode(wrapU) : parseGLType(wrapU);
             texture.wrapT = wrapV == "REPEAT" || wrapV == "CLAMP" ? parseWrapMode(wrapV) : parseGLType(wrapV);
             material.textures.push_back(std::move(texture));
@@ -288,9 +289,9 @@ NodeData* Bundle3D::readNodeBinary(bool& skeleton, bool singleSprite, int depth)
 {
     if (depth >= kMaxNodeDepth)
         return nullptr;
-    const std::string id = _reader.readString();
+    std::string id;
     unsigned char skeletonByte = 0;
-    if (_reader.read(&skeletonByte, 1, 1) != 1)
+    if (!_reader.readString(id) || _reader.read(&skeletonByte, 1, 1) != 1)
         return nullptr;
     if (skeletonByte)
         skeleton = true;
@@ -304,15 +305,14 @@ NodeData* Bundle3D::readNodeBinary(bool& skeleton, bool singleSprite, int depth)
     bool skinned = false;
     for (uint32_t p = 0; p < partCount; ++p) {
         auto model = std::make_unique<ModelData>();
-        model->meshPartId = _reader.readString();
-        model->materialId = _reader.readString();
         uint32_t boneCount = 0;
-        if (model->meshPartId.empty() || model->materialId.empty() || _reader.read(&boneCount, 4, 1) != 1)
+        if (!_reader.readString(model->meshPartId) || !_reader.readString(model->materialId)
+            || model->meshPartId.empty() || model->materialId.empty() || _reader.read(&boneCount, 4, 1) != 1)
             return nullptr;
         for (uint32_t b = 0; b < boneCount; ++b) {
-            std::string name = _reader.readString();
+            std::string name;
             Mat4 pose;
-            if (!_reader.readMatrix(pose.m))
+            if (!_reader.readString(name) || !_reader.readMatrix(pose.m))
                 return nullptr;
             model->bones.push_back(std::move(name));
             model->inverseBindPoses.push_back(pose);
@@ -348,24 +348,24 @@ bool Bundle3D::loadSkinBinary(BundleSkinData* skindata)
 {
     if (!seekToReference(BUNDLE_TYPE_MESHSKIN, ""))
         return false;
-    _reader.readString(); // the skin's name
+    std::string skinName; // not used
     Mat4 bindShape;
     uint32_t boneCount = 0;
-    if (!_reader.readMatrix(bindShape.m) || _reader.read(&boneCount, 4, 1) != 1 || boneCount == 0)
+    if (!_reader.readString(skinName) || !_reader.readMatrix(bindShape.m) || _reader.read(&boneCount, 4, 1) != 1 || boneCount == 0)
         return false;
     for (uint32_t i = 0; i < boneCount; ++i) {
-        std::string name = _reader.readString();
+        std::string name;
         Mat4 pose;
-        if (!_reader.readMatrix(pose.m))
+        if (!_reader.readString(name) || !_reader.readMatrix(pose.m))
             return false;
         skindata->skinBones.push_back(std::move(name));
         skindata->inverseBindPoses.push_back(pose);
     }
     skindata->skinBoneTransforms.resize(skindata->skinBones.size(), Mat4::IDENTITY);
 
-    const std::string rootName = _reader.readString();
+    std::string rootName;
     Mat4 rootTransform;
-    if (!_reader.readMatrix(rootTransform.m))
+    if (!_reader.readString(rootName) || !_reader.readMatrix(rootTransform.m))
         return false;
     skindata->rootBone = skindata->setBoneTransform(rootName, rootTransform);
 
@@ -373,10 +373,9 @@ bool Bundle3D::loadSkinBinary(BundleSkinData* skindata)
     if (_reader.read(&linkCount, 4, 1) != 1)
         return false;
     for (uint32_t i = 0; i < linkCount; ++i) {
-        const std::string name = _reader.readString();
-        const std::string parentName = _reader.readString();
+        std::string name, parentName;
         Mat4 transform;
-        if (!_reader.readMatrix(transform.m))
+        if (!_reader.readString(name) || !_reader.readString(parentName) || !_reader.readMatrix(transform.m))
             return false;
         const int index = skindata->setBoneTransform(name, transform);
         const int parent = skindata->addBone(parentName);
@@ -401,14 +400,14 @@ bool Bundle3D::loadAnimationBinary(const std::string& id, BundleAnimationData* a
 
     for (uint32_t a = 0; a < animationCount; ++a) {
         animationdata->reset();
-        const std::string animationId = _reader.readString();
+        std::string animationId;
         uint32_t boneCount = 0;
-        if (_reader.read(&animationdata->duration, 4, 1) != 1 || _reader.read(&boneCount, 4, 1) != 1)
+        if (!_reader.readString(animationId) || _reader.read(&animationdata->duration, 4, 1) != 1 || _reader.read(&boneCount, 4, 1) != 1)
             return false;
         for (uint32_t b = 0; b < boneCount; ++b) {
-            const std::string bone = _reader.readString();
+            std::string bone;
             uint32_t keyCount = 0;
-            if (_reader.read(&keyCount, 4, 1) != 1 || !_reader.canHold(keyCount, minKeyBytes))
+            if (!_reader.readString(bone) || _reader.read(&keyCount, 4, 1) != 1 || !_reader.canHold(keyCount, minKeyBytes))
                 return false;
             auto& translations = animationdata->translationKeys[bone];
             auto& rotations = animationdata->rotationKeys[bone];

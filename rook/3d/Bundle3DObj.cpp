@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "rook/3d/Bundle3D.h"
+#include "rook/3d/Bundle3DNames.h"
 #include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
@@ -152,13 +153,10 @@ std::string directoryOf(const std::string& path, const char* separators)
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
-MeshVertexAttrib floatAttribute(int size, int slot)
+MeshVertexAttrib floatAttribute(uint32_t size, int slot)
 {
     MeshVertexAttrib attrib;
-    attrib.size = size;
-    attrib.type = GL_FLOAT;
-    attrib.vertexAttrib = slot;
-    attrib.attribSizeBytes = size * 4;
+    bundle3d::makeAttribute(size, GL_FLOAT, slot, attrib);
     return attrib;
 }
 

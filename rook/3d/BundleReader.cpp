@@ -37,6 +37,16 @@ std::string BundleReader::readString()
     return text;
 }
 
+bool BundleReader::readString(std::string& out)
+{
+    uint32_t length = 0;
+    if (read(&length, 4, 1) != 1 || static_cast<int64_t>(length) > remaining())
+        return false;
+    out.assign(_buffer + _position, length);
+    _position += length;
+    return true;
+}
+
 bool BundleReader::readMatrix(float* matrix) { return read(matrix, 4, 16) == 16; }
 
 bool BundleReader::seek(int64_t offset, int origin)

@@ -27,6 +27,9 @@ public:
     // A u32 byte count and that many bytes. Empty for a count of 0 or one larger than the bytes
     // left after it (the count stays consumed, the bytes are not skipped).
     std::string readString();
+    // The same, telling a stored string (empty ones included) from a length or bytes cut short
+    // by the end of the data: false then.
+    bool readString(std::string& out);
     // 16 floats in Mat4 element order; false when fewer arrive.
     bool readMatrix(float* matrix);
     // Origin 0 from the start, 1 from the position, 2 from the end; false without a buffer, for

@@ -1,5 +1,9 @@
 #include "tests/3d/BundleRecords.h"
 
+#include <memory>
+
+#include "rook/3d/Bundle3D.h"
+
 namespace rooktest {
 
 using namespace rook;
@@ -148,6 +152,27 @@ void expectSameAnimation(const BundleAnimationData& expected, const BundleAnimat
                        EXPECT_EQ(e.z, a.z) << where;
                        EXPECT_EQ(e.w, a.w) << where;
                    });
+}
+
+BundleRequests requestAll(const std::string& path)
+{
+    BundleRequests r;
+    std::unique_ptr<Bundle3D, void (*)(Bundle3D*)> bundle(Bundle3D::createBundle(), Bundle3D::destroyBundle);
+    r.loaded = bundle->load(path);
+    if (!r.loaded)
+        return r;
+    BundleMeshDatas meshes;
+    r.meshes = bundle->loadMeshes(meshes);
+    BundleMaterialDatas materials;
+    r.materials = bundle->loadMaterials(materials);
+    NodeDatas nodes;
+    bundle->loadNodes(nodes);
+    r.nodeCount = nodes.nodes.size() + nodes.skeleton.size();
+    BundleSkinData skin;
+    r.skin = bundle->loadSkinData("", &skin);
+    BundleAnimationData animation;
+    r.animation = bundle->loadAnimationData("wave", &animation);
+    return r;
 }
 
 } // namespace rooktest

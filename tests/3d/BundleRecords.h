@@ -17,4 +17,15 @@ void expectSameNodes(const rook::NodeDatas& expected, const rook::NodeDatas& act
 void expectSameSkin(const rook::BundleSkinData& expected, const rook::BundleSkinData& actual);
 void expectSameAnimation(const rook::BundleAnimationData& expected, const rook::BundleAnimationData& actual);
 
+// What each request of a bundle loader makes of the file at path ("wave" as the animation id).
+struct BundleRequests {
+    bool loaded = false;
+    bool meshes = false;
+    bool materials = false;
+    size_t nodeCount = 0; // top-level nodes in both lists
+    bool skin = false;
+    bool animation = false;
+};
+BundleRequests requestAll(const std::string& path);
+
 } // namespace rooktest

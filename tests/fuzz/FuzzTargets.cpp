@@ -32,6 +32,8 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"ZipChunks", fuzzZipChunks},
         {"RichTextMarkup", fuzzRichTextMarkup},
         {"MovieHeader", fuzzMovieHeader},
+        {"BinaryBundle", fuzzBinaryBundle},
+        {"TextBundle", fuzzTextBundle},
     };
     return targets;
 }

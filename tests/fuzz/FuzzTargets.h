@@ -94,6 +94,10 @@ int fuzzRichTextMarkup(const uint8_t* data, size_t size);
 // A movie file's header read for the movie's length.
 int fuzzMovieHeader(const uint8_t* data, size_t size);
 
+// 3D bundles, binary and text: loaded, and every record requested and walked.
+int fuzzBinaryBundle(const uint8_t* data, size_t size);
+int fuzzTextBundle(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);

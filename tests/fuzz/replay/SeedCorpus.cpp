@@ -17,6 +17,7 @@
 #include <sndfile.h>
 
 #include "tests/support/AudioFiles.h"
+#include "tests/support/Bundle3DFiles.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/TempDir.h"
@@ -216,4 +217,36 @@ TEST(FuzzCorpus, DISABLED_WriteAudioSeedCorpus)
     };
     for (const auto& effect : effects)
         put("SoundEffectFile", effect.first, withSelector(effect.second, readFile(dir.path() + effect.first)));
+}
+
+TEST(FuzzCorpus, DISABLED_WriteBundleSeedCorpus)
+{
+    // The test cube in every binary layout and in the text layouts, and a smaller model (one
+    // triangle, a bone hierarchy with a node bone) so that mutations reach every section.
+    const BundleModel cube = skinnedCubeModel();
+    for (uint8_t minor : {1, 2, 3, 4, 5, 6, 7})
+        put("BinaryBundle", "cube-0." + std::to_string(minor) + ".r3b", writeBinaryBundle(cube, 0, minor));
+    put("BinaryBundle", "cube-1.2.r3b", writeBinaryBundle(cube, 1, 2));
+    for (const char* version : {"0.1", "0.2", "1.2", "0.5", "0.7"}) {
+        const std::string text = writeTextBundle(cube, version);
+        put("TextBundle", std::string("cube-") + version + ".r3t", Bytes(text.begin(), text.end()));
+    }
+
+    BundleModel small = cube;
+    rook::BundleMeshData& mesh = small.meshes[0];
+    mesh.vertexData.resize(3 * 16);
+    mesh.partIndices = {{0, 1, 2}};
+    mesh.partIds = {"tri"};
+    mesh.partBounds.resize(1);
+    small.nodes[1].parts.resize(1);
+    small.nodes[1].parts[0].meshPartId = "tri";
+    small.skin.nodeBones = {"world"};
+    small.skin.nodeBoneTransforms = {rook::Mat4::IDENTITY};
+    small.skin.boneChildren[1] = {2};
+    for (uint8_t minor : {2, 4, 6})
+        put("BinaryBundle", "small-0." + std::to_string(minor) + ".r3b", writeBinaryBundle(small, 0, minor));
+    for (const char* version : {"0.2", "0.7"}) {
+        const std::string text = writeTextBundle(small, version);
+        put("TextBundle", std::string("small-") + version + ".r3t", Bytes(text.begin(), text.end()));
+    }
 }
