@@ -100,6 +100,8 @@ bool CameraBackgroundDepthBrush::init()
 
 void CameraBackgroundDepthBrush::drawBackground(Camera* /*camera*/)
 {
+    if (!_glProgramState)
+        return; // not initialised: nothing to draw with
     const GLboolean channels = _clearColor ? GL_TRUE : GL_FALSE;
     glColorMask(channels, channels, channels, channels);
     glStencilMask(0);

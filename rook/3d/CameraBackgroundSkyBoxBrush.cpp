@@ -99,6 +99,8 @@ bool CameraBackgroundSkyBoxBrush::init()
     state->retain();
     RK_SAFE_RELEASE(_glProgramState);
     _glProgramState = state;
+    if (_texture)
+        _glProgramState->setUniformTexture("u_Env", _texture);
 
     deleteBuffers();
     createPositionMesh(_vao, _vertexBuffer, _indexBuffer, kCubeCorners, std::size(kCubeCorners), kCubeIndices,
@@ -111,14 +113,14 @@ void CameraBackgroundSkyBoxBrush::setTexture(TextureCube* texture)
     RK_SAFE_RETAIN(texture);
     RK_SAFE_RELEASE(_texture);
     _texture = texture;
-    if (_texture)
+    if (_texture && _glProgramState)
         _glProgramState->setUniformTexture("u_Env", _texture);
 }
 
 void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera)
 {
-    if (!_actived)
-        return;
+    if (!_actived || !camera || !_glProgramState)
+        return; // inactive, no camera to turn with, or not initialised
 
     Mat4 rotation = camera->getNodeToWorldTransform();
     rotation.m[12] = rotation.m[13] = rotation.m[14] = 0.0f;

@@ -132,8 +132,10 @@ public:
     void onExit() override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
-protected:
+    // Only constructs; create or an init makes the camera usable.
     Camera();
+
+protected:
     ~Camera() override;
 
     Scene* _scene = nullptr; // not retained

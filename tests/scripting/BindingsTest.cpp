@@ -102,6 +102,8 @@ TEST_F(ScriptFixture, RenderTextureAndTextureCacheRows) { EXPECT_SCRIPT_OK(runSc
 
 TEST_F(ScriptFixture, GridShaderProgramAndMaterialRows) { EXPECT_SCRIPT_OK(runScript("bindings/grids_shaders.lua")); }
 
+TEST_F(ScriptFixture, TransitionCameraAndBrushRows) { EXPECT_SCRIPT_OK(runScript("bindings/transitions_cameras.lua")); }
+
 // Registration enters every class in both name maps; classes registered without rows are found
 // by the mangled name of their C++ class, the same one their type information gives.
 TEST_F(ScriptFixture, RegisteredClassesMapTheirNativeTypes)

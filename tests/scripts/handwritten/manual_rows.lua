@@ -64,6 +64,7 @@ local classRows = {
     ["rk.GLProgramState"] = {"setVertexAttribPointer"},
     ["rk.OrbitCamera"] = {"sphericalRadius"},
     ["rk.TMXLayer"] = {"getTileGIDAt", "setTiles"},
+    ["rk.TransitionEaseScene"] = {"easeActionWithAction"},
     ["rk.Application"] = {"isIOS64bit", "is64BitIOSDevice"},
     ["rk.TextureCache"] = {"addImageAsync"},
     ["rk.GLView"] = {"getAllTouches"},

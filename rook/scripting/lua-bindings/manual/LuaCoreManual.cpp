@@ -307,6 +307,7 @@ const CoreManualRow kCoreManualRows[] = {
     {"rk.Console", "addCommand", tolua_rook_Console_addCommand},
     {"rk.GLProgramState", "setVertexAttribPointer", tolua_rook_GLProgramState_setVertexAttribPointer},
     {"rk.OrbitCamera", "sphericalRadius", tolua_rook_OrbitCamera_sphericalRadius},
+    {"rk.TransitionEaseScene", "easeActionWithAction", tolua_rook_TransitionEaseScene_easeActionWithAction},
     {"rk.TMXLayer", "getTileGIDAt", tolua_rook_TMXLayer_getTileGIDAt},
     {"rk.TMXLayer", "setTiles", tolua_rook_TMXLayer_setTiles},
     {"rk.Application", "isIOS64bit", tolua_rook_Application_isIOS64bit},

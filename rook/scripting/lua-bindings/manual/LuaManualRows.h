@@ -176,6 +176,9 @@ int tolua_rook_TextureCache_addImage(lua_State* L);
 int tolua_rook_FileUtils_getInstance(lua_State* L);
 int tolua_rook_Label_getString(lua_State* L);
 
+// Transitions.
+int tolua_rook_TransitionEaseScene_easeActionWithAction(lua_State* L);
+
 // Tile maps.
 int tolua_rook_TMXTiledMap_getPropertiesForGID(lua_State* L);
 int tolua_rook_TMXLayer_getTileGIDAt(lua_State* L);
