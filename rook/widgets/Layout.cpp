@@ -19,8 +19,7 @@ namespace rook {
 namespace ui {
 
 namespace {
-Ref* layoutFactoryMake() { return Layout::create(); }
-ObjectFactory::TypeInfo layoutFactoryEntry("Layout", &layoutFactoryMake);
+ObjectFactory::TypeInfo layoutFactoryEntry("Layout", &Layout::createInstance);
 } // namespace
 
 // ---- creation and children ----
@@ -33,6 +32,8 @@ Layout* Layout::create()
 {
     return makeAutoreleased(new (std::nothrow) Layout(), [](Layout* l) { return l->init(); });
 }
+
+Ref* Layout::createInstance() { return create(); }
 
 bool Layout::init()
 {

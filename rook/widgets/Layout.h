@@ -44,7 +44,11 @@ public:
     enum class ClippingType { STENCIL = 0, SCISSOR = 1 };
     enum class BackGroundColorType { NONE = 0, SOLID = 1, GRADIENT = 2 };
 
+    // Public for the scripts' "new", which constructs without running init.
+    Layout();
     static Layout* create();
+    // What the editor readers make by class name: create(), as the root class.
+    static Ref* createInstance();
 
     std::string getDescription() const override;
     void setGlobalZOrder(float globalZOrder) override;
@@ -119,7 +123,6 @@ public:
     std::function<int(FocusDirection, Widget*)> onPassFocusToChild;
 
 protected:
-    Layout();
     ~Layout() override;
     bool init() override;
 

@@ -24,6 +24,8 @@ class LayoutParameter : public Ref {
 public:
     enum class Type { NONE = 0, LINEAR = 1, RELATIVE = 2 };
 
+    // Public for the scripts' "new": margin zero, layout type NONE.
+    LayoutParameter() = default;
     static LayoutParameter* create();
 
     void setMargin(const Margin& margin) { _margin = margin; }
@@ -35,7 +37,6 @@ public:
     virtual void copyProperties(LayoutParameter* model);
 
 protected:
-    LayoutParameter() = default;
     Margin _margin;
     Type _layoutParameterType = Type::NONE;
 };
@@ -52,6 +53,7 @@ public:
     // Placement across the layout direction; NONE, LEFT and TOP keep the default edge.
     enum class LinearGravity { NONE = 0, LEFT = 1, TOP = 2, RIGHT = 3, BOTTOM = 4, CENTER_VERTICAL = 5, CENTER_HORIZONTAL = 6 };
 
+    LinearLayoutParameter() { _layoutParameterType = Type::LINEAR; }
     static LinearLayoutParameter* create();
 
     void setGravity(LinearGravity gravity) { _linearGravity = gravity; }
@@ -61,7 +63,6 @@ public:
     void copyProperties(LayoutParameter* model) override;
 
 protected:
-    LinearLayoutParameter() { _layoutParameterType = Type::LINEAR; }
     LinearGravity _linearGravity = LinearGravity::NONE;
 };
 
@@ -92,6 +93,7 @@ public:
         LOCATION_BELOW_RIGHTALIGN,
     };
 
+    RelativeLayoutParameter() { _layoutParameterType = Type::RELATIVE; }
     static RelativeLayoutParameter* create();
 
     void setAlign(RelativeAlign align) { _relativeAlign = align; }
@@ -108,7 +110,6 @@ public:
     bool _put = false;
 
 protected:
-    RelativeLayoutParameter() { _layoutParameterType = Type::RELATIVE; }
     RelativeAlign _relativeAlign = RelativeAlign::NONE;
     std::string _relativeWidgetName;
     std::string _relativeLayoutName;

@@ -55,6 +55,8 @@ public:
     using ccWidgetClickCallback = std::function<void(Ref*)>;
     using ccWidgetEventCallback = std::function<void(Ref*, int)>;
 
+    // Public for the scripts' "new", which constructs without running init.
+    Widget();
     static Widget* create();
 
     std::string getDescription() const override;
@@ -180,7 +182,6 @@ public:
     class FocusNavigationController;
 
 protected:
-    Widget();
     ~Widget() override;
     bool init() override;
 

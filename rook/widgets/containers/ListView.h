@@ -25,6 +25,8 @@ public:
     enum class EventType { SELECTION_STARTED = 0, SELECTION_ENDED = 1 };
     using SelectionCallback = std::function<void(Ref*, EventType)>;
 
+    // Public for the scripts' "new", which constructs without running init.
+    ListView();
     static ListView* create();
     static Ref* createInstance();
 
@@ -118,7 +120,6 @@ public:
     Vec2 outOfBoundaryAmount(const Vec2& addition) override;
 
 protected:
-    ListView();
     ~ListView() override;
     bool init() override;
 

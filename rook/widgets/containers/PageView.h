@@ -18,6 +18,8 @@ public:
     enum class EventType { PAGE_TURNED = 0 };
     using PageTurnCallback = std::function<void(Ref*, EventType)>;
 
+    // Public for the scripts' "new", which constructs without running init.
+    PageView();
     static PageView* create();
     static Ref* createInstance();
 
@@ -74,7 +76,6 @@ public:
     void setIndicatorIndexNodesTexture(const std::string& file, TextureResType type = TextureResType::LOCAL);
 
 protected:
-    PageView();
     ~PageView() override;
     bool init() override;
 

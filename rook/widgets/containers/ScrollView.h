@@ -43,6 +43,8 @@ public:
     };
     using EventCallback = std::function<void(Ref*, EventType)>;
 
+    // Public for the scripts' "new", which constructs without running init.
+    ScrollView();
     static ScrollView* create();
     static Ref* createInstance();
 
@@ -87,6 +89,8 @@ public:
     void setTouchTotalTimeThreshold(float seconds) { _touchTotalTimeThreshold = seconds; }
     float getTouchTotalTimeThreshold() const { return _touchTotalTimeThreshold; }
     bool isDragging() const { return _dragging; }
+    // Whether a drag is moving the content now (as isDragging).
+    bool isScrolling() const { return _dragging; }
     bool isAutoScrolling() const { return _autoScrolling; }
 
     // ---- scroll bars ----
@@ -166,7 +170,6 @@ public:
     virtual Vec2 outOfBoundaryAmount(const Vec2& addition);
 
 protected:
-    ScrollView();
     ~ScrollView() override;
     bool init() override;
 

@@ -23,6 +23,10 @@ public:
     void loadTextureBackGroundDisabled(const std::string& file, TextureResType type = TextureResType::LOCAL);
     void loadTextureFrontCrossDisabled(const std::string& file, TextureResType type = TextureResType::LOCAL);
 
+    virtual bool init(const std::string& background, const std::string& backgroundSelected,
+                      const std::string& cross, const std::string& backgroundDisabled,
+                      const std::string& frontCrossDisabled, TextureResType texType = TextureResType::LOCAL);
+
     bool isSelected() const { return _isSelected; }
     virtual void setSelected(bool selected);
     void setZoomScale(float scale) { _zoomScale = scale; }
@@ -56,9 +60,6 @@ protected:
     AbstractCheckButton();
     ~AbstractCheckButton() override;
     bool init() override;
-    virtual bool init(const std::string& background, const std::string& backgroundSelected,
-                      const std::string& cross, const std::string& backgroundDisabled,
-                      const std::string& frontCrossDisabled, TextureResType texType);
 
     void handleSizeChanged() override;
     void createRenderers() override;

@@ -17,8 +17,7 @@ namespace rook {
 namespace ui {
 
 namespace {
-Ref* buttonFactoryMake() { return Button::create(); }
-ObjectFactory::TypeInfo buttonFactoryEntry("Button", &buttonFactoryMake);
+ObjectFactory::TypeInfo buttonFactoryEntry("Button", &Button::createInstance);
 constexpr float kButtonZoomDuration = 0.05f;
 } // namespace
 
@@ -30,6 +29,8 @@ Button* Button::create()
 {
     return makeAutoreleased(new (std::nothrow) Button(), [](Button* b) { return b->init(); });
 }
+
+Ref* Button::createInstance() { return create(); }
 
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
                        const std::string& disableImage, TextureResType texType)

@@ -16,13 +16,20 @@ class Scale9Sprite;
 
 class Button : public Widget {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    Button();
     static Button* create();
     static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
                           const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);
+    // What the editor readers make by class name: create(), as the root class.
+    static Ref* createInstance();
 
     std::string getDescription() const override;
 
-    void loadTextures(const std::string& normal, const std::string& selected, const std::string& disabled,
+    virtual bool init(const std::string& normalImage, const std::string& selectedImage = "",
+                      const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);
+
+    void loadTextures(const std::string& normal, const std::string& selected, const std::string& disabled = "",
                       TextureResType texType = TextureResType::LOCAL);
     void loadTextureNormal(const std::string& normal, TextureResType texType = TextureResType::LOCAL);
     void loadTexturePressed(const std::string& selected, TextureResType texType = TextureResType::LOCAL);
@@ -71,11 +78,8 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
-    Button();
     ~Button() override;
     bool init() override;
-    virtual bool init(const std::string& normalImage, const std::string& selectedImage,
-                      const std::string& disableImage, TextureResType texType);
 
     void handleSizeChanged() override;
     void createRenderers() override;

@@ -10,8 +10,7 @@ namespace rook {
 namespace ui {
 
 namespace {
-Ref* checkBoxFactoryMake() { return CheckBox::create(); }
-ObjectFactory::TypeInfo checkBoxFactoryEntry("CheckBox", &checkBoxFactoryMake);
+ObjectFactory::TypeInfo checkBoxFactoryEntry("CheckBox", &CheckBox::createInstance);
 } // namespace
 
 CheckBox::CheckBox() = default;
@@ -20,6 +19,8 @@ CheckBox* CheckBox::create()
 {
     return makeAutoreleased(new (std::nothrow) CheckBox(), [](CheckBox* c) { return c->init(); });
 }
+
+Ref* CheckBox::createInstance() { return create(); }
 
 CheckBox* CheckBox::create(const std::string& backGround, const std::string& backGroundSelected,
                            const std::string& cross, const std::string& backGroundDisabled,

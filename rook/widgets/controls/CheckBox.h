@@ -20,6 +20,8 @@ public:
                             const std::string& frontCrossDisabled, TextureResType texType = TextureResType::LOCAL);
     static CheckBox* create(const std::string& backGround, const std::string& cross,
                             TextureResType texType = TextureResType::LOCAL);
+    // What the editor readers make by class name: create(), as the root class.
+    static Ref* createInstance();
 
     void addEventListener(const ccCheckBoxCallback& callback) { _checkBoxEventCallback = callback; }
     void addEventListenerCheckBox(Ref* target, SEL_SelectedStateEvent selector)

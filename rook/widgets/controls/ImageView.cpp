@@ -11,8 +11,7 @@ namespace rook {
 namespace ui {
 
 namespace {
-Ref* imageViewFactoryMake() { return ImageView::create(); }
-ObjectFactory::TypeInfo imageViewFactoryEntry("ImageView", &imageViewFactoryMake);
+ObjectFactory::TypeInfo imageViewFactoryEntry("ImageView", &ImageView::createInstance);
 } // namespace
 
 ImageView::ImageView() = default;
@@ -22,6 +21,8 @@ ImageView* ImageView::create()
 {
     return makeAutoreleased(new (std::nothrow) ImageView(), [](ImageView* v) { return v->init(); });
 }
+
+Ref* ImageView::createInstance() { return create(); }
 
 ImageView* ImageView::create(const std::string& imageFileName, TextureResType texType)
 {

@@ -12,9 +12,14 @@ class Scale9Sprite;
 
 class ImageView : public Widget, public BlendProtocol {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    ImageView();
     static ImageView* create();
     static ImageView* create(const std::string& imageFileName, TextureResType texType = TextureResType::LOCAL);
+    // What the editor readers make by class name: create(), as the root class.
+    static Ref* createInstance();
 
+    virtual bool init(const std::string& imageFileName, TextureResType texType = TextureResType::LOCAL);
     // keepInsets: reload through the inset-keeping file init.
     void loadTexture(const std::string& fileName, TextureResType texType = TextureResType::LOCAL,
                      bool keepInsets = false);
@@ -35,10 +40,8 @@ public:
     Size getVirtualRendererSize() const override { return _imageTextureSize; }
 
 protected:
-    ImageView();
     ~ImageView() override;
     bool init() override;
-    virtual bool init(const std::string& imageFileName, TextureResType texType);
 
     void handleSizeChanged() override;
     void createRenderers() override;

@@ -14,8 +14,7 @@ namespace rook {
 namespace ui {
 
 namespace {
-Ref* loadingBarFactoryMake() { return LoadingBar::create(); }
-ObjectFactory::TypeInfo loadingBarFactoryEntry("LoadingBar", &loadingBarFactoryMake);
+ObjectFactory::TypeInfo loadingBarFactoryEntry("LoadingBar", &LoadingBar::createInstance);
 } // namespace
 
 LoadingBar::LoadingBar() = default;
@@ -25,6 +24,8 @@ LoadingBar* LoadingBar::create()
 {
     return makeAutoreleased(new (std::nothrow) LoadingBar(), [](LoadingBar* b) { return b->init(); });
 }
+
+Ref* LoadingBar::createInstance() { return create(); }
 
 LoadingBar* LoadingBar::create(const std::string& textureName, float percentage)
 {

@@ -16,9 +16,13 @@ class LoadingBar : public Widget, public ProgressActionTarget {
 public:
     enum class Direction { LEFT = 0, RIGHT = 1 };
 
+    // Public for the scripts' "new", which constructs without running init.
+    LoadingBar();
     static LoadingBar* create();
     static LoadingBar* create(const std::string& textureName, float percentage = 0);
     static LoadingBar* create(const std::string& textureName, TextureResType texType, float percentage = 0);
+    // What the editor readers make by class name: create(), as the root class.
+    static Ref* createInstance();
 
     void setDirection(Direction direction);
     Direction getDirection() const { return _direction; }
@@ -37,7 +41,6 @@ public:
     Size getVirtualRendererSize() const override { return _barRendererTextureSize; }
 
 protected:
-    LoadingBar();
     ~LoadingBar() override;
     void handleSizeChanged() override;
     void createRenderers() override;

@@ -11,8 +11,7 @@ namespace rook {
 namespace ui {
 
 namespace {
-Ref* radioButtonFactoryMake() { return RadioButton::create(); }
-ObjectFactory::TypeInfo radioButtonFactoryEntry("RadioButton", &radioButtonFactoryMake);
+ObjectFactory::TypeInfo radioButtonFactoryEntry("RadioButton", &RadioButton::createInstance);
 } // namespace
 
 // ---- radio button ----
@@ -23,6 +22,8 @@ RadioButton* RadioButton::create()
 {
     return makeAutoreleased(new (std::nothrow) RadioButton(), [](RadioButton* r) { return r->init(); });
 }
+
+Ref* RadioButton::createInstance() { return create(); }
 
 RadioButton* RadioButton::create(const std::string& backGround, const std::string& backGroundSelected,
                                  const std::string& cross, const std::string& backGroundDisabled,

@@ -22,6 +22,8 @@ public:
                                const std::string& frontCrossDisabled, TextureResType texType = TextureResType::LOCAL);
     static RadioButton* create(const std::string& backGround, const std::string& cross,
                                TextureResType texType = TextureResType::LOCAL);
+    // What the editor readers make by class name: create(), as the root class.
+    static Ref* createInstance();
 
     void addEventListener(const ccRadioButtonCallback& callback) { _radioButtonEventCallback = callback; }
     RadioButtonGroup* getGroup() const { return _group; }

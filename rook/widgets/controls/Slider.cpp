@@ -16,8 +16,7 @@ namespace rook {
 namespace ui {
 
 namespace {
-Ref* sliderFactoryMake() { return Slider::create(); }
-ObjectFactory::TypeInfo sliderFactoryEntry("Slider", &sliderFactoryMake);
+ObjectFactory::TypeInfo sliderFactoryEntry("Slider", &Slider::createInstance);
 } // namespace
 
 Slider::Slider() { setTouchEnabled(true); }
@@ -27,6 +26,8 @@ Slider* Slider::create()
 {
     return makeAutoreleased(new (std::nothrow) Slider(), [](Slider* s) { return s->init(); });
 }
+
+Ref* Slider::createInstance() { return create(); }
 
 Slider* Slider::create(const std::string& barTextureName, const std::string& normalBallTextureName,
                        TextureResType resType)

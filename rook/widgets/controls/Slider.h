@@ -20,9 +20,13 @@ public:
     using ccSliderCallback = std::function<void(Ref*, EventType)>;
     using SEL_SlidPercentChangedEvent = void (Ref::*)(Ref*, int);
 
+    // Public for the scripts' "new", which constructs without running init.
+    Slider();
     static Slider* create();
     static Slider* create(const std::string& barTextureName, const std::string& normalBallTextureName,
                           TextureResType resType = TextureResType::LOCAL);
+    // What the editor readers make by class name: create(), as the root class.
+    static Ref* createInstance();
 
     void loadBarTexture(const std::string& fileName, TextureResType resType = TextureResType::LOCAL);
     void loadProgressBarTexture(const std::string& fileName, TextureResType resType = TextureResType::LOCAL);
@@ -77,7 +81,6 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
-    Slider();
     ~Slider() override;
     bool init() override;
 

@@ -12,12 +12,9 @@ namespace rook {
 namespace ui {
 
 namespace {
-Ref* textFactoryMake() { return Text::create(); }
-Ref* textAtlasFactoryMake() { return TextAtlas::create(); }
-Ref* textBMFontFactoryMake() { return TextBMFont::create(); }
-ObjectFactory::TypeInfo textFactoryEntry("Text", &textFactoryMake);
-ObjectFactory::TypeInfo textAtlasFactoryEntry("TextAtlas", &textAtlasFactoryMake);
-ObjectFactory::TypeInfo textBMFontFactoryEntry("TextBMFont", &textBMFontFactoryMake);
+ObjectFactory::TypeInfo textFactoryEntry("Text", &Text::createInstance);
+ObjectFactory::TypeInfo textAtlasFactoryEntry("TextAtlas", &TextAtlas::createInstance);
+ObjectFactory::TypeInfo textBMFontFactoryEntry("TextBMFont", &TextBMFont::createInstance);
 
 // The fitting shared by the three text widgets: scale 1 when ignoring the size, else the label
 // scaled to the content size (nothing moved when the label has no area); then centred.
@@ -52,6 +49,8 @@ Text* Text::create()
 {
     return makeAutoreleased(new (std::nothrow) Text(), [](Text* t) { return t->init(); });
 }
+
+Ref* Text::createInstance() { return create(); }
 
 Text* Text::create(const std::string& textContent, const std::string& fontName, float fontSize)
 {
@@ -284,6 +283,8 @@ TextAtlas* TextAtlas::create()
     return makeAutoreleased(new (std::nothrow) TextAtlas(), [](TextAtlas* t) { return t->init(); });
 }
 
+Ref* TextAtlas::createInstance() { return create(); }
+
 TextAtlas* TextAtlas::create(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
                              int itemHeight, const std::string& startCharMap)
 {
@@ -371,6 +372,8 @@ TextBMFont* TextBMFont::create()
 {
     return makeAutoreleased(new (std::nothrow) TextBMFont(), [](TextBMFont* t) { return t->init(); });
 }
+
+Ref* TextBMFont::createInstance() { return create(); }
 
 TextBMFont* TextBMFont::create(const std::string& text, const std::string& filename)
 {

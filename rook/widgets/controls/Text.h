@@ -19,9 +19,14 @@ class Text : public Widget, public BlendProtocol {
 public:
     enum class Type { SYSTEM = 0, TTF = 1 };
 
+    // Public for the scripts' "new", which constructs without running init.
+    Text();
     static Text* create();
     static Text* create(const std::string& textContent, const std::string& fontName, float fontSize);
+    // What the editor readers make by class name: create(), as the root class.
+    static Ref* createInstance();
 
+    virtual bool init(const std::string& textContent, const std::string& fontName, float fontSize);
     void setString(const std::string& text);
     const std::string& getString() const;
     ssize_t getStringLength() const;
@@ -63,10 +68,8 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
-    Text();
     ~Text() override;
     bool init() override;
-    virtual bool init(const std::string& textContent, const std::string& fontName, float fontSize);
 
     void handleSizeChanged() override;
     void createRenderers() override;
@@ -91,9 +94,13 @@ protected:
 
 class TextAtlas : public Widget {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    TextAtlas();
     static TextAtlas* create();
     static TextAtlas* create(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
                              int itemHeight, const std::string& startCharMap);
+    // What the editor readers make by class name: create(), as the root class.
+    static Ref* createInstance();
 
     void setProperty(const std::string& stringValue, const std::string& charMapFile, int itemWidth, int itemHeight,
                      const std::string& startCharMap);
@@ -106,12 +113,13 @@ public:
     Node* getVirtualRenderer() override;
     Size getVirtualRendererSize() const override;
 
+    // Refits the atlas label to the widget now (otherwise done before each visit).
+    void adaptRenderers() override;
+
 protected:
-    TextAtlas();
     ~TextAtlas() override;
     void handleSizeChanged() override;
     void createRenderers() override;
-    void adaptRenderers() override;
     Widget* createCloneInstance() override;
     void copyOwnProperties(Widget* model) override;
     void updateContentSizeWithTextureSize();
@@ -127,8 +135,12 @@ protected:
 
 class TextBMFont : public Widget {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    TextBMFont();
     static TextBMFont* create();
     static TextBMFont* create(const std::string& text, const std::string& filename);
+    // What the editor readers make by class name: create(), as the root class.
+    static Ref* createInstance();
 
     void setFntFile(const std::string& fileName);
     void setString(const std::string& value);
@@ -142,7 +154,6 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
-    TextBMFont();
     ~TextBMFont() override;
     void handleSizeChanged() override;
     void createRenderers() override;

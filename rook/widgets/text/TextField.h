@@ -64,6 +64,8 @@ public:
     enum class EventType { ATTACH_WITH_IME = 0, DETACH_WITH_IME = 1, INSERT_TEXT = 2, DELETE_BACKWARD = 3 };
     using ccTextFieldCallback = std::function<void(Ref*, EventType)>;
 
+    // Public for the scripts' "new", which constructs without running init.
+    TextField() = default;
     static TextField* create();
     static TextField* create(const std::string& placeholder, const std::string& fontName, int fontSize);
     static Ref* createInstance();
@@ -143,7 +145,6 @@ public:
     Size getVirtualRendererSize() const override;
 
 protected:
-    TextField() = default;
     ~TextField() override = default;
     bool init() override;
 

@@ -22,6 +22,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "rook/scripting/lua-bindings/manual/ScriptHandlerMgr.h"
 #include "rook/scripting/lua-bindings/manual/bridge/LuaObjcBridge.h"
+#include "rook/scripting/lua-bindings/manual/ui/LuaUiManual.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -139,6 +140,7 @@ bool LuaStack::init()
     lua_rook_openMathFunctions(_state);
     lua_rook_addGLNodeScriptHandlers(_state);
     registerSimpleAudioScriptModule(_state);
+    registerUiScriptModule(_state);
     registerExtensionScriptModule(_state);
     registerAudioEngineScriptModule(_state);
     LuaObjcBridge::open(_state);
