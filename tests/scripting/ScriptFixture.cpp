@@ -174,6 +174,33 @@ int fixtureAccelerate(lua_State* L)
     return 0;
 }
 
+// test.type(text), test.backspace(): keyboard text and a deletion given to the view that has the
+// keyboard (the first responder among the GL view and its subviews), as the system would;
+// each answers whether some view had the keyboard.
+ios::View* fixtureFirstResponder(ios::View* view)
+{
+    if (view->isFirstResponder())
+        return view;
+    for (ios::View* child : view->subviews())
+        if (ios::View* found = fixtureFirstResponder(child))
+            return found;
+    return nullptr;
+}
+
+int fixtureType(lua_State* L)
+{
+    ios::View* responder = fixtureFirstResponder(s_fixture->scriptView());
+    lua_pushboolean(L, responder && responder->injectText(luaL_checkstring(L, 1)));
+    return 1;
+}
+
+int fixtureBackspace(lua_State* L)
+{
+    ios::View* responder = fixtureFirstResponder(s_fixture->scriptView());
+    lua_pushboolean(L, responder && responder->injectDeleteBackward());
+    return 1;
+}
+
 // test.png(path, width, height, r, g, b): a solid opaque image in the bundle's src/.
 int fixturePng(lua_State* L)
 {
@@ -300,6 +327,8 @@ void ScriptFixture::SetUp()
         {"touch", fixtureTouch},
         {"key", fixtureKey},
         {"accelerate", fixtureAccelerate},
+        {"type", fixtureType},
+        {"backspace", fixtureBackspace},
         {"on_engine_thread", fixtureOnEngineThread},
         {nullptr, nullptr},
     };

@@ -17,6 +17,7 @@
 //   test.touch(phase, {id, x, y, ...}) fingers through the view ("began", "moved", ...)
 //   test.key(code, pressed)          a key event through the director's dispatcher
 //   test.accelerate(x, y, z[, t])    an accelerometer sample from the motion sensor
+//   test.type(text), test.backspace() keyboard input to the view that has the keyboard
 //   test.on_engine_thread()          whether the caller runs on the thread of the frames
 #pragma once
 

@@ -93,8 +93,11 @@ void LuaEngine::removeScriptHandler(int handler)
 
 int LuaEngine::reallocateScriptHandler(int handler)
 {
+    // Leaves the stack as it found it: rows that copy handlers still hold their arguments.
+    lua_State* L = _stack->getLuaState();
+    const int top = lua_gettop(L);
     const int result = _stack->reallocateScriptHandler(handler);
-    _stack->clean();
+    lua_settop(L, top);
     return result;
 }
 
@@ -146,9 +149,8 @@ bool LuaEngine::parseConfig(ConfigType type, const std::string& text)
 
 int LuaEngine::callAndClean(int handler, int numArgs)
 {
-    const int result = _stack->executeFunctionByHandler(handler, numArgs);
-    _stack->clean();
-    return result;
+    // The handler call takes the arguments off and leaves the stack as it was before them.
+    return _stack->executeFunctionByHandler(handler, numArgs);
 }
 
 int LuaEngine::executeHandlerWithNumber(int handler, double number)

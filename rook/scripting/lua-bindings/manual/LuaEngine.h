@@ -112,7 +112,8 @@ private:
     int handleControlEvent(void* data);
     int handleCommonEvent(void* data);
     int handleArmatureWrapper(int handler, void* value);
-    // Calls the handler with the numArgs values on the stack, then empties the stack.
+    // Calls the handler with the numArgs values on the stack; the stack goes back to where it
+    // was before them (empty when the engine calls).
     int callAndClean(int handler, int numArgs);
 
     LuaStack* _stack = nullptr;

@@ -1,5 +1,6 @@
 #include "rook/scripting/lua-bindings/manual/LuaStack.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -414,13 +415,17 @@ int LuaStack::executeFunction(int numArgs)
 
 int LuaStack::executeFunctionByHandler(int handler, int numArgs)
 {
+    // The stack goes back to where it was before the arguments were pushed: empty when the
+    // engine calls, and the calling row's own values when a row's engine operation calls a
+    // handler (a widget event sent while a script sets the widget).
+    const int base = std::max(0, lua_gettop(_state) - numArgs);
     int result = 0;
     if (pushFunctionByHandler(handler)) {
         if (numArgs > 0)
             lua_insert(_state, -(numArgs + 1));
         result = executeFunction(numArgs);
     }
-    lua_settop(_state, 0);
+    lua_settop(_state, base);
     return result;
 }
 
