@@ -159,12 +159,5 @@ int registerExtensionManualBindings(lua_State* L)
 
 int registerExtensionScriptModule(lua_State* L)
 {
-    const int top = lua_gettop(L);
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        registerExtensionScriptClasses(L);
-        registerExtensionManualBindings(L);
-    }
-    lua_settop(L, top);
-    return 1;
+    return manual_register_module(L, registerExtensionScriptClasses, registerExtensionManualBindings);
 }

@@ -94,6 +94,18 @@ void manualSetRowAt(lua_State* L, const char* row, lua_CFunction f)
 }
 } // namespace
 
+int manual_register_module(lua_State* L, lua_CFunction classes, lua_CFunction rows)
+{
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1)) {
+        classes(L);
+        rows(L);
+    }
+    lua_settop(L, top);
+    return 1;
+}
+
 void manual_set_row(lua_State* L, const char* type, const char* row, lua_CFunction f)
 {
     luaL_getmetatable(L, type);

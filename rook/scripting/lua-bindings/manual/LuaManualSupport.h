@@ -63,6 +63,10 @@ inline int manual_self(lua_State* L)
     return 1;
 }
 
+// A binding module's start-up: when the global table exists, its generated classes and then its
+// hand-written rows (which replace generated rows of the same names). Returns 1.
+int manual_register_module(lua_State* L, lua_CFunction classes, lua_CFunction rows);
+
 // A class that the hand-written rows need: declared in "rk" when the module has no such class.
 struct LuaManualClass {
     const char* shortName;

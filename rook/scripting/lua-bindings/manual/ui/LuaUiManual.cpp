@@ -241,12 +241,5 @@ int registerUiManualBindings(lua_State* L)
 
 int registerUiScriptModule(lua_State* L)
 {
-    const int top = lua_gettop(L);
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        registerUiScriptClasses(L);
-        registerUiManualBindings(L);
-    }
-    lua_settop(L, top);
-    return 1;
+    return manual_register_module(L, registerUiScriptClasses, registerUiManualBindings);
 }
