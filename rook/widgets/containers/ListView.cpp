@@ -133,6 +133,8 @@ void ListView::insertDefaultItem(ssize_t index)
 
 void ListView::pushBackCustomItem(Widget* item)
 {
+    if (!item)
+        return;
     applyItemLayoutParameter(item);
     addChild(item);
     requestDoLayout();

@@ -127,6 +127,11 @@ expect.eq(#pages:getItems(), 2)
 pages:removeAllPages()
 expect.eq(#pages:getItems(), 0)
 
+-- No widget (nil) is refused by the containers without harm.
+list:pushBackCustomItem(nil):insertCustomItem(nil, 0):setItemModel(nil)
+pages:addPage(nil):insertPage(nil, 0):removePage(nil)
+expect.eq({#list:getItems(), #pages:getItems()}, {0, 0}, "nothing added")
+
 local cases = {
     {function() list:scrollToItem(0, {}) end, w("rkui.ListView:scrollToItem", 2, 3, B)},
     {function() list:scrollToItem("x", {}, {}, 1) end, w("rkui.ListView:scrollToItem", 4, 3, B)},
