@@ -67,6 +67,15 @@ TEST_F(ScriptFixture, SecondModuleFromItsOwnTable)
         expect.eq(gauge:setTag(5):getTag(), 5, "rows of the core base")
         local holder = rk.Node:create()
         expect.truthy(rawequal(gauge:setHolder(holder):getHolder(), holder), "core objects in and out")
+        expect.eq(gauge:getNote(), nil, "an empty value reads nil")
+        local notes = {7, "text", true, {1, "two"}, {key = {nested = 3}}}
+        for i, note in ipairs(notes) do
+            expect.eq(gauge:setNote(note):getNote(), note, "value " .. i .. " in and out")
+        end
+        expect.eq(gauge:setMarks({[5] = "five", ["7"] = {x = 1}}):getMarks(), {["5"] = "five", ["7"] = {x = 1}},
+                  "integer-keyed maps come back keyed by decimal texts")
+        local ok = pcall(function() gauge:setMarks(5) end)
+        expect.truthy(not ok, "a map from no table")
         local dial = rktest.Dial:create()
         holder:addChild(dial, 0, 9)
         expect.eq(tolua.type(holder:getChildByTag(9)), "rktest.Dial", "a core row gives the most derived class")

@@ -1,6 +1,7 @@
 // Node classes of the test binding module.
 #pragma once
 
+#include "rook/foundation/Value.h"
 #include "rook/scene/Node.h"
 
 struct lua_State;
@@ -19,10 +20,17 @@ public:
     rook::Node* newToken() const;
     // How many of those nodes live.
     static int liveTokens;
+    // Engine values kept as they are given.
+    void setNote(const rook::Value& note) { _note = note; }
+    const rook::Value& getNote() const { return _note; }
+    void setMarks(const rook::ValueMapIntKey& marks) { _marks = marks; }
+    const rook::ValueMapIntKey& getMarks() const { return _marks; }
 
 private:
     int _level = 0;
     rook::Node* _holder = nullptr;
+    rook::Value _note;
+    rook::ValueMapIntKey _marks;
 };
 
 class Dial : public Gauge {

@@ -125,8 +125,10 @@ Argument kinds:
       unsigned 16-bit read, "cstr" the character data of the string (valid for the call).
   enum:CXXTYPE          an int passed as that enumeration
   Vec2 Vec3 Vec4 Size Rect Color3B Color4B Color4F BlendFunc Mat4 AffineTransform
-  Quaternion FontDefinition TTFConfig ValueMap ValueVector strings floats ints
-                        tables, read by the runtime's table readers
+  Quaternion FontDefinition TTFConfig ValueMap ValueVector ValueMapIntKey strings floats ints
+                        tables, read by the runtime's table readers (ValueMapIntKey: the keys
+                        read as texts and converted to integers, pushed as decimal texts)
+  Value                 any script value as an engine value (results: nil for an empty value)
   rk.Node               an object of that script type or of a derived one, or nil (null);
                         a destroyed object reads as null
   rk.Node!              the same, but nil and destroyed objects do not convert (for engine
@@ -188,6 +190,8 @@ VALUES = {
     'TTFConfig': ('rook::TTFConfig', 'luaconv_read_ttf_config', 'luaconv_push_ttf_config'),
     'ValueMap': ('rook::ValueMap', 'luaconv_read_value_map', 'luaconv_push_value_map'),
     'ValueVector': ('rook::ValueVector', 'luaconv_read_value_vector', 'luaconv_push_value_vector'),
+    'ValueMapIntKey': ('rook::ValueMapIntKey', 'luaconv_read_value_map_int_key', 'luaconv_push_value_map_int_key'),
+    'Value': ('rook::Value', 'luaconv_read_value', 'luaconv_push_value'),
     'strings': ('std::vector<std::string>', 'luaconv_read_string_vector', 'luaconv_push_string_vector'),
     'floats': ('std::vector<float>', 'luaconv_read_float_vector', 'luaconv_push_float_vector'),
     'ints': ('std::vector<int>', 'luaconv_read_int_vector', None),
@@ -201,6 +205,8 @@ VALUE_HEADERS = {
     'Color4F': 'rook/foundation/Types.h', 'BlendFunc': 'rook/foundation/Types.h',
     'Mat4': 'rook/foundation/math/Mat4.h', 'AffineTransform': 'rook/foundation/AffineTransform.h',
     'FontDefinition': 'rook/foundation/FontDefinition.h', 'TTFConfig': 'rook/scene/label/TTFConfig.h',
+    'ValueMap': 'rook/foundation/Value.h', 'ValueVector': 'rook/foundation/Value.h',
+    'ValueMapIntKey': 'rook/foundation/Value.h', 'Value': 'rook/foundation/Value.h',
 }
 
 
