@@ -135,7 +135,8 @@ int main()
             manager->dispatchEvents(1 << 30);
     }
     const auto deadline = BenchClock::now() + std::chrono::seconds(60);
-    while (clientReceived < kBenchMessages && !ended && BenchClock::now() < deadline)
+    // The engine thread hands over what waits in its queue as long as it runs.
+    while ((clientReceived < kBenchMessages || manager->queuedBytes() > 0) && !ended && BenchClock::now() < deadline)
         if (manager->dispatchEvents(1 << 30) == 0)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
     const double clientSeconds = benchSeconds(start);

@@ -1,6 +1,7 @@
 #include "game/net/LuaSocketModule.h"
 
 #include <cmath>
+#include <string>
 
 #include "game/net/SocketManager.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
@@ -77,8 +78,16 @@ int socketSend(lua_State* L)
     const auto messageId = static_cast<uint32_t>(socketWholeArg(L, 2, 4294967295.0, "message id"));
     size_t size = 0;
     const char* payload = lua_isnoneornil(L, 3) ? "" : luaL_checklstring(L, 3, &size);
-    lua_pushboolean(L, net::SocketManager::getInstance()->send(id, messageId, payload, size));
-    return 1;
+    std::string refusal;
+    if (net::SocketManager::getInstance()->send(id, messageId, payload, size, &refusal)) {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    // Refused: false and why (the connection is not open, the payload does not fit a frame, or
+    // the peer reads too slowly for what waits to be sent).
+    lua_pushboolean(L, 0);
+    lua_pushstring(L, refusal.c_str());
+    return 2;
 }
 
 int socketClose(lua_State* L)
@@ -137,6 +146,19 @@ int socketSetEventsPerFrame(lua_State* L)
     return 0;
 }
 
+int socketSetMaxQueuedBytes(lua_State* L)
+{
+    net::SocketManager::getInstance()->setMaxQueuedBytes(
+        static_cast<size_t>(socketWholeArg(L, 1, 9007199254740992.0, "maximum of queued bytes")));
+    return 0;
+}
+
+int socketGetMaxQueuedBytes(lua_State* L)
+{
+    lua_pushnumber(L, static_cast<double>(net::SocketManager::getInstance()->maxQueuedBytes()));
+    return 1;
+}
+
 int socketSetConnectTimeout(lua_State* L)
 {
     net::SocketManager::getInstance()->setConnectTimeout(luaL_checknumber(L, 1));
@@ -159,6 +181,8 @@ int lua_rook_openSocketModule(lua_State* L)
         {"getMaxFrameLength", socketGetMaxFrameLength},
         {"setEventsPerFrame", socketSetEventsPerFrame},
         {"setConnectTimeout", socketSetConnectTimeout},
+        {"setMaxQueuedBytes", socketSetMaxQueuedBytes},
+        {"getMaxQueuedBytes", socketGetMaxQueuedBytes},
         {nullptr, nullptr},
     };
     // A new state starts without a handler (ids of an old state mean nothing in it).

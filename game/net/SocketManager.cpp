@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,6 +35,10 @@ constexpr size_t kSocketReadChunk = 64 * 1024;
 constexpr size_t kSocketReadPerPass = 512 * 1024;
 // How long a closed connection may take to send what was queued before it was closed.
 constexpr double kSocketCloseLinger = 5.0;
+// Small frames are gathered into pieces of about this size; a larger frame is a piece alone.
+constexpr size_t kSocketSendPiece = 64 * 1024;
+// Pieces handed to the kernel in one call.
+constexpr int kSocketPiecesPerWrite = 64;
 const char* const kSocketDeliveryKey = "net.SocketManager.delivery";
 
 SocketManager* s_socketManager = nullptr;
@@ -43,6 +48,8 @@ double socketNow()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+using SocketQueuedBytes = std::shared_ptr<std::atomic<size_t>>;
+
 struct SocketCommand {
     enum Kind { Connect, Send, Close, Stop } kind = Send;
     int id = 0;
@@ -50,6 +57,7 @@ struct SocketCommand {
     int port = 0;
     uint32_t maxFrameLength = 0;
     double timeout = 0;
+    SocketQueuedBytes queued; // Connect: the connection's count of bytes to send
 };
 
 } // namespace
@@ -80,8 +88,10 @@ struct SocketManager::Worker {
         bool closing = false; // closed by the game: sends what is queued, then goes
         double deadline = 0;  // of the connection attempt, or of the closing
         FrameReader reader{SocketManager::kDefaultMaxFrameLength};
-        std::string out;
+        std::deque<std::string> out; // frames to send in pieces, the first one from outOffset on
         size_t outOffset = 0;
+        size_t outBytes = 0;         // of `out`, not yet sent
+        SocketQueuedBytes queued;
     };
 
     SpscQueue<SocketCommand> commands{kSocketQueueCapacity};
@@ -89,6 +99,7 @@ struct SocketManager::Worker {
     std::deque<SocketCommand> overflow;      // (engine) commands that found the ring full
     std::deque<SocketEvent> backlog;         // (socket) events that found the ring full
     std::map<int, Link> links;               // (socket)
+    std::atomic<size_t> queuedTotal{0};      // bytes of frames not yet written or dropped
     int wakeFd = -1;
     std::thread thread;
 
@@ -143,6 +154,13 @@ struct SocketManager::Worker {
 
     // ---- socket thread ----
 
+    // Bytes of a link's frames that were written, or dropped.
+    void sent(Link& link, size_t bytes)
+    {
+        *link.queued -= bytes;
+        queuedTotal -= bytes;
+    }
+
     void post(SocketEvent event)
     {
         if (!backlog.empty() || !events.push(event))
@@ -158,9 +176,11 @@ struct SocketManager::Worker {
         post(std::move(event));
     }
 
+    // What was still to be sent is freed with the link.
     void dropLink(std::map<int, Link>::iterator it)
     {
         ::close(it->second.fd);
+        sent(it->second, it->second.outBytes);
         links.erase(it);
     }
 
@@ -194,6 +214,7 @@ struct SocketManager::Worker {
         }
         Link& link = links[command.id];
         link.fd = fd;
+        link.queued = command.queued;
         link.reader.setMaxFrameLength(command.maxFrameLength);
         link.deadline = socketNow() + command.timeout;
         link.connecting = result != 0;
@@ -251,9 +272,20 @@ struct SocketManager::Worker {
     bool writeLink(std::map<int, Link>::iterator it)
     {
         Link& link = it->second;
-        while (link.outOffset < link.out.size()) {
-            const ssize_t n =
-                ::send(link.fd, link.out.data() + link.outOffset, link.out.size() - link.outOffset, MSG_NOSIGNAL);
+        while (!link.out.empty()) {
+            iovec parts[kSocketPiecesPerWrite];
+            int count = 0;
+            size_t offset = link.outOffset;
+            for (auto piece = link.out.begin(); piece != link.out.end() && count < kSocketPiecesPerWrite; ++piece) {
+                parts[count].iov_base = &(*piece)[offset];
+                parts[count].iov_len = piece->size() - offset;
+                offset = 0;
+                ++count;
+            }
+            msghdr message{};
+            message.msg_iov = parts;
+            message.msg_iovlen = static_cast<size_t>(count);
+            const ssize_t n = ::sendmsg(link.fd, &message, MSG_NOSIGNAL);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -265,18 +297,23 @@ struct SocketManager::Worker {
                 dropLink(it);
                 return false;
             }
-            link.outOffset += static_cast<size_t>(n);
-        }
-        if (link.outOffset == link.out.size()) {
-            link.out.clear();
-            link.outOffset = 0;
-            if (link.closing) {
-                dropLink(it);
-                return false;
+            sent(link, static_cast<size_t>(n));
+            link.outBytes -= static_cast<size_t>(n);
+            // Pieces that went out whole are freed at once.
+            for (size_t left = static_cast<size_t>(n); left > 0;) {
+                const size_t rest = link.out.front().size() - link.outOffset;
+                if (left < rest) {
+                    link.outOffset += left;
+                    break;
+                }
+                left -= rest;
+                link.out.pop_front();
+                link.outOffset = 0;
             }
-        } else if (link.outOffset > (1u << 20)) {
-            link.out.erase(0, link.outOffset);
-            link.outOffset = 0;
+        }
+        if (link.out.empty() && link.closing) {
+            dropLink(it);
+            return false;
         }
         return true;
     }
@@ -294,8 +331,18 @@ struct SocketManager::Worker {
                 break;
             case SocketCommand::Send: {
                 auto it = links.find(command.id);
-                if (it != links.end() && !it->second.closing)
-                    it->second.out += command.data;
+                if (it != links.end() && !it->second.closing) {
+                    Link& link = it->second;
+                    link.outBytes += command.data.size();
+                    if (!link.out.empty() && link.out.back().size() < kSocketSendPiece
+                        && command.data.size() < kSocketSendPiece)
+                        link.out.back() += command.data;
+                    else
+                        link.out.push_back(std::move(command.data));
+                } else {
+                    // The connection went: its own count went with it.
+                    queuedTotal -= command.data.size();
+                }
                 break;
             }
             case SocketCommand::Close: {
@@ -304,7 +351,7 @@ struct SocketManager::Worker {
                     break;
                 postEnd(command.id, SocketEventType::ConnectClose, "");
                 // Frames queued before the close still go out (for a while); nothing more is read.
-                if (it->second.connecting || it->second.outOffset == it->second.out.size()) {
+                if (it->second.connecting || it->second.out.empty()) {
                     dropLink(it);
                 } else {
                     it->second.closing = true;
@@ -345,7 +392,7 @@ struct SocketManager::Worker {
                         FD_SET(link.fd, &readSet);
                     if (link.closing)
                         waitUntil = std::min(waitUntil, link.deadline);
-                    if (link.outOffset < link.out.size())
+                    if (!link.out.empty())
                         FD_SET(link.fd, &writeSet);
                 }
                 top = std::max(top, link.fd);
@@ -470,20 +517,33 @@ int SocketManager::connect(const std::string& host, int port)
     command.port = port;
     command.maxFrameLength = _maxFrameLength;
     command.timeout = _connectTimeout;
+    command.queued = _connections[id].queued;
     _worker->pushCommand(std::move(command));
     return id;
 }
 
-bool SocketManager::send(int connection, uint32_t messageId, const char* payload, size_t size)
+bool SocketManager::send(int connection, uint32_t messageId, const char* payload, size_t size, std::string* refusal)
 {
+    auto refuse = [refusal](std::string why) {
+        if (refusal)
+            *refusal = std::move(why);
+        return false;
+    };
     auto it = _connections.find(connection);
     if (it == _connections.end() || it->second.closing)
-        return false;
+        return refuse("the connection is not open");
+    const size_t queued = *it->second.queued;
+    const size_t room = queued < _maxQueuedBytes ? _maxQueuedBytes - queued : 0;
+    if (room < kFrameHeaderSize || size > room - kFrameHeaderSize)
+        return refuse("the send queue is full: " + std::to_string(queued) + " bytes wait to be sent, at most " +
+                      std::to_string(_maxQueuedBytes) + " may");
     SocketCommand command;
     command.kind = SocketCommand::Send;
     command.id = connection;
     if (!encodeFrame(messageId, it->second.header1, it->second.header2, payload, size, command.data))
-        return false;
+        return refuse("the payload is too long for a frame");
+    *it->second.queued += command.data.size();
+    _worker->queuedTotal += command.data.size();
     _worker->pushCommand(std::move(command));
     return true;
 }
@@ -529,6 +589,19 @@ void SocketManager::setMaxFrameLength(uint32_t length)
 }
 
 void SocketManager::setConnectTimeout(double seconds) { _connectTimeout = seconds > 0 ? seconds : kDefaultConnectTimeout; }
+
+void SocketManager::setMaxQueuedBytes(size_t bytes)
+{
+    _maxQueuedBytes = bytes < kFrameHeaderSize ? kFrameHeaderSize : bytes;
+}
+
+size_t SocketManager::queuedBytes(int connection) const
+{
+    auto it = _connections.find(connection);
+    return it == _connections.end() || it->second.closing ? 0 : it->second.queued->load();
+}
+
+size_t SocketManager::queuedBytes() const { return _worker ? _worker->queuedTotal.load() : 0; }
 
 int SocketManager::dispatchEvents(int maxEvents)
 {

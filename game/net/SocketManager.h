@@ -11,8 +11,10 @@
 // end with exactly one of ConnectFail, ConnectBroken or ConnectClose.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -49,6 +51,7 @@ public:
 
     static constexpr uint32_t kDefaultMaxFrameLength = 1024 * 1024;
     static constexpr double kDefaultConnectTimeout = 10.0;
+    static constexpr size_t kDefaultMaxQueuedBytes = 16 * 1024 * 1024;
 
     static SocketManager* getInstance();
     // Stops the socket thread (closing every connection without events) and drops the manager.
@@ -58,11 +61,14 @@ public:
     // the port is outside 1..65535. The outcome arrives as ConnectSuccess or ConnectFail.
     int connect(const std::string& host, int port);
     // Queues one frame with the connection's header values; false when the connection is not
-    // open (never made, failed, broken or closed) or the payload is too long for a frame.
-    // Frames queued before ConnectSuccess are sent once the connection is made.
-    bool send(int connection, uint32_t messageId, const char* payload, size_t size);
+    // open (never made, failed, broken or closed), the payload is too long for a frame, or the
+    // frame would take the bytes waiting to be sent on the connection beyond maxQueuedBytes()
+    // (a peer that reads nothing); `refusal`, when given, then says which. Frames queued
+    // before ConnectSuccess are sent once the connection is made.
+    bool send(int connection, uint32_t messageId, const char* payload, size_t size, std::string* refusal = nullptr);
     // Closes the connection; its ConnectClose event follows. Frames queued before still go out
-    // (for up to five seconds), nothing more is received. False when it is not open.
+    // (for up to five seconds; then, or when the peer goes, they are freed), nothing more is
+    // received. False when it is not open.
     bool close(int connection);
     // The two header values of the connection's later frames (0 and 0 until set).
     bool setHeader(int connection, uint64_t header1, uint32_t header2);
@@ -76,6 +82,15 @@ public:
     void setMaxFrameLength(uint32_t length);
     uint32_t maxFrameLength() const { return _maxFrameLength; }
     void setConnectTimeout(double seconds);
+    // How many bytes of frames may wait to be sent on one connection (16 MiB by default; at
+    // least one frame header). Applies to later sends.
+    void setMaxQueuedBytes(size_t bytes);
+    size_t maxQueuedBytes() const { return _maxQueuedBytes; }
+    // Bytes of frames waiting to be sent on the connection (0 for one that is not open).
+    size_t queuedBytes(int connection) const;
+    // Bytes of frames waiting to be sent on all connections, closed ones whose last frames
+    // still go out included.
+    size_t queuedBytes() const;
     // How many events each frame delivers (at least 1).
     void setEventsPerFrame(int count) { _eventsPerFrame = count < 1 ? 1 : count; }
     int eventsPerFrame() const { return _eventsPerFrame; }
@@ -96,6 +111,9 @@ private:
         uint32_t header2 = 0;
         bool connected = false;
         bool closing = false;
+        // Bytes sent by the game and not yet written to the socket (or dropped); the socket
+        // thread counts them down.
+        std::shared_ptr<std::atomic<size_t>> queued = std::make_shared<std::atomic<size_t>>(0);
     };
 
     SocketManager();
@@ -108,6 +126,7 @@ private:
     int _nextId = 1;
     uint32_t _maxFrameLength = kDefaultMaxFrameLength;
     double _connectTimeout = kDefaultConnectTimeout;
+    size_t _maxQueuedBytes = kDefaultMaxQueuedBytes;
     int _eventsPerFrame = 1;
     rook::Scheduler* _scheduler = nullptr; // retained while the delivery is scheduled on it
     Listener _listener;

@@ -57,4 +57,12 @@ TEST_F(ScriptSocketTest, FailuresReachTheHandler)
     EXPECT_SCRIPT_OK(runScript("game/socket_failures.lua"));
 }
 
+// A server that accepts and reads nothing: the script is told when its sends are refused.
+TEST_F(ScriptSocketTest, ASlowPeerFillsTheSendQueueAndTheScriptIsTold)
+{
+    gametest::FrameServer server;
+    setPort("SILENT_PORT", server.port());
+    EXPECT_SCRIPT_OK(runScript("game/socket_send_queue.lua"));
+}
+
 } // namespace

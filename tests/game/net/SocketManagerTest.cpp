@@ -2,7 +2,10 @@
 // connection ends, and the reassembly of frames that arrive split or bunched.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -12,6 +15,22 @@
 #include "tests/support/LoopbackClient.h"
 
 namespace {
+
+// The address sanitizer keeps freed memory in quarantine: resident memory tells nothing there.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kResidentMemoryFollowsFrees = false;
+#else
+constexpr bool kResidentMemoryFollowsFrees = true;
+#endif
+
+// Resident memory of this process in bytes.
+size_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
 
 class SocketManagerTest : public ::testing::Test {
 protected:
@@ -221,6 +240,51 @@ TEST_F(SocketManagerTest, ManyFramesBothWaysThroughTheRingsLoseNothing)
         ASSERT_EQ(events[1 + i].messageId, static_cast<uint32_t>(2 * i + 1));
         ASSERT_EQ(events[1 + i].payload, std::to_string(i));
     }
+}
+
+// A server that reads nothing: sends are refused once the frames waiting to go out reach the
+// limit, and what waited is freed when the connection goes.
+TEST_F(SocketManagerTest, ThePeerThatReadsNothingFillsTheSendQueueOnlyUpToItsLimit)
+{
+    EXPECT_EQ(manager->maxQueuedBytes(), 16u << 20);
+    gametest::FrameServer server;
+    const int id = connectTo(server);
+    const size_t before = residentBytes();
+    const std::string payload(64 << 10, 'p');
+    const size_t frame = payload.size() + 20;
+    int accepted = 0;
+    std::string refusal;
+    // The kernel's socket buffers take some megabytes first; then the queue fills.
+    for (int i = 0; i < 3200 && refusal.empty(); ++i) {
+        if (manager->send(id, 1, payload.data(), payload.size(), &refusal))
+            ++accepted;
+        else
+            EXPECT_EQ(refusal.rfind("the send queue is full: ", 0), 0u) << refusal;
+        if (i % 64 == 63)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(refusal.empty()) << accepted << " frames accepted";
+    EXPECT_LT(accepted, 3200);
+    EXPECT_LE(manager->queuedBytes(id), manager->maxQueuedBytes());
+    EXPECT_GT(manager->queuedBytes(id), manager->maxQueuedBytes() - frame);
+    EXPECT_EQ(manager->queuedBytes(), manager->queuedBytes(id));
+    if (kResidentMemoryFollowsFrees) {
+        EXPECT_LT(residentBytes(), before + 2 * manager->maxQueuedBytes());
+    }
+    EXPECT_FALSE(manager->send(id, 1, payload.data(), payload.size())) << "still full";
+
+    // Closed, the frames would still go out for a while; the server goes (with unread data,
+    // which resets the connection), and they are freed.
+    EXPECT_TRUE(manager->close(id));
+    server.closeClient();
+    ASSERT_TRUE(pumpUntil([&] { return manager->queuedBytes() == 0; }));
+    if (kResidentMemoryFollowsFrees) {
+        EXPECT_LT(residentBytes(), before + (4u << 20));
+    }
+
+    // A smaller limit applies to later sends of any connection.
+    manager->setMaxQueuedBytes(0);
+    EXPECT_EQ(manager->maxQueuedBytes(), 20u) << "at least a frame header";
 }
 
 } // namespace
