@@ -4,6 +4,8 @@
 #include "game/protobuf/LuaProtobuf.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
+#include "rook/network/UpdateInstaller.h"
+#include "rook/network/UpgradeDirectory.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
@@ -31,6 +33,10 @@ bool AppDelegate::applicationDidFinishLaunching()
     lua_module_register(L);
     // The game's transport; the script runtime's own registration cannot reach this library.
     lua_rook_openSocketModule(L);
+
+    // An install of an update that the process did not live to finish is completed or rolled
+    // back before anything of the update is read.
+    rook::extension::UpdateInstaller::recover(rook::extension::UpgradeDirectory::path());
 
     // The 64-bit script tree when the bundle (or an update) has one, else the 32-bit tree.
     rook::FileUtils* files = rook::FileUtils::getInstance();

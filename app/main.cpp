@@ -8,6 +8,7 @@
 // keyboard arrive as touches and text); otherwise it renders headless. --frames stops after N
 // frames, --screenshot writes the last frame as PNG.
 #include <GLES2/gl2.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -100,6 +101,20 @@ bool parse(int argc, char** argv, Options& o)
     return true;
 }
 
+// A relative directory, taken from the current directory once, at start-up: the engine and the
+// hot update join paths to the writable directory and hand them to other code as they stand.
+std::string absolutePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char* current = getcwd(nullptr, 0);
+    if (!current)
+        return path;
+    const std::string absolute = std::string(current) + "/" + path;
+    free(current);
+    return absolute;
+}
+
 // The one application object of the process.
 AppDelegate s_application;
 
@@ -119,7 +134,7 @@ int main(int argc, char** argv)
 
     ios::Bundle::setMainBundlePath(options.bundle);
     if (!options.writable.empty())
-        ios::setDocumentsDirectory(options.writable);
+        ios::setDocumentsDirectory(absolutePath(options.writable));
     ios::Screen::main().setBounds(static_cast<float>(options.width), static_cast<float>(options.height));
 
     rook::log("%s", ROOK_VERSION_STRING);

@@ -1,7 +1,5 @@
 #include "rook/network/AssetsManagerEx.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -15,6 +13,7 @@
 #include "rook/network/EventListenerAssetsManagerEx.h"
 #include "rook/network/RefKeepAlive.h"
 #include "rook/network/UpdateFiles.h"
+#include "rook/network/UpdateInstaller.h"
 #include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
@@ -32,18 +31,6 @@ namespace {
 
 constexpr const char* kAssetVerificationFailed = "Asset file verification failed after downloaded";
 constexpr const char* kAssetUnzipFailed = "Unable to decompress file ";
-
-bool assetsIsDirectory(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool assetsExists(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
 
 std::string assetsParentOf(const std::string& path)
 {
@@ -101,6 +88,8 @@ AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::stri
     };
 
     useStoragePath(storagePath);
+    // An install that the process did not live to finish is settled before anything is read.
+    UpdateInstaller::recover(_storagePath);
     _tempVersionPath = _tempStoragePath + VERSION_FILENAME;
     _cacheManifestPath = _storagePath + MANIFEST_FILENAME;
     _tempManifestPath = _tempStoragePath + TEMP_MANIFEST_FILENAME;
@@ -148,7 +137,9 @@ void AssetsManagerEx::setUpManifests()
         if (_tempManifest) {
             _tempManifest->loadFromFile(_tempManifestPath);
             if (_fileUtils->isFileExist(_tempManifestPath) && !_tempManifest->isLoaded()) {
+                // A corrupt record: the update starts afresh, in an empty temporary directory.
                 _fileUtils->removeDirectory(_tempStoragePath);
+                _fileUtils->createDirectory(_tempStoragePath);
                 RK_SAFE_RELEASE_NULL(_tempManifest);
             }
         } else {
@@ -288,7 +279,7 @@ void AssetsManagerEx::fetchVersionFile()
     const std::string url = _localManifest->getVersionFileUrl();
     if (!url.empty()) {
         _state = UpdateState::VERSION_FETCHING;
-        requestDownload(url, _tempVersionPath, VERSION_ID);
+        requestDownload(url, _tempVersionPath, VERSION_ID, _manifestSizeLimit);
     } else {
         _state = UpdateState::MANIFEST_PENDING;
         fetchManifestFile();
@@ -303,7 +294,7 @@ void AssetsManagerEx::fetchManifestFile()
                                                                : _localManifest->getManifestFileUrl();
     if (!url.empty()) {
         _state = UpdateState::MANIFEST_FETCHING;
-        requestDownload(url, _tempManifestPath, MANIFEST_ID);
+        requestDownload(url, _tempManifestPath, MANIFEST_ID, _manifestSizeLimit);
     } else {
         postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED);
         _state = UpdateState::IDLE;
@@ -364,6 +355,12 @@ void AssetsManagerEx::handleTaskError(const DownloadTask& task, int errorCode, i
                                       const std::string& errorStr)
 {
     if (task.identifier == VERSION_ID) {
+        if (errorCode == DownloadTask::ERROR_TRANSFER && errorCodeInternal == DownloadTask::INTERNAL_ERROR_TOO_LARGE) {
+            // No version file is that large: the check ends here, and starts over next time.
+            postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, VERSION_ID, errorStr, errorCode, errorCodeInternal);
+            _state = UpdateState::IDLE;
+            return;
+        }
         _state = UpdateState::MANIFEST_PENDING;
         fetchManifestFile();
     } else if (task.identifier == MANIFEST_ID) {
@@ -449,7 +446,7 @@ void AssetsManagerEx::handleTaskProgress(double total, double downloaded, const 
 }
 
 void AssetsManagerEx::requestDownload(const std::string& url, const std::string& destination,
-                                      const std::string& identifier)
+                                      const std::string& identifier, int64_t maxSize)
 {
     std::string address = url;
     if (_urlPrefix.size() >= 6) {
@@ -459,7 +456,7 @@ void AssetsManagerEx::requestDownload(const std::string& url, const std::string&
         // A URL without a path keeps only the prefix.
         address = _urlPrefix + (pathStart == std::string::npos ? std::string() : address.substr(pathStart));
     }
-    _downloader->createDownloadFileTask(address, destination, identifier);
+    _downloader->createDownloadFileTask(address, destination, identifier, maxSize);
 }
 
 void AssetsManagerEx::postEvent(UpdateEventCode code, const std::string& assetId, const std::string& message,
@@ -741,8 +738,11 @@ void AssetsManagerEx::jobsFinished()
 
 void AssetsManagerEx::finishUpdate()
 {
+    // The files of T go to S, then the remote manifest becomes the cached one, all or nothing
+    // (UpdateInstaller); the record of the run stays in T until the end.
     std::string failure;
-    if (!installUpdate(&failure)) {
+    UpdateInstaller installer(_storagePath, _tempStoragePath);
+    if (!installer.install(MANIFEST_FILENAME, _remoteManifest->documentText(), {TEMP_MANIFEST_FILENAME}, &failure)) {
         // Nothing of the new version is in place: the installed version stays in use, and
         // the temporary directory keeps the update for another attempt.
         RKLOG("AssetsManagerEx: the update could not be installed: %s", failure.c_str());
@@ -759,94 +759,6 @@ void AssetsManagerEx::finishUpdate()
     _localManifest->applySearchPaths();
     _state = UpdateState::LATEST;
     postEvent(UpdateEventCode::UPDATE_DONE);
-}
-
-bool AssetsManagerEx::installUpdate(std::string* failure)
-{
-    const std::string& temp = _tempStoragePath;
-    const std::string& storage = _storagePath;
-    std::string backup = storage;
-    backup.insert(backup.size() - 1, "_backup");
-    _fileUtils->removeDirectory(backup);
-    if (!_fileUtils->createDirectory(backup)) {
-        *failure = "cannot create " + backup;
-        return false;
-    }
-
-    std::vector<std::string> entries;
-    if (assetsIsDirectory(temp))
-        _fileUtils->listFilesRecursively(temp, &entries);
-
-    std::vector<std::string> moved;     // relative paths now in S, taken from T
-    std::vector<std::string> backedUp;  // relative paths of S's old files, now in the backup
-    auto keepOld = [&](const std::string& relative) {
-        const std::string destination = storage + relative;
-        if (!assetsExists(destination))
-            return true;
-        if (assetsIsDirectory(destination)) {
-            *failure = "a directory is in the way of " + destination;
-            return false;
-        }
-        _fileUtils->createDirectory(assetsParentOf(backup + relative));
-        if (std::rename(destination.c_str(), (backup + relative).c_str()) != 0) {
-            *failure = "cannot move " + destination + " aside";
-            return false;
-        }
-        backedUp.push_back(relative);
-        return true;
-    };
-    auto install = [&]() {
-        for (const std::string& entry : entries) {
-            const std::string relative = entry.substr(temp.size());
-            if (relative == TEMP_MANIFEST_FILENAME)
-                continue;
-            if (!isContainedRelativePath(relative) || pathCrossesLink(storage, relative)) {
-                *failure = relative + " would be written outside " + storage;
-                return false;
-            }
-            const std::string destination = storage + relative;
-            if (relative.back() == '/') {
-                if (!_fileUtils->createDirectory(destination)) {
-                    *failure = "cannot create " + destination;
-                    return false;
-                }
-                continue;
-            }
-            if (!keepOld(relative))
-                return false;
-            if (std::rename(entry.c_str(), destination.c_str()) != 0) {
-                *failure = "cannot move " + entry + " to " + destination;
-                return false;
-            }
-            moved.push_back(relative);
-        }
-        // Last, the manifest that makes the new files the installed version.
-        const std::string written = storage + MANIFEST_FILENAME + ".new";
-        if (!_remoteManifest->storeDocument(written)) {
-            *failure = "cannot write " + written;
-            return false;
-        }
-        if (!keepOld(MANIFEST_FILENAME))
-            return false;
-        if (std::rename(written.c_str(), _cacheManifestPath.c_str()) != 0) {
-            *failure = "cannot write " + _cacheManifestPath;
-            std::remove(written.c_str());
-            return false;
-        }
-        return true;
-    };
-
-    if (!install()) {
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-            std::rename((storage + *it).c_str(), (temp + *it).c_str());
-        for (auto it = backedUp.rbegin(); it != backedUp.rend(); ++it)
-            std::rename((backup + *it).c_str(), (storage + *it).c_str());
-        _fileUtils->removeDirectory(backup);
-        return false;
-    }
-    _fileUtils->removeDirectory(backup);
-    _fileUtils->removeDirectory(temp);
-    return true;
 }
 
 } // namespace extension

@@ -10,6 +10,7 @@
 // reported as EventAssetsManagerEx events. Engine thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +80,12 @@ public:
     Manifest* getLocalManifest() const { return _localManifest; }
     Manifest* getRemoteManifest() const { return _remoteManifest; }
 
+    // The version file and the project manifest may be at most this large (8 MiB by default):
+    // a larger one fails the check with MANIFEST_DOWNLOAD_FAILED.
+    static constexpr int64_t kDefaultManifestSizeLimit = 8 * 1024 * 1024;
+    int64_t getManifestSizeLimit() const { return _manifestSizeLimit; }
+    void setManifestSizeLimit(int64_t bytes) { _manifestSizeLimit = bytes; }
+
     int getMaxConcurrentTask() const { return _maxConcurrentTask; }
     void setMaxConcurrentTask(int max) { _maxConcurrentTask = max; }
     // Replaces scheme, host and port of every later download URL (a prefix of 5 characters or
@@ -114,7 +121,8 @@ private:
     void fetchManifestFile();
     void evaluateVersionFile();
     void evaluateManifestFile();
-    void requestDownload(const std::string& url, const std::string& destination, const std::string& identifier);
+    void requestDownload(const std::string& url, const std::string& destination, const std::string& identifier,
+                         int64_t maxSize = 0);
     void postEvent(UpdateEventCode code, const std::string& assetId = "", const std::string& message = "",
                    int firstCode = 0, int secondCode = 0);
 
@@ -128,9 +136,6 @@ private:
     void assetFailed(const std::string& assetId, const std::string& message, int firstCode, int secondCode);
     void jobsFinished();
     void finishUpdate();
-    // Moves everything below T into S; on any failure puts S back as it was and answers false
-    // with a description of what failed.
-    bool installUpdate(std::string* failure);
 
     std::string _urlPrefix;
     std::string _eventName;
@@ -152,6 +157,7 @@ private:
     DownloadJobs _failedJobs;
     std::vector<std::string> _queue;
     int _maxConcurrentTask = 32;
+    int64_t _manifestSizeLimit = kDefaultManifestSizeLimit;
     int _runningJobs = 0;
     float _percent = 0.f;
     float _percentByFile = 0.f;

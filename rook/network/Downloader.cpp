@@ -43,26 +43,28 @@ Downloader::~Downloader()
 std::shared_ptr<const DownloadTask> Downloader::createDownloadDataTask(const std::string& srcUrl,
                                                                      const std::string& identifier)
 {
-    return createTask(srcUrl, "", identifier, srcUrl.empty(), "URL or is empty.");
+    return createTask(srcUrl, "", identifier, 0, srcUrl.empty(), "URL or is empty.");
 }
 
 std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std::string& srcUrl,
                                                                      const std::string& storagePath,
-                                                                     const std::string& identifier)
+                                                                     const std::string& identifier,
+                                                                     int64_t maxFileSize)
 {
-    return createTask(srcUrl, storagePath, identifier, srcUrl.empty() || storagePath.empty(),
+    return createTask(srcUrl, storagePath, identifier, maxFileSize, srcUrl.empty() || storagePath.empty(),
                       "URL or storage path is empty.");
 }
 
 std::shared_ptr<const DownloadTask> Downloader::createTask(const std::string& srcUrl, const std::string& storagePath,
-                                                         const std::string& identifier, bool refused,
-                                                         const char* refusal)
+                                                         const std::string& identifier, int64_t maxFileSize,
+                                                         bool refused, const char* refusal)
 {
     auto* task = new DownloadTask();
     std::shared_ptr<const DownloadTask> shared(task);
     task->requestURL = srcUrl;
     task->storagePath = storagePath;
     task->identifier = identifier;
+    task->maxFileSize = maxFileSize;
     if (refused) {
         if (onTaskError)
             onTaskError(*task, DownloadTask::ERROR_BAD_ARGUMENTS, 0, refusal);

@@ -36,6 +36,9 @@ public:
     static constexpr int ERROR_BAD_ARGUMENTS = -1;
     static constexpr int ERROR_FILE_OPERATION = -2;
     static constexpr int ERROR_TRANSFER = -3;
+    // The internal code of an ERROR_TRANSFER whose body went beyond the task's size limit
+    // (libcurl's code for it).
+    static constexpr int INTERNAL_ERROR_TOO_LARGE = 63;
 
     DownloadTask();
     virtual ~DownloadTask();
@@ -44,6 +47,9 @@ public:
     std::string requestURL;
     // Empty for a data task.
     std::string storagePath;
+    // A file task whose body would grow beyond this many bytes fails, its partial file removed
+    // (0: no limit). Data tasks have the hints' limit.
+    int64_t maxFileSize = 0;
 
 private:
     friend class Downloader;
@@ -61,10 +67,12 @@ public:
     std::shared_ptr<const DownloadTask> createDownloadDataTask(const std::string& srcUrl,
                                                               const std::string& identifier = "");
     // Fetch into the file storagePath (absolute, or relative to the writable directory); its
-    // directory must exist. An empty URL or path is reported at once (-1).
+    // directory must exist. An empty URL or path is reported at once (-1). With maxFileSize
+    // above 0, a body larger than that fails the task (ERROR_TRANSFER, INTERNAL_ERROR_TOO_LARGE).
     std::shared_ptr<const DownloadTask> createDownloadFileTask(const std::string& srcUrl,
                                                               const std::string& storagePath,
-                                                              const std::string& identifier = "");
+                                                              const std::string& identifier = "",
+                                                              int64_t maxFileSize = 0);
 
     std::function<void(const DownloadTask& task, std::vector<unsigned char>& data)> onDataTaskSuccess;
     std::function<void(const DownloadTask& task)> onFileTaskSuccess;
@@ -76,7 +84,8 @@ public:
 
 private:
     std::shared_ptr<const DownloadTask> createTask(const std::string& srcUrl, const std::string& storagePath,
-                                                   const std::string& identifier, bool refused, const char* refusal);
+                                                   const std::string& identifier, int64_t maxFileSize, bool refused,
+                                                   const char* refusal);
 
     std::unique_ptr<IDownloaderImpl> _impl;
 };

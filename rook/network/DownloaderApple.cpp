@@ -22,6 +22,8 @@
 namespace rook {
 namespace network {
 
+static_assert(DownloadTask::INTERNAL_ERROR_TOO_LARGE == CURLE_FILESIZE_EXCEEDED, "libcurl's code");
+
 namespace {
 
 // The platform's time-out when the hints leave it to the platform.
@@ -52,7 +54,7 @@ struct DownloadTransfer {
     bool fileError = false;
     int fileErrno = 0;
     bool tooLarge = false;
-    int64_t maxDataSize = 0;
+    int64_t maxSize = 0; // of the body, 0: none
     std::vector<unsigned char> data;
     // The total the worker last saw reported (or about to be).
     int64_t workerReportedTotal = 0;
@@ -206,6 +208,8 @@ void DownloaderApple::Session::configure(DownloadTransfer* transfer)
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Session::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
+    if (transfer->maxSize > 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maxSize));
     if (!transfer->isFile) {
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         return;
@@ -274,6 +278,11 @@ size_t DownloaderApple::Session::onBody(char* buffer, size_t size, size_t count,
         transfer->totalReceived = already;
         transfer->expected = contentLength >= 0 ? already + static_cast<int64_t>(contentLength) : -1;
     }
+    // Counted as it arrives: a server need not announce the length, nor keep to it.
+    if (transfer->maxSize > 0 && transfer->totalReceived + static_cast<int64_t>(length) > transfer->maxSize) {
+        transfer->tooLarge = true;
+        return 0;
+    }
     if (transfer->isFile) {
         // Bodies of error answers are not kept.
         if (!transfer->file)
@@ -284,10 +293,6 @@ size_t DownloaderApple::Session::onBody(char* buffer, size_t size, size_t count,
             return 0;
         }
     } else {
-        if (transfer->maxDataSize > 0 && static_cast<int64_t>(transfer->data.size() + length) > transfer->maxDataSize) {
-            transfer->tooLarge = true;
-            return 0;
-        }
         transfer->data.insert(transfer->data.end(), buffer, buffer + length);
     }
     transfer->totalReceived += static_cast<int64_t>(length);
@@ -370,9 +375,12 @@ void DownloaderApple::Session::complete(CURL* easy, CURLcode result)
     if (transfer->fileError) {
         const int error = transfer->fileErrno;
         finish(transfer, DownloadTask::ERROR_FILE_OPERATION, error, error ? std::strerror(error) : "");
-    } else if (transfer->tooLarge) {
-        finish(transfer, DownloadTask::ERROR_TRANSFER, CURLE_WRITE_ERROR,
-               "The response body exceeds the limit of " + std::to_string(transfer->maxDataSize) + " bytes.");
+    } else if (transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        // What came of a body that large is not kept, nor resumed.
+        if (transfer->isFile)
+            std::remove(transfer->partialPath.c_str());
+        finish(transfer, DownloadTask::ERROR_TRANSFER, DownloadTask::INTERNAL_ERROR_TOO_LARGE,
+               "The response body exceeds the limit of " + std::to_string(transfer->maxSize) + " bytes.");
     } else if (result != CURLE_OK) {
         finish(transfer, DownloadTask::ERROR_TRANSFER, result,
                transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result));
@@ -431,8 +439,8 @@ IDownloadTask* DownloaderApple::createPlatformTask(std::shared_ptr<const Downloa
     auto transfer = std::make_shared<DownloadTransfer>();
     transfer->id = nextTransferId++;
     transfer->task = task;
-    transfer->maxDataSize = _session->hints.maxDataTaskSize;
     transfer->isFile = !task->storagePath.empty();
+    transfer->maxSize = transfer->isFile ? task->maxFileSize : _session->hints.maxDataTaskSize;
     if (transfer->isFile) {
         std::string destination = task->storagePath;
         if (destination.compare(0, 7, "file://") == 0) {

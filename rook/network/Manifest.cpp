@@ -269,10 +269,15 @@ void Manifest::markAsset(const std::string& key, AssetState state)
 
 bool Manifest::storeDocument(const std::string& path) const
 {
+    return _fileUtils && _fileUtils->writeStringToFile(documentText(), path);
+}
+
+std::string Manifest::documentText() const
+{
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     _document->json.Accept(writer);
-    return _fileUtils && _fileUtils->writeStringToFile(buffer.GetString(), path);
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 std::vector<std::string> Manifest::getSearchPaths() const

@@ -103,6 +103,8 @@ public:
     // Writes the kept document (four-space indentation) to the path; false when it could not
     // be written.
     bool storeDocument(const std::string& path) const;
+    // The text storeDocument writes.
+    std::string documentText() const;
     // Puts the root directory and the manifest's search paths in front of the file
     // utilities' search paths.
     void applySearchPaths() const;

@@ -1,32 +1,13 @@
 #include "rook/network/UpgradeDirectory.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "rook/foundation/Log.h"
+#include "rook/network/UpdateInstaller.h"
 #include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
 namespace extension {
-
-namespace {
-
-bool upgradeIsDirectory(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The directory without its final "/".
-std::string upgradeWithoutSlash(std::string path)
-{
-    if (!path.empty() && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-} // namespace
 
 std::string UpgradeDirectory::path() { return FileUtils::getInstance()->getWritablePath() + "upgrade/"; }
 
@@ -45,7 +26,7 @@ bool UpgradeDirectory::setAsideFor(const std::string& file)
         full = files->fullPathForFilename(file);
         files->setPopupNotify(notify);
     }
-    if (full.compare(0, update.size(), update) != 0 || !upgradeIsDirectory(update))
+    if (full.compare(0, update.size(), update) != 0 || !files->isDirectoryExist(update))
         return false;
 
     const std::string broken = brokenPath();
@@ -53,7 +34,11 @@ bool UpgradeDirectory::setAsideFor(const std::string& file)
     std::string temp = update;
     temp.insert(temp.size() - 1, "_temp");
     files->removeDirectory(temp);
-    const bool moved = std::rename(upgradeWithoutSlash(update).c_str(), upgradeWithoutSlash(broken).c_str()) == 0;
+    files->removeDirectory(UpdateInstaller::backupPath(update));
+    files->removeFile(UpdateInstaller::journalPath(update));
+    // Both end in "/".
+    const bool moved = std::rename(update.substr(0, update.size() - 1).c_str(),
+                                   broken.substr(0, broken.size() - 1).c_str()) == 0;
     if (!moved)
         files->removeDirectory(update);
     files->purgeCachedEntries();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ namespace {
 
 std::string clientPath() { return ROOK_CLIENT_PATH; }
 
-// Runs argv with DISPLAY set to `display` (empty: unset); returns the exit status or -1.
-int run(std::vector<std::string> args, const std::string& display)
+// Runs argv with DISPLAY set to `display` (empty: unset), in the directory `cwd` (empty: this
+// one); returns the exit status or -1.
+int run(std::vector<std::string> args, const std::string& display, const std::string& cwd = "")
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -34,8 +36,14 @@ int run(std::vector<std::string> args, const std::string& display)
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status))
@@ -103,6 +111,26 @@ TEST(ClientRun, HeadlessRunsTheSampleAndExitsZero)
     Png png;
     ASSERT_TRUE(readPng(shot, png));
     expectSampleScene(png, 320, 200);
+}
+
+// The hot update joins paths to the writable directory: given relative, it is made absolute.
+TEST(ClientRun, ARelativeWritableDirectoryIsTakenFromTheCurrentDirectory)
+{
+    rooktest::TempDir dir;
+    dir.write("bundle/src/main.lua", "local w = rk.FileUtils:getInstance():getWritablePath()\n"
+                                     "local file = io.open(w .. 'seen.txt', 'w')\n"
+                                     "file:write(w, '\\n', rk.AssetsManagerEx:create('none', w .. 'upgrade'):getStoragePath())\n"
+                                     "file:close()\n");
+    ASSERT_EQ(run({clientPath(), "--frames", "2", "--size", "64x64", "--bundle", dir.path() + "bundle", "--writable",
+                   "w"},
+                  "", dir.path()),
+              0);
+    std::ifstream seen(dir.path() + "w/seen.txt");
+    std::string writable, storage;
+    std::getline(seen, writable);
+    std::getline(seen, storage);
+    EXPECT_EQ(writable, dir.path() + "w/");
+    EXPECT_EQ(storage, dir.path() + "w/upgrade/");
 }
 
 TEST(ClientRun, BadArgumentsAreRefused)

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <stdexcept>
 #include <memory>
 
 #include "app/AppController.h"
@@ -14,6 +16,7 @@
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/XXTEA.h"
+#include "rook/network/UpdateInstaller.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/renderer/TextureCache.h"
@@ -29,6 +32,12 @@ extern "C" {
 }
 
 namespace {
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class StartupTest : public rooktest::AppFixture {
 protected:
@@ -102,6 +111,36 @@ TEST_F(StartupTest, AnUpdateWhoseScriptsDoNotLoadIsSetAsideForTheNextStart)
     rook::FileUtils::getInstance()->setWritablePath(writable.path());
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     EXPECT_EQ(global("source"), "bundle");
+}
+
+// An install of an update cut short half-way (here by an exception from its step observer,
+// which leaves the files as a killed process would) is completed before the scripts run.
+TEST_F(StartupTest, AnInstallCutShortIsCompletedBeforeTheScriptsRun)
+{
+    using rook::extension::UpdateInstaller;
+    bundle.write("src/main.lua", "source = 'bundle'");
+    writable.write("upgrade/src/main.lua", "source = 'version 1'; other = require('other')");
+    writable.write("upgrade/src/other.lua", "return 'other 1'");
+    writable.write("upgrade/project.manifest", "{\"version\": \"1\"}");
+    writable.write("upgrade_temp/src/main.lua", "source = 'version 2'; other = require('other')");
+    writable.write("upgrade_temp/src/other.lua", "return 'other 2'");
+    int steps = 0;
+    UpdateInstaller::setStepObserver([&](const std::string& step) {
+        if (++steps == 4)
+            throw std::runtime_error("cut short after: " + step);
+    });
+    UpdateInstaller installer(writable.path() + "upgrade/", writable.path() + "upgrade_temp/");
+    std::string failure;
+    EXPECT_THROW(installer.install("project.manifest", "{\"version\": \"2\"}", {}, &failure), std::runtime_error);
+    UpdateInstaller::setStepObserver(nullptr);
+    ASSERT_EQ(fileText(writable.path() + "upgrade/src/main.lua").substr(0, 20), "source = 'version 2'");
+    ASSERT_EQ(fileText(writable.path() + "upgrade/src/other.lua"), "return 'other 1'");
+
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(global("source"), "version 2");
+    EXPECT_EQ(global("other"), "other 2");
+    EXPECT_EQ(fileText(writable.path() + "upgrade/project.manifest"), "{\"version\": \"2\"}");
+    EXPECT_TRUE(log->contains("completed the install into " + writable.path() + "upgrade/"));
 }
 
 TEST_F(StartupTest, TheEntryScriptReachesTheGameModules)

@@ -10,13 +10,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/network/AssetsManagerEx.h"
+#include "rook/network/Downloader.h"
 #include "rook/network/EventListenerAssetsManagerEx.h"
+#include "rook/network/UpdateInstaller.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/network/UpdateTestSupport.h"
@@ -564,6 +569,51 @@ TEST_F(AssetsManagerExFailureTest, FailuresReportTheirEventAndKeepTheInstalledVe
     }
 }
 
+// A version file or manifest beyond the manager's limit ends the check: nothing of it is kept.
+TEST_F(AssetsManagerExFailureTest, AVersionFileOrManifestBeyondTheLimitEndsTheCheck)
+{
+    const Release release = nextRelease();
+    const std::string manifest = releaseManifest(release, base);
+    struct Case {
+        const char* what;
+        std::string versionFile;
+        std::string manifest;
+        int64_t limit;                 // 0: the default
+        std::string failedDownload;
+        UpdateState state;
+    } cases[] = {
+        {"version file beyond the default limit", std::string(9 << 20, ' ') + releaseManifest(release, base, false),
+         manifest, 0, "@version", UpdateState::IDLE},
+        {"manifest beyond a limit set", releaseManifest(release, base, false), manifest + std::string(5000, ' '), 4000,
+         "@manifest", UpdateState::FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        publishRelease(release, serverRoot, base);
+        dir.write("server/version.manifest", c.versionFile);
+        dir.write("server/project.manifest", c.manifest);
+        RecordedManager recorded("project.manifest", storage);
+        EXPECT_EQ(recorded.manager->getManifestSizeLimit(), 8 << 20);
+        if (c.limit > 0)
+            recorded.manager->setManifestSizeLimit(c.limit);
+        const int64_t limit = recorded.manager->getManifestSizeLimit();
+        recorded.manager->update();
+        ASSERT_TRUE(recorded.runUntilFinal());
+        SCOPED_TRACE(describe(recorded.events));
+        const Seen& last = recorded.events.back();
+        EXPECT_EQ(last.code, Code::MANIFEST_DOWNLOAD_FAILED);
+        EXPECT_EQ(last.assetId, c.failedDownload);
+        EXPECT_EQ(last.message, "The response body exceeds the limit of " + std::to_string(limit) + " bytes.");
+        EXPECT_EQ(last.firstCode, network::DownloadTask::ERROR_TRANSFER);
+        EXPECT_EQ(recorded.manager->getState(), static_cast<int>(c.state));
+        EXPECT_EQ(listFilesBelow(temp).count(c.failedDownload == "@version" ? "version.manifest.tmp"
+                                                                             : "project.manifest.temp.tmp"),
+                  0u);
+        expectVersion15StillInstalled(recorded.manager);
+        FileUtils::getInstance()->removeDirectory(temp);
+    }
+}
+
 TEST_F(AssetsManagerExFailureTest, FailedAssetsAndABlockedInstallSucceedWhenTriedAgain)
 {
     const Release release = nextRelease();
@@ -695,6 +745,22 @@ TEST_F(AssetsManagerExFailureTest, EachListenerHearsOnlyItsManager)
     EXPECT_EQ(first.events.size(), 2u);  // the version file's progress and its answer
 }
 
+// The record of an update that does not parse: the update starts afresh, and its downloads
+// find the temporary directory there.
+TEST_F(AssetsManagerExFailureTest, ACorruptRecordOfAnUpdateStartsItAfresh)
+{
+    publishRelease(nextRelease(), serverRoot, base);
+    dir.write("writable/upgrade_temp/project.manifest.temp", "{broken");
+    dir.write("writable/upgrade_temp/a.txt", "a download of another update");
+    RecordedManager recorded("project.manifest", storage);
+    EXPECT_EQ(listFilesBelow(temp), std::set<std::string>{});
+    EXPECT_TRUE(FileUtils::getInstance()->isDirectoryExist(temp));
+    recorded.manager->update();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 2");
+}
+
 TEST_F(AssetsManagerExFailureTest, AMissingOrCorruptManifestIsReported)
 {
     // A cached manifest that does not parse is deleted; the packaged one is used.
@@ -713,4 +779,198 @@ TEST_F(AssetsManagerExFailureTest, AMissingOrCorruptManifestIsReported)
     EXPECT_EQ(recorded.events[0].code, Code::LOCAL_MANIFEST_MISSING);
     EXPECT_EQ(recorded.events[1].code, Code::LOCAL_MANIFEST_MISSING);
     AssetsManagerEx::removeUpgradeDir();
+}
+
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+
+// Every file below dir with its bytes.
+Tree treeOf(const std::string& dir)
+{
+    Tree tree;
+    for (const std::string& file : listFilesBelow(dir))
+        tree[file] = readWholeFile(dir + file);
+    return tree;
+}
+
+std::string describeTree(const Tree& tree)
+{
+    std::string text;
+    for (const auto& entry : tree)
+        text += entry.first + " (" + std::to_string(entry.second.size()) + " bytes)\n";
+    return text;
+}
+
+void copyTree(const std::string& from, const std::string& to)
+{
+    std::filesystem::remove_all(to);
+    std::filesystem::create_directories(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+
+// The install is killed (SIGKILL) at each of its steps in turn, each time from the same
+// downloaded update, and the next start is checked. Nothing of the engine runs in this
+// process: every update and every start runs in a child of its own.
+class AssetsManagerExKillTest : public AssetsManagerExTest {
+protected:
+    // Runs `body` in a child process; its wait status.
+    static int inChild(const std::function<int()>& body)
+    {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(body());
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    }
+
+    // An update run in a child that kills itself at install step `killAt` (never when
+    // negative), recording the steps' names in `steps`. 0 for UPDATE_DONE, 4 for
+    // UPDATE_INCOMPLETE, 5 for any other end.
+    int updateInChild(int killAt)
+    {
+        std::remove(steps.c_str());
+        return inChild([&] {
+            setUpEngine();
+            int taken = 0;
+            UpdateInstaller::setStepObserver([&](const std::string& step) {
+                FILE* file = std::fopen(steps.c_str(), "a");
+                std::fprintf(file, "%s\n", step.c_str());
+                std::fclose(file);
+                if (taken++ == killAt)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            RecordedManager recorded("project.manifest", storage);
+            recorded.manager->update();
+            if (!recorded.runUntilFinal())
+                return 5;
+            const Code last = recorded.events.back().code;
+            return last == Code::UPDATE_DONE ? 0 : last == Code::UPDATE_INCOMPLETE ? 4 : 5;
+        });
+    }
+
+    // The next start in a child: the manager's local manifest has `version` and every asset
+    // of `expected` resolves to its bytes there. 0 when all holds.
+    int startInChild(const std::string& version, const std::map<std::string, std::string>& expected)
+    {
+        return inChild([&] {
+            setUpEngine();
+            auto* manager = new AssetsManagerEx("project.manifest", storage);
+            int wrong = manager->getLocalManifest()->getVersion() == version ? 0 : 1;
+            for (const auto& asset : expected) {
+                if (FileUtils::getInstance()->getStringFromFile(asset.first) != asset.second) {
+                    std::fprintf(stderr, "start at %s: %s does not resolve to its bytes\n", version.c_str(),
+                                 asset.first.c_str());
+                    ++wrong;
+                }
+            }
+            return wrong;
+        });
+    }
+
+    // What the scripts of a release read: its plain assets and what its archive holds.
+    static std::map<std::string, std::string> readable(const Release& release,
+                                                       const std::map<std::string, std::string>& unpacked)
+    {
+        std::map<std::string, std::string> files = unpacked;
+        for (const auto& asset : release.assets)
+            if (!asset.second.compressed)
+                files[asset.first] = asset.second.content;
+        return files;
+    }
+
+    // Publishes `next` over the installed `current` and kills the install at every step.
+    // With `completes`, a start after a kill before the journal finds `current`, after it
+    // `next`; otherwise (an install that cannot be completed) always `current`.
+    void killAtEveryStep(const Release& current, const std::map<std::string, std::string>& currentFiles,
+                         const Release& next, const std::map<std::string, std::string>& nextFiles, bool completes)
+    {
+        publishRelease(next, serverRoot, base);
+        const Tree before = treeOf(storage);
+
+        // The downloaded update, as the install finds it.
+        ASSERT_EQ(updateInChild(0), SIGKILL) << "killed at its first step";
+        TempDir staged;
+        copyTree(writable, staged.path() + "w");
+
+        // The whole install, for its steps and its outcome.
+        ASSERT_EQ(updateInChild(-1), completes ? 0 : 4 << 8);
+        std::vector<std::string> names;
+        std::istringstream lines(readWholeFile(steps));
+        for (std::string line; std::getline(lines, line);)
+            names.push_back(line);
+        const Tree after = treeOf(storage);
+        if (!completes) {
+            EXPECT_EQ(after, before) << describeTree(after);
+        }
+        const auto journalStep = std::find(names.begin(), names.end(), "wrote the journal") - names.begin();
+        ASSERT_LT(journalStep, static_cast<long>(names.size()));
+        ASSERT_GE(names.size(), 6u);
+
+        for (size_t k = 0; k < names.size(); ++k) {
+            SCOPED_TRACE("killed after step " + std::to_string(k) + ": " + names[k]);
+            copyTree(staged.path() + "w", writable);
+            ASSERT_EQ(updateInChild(static_cast<int>(k)), SIGKILL);
+            const bool isNew = completes && static_cast<long>(k) >= journalStep;
+            EXPECT_EQ(startInChild(isNew ? next.version : current.version, isNew ? nextFiles : currentFiles),
+                      0);
+            EXPECT_EQ(treeOf(storage), isNew ? after : before) << describeTree(treeOf(storage));
+            EXPECT_FALSE(std::filesystem::exists(writable + "upgrade.journal"));
+            EXPECT_FALSE(std::filesystem::exists(writable + "upgrade_backup"));
+            EXPECT_FALSE(std::filesystem::exists(writable + "upgrade.manifest.new"));
+        }
+        // Every case ended in the same state, which the next update starts from.
+        copyTree(staged.path() + "w", writable);
+        ASSERT_EQ(updateInChild(-1), completes ? 0 : 4 << 8);
+    }
+
+    const std::string steps = work + "steps.txt";
+};
+
+} // namespace
+
+TEST_F(AssetsManagerExKillTest, AnInstallKilledAtAnyStepLeavesTheOldOrTheNewVersionForTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
+    const Release v1 = version1();
+    package(v1);
+
+    // The first update: nothing installed yet, the packaged files in use.
+    const Release v2 = version2(5000);
+    const std::map<std::string, std::string> v2Unpacked = {{"sub/d.txt", "d from the archive"}, {"e.txt", "e"}};
+    {
+        SCOPED_TRACE("first update");
+        ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v1, readable(v1, {}), v2, readable(v2, v2Unpacked), true));
+    }
+
+    // The second update replaces installed files.
+    Release v3 = v2;
+    v3.version = "3.0";
+    v3.assets["a.txt"].content = "a of version 3";
+    v3.assets["big.bin"].content = patterned(7000, 3);
+    v3.assets["f.txt"].content = "f, new in version 3";
+    v3.assets["res/pack.zip"].content = makeZip({{"sub/d.txt", "d of version 3", false}});
+    const std::map<std::string, std::string> v3Unpacked = {{"sub/d.txt", "d of version 3"}, {"e.txt", "e"}};
+    {
+        SCOPED_TRACE("second update");
+        ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v2, readable(v2, v2Unpacked), v3, readable(v3, v3Unpacked), true));
+    }
+
+    // An update whose install fails half-way (a directory is in the way) rolls back, however
+    // often it is killed while doing so.
+    Release v4 = v3;
+    v4.version = "4.0";
+    v4.assets["a.txt"].content = "a of version 4";
+    v4.assets["nosize.txt"].content = "nosize of version 4";
+    v4.assets["big.bin"].content = patterned(6000, 4);
+    std::filesystem::remove(storage + "nosize.txt");
+    dir.write("writable/upgrade/nosize.txt/in-the-way", "x");
+    std::map<std::string, std::string> v3Readable = readable(v3, v3Unpacked);
+    v3Readable.erase("nosize.txt");
+    {
+        SCOPED_TRACE("blocked update");
+        ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v3, v3Readable, v4, {}, false));
+    }
 }

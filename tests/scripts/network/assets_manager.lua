@@ -84,6 +84,26 @@ expect.eq(read(storage .. "/c.txt"), "c of version 2")
 dispatcher:removeEventListener(listener)
 manager:release()
 
+-- The version file and the manifest may be at most so large: beyond it, the check ends.
+local limited = rk.AssetsManagerEx:create("project.manifest", test.writable .. "limited")
+limited:retain()
+expect.eq(limited:getManifestSizeLimit(), 8 * 1024 * 1024)
+limited:setManifestSizeLimit(16)
+expect.eq(limited:getManifestSizeLimit(), 16)
+local failed
+local limitedListener = rk.EventListenerAssetsManagerEx:create(limited, function(event)
+    if event:getEventCode() == 1 then
+        failed = {asset = event:getAssetId(), message = event:getMessage()}
+    end
+end)
+dispatcher:addEventListenerWithFixedPriority(limitedListener, 1)
+limited:checkUpdate()
+expect.truthy(test.wait_for(function() return failed ~= nil end), "MANIFEST_DOWNLOAD_FAILED")
+expect.eq(failed, {asset = "@version", message = "The response body exceeds the limit of 16 bytes."})
+expect.eq(limited:getState(), 0)
+dispatcher:removeEventListener(limitedListener)
+limited:release()
+
 -- The generated form: counts and constructors.
 expect.fails(function() rk.AssetsManagerEx:new("only one") end,
              "rk.AssetsManagerEx:AssetsManagerEx has wrong number of arguments: 1, was expecting 2")

@@ -1,0 +1,151 @@
+// The journaled install on real files: a disk that fills while the install writes, and journals
+// that a start finds. The install killed at every step runs in AssetsManagerExTest.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "rook/network/UpdateInstaller.h"
+#include "tests/network/NetworkTestSupport.h"
+#include "tests/network/UpdateTestSupport.h"
+
+using rook::extension::UpdateInstaller;
+using namespace rooktest;
+
+namespace {
+
+// Files larger than `bytes` cannot be written while this lives, as on a full disk (the write
+// fails part-way, with EFBIG instead of ENOSPC).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        _handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = _saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &_saved);
+        signal(SIGXFSZ, _handler);
+    }
+
+private:
+    rlimit _saved{};
+    sighandler_t _handler = nullptr;
+};
+
+class UpdateInstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir.write("upgrade/a.txt", "a of version 1");
+        dir.write("upgrade/project.manifest", "{\"version\": \"1\"}");
+        dir.write("upgrade_temp/a.txt", "a of version 2");
+        dir.write("upgrade_temp/res/b.txt", "b, new in version 2");
+        dir.write("upgrade_temp/project.manifest.temp", "the record of the run");
+    }
+
+    TempDir dir;
+    const std::string storage = dir.path() + "upgrade/";
+    const std::string temp = dir.path() + "upgrade_temp/";
+};
+
+} // namespace
+
+TEST_F(UpdateInstallerTest, AFullDiskWhileWritingLeavesNothingBehind)
+{
+    const std::set<std::string> before = listFilesBelow(dir.path());
+    struct Case {
+        const char* what;
+        std::string manifest;
+        std::string failure;
+    } cases[] = {
+        // The manifest is the first thing written.
+        {"manifest", std::string(4096, ' ') + "{\"version\": \"2\"}", "cannot write " + dir.path() + "upgrade.manifest.new"},
+        // A manifest that fits; the journal of the moves does not.
+        {"journal", "{}", "cannot write " + dir.path() + "upgrade.journal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 40; ++i)
+            dir.write("upgrade_temp/res/padding/file-with-a-long-name-" + std::to_string(i), "x");
+        std::string failure;
+        {
+            FileSizeLimit full(64);
+            UpdateInstaller installer(storage, temp);
+            EXPECT_FALSE(installer.install("project.manifest", c.manifest, {"project.manifest.temp"}, &failure));
+        }
+        EXPECT_EQ(failure, c.failure);
+        // Nothing half-written, nothing moved: the update waits in T for another attempt.
+        std::set<std::string> expected = before;
+        for (int i = 0; i < 40; ++i)
+            expected.insert("upgrade_temp/res/padding/file-with-a-long-name-" + std::to_string(i));
+        EXPECT_EQ(listFilesBelow(dir.path()), expected);
+        EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 1");
+    }
+
+    // With room again, the same install goes through.
+    std::string failure;
+    UpdateInstaller installer(storage, temp);
+    ASSERT_TRUE(installer.install("project.manifest", "{\"version\": \"2\"}", {"project.manifest.temp"}, &failure))
+        << failure;
+    EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
+    EXPECT_EQ(readWholeFile(storage + "res/b.txt"), "b, new in version 2");
+    EXPECT_EQ(readWholeFile(storage + "project.manifest"), "{\"version\": \"2\"}");
+    EXPECT_EQ(listFilesBelow(dir.path()).count("upgrade_temp/project.manifest.temp"), 0u) << "T goes at the end";
+}
+
+TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
+{
+    struct Case {
+        const char* what;
+        std::string journal;
+        std::string a;           // upgrade/a.txt afterwards ("" for none)
+        bool storageRemains;
+    } cases[] = {
+        // a.txt was moved aside, its new version not yet moved in: completed.
+        {"install", "", "a of version 2", true},
+        // The same, but rolling back already: rolled back.
+        {"rollback", "", "a of version 1", true},
+        // Nothing to decide by: the update goes, the packaged files are used.
+        {"unreadable", "{\"state\": \"install\", \"moves\": [", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir fresh;
+        const std::string s = fresh.path() + "upgrade/";
+        fresh.write("upgrade/project.manifest", "{\"version\": \"1\"}");
+        fresh.write("upgrade_backup/a.txt", "a of version 1");
+        fresh.write("upgrade_temp/a.txt", "a of version 2");
+        fresh.write("upgrade.manifest.new", "{\"version\": \"2\"}");
+        const std::string journal =
+            !c.journal.empty() ? c.journal
+                               : "{\"state\": \"" + std::string(c.what) + "\", \"moves\": [{\"from\": \"" + fresh.path() +
+                                     "upgrade_temp/a.txt\", \"to\": \"a.txt\"}, {\"from\": \"" + fresh.path() +
+                                     "upgrade.manifest.new\", \"to\": \"project.manifest\"}]}";
+        fresh.write("upgrade.journal", journal);
+
+        UpdateInstaller::recover(s);
+        EXPECT_EQ(readWholeFile(s + "a.txt"), c.a);
+        const bool completed = c.a == "a of version 2";
+        if (c.storageRemains) {
+            EXPECT_EQ(readWholeFile(s + "project.manifest"), completed ? "{\"version\": \"2\"}" : "{\"version\": \"1\"}");
+            EXPECT_EQ(listFilesBelow(s), (std::set<std::string>{"a.txt", "project.manifest"}));
+        }
+        std::set<std::string> left = listFilesBelow(fresh.path());
+        for (auto it = left.begin(); it != left.end();)
+            it = it->rfind("upgrade/", 0) == 0 ? left.erase(it) : std::next(it);
+        // A rolled-back update waits in T for another attempt; everything else is gone.
+        EXPECT_EQ(left, c.what == std::string("rollback") ? std::set<std::string>{"upgrade_temp/a.txt"}
+                                                           : std::set<std::string>{});
+        // Settled: another start changes nothing.
+        const std::set<std::string> settled = listFilesBelow(fresh.path());
+        UpdateInstaller::recover(s);
+        EXPECT_EQ(listFilesBelow(fresh.path()), settled);
+    }
+}
