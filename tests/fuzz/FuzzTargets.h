@@ -98,6 +98,10 @@ int fuzzMovieHeader(const uint8_t* data, size_t size);
 int fuzzBinaryBundle(const uint8_t* data, size_t size);
 int fuzzTextBundle(const uint8_t* data, size_t size);
 
+// Compact binary JSON documents of the editors: loaded, walked whole, and each object read as a
+// plain widget's options.
+int fuzzCompactJson(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);

@@ -18,6 +18,7 @@
 
 #include "tests/support/AudioFiles.h"
 #include "tests/support/Bundle3DFiles.h"
+#include "tests/support/CompactJson.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/TempDir.h"
@@ -249,4 +250,18 @@ TEST(FuzzCorpus, DISABLED_WriteBundleSeedCorpus)
         const std::string text = writeTextBundle(small, version);
         put("TextBundle", std::string("small-") + version + ".r3t", Bytes(text.begin(), text.end()));
     }
+}
+
+TEST(FuzzCorpus, DISABLED_WriteEditorSeedCorpus)
+{
+    const char* widgetFile = R"({"version": "1.6.0.0", "designWidth": 480, "designHeight": 320, "textures": ["a.plist"],
+      "widgetTree": {"classname": "Panel", "options": {"name": "root", "width": 480, "height": 320, "opacity": 200,
+        "layoutParameter": {"type": 1, "gravity": 2, "marginLeft": 3}},
+        "children": [{"classname": "Button", "options": {"name": "ok", "x": 10, "y": 20, "visible": true,
+          "normalData": {"path": "n.png", "resourceType": 0}}, "children": []}]},
+      "animation": {"classname": null, "name": "AnimationManager", "actionlist": []}})";
+    put("CompactJson", "widget-file.rsb", encodeCompactJson(widgetFile, false));
+    put("CompactJson", "widget-file-zlib.rsb", encodeCompactJson(widgetFile, true));
+    put("CompactJson", "arrays.rsb", encodeCompactJson(R"([[1, "two", null, true, false, 2.5], {"k": [{"x": 1}]}, []])"));
+    put("CompactJson", "strings.rsb", encodeCompactJson(R"({"s": "null", "n": 7, "b": false, "o": {}})"));
 }

@@ -3,41 +3,19 @@
 // included); a system that initialises is stepped and its quads written, and must never hold
 // more particles than its total.
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/fuzz/targets/FuzzGL.h"
 
 #include <cstdlib>
-#include <memory>
 
-#include "ios/GLContext.h"
 #include "rook/foundation/AutoreleasePool.h"
-#include "rook/foundation/Configuration.h"
 #include "rook/foundation/Value.h"
 #include "rook/platform-ios/FileUtils.h"
-#include "rook/renderer/GLStateCache.h"
-#include "rook/renderer/RenderState.h"
 #include "rook/scene/particles/ParticleSystemQuad.h"
-
-namespace {
-
-// One context for the whole run: systems need a GL program and their textures.
-bool particleFuzzContext()
-{
-    static std::unique_ptr<ios::GLContext> context = [] {
-        auto made = ios::GLContext::createHeadless(16, 16);
-        if (made) {
-            rook::Configuration::getInstance()->gatherGPUInfo();
-            rook::RenderState::initialize();
-            rook::GL::invalidateStateCache();
-        }
-        return made;
-    }();
-    return context && context->makeCurrent();
-}
-
-} // namespace
 
 int fuzzParticlePlist(const uint8_t* data, size_t size)
 {
-    if (!particleFuzzContext())
+    // Systems need a GL program and their textures.
+    if (!fuzzGLContext())
         return 0;
     const rook::ValueMap dictionary =
         rook::FileUtils::getInstance()->getValueMapFromData(reinterpret_cast<const char*>(data), static_cast<int>(size));

@@ -1,0 +1,240 @@
+#include "rook/editor-support/readers/CommonOptions.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <string>
+
+#include "rook/editor-support/formats/RsbCommon_generated.h"
+#include "rook/editor-support/formats/XmlValues.h"
+#include "rook/widgets/LayoutComponent.h"
+
+namespace rookstudio {
+
+namespace {
+
+const char* text(const flatbuffers::String* s) { return s != nullptr ? s->c_str() : ""; }
+
+bool is(const char* name, const char* wanted) { return strcmp(name, wanted) == 0; }
+
+struct LayoutValues {
+    bool positionXPercentEnabled = false;
+    bool positionYPercentEnabled = false;
+    float positionXPercent = 0;
+    float positionYPercent = 0;
+    bool sizeXPercentEnabled = false;
+    bool sizeYPercentEnabled = false;
+    float sizeXPercent = 0;
+    float sizeYPercent = 0;
+    bool stretchHorizontal = false;
+    bool stretchVertical = false;
+    std::string horizontalEdge;
+    std::string verticalEdge;
+    float leftMargin = 0;
+    float rightMargin = 0;
+    float topMargin = 0;
+    float bottomMargin = 0;
+};
+
+int horizontalEdgeOf(const char* edge)
+{
+    return is(edge, "LeftEdge") ? 1 : is(edge, "RightEdge") ? 2 : is(edge, "BothEdge") ? 3 : 0;
+}
+
+int verticalEdgeOf(const char* edge)
+{
+    return is(edge, "TopEdge") ? 2 : is(edge, "BottomEdge") ? 1 : is(edge, "BothEdge") ? 3 : 0;
+}
+
+} // namespace
+
+CommonOptions::CommonOptions(const flatbuffers::WidgetProps* props)
+{
+    if (props == nullptr)
+        return;
+    name = text(props->name());
+    actionTag = props->actionTag();
+    if (const auto* skew = props->rotationSkew())
+        rotationSkew = rook::Vec2(skew->rotationSkewX(), skew->rotationSkewY());
+    zOrder = props->zOrder();
+    visible = props->visible();
+    alpha = props->alpha();
+    tag = props->tag();
+    if (const auto* p = props->position())
+        position = rook::Vec2(p->x(), p->y());
+    if (const auto* s = props->scale())
+        scale = rook::Vec2(s->scaleX(), s->scaleY());
+    if (const auto* a = props->anchorPoint())
+        anchorPoint = rook::Vec2(a->x(), a->y());
+    if (const auto* c = props->color())
+        color = rook::Color4B(c->r(), c->g(), c->b(), c->a());
+    if (const auto* s = props->size())
+        size = rook::Size(s->width(), s->height());
+    flipX = props->flipX();
+    flipY = props->flipY();
+    ignoreSize = props->ignoreSize();
+    touchEnabled = props->touchEnabled();
+    frameEvent = text(props->frameEvent());
+    customProperty = text(props->customProperty());
+    callbackType = text(props->callBackType());
+    callbackName = text(props->callBackName());
+}
+
+flatbuffers::Offset<flatbuffers::WidgetProps> writeCommonOptions(const tinyxml2::XMLElement* object,
+                                                                 flatbuffers::FlatBufferBuilder* builder,
+                                                                 bool withCallbacks)
+{
+    std::string name, customProperty, frameEvent, callbackType, callbackName;
+    int actionTag = 0, zOrder = 0, tag = 0;
+    float skewX = 0, skewY = 0;
+    bool flipX = false, flipY = false, visible = true, touchEnabled = false;
+    uint8_t alpha = 255;
+    LayoutValues layout;
+
+    for (const tinyxml2::XMLAttribute* a = object->FirstAttribute(); a != nullptr; a = a->Next()) {
+        const char* key = a->Name();
+        const char* value = a->Value();
+        if (is(key, "Name"))
+            name = value;
+        else if (is(key, "ActionTag"))
+            actionTag = xml::toInt(value);
+        else if (is(key, "RotationSkewX"))
+            skewX = xml::toFloat(value);
+        else if (is(key, "RotationSkewY"))
+            skewY = xml::toFloat(value);
+        else if (is(key, "FlipX"))
+            flipX = xml::toBool(value);
+        else if (is(key, "FlipY"))
+            flipY = xml::toBool(value);
+        else if (is(key, "ZOrder"))
+            zOrder = xml::toInt(value);
+        else if (is(key, "VisibleForFrame"))
+            visible = xml::toBool(value);
+        else if (is(key, "Alpha"))
+            alpha = xml::toByte(value);
+        else if (is(key, "Tag"))
+            tag = xml::toInt(value);
+        else if (is(key, "TouchEnable"))
+            touchEnabled = xml::toBool(value);
+        else if (is(key, "UserData"))
+            customProperty = value;
+        else if (is(key, "FrameEvent"))
+            frameEvent = value;
+        else if (withCallbacks && is(key, "CallBackType"))
+            callbackType = value;
+        else if (withCallbacks && is(key, "CallBackName"))
+            callbackName = value;
+        else if (is(key, "PositionPercentXEnabled"))
+            layout.positionXPercentEnabled = xml::toBool(value);
+        else if (is(key, "PositionPercentYEnabled"))
+            layout.positionYPercentEnabled = xml::toBool(value);
+        else if (is(key, "PercentWidthEnabled"))
+            layout.sizeXPercentEnabled = xml::toBool(value);
+        else if (is(key, "PercentHeightEnabled"))
+            layout.sizeYPercentEnabled = xml::toBool(value);
+        else if (is(key, "StretchWidthEnable"))
+            layout.stretchHorizontal = xml::toBool(value);
+        else if (is(key, "StretchHeightEnable"))
+            layout.stretchVertical = xml::toBool(value);
+        else if (is(key, "HorizontalEdge"))
+            layout.horizontalEdge = value;
+        else if (is(key, "VerticalEdge"))
+            layout.verticalEdge = value;
+        else if (is(key, "LeftMargin"))
+            layout.leftMargin = xml::toFloat(value);
+        else if (is(key, "RightMargin"))
+            layout.rightMargin = xml::toFloat(value);
+        else if (is(key, "TopMargin"))
+            layout.topMargin = xml::toFloat(value);
+        else if (is(key, "BottomMargin"))
+            layout.bottomMargin = xml::toFloat(value);
+    }
+
+    flatbuffers::PositionXY position(0, 0);
+    flatbuffers::ScaleXY scale(1, 1);
+    flatbuffers::AnchorXY anchor(0, 0);
+    uint8_t a = 255, r = 255, g = 255, b = 255;
+    flatbuffers::SizeWH size(0, 0);
+    for (const tinyxml2::XMLElement* child = object->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        const char* element = child->Name();
+        if (is(element, "Position"))
+            position = flatbuffers::PositionXY(xml::toFloat(child->Attribute("X")), xml::toFloat(child->Attribute("Y")));
+        else if (is(element, "Scale"))
+            scale = flatbuffers::ScaleXY(xml::toFloat(child->Attribute("ScaleX")), xml::toFloat(child->Attribute("ScaleY")));
+        else if (is(element, "AnchorPoint"))
+            anchor = flatbuffers::AnchorXY(xml::toFloat(child->Attribute("ScaleX")), xml::toFloat(child->Attribute("ScaleY")));
+        else if (is(element, "CColor")) {
+            for (const tinyxml2::XMLAttribute* at = child->FirstAttribute(); at != nullptr; at = at->Next()) {
+                if (is(at->Name(), "A"))
+                    a = xml::toByte(at->Value());
+                else if (is(at->Name(), "R"))
+                    r = xml::toByte(at->Value());
+                else if (is(at->Name(), "G"))
+                    g = xml::toByte(at->Value());
+                else if (is(at->Name(), "B"))
+                    b = xml::toByte(at->Value());
+            }
+        } else if (is(element, "Size"))
+            size = flatbuffers::SizeWH(xml::toFloat(child->Attribute("X")), xml::toFloat(child->Attribute("Y")));
+        else if (is(element, "PrePosition")) {
+            layout.positionXPercent = xml::toFloat(child->Attribute("X"));
+            layout.positionYPercent = xml::toFloat(child->Attribute("Y"));
+        } else if (is(element, "PreSize")) {
+            layout.sizeXPercent = xml::toFloat(child->Attribute("X"));
+            layout.sizeYPercent = xml::toFloat(child->Attribute("Y"));
+        }
+    }
+
+    auto horizontalEdge = builder->CreateString(layout.horizontalEdge);
+    auto verticalEdge = builder->CreateString(layout.verticalEdge);
+    auto layoutComponent = flatbuffers::CreateLayoutComponentProps(
+        *builder, layout.positionXPercentEnabled, layout.positionYPercentEnabled, layout.positionXPercent,
+        layout.positionYPercent, layout.sizeXPercentEnabled, layout.sizeYPercentEnabled, layout.sizeXPercent,
+        layout.sizeYPercent, layout.stretchHorizontal, layout.stretchVertical, horizontalEdge, verticalEdge,
+        layout.leftMargin, layout.rightMargin, layout.topMargin, layout.bottomMargin);
+    auto nameOffset = builder->CreateString(name);
+    auto frameEventOffset = builder->CreateString(frameEvent);
+    auto customPropertyOffset = builder->CreateString(customProperty);
+    flatbuffers::Offset<flatbuffers::String> callbackTypeOffset, callbackNameOffset;
+    if (withCallbacks) {
+        callbackTypeOffset = builder->CreateString(callbackType);
+        callbackNameOffset = builder->CreateString(callbackName);
+    }
+    const flatbuffers::SkewAngles skew(skewX, skewY);
+    const flatbuffers::ColorARGB color(a, r, g, b);
+    return flatbuffers::CreateWidgetProps(*builder, nameOffset, actionTag, &skew, zOrder, visible, alpha, tag, &position,
+                                          &scale, &anchor, &color, &size, flipX, flipY, false, touchEnabled,
+                                          frameEventOffset, customPropertyOffset, callbackTypeOffset,
+                                          callbackNameOffset, layoutComponent);
+}
+
+void applyLayoutComponent(rook::Node* node, const flatbuffers::WidgetProps* props)
+{
+    const flatbuffers::LayoutComponentProps* layout = props != nullptr ? props->layoutComponent() : nullptr;
+    if (layout == nullptr)
+        return;
+    rook::ui::LayoutComponent* component = rook::ui::LayoutComponent::bindLayoutComponent(node);
+    if (component == nullptr)
+        return;
+    using HorizontalEdge = rook::ui::LayoutComponent::HorizontalEdge;
+    using VerticalEdge = rook::ui::LayoutComponent::VerticalEdge;
+    component->setPositionPercentXEnabled(layout->positionXPercentEnabled());
+    component->setPositionPercentYEnabled(layout->positionYPercentEnabled());
+    component->setPositionPercentX(layout->positionXPercent());
+    component->setPositionPercentY(layout->positionYPercent());
+    component->setPercentWidthEnabled(layout->sizeXPercentEnabled());
+    component->setPercentHeightEnabled(layout->sizeYPercentEnabled());
+    component->setPercentWidth(layout->sizeXPercent());
+    component->setPercentHeight(layout->sizeYPercent());
+    component->setStretchWidthEnabled(layout->stretchHorizontalEnabled());
+    component->setStretchHeightEnabled(layout->stretchVerticalEnabled());
+    component->setHorizontalEdge(HorizontalEdge(horizontalEdgeOf(text(layout->horizontalEdge()))));
+    component->setVerticalEdge(VerticalEdge(verticalEdgeOf(text(layout->verticalEdge()))));
+    component->setTopMargin(layout->topMargin());
+    component->setBottomMargin(layout->bottomMargin());
+    component->setLeftMargin(layout->leftMargin());
+    component->setRightMargin(layout->rightMargin());
+}
+
+} // namespace rookstudio

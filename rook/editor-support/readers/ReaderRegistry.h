@@ -1,0 +1,29 @@
+// The reader registry: every editor object is loaded by the reader that rook::ObjectFactory
+// makes under the object's (translated) class name followed by "Reader"; widget files also
+// create their widgets by class name. Each reader class registers itself at start-up; the GUI
+// reader (and the loaders of the other forms) register their lists again when they are made
+// (the factory keeps the first record of a name, so this changes nothing but makes sure every
+// reader listed is linked in). A game registers the readers of its own classes the same way.
+//
+// Adding a reader: give the class the static getInstance and createInstance of the reader
+// convention (NodeReaderProtocol.h), a static ObjectFactory::TypeInfo in its source, and a row
+// in the lists in ReaderRegistry.cpp that load its class.
+#pragma once
+
+#include <cstddef>
+
+#include "rook/foundation/ObjectFactory.h"
+
+namespace rookstudio {
+
+struct ReaderRegistration {
+    const char* className;
+    rook::ObjectFactory::Instance creator;
+};
+
+void registerClasses(const ReaderRegistration* rows, size_t count);
+
+// The widget readers and widget classes of the older widget files (GUI reader).
+void registerWidgetFileClasses();
+
+} // namespace rookstudio
