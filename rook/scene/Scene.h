@@ -13,6 +13,7 @@
 
 namespace rook {
 
+class BaseLight;
 class Camera;
 class EventCustom;
 class EventListenerCustom;
@@ -40,6 +41,10 @@ public:
     Camera* getDefaultCamera() const { return _defaultCamera; }
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
 
+    // The lights inside the running tree, in the order they entered (not retained: lights list
+    // and unlist themselves as they enter and leave).
+    const std::vector<BaseLight*>& getLights() const { return _lights; }
+
     // Re-fits the default camera when the director's projection changed.
     void onProjectionChanged(EventCustom* event);
 
@@ -53,10 +58,12 @@ protected:
     ~Scene() override;
 
     std::vector<Camera*> _cameras; // not retained; cameras attach themselves when they enter
+    std::vector<BaseLight*> _lights;
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
     EventListenerCustom* _event = nullptr; // "director_projection_changed", retained
 
+    friend class BaseLight;
     friend class Camera;
 };
 

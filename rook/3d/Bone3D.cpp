@@ -1,0 +1,137 @@
+#include "rook/3d/Bone3D.h"
+
+#include <new>
+
+namespace rook {
+
+Bone3D* Bone3D::create(const std::string& id)
+{
+    auto* bone = new (std::nothrow) Bone3D(id);
+    if (bone)
+        bone->autorelease();
+    return bone;
+}
+
+Bone3D::Bone3D(const std::string& id) : _name(id) {}
+
+Bone3D::~Bone3D() = default;
+
+void Bone3D::addChildBone(Bone3D* bone)
+{
+    if (bone && _children.getIndex(bone) < 0)
+        _children.pushBack(bone);
+}
+
+void Bone3D::removeChildBone(Bone3D* bone)
+{
+    if (bone && bone->_parent == this)
+        bone->_parent = nullptr;
+    _children.eraseObject(bone);
+}
+
+void Bone3D::removeAllChildBone()
+{
+    for (Bone3D* child : _children) {
+        if (child->_parent == this)
+            child->_parent = nullptr;
+    }
+    _children.clear();
+}
+
+void Bone3D::setAnimationPose(const float* trans, const float* rot, const float* scale, void* tag, float weight)
+{
+    BoneBlendState* state = nullptr;
+    for (auto& existing : _blendStates) {
+        if (existing.tag == tag) {
+            state = &existing;
+            break;
+        }
+    }
+    if (!state) {
+        _blendStates.emplace_back();
+        state = &_blendStates.back();
+        state->tag = tag;
+    }
+    if (trans)
+        state->translation.set(trans[0], trans[1], trans[2]);
+    if (rot)
+        state->rotation.set(rot[0], rot[1], rot[2], rot[3]);
+    if (scale)
+        state->scale.set(scale[0], scale[1], scale[2]);
+    state->weight = weight;
+}
+
+void Bone3D::resetPose()
+{
+    _local = _restPose;
+    for (Bone3D* child : _children)
+        child->resetPose();
+}
+
+void Bone3D::setWorldMatDirty(bool dirty)
+{
+    _worldDirty = dirty;
+    for (Bone3D* child : _children)
+        child->setWorldMatDirty(dirty);
+}
+
+void Bone3D::updateWorldMat()
+{
+    getWorldMat();
+    for (Bone3D* child : _children)
+        child->updateWorldMat();
+}
+
+const Mat4& Bone3D::getWorldMat()
+{
+    if (_worldDirty) {
+        updateLocalMat();
+        if (_parent)
+            Mat4::multiply(_parent->getWorldMat(), _local, &_world);
+        else
+            _world = _local;
+        _worldDirty = false;
+    }
+    return _world;
+}
+
+void Bone3D::updateLocalMat()
+{
+    if (_blendStates.empty())
+        return;
+    Vec3 translate;
+    Vec3 scale;
+    Quaternion rotation(0.0f, 0.0f, 0.0f, 0.0f);
+    float total = 0.0f;
+    for (const auto& state : _blendStates)
+        total += state.weight;
+    if (total != 0.0f) {
+        if (_blendStates.size() == 1) {
+            translate = _blendStates[0].translation;
+            scale = _blendStates[0].scale;
+            rotation = _blendStates[0].rotation;
+        } else {
+            const Quaternion& first = _blendStates[0].rotation;
+            for (const auto& state : _blendStates) {
+                float w = state.weight / total;
+                translate += state.translation * w;
+                scale += state.scale * w;
+                // Keep the sum on the first state's side of the sphere.
+                if (!rotation.isZero()
+                    && first.x * rotation.x + first.y * rotation.y + first.z * rotation.z + first.w * rotation.w < 0.0f)
+                    w = -w;
+                rotation.x += state.rotation.x * w;
+                rotation.y += state.rotation.y * w;
+                rotation.z += state.rotation.z * w;
+                rotation.w += state.rotation.w * w;
+            }
+            rotation.normalize();
+        }
+    }
+    Mat4::createTranslation(translate, &_local);
+    _local.rotate(rotation);
+    _local.scale(scale);
+    _blendStates.clear();
+}
+
+} // namespace rook

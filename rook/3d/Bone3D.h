@@ -1,0 +1,78 @@
+// One bone of a 3D sprite's skeleton: a rest pose, the current local pose, a cached model-space
+// world matrix, links to its parent and children, and the animation contributions of the
+// current frame, which are blended into the local pose when the world matrix is next computed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "rook/foundation/Ref.h"
+#include "rook/foundation/Vector.h"
+#include "rook/foundation/math/Mat4.h"
+#include "rook/foundation/math/Quaternion.h"
+#include "rook/foundation/math/Vec3.h"
+
+namespace rook {
+
+class Bone3D : public Ref {
+public:
+    // One animation's contribution to the bone in this frame; tag tells the animations apart.
+    struct BoneBlendState {
+        Vec3 translation;
+        Quaternion rotation = Quaternion::identity();
+        Vec3 scale = Vec3(1.0f, 1.0f, 1.0f);
+        float weight = 1.0f;
+        void* tag = nullptr;
+    };
+
+    static Bone3D* create(const std::string& id);
+
+    const std::string& getName() const { return _name; }
+    Bone3D* getParentBone() const { return _parent; }
+    ptrdiff_t getChildBoneCount() const { return _children.size(); }
+    Bone3D* getChildBoneByIndex(int index) const { return _children.at(index); }
+    // Adds the child unless it is there already; the child's parent is the caller's to set.
+    void addChildBone(Bone3D* bone);
+    void removeChildBone(Bone3D* bone);
+    void removeAllChildBone();
+
+    // Records an animation's values for this frame (null parts keep their defaults, or an
+    // earlier value of the same tag): one state per tag, the latest write winning.
+    void setAnimationPose(const float* trans, const float* rot, const float* scale, void* tag, float weight);
+    void clearBoneBlendState() { _blendStates.clear(); }
+
+    // The local pose back to the rest pose, for the whole subtree.
+    void resetPose();
+    // Marks this bone and its subtree for recomputation.
+    void setWorldMatDirty(bool dirty = true);
+    // Recomputes the world matrices of this bone and its subtree.
+    void updateWorldMat();
+    // The bone's model-space matrix, folding the blend states into the local pose first when
+    // it is dirty.
+    const Mat4& getWorldMat();
+
+    const Mat4& getRestPose() const { return _restPose; }
+    const Mat4& getLocalPose() const { return _local; }
+    void setRestPose(const Mat4& pose) { _restPose = pose; }
+    void setParentBone(Bone3D* parent) { _parent = parent; }
+
+protected:
+    explicit Bone3D(const std::string& id);
+    ~Bone3D() override;
+
+    // Blends the states into the local pose and clears them (nothing without states).
+    void updateLocalMat();
+
+    std::string _name;
+    Mat4 _restPose;
+    Bone3D* _parent = nullptr; // not retained
+    Vector<Bone3D*> _children;
+    bool _worldDirty = true;
+    Mat4 _world;
+    Mat4 _local;
+    std::vector<BoneBlendState> _blendStates;
+
+    friend class Skeleton3D;
+};
+
+} // namespace rook

@@ -1,0 +1,80 @@
+#include "rook/3d/MeshSkin.h"
+
+#include <new>
+
+#include "rook/3d/Bone3D.h"
+#include "rook/3d/Skeleton3D.h"
+
+namespace rook {
+
+MeshSkin* MeshSkin::create(Skeleton3D* skeleton, const std::vector<std::string>& boneNames,
+                           const std::vector<Mat4>& invBindPose)
+{
+    auto* skin = new (std::nothrow) MeshSkin();
+    if (!skin)
+        return nullptr;
+    skin->_skeleton = skeleton;
+    if (skeleton)
+        skeleton->retain();
+    for (size_t i = 0; i < boneNames.size(); ++i) {
+        Bone3D* bone = skeleton ? skeleton->getBoneByName(boneNames[i]) : nullptr;
+        if (bone)
+            bone->retain();
+        skin->_skinBones.push_back(bone);
+        skin->_invBindPoses.push_back(i < invBindPose.size() ? invBindPose[i] : Mat4::IDENTITY);
+    }
+    skin->autorelease();
+    return skin;
+}
+
+MeshSkin::~MeshSkin()
+{
+    for (Bone3D* bone : _skinBones) {
+        if (bone)
+            bone->release();
+    }
+    if (_skeleton)
+        _skeleton->release();
+}
+
+Bone3D* MeshSkin::getBoneByIndex(unsigned int index) const
+{
+    return index < _skinBones.size() ? _skinBones[index] : nullptr;
+}
+
+int MeshSkin::getBoneIndex(Bone3D* bone) const
+{
+    for (size_t i = 0; i < _skinBones.size(); ++i) {
+        if (bone && _skinBones[i] == bone)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Vec4* MeshSkin::getMatrixPalette()
+{
+    if (_matrixPalette.empty())
+        _matrixPalette.resize(static_cast<size_t>(getMatrixPaletteSize()));
+    Mat4 t;
+    for (size_t i = 0; i < _skinBones.size(); ++i) {
+        if (_skinBones[i])
+            Mat4::multiply(_skinBones[i]->getWorldMat(), _invBindPoses[i], &t);
+        else
+            t = Mat4::IDENTITY;
+        Vec4* rows = &_matrixPalette[i * 3];
+        rows[0].set(t.m[0], t.m[4], t.m[8], t.m[12]);
+        rows[1].set(t.m[1], t.m[5], t.m[9], t.m[13]);
+        rows[2].set(t.m[2], t.m[6], t.m[10], t.m[14]);
+    }
+    return _matrixPalette.data();
+}
+
+const Mat4& MeshSkin::getInvBindPose(const Bone3D* bone) const
+{
+    const int index = getBoneIndex(const_cast<Bone3D*>(bone));
+    if (index >= 0)
+        return _invBindPoses[static_cast<size_t>(index)];
+    return Mat4::IDENTITY;
+}
+
+} // namespace rook

@@ -1,0 +1,204 @@
+// 3D sprites drawn by a perspective camera on the real GL and read back: a textured cube lit by
+// a directional and an ambient light (the colour the lit programs compute, per face as the
+// sprite turns), depth order between two sprites, and the skinned cube whose upper half follows
+// the "arm" bone, with a node attached to that bone.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+
+#include "rook/3d/AmbientLight.h"
+#include "rook/3d/AttachNode.h"
+#include "rook/3d/Bone3D.h"
+#include "rook/3d/DirectionLight.h"
+#include "rook/3d/Mesh.h"
+#include "rook/3d/Skeleton3D.h"
+#include "rook/3d/Sprite3D.h"
+#include "rook/3d/Sprite3DCache.h"
+#include "rook/3d/Sprite3DMaterial.h"
+#include "rook/foundation/AutoreleasePool.h"
+#include "rook/scene/Camera.h"
+#include "tests/scene/SceneRenderTest.h"
+#include "tests/support/Bundle3DFiles.h"
+#include "tests/support/ImageEncoders.h"
+#include "tests/support/TempDir.h"
+
+using namespace rook;
+using rooktest::RGBA;
+using rooktest::readPixel;
+
+namespace {
+
+class Sprite3DRenderTest : public rooktest::SceneRenderTest {
+protected:
+    void SetUp() override
+    {
+        rooktest::SceneRenderTest::SetUp();
+        camera = scene->getDefaultCamera();
+        camera->initPerspective(60, 1, 0.1f, 100);
+        camera->setPosition3D(Vec3(0, 0, 3));
+        // Solid textures: "red.png" and "blue.png" of the test cube's materials.
+        for (const auto& texture : {std::make_pair("red.png", RGBA{255, 0, 0, 255}), std::make_pair("blue.png", RGBA{0, 0, 255, 255})}) {
+            rooktest::Bytes pixels;
+            for (int i = 0; i < 16; ++i)
+                pixels.insert(pixels.end(), {texture.second.r, texture.second.g, texture.second.b, 255});
+            const rooktest::Bytes png = rooktest::encodePng(pixels, 4, 4, 4);
+            dir.write(std::string("models/") + texture.first, std::string(png.begin(), png.end()));
+        }
+        rooktest::BundleModel model = rooktest::skinnedCubeModel();
+        skinnedPath = dir.write("models/cube.r3t", rooktest::writeTextBundle(model, "0.7"));
+        // The same cube without its skin and blend attributes: a plain textured, lit model.
+        model.meshes[0].attributes.resize(3);
+        std::vector<float> plain;
+        for (size_t v = 0; v < model.meshes[0].vertexData.size(); v += 16)
+            plain.insert(plain.end(), &model.meshes[0].vertexData[v], &model.meshes[0].vertexData[v] + 8);
+        model.meshes[0].vertexData = plain;
+        for (auto& part : model.nodes[1].parts)
+            part.bones.clear();
+        model.nodes = {model.nodes[1]};
+        plainPath = dir.write("models/plain.r3t", rooktest::writeTextBundle(model, "0.7"));
+    }
+
+    void TearDown() override
+    {
+        Sprite3DCache::destroyInstance();
+        Sprite3DMaterial::releaseBuiltInMaterial();
+        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        rooktest::SceneRenderTest::TearDown();
+    }
+
+    void draw()
+    {
+        clearSurface();
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        render();
+    }
+
+    Camera* camera = nullptr;
+    rooktest::TempDir dir;
+    std::string skinnedPath;
+    std::string plainPath;
+};
+
+// The lit programs compute texture x (ambient + sum of max(N.L, 0) x light colour); colours go
+// through 8-bit framebuffer channels, so a difference of 2 covers rounding on both sides.
+bool near(const RGBA& a, const RGBA& b) { return rooktest::near(a, b, 2); }
+
+uint8_t channel(float value) { return static_cast<uint8_t>(std::lround(std::min(1.0f, value) * 255.0f)); }
+
+} // namespace
+
+TEST_F(Sprite3DRenderTest, LitTexturedCubeTakesTheLightOfEachFace)
+{
+    Sprite3D* cube = Sprite3D::create(plainPath);
+    ASSERT_NE(cube, nullptr);
+    ASSERT_EQ(cube->getMeshCount(), 2);
+    scene->addChild(cube);
+
+    // Unlit first: the front (+z, part "top") face shows its texture as it is.
+    draw();
+    EXPECT_TRUE(near(readPixel(32, 32), RGBA{255, 0, 0, 255})) << readPixel(32, 32);
+    EXPECT_EQ(readPixel(2, 2), (RGBA{0, 0, 0, 255})) << "outside the cube";
+
+    // A white directional light straight down the view at half intensity and a grey ambient.
+    DirectionLight* sun = DirectionLight::create(Vec3(0, 0, -1), Color3B::WHITE);
+    sun->setIntensity(0.5f);
+    scene->addChild(sun);
+    scene->addChild(AmbientLight::create(Color3B(64, 64, 64)));
+    draw();
+    const float ambient = 64 / 255.0f;
+    EXPECT_TRUE(near(readPixel(32, 32), RGBA{channel(ambient + 0.5f), 0, 0, 255})) << readPixel(32, 32);
+    EXPECT_EQ(static_cast<int>(Sprite3DMaterial::MaterialType::DIFFUSE),
+              static_cast<int>(static_cast<Sprite3DMaterial*>(cube->getMaterial(0))->getMaterialType()));
+
+    // Turned 45 degrees about y, the red front face and the blue side face next to it both
+    // meet the light at 45 degrees.
+    cube->setRotation3D(Vec3(0, 45, 0));
+    draw();
+    const uint8_t lit45 = channel(ambient + 0.5f * std::cos(static_cast<float>(M_PI) / 4));
+    const RGBA left = readPixel(24, 32);
+    const RGBA right = readPixel(40, 32);
+    EXPECT_TRUE(near(left, RGBA{0, 0, lit45, 255})) << left;
+    EXPECT_TRUE(near(right, RGBA{lit45, 0, 0, 255})) << right;
+
+    // A mask that the light's flag misses: back to the ambient only... and the unlit programs
+    // once no light shines at all.
+    cube->setRotation3D(Vec3(0, 0, 0));
+    cube->setLightMask(2);
+    draw();
+    EXPECT_EQ(readPixel(32, 32), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(static_cast<int>(Sprite3DMaterial::MaterialType::UNLIT),
+              static_cast<int>(static_cast<Sprite3DMaterial*>(cube->getMaterial(0))->getMaterialType()));
+}
+
+TEST_F(Sprite3DRenderTest, NearerSpriteHidesTheOneBehindWhateverTheOrder)
+{
+    // The blue-faced cube is turned so that a blue face looks at the camera.
+    Sprite3D* front = Sprite3D::create(plainPath);
+    Sprite3D* back = Sprite3D::create(plainPath);
+    ASSERT_TRUE(front && back);
+    back->setRotation3D(Vec3(0, 180, 0));
+    back->setPosition3D(Vec3(0.5f, 0, -1.5f));
+    back->setScale(2);
+    // Added after the nearer one, the farther cube is drawn later and must not cover it.
+    scene->addChild(front);
+    scene->addChild(back);
+    draw();
+    EXPECT_EQ(readPixel(32, 32), (RGBA{255, 0, 0, 255}));
+    // The farther cube's face (z = -0.5, 3.5 from the eye) ends at x = 1.5, about column
+    // 32 + 1.5 / (3.5 tan 30 degrees) x 32 = 55.
+    EXPECT_EQ(readPixel(52, 32), (RGBA{0, 0, 255, 255})) << "the farther cube shows beside the nearer one";
+
+    front->setPosition3D(Vec3(0, 0, -5));
+    draw();
+    EXPECT_EQ(readPixel(32, 32), (RGBA{0, 0, 255, 255}));
+}
+
+TEST_F(Sprite3DRenderTest, TheArmBoneCarriesTheUpperHalfAndItsAttachNode)
+{
+    Sprite3D* cube = Sprite3D::create(skinnedPath);
+    ASSERT_NE(cube, nullptr);
+    ASSERT_NE(cube->getSkeleton(), nullptr);
+    ASSERT_EQ(cube->getSkeleton()->getBoneCount(), 2);
+    scene->addChild(cube);
+    AttachNode* hand = cube->getAttachNode("arm");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(cube->getAttachNode("arm"), hand);
+    EXPECT_EQ(cube->getAttachNode("tail"), nullptr);
+    hand->setPosition3D(Vec3(1, 0, 0));
+
+    // At rest the front face spans y -0.5 to 0.5: its top edge at this distance is about row
+    // 32 + 0.5 / (3 - 0.5) / tan(30 degrees) x 32 = 43.
+    draw();
+    EXPECT_EQ(readPixel(32, 40), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(readPixel(32, 50), (RGBA{0, 0, 0, 255}));
+    Mat4 world = hand->getNodeToWorldTransform();
+    EXPECT_NEAR(world.m[12], 1, 1e-5);
+    EXPECT_NEAR(world.m[13], 1, 1e-5) << "the arm's rest pose is one unit up";
+
+    // The arm raised by half a unit: palette row = arm world x inverse bind pose moves the upper
+    // vertices up 0.5, the front face now reaches y = 1.
+    Bone3D* arm = cube->getSkeleton()->getBoneByName("arm");
+    const float up[3] = {0, 1.5f, 0};
+    const float still[4] = {0, 0, 0, 1};
+    const float one[3] = {1, 1, 1};
+    arm->setAnimationPose(up, still, one, this, 1.0f);
+    draw();
+    EXPECT_EQ(readPixel(32, 50), (RGBA{255, 0, 0, 255})) << "stretched upwards";
+    // The bottom edge stays at y = -0.5 (row 32 - 0.5 / (2.5 tan 30 degrees) x 32 = 21).
+    EXPECT_EQ(readPixel(32, 23), (RGBA{255, 0, 0, 255})) << "the lower half stays with the root";
+    EXPECT_EQ(readPixel(32, 19), (RGBA{0, 0, 0, 255}));
+    world = hand->getNodeToWorldTransform();
+    EXPECT_NEAR(world.m[12], 1, 1e-5);
+    EXPECT_NEAR(world.m[13], 1.5f, 1e-5);
+
+    // Moving the sprite moves both.
+    cube->setPosition3D(Vec3(0, -1, 0));
+    arm->setAnimationPose(up, still, one, this, 1.0f);
+    draw();
+    EXPECT_EQ(readPixel(32, 50), (RGBA{0, 0, 0, 255}));
+    EXPECT_NEAR(hand->getNodeToWorldTransform().m[13], 0.5f, 1e-5);
+}
