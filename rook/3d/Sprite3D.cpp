@@ -130,9 +130,15 @@ bool Sprite3D::initFrom(const NodeDatas& nodedatas, const BundleMeshDatas& meshd
         if (MeshVertexData* vertexData = MeshVertexData::create(*record))
             _meshVertexDatas.pushBack(vertexData);
     }
+    buildNodeTree(nodedatas, materialdatas);
+    genMaterial(false);
+    return true;
+}
+
+void Sprite3D::buildNodeTree(const NodeDatas& nodedatas, const BundleMaterialDatas& materialdatas)
+{
     _skeleton = Skeleton3D::create(nodedatas.skeleton);
     RK_SAFE_RETAIN(_skeleton);
-
     const bool single = nodedatas.nodes.size() == 1;
     for (const NodeData* record : nodedatas.nodes) {
         if (record)
@@ -142,8 +148,6 @@ bool Sprite3D::initFrom(const NodeDatas& nodedatas, const BundleMeshDatas& meshd
         if (record)
             createAttachSprite3DNode(record, materialdatas);
     }
-    genMaterial(false);
-    return true;
 }
 
 // ---- the model's node tree ----
@@ -515,18 +519,7 @@ bool Sprite3D::loadFromCache(const std::string& path)
         return false;
     for (MeshVertexData* vertexData : entry->meshVertexDatas)
         _meshVertexDatas.pushBack(vertexData);
-    _skeleton = Skeleton3D::create(entry->nodeDatas->skeleton);
-    RK_SAFE_RETAIN(_skeleton);
-
-    const bool single = entry->nodeDatas->nodes.size() == 1;
-    for (const NodeData* record : entry->nodeDatas->nodes) {
-        if (record)
-            createNode(record, this, *entry->materialDatas, single);
-    }
-    for (const NodeData* record : entry->nodeDatas->skeleton) {
-        if (record)
-            createAttachSprite3DNode(record, *entry->materialDatas);
-    }
+    buildNodeTree(*entry->nodeDatas, *entry->materialDatas);
     // Program states of the sprite's own, cloned from the first sprite's.
     for (ptrdiff_t i = 0; i < _meshes.size() && i < entry->glProgramStates.size(); ++i)
         _meshes.at(i)->setGLProgramState(entry->glProgramStates.at(i)->clone());

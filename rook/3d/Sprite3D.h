@@ -124,6 +124,9 @@ protected:
     // Drops meshes, vertex datas, skeleton and attach nodes.
     void releaseModel();
 
+    // The skeleton, the meshes and child nodes of the visible tree, and the sprites hung under
+    // attach nodes, from the records.
+    void buildNodeTree(const NodeDatas& nodedatas, const BundleMaterialDatas& materialdatas);
     void createNode(const NodeData* nodedata, Node* root, const BundleMaterialDatas& materialdatas, bool singleSprite);
     void createAttachSprite3DNode(const NodeData* nodedata, const BundleMaterialDatas& materialdatas);
     Sprite3D* createSprite3DNode(const NodeData* nodedata, const ModelData* modeldata,

@@ -15,14 +15,9 @@
 #include "rook/3d/Mesh.h"
 #include "rook/3d/Skeleton3D.h"
 #include "rook/3d/Sprite3D.h"
-#include "rook/3d/Sprite3DCache.h"
 #include "rook/3d/Sprite3DMaterial.h"
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/scene/Camera.h"
-#include "tests/scene/SceneRenderTest.h"
-#include "tests/support/Bundle3DFiles.h"
-#include "tests/support/ImageEncoders.h"
-#include "tests/support/TempDir.h"
+#include "tests/3d/Sprite3DFixture.h"
 
 using namespace rook;
 using rooktest::RGBA;
@@ -30,58 +25,7 @@ using rooktest::readPixel;
 
 namespace {
 
-class Sprite3DRenderTest : public rooktest::SceneRenderTest {
-protected:
-    void SetUp() override
-    {
-        rooktest::SceneRenderTest::SetUp();
-        camera = scene->getDefaultCamera();
-        camera->initPerspective(60, 1, 0.1f, 100);
-        camera->setPosition3D(Vec3(0, 0, 3));
-        // Solid textures: "red.png" and "blue.png" of the test cube's materials.
-        for (const auto& texture : {std::make_pair("red.png", RGBA{255, 0, 0, 255}), std::make_pair("blue.png", RGBA{0, 0, 255, 255})}) {
-            rooktest::Bytes pixels;
-            for (int i = 0; i < 16; ++i)
-                pixels.insert(pixels.end(), {texture.second.r, texture.second.g, texture.second.b, 255});
-            const rooktest::Bytes png = rooktest::encodePng(pixels, 4, 4, 4);
-            dir.write(std::string("models/") + texture.first, std::string(png.begin(), png.end()));
-        }
-        rooktest::BundleModel model = rooktest::skinnedCubeModel();
-        skinnedPath = dir.write("models/cube.r3t", rooktest::writeTextBundle(model, "0.7"));
-        // The same cube without its skin and blend attributes: a plain textured, lit model.
-        model.meshes[0].attributes.resize(3);
-        std::vector<float> plain;
-        for (size_t v = 0; v < model.meshes[0].vertexData.size(); v += 16)
-            plain.insert(plain.end(), &model.meshes[0].vertexData[v], &model.meshes[0].vertexData[v] + 8);
-        model.meshes[0].vertexData = plain;
-        for (auto& part : model.nodes[1].parts)
-            part.bones.clear();
-        model.nodes = {model.nodes[1]};
-        plainPath = dir.write("models/plain.r3t", rooktest::writeTextBundle(model, "0.7"));
-    }
-
-    void TearDown() override
-    {
-        Sprite3DCache::destroyInstance();
-        Sprite3DMaterial::releaseBuiltInMaterial();
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        rooktest::SceneRenderTest::TearDown();
-    }
-
-    void draw()
-    {
-        clearSurface();
-        glDepthMask(GL_TRUE);
-        glClearDepthf(1);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        render();
-    }
-
-    Camera* camera = nullptr;
-    rooktest::TempDir dir;
-    std::string skinnedPath;
-    std::string plainPath;
-};
+class Sprite3DRenderTest : public rooktest::Sprite3DFixture {};
 
 // The lit programs compute texture x (ambient + sum of max(N.L, 0) x light colour); colours go
 // through 8-bit framebuffer channels, so a difference of 2 covers rounding on both sides.
