@@ -1,0 +1,54 @@
+// The particle records of one system: those in use (active) and those waiting to be emitted
+// (free), with a cursor for walking the active ones. Records move between the two lists by
+// relinking; the pool allocates no record (its owner adds them) and deletes them only in
+// deleteAll.
+#pragma once
+
+#include <cstddef>
+#include <list>
+
+namespace rook {
+
+class Particle3D;
+
+class ParticlePool {
+public:
+    using List = std::list<Particle3D*>;
+
+    ParticlePool() = default;
+    // The cursor points into the pool's own list: a pool stays where it was made.
+    ParticlePool(const ParticlePool&) = delete;
+    ParticlePool& operator=(const ParticlePool&) = delete;
+
+    // Appends p to the free list.
+    void addFree(Particle3D* p) { _free.push_back(p); }
+    // Moves the first free record to the end of the active list and returns it; null when
+    // none is free.
+    Particle3D* takeFree();
+
+    // The walk over the active records: first() starts it, next() advances; each returns null
+    // once the walk has passed the last record.
+    Particle3D* first();
+    Particle3D* next();
+    // Returns the record under the cursor to the end of the free list; the walk goes on with
+    // the record that followed it. Nothing happens when the cursor stands on no record.
+    void releaseCurrent();
+
+    // Every active record, in order, to the end of the free list.
+    void releaseAll();
+    // releaseAll, then deletes every record.
+    void deleteAll();
+
+    const List& activeList() const { return _active; }
+    const List& freeList() const { return _free; }
+    size_t activeCount() const { return _active.size(); }
+
+private:
+    List _active;
+    List _free;
+    List::iterator _cursor = _active.end();
+    // releaseCurrent has already moved the cursor on to the following record.
+    bool _cursorAdvanced = false;
+};
+
+} // namespace rook

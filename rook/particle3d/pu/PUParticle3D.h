@@ -1,0 +1,80 @@
+// The particle record of the particle-universe system: the base record plus what emitters,
+// affectors, observers and renders of a technique track per particle. Emitter and technique
+// particles carry a clone of the emitter or technique they stand for.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "rook/particle3d/Particle3D.h"
+
+namespace rook {
+
+class PUBehaviour;
+class PUEmitter;
+class Ref;
+
+class PUParticle3D : public Particle3D {
+public:
+    enum ParticleType : int32_t { VISUAL = 0, TECHNIQUE = 1, EMITTER = 2, AFFECTOR = 3, SYSTEM = 4 };
+    enum ReservedFlags : uint32_t { EXPIRED = 1, EMITTED = 2, COLLIDED = 4 };
+
+    static float DEFAULT_TTL;
+    static float DEFAULT_MASS;
+
+    PUParticle3D();
+    // Releases the carried entity and the behaviour copies.
+    ~PUParticle3D() override;
+    PUParticle3D(const PUParticle3D&) = delete;
+    PUParticle3D& operator=(const PUParticle3D&) = delete;
+
+    // The speed: the emission speed scaled by how the direction's length changed since.
+    float calculateVelocity() const;
+    // Gives the particle its own size; a 0 keeps the current value of that dimension.
+    void setOwnDimensions(float newWidth, float newHeight, float newDepth);
+    void calculateBoundingSphereRadius();
+    // Ages the particle (time fraction) and runs its behaviours.
+    void process(float timeElapsed);
+    // Appends a retained clone of each template.
+    void copyBehaviours(const std::vector<PUBehaviour*>& templates);
+    void initForEmission();
+    void initForExpiration(float timeElapsed);
+    // Takes one reference on entity (releasing the one held before).
+    void setEntity(Ref* newEntity);
+
+    Ref* entity = nullptr;
+    PUEmitter* parentEmitter = nullptr;
+    Ref* visualData = nullptr;
+    ParticleType particleType = VISUAL;
+    Vec3 emissionPosition;
+    Vec3 latestPosition;
+    Vec3 direction;
+    Vec3 emissionDirection;
+    float emissionDirectionLength = 0.0f;
+    float emissionVelocity = 0.0f;
+    float emissionScaledDirectionLength = 0.0f;
+    Vec3 rotationAxis{0.0f, 0.0f, 1.0f};
+    Vec4 emissionColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float zRotationSpeed = 0.0f;
+    Quaternion emissionOrientation;
+    float rotationSpeed = 0.0f;
+    float radius = 0.87f;
+    std::vector<PUBehaviour*> behaviours;
+    bool ownDimensions = false;
+    uint32_t eventFlags = 0;
+    bool frozen = false;
+    float timeToLive = DEFAULT_TTL;
+    float totalTimeToLive = DEFAULT_TTL;
+    float timeFraction = 0.0f;
+    float mass = DEFAULT_MASS;
+    float textureAnimationTimeStep = 0.1f;
+    float textureAnimationTimeStepCount = 0.0f;
+    uint16_t textureCoordsCurrent = 0;
+    bool textureAnimationDirectionUp = true;
+    float zRotation = 0.0f;
+
+    bool hasEventFlags(uint32_t flags) const { return (eventFlags & flags) != 0; }
+    void addEventFlags(uint32_t flags) { eventFlags |= flags; }
+};
+
+} // namespace rook

@@ -1,0 +1,889 @@
+#include "rook/particle3d/pu/PUParticleSystem3D.h"
+
+#include <algorithm>
+#include <new>
+
+#include "rook/foundation/math/Mat4.h"
+#include "rook/particle3d/pu/PUListener.h"
+#include "rook/particle3d/pu/PUParticle3D.h"
+#include "rook/particle3d/pu/affectors/PUAffector.h"
+#include "rook/particle3d/pu/affectors/PUAffectorManager.h"
+#include "rook/particle3d/pu/behaviours/PUBehaviour.h"
+#include "rook/particle3d/pu/emitters/PUEmitter.h"
+#include "rook/particle3d/pu/emitters/PUEmitterManager.h"
+#include "rook/particle3d/pu/materials/PUMaterialCache.h"
+#include "rook/particle3d/pu/observers/PUObserver.h"
+#include "rook/particle3d/pu/observers/PUObserverManager.h"
+#include "rook/particle3d/pu/renders/PURender.h"
+#include "rook/particle3d/pu/script/PUScriptCompiler.h"
+#include "rook/particle3d/pu/script/PUTranslateManager.h"
+#include "rook/platform-ios/FileUtils.h"
+
+namespace rook {
+
+namespace {
+
+PUParticle3D* asPU(Particle3D* particle)
+{
+    return static_cast<PUParticle3D*>(particle);
+}
+
+PUParticleSystem3D* techniqueOf(const PUParticle3D* particle)
+{
+    return static_cast<PUParticleSystem3D*>(particle->entity);
+}
+
+PUEmitter* emitterOf(const PUParticle3D* particle)
+{
+    return static_cast<PUEmitter*>(particle->entity);
+}
+
+PUAffector* asPU(Particle3DAffector* affector)
+{
+    return static_cast<PUAffector*>(affector);
+}
+
+// Calls f on the entity of every active particle of every pool of the map.
+template <class Entity, class F>
+void forEachActiveEntity(PUParticleSystem3D::ParticlePoolMap& pools, F f)
+{
+    for (auto& entry : pools)
+        for (Particle3D* particle : entry.second.activeList())
+            f(static_cast<Entity*>(asPU(particle)->entity));
+}
+
+} // namespace
+
+PUParticleSystem3D::PUParticleSystem3D()
+{
+    _particleQuota = 500;
+}
+
+PUParticleSystem3D::~PUParticleSystem3D()
+{
+    _state = State::STOP;
+    unPrepared();
+    deleteAllParticles();
+    removeAllEmitter();
+    removerAllObserver();
+    removeAllBehaviourTemplate();
+    removeAllListener();
+}
+
+PUParticleSystem3D* PUParticleSystem3D::create()
+{
+    auto* system = new (std::nothrow) PUParticleSystem3D();
+    if (!system)
+        return nullptr;
+    if (!system->init()) {
+        delete system;
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
+PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath)
+{
+    auto* system = new (std::nothrow) PUParticleSystem3D();
+    if (!system)
+        return nullptr;
+    if (!system->init() || !system->initWithFilePath(filePath)) {
+        delete system;
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
+PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath, const std::string& materialPath)
+{
+    auto* system = new (std::nothrow) PUParticleSystem3D();
+    if (!system)
+        return nullptr;
+    if (!system->init() || !system->initWithFilePathAndMaterialPath(filePath, materialPath)) {
+        delete system;
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
+// ---- building from a script ----
+
+bool PUParticleSystem3D::initWithFilePath(const std::string& filePath)
+{
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filePath);
+
+    // The "materials" folder beside the folder that holds the script.
+    std::string materialFolder = "materials";
+    const size_t slash = fullPath.find_last_of('/');
+    if (slash != std::string::npos) {
+        const std::string directory = fullPath.substr(0, slash);
+        const size_t parentSlash = directory.find_last_of('/');
+        if (parentSlash != std::string::npos)
+            materialFolder = directory.substr(0, parentSlash + 1) + "materials";
+    }
+
+    // Each folder is searched at most once per run.
+    static std::vector<std::string> searchedFolders;
+    if (std::find(searchedFolders.begin(), searchedFolders.end(), materialFolder) == searchedFolders.end()) {
+        PUMaterialCache::Instance()->loadMaterialsFromSearchPaths(materialFolder);
+        searchedFolders.push_back(materialFolder);
+    }
+    return initSystem(fullPath);
+}
+
+bool PUParticleSystem3D::initWithFilePathAndMaterialPath(const std::string& filePath, const std::string& materialPath)
+{
+    FileUtils* files = FileUtils::getInstance();
+    PUMaterialCache::Instance()->loadMaterials(files->fullPathForFilename(materialPath));
+    return initSystem(files->fullPathForFilename(filePath));
+}
+
+bool PUParticleSystem3D::initSystem(const std::string& filePath)
+{
+    bool isFirstCompile = true;
+    const PUAbstractNodeList* list = PUScriptCompiler::Instance()->compile(filePath, isFirstCompile);
+    if (!list || list->empty())
+        return false;
+    PUTranslateManager::Instance()->translateParticleSystem(this, list);
+    return true;
+}
+
+// ---- run control ----
+
+void PUParticleSystem3D::startParticleSystem()
+{
+    stopParticleSystem();
+    forceStopParticleSystem();
+
+    if (_render)
+        _render->notifyStart();
+    for (PUObserver* observer : _observers)
+        observer->notifyStart();
+    for (PUEmitter* emitter : _emitters)
+        emitter->notifyStart();
+    for (Particle3DAffector* affector : _affectors)
+        asPU(affector)->notifyStart();
+    scheduleUpdate();
+    _state = State::RUNNING;
+
+    for (Node* child : getChildren()) {
+        if (auto* system = dynamic_cast<PUParticleSystem3D*>(child)) {
+            system->_parentParticleSystem = this;
+            system->startParticleSystem();
+        }
+    }
+}
+
+void PUParticleSystem3D::stopParticleSystem()
+{
+    _state = State::STOP;
+    for (Node* child : getChildren())
+        if (auto* system = dynamic_cast<PUParticleSystem3D*>(child))
+            system->stopParticleSystem();
+}
+
+void PUParticleSystem3D::pauseParticleSystem()
+{
+    if (_state == State::RUNNING) {
+        for (PUEmitter* emitter : _emitters)
+            emitter->notifyPause();
+        for (Particle3DAffector* affector : _affectors)
+            asPU(affector)->notifyPause();
+        _state = State::PAUSE;
+    }
+    for (Node* child : getChildren())
+        if (auto* system = dynamic_cast<PUParticleSystem3D*>(child))
+            system->pauseParticleSystem();
+}
+
+void PUParticleSystem3D::resumeParticleSystem()
+{
+    if (_state == State::PAUSE) {
+        for (PUEmitter* emitter : _emitters)
+            emitter->notifyResume();
+        for (Particle3DAffector* affector : _affectors)
+            asPU(affector)->notifyResume();
+        _state = State::RUNNING;
+    }
+    for (Node* child : getChildren())
+        if (auto* system = dynamic_cast<PUParticleSystem3D*>(child))
+            system->resumeParticleSystem();
+}
+
+void PUParticleSystem3D::forceStopParticleSystem()
+{
+    if (_render)
+        _render->notifyStop();
+    for (PUObserver* observer : _observers)
+        observer->notifyStop();
+    for (PUEmitter* emitter : _emitters)
+        emitter->notifyStop();
+    for (Particle3DAffector* affector : _affectors)
+        asPU(affector)->notifyStop();
+    unscheduleUpdate();
+    unPrepared();
+}
+
+void PUParticleSystem3D::update(float delta)
+{
+    if (!_isEnabled || _isMarkedForEmission)
+        return;
+    if (_state == State::PAUSE)
+        return;
+    if (_state == State::STOP && getAliveParticleCount() <= 0) {
+        forceStopParticleSystem();
+        return;
+    }
+    forceUpdate(delta);
+}
+
+void PUParticleSystem3D::forceUpdate(float delta)
+{
+    if (!_emitters.empty())
+        calulateRotationOffset();
+
+    prepared();
+
+    const Vec3 currentPosition = getDerivedPosition();
+    _latestPositionDiff = currentPosition - _latestPosition;
+    _latestPosition = currentPosition;
+    _latestOrientation = getDerivedOrientation();
+
+    if (!_emitters.empty()) {
+        emitParticles(delta);
+        preUpdator(delta);
+        updator(delta);
+        postUpdator(delta);
+    }
+    _timeElapsedSinceStart += delta;
+}
+
+// ---- preparing ----
+
+PURender* PUParticleSystem3D::getPURender() const
+{
+    return static_cast<PURender*>(_render);
+}
+
+void PUParticleSystem3D::prepared()
+{
+    if (!_prepared) {
+        if (_render)
+            getPURender()->prepare();
+        for (PUBehaviour* behaviour : _behaviourTemplates)
+            behaviour->prepare();
+        for (PUEmitter* emitter : _emitters)
+            emitter->prepare();
+        for (Particle3DAffector* affector : _affectors)
+            asPU(affector)->prepare();
+
+        if (!_poolPrepared) {
+            createParticlePools();
+            _poolPrepared = true;
+        }
+
+        _prepared = true;
+        _timeElapsedSinceStart = 0.0f;
+        _latestPosition = getDerivedPosition();
+        if (_parentParticleSystem)
+            _particleSystemScaleVelocity = _parentParticleSystem->getParticleSystemScaleVelocity();
+    }
+    if (!_emitters.empty())
+        notifyRescaled(getDerivedScale());
+}
+
+void PUParticleSystem3D::createParticlePools()
+{
+    auto makeRecord = [this](PUParticle3D::ParticleType type, Ref* entity) -> PUParticle3D* {
+        auto* particle = new (std::nothrow) PUParticle3D();
+        if (!particle)
+            return nullptr;
+        particle->particleType = type;
+        particle->setEntity(entity);
+        particle->copyBehaviours(_behaviourTemplates);
+        return particle;
+    };
+
+    for (PUEmitter* emitter : _emitters) {
+        if (emitter->getEmitsType() == PUParticle3D::EMITTER) {
+            // An emitter whose target was not found has nothing to clone: its pool stays empty.
+            auto* emitted = static_cast<PUEmitter*>(emitter->getEmitsEntity());
+            if (!emitted)
+                continue;
+            ParticlePool& pool = _emittedEmitterParticlePool[emitted->getName()];
+            for (uint32_t i = 0; i < _emittedEmitterQuota; ++i) {
+                PUEmitter* clone = emitted->clone();
+                if (PUParticle3D* particle = clone ? makeRecord(PUParticle3D::EMITTER, clone) : nullptr)
+                    pool.addFree(particle);
+            }
+        } else if (emitter->getEmitsType() == PUParticle3D::TECHNIQUE) {
+            auto* emitted = static_cast<PUParticleSystem3D*>(emitter->getEmitsEntity());
+            if (!emitted)
+                continue;
+            ParticlePool& pool = _emittedSystemParticlePool[emitted->getName()];
+            for (uint32_t i = 0; i < _emittedSystemQuota; ++i) {
+                PUParticleSystem3D* clone = emitted->clone();
+                if (!clone)
+                    continue;
+                if (PUParticle3D* particle = makeRecord(PUParticle3D::TECHNIQUE, clone))
+                    pool.addFree(particle);
+                clone->prepared();
+            }
+        }
+    }
+
+    for (uint32_t i = 0; i < _particleQuota; ++i)
+        if (PUParticle3D* particle = makeRecord(PUParticle3D::VISUAL, nullptr))
+            _particlePool.addFree(particle);
+}
+
+void PUParticleSystem3D::unPrepared()
+{
+    if (!_prepared)
+        return;
+    if (_render)
+        getPURender()->unPrepare();
+    for (PUBehaviour* behaviour : _behaviourTemplates)
+        behaviour->unPrepare();
+    for (PUEmitter* emitter : _emitters)
+        if (emitter->isEnabled())
+            emitter->unPrepare();
+    for (Particle3DAffector* affector : _affectors)
+        if (affector->isEnabled())
+            asPU(affector)->unPrepare();
+
+    _particlePool.releaseAll();
+    for (auto& entry : _emittedEmitterParticlePool) {
+        for (Particle3D* particle : entry.second.activeList())
+            emitterOf(asPU(particle))->unPrepare();
+        entry.second.releaseAll();
+    }
+    for (auto& entry : _emittedSystemParticlePool) {
+        for (Particle3D* particle : entry.second.activeList())
+            techniqueOf(asPU(particle))->unPrepared();
+        entry.second.releaseAll();
+    }
+    _prepared = false;
+}
+
+void PUParticleSystem3D::notifyRescaled(const Vec3& scale)
+{
+    if (_render)
+        _render->notifyRescaled(scale);
+    for (PUEmitter* emitter : _emitters)
+        emitter->notifyRescaled(scale);
+    for (Particle3DAffector* affector : _affectors)
+        asPU(affector)->notifyRescaled(scale);
+    for (PUObserver* observer : _observers)
+        observer->notifyRescaled(scale);
+    forEachActiveEntity<PUEmitter>(_emittedEmitterParticlePool,
+                                   [&scale](PUEmitter* emitter) { emitter->notifyRescaled(scale); });
+    forEachActiveEntity<PUParticleSystem3D>(_emittedSystemParticlePool,
+                                            [&scale](PUParticleSystem3D* system) { system->notifyRescaled(scale); });
+}
+
+// ---- emission ----
+
+void PUParticleSystem3D::emitParticles(float elapsed)
+{
+    for (PUEmitter* emitter : _emitters) {
+        if (emitter->isMarkedForEmission())
+            continue;
+        const unsigned requested = emitter->calculateRequestedParticles(elapsed);
+        executeEmitParticles(emitter, requested, elapsed);
+    }
+}
+
+void PUParticleSystem3D::forceEmission(PUEmitter* emitter, unsigned requested)
+{
+    if (!_isEnabled)
+        return;
+    executeEmitParticles(emitter, requested, 0.0f);
+}
+
+void PUParticleSystem3D::executeEmitParticles(PUEmitter* emitter, unsigned requested, float elapsed)
+{
+    if (_state == State::STOP)
+        return;
+    switch (emitter->getEmitsType()) {
+    case PUParticle3D::VISUAL:
+        emitParticles(_particlePool, emitter, requested, elapsed);
+        break;
+    case PUParticle3D::EMITTER:
+        emitParticles(_emittedEmitterParticlePool[emitter->getEmitsName()], emitter, requested, elapsed);
+        break;
+    case PUParticle3D::TECHNIQUE:
+        emitParticles(_emittedSystemParticlePool[emitter->getEmitsName()], emitter, requested, elapsed);
+        break;
+    default:
+        break;
+    }
+}
+
+void PUParticleSystem3D::emitParticles(ParticlePool& pool, PUEmitter* emitter, unsigned requested, float elapsed)
+{
+    const Vec3 scale = getDerivedScale();
+    Mat4 rotation;
+    Mat4::createRotation(getDerivedOrientation(), &rotation);
+    if (requested == 0)
+        return;
+    const float timeInc = elapsed / static_cast<float>(requested);
+    float timePoint = 0.0f;
+    for (unsigned i = 0; i < requested; ++i) {
+        PUParticle3D* particle = asPU(pool.takeFree());
+        if (!particle)
+            return;
+        particle->initForEmission();
+        emitter->initParticleForEmission(particle);
+
+        Vec3 turned;
+        rotation.transformVector(particle->direction, &turned);
+        particle->direction = turned;
+        rotation.transformVector(particle->emissionDirection, &turned);
+        particle->emissionDirection = turned;
+
+        for (Particle3DAffector* affector : _affectors)
+            if (affector->isEnabled())
+                asPU(affector)->initParticleForEmission(particle);
+        for (PUListener* listener : _listeners)
+            listener->particleEmitted(this, particle);
+
+        const Vec3& d = particle->direction;
+        particle->position += Vec3(scale.x * d.x, scale.y * d.y, scale.z * d.z) * _particleSystemScaleVelocity * timePoint;
+        timePoint += timeInc;
+    }
+}
+
+// ---- the update phases ----
+
+void PUParticleSystem3D::preUpdator(float elapsed)
+{
+    for (PUEmitter* emitter : _emitters)
+        if (!emitter->isEmitterDone())
+            emitter->preUpdateEmitter(elapsed);
+    for (Particle3DAffector* affector : _affectors)
+        if (affector->isEnabled())
+            asPU(affector)->preUpdateAffector(elapsed);
+    for (PUObserver* observer : _observers)
+        if (observer->isEnabled())
+            observer->preUpdateObserver(elapsed);
+    forEachActiveEntity<PUEmitter>(_emittedEmitterParticlePool,
+                                   [elapsed](PUEmitter* emitter) { emitter->preUpdateEmitter(elapsed); });
+    forEachActiveEntity<PUParticleSystem3D>(_emittedSystemParticlePool,
+                                            [elapsed](PUParticleSystem3D* system) { system->preUpdator(elapsed); });
+}
+
+void PUParticleSystem3D::updator(float elapsed)
+{
+    bool firstActiveParticle = true;
+    bool firstParticle = true;
+    processParticle(_particlePool, firstActiveParticle, firstParticle, elapsed);
+    for (auto& entry : _emittedEmitterParticlePool)
+        processParticle(entry.second, firstActiveParticle, firstParticle, elapsed);
+    for (auto& entry : _emittedSystemParticlePool)
+        processParticle(entry.second, firstActiveParticle, firstParticle, elapsed);
+}
+
+void PUParticleSystem3D::postUpdator(float elapsed)
+{
+    for (PUEmitter* emitter : _emitters)
+        if (emitter->isEnabled())
+            emitter->postUpdateEmitter(elapsed);
+    for (Particle3DAffector* affector : _affectors)
+        if (affector->isEnabled())
+            asPU(affector)->postUpdateAffector(elapsed);
+    for (PUObserver* observer : _observers)
+        if (observer->isEnabled())
+            observer->postUpdateObserver(elapsed);
+    forEachActiveEntity<PUEmitter>(_emittedEmitterParticlePool,
+                                   [elapsed](PUEmitter* emitter) { emitter->postUpdateEmitter(elapsed); });
+    forEachActiveEntity<PUParticleSystem3D>(_emittedSystemParticlePool,
+                                            [elapsed](PUParticleSystem3D* system) { system->postUpdator(elapsed); });
+}
+
+void PUParticleSystem3D::processParticle(ParticlePool& pool, bool& firstActiveParticle, bool& firstParticle,
+                                         float elapsed)
+{
+    const Vec3 scale = getDerivedScale();
+    PURender* render = getPURender();
+    for (Particle3D* record = pool.first(); record; record = pool.next()) {
+        PUParticle3D* particle = asPU(record);
+        if (particle->timeToLive < elapsed) {
+            particle->addEventFlags(PUParticle3D::EXPIRED);
+            initParticleForExpiration(particle, elapsed);
+            pool.releaseCurrent();
+        } else {
+            particle->process(elapsed);
+            for (PUEmitter* emitter : _emitters)
+                if (emitter->isEnabled() && !emitter->isMarkedForEmission())
+                    emitter->updateEmitter(particle, elapsed);
+            for (Particle3DAffector* affector : _affectors)
+                if (affector->isEnabled())
+                    asPU(affector)->process(particle, elapsed, firstActiveParticle);
+            if (render)
+                render->updateRender(particle, elapsed, firstActiveParticle);
+
+            if (_isEnabled) {
+                if (particle->particleType == PUParticle3D::TECHNIQUE) {
+                    PUParticleSystem3D* technique = techniqueOf(particle);
+                    technique->setPosition3D(particle->position);
+                    technique->setRotationQuat(particle->orientation);
+                    technique->forceUpdate(elapsed);
+                } else if (particle->particleType == PUParticle3D::EMITTER) {
+                    PUEmitter* emitter = emitterOf(particle);
+                    emitter->setLocalPosition(particle->position);
+                    executeEmitParticles(emitter, emitter->calculateRequestedParticles(elapsed), elapsed);
+                }
+            }
+
+            firstActiveParticle = false;
+            particle->latestPosition = particle->position;
+            processMotion(particle, elapsed, scale);
+        }
+
+        for (PUObserver* observer : _observers)
+            if (observer->isEnabled())
+                observer->updateObserver(particle, elapsed, firstParticle);
+
+        particle->eventFlags &= PUParticle3D::EXPIRED;
+        particle->timeToLive -= elapsed;
+        firstParticle = false;
+    }
+}
+
+void PUParticleSystem3D::processMotion(PUParticle3D* particle, float elapsed, const Vec3& scale)
+{
+    if (particle->frozen)
+        return;
+
+    const bool parentKeepsLocal = _parentParticleSystem && _parentParticleSystem->isKeepLocal();
+    if (!particle->hasEventFlags(PUParticle3D::EMITTED)) {
+        if (!particle->parentEmitter || !particle->parentEmitter->makeParticleLocal(particle)) {
+            if (_keepLocal)
+                particle->position += _latestPositionDiff;
+            else if (parentKeepsLocal)
+                particle->position += _parentParticleSystem->_latestPositionDiff;
+        }
+    }
+    if (parentKeepsLocal && !_keepLocal && _render && !getPURender()->autoRotate)
+        _parentParticleSystem->rotationOffset(particle->position);
+
+    if (particle->hasEventFlags(PUParticle3D::EMITTED))
+        return;
+
+    if (_maxVelocitySet && particle->calculateVelocity() > _maxVelocity)
+        particle->direction *= _maxVelocity / particle->direction.length();
+
+    const Vec3& d = particle->direction;
+    particle->position += Vec3(d.x * scale.x, d.y * scale.y, d.z * scale.z) * _particleSystemScaleVelocity * elapsed;
+}
+
+void PUParticleSystem3D::initParticleForExpiration(PUParticle3D* particle, float elapsed)
+{
+    if (particle->particleType == PUParticle3D::TECHNIQUE)
+        techniqueOf(particle)->unPrepared();
+    else if (particle->particleType == PUParticle3D::EMITTER)
+        emitterOf(particle)->unPrepare();
+    particle->initForExpiration(elapsed);
+    for (PUListener* listener : _listeners)
+        listener->particleExpired(this, particle);
+}
+
+// ---- counting and drawing ----
+
+int PUParticleSystem3D::getAliveParticleCount() const
+{
+    size_t count = _particlePool.activeCount();
+    for (const auto& entry : _emittedEmitterParticlePool)
+        count += entry.second.activeCount();
+    for (const auto& entry : _emittedSystemParticlePool) {
+        count += entry.second.activeCount();
+        for (Particle3D* particle : entry.second.activeList())
+            count += static_cast<size_t>(techniqueOf(asPU(particle))->getAliveParticleCount());
+    }
+    return static_cast<int>(count);
+}
+
+void PUParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    if (!_isEnabled || getAliveParticleCount() <= 0)
+        return;
+    if (_render)
+        _render->render(renderer, transform, this);
+    for (auto& entry : _emittedSystemParticlePool)
+        for (Particle3D* particle : entry.second.activeList())
+            techniqueOf(asPU(particle))->draw(renderer, transform, flags);
+}
+
+void PUParticleSystem3D::clearAllParticles()
+{
+    _particlePool.releaseAll();
+    for (auto& entry : _emittedEmitterParticlePool)
+        entry.second.releaseAll();
+    for (auto& entry : _emittedSystemParticlePool)
+        entry.second.releaseAll();
+}
+
+void PUParticleSystem3D::deleteAllParticles()
+{
+    _particlePool.deleteAll();
+    for (auto& entry : _emittedEmitterParticlePool)
+        entry.second.deleteAll();
+    for (auto& entry : _emittedSystemParticlePool)
+        entry.second.deleteAll();
+    _emittedEmitterParticlePool.clear();
+    _emittedSystemParticlePool.clear();
+    _poolPrepared = false;
+}
+
+// ---- transforms ----
+
+Vec3 PUParticleSystem3D::getDerivedPosition()
+{
+    if (_isMarkedForEmission)
+        return getPosition3D();
+    const Mat4 world = getNodeToWorldTransform();
+    return Vec3(world.m[12], world.m[13], world.m[14]);
+}
+
+Quaternion PUParticleSystem3D::getDerivedOrientation()
+{
+    if (_isMarkedForEmission)
+        return getRotationQuat();
+    Quaternion rotation;
+    getNodeToWorldTransform().decompose(nullptr, &rotation, nullptr);
+    return rotation;
+}
+
+Vec3 PUParticleSystem3D::getDerivedScale()
+{
+    if (_isMarkedForEmission)
+        return Vec3(getScaleX(), getScaleY(), getScaleZ());
+    Vec3 scale;
+    getNodeToWorldTransform().decompose(&scale, nullptr, nullptr);
+    return scale;
+}
+
+Vec3 PUParticleSystem3D::getDerivedPointOf(const Vec3& offset)
+{
+    Mat4 rotation;
+    Mat4::createRotation(getDerivedOrientation(), &rotation);
+    Vec3 turned;
+    rotation.transformVector(offset, &turned);
+    return getDerivedPosition() + turned;
+}
+
+void PUParticleSystem3D::calulateRotationOffset()
+{
+    if (_isMarkedForEmission && _parentParticleSystem)
+        _rotationCentre = _parentParticleSystem->getDerivedPosition();
+    else
+        _rotationCentre = getDerivedPosition();
+    Quaternion latestInverse = _latestOrientation;
+    latestInverse.inverse();
+    Quaternion::multiply(getDerivedOrientation(), latestInverse, &_rotationOffset);
+}
+
+void PUParticleSystem3D::rotationOffset(Vec3& pos)
+{
+    Mat4 rotation;
+    Mat4::createRotation(_rotationOffset, &rotation);
+    Vec3 turned;
+    rotation.transformVector(pos - _rotationCentre, &turned);
+    pos = _rotationCentre + turned;
+}
+
+// ---- values ----
+
+void PUParticleSystem3D::setMaxVelocity(float maxVelocity)
+{
+    _maxVelocity = maxVelocity;
+    _maxVelocitySet = true;
+}
+
+void PUParticleSystem3D::setEmittedEmitterQuota(uint32_t quota)
+{
+    _emittedEmitterQuota = std::min(quota, MAX_PARTICLE_QUOTA);
+}
+
+void PUParticleSystem3D::setEmittedSystemQuota(uint32_t quota)
+{
+    _emittedSystemQuota = std::min(quota, MAX_PARTICLE_QUOTA);
+}
+
+// ---- components ----
+
+void PUParticleSystem3D::addEmitter(PUEmitter* emitter)
+{
+    if (!emitter || std::find(_emitters.begin(), _emitters.end(), emitter) != _emitters.end())
+        return;
+    emitter->setParticleSystem(this);
+    emitter->retain();
+    _emitters.push_back(emitter);
+}
+
+void PUParticleSystem3D::addObserver(PUObserver* observer)
+{
+    if (!observer || std::find(_observers.begin(), _observers.end(), observer) != _observers.end())
+        return;
+    observer->setParticleSystem(this);
+    observer->retain();
+    _observers.push_back(observer);
+}
+
+void PUParticleSystem3D::addBehaviourTemplate(PUBehaviour* behaviour)
+{
+    if (!behaviour || std::find(_behaviourTemplates.begin(), _behaviourTemplates.end(), behaviour) != _behaviourTemplates.end())
+        return;
+    behaviour->setParticleSystem(this);
+    behaviour->retain();
+    _behaviourTemplates.push_back(behaviour);
+}
+
+void PUParticleSystem3D::addListener(PUListener* listener)
+{
+    if (!listener || std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end())
+        return;
+    _listeners.push_back(listener);
+}
+
+void PUParticleSystem3D::removeListener(PUListener* listener)
+{
+    auto found = std::find(_listeners.begin(), _listeners.end(), listener);
+    if (found != _listeners.end())
+        _listeners.erase(found);
+}
+
+namespace {
+
+template <class T>
+void releaseAll(std::vector<T*>& items)
+{
+    std::vector<T*> released;
+    released.swap(items);
+    for (T* item : released)
+        item->release();
+}
+
+template <class T>
+T* findByName(const std::vector<T*>& items, const std::string& name)
+{
+    for (T* item : items)
+        if (item->getName() == name)
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+void PUParticleSystem3D::removeAllEmitter()
+{
+    releaseAll(_emitters);
+}
+
+void PUParticleSystem3D::removerAllObserver()
+{
+    releaseAll(_observers);
+}
+
+void PUParticleSystem3D::removeAllBehaviourTemplate()
+{
+    releaseAll(_behaviourTemplates);
+}
+
+void PUParticleSystem3D::removeAllListener()
+{
+    _listeners.clear();
+}
+
+PUEmitter* PUParticleSystem3D::getEmitter(const std::string& name) const
+{
+    return findByName(_emitters, name);
+}
+
+PUAffector* PUParticleSystem3D::getAffector(const std::string& name) const
+{
+    for (Particle3DAffector* affector : _affectors)
+        if (asPU(affector)->getName() == name)
+            return asPU(affector);
+    return nullptr;
+}
+
+PUObserver* PUParticleSystem3D::getObserver(const std::string& name) const
+{
+    return findByName(_observers, name);
+}
+
+// ---- copying ----
+
+void PUParticleSystem3D::copyAttributesTo(PUParticleSystem3D* system)
+{
+    system->removeAllEmitter();
+    system->removeAllAffector();
+    system->removerAllObserver();
+    system->removeAllBehaviourTemplate();
+    system->removeAllListener();
+    system->deleteAllParticles();
+
+    system->setName(getName());
+    system->_state = _state;
+    if (_render)
+        system->setRender(getPURender()->clone());
+    system->_particleQuota = _particleQuota;
+    system->_blend = _blend;
+    system->_keepLocal = _keepLocal;
+    system->_isEnabled = _isEnabled;
+
+    for (Particle3DAffector* base : _affectors) {
+        PUAffector* affector = asPU(base);
+        if (PUAffector* copy = PUAffectorManager::Instance()->createAffector(affector->getAffectorType())) {
+            affector->copyAttributesTo(copy);
+            system->addAffector(copy);
+        }
+    }
+    for (PUEmitter* emitter : _emitters) {
+        if (PUEmitter* copy = PUEmitterManager::Instance()->createEmitter(emitter->getEmitterType())) {
+            emitter->copyAttributesTo(copy);
+            system->addEmitter(copy);
+        }
+    }
+    for (PUObserver* observer : _observers) {
+        if (PUObserver* copy = PUObserverManager::Instance()->createObserver(observer->getObserverType())) {
+            observer->copyAttributesTo(copy);
+            system->addObserver(copy);
+        }
+    }
+    for (PUBehaviour* behaviour : _behaviourTemplates)
+        system->addBehaviourTemplate(behaviour->clone());
+
+    system->_emittedEmitterQuota = _emittedEmitterQuota;
+    system->_emittedSystemQuota = _emittedSystemQuota;
+    system->_particleSystemScaleVelocity = _particleSystemScaleVelocity;
+    system->_defaultWidth = _defaultWidth;
+    system->_defaultHeight = _defaultHeight;
+    system->_defaultDepth = _defaultDepth;
+    system->_maxVelocity = _maxVelocity;
+    system->_maxVelocitySet = _maxVelocitySet;
+    system->_materialName = _materialName;
+    system->_isMarkedForEmission = _isMarkedForEmission;
+    system->_parentParticleSystem = _parentParticleSystem;
+    system->_prepared = false;
+}
+
+PUParticleSystem3D* PUParticleSystem3D::clone()
+{
+    PUParticleSystem3D* system = create();
+    if (!system)
+        return nullptr;
+    copyAttributesTo(system);
+    for (Node* child : getChildren())
+        if (auto* technique = dynamic_cast<PUParticleSystem3D*>(child))
+            if (PUParticleSystem3D* copy = technique->clone())
+                system->addChild(copy);
+    return system;
+}
+
+} // namespace rook

@@ -1,0 +1,170 @@
+// The particle-universe effect node. One class plays two roles: the system made from a ".pu"
+// script (its techniques are its child nodes) and each technique, which owns emitters,
+// affectors, observers, behaviour templates, a render and the particle pools, and does the
+// per-frame particle work. Emitters can also emit emitters or techniques: such particles carry a
+// clone of what they stand for, kept in named pools of the emitting technique.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rook/foundation/math/Quaternion.h"
+#include "rook/foundation/math/Vec3.h"
+#include "rook/particle3d/ParticleSystem3D.h"
+
+namespace rook {
+
+class PUAffector;
+class PUBehaviour;
+class PUEmitter;
+class PUListener;
+class PUObserver;
+class PUParticle3D;
+class PURender;
+
+class PUParticleSystem3D : public ParticleSystem3D {
+public:
+    using ParticlePoolMap = std::unordered_map<std::string, ParticlePool>;
+
+    static PUParticleSystem3D* create();
+    // A system built from an effect script (its materials are searched for once in the
+    // "materials" folder beside the script's folder); null when the script yields nothing.
+    static PUParticleSystem3D* create(const std::string& filePath);
+    // The same, with the materials of one given file.
+    static PUParticleSystem3D* create(const std::string& filePath, const std::string& materialPath);
+
+    bool initWithFilePath(const std::string& filePath);
+    bool initWithFilePathAndMaterialPath(const std::string& filePath, const std::string& materialPath);
+    bool initSystem(const std::string& filePath);
+
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    void update(float delta) override;
+
+    // Always restarts, the child techniques too.
+    void startParticleSystem() override;
+    // Emission stops; live particles finish their lives.
+    void stopParticleSystem() override;
+    void pauseParticleSystem() override;
+    void resumeParticleSystem() override;
+    int getAliveParticleCount() const override;
+
+    // One update of delta seconds, whatever the state.
+    void forceUpdate(float delta);
+    // Every particle back to the free lists, without notices.
+    void clearAllParticles();
+
+    void addEmitter(PUEmitter* emitter);
+    void addObserver(PUObserver* observer);
+    void addBehaviourTemplate(PUBehaviour* behaviour);
+    // Listeners are not retained.
+    void addListener(PUListener* listener);
+    void removeListener(PUListener* listener);
+    void removeAllEmitter();
+    void removerAllObserver();
+    void removeAllBehaviourTemplate();
+    void removeAllListener();
+    PUEmitter* getEmitter(const std::string& name) const;
+    PUAffector* getAffector(const std::string& name) const;
+    PUObserver* getObserver(const std::string& name) const;
+    const std::vector<PUEmitter*>& getEmitters() const { return _emitters; }
+    const std::vector<PUObserver*>& getObservers() const { return _observers; }
+    const std::vector<PUBehaviour*>& getBehaviourTemplates() const { return _behaviourTemplates; }
+    const std::vector<PUListener*>& getListeners() const { return _listeners; }
+
+    // Emits requested particles of emitter at once (nothing when the system is disabled).
+    void forceEmission(PUEmitter* emitter, unsigned requested);
+    // Takes up to requested records from the pool the emitter's emitted type names and starts
+    // them, spread along their paths over elapsed seconds.
+    void executeEmitParticles(PUEmitter* emitter, unsigned requested, float elapsed);
+
+    Vec3 getDerivedPosition();
+    Quaternion getDerivedOrientation();
+    Vec3 getDerivedScale();
+    // The world point of a local offset: the derived position plus the offset turned by the
+    // derived orientation.
+    Vec3 getDerivedPointOf(const Vec3& offset);
+    void calulateRotationOffset();
+    // Turns pos about the rotation centre by this update's orientation change.
+    void rotationOffset(Vec3& pos);
+
+    float getParticleSystemScaleVelocity() const { return _particleSystemScaleVelocity; }
+    void setParticleSystemScaleVelocity(float scaleVelocity) { _particleSystemScaleVelocity = scaleVelocity; }
+    float getTimeElapsedSinceStart() const { return _timeElapsedSinceStart; }
+    float getDefaultWidth() const { return _defaultWidth; }
+    void setDefaultWidth(float width) { _defaultWidth = width; }
+    float getDefaultHeight() const { return _defaultHeight; }
+    void setDefaultHeight(float height) { _defaultHeight = height; }
+    float getDefaultDepth() const { return _defaultDepth; }
+    void setDefaultDepth(float depth) { _defaultDepth = depth; }
+    float getMaxVelocity() const { return _maxVelocity; }
+    void setMaxVelocity(float maxVelocity);
+    // Quotas above MAX_PARTICLE_QUOTA are cut to it.
+    uint32_t getEmittedEmitterQuota() const { return _emittedEmitterQuota; }
+    void setEmittedEmitterQuota(uint32_t quota);
+    uint32_t getEmittedSystemQuota() const { return _emittedSystemQuota; }
+    void setEmittedSystemQuota(uint32_t quota);
+    const std::string& getMaterialName() const { return _materialName; }
+    void setMaterialName(const std::string& name) { _materialName = name; }
+    bool isMarkedForEmission() const { return _isMarkedForEmission; }
+    void setMarkedForEmission(bool marked) { _isMarkedForEmission = marked; }
+    PUParticleSystem3D* getParentParticleSystem() const { return _parentParticleSystem; }
+    bool isPrepared() const { return _prepared; }
+    const Vec3& getLatestPositionDiff() const { return _latestPositionDiff; }
+    PURender* getPURender() const;
+
+    ParticlePoolMap& getEmittedEmitterParticlePool() { return _emittedEmitterParticlePool; }
+    ParticlePoolMap& getEmittedSystemParticlePool() { return _emittedSystemParticlePool; }
+
+    virtual PUParticleSystem3D* clone();
+    virtual void copyAttributesTo(PUParticleSystem3D* system);
+
+protected:
+    PUParticleSystem3D();
+    ~PUParticleSystem3D() override;
+
+    void prepared();
+    void unPrepared();
+    void forceStopParticleSystem();
+    void notifyRescaled(const Vec3& scale);
+    void emitParticles(float elapsed);
+    void emitParticles(ParticlePool& pool, PUEmitter* emitter, unsigned requested, float elapsed);
+    void preUpdator(float elapsed);
+    void updator(float elapsed);
+    void postUpdator(float elapsed);
+    void processParticle(ParticlePool& pool, bool& firstActiveParticle, bool& firstParticle, float elapsed);
+    void processMotion(PUParticle3D* particle, float elapsed, const Vec3& scale);
+    void initParticleForExpiration(PUParticle3D* particle, float elapsed);
+    // The particle records of the pools, made once.
+    void createParticlePools();
+    void deleteAllParticles();
+
+    std::vector<PUEmitter*> _emitters;
+    std::vector<PUObserver*> _observers;
+    ParticlePoolMap _emittedEmitterParticlePool;
+    ParticlePoolMap _emittedSystemParticlePool;
+    uint32_t _emittedEmitterQuota = 50;
+    uint32_t _emittedSystemQuota = 10;
+    std::vector<PUBehaviour*> _behaviourTemplates;
+    std::vector<PUListener*> _listeners;
+    bool _prepared = false;
+    bool _poolPrepared = false;
+    float _particleSystemScaleVelocity = 1.0f;
+    float _timeElapsedSinceStart = 0.0f;
+    Quaternion _rotationOffset;
+    Vec3 _rotationCentre;
+    float _defaultWidth = 50.0f;
+    float _defaultHeight = 50.0f;
+    float _defaultDepth = 50.0f;
+    float _maxVelocity = 9999.0f;
+    bool _maxVelocitySet = false;
+    std::string _materialName;
+    bool _isMarkedForEmission = false;
+    Vec3 _latestPositionDiff;
+    Vec3 _latestPosition;
+    Quaternion _latestOrientation;
+    PUParticleSystem3D* _parentParticleSystem = nullptr;   // not owned
+};
+
+} // namespace rook

@@ -1,0 +1,85 @@
+#include "rook/particle3d/pu/affectors/PUAffector.h"
+
+#include <algorithm>
+
+#include "rook/foundation/math/Mat4.h"
+#include "rook/particle3d/pu/PUParticle3D.h"
+#include "rook/particle3d/pu/PUParticleSystem3D.h"
+#include "rook/particle3d/pu/emitters/PUEmitter.h"
+
+namespace rook {
+
+PUAffector::PUAffector() = default;
+
+PUAffector::~PUAffector()
+{
+    _particleSystem = nullptr;
+}
+
+PUParticleSystem3D* PUAffector::getParticleSystem() const
+{
+    return static_cast<PUParticleSystem3D*>(_particleSystem);
+}
+
+void PUAffector::process(PUParticle3D* particle, float delta, bool firstParticle)
+{
+    if (firstParticle)
+        firstParticleUpdate(particle, delta);
+    if (!_excludedEmitters.empty() && particle->parentEmitter) {
+        const std::string& emitterName = particle->parentEmitter->getName();
+        if (std::find(_excludedEmitters.begin(), _excludedEmitters.end(), emitterName) != _excludedEmitters.end())
+            return;
+    }
+    updatePUAffector(particle, delta);
+}
+
+const Vec3& PUAffector::getDerivedPosition()
+{
+    PUParticleSystem3D* system = getParticleSystem();
+    if (!system) {
+        _derivedPosition = _position;
+        return _derivedPosition;
+    }
+    Mat4 rotation;
+    Mat4::createRotation(system->getDerivedOrientation(), &rotation);
+    Vec3 offset;
+    rotation.transformVector(Vec3(_position.x * _affectorScale.x, _position.y * _affectorScale.y,
+                                  _position.z * _affectorScale.z),
+                             &offset);
+    _derivedPosition = system->getDerivedPosition() + offset;
+    return _derivedPosition;
+}
+
+float PUAffector::calculateAffectSpecialisationFactor(const PUParticle3D* particle)
+{
+    if (!particle)
+        return 1.0f;
+    switch (_affectSpecialisation) {
+    case AFSP_TTL_INCREASE:
+        return particle->timeFraction;
+    case AFSP_TTL_DECREASE:
+        return 1.0f - particle->timeFraction;
+    default:
+        return 1.0f;
+    }
+}
+
+void PUAffector::addEmitterToExclude(const std::string& emitterName)
+{
+    if (std::find(_excludedEmitters.begin(), _excludedEmitters.end(), emitterName) == _excludedEmitters.end())
+        _excludedEmitters.push_back(emitterName);
+}
+
+void PUAffector::copyAttributesTo(PUAffector* affector)
+{
+    affector->_name = _name;
+    affector->_affectorType = _affectorType;
+    affector->_position = _position;
+    affector->_isEnabled = _isEnabled;
+    affector->_particleSystem = _particleSystem;
+    affector->_affectorScale = _affectorScale;
+    affector->_affectSpecialisation = _affectSpecialisation;
+    affector->_excludedEmitters = _excludedEmitters;
+}
+
+} // namespace rook

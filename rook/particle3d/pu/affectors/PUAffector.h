@@ -1,0 +1,77 @@
+// The base of the particle-universe affectors: what every kind shares (local position, scale,
+// the age-dependent specialisation factor, the emitters whose particles are left alone) and the
+// hooks the owning technique calls. Each kind does its per-particle work in updatePUAffector.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rook/foundation/math/Vec3.h"
+#include "rook/particle3d/Particle3DAffector.h"
+
+namespace rook {
+
+class PUParticle3D;
+class PUParticleSystem3D;
+
+class PUAffector : public Particle3DAffector {
+public:
+    enum AffectSpecialisation : int32_t { AFSP_DEFAULT = 0, AFSP_TTL_INCREASE = 1, AFSP_TTL_DECREASE = 2 };
+
+    ~PUAffector() override;
+
+    void updateAffector(Particle3D* particle, float deltaTime) override {}
+    virtual void notifyStart() {}
+    virtual void notifyStop() {}
+    virtual void notifyPause() {}
+    virtual void notifyResume() {}
+    virtual void notifyRescaled(const Vec3& scale) { _affectorScale = scale; }
+    virtual void prepare() {}
+    virtual void unPrepare() {}
+    virtual void preUpdateAffector(float deltaTime) {}
+    virtual void updatePUAffector(PUParticle3D* particle, float deltaTime) {}
+    virtual void postUpdateAffector(float deltaTime) {}
+    virtual void firstParticleUpdate(PUParticle3D* particle, float deltaTime) {}
+    virtual void initParticleForEmission(PUParticle3D* particle) {}
+    // Copies the common properties; each kind extends it with its own.
+    virtual void copyAttributesTo(PUAffector* affector);
+
+    // The technique's per-particle entry: the first particle of an update also reaches
+    // firstParticleUpdate; particles of excluded emitters are left alone.
+    void process(PUParticle3D* particle, float delta, bool firstParticle);
+    // The world position (also kept in _derivedPosition).
+    const Vec3& getDerivedPosition();
+    // 1, or the particle's age fraction (rising or falling) by the specialisation.
+    float calculateAffectSpecialisationFactor(const PUParticle3D* particle);
+    // Appends the name unless it is listed already.
+    void addEmitterToExclude(const std::string& emitterName);
+    const std::vector<std::string>& getExcludedEmitters() const { return _excludedEmitters; }
+
+    PUParticleSystem3D* getParticleSystem() const;
+    const Vec3& getLocalPosition() const { return _position; }
+    void setLocalPosition(const Vec3& position) { _position = position; }
+    float getMass() const { return _mass; }
+    void setMass(float mass) { _mass = mass; }
+    AffectSpecialisation getAffectSpecialisation() const { return _affectSpecialisation; }
+    void setAffectSpecialisation(AffectSpecialisation specialisation) { _affectSpecialisation = specialisation; }
+    const std::string& getAffectorType() const { return _affectorType; }
+    void setAffectorType(const std::string& type) { _affectorType = type; }
+    const std::string& getName() const { return _name; }
+    void setName(const std::string& name) { _name = name; }
+    const Vec3& getAffectorScale() const { return _affectorScale; }
+
+protected:
+    PUAffector();
+
+    Vec3 _position;
+    Vec3 _affectorScale{1.0f, 1.0f, 1.0f};
+    Vec3 _derivedPosition;
+    AffectSpecialisation _affectSpecialisation = AFSP_DEFAULT;
+    std::string _affectorType;
+    std::vector<std::string> _excludedEmitters;
+    std::string _name;
+    float _mass = 1.0f;
+};
+
+} // namespace rook

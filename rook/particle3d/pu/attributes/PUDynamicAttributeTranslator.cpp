@@ -1,0 +1,92 @@
+#include "rook/particle3d/pu/attributes/PUDynamicAttributeTranslator.h"
+
+#include <new>
+
+#include "rook/foundation/math/Vec2.h"
+#include "rook/particle3d/pu/attributes/PUDynamicAttribute.h"
+#include "rook/particle3d/pu/script/PUKeywords.h"
+
+namespace rook {
+
+namespace {
+
+PUDynamicAttribute* makeAttribute(const std::string& kind)
+{
+    if (isPUKeyword(kind, PU_KW_DYN_RANDOM))
+        return new (std::nothrow) PUDynamicAttributeRandom();
+    if (isPUKeyword(kind, PU_KW_DYN_CURVED_LINEAR))
+        return new (std::nothrow) PUDynamicAttributeCurved(PUDynamicAttributeCurved::IT_LINEAR);
+    if (isPUKeyword(kind, PU_KW_DYN_CURVED_SPLINE))
+        return new (std::nothrow) PUDynamicAttributeCurved(PUDynamicAttributeCurved::IT_SPLINE);
+    if (isPUKeyword(kind, PU_KW_DYN_OSCILLATE))
+        return new (std::nothrow) PUDynamicAttributeOscillate();
+    return new (std::nothrow) PUDynamicAttributeFixed();
+}
+
+} // namespace
+
+void PUDynamicAttributeTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode* node)
+{
+    auto* obj = static_cast<PUObjectAbstractNode*>(node);
+    PUDynamicAttribute* attribute = makeAttribute(obj->name);
+    _dynamicAttribute = attribute;
+    if (!attribute)
+        return;
+    const auto type = attribute->getType();
+    auto* random = type == PUDynamicAttribute::DAT_RANDOM ? static_cast<PUDynamicAttributeRandom*>(attribute) : nullptr;
+    auto* curved = type == PUDynamicAttribute::DAT_CURVED ? static_cast<PUDynamicAttributeCurved*>(attribute) : nullptr;
+    auto* oscillate =
+        type == PUDynamicAttribute::DAT_OSCILLATE ? static_cast<PUDynamicAttributeOscillate*>(attribute) : nullptr;
+
+    for (PUAbstractNode* child : obj->children) {
+        if (child->type == ANT_OBJECT) {
+            processNode(compiler, child);
+            continue;
+        }
+        if (child->type != ANT_PROPERTY)
+            continue;
+        auto* prop = static_cast<PUPropertyAbstractNode*>(child);
+        const std::string& name = prop->name;
+        float value = 0.0f;
+        auto readReal = [&]() { return checkProperty(compiler, prop, name, CHECK_REAL) && getFloat(*prop->values.front(), &value); };
+
+        if (isPUKeyword(name, PU_KW_MIN)) {
+            if (random && readReal())
+                random->setMin(value);
+        } else if (isPUKeyword(name, PU_KW_MAX)) {
+            if (random && readReal())
+                random->setMax(value);
+        } else if (isPUKeyword(name, PU_KW_CONTROL_POINT)) {
+            Vec2 point;
+            if (curved && checkProperty(compiler, prop, name, CHECK_VECTOR2)
+                && getVector2(prop->values.begin(), prop->values.end(), &point))
+                curved->addControlPoint(point.x, point.y);
+        } else if (isPUKeyword(name, PU_KW_OSCILLATE_FREQUENCY)) {
+            if (oscillate && readReal())
+                oscillate->setFrequency(value);
+        } else if (isPUKeyword(name, PU_KW_OSCILLATE_PHASE)) {
+            if (oscillate && readReal())
+                oscillate->setPhase(value);
+        } else if (isPUKeyword(name, PU_KW_OSCILLATE_BASE)) {
+            if (oscillate && readReal())
+                oscillate->setBase(value);
+        } else if (isPUKeyword(name, PU_KW_OSCILLATE_AMPLITUDE)) {
+            if (oscillate && readReal())
+                oscillate->setAmplitude(value);
+        } else if (isPUKeyword(name, PU_KW_OSCILLATE_TYPE)) {
+            std::string shape;
+            if (oscillate && checkProperty(compiler, prop, name, CHECK_STRING) && getString(*prop->values.front(), &shape)) {
+                if (isPUKeyword(shape, PU_KW_SINE))
+                    oscillate->setOscillationType(PUDynamicAttributeOscillate::OSCT_SINE);
+                else if (isPUKeyword(shape, PU_KW_SQUARE))
+                    oscillate->setOscillationType(PUDynamicAttributeOscillate::OSCT_SQUARE);
+            }
+        }
+    }
+
+    if (curved)
+        curved->processControlPoints();
+    obj->context = attribute;
+}
+
+} // namespace rook

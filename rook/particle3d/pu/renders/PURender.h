@@ -1,0 +1,37 @@
+// The base of the particle-universe renders: what the technique calls on its render besides
+// drawing (prepare, per-particle update, cloning) and the render's type word.
+#pragma once
+
+#include <string>
+
+#include "rook/particle3d/Particle3DRender.h"
+
+namespace rook {
+
+class PUParticle3D;
+
+class PURender : public Particle3DRender {
+public:
+    ~PURender() override;
+
+    virtual void prepare() {}
+    virtual void unPrepare() {}
+    virtual void updateRender(PUParticle3D* particle, float timeElapsed, bool firstParticle) {}
+    virtual PURender* clone() = 0;
+
+    // The base copy (shared state block, visibility, scale, depth flags) and the type word.
+    void copyAttributesTo(PURender* render);
+
+    const std::string& getRenderType() const { return renderType; }
+    void setRenderType(const std::string& type) { renderType = type; }
+
+    // The render turns particles itself: the technique does not apply its parent's rotation
+    // offset to their positions.
+    bool autoRotate = false;
+    std::string renderType;
+
+protected:
+    PURender();
+};
+
+} // namespace rook

@@ -1,0 +1,116 @@
+// The particle pool: records move between the active and free lists by relinking, and a walk
+// over the active records goes on correctly when the current record is released.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "rook/particle3d/Particle3D.h"
+#include "rook/particle3d/ParticlePool.h"
+
+using namespace rook;
+
+namespace {
+
+struct Pool {
+    explicit Pool(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            records.push_back(std::make_unique<Particle3D>());
+            records.back()->width = static_cast<float>(i);   // the record's number
+            pool.addFree(records.back().get());
+        }
+    }
+    std::vector<int> numbers(const ParticlePool::List& list) const
+    {
+        std::vector<int> out;
+        for (const Particle3D* p : list)
+            out.push_back(static_cast<int>(p->width));
+        return out;
+    }
+
+    std::vector<std::unique_ptr<Particle3D>> records;
+    ParticlePool pool;   // the records belong to the test
+};
+
+} // namespace
+
+TEST(ParticlePool, TakingMovesTheFirstFreeRecordToTheEndOfTheActiveList)
+{
+    Pool p(3);
+    Particle3D* first = p.pool.takeFree();
+    ASSERT_EQ(first, p.records[0].get());
+    EXPECT_EQ(p.pool.takeFree(), p.records[1].get());
+    EXPECT_EQ(p.numbers(p.pool.activeList()), (std::vector<int>{0, 1}));
+    EXPECT_EQ(p.numbers(p.pool.freeList()), (std::vector<int>{2}));
+    EXPECT_EQ(p.pool.activeCount(), 2u);
+    EXPECT_EQ(p.pool.takeFree(), p.records[2].get());
+    EXPECT_EQ(p.pool.takeFree(), nullptr);   // nothing free: nothing changes
+    EXPECT_EQ(p.pool.activeCount(), 3u);
+}
+
+// Walks the whole active list of 4 records, releasing those the case names, and records what
+// the walk visited and what is left.
+TEST(ParticlePool, WalkContinuesAfterReleasingTheCurrentRecord)
+{
+    struct Case {
+        std::vector<int> release;
+        std::vector<int> visited;
+        std::vector<int> activeAfter;
+        std::vector<int> freeAfter;
+    };
+    const Case cases[] = {
+        {{}, {0, 1, 2, 3}, {0, 1, 2, 3}, {}},
+        {{0}, {0, 1, 2, 3}, {1, 2, 3}, {0}},
+        {{3}, {0, 1, 2, 3}, {0, 1, 2}, {3}},
+        {{1, 2}, {0, 1, 2, 3}, {0, 3}, {1, 2}},
+        {{0, 1, 2, 3}, {0, 1, 2, 3}, {}, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Pool p(4);
+        for (int i = 0; i < 4; ++i)
+            p.pool.takeFree();
+        std::vector<int> visited;
+        for (Particle3D* r = p.pool.first(); r; r = p.pool.next()) {
+            const int n = static_cast<int>(r->width);
+            visited.push_back(n);
+            if (std::find(c.release.begin(), c.release.end(), n) != c.release.end())
+                p.pool.releaseCurrent();
+        }
+        EXPECT_EQ(visited, c.visited);
+        EXPECT_EQ(p.numbers(p.pool.activeList()), c.activeAfter);
+        EXPECT_EQ(p.numbers(p.pool.freeList()), c.freeAfter);
+        EXPECT_EQ(p.pool.next(), nullptr);   // the walk has ended and stays ended
+    }
+}
+
+TEST(ParticlePool, ReleasingTwiceWithoutAdvancingReleasesOneRecord)
+{
+    Pool p(3);
+    for (int i = 0; i < 3; ++i)
+        p.pool.takeFree();
+    p.pool.first();
+    p.pool.releaseCurrent();
+    p.pool.releaseCurrent();
+    EXPECT_EQ(p.numbers(p.pool.activeList()), (std::vector<int>{1, 2}));
+    EXPECT_EQ(p.pool.next(), p.records[1].get());
+}
+
+TEST(ParticlePool, ReleaseAllKeepsOrderAndDeleteAllDeletesEveryRecord)
+{
+    Pool p(3);
+    p.pool.takeFree();
+    p.pool.takeFree();
+    p.pool.releaseAll();
+    EXPECT_TRUE(p.pool.activeList().empty());
+    EXPECT_EQ(p.numbers(p.pool.freeList()), (std::vector<int>{2, 0, 1}));
+
+    ParticlePool owned;
+    for (int i = 0; i < 5; ++i)
+        owned.addFree(new Particle3D());
+    owned.takeFree();
+    owned.deleteAll();   // the sanitizer run would report a leak or double delete
+    EXPECT_TRUE(owned.activeList().empty());
+    EXPECT_TRUE(owned.freeList().empty());
+}
