@@ -70,30 +70,28 @@ void ParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t 
         _render->render(renderer, transform, this);
 }
 
+template <class T>
+void ParticleSystem3D::adopt(T*& slot, T* component)
+{
+    if (slot == component)
+        return;
+    if (component) {
+        component->_particleSystem = this;
+        component->retain();
+    }
+    if (slot)
+        slot->release();
+    slot = component;
+}
+
 void ParticleSystem3D::setEmitter(Particle3DEmitter* emitter)
 {
-    if (_emitter == emitter)
-        return;
-    if (emitter) {
-        emitter->_particleSystem = this;
-        emitter->retain();
-    }
-    if (_emitter)
-        _emitter->release();
-    _emitter = emitter;
+    adopt(_emitter, emitter);
 }
 
 void ParticleSystem3D::setRender(Particle3DRender* render)
 {
-    if (_render == render)
-        return;
-    if (render) {
-        render->_particleSystem = this;
-        render->retain();
-    }
-    if (_render)
-        _render->release();
-    _render = render;
+    adopt(_render, render);
 }
 
 void ParticleSystem3D::addAffector(Particle3DAffector* affector)

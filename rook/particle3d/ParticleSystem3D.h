@@ -62,6 +62,10 @@ protected:
     ParticleSystem3D();
     ~ParticleSystem3D() override;
 
+    // Points slot at component (owned by this system), releasing what it held.
+    template <class T>
+    void adopt(T*& slot, T* component);
+
     State _state = State::STOP;
     Particle3DEmitter* _emitter = nullptr;
     std::vector<Particle3DAffector*> _affectors;

@@ -35,6 +35,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"BinaryBundle", fuzzBinaryBundle},
         {"TextBundle", fuzzTextBundle},
         {"CompactJson", fuzzCompactJson},
+        {"ParticleScript", fuzzParticleScript},
     };
     return targets;
 }

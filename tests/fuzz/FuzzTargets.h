@@ -102,6 +102,9 @@ int fuzzTextBundle(const uint8_t* data, size_t size);
 // plain widget's options.
 int fuzzCompactJson(const uint8_t* data, size_t size);
 
+// Particle scripts compiled, translated into a system and a material cache, and run briefly.
+int fuzzParticleScript(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);

@@ -716,31 +716,35 @@ void PUParticleSystem3D::setEmittedSystemQuota(uint32_t quota)
 
 // ---- components ----
 
+namespace {
+
+// Appends a component the list does not hold yet, owned by system; false for null or a repeat.
+template <class T>
+bool adoptInto(std::vector<T*>& list, T* item, PUParticleSystem3D* system)
+{
+    if (!item || std::find(list.begin(), list.end(), item) != list.end())
+        return false;
+    item->setParticleSystem(system);
+    item->retain();
+    list.push_back(item);
+    return true;
+}
+
+} // namespace
+
 void PUParticleSystem3D::addEmitter(PUEmitter* emitter)
 {
-    if (!emitter || std::find(_emitters.begin(), _emitters.end(), emitter) != _emitters.end())
-        return;
-    emitter->setParticleSystem(this);
-    emitter->retain();
-    _emitters.push_back(emitter);
+    adoptInto(_emitters, emitter, this);
 }
 
 void PUParticleSystem3D::addObserver(PUObserver* observer)
 {
-    if (!observer || std::find(_observers.begin(), _observers.end(), observer) != _observers.end())
-        return;
-    observer->setParticleSystem(this);
-    observer->retain();
-    _observers.push_back(observer);
+    adoptInto(_observers, observer, this);
 }
 
 void PUParticleSystem3D::addBehaviourTemplate(PUBehaviour* behaviour)
 {
-    if (!behaviour || std::find(_behaviourTemplates.begin(), _behaviourTemplates.end(), behaviour) != _behaviourTemplates.end())
-        return;
-    behaviour->setParticleSystem(this);
-    behaviour->retain();
-    _behaviourTemplates.push_back(behaviour);
+    adoptInto(_behaviourTemplates, behaviour, this);
 }
 
 void PUParticleSystem3D::addListener(PUListener* listener)

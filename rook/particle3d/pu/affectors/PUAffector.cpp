@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "rook/foundation/math/Mat4.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
 #include "rook/particle3d/pu/emitters/PUEmitter.h"
@@ -40,13 +39,8 @@ const Vec3& PUAffector::getDerivedPosition()
         _derivedPosition = _position;
         return _derivedPosition;
     }
-    Mat4 rotation;
-    Mat4::createRotation(system->getDerivedOrientation(), &rotation);
-    Vec3 offset;
-    rotation.transformVector(Vec3(_position.x * _affectorScale.x, _position.y * _affectorScale.y,
-                                  _position.z * _affectorScale.z),
-                             &offset);
-    _derivedPosition = system->getDerivedPosition() + offset;
+    _derivedPosition = system->getDerivedPointOf(
+        Vec3(_position.x * _affectorScale.x, _position.y * _affectorScale.y, _position.z * _affectorScale.z));
     return _derivedPosition;
 }
 

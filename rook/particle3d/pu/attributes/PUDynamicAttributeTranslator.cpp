@@ -38,51 +38,41 @@ void PUDynamicAttributeTranslator::translate(PUScriptCompiler* compiler, PUAbstr
     auto* oscillate =
         type == PUDynamicAttribute::DAT_OSCILLATE ? static_cast<PUDynamicAttributeOscillate*>(attribute) : nullptr;
 
-    for (PUAbstractNode* child : obj->children) {
-        if (child->type == ANT_OBJECT) {
-            processNode(compiler, child);
-            continue;
-        }
-        if (child->type != ANT_PROPERTY)
-            continue;
-        auto* prop = static_cast<PUPropertyAbstractNode*>(child);
+    translateChildren(compiler, obj, [&](PUPropertyAbstractNode* prop) {
         const std::string& name = prop->name;
         float value = 0.0f;
-        auto readReal = [&]() { return checkProperty(compiler, prop, name, CHECK_REAL) && getFloat(*prop->values.front(), &value); };
-
+        Vec2 point;
+        std::string shape;
         if (isPUKeyword(name, PU_KW_MIN)) {
-            if (random && readReal())
+            if (random && readReal(compiler, prop, &value))
                 random->setMin(value);
         } else if (isPUKeyword(name, PU_KW_MAX)) {
-            if (random && readReal())
+            if (random && readReal(compiler, prop, &value))
                 random->setMax(value);
         } else if (isPUKeyword(name, PU_KW_CONTROL_POINT)) {
-            Vec2 point;
-            if (curved && checkProperty(compiler, prop, name, CHECK_VECTOR2)
-                && getVector2(prop->values.begin(), prop->values.end(), &point))
+            if (curved && readVector2(compiler, prop, &point))
                 curved->addControlPoint(point.x, point.y);
         } else if (isPUKeyword(name, PU_KW_OSCILLATE_FREQUENCY)) {
-            if (oscillate && readReal())
+            if (oscillate && readReal(compiler, prop, &value))
                 oscillate->setFrequency(value);
         } else if (isPUKeyword(name, PU_KW_OSCILLATE_PHASE)) {
-            if (oscillate && readReal())
+            if (oscillate && readReal(compiler, prop, &value))
                 oscillate->setPhase(value);
         } else if (isPUKeyword(name, PU_KW_OSCILLATE_BASE)) {
-            if (oscillate && readReal())
+            if (oscillate && readReal(compiler, prop, &value))
                 oscillate->setBase(value);
         } else if (isPUKeyword(name, PU_KW_OSCILLATE_AMPLITUDE)) {
-            if (oscillate && readReal())
+            if (oscillate && readReal(compiler, prop, &value))
                 oscillate->setAmplitude(value);
         } else if (isPUKeyword(name, PU_KW_OSCILLATE_TYPE)) {
-            std::string shape;
-            if (oscillate && checkProperty(compiler, prop, name, CHECK_STRING) && getString(*prop->values.front(), &shape)) {
+            if (oscillate && readString(compiler, prop, &shape)) {
                 if (isPUKeyword(shape, PU_KW_SINE))
                     oscillate->setOscillationType(PUDynamicAttributeOscillate::OSCT_SINE);
                 else if (isPUKeyword(shape, PU_KW_SQUARE))
                     oscillate->setOscillationType(PUDynamicAttributeOscillate::OSCT_SQUARE);
             }
         }
-    }
+    });
 
     if (curved)
         curved->processControlPoints();

@@ -71,15 +71,20 @@ void PUSimpleSpline::recalcTangents()
         return;
     const bool closed = _points[0] == _points[n - 1];
     _tangents.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (i == 0) {
-            _tangents[i] = closed ? (_points[1] - _points[n - 2]) * 0.5f : (_points[1] - _points[0]) * 0.5f;
-        } else if (i == n - 1) {
-            _tangents[i] = closed ? _tangents[0] : (_points[i] - _points[i - 1]) * 0.5f;
-        } else {
-            _tangents[i] = (_points[i + 1] - _points[i - 1]) * 0.5f;
-        }
-    }
+    // The inner tangents before n - 2 depend only on their neighbours, which did not change.
+    _tangents[n - 2] = tangentAt(n - 2, closed);
+    _tangents[0] = tangentAt(0, closed);
+    _tangents[n - 1] = tangentAt(n - 1, closed);
+}
+
+Vec3 PUSimpleSpline::tangentAt(size_t i, bool closed) const
+{
+    const size_t n = _points.size();
+    if (i == 0)
+        return closed ? (_points[1] - _points[n - 2]) * 0.5f : (_points[1] - _points[0]) * 0.5f;
+    if (i == n - 1)
+        return closed ? tangentAt(0, true) : (_points[i] - _points[i - 1]) * 0.5f;
+    return (_points[i + 1] - _points[i - 1]) * 0.5f;
 }
 
 } // namespace rook

@@ -31,7 +31,10 @@ public:
     bool isAutoCalculated() const { return _autoCalc; }
 
 private:
+    // The tangents that a new last point changes: the first (closing the spline changes it),
+    // the one before the last (now an inner point) and the last.
     void recalcTangents();
+    Vec3 tangentAt(size_t i, bool closed) const;
 
     bool _autoCalc = true;
     std::vector<Vec3> _points;

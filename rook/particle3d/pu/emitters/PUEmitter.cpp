@@ -210,13 +210,8 @@ const Vec3& PUEmitter::getDerivedPosition()
         _derivedPosition = _position;
         return _derivedPosition;
     }
-    Mat4 rotation;
-    Mat4::createRotation(system->getDerivedOrientation(), &rotation);
-    Vec3 offset;
-    rotation.transformVector(Vec3(_position.x * _emitterScale.x, _position.y * _emitterScale.y,
-                                  _position.z * _emitterScale.z),
-                             &offset);
-    _derivedPosition = system->getDerivedPosition() + offset;
+    _derivedPosition = system->getDerivedPointOf(
+        Vec3(_position.x * _emitterScale.x, _position.y * _emitterScale.y, _position.z * _emitterScale.z));
     return _derivedPosition;
 }
 
@@ -390,7 +385,8 @@ void PUEmitter::initParticlePosition(PUParticle3D* particle)
 void PUEmitter::generateAngle(float& angle)
 {
     angle = PUDynamicAttributeHelper::calculate(_dynAngle, techniqueTime(), 0.0f) * kDegreesToRadians;
-    if (_dynAngle && _dynAngle->getType() == PUDynamicAttribute::DAT_FIXED)
+    // A fixed angle spreads from 0 up to itself; an angle of 0 needs no draw.
+    if (angle != 0.0f && _dynAngle && _dynAngle->getType() == PUDynamicAttribute::DAT_FIXED)
         angle *= uniformDraw();
 }
 

@@ -51,22 +51,12 @@ void translateChildObjects(PUScriptCompiler* compiler, PUObjectAbstractNode* nod
 void readSwitch(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, bool* flag)
 {
     std::string value;
-    if (!PUScriptTranslator::checkProperty(compiler, prop, prop->name, CHECK_STRING)
-        || !PUScriptTranslator::getString(*prop->values.front(), &value))
+    if (!PUScriptTranslator::readString(compiler, prop, &value))
         return;
     if (is(value, MAT_ON))
         *flag = true;
     else if (is(value, MAT_OFF))
         *flag = false;
-}
-
-// A four-component colour that passes the vector check.
-void readColour(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Vec4* colour)
-{
-    Vec4 value;
-    if (PUScriptTranslator::checkProperty(compiler, prop, prop->name, CHECK_VECTOR4)
-        && PUScriptTranslator::getVector4(prop->values.begin(), prop->values.end(), &value))
-        *colour = value;
 }
 
 void readSpecular(PUPropertyAbstractNode* prop, PUMaterial* material)
@@ -171,13 +161,13 @@ void PUMaterialPassTranslator::translate(PUScriptCompiler* compiler, PUAbstractN
         if (is(prop->name, MAT_LIGHTING))
             readSwitch(compiler, prop, &material->isEnabledLight);
         else if (is(prop->name, MAT_AMBIENT))
-            readColour(compiler, prop, &material->ambientColor);
+            PUScriptTranslator::readVector4(compiler, prop, &material->ambientColor);
         else if (is(prop->name, MAT_DIFFUSE))
-            readColour(compiler, prop, &material->diffuseColor);
+            PUScriptTranslator::readVector4(compiler, prop, &material->diffuseColor);
         else if (is(prop->name, MAT_SPECULAR))
             readSpecular(prop, material);
         else if (is(prop->name, MAT_EMISSIVE))
-            readColour(compiler, prop, &material->emissiveColor);
+            PUScriptTranslator::readVector4(compiler, prop, &material->emissiveColor);
         else if (is(prop->name, MAT_SCENE_BLEND))
             readSceneBlend(prop, material);
         else if (is(prop->name, MAT_DEPTH_CHECK))
@@ -203,7 +193,7 @@ void PUMaterialTextureUnitTranslator::translate(PUScriptCompiler* compiler, PUAb
                 material->textureFile = file;
         } else if (is(prop->name, MAT_TEX_ADDRESS_MODE)) {
             std::string mode;
-            if (!checkProperty(compiler, prop, prop->name, CHECK_STRING) || !getString(*prop->values.front(), &mode))
+            if (!readString(compiler, prop, &mode))
                 continue;
             if (is(mode, MAT_CLAMP))
                 material->wrapMode = GL_CLAMP_TO_EDGE;

@@ -17,32 +17,24 @@ void PUParticleSystem3DTranslator::translate(PUScriptCompiler* compiler, PUAbstr
     obj->context = system;
     system->setName(obj->name);
 
-    for (PUAbstractNode* child : obj->children) {
-        if (child->type == ANT_OBJECT) {
-            processNode(compiler, child);
-            continue;
-        }
-        if (child->type != ANT_PROPERTY)
-            continue;
-        auto* prop = static_cast<PUPropertyAbstractNode*>(child);
+    translateChildren(compiler, obj, [&](PUPropertyAbstractNode* prop) {
+        Vec3 scale;
+        float velocity = 0.0f;
+        bool keepLocal = false;
         if (isPUKeyword(prop->name, PU_KW_SCALE)) {
-            Vec3 scale;
-            if (checkProperty(compiler, prop, prop->name, CHECK_VECTOR3)
-                && getVector3(prop->values.begin(), prop->values.end(), &scale)) {
+            if (readVector3(compiler, prop, &scale)) {
                 system->setScaleX(scale.x);
                 system->setScaleY(scale.y);
                 system->setScaleZ(scale.z);
             }
         } else if (isPUKeyword(prop->name, PU_KW_SCALE_VELOCITY)) {
-            float value = 0.0f;
-            if (checkProperty(compiler, prop, prop->name, CHECK_REAL) && getFloat(*prop->values.front(), &value))
-                system->setParticleSystemScaleVelocity(value);
+            if (readReal(compiler, prop, &velocity))
+                system->setParticleSystemScaleVelocity(velocity);
         } else if (isPUKeyword(prop->name, PU_KW_KEEP_LOCAL)) {
-            bool value = false;
-            if (checkProperty(compiler, prop, prop->name, CHECK_BOOL) && getBoolean(*prop->values.front(), &value))
-                system->setKeepLocal(value);
+            if (readBool(compiler, prop, &keepLocal))
+                system->setKeepLocal(keepLocal);
         }
-    }
+    });
 }
 
 } // namespace rook

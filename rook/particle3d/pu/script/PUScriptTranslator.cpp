@@ -179,6 +179,77 @@ bool PUScriptTranslator::checkProperty(PUScriptCompiler* compiler, PUPropertyAbs
     return true;
 }
 
+bool PUScriptTranslator::readReal(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, float* result)
+{
+    return checkProperty(compiler, prop, prop->name, CHECK_REAL) && getFloat(*prop->values.front(), result);
+}
+
+bool PUScriptTranslator::readBool(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, bool* result)
+{
+    return checkProperty(compiler, prop, prop->name, CHECK_BOOL) && getBoolean(*prop->values.front(), result);
+}
+
+bool PUScriptTranslator::readUInt(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, unsigned* result)
+{
+    return checkProperty(compiler, prop, prop->name, CHECK_UINT) && getUInt(*prop->values.front(), result);
+}
+
+bool PUScriptTranslator::readInt(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, int* result)
+{
+    return checkProperty(compiler, prop, prop->name, CHECK_INT) && getInt(*prop->values.front(), result);
+}
+
+bool PUScriptTranslator::readString(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, std::string* result)
+{
+    return checkProperty(compiler, prop, prop->name, CHECK_STRING) && getString(*prop->values.front(), result);
+}
+
+bool PUScriptTranslator::readVector2(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Vec2* result)
+{
+    Vec2 value;
+    if (!checkProperty(compiler, prop, prop->name, CHECK_VECTOR2) || !getVector2(prop->values.begin(), prop->values.end(), &value))
+        return false;
+    *result = value;
+    return true;
+}
+
+bool PUScriptTranslator::readVector3(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Vec3* result)
+{
+    Vec3 value;
+    if (!checkProperty(compiler, prop, prop->name, CHECK_VECTOR3) || !getVector3(prop->values.begin(), prop->values.end(), &value))
+        return false;
+    *result = value;
+    return true;
+}
+
+bool PUScriptTranslator::readVector4(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Vec4* result)
+{
+    Vec4 value;
+    if (!checkProperty(compiler, prop, prop->name, CHECK_VECTOR4) || !getVector4(prop->values.begin(), prop->values.end(), &value))
+        return false;
+    *result = value;
+    return true;
+}
+
+bool PUScriptTranslator::readColour(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Vec4* result)
+{
+    Vec4 value;
+    if (!checkProperty(compiler, prop, prop->name, CHECK_COLOUR) || !getVector4(prop->values.begin(), prop->values.end(), &value))
+        return false;
+    *result = value;
+    return true;
+}
+
+bool PUScriptTranslator::readQuaternion(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Quaternion* result)
+{
+    Quaternion value;
+    if (!checkProperty(compiler, prop, prop->name, CHECK_QUATERNION)
+        || !getQuaternion(prop->values.begin(), prop->values.end(), &value))
+        return false;
+    *result = value;
+    return true;
+}
+
 void PUScriptTranslator::processNode(PUScriptCompiler* compiler, PUAbstractNode* node)
 {
     if (node->type != ANT_OBJECT || static_cast<PUObjectAbstractNode*>(node)->isAbstract)

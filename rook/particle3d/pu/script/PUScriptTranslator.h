@@ -62,8 +62,35 @@ public:
     static bool checkProperty(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, const std::string& keyword,
                               PUPropertyCheck check);
 
+    // A property's value when the property passes its check (the check named by the reader)
+    // and the value reads; false (and nothing written) otherwise.
+    static bool readReal(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, float* result);
+    static bool readBool(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, bool* result);
+    static bool readUInt(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, unsigned* result);
+    static bool readInt(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, int* result);
+    static bool readString(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, std::string* result);
+    static bool readVector2(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Vec2* result);
+    static bool readVector3(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Vec3* result);
+    static bool readVector4(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Vec4* result);
+    // Three or four values pass the colour check; only four read.
+    static bool readColour(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Vec4* result);
+    static bool readQuaternion(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Quaternion* result);
+
     // Hands an object node that is not abstract to its translator, when it has one.
     void processNode(PUScriptCompiler* compiler, PUAbstractNode* node);
+
+    // The children of obj in order: objects go to processNode, properties to onProperty
+    // (called with the property node), atoms are ignored.
+    template <class OnProperty>
+    void translateChildren(PUScriptCompiler* compiler, PUObjectAbstractNode* obj, OnProperty onProperty)
+    {
+        for (PUAbstractNode* child : obj->children) {
+            if (child->type == ANT_OBJECT)
+                processNode(compiler, child);
+            else if (child->type == ANT_PROPERTY)
+                onProperty(static_cast<PUPropertyAbstractNode*>(child));
+        }
+    }
 };
 
 } // namespace rook

@@ -13,13 +13,12 @@ namespace {
 // A quota given as a count: a negative number is refused (not read as a huge unsigned value).
 bool readQuota(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, unsigned* quota)
 {
-    if (!PUScriptTranslator::checkProperty(compiler, prop, prop->name, CHECK_UINT))
+    if (!PUScriptTranslator::readUInt(compiler, prop, quota))
         return false;
-    const PUAbstractNode& value = *prop->values.front();
-    int signedValue = 0;
-    if (PUScriptTranslator::getInt(value, &signedValue) && signedValue < 0)
-        return false;
-    return PUScriptTranslator::getUInt(value, quota);
+    std::string text;
+    PUScriptTranslator::getString(*prop->values.front(), &text);
+    const size_t start = text.find_first_not_of(" \t");
+    return start == std::string::npos || text[start] != '-';
 }
 
 } // namespace
@@ -36,31 +35,21 @@ void PUTechniqueTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode
     technique->setName(obj->name);
     obj->context = technique;
 
-    for (PUAbstractNode* child : obj->children) {
-        if (child->type == ANT_OBJECT) {
-            processNode(compiler, child);
-            continue;
-        }
-        if (child->type != ANT_PROPERTY)
-            continue;
-        auto* prop = static_cast<PUPropertyAbstractNode*>(child);
+    translateChildren(compiler, obj, [&](PUPropertyAbstractNode* prop) {
         const std::string& name = prop->name;
         float real = 0.0f;
         bool flag = false;
         unsigned count = 0;
-        auto readReal = [&]() { return checkProperty(compiler, prop, name, CHECK_REAL) && getFloat(*prop->values.front(), &real); };
-        auto readBool = [&]() { return checkProperty(compiler, prop, name, CHECK_BOOL) && getBoolean(*prop->values.front(), &flag); };
-
+        Vec3 position;
+        std::string material;
         if (isPUKeyword(name, PU_KW_ENABLED)) {
-            if (readBool())
+            if (readBool(compiler, prop, &flag))
                 technique->setEnabled(flag);
         } else if (isPUKeyword(name, PU_KW_POSITION)) {
-            Vec3 position;
-            if (checkProperty(compiler, prop, name, CHECK_VECTOR3)
-                && getVector3(prop->values.begin(), prop->values.end(), &position))
+            if (readVector3(compiler, prop, &position))
                 technique->setPosition3D(position);
         } else if (isPUKeyword(name, PU_KW_KEEP_LOCAL)) {
-            if (readBool())
+            if (readBool(compiler, prop, &flag))
                 technique->setKeepLocal(flag);
         } else if (isPUKeyword(name, PU_KW_VISUAL_PARTICLE_QUOTA)) {
             if (readQuota(compiler, prop, &count))
@@ -68,42 +57,31 @@ void PUTechniqueTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode
         } else if (isPUKeyword(name, PU_KW_EMITTED_EMITTER_QUOTA)) {
             if (readQuota(compiler, prop, &count))
                 technique->setEmittedEmitterQuota(count);
-        } else if (isPUKeyword(name, PU_KW_EMITTED_AFFECTOR_QUOTA)) {
-            // accepted, no effect
         } else if (isPUKeyword(name, PU_KW_EMITTED_TECHNIQUE_QUOTA)) {
             if (readQuota(compiler, prop, &count))
                 technique->setEmittedSystemQuota(count);
-        } else if (isPUKeyword(name, PU_KW_EMITTED_SYSTEM_QUOTA)) {
-            // accepted, no effect
         } else if (isPUKeyword(name, PU_KW_MATERIAL)) {
-            std::string material;
-            if (checkProperty(compiler, prop, name, CHECK_STRING) && getString(*prop->values.front(), &material)) {
+            if (readString(compiler, prop, &material)) {
                 technique->setMaterialName(material);
                 if (PUMaterial* found = PUMaterialCache::Instance()->getMaterial(material))
                     technique->setBlendFunc(found->blendFunc);
             }
-        } else if (isPUKeyword(name, PU_KW_LOD_INDEX)) {
-            // accepted, no effect
         } else if (isPUKeyword(name, PU_KW_DEFAULT_PARTICLE_WIDTH)) {
-            if (readReal())
+            if (readReal(compiler, prop, &real))
                 technique->setDefaultWidth(real);
         } else if (isPUKeyword(name, PU_KW_DEFAULT_PARTICLE_HEIGHT)) {
-            if (readReal())
+            if (readReal(compiler, prop, &real))
                 technique->setDefaultHeight(real);
         } else if (isPUKeyword(name, PU_KW_DEFAULT_PARTICLE_DEPTH)) {
-            if (readReal())
+            if (readReal(compiler, prop, &real))
                 technique->setDefaultDepth(real);
-        } else if (isPUKeyword(name, PU_KW_SPATIAL_HASHING_CELL_DIMENSION)
-                   || isPUKeyword(name, PU_KW_SPATIAL_HASHING_CELL_OVERLAP)
-                   || isPUKeyword(name, PU_KW_SPATIAL_HASHTABLE_SIZE)
-                   || isPUKeyword(name, PU_KW_SPATIAL_HASHING_UPDATE_INTERVAL)) {
-            // accepted, no effect
         } else if (isPUKeyword(name, PU_KW_MAX_VELOCITY)) {
-            if (readReal())
+            if (readReal(compiler, prop, &real))
                 technique->setMaxVelocity(real);
         }
-        // "use_alias" and every other property: no effect.
-    }
+        // "emitted_affector_quota", "emitted_system_quota", "lod_index", the spatial-hashing
+        // keywords, "use_alias" and every other property: accepted or ignored, with no effect.
+    });
 }
 
 } // namespace rook
