@@ -174,6 +174,18 @@ bool GLContext::makeCurrent()
     return true;
 }
 
+GLContext::RestoreCurrent::RestoreCurrent()
+    : _display(eglGetCurrentDisplay()), _draw(eglGetCurrentSurface(EGL_DRAW)), _read(eglGetCurrentSurface(EGL_READ)),
+      _context(eglGetCurrentContext())
+{
+}
+
+GLContext::RestoreCurrent::~RestoreCurrent()
+{
+    if (_context != EGL_NO_CONTEXT && eglGetCurrentContext() != _context)
+        eglMakeCurrent(_display, _draw, _read, _context);
+}
+
 void GLContext::clearCurrent()
 {
     if (isCurrent())

@@ -52,6 +52,22 @@ public:
 
     bool makeCurrent();
     void clearCurrent();
+    // Makes current again whatever context another one replaced: the context and surfaces that
+    // are current on this thread when the scope starts are current again when it ends (none,
+    // when none was).
+    class RestoreCurrent {
+    public:
+        RestoreCurrent();
+        ~RestoreCurrent();
+        RestoreCurrent(const RestoreCurrent&) = delete;
+        RestoreCurrent& operator=(const RestoreCurrent&) = delete;
+
+    private:
+        void* _display;
+        void* _draw;
+        void* _read;
+        void* _context;
+    };
     bool swapBuffers();
     bool isCurrent() const;
 

@@ -85,6 +85,9 @@ RKES2Renderer::~RKES2Renderer()
 {
     if (!_context)
         return;
+    // A view dropped while another view's context is current (the director's) leaves that one
+    // current: GL objects made before the next frame go to the context that draws them.
+    ios::GLContext::RestoreCurrent restore;
     if (!_context->isCurrent())
         _context->makeCurrent();
     auto deleteFramebuffer = [](unsigned& name) {

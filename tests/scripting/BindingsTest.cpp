@@ -14,10 +14,15 @@
 #include "rook/scene/actions/ActionInstant.h"
 #include "rook/scene/actions/grid/TiledGridActions.h"
 #include "rook/scene/menu/MenuItemImage.h"
+#include "rook/scene/tilemap/FastTMXLayer.h"
+#include "rook/scene/tilemap/FastTMXTiledMap.h"
+#include "rook/scene/tilemap/TMXLayer.h"
+#include "rook/scene/tilemap/TMXTiledMap.h"
 #include "rook/scene/transitions/TransitionMoves.h"
 #include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
+#include "rook/scripting/lua-bindings/manual/experimental/LuaExperimentalManual.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 #include "tests/scripting/ScriptFixture.h"
 
@@ -104,6 +109,8 @@ TEST_F(ScriptFixture, GridShaderProgramAndMaterialRows) { EXPECT_SCRIPT_OK(runSc
 
 TEST_F(ScriptFixture, TransitionCameraAndBrushRows) { EXPECT_SCRIPT_OK(runScript("bindings/transitions_cameras.lua")); }
 
+TEST_F(ScriptFixture, TileMapRowsOfBothImplementationsAndTheAtlas) { EXPECT_SCRIPT_OK(runScript("bindings/tilemaps.lua")); }
+
 // Registration enters every class in both name maps; classes registered without rows are found
 // by the mangled name of their C++ class, the same one their type information gives.
 TEST_F(ScriptFixture, RegisteredClassesMapTheirNativeTypes)
@@ -126,6 +133,10 @@ TEST_F(ScriptFixture, RegisteredClassesMapTheirNativeTypes)
         {typeid(rook::TransitionMoveInL), "rk.TransitionMoveInL"},
         {typeid(rook::ShatteredTiles3D), "rk.ShatteredTiles3D"},
         {typeid(rook::EventCustom), "rk.EventCustom"},
+        {typeid(rook::TMXLayer), "rk.TMXLayer"},
+        {typeid(rook::TMXTiledMap), "rk.TMXTiledMap"},
+        {typeid(rook::experimental::TMXLayer), "rkexp.TMXLayer"},
+        {typeid(rook::experimental::TMXTiledMap), "rkexp.TMXTiledMap"},
     };
     for (const Case& c : cases) {
         auto it = luaconv_native_type_map.find(c.native.name());
@@ -134,6 +145,9 @@ TEST_F(ScriptFixture, RegisteredClassesMapTheirNativeTypes)
     }
     EXPECT_EQ(luaconv_short_name_map["Node"], "rk.Node");
     EXPECT_EQ(luaconv_short_name_map["ShatteredTiles3D"], "rk.ShatteredTiles3D");
+    // The experimental module registers after "rk" under the same short names of its tile map.
+    EXPECT_EQ(luaconv_short_name_map["TMXLayer"], "rkexp.TMXLayer");
+    EXPECT_EQ(luaconv_short_name_map["TMXTiledMap"], "rkexp.TMXTiledMap");
     // A bound class whose C++ type information disagreed with its table would be logged.
     EXPECT_FALSE(log->contains("binding tables:"));
 }
@@ -189,4 +203,19 @@ TEST_F(ScriptFixture, ParticleRows) { EXPECT_SCRIPT_OK(runScript("bindings/parti
 TEST_F(ScriptFixture, MotionStreakNodeGridProgressTimerAndProtectedNodeRows)
 {
     EXPECT_SCRIPT_OK(runScript("bindings/streak_grid_progress.lua"));
+}
+
+// The hand-written addition of the experimental module adds its row only to a class table that
+// exists, and leaves the stack as it found it.
+TEST(ExperimentalModule, HandWrittenRowOnlyWhereTheClassIsRegistered)
+{
+    EXPECT_EQ(lua_rook_experimental_register_manual(nullptr), 0);
+    lua_State* L = luaL_newstate();
+    lua_pushinteger(L, 7);
+    EXPECT_EQ(lua_rook_experimental_register_manual(L), 0);
+    EXPECT_EQ(lua_gettop(L), 1);
+    lua_pushstring(L, "rkexp.TMXLayer");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_close(L);
 }

@@ -144,6 +144,13 @@ expect.eq(slice:setBatchNode(nil):getBatchNode(), nil, "no batch node")
 expect.eq(slice:removeAllChildrenWithCleanup(true), slice, "removeAllChildrenWithCleanup")
 
 -- ---- Batch node: the sheet's sprites drawn in one batch --------------------------------------------
+-- The count of the batch node's sprites; getDescendants retains each sprite it gives for the
+-- caller, who releases them.
+local function descendants(node)
+    local list = node:getDescendants()
+    for _, s in ipairs(list) do s:release() end
+    return #list
+end
 local batch = rk.SpriteBatchNode:create("sheet.png")
 expect.eq({tolua.type(batch), batch:getTexture()}, {"rk.SpriteBatchNode", texture}, "batch over the sheet")
 scene:addChild(batch)
@@ -156,7 +163,7 @@ for i, name in ipairs(names) do
 end
 test.frame()
 expect.eq({rgb(40, 100), rgb(60, 100), rgb(80, 100), rgb(100, 100)}, {RED, GREEN, BLUE, WHITE}, "batched sprites")
-expect.eq({batched[3]:getBatchNode(), batched[3]:getAtlasIndex(), #batch:getDescendants()}, {batch, 2, 4}, "in the atlas")
+expect.eq({batched[3]:getBatchNode(), batched[3]:getAtlasIndex(), descendants(batch)}, {batch, 2, 4}, "in the atlas")
 expect.eq({batch:lowestAtlasIndexInChild(batched[2]), batch:highestAtlasIndexInChild(batched[2]),
     batch:atlasIndexForChild(batched[2], 0)}, {1, 1, 1}, "index queries")
 expect.eq(batch:rebuildIndexInOrder(batched[1], 5), 6, "rebuildIndexInOrder numbers the subtree from 5")
@@ -165,11 +172,11 @@ test.frame()
 expect.eq(batched[1]:getAtlasIndex(), 0, "re-sorted at the visit")
 batch:removeChildAtIndex(0, true)
 test.frame()
-expect.eq({rgb(40, 100), rgb(60, 100), #batch:getDescendants()}, {BLACK, GREEN, 3}, "removeChildAtIndex")
+expect.eq({rgb(40, 100), rgb(60, 100), descendants(batch)}, {BLACK, GREEN, 3}, "removeChildAtIndex")
 batch:removeChildAtIndex(99, true)
-expect.eq(#batch:getDescendants(), 3, "an index past the children removes nothing")
+expect.eq(descendants(batch), 3, "an index past the children removes nothing")
 batch:removeSpriteFromAtlas(batched[2])
-expect.eq({batched[2]:getBatchNode(), #batch:getDescendants()}, {nil, 2}, "taken out of the atlas")
+expect.eq({batched[2]:getBatchNode(), descendants(batch)}, {nil, 2}, "taken out of the atlas")
 local appended = rk.Sprite:createWithSpriteFrameName("red.png")
 expect.eq(batch:appendChild(appended), batch, "appendChild")
 expect.eq({appended:getBatchNode(), appended:getAtlasIndex()}, {batch, 2}, "appended at the end")
@@ -179,7 +186,7 @@ batch:setBlendFunc({src = 1, dst = 771})
 expect.eq(batch:getBlendFunc(), {src = 1, dst = 771}, "batch blend function")
 expect.eq(batch:getTextureAtlas(), nil, "the atlas has no script form")
 batch:removeAllChildrenWithCleanup(true)
-expect.eq(#batch:getDescendants(), 0, "emptied")
+expect.eq(descendants(batch), 0, "emptied")
 expect.eq(batch:setTexture(texture):getTexture(), texture, "setTexture")
 local quadSprite = rk.Sprite:createWithTexture(texture, {x = 0, y = 0, width = 16, height = 16})
 batch:insertQuadFromSprite(quadSprite, 0)

@@ -23,6 +23,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "rook/scripting/lua-bindings/manual/ScriptHandlerMgr.h"
 #include "rook/scripting/lua-bindings/manual/bridge/LuaObjcBridge.h"
+#include "rook/scripting/lua-bindings/manual/experimental/LuaExperimentalManual.h"
 #include "rook/scripting/lua-bindings/manual/ui/LuaUiManual.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -137,6 +138,8 @@ bool LuaStack::init()
     lua_rook_openCoreModule(_state);
     lua_rook_openOpenGLModule(_state);
     lua_rook_addCoreManualMethods(_state);
+    lua_rook_experimental_register_module(_state);
+    lua_rook_experimental_register_manual(_state);
     lua_rook_openUtilsModule(_state);
     lua_rook_openMathFunctions(_state);
     lua_rook_addGLNodeScriptHandlers(_state);
