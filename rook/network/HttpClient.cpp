@@ -1,5 +1,6 @@
 #include "rook/network/HttpClient.h"
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,6 +20,8 @@ namespace {
 
 HttpClient* s_httpClient = nullptr;
 constexpr size_t kHttpErrorBufferSize = 256;
+// The engine thread's share of a frame for response callbacks (one callback at least).
+constexpr std::chrono::microseconds kHttpDeliveryTimePerFrame(4000);
 
 } // namespace
 
@@ -129,9 +132,13 @@ void HttpClient::setScheduler(Scheduler* scheduler)
 {
     std::lock_guard<std::mutex> lock(_schedulerMutex);
     _scheduler = scheduler;
-    if (!_scheduler || _undelivered.empty())
+    if (!_scheduler)
         return;
-    auto undelivered = std::make_shared<std::vector<std::pair<HttpResponse*, HttpRequest*>>>();
+    if (!_finished.empty())
+        postDelivery();
+    if (_undelivered.empty())
+        return;
+    auto undelivered = std::make_shared<std::vector<Finished>>();
     undelivered->swap(_undelivered);
     _scheduler->performFunctionInRookThread([undelivered] {
         for (const auto& pair : *undelivered) {
@@ -146,50 +153,114 @@ void HttpClient::sendOnNewThread(HttpRequest* request)
     if (!request)
         return;
     request->retain();
-    auto* response = new HttpResponse(request);
-    auto* transfer = new Transfer(response);
+    auto* transfer = new Transfer(new HttpResponse(request));
+    std::unique_lock<std::mutex> lock(_startMutex);
+    if (!_starterRunning) {
+        try {
+            std::thread(&HttpClient::startThreads, this).detach();
+            _starterRunning = true;
+        } catch (const std::system_error&) {
+            // No starter: this thread starts the transfer.
+            lock.unlock();
+            startTransfer(transfer);
+            return;
+        }
+    }
+    _toStart.push_back(transfer);
+    _startWanted.notify_one();
+}
+
+void HttpClient::startThreads()
+{
+    std::unique_lock<std::mutex> lock(_startMutex);
+    for (;;) {
+        _startWanted.wait(lock, [this] { return !_toStart.empty(); });
+        Transfer* transfer = _toStart.front();
+        _toStart.pop_front();
+        lock.unlock();
+        startTransfer(transfer);
+        lock.lock();
+    }
+}
+
+void HttpClient::startTransfer(Transfer* transfer)
+{
+    increaseThreadCount();
     try {
         std::thread(&HttpClient::networkThreadAlone, this, transfer).detach();
-    } catch (const std::system_error& error) {
-        // No thread: the request fails like a transfer that could not start, still on a
-        // later pass of the engine thread.
+    } catch (const std::system_error&) {
+        // No thread: the request fails like a transfer that could not start.
+        HttpResponse* response = transfer->response;
+        delete transfer;
         response->setResponseCode(-1);
         response->setSucceed(false);
         response->setErrorBuffer("The request thread could not be started.");
-        delete transfer;
-        increaseThreadCount();
-        std::lock_guard<std::mutex> lock(_schedulerMutex);
-        if (_scheduler) {
-            _scheduler->performFunctionInRookThread([this, response, request] {
-                deliverResponse(this, response, request);
-            });
-        }
+        finish(response, response->getHttpRequest());
         decreaseThreadCountAndMayDeleteThis();
     }
 }
 
 void HttpClient::networkThreadAlone(Transfer* transfer)
 {
-    increaseThreadCount();
     char errorBuffer[kHttpErrorBufferSize];
     std::memset(errorBuffer, 0, sizeof(errorBuffer));
     performTransfer(this, transfer, errorBuffer);
 
     HttpResponse* response = transfer->response;
-    HttpRequest* request = response->getHttpRequest();
     delete transfer;
+    finish(response, response->getHttpRequest());
+    decreaseThreadCountAndMayDeleteThis();
+}
+
+void HttpClient::finish(HttpResponse* response, HttpRequest* request)
+{
+    std::lock_guard<std::mutex> lock(_schedulerMutex);
+    if (!_scheduler) {
+        _undelivered.emplace_back(response, request);
+        return;
+    }
+    _finished.emplace_back(response, request);
+    postDelivery();
+}
+
+void HttpClient::postDelivery()
+{
+    if (_deliveryPosted)
+        return;
+    _deliveryPosted = true;
+    _scheduler->performFunctionInRookThread([this] { deliverFinished(); });
+}
+
+void HttpClient::deliverFinished()
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::deque<Finished> taking;
     {
         std::lock_guard<std::mutex> lock(_schedulerMutex);
-        if (_scheduler) {
-            HttpClient* client = this;
-            _scheduler->performFunctionInRookThread([client, response, request] {
-                deliverResponse(client, response, request);
-            });
-        } else {
-            _undelivered.emplace_back(response, request);
+        _deliveryPosted = false;
+        if (!_scheduler) {
+            // No callback runs without a scheduler (see setScheduler).
+            _undelivered.insert(_undelivered.end(), _finished.begin(), _finished.end());
+            _finished.clear();
+            return;
         }
+        taking.swap(_finished);
     }
-    decreaseThreadCountAndMayDeleteThis();
+    // One callback at least, then as many as this frame's share of time allows.
+    do {
+        const Finished next = taking.front();
+        taking.pop_front();
+        deliverResponse(this, next.first, next.second);
+    } while (!taking.empty() && std::chrono::steady_clock::now() - start < kHttpDeliveryTimePerFrame);
+    if (taking.empty())
+        return;
+    // The rest goes first in the next pass (functions posted now run in that one).
+    std::lock_guard<std::mutex> lock(_schedulerMutex);
+    _finished.insert(_finished.begin(), taking.begin(), taking.end());
+    if (_scheduler)
+        postDelivery();
+    else
+        _deliveryPosted = false;
 }
 
 void HttpClient::deliverResponse(HttpClient* client, HttpResponse* response, HttpRequest* request)

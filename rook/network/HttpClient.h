@@ -2,9 +2,16 @@
 // limit on how many run together) and its response is handed to the engine thread, where the
 // request's callback receives it. A process-wide singleton, created on first use and kept
 // until the process ends.
+//
+// The engine thread's share stays small however many requests run: the request threads are
+// started by a thread of the client's, and the responses that ended are handed to their
+// callbacks, in the order they ended, for at most about 2 ms of each frame (at least one per
+// frame); the rest wait for the next frames.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -24,7 +31,7 @@ public:
     // Null only when the client cannot be allocated; the next call tries again.
     static HttpClient* getInstance();
 
-    // Retains the request, copies what it sends and starts its transfer on a new detached
+    // Retains the request, copies what it sends and has its transfer started on a new detached
     // thread; returns at once. The response reaches the request's callback on the engine
     // thread. A null request does nothing.
     void sendOnNewThread(HttpRequest* request);
@@ -64,7 +71,20 @@ private:
     HttpClient();
     virtual ~HttpClient();
 
+    using Finished = std::pair<HttpResponse*, HttpRequest*>;
+
+    // The thread that starts the request threads: starting one takes a while, and the engine
+    // thread does not wait for it.
+    void startThreads();
+    // Starts the transfer's thread, or fails the transfer when there is none.
+    void startTransfer(Transfer* transfer);
     void networkThreadAlone(Transfer* transfer);
+    // Any thread: the transfer ended; its response waits for the engine thread.
+    void finish(HttpResponse* response, HttpRequest* request);
+    // Engine thread: hands waiting responses to their callbacks for this frame's share of time.
+    void deliverFinished();
+    // Under _schedulerMutex: has deliverFinished run on the scheduler's next pass.
+    void postDelivery();
     // On the engine thread: calls the request's callback, then drops the response and the
     // reference the client took on the request.
     static void deliverResponse(HttpClient* client, HttpResponse* response, HttpRequest* request);
@@ -78,7 +98,14 @@ private:
     std::mutex _threadCountMutex;
     Scheduler* _scheduler = nullptr;
     std::mutex _schedulerMutex;
-    std::vector<std::pair<HttpResponse*, HttpRequest*>> _undelivered;
+    std::vector<Finished> _undelivered;
+    std::deque<Finished> _finished;  // waiting for their callbacks, oldest first
+    bool _deliveryPosted = false;
+
+    std::mutex _startMutex;
+    std::condition_variable _startWanted;
+    std::deque<Transfer*> _toStart;
+    bool _starterRunning = false;
 
     std::mutex _settingsMutex;
     std::string _pinnedCertificate;

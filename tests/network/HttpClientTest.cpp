@@ -7,11 +7,14 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <chrono>
+#include <set>
 #include <atomic>
 #include <memory>
 #include <thread>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Scheduler.h"
 #include "rook/network/HttpClient.h"
 #include "rook/network/HttpRequest.h"
 #include "rook/network/HttpResponse.h"
@@ -258,6 +261,44 @@ TEST_F(HttpClientTest, FiftyRequestsStartedAtOnceAllComplete)
         ASSERT_TRUE(outcomes[i]->succeeded);
         EXPECT_STREQ(parseEcho(outcomes[i]->data)["body"].GetString(), ("request " + std::to_string(i)).c_str());
     }
+}
+
+// Many responses at once take a few milliseconds of each frame, not one long frame.
+TEST_F(HttpClientTest, ManyResponsesAreHandedOverAFewPerFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    constexpr int kRequests = 30;
+    std::vector<std::string> delivered;
+    for (int i = 0; i < kRequests; ++i) {
+        auto* request = new HttpRequest();
+        request->setUrl(url("/test/echo?" + std::to_string(i)));
+        request->setResponseCallback([&delivered](HttpClient*, HttpResponse* response) {
+            // A handler that takes a millisecond, as a script decoding its reply might.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            delivered.push_back(response->getResponseDataString());
+        });
+        client->sendOnNewThread(request);
+        request->release();
+    }
+    // Every transfer ends meanwhile; their responses wait for the engine thread.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->update(1.f / 60);
+    const size_t firstFrame = delivered.size();
+    EXPECT_GE(firstFrame, 1u);
+    EXPECT_LE(firstFrame, 10u) << "a few milliseconds of callbacks in one frame";
+    int frames = 1;
+    ASSERT_TRUE(pumpEngineUntil([&] {
+        ++frames;
+        return delivered.size() == kRequests;
+    }));
+    EXPECT_GE(frames, 3);
+    std::set<std::string> paths;
+    for (const std::string& data : delivered)
+        paths.insert(parseEcho(data)["path"].GetString());
+    EXPECT_EQ(paths.size(), static_cast<size_t>(kRequests)) << "each response once";
 }
 
 TEST_F(HttpClientTest, CallbacksArriveInTheOrderTheRequestsFinish)
