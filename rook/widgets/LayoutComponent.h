@@ -20,6 +20,8 @@ public:
 
     static const char* const COMPONENT_NAME; // "__ui_layout"
 
+    // Public for the scripts' "new", which constructs without running init.
+    LayoutComponent();
     static LayoutComponent* create();
     static LayoutComponent* bindLayoutComponent(Node* node);
 
@@ -82,7 +84,6 @@ public:
     void refreshLayout();
 
 protected:
-    LayoutComponent();
     Node* ownerParent() const;
     void refreshHorizontalMargin();
     void refreshVerticalMargin();

@@ -18,6 +18,8 @@ public:
     enum class State { NORMAL = 0, GRAY = 1 };
     enum class RenderingType { SIMPLE = 0, SLICE = 1 };
 
+    // Public for the scripts' "new", which constructs without running init.
+    Scale9Sprite() = default;
     static Scale9Sprite* create();
     static Scale9Sprite* create(const std::string& file, const Rect& rect, const Rect& capInsets);
     static Scale9Sprite* create(const std::string& file, const Rect& rect);
@@ -87,7 +89,6 @@ public:
     std::string getDescription() const override { return "Scale9Sprite"; }
 
 protected:
-    Scale9Sprite() = default;
     // After every init: the texture's own nine-patch insets win over the given ones.
     bool setupSlice9(Texture2D* texture, const Rect& capInsets);
     Rect currentInsetsRect() const;

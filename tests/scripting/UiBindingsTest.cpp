@@ -1,7 +1,13 @@
 // Scripts driving the widgets through the "rkui" bindings.
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "rook/platform-ios/FileUtils.h"
 #include "rook/renderer/Texture2D.h"
+#include "rook/scripting/lua-bindings/manual/LuaStack.h"
+#include "rook/widgets/text/RichElement.h"
+#include "tolua++.h"
 #include "rook/scene/SpriteFrame.h"
 #include "rook/scene/SpriteFrameCache.h"
 #include "tests/scripting/ScriptFixture.h"
@@ -25,6 +31,13 @@ void addSolidSpriteFrame(unsigned char r, unsigned char g, unsigned char b)
     rook::SpriteFrameCache::getInstance()->addSpriteFrame(frame, "ui_frame");
 }
 
+// The sample bundle's resources (the colour picker's sprite sheet) after the test's own.
+void addSampleResources()
+{
+    const char* source = std::getenv("ROOK_SOURCE_DIR");
+    rook::FileUtils::getInstance()->addSearchPath(std::string(source ? source : ".") + "/samples/demo/res");
+}
+
 } // namespace
 
 TEST_F(ScriptFixture, WidgetRowsFormsErrorsParametersAndFocus) { EXPECT_SCRIPT_OK(runScript("ui/pattern_rows.lua")); }
@@ -44,4 +57,48 @@ TEST_F(ScriptFixture, TouchesReachTheWidgetListeners) { EXPECT_SCRIPT_OK(runScri
 TEST_F(ScriptFixture, TextFieldTypedThroughTheKeyboardReportsToTheScript)
 {
     EXPECT_SCRIPT_OK(runScript("ui/text_field.lua"));
+}
+
+TEST_F(ScriptFixture, RichTextFromElementsAndMarkupWithTheHelpers)
+{
+    EXPECT_SCRIPT_OK(runScript("ui/rich_text.lua"));
+    // The text element made with the six required arguments has the documented defaults.
+    lua_getglobal(L(), "TEXT_ELEMENT");
+    auto* element = static_cast<rook::ui::RichElementText*>(tolua_tousertype(L(), -1, nullptr));
+    lua_pop(L(), 1);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getFlags(), 0u);
+    EXPECT_EQ(element->getUrl(), "");
+    EXPECT_EQ(element->getOutlineColor(), rook::Color3B(255, 255, 255));
+    EXPECT_EQ(element->getOutlineSize(), -1);
+    EXPECT_EQ(element->getShadowColor(), rook::Color3B(0, 0, 0));
+    EXPECT_EQ(element->getShadowOffset(), rook::Size(2, -2));
+    EXPECT_EQ(element->getShadowBlurRadius(), 0);
+    EXPECT_EQ(element->getGlowColor(), rook::Color3B(255, 255, 255));
+    EXPECT_EQ(element->getText(), "hi");
+    element->release();
+}
+
+TEST_F(ScriptFixture, BoxesNineSliceSpritesLayoutComponentsAndTabs) { EXPECT_SCRIPT_OK(runScript("ui/boxes_tabs.lua")); }
+
+TEST_F(ScriptFixture, EditBoxRowsAndAnEditingRunHeardByTheScript) { EXPECT_SCRIPT_OK(runScript("ui/edit_box.lua")); }
+
+TEST_F(ScriptFixture, ExtensionControlsAndTheirEventHandlers)
+{
+    addSampleResources();
+    EXPECT_SCRIPT_OK(runScript("ui/extension_controls.lua"));
+}
+
+TEST_F(ScriptFixture, ScrollAndTableViewsWithScriptDelegatesAndDataSources)
+{
+    EXPECT_SCRIPT_OK(runScript("ui/table_view.lua"));
+}
+
+TEST_F(ScriptFixture, WidgetAndExtensionClassesInTheirRegistrationOrder)
+{
+    lua_getglobal(L(), "test");
+    lua_pushstring(L(), ROOK_BINDINGS_MANIFEST);
+    lua_setfield(L(), -2, "manifest");
+    lua_pop(L(), 1);
+    EXPECT_SCRIPT_OK(runScript("ui/registration.lua"));
 }

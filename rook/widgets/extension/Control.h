@@ -44,6 +44,8 @@ public:
     // A member function of the target's class taking the sender and the event.
     using Handler = void (Ref::*)(Ref*, EventType);
 
+    // Public for the scripts' "new", which constructs without running init.
+    Control();
     static Control* create();
 
     ~Control() override;
@@ -84,8 +86,6 @@ public:
     std::vector<Invocation*>& invocationListForEvent(int eventBit);
 
 protected:
-    Control();
-
     void addTargetForControlEvent(Ref* target, Handler action, int eventBit);
     void removeTargetForControlEvent(Ref* target, Handler action, int eventBit);
 

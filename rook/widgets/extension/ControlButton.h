@@ -22,6 +22,8 @@ namespace extension {
 
 class ControlButton : public Control {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    ControlButton();
     // An empty "Helvetica" 12 title on an empty background; null when init fails.
     static ControlButton* create();
     static ControlButton* create(Node* label, ui::Scale9Sprite* backgroundSprite);
@@ -99,8 +101,6 @@ public:
     static constexpr int kZoomActionTag = 0x6B5A0001;
 
 protected:
-    ControlButton();
-
     bool _isPushed = false;
     bool _parentInited = false;
     bool _doesAdjustBackgroundImage = false;

@@ -16,6 +16,8 @@ namespace extension {
 
 class ControlHuePicker : public Control {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    ControlHuePicker() = default;
     // The ring and its dragger are added to `target` with the ring's corner at `pos`.
     static ControlHuePicker* create(Node* target, Vec2 pos);
 
@@ -38,8 +40,6 @@ public:
     virtual Vec2 getStartPos() const { return _startPos; }
 
 protected:
-    ControlHuePicker() = default;
-
     // Takes a location of the ring's band (59 to 80 from (-10, 0)): the hue follows it.
     bool acceptSliderLocation(const Vec2& location);
     void moveSliderTo(const Vec2& location);
@@ -54,6 +54,8 @@ protected:
 
 class ControlSaturationBrightnessPicker : public Control {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    ControlSaturationBrightnessPicker() = default;
     static ControlSaturationBrightnessPicker* create(Node* target, Vec2 pos);
 
     ~ControlSaturationBrightnessPicker() override;
@@ -77,8 +79,6 @@ public:
     static constexpr int kBoxPos = 35;
 
 protected:
-    ControlSaturationBrightnessPicker() = default;
-
     bool acceptSliderLocation(const Vec2& location);
     // Moves the dragger (held on the square's inscribed circle) and reads the values from it.
     void moveSliderTo(Vec2 location);
@@ -101,6 +101,8 @@ public:
     static constexpr const char* kSheet = "extensions/RKControlColourPickerSpriteSheet.plist";
     static constexpr const char* kSheetTexture = "extensions/RKControlColourPickerSpriteSheet.png";
 
+    // Public for the scripts' "new", which constructs without running init.
+    ControlColourPicker() = default;
     // The picker, also when its art is missing (then it shows and does nothing).
     static ControlColourPicker* create();
 
@@ -126,8 +128,6 @@ public:
     void colourSliderValueChanged(Ref* sender, EventType event);
 
 protected:
-    ControlColourPicker() = default;
-
     void updateControlPicker();
     void showHSV();
 

@@ -14,6 +14,8 @@ namespace extension {
 
 class ControlPotentiometer : public Control {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    ControlPotentiometer() = default;
     // Null when init fails.
     static ControlPotentiometer* create(const char* backgroundFile, const char* progressFile, const char* thumbFile);
 
@@ -56,8 +58,6 @@ public:
     void potentiometerEnded(const Vec2& location);
 
 protected:
-    ControlPotentiometer() = default;
-
     float _value = 0;
     float _minimumValue = 0;
     float _maximumValue = 0;

@@ -16,6 +16,8 @@ namespace extension {
 
 class ControlSlider : public Control {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    ControlSlider() = default;
     static ControlSlider* create(const char* bgFile, const char* progressFile, const char* thumbFile);
     static ControlSlider* create(Sprite* backgroundSprite, Sprite* progressSprite, Sprite* thumbSprite);
     static ControlSlider* create(const char* bgFile, const char* progressFile, const char* thumbFile,
@@ -64,8 +66,6 @@ public:
     Vec2 locationFromTouch(Touch* touch);
 
 protected:
-    ControlSlider() = default;
-
     // The value at a location of the slider's space, kept inside the allowed range.
     float valueForLocation(const Vec2& location) const;
 

@@ -20,6 +20,8 @@ public:
     static constexpr float kAutorepeatDelay = 0.45f;
     static constexpr float kAutorepeatInterval = 0.15f;
 
+    // Public for the scripts' "new", which constructs without running init.
+    ControlStepper() = default;
     // Null when init fails.
     static ControlStepper* create(Sprite* minusSprite, Sprite* plusSprite);
 
@@ -68,8 +70,6 @@ public:
     void setContinuous(bool continuous) { _continuous = continuous; }
 
 protected:
-    ControlStepper() = default;
-
     void whitenSprites();
 
     double _value = 0;

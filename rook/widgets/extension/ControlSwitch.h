@@ -73,6 +73,8 @@ class ControlSwitch : public Control {
 public:
     static constexpr float kSlideDuration = 0.2f;
 
+    // Public for the scripts' "new", which constructs without running init.
+    ControlSwitch() = default;
     // Null when init fails.
     static ControlSwitch* create(Sprite* maskSprite, Sprite* onSprite, Sprite* offSprite, Sprite* thumbSprite);
     static ControlSwitch* create(Sprite* maskSprite, Sprite* onSprite, Sprite* offSprite, Sprite* thumbSprite,
@@ -100,8 +102,6 @@ public:
     ControlSwitchSprite* getSwitchSprite() const { return _switchSprite; }
 
 protected:
-    ControlSwitch() = default;
-
     void touchFinished(Touch* touch);
 
     ControlSwitchSprite* _switchSprite = nullptr;

@@ -40,6 +40,8 @@ public:
     static constexpr float kInsetRatio = 0.2f;          // how far past an edge content may go
     static constexpr float kMoveInch = 7.0f / 160.0f;   // the drag threshold
 
+    // Public for the scripts' "new", which constructs without running init.
+    ScrollView() = default;
     // A 200 x 200 view with its own container; null on failure.
     static ScrollView* create();
     // A container of null makes an empty layer the container.
@@ -127,8 +129,6 @@ public:
     const std::vector<Touch*>& getTouches() const { return _touches; }
 
 protected:
-    ScrollView() = default;
-
     // Bounces the container back inside the offsets on the scrolling axes.
     void relocateContainer(bool animated);
     void deaccelerateScrolling(float dt);

@@ -19,6 +19,8 @@ class TableView;
 
 class TableViewCell : public Node {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    TableViewCell() = default;
     static TableViewCell* create();
 
     ssize_t getIdx() const { return _idx; }
@@ -27,8 +29,6 @@ public:
     void reset() { _idx = -1; }
 
 protected:
-    TableViewCell() = default;
-
     ssize_t _idx = -1;
 };
 
@@ -54,6 +54,8 @@ class TableView : public ScrollView, public ScrollViewDelegate {
 public:
     enum class VerticalFillOrder { TOP_DOWN = 0, BOTTOM_UP = 1 };
 
+    // Public for the scripts' "new", which constructs without running init.
+    TableView() = default;
     static TableView* create(TableViewDataSource* dataSource, Size size);
     static TableView* create(TableViewDataSource* dataSource, Size size, Node* container);
 
@@ -98,8 +100,6 @@ public:
     const std::vector<float>& getCellPositions() const { return _vCellsPositions; }
 
 protected:
-    TableView() = default;
-
     // The index of the cell under a point of the container's space; -1 past the last cell.
     ssize_t indexFromOffset(Vec2 offset);
     Vec2 offsetFromIndex(ssize_t index);

@@ -32,14 +32,16 @@ enum class EditBoxReturnKey { Default = 0, Done = 1, Send = 2, Search = 3, Go = 
 
 class EditBox : public Widget, public IMEDelegate {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    EditBox();
     static EditBox* create(const Size& size, const std::string& normalImage, int resourceType);
     static EditBox* create(const Size& size, const std::string& normalImage, const std::string& pressedImage,
                            const std::string& disabledImage, int resourceType = 0);
     static EditBox* create(const Size& size, Scale9Sprite* normal, Scale9Sprite* pressed = nullptr,
                            Scale9Sprite* disabled = nullptr);
 
-    bool initWithSizeAndTexture(const Size& size, const std::string& normal, const std::string& pressed,
-                                const std::string& disabled, int resourceType = 0);
+    bool initWithSizeAndTexture(const Size& size, const std::string& normal, const std::string& pressed = "",
+                                const std::string& disabled = "", int resourceType = 0);
     bool initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normal, Scale9Sprite* pressed,
                                          Scale9Sprite* disabled);
     bool initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normal);
@@ -48,7 +50,7 @@ public:
     std::string getDescription() const override { return "EditBox"; }
 
     // ---- backgrounds ----
-    void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
+    void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled = "",
                       int resourceType = 0);
     void loadTextureNormal(const std::string& name, int resourceType = 0);
     void loadTexturePressed(const std::string& name, int resourceType = 0);
@@ -126,7 +128,6 @@ public:
     void keyboardDidHide(KeyboardNotificationInfo& info) override {}
 
 protected:
-    EditBox();
     ~EditBox() override;
 
     void handleSizeChanged() override;

@@ -21,6 +21,9 @@ class RichElement : public Ref {
 public:
     enum class Type { TEXT = 0, IMAGE = 1, CUSTOM = 2, NEWLINE = 3 };
 
+    // A bare element (scripts' "new"): of none of the four types, so rich text lays it out as
+    // nothing.
+    RichElement() = default;
     ~RichElement() override = default;
 
     bool init(int tag, const Color3B& color, uint8_t opacity);
@@ -34,7 +37,7 @@ public:
 protected:
     explicit RichElement(Type type) : _type(type) {}
 
-    Type _type;
+    Type _type = static_cast<Type>(-1);
     int _tag = 0;
     Color3B _color{0, 0, 0};
     uint8_t _opacity = 0;
@@ -54,6 +57,8 @@ public:
         GLOW_FLAG = 1 << 7,
     };
 
+    // Public for the scripts' "new", which constructs without running init.
+    RichElementText() : RichElement(Type::TEXT) {}
     static RichElementText* create(int tag, const Color3B& color, uint8_t opacity, const std::string& text,
                                    const std::string& fontName, float fontSize, uint32_t flags = 0,
                                    const std::string& url = "", const Color3B& outlineColor = Color3B(255, 255, 255),
@@ -80,8 +85,6 @@ public:
     const Color3B& getGlowColor() const { return _glowColor; }
 
 protected:
-    RichElementText() : RichElement(Type::TEXT) {}
-
     std::string _text;
     std::string _fontName;
     float _fontSize = 0.0f;
@@ -97,6 +100,8 @@ protected:
 
 class RichElementImage : public RichElement {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    RichElementImage() : RichElement(Type::IMAGE) {}
     // Texture type 0: the path is an image file; any other value: a sprite-frame name.
     static RichElementImage* create(int tag, const Color3B& color, uint8_t opacity, const std::string& filePath,
                                     const std::string& url = "", int textureType = 0);
@@ -114,8 +119,6 @@ public:
     int getTextureType() const { return _textureType; }
 
 protected:
-    RichElementImage() : RichElement(Type::IMAGE) {}
-
     std::string _filePath;
     int _textureType = 0;
     int _width = -1;
@@ -125,13 +128,14 @@ protected:
 
 class RichElementCustomNode : public RichElement {
 public:
+    // Public for the scripts' "new", which constructs without running init.
+    RichElementCustomNode() : RichElement(Type::CUSTOM) {}
     static RichElementCustomNode* create(int tag, const Color3B& color, uint8_t opacity, Node* customNode);
     // The node is retained for the element's lifetime.
     bool init(int tag, const Color3B& color, uint8_t opacity, Node* customNode);
     Node* getCustomNode() const { return _customNode; }
 
 protected:
-    RichElementCustomNode() : RichElement(Type::CUSTOM) {}
     ~RichElementCustomNode() override;
 
     Node* _customNode = nullptr;
@@ -139,10 +143,9 @@ protected:
 
 class RichElementNewLine : public RichElement {
 public:
-    static RichElementNewLine* create(int tag, const Color3B& color, uint8_t opacity);
-
-protected:
+    // Public for the scripts' "new", which constructs without running init.
     RichElementNewLine() : RichElement(Type::NEWLINE) {}
+    static RichElementNewLine* create(int tag, const Color3B& color, uint8_t opacity);
 };
 
 } // namespace ui

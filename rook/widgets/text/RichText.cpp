@@ -770,6 +770,8 @@ void RichText::placeUnwrapped(RichElement* element)
         startRow();
         return;
     }
+    if (!node) // a bare element, of none of the types
+        return;
     node->setOpacity(element->getOpacity());
     _rows.back().pushBack(node);
 }

@@ -83,6 +83,8 @@ public:
     static const std::string KEY_ANCHOR_TEXT_SHADOW_BLUR_RADIUS;
     static const std::string KEY_ANCHOR_TEXT_GLOW_COLOR;
 
+    // Public for the scripts' "new", which constructs without running init.
+    RichText();
     static RichText* create();
     // A widget filled from markup (see MyXMLVisitor); null when the markup does not parse.
     static RichText* createWithXML(const std::string& xml, const ValueMap& defaults = ValueMap(),
@@ -161,7 +163,6 @@ public:
     void ignoreContentAdaptWithSize(bool ignore) override;
 
 protected:
-    RichText();
     ~RichText() override;
     bool init() override;
 

@@ -9,6 +9,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaEventListenerManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
+#include "rook/scripting/lua-bindings/manual/ui/LuaExtensionWidgetsManual.h"
 
 using rook::ScriptHandlerMgr;
 using rook::extension::AssetsManager;
@@ -77,7 +78,7 @@ int extensionListenerCreate(lua_State* L)
 {
     const int argc = manual_argc(L);
     if (argc != 2)
-        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "create", argc, 2);
+        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "create", argc, 2);
     AssetsManagerEx* manager = nullptr;
     if (!luaconv_read_object(L, 2, "rk.AssetsManagerEx", &manager, "create") || !lua_isfunction(L, 3))
         return luaconv_invalid_arguments(L, "lua_rook_extension_EventListenerAssetsManagerEx_create");
@@ -154,6 +155,7 @@ int registerExtensionManualBindings(lua_State* L)
     manual_set_row(L, "rk.EventListenerAssetsManagerEx", "create", extensionListenerCreate);
     manual_set_row(L, "rk.EventAssetsManagerEx", "new", extensionEventNew);
     manual_set_row(L, "rk.Manifest", "getSearchPaths", extensionManifestGetSearchPaths);
+    registerExtensionWidgetRows(L);
     return 1;
 }
 

@@ -484,8 +484,10 @@ int LuaStack::executeFunctionReturnArray(int handler, int numArgs, int numResult
 int LuaStack::executeFunction(int handler, int numArgs, int numResults,
                               const std::function<void(lua_State*, int)>& reader)
 {
-    if (!pushFunctionByHandler(handler))
+    if (!pushFunctionByHandler(handler)) {
+        lua_pop(_state, numArgs); // the arguments go too, as after a call
         return 1;
+    }
     if (numArgs > 0)
         lua_insert(_state, -(numArgs + 1));
     if (!lua_isfunction(_state, -(numArgs + 1))) {

@@ -10,6 +10,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 #include "rook/scripting/lua-bindings/manual/LuaStack.h"
+#include "rook/scripting/lua-bindings/manual/ui/LuaUiRows.h"
 #include "rook/widgets/LayoutParameter.h"
 #include "rook/widgets/containers/ListView.h"
 #include "rook/widgets/containers/PageView.h"
@@ -17,6 +18,7 @@
 #include "rook/widgets/controls/CheckBox.h"
 #include "rook/widgets/controls/RadioButton.h"
 #include "rook/widgets/controls/Slider.h"
+#include "rook/widgets/native/EditBox.h"
 #include "rook/widgets/text/TextField.h"
 
 using rook::ScriptHandlerMgr;
@@ -54,15 +56,6 @@ private:
     const char* _senderType;
 };
 
-// Argument 1 as a live object of the script type (one type per receiver class), else the
-// "invalid 'cobj'" error naming the binding.
-template <class W>
-W* uiReceiver(lua_State* L, const char* type, const char* binding)
-{
-    static LuaSelfCache cache;
-    return luaconv_self<W>(L, type, cache, binding);
-}
-
 // A listener row: one script function, installed on the widget by `install` (given the widget
 // and the function's handler id) and entered in the handler registry under the widget.
 template <class W, class Install>
@@ -71,7 +64,7 @@ int uiListenerRow(lua_State* L, const char* type, const char* binding, const cha
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L, countText, argc, 1);
-    W* widget = uiReceiver<W>(L, type, binding);
+    W* widget = luaui_receiver<W>(L, type, binding);
     const int handler = toluafix_store_function(L, 2);
     install(widget, handler);
     ScriptHandlerMgr::getInstance()->registerCustomScriptHandler(widget, handler);
@@ -125,7 +118,7 @@ int layoutParameterSetMargin(lua_State* L)
     if (argc != 1)
         return luaL_error(
             L, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n", argc, 1);
-    auto* parameter = uiReceiver<LayoutParameter>(L, "rkui.LayoutParameter", "lua_rook_LayoutParameter_setMargin");
+    auto* parameter = luaui_receiver<LayoutParameter>(L, "rkui.LayoutParameter", "lua_rook_LayoutParameter_setMargin");
     float sides[4];
     for (int i = 0; i < 4; ++i) {
         lua_getfield(L, 2, kMarginKeys[i]);
@@ -143,7 +136,7 @@ int layoutParameterGetMargin(lua_State* L)
     if (argc != 0)
         return luaL_error(
             L, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n", argc, 0);
-    auto* parameter = uiReceiver<LayoutParameter>(L, "rkui.LayoutParameter", "lua_rook_LayoutParameter_getMargin");
+    auto* parameter = luaui_receiver<LayoutParameter>(L, "rkui.LayoutParameter", "lua_rook_LayoutParameter_getMargin");
     const Margin margin = parameter->getMargin();
     const float sides[4] = {margin.left, margin.top, margin.right, margin.bottom};
     lua_newtable(L);
@@ -154,6 +147,32 @@ int layoutParameterGetMargin(lua_State* L)
     }
     return 1;
 }
+
+// The edit box's script handler: called with "began", "changed", "ended" and "return". The edit
+// box owns the function (not the handler registry) and releases it when it is replaced.
+#define EDIT_BOX_COUNT_TEXT "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n"
+
+int editBoxRegisterScriptEditBoxHandler(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 1)
+        return manual_wrong_count(L, EDIT_BOX_COUNT_TEXT, "rkui.EditBox:registerScriptEditBoxHandler", argc, 1);
+    auto* box = luaui_receiver<EditBox>(L, "rkui.EditBox", "lua_rook_EditBox_registerScriptEditBoxHandler");
+    box->registerScriptEditBoxHandler(toluafix_store_function(L, 2));
+    return 0;
+}
+
+int editBoxUnregisterScriptEditBoxHandler(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 0)
+        return manual_wrong_count(L, EDIT_BOX_COUNT_TEXT, "rkui.EditBox:unregisterScriptEditBoxHandler", argc, 0);
+    luaui_receiver<EditBox>(L, "rkui.EditBox", "lua_rook_EditBox_unregisterScriptEditBoxHandler")
+        ->unregisterScriptEditBoxHandler();
+    return 0;
+}
+
+#undef EDIT_BOX_COUNT_TEXT
 
 // The focus listener's callback: the script function of `handler` with the widget losing and
 // the widget gaining focus (either may be nil).
@@ -186,7 +205,7 @@ int focusListenerRegisterScriptHandler(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.EventListenerFocus:registerScriptHandler", argc, 1);
-    auto* listener = uiReceiver<rook::EventListenerFocus>(L, "rk.EventListenerFocus",
+    auto* listener = luaui_receiver<rook::EventListenerFocus>(L, "rk.EventListenerFocus",
                                                            "tolua_rook_EventListenerFocus_registerScriptHandler");
     const int handler = toluafix_store_function(L, 2);
     manual_register_handler(listener, handler, ScriptHandlerMgr::HandlerType::EVENT_FOCUS);
@@ -201,7 +220,7 @@ int focusListenerClone(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.EventListenerFocus:clone", argc, 0);
-    auto* source = uiReceiver<rook::EventListenerFocus>(L, "rk.EventListenerFocus", "tolua_rook_EventListenerFocus_clone");
+    auto* source = luaui_receiver<rook::EventListenerFocus>(L, "rk.EventListenerFocus", "tolua_rook_EventListenerFocus_clone");
     rook::EventListenerFocus* copy = rook::EventListenerFocus::create();
     if (!copy)
         return 0;
@@ -233,6 +252,8 @@ int registerUiManualBindings(lua_State* L)
     manual_set_row(L, "rkui.ListView", "addScrollViewEventListener", listViewAddScrollViewEventListener);
     manual_set_row(L, "rkui.LayoutParameter", "setMargin", layoutParameterSetMargin);
     manual_set_row(L, "rkui.LayoutParameter", "getMargin", layoutParameterGetMargin);
+    manual_set_row(L, "rkui.EditBox", "registerScriptEditBoxHandler", editBoxRegisterScriptEditBoxHandler);
+    manual_set_row(L, "rkui.EditBox", "unregisterScriptEditBoxHandler", editBoxUnregisterScriptEditBoxHandler);
     manual_set_row(L, "rk.EventListenerFocus", "create", focusListenerCreate);
     manual_set_row(L, "rk.EventListenerFocus", "registerScriptHandler", focusListenerRegisterScriptHandler);
     manual_set_row(L, "rk.EventListenerFocus", "clone", focusListenerClone);
