@@ -4,10 +4,9 @@
 local expect = require "expect"
 local scenes = require "scenes"
 
-local function w(name, argc, expected, ending)
-    return string.format("%s has wrong number of arguments: %d, was expecting %d%s", name, argc, expected, ending)
-end
-local B, NS, L = " \n", "\n ", ""
+local wrongcalls = require "wrongcalls"
+local w = wrongcalls.count
+local B, NS, L = wrongcalls.METHOD, wrongcalls.STATIC, wrongcalls.OVERLOADED
 test.png("bt_red.png", 16, 16, 255, 0, 0)
 test.png("bt_green.png", 16, 16, 0, 255, 0)
 test.png("bt_blue.png", 30, 20, 0, 0, 255)
@@ -170,8 +169,5 @@ local cases = {
         "invalid arguments in function 'lua_rook_ui_TabControl_insertTab'"},
     {function() rkui.TabControl:create(1) end, w("rkui.TabControl:create", 1, 0, NS)},
 }
-for i, c in ipairs(cases) do
-    local message = expect.fails(c[1], c[2], "case " .. i)
-    expect.eq(string.sub(message, -#c[2]), c[2], "case " .. i .. " ends with its text")
-end
+wrongcalls.check(cases)
 nine:release()

@@ -3,10 +3,9 @@
 -- the texts of wrong calls.
 local expect = require "expect"
 
-local function w(name, argc, expected, ending)
-    return string.format("%s has wrong number of arguments: %d, was expecting %d%s", name, argc, expected, ending)
-end
-local B, NS = " \n", "\n "
+local wrongcalls = require "wrongcalls"
+local w = wrongcalls.count
+local B, NS = wrongcalls.METHOD, wrongcalls.STATIC
 
 local scene = rk.Scene:create()
 rk.Director:getInstance():runWithScene(scene)
@@ -148,7 +147,4 @@ local cases = {
     {function() scroll:setInnerContainerSize(5) end,
         "invalid arguments in function 'lua_rook_ui_ScrollView_setInnerContainerSize'"},
 }
-for i, c in ipairs(cases) do
-    local message = expect.fails(c[1], c[2], "case " .. i)
-    expect.eq(string.sub(message, -#c[2]), c[2], "case " .. i .. " ends with its text")
-end
+wrongcalls.check(cases)

@@ -3,10 +3,9 @@
 -- and the texts of wrong calls.
 local expect = require "expect"
 
-local function w(name, argc, expected, ending)
-    return string.format("%s has wrong number of arguments: %d, was expecting %d%s", name, argc, expected, ending)
-end
-local B, NS, L = " \n", "\n ", ""
+local wrongcalls = require "wrongcalls"
+local w = wrongcalls.count
+local B, NS, L = wrongcalls.METHOD, wrongcalls.STATIC, wrongcalls.OVERLOADED
 local function file(name, kind) return {type = kind or 0, file = name, plist = ""} end
 
 test.png("ui_n.png", 20, 10, 200, 0, 0)
@@ -194,7 +193,4 @@ local cases = {
     {function() rkui.TextField:create("a", "b", "c") end, w("rkui.TextField:create", 3, 0, L)},
     {function() rkui.TextField:createInstance(1) end, w("rkui.TextField:createInstance", 1, 0, NS)},
 }
-for i, c in ipairs(cases) do
-    local message = expect.fails(c[1], c[2], "case " .. i)
-    expect.eq(string.sub(message, -#c[2]), c[2], "case " .. i .. " ends with its text")
-end
+wrongcalls.check(cases)

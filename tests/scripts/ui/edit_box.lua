@@ -4,10 +4,9 @@
 local expect = require "expect"
 local scenes = require "scenes"
 
-local function w(name, argc, expected, ending)
-    return string.format("%s has wrong number of arguments: %d, was expecting %d%s", name, argc, expected, ending)
-end
-local B, L = " \n", ""
+local wrongcalls = require "wrongcalls"
+local w = wrongcalls.count
+local B, L = wrongcalls.METHOD, wrongcalls.OVERLOADED
 local EB = "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n"
 test.png("eb_back.png", 20, 20, 40, 40, 40)
 local size = {width = 300, height = 40}
@@ -96,7 +95,4 @@ local cases = {
         "invalid 'cobj' in function 'lua_rook_EditBox_registerScriptEditBoxHandler'"},
     {function() rkui.EditBox:new(1) end, w("rkui.EditBox:EditBox", 1, 0, B)},
 }
-for i, c in ipairs(cases) do
-    local message = expect.fails(c[1], c[2], "case " .. i)
-    expect.eq(string.sub(message, -#c[2]), c[2], "case " .. i .. " ends with its text")
-end
+wrongcalls.check(cases)

@@ -5,10 +5,9 @@
 local expect = require "expect"
 local scenes = require "scenes"
 
-local function w(name, argc, expected, ending)
-    return string.format("%s has wrong number of arguments: %d, was expecting %d%s", name, argc, expected, ending)
-end
-local B, N, NS, L = " \n", "\n", "\n ", ""
+local wrongcalls = require "wrongcalls"
+local w = wrongcalls.count
+local B, N, NS, L = wrongcalls.METHOD, wrongcalls.MANUAL, wrongcalls.STATIC, wrongcalls.OVERLOADED
 test.png("ec_track.png", 40, 40, 90, 90, 90)
 test.png("ec_bar.png", 100, 10, 0, 0, 255)
 test.png("ec_thumb.png", 10, 10, 255, 128, 0)
@@ -151,7 +150,4 @@ local cases = {
     {function() switch:setOn(1) end, w("rk.ControlSwitch:setOn", 1, 2, B)},
     {function() rk.ControlStepper:create(sprite()) end, w("rk.ControlStepper:create", 1, 2, NS)},
 }
-for i, c in ipairs(cases) do
-    local message = expect.fails(c[1], c[2], "case " .. i)
-    expect.eq(string.sub(message, -#c[2]), c[2], "case " .. i .. " ends with its text")
-end
+wrongcalls.check(cases)

@@ -3,10 +3,9 @@
 -- died, the layout parameters with the margin as a table, and the focus listener.
 local expect = require "expect"
 
-local function w(name, argc, expected, ending)
-    return string.format("%s has wrong number of arguments: %d, was expecting %d%s", name, argc, expected, ending)
-end
-local B, N, NS, L = " \n", "\n", "\n ", ""
+local wrongcalls = require "wrongcalls"
+local w = wrongcalls.count
+local B, N, NS, L = wrongcalls.METHOD, wrongcalls.MANUAL, wrongcalls.STATIC, wrongcalls.OVERLOADED
 
 -- Value forms and chaining.
 local widget = rkui.Widget:create()
@@ -169,10 +168,7 @@ local cases = {
     {function() rk.EventListenerFocus.registerScriptHandler(node, f) end,
         "invalid 'cobj' in function 'tolua_rook_EventListenerFocus_registerScriptHandler'"},
 }
-for i, c in ipairs(cases) do
-    local message = expect.fails(c[1], c[2], "case " .. i)
-    expect.eq(string.sub(message, -#c[2]), c[2], "case " .. i .. " ends with its text")
-end
+wrongcalls.check(cases)
 expect.eq(relative:getMargin(), {left = 3, top = 0, right = 2.5, bottom = 0}, "a refused margin leaves it")
 for _, object in ipairs(kept) do object:release() end
 

@@ -5,10 +5,9 @@
 local expect = require "expect"
 local scenes = require "scenes"
 
-local function w(name, argc, expected, ending)
-    return string.format("%s has wrong number of arguments: %d, was expecting %d%s", name, argc, expected, ending)
-end
-local B, NS = " \n", "\n "
+local wrongcalls = require "wrongcalls"
+local w = wrongcalls.count
+local B, NS = wrongcalls.METHOD, wrongcalls.STATIC
 local RED, GREEN, BLUE, YELLOW = {r = 255, g = 0, b = 0}, {r = 0, g = 255, b = 0}, {r = 0, g = 0, b = 255},
     {r = 255, g = 255, b = 0}
 local FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -180,7 +179,4 @@ local cases = {
         "invalid arguments in function 'lua_rook_ui_Helper_convertBoundingBoxToScreen'"},
     {function() rkui.RichText.formatText(bare) end, "invalid 'cobj' in function 'lua_rook_ui_RichText_formatText'"},
 }
-for i, c in ipairs(cases) do
-    local message = expect.fails(c[1], c[2], "case " .. i)
-    expect.eq(string.sub(message, -#c[2]), c[2], "case " .. i .. " ends with its text")
-end
+wrongcalls.check(cases)

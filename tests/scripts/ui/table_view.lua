@@ -5,10 +5,9 @@
 local expect = require "expect"
 local scenes = require "scenes"
 
-local function w(name, argc, expected, ending)
-    return string.format("%s has wrong number of arguments: %d, was expecting %d%s", name, argc, expected, ending)
-end
-local B, N, L = " \n", "\n", ""
+local wrongcalls = require "wrongcalls"
+local w = wrongcalls.count
+local B, N, L = wrongcalls.METHOD, wrongcalls.MANUAL, wrongcalls.OVERLOADED
 local colours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}
 for i, c in ipairs(colours) do test.png("tv_" .. i .. ".png", 100, 40, c[1], c[2], c[3]) end
 local scene = scenes.run()
@@ -142,7 +141,4 @@ local cases = {
     {function() rk.TableViewCell:create(1) end, w("rk.TableViewCell:create", 1, 0, "\n ")},
     {function() table:cellAtIndex("x") end, "invalid arguments in function 'lua_rook_extension_TableView_cellAtIndex'"},
 }
-for i, c in ipairs(cases) do
-    local message = expect.fails(c[1], c[2], "case " .. i)
-    expect.eq(string.sub(message, -#c[2]), c[2], "case " .. i .. " ends with its text")
-end
+wrongcalls.check(cases)
