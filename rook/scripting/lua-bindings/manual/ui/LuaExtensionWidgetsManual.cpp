@@ -3,6 +3,7 @@
 // extension scroll and table views, which call the functions registered on the view by kind.
 #include "rook/scripting/lua-bindings/manual/ui/LuaExtensionWidgetsManual.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
