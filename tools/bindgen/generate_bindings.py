@@ -60,8 +60,8 @@ Class registration, in registration order (bases before the classes derived from
 
   class SHORT [: BASE] [= NATIVE] [<HEADER>] [alive=FUNCTION] [collector=FUNCTION]
       Registers the script type TABLE.SHORT with the base BASE (a short name of the same
-      module, a full script type name such as "rk.Node" for another module's class, or
-      nothing for a class registered without a base). NATIVE is the C++ class (default
+      module, registered before it; a full script type name such as "rk.Node" for another
+      module's class, in any table file; or nothing for a class registered without a base). NATIVE is the C++ class (default
       NAMESPACE::SHORT); HEADER declares it, and is needed as soon as a row binds, takes or
       returns the class. A class without rows is still registered (entered in the name maps
       by the mangled name of its C++ class), so that its objects reach scripts as themselves.
@@ -346,6 +346,7 @@ class Bindings:
         self.tables = []
         self.classes = {}       # script name -> Klass
         self.unbound = set()
+        self.later_bases = []   # (script, base, where) of bases not read before their class
 
     # ---- reading -----------------------------------------------------------------------
 
@@ -425,8 +426,9 @@ class Bindings:
             raise TableError('%s: %s registered twice' % (where, script))
         if base and '.' not in base:
             base = '%s.%s' % (module.table, base)
+        # Bases of other modules may come from table files read later (checked in load).
         if base and base not in self.classes:
-            raise TableError('%s: base %s of %s is not registered before it' % (where, base, script))
+            self.later_bases.append((script, base, where))
         cls = Klass(module, short, script, base or '', native or '%s::%s' % (namespace, short), header, where)
         for option in options.split():
             key, _, value = option.partition('=')
@@ -530,6 +532,9 @@ class Bindings:
         # Class names are known only once every file is read (rows may name classes of
         # modules whose tables come later).
         self.classes_all = set(self.classes)
+        for script, base, where in self.later_bases:
+            if base not in self.classes or self.classes[base].module is self.classes[script].module:
+                raise TableError('%s: base %s of %s is not registered before it' % (where, base, script))
         for table, block, part, line, where in pending:
             self.parse_row(table, block, part, line, where)
         for module in self.modules.values():
