@@ -111,6 +111,8 @@ TEST_F(ScriptFixture, TransitionCameraAndBrushRows) { EXPECT_SCRIPT_OK(runScript
 
 TEST_F(ScriptFixture, TileMapRowsOfBothImplementationsAndTheAtlas) { EXPECT_SCRIPT_OK(runScript("bindings/tilemaps.lua")); }
 
+TEST_F(ScriptFixture, VideoPlayerAndWebViewRowsAndCallbacks) { EXPECT_SCRIPT_OK(runScript("bindings/native_views.lua")); }
+
 // Registration enters every class in both name maps; classes registered without rows are found
 // by the mangled name of their C++ class, the same one their type information gives.
 TEST_F(ScriptFixture, RegisteredClassesMapTheirNativeTypes)

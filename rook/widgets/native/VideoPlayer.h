@@ -63,8 +63,10 @@ public:
     void onExit() override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
-protected:
+    // Only constructs; create or init makes the player usable.
     VideoPlayer();
+
+protected:
     ~VideoPlayer() override;
 
     rook::ui::Widget* createCloneInstance() override;

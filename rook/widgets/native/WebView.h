@@ -66,8 +66,10 @@ public:
     void onExit() override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
-protected:
+    // Only constructs; create or init makes the web view usable.
     WebView();
+
+protected:
     ~WebView() override;
 
     rook::ui::Widget* createCloneInstance() override;

@@ -24,6 +24,7 @@
 #include "rook/scripting/lua-bindings/manual/ScriptHandlerMgr.h"
 #include "rook/scripting/lua-bindings/manual/bridge/LuaObjcBridge.h"
 #include "rook/scripting/lua-bindings/manual/experimental/LuaExperimentalManual.h"
+#include "rook/scripting/lua-bindings/manual/experimental/LuaNativeViewManual.h"
 #include "rook/scripting/lua-bindings/manual/ui/LuaUiManual.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -145,6 +146,7 @@ bool LuaStack::init()
     lua_rook_addGLNodeScriptHandlers(_state);
     registerSimpleAudioScriptModule(_state);
     registerUiScriptModule(_state);
+    lua_rook_experimental_open_native_views(_state);
     registerExtensionScriptModule(_state);
     registerAudioEngineScriptModule(_state);
     LuaObjcBridge::open(_state);

@@ -32,12 +32,7 @@ int experimentalTMXLayerGetTileGIDAt(lua_State* L)
 
 int lua_rook_experimental_register_manual(lua_State* L)
 {
-    if (!L)
-        return 0;
-    lua_pushstring(L, "rkexp.TMXLayer");
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1))
-        tolua_function(L, "getTileGIDAt", experimentalTMXLayerGetTileGIDAt);
-    lua_pop(L, 1);
+    if (L)
+        manual_set_row(L, "rkexp.TMXLayer", "getTileGIDAt", experimentalTMXLayerGetTileGIDAt);
     return 0;
 }
