@@ -12,7 +12,7 @@
 #include "rook/scene/AnimationFrame.h"
 #include "rook/scene/SpriteFrame.h"
 #include "rook/scene/SpriteFrameCache.h"
-#include "tests/scene/SheetFiles.h"
+#include "tests/support/SheetFiles.h"
 #include "tests/support/DirectorFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"

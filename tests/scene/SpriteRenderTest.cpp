@@ -15,7 +15,7 @@
 #include "rook/scene/AnimationCache.h"
 #include "rook/scene/SpriteFrame.h"
 #include "rook/scene/SpriteFrameCache.h"
-#include "tests/scene/SheetFiles.h"
+#include "tests/support/SheetFiles.h"
 #include "tests/support/DirectorFixture.h"
 #include "tests/support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "tests/scene/SheetFiles.h"
+#include "tests/support/SheetFiles.h"
 
 #include <gtest/gtest.h>
 
