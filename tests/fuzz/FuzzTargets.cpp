@@ -36,6 +36,8 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"TextBundle", fuzzTextBundle},
         {"CompactJson", fuzzCompactJson},
         {"ParticleScript", fuzzParticleScript},
+        {"BinaryLayout", fuzzBinaryLayout},
+        {"EditorLayoutXml", fuzzEditorLayoutXml},
     };
     return targets;
 }

@@ -101,6 +101,10 @@ int fuzzTextBundle(const uint8_t* data, size_t size);
 // Compact binary JSON documents of the editors: loaded, walked whole, and each object read as a
 // plain widget's options.
 int fuzzCompactJson(const uint8_t* data, size_t size);
+// Binary layouts through the layout loader (verified, then read into a node tree).
+int fuzzBinaryLayout(const uint8_t* data, size_t size);
+// Editor XML layouts through the serializer, whose output must verify, then the loader.
+int fuzzEditorLayoutXml(const uint8_t* data, size_t size);
 
 // Particle scripts compiled, translated into a system and a material cache, and run briefly.
 int fuzzParticleScript(const uint8_t* data, size_t size);

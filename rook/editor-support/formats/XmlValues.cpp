@@ -1,5 +1,7 @@
 #include "rook/editor-support/formats/XmlValues.h"
 
+#include <tinyxml2.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +21,18 @@ float toFloat(const char* text) { return text != nullptr ? float(strtod(text, nu
 bool toBool(const char* text) { return text != nullptr && strcmp(text, "True") == 0; }
 
 uint8_t toByte(const char* text) { return uint8_t(toInt(text)); }
+
+int intAttribute(const tinyxml2::XMLElement* element, const char* name, int fallback)
+{
+    const char* value = element->Attribute(name);
+    return value != nullptr ? toInt(value) : fallback;
+}
+
+bool boolAttribute(const tinyxml2::XMLElement* element, const char* name, bool fallback)
+{
+    const char* value = element->Attribute(name);
+    return value != nullptr ? toBool(value) : fallback;
+}
 
 } // namespace xml
 } // namespace rookstudio

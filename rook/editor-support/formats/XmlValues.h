@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 namespace rookstudio {
 namespace xml {
 
@@ -15,6 +19,9 @@ bool toBool(const char* text);
 uint8_t toByte(const char* text);
 // The text, or the empty text for a missing one.
 inline const char* toText(const char* text) { return text != nullptr ? text : ""; }
+// An attribute's integer or boolean, the fallback when the element lacks the attribute.
+int intAttribute(const tinyxml2::XMLElement* element, const char* name, int fallback);
+bool boolAttribute(const tinyxml2::XMLElement* element, const char* name, bool fallback);
 
 } // namespace xml
 } // namespace rookstudio

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rook/editor-support/formats/RsbCommon_generated.h"
+#include "rook/editor-support/formats/RsbSerializer.h"
 #include "rook/editor-support/formats/XmlValues.h"
 #include "rook/widgets/LayoutComponent.h"
 
@@ -207,6 +208,36 @@ flatbuffers::Offset<flatbuffers::WidgetProps> writeCommonOptions(const tinyxml2:
                                           &scale, &anchor, &color, &size, flipX, flipY, false, touchEnabled,
                                           frameEventOffset, customPropertyOffset, callbackTypeOffset,
                                           callbackNameOffset, layoutComponent);
+}
+
+ResourceElements::ResourceElements(const tinyxml2::XMLElement* object, TypeRule rule)
+{
+    for (const tinyxml2::XMLElement* child = object->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        if (is(child->Name(), "FileData")) {
+            if (const char* value = child->Attribute("Path"))
+                path = value;
+            if (const char* value = child->Attribute("Plist"))
+                plist = value;
+            if (rule == TypeRule::SpriteFrames) {
+                RsbSerializer* serializer = RsbSerializer::getInstance();
+                if (const char* value = child->Attribute("Type"))
+                    type = serializer->resourceTypeOf(value);
+                if (type == 1)
+                    serializer->addPlist(plist);
+            }
+        } else if (is(child->Name(), "BlendFunc")) {
+            blendSource = xml::intAttribute(child, "Src", 1);
+            blendDestination = xml::intAttribute(child, "Dst", 771);
+        }
+    }
+}
+
+flatbuffers::Offset<flatbuffers::ResourceRef> ResourceElements::write(flatbuffers::FlatBufferBuilder* builder) const
+{
+    auto pathOffset = builder->CreateString(path);
+    auto plistOffset = builder->CreateString(plist);
+    return flatbuffers::CreateResourceRef(*builder, pathOffset, plistOffset, type);
 }
 
 void applyLayoutComponent(rook::Node* node, const flatbuffers::WidgetProps* props)

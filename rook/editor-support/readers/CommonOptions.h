@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "rook/foundation/Geometry.h"
 #include "rook/foundation/Types.h"
@@ -14,6 +15,7 @@ class FlatBufferBuilder;
 template <typename T>
 struct Offset;
 struct WidgetProps;
+struct ResourceRef;
 } // namespace flatbuffers
 
 namespace tinyxml2 {
@@ -58,6 +60,25 @@ struct CommonOptions {
 flatbuffers::Offset<flatbuffers::WidgetProps> writeCommonOptions(const tinyxml2::XMLElement* object,
                                                                  flatbuffers::FlatBufferBuilder* builder,
                                                                  bool withCallbacks);
+
+// The resource and blend function of a node object element: its "FileData" children ("Path",
+// "Plist", "Type") and "BlendFunc" children ("Src", default 1; "Dst", default 771), later
+// children overriding earlier ones.
+struct ResourceElements {
+    enum class TypeRule {
+        Ignored,      // the resource is a plain file whatever the editor says
+        SpriteFrames, // the editor's type decides; a sprite frame's sheet joins the layout's list
+    };
+    ResourceElements(const tinyxml2::XMLElement* object, TypeRule rule);
+    // The ResourceRef of path, sheet and type.
+    flatbuffers::Offset<flatbuffers::ResourceRef> write(flatbuffers::FlatBufferBuilder* builder) const;
+
+    std::string path;
+    std::string plist;
+    int type = 0;
+    int blendSource = 1;
+    int blendDestination = 771;
+};
 
 // Binds a layout component to the node and sets it from the table's layout component (nothing
 // when the table has none). The setters clear one another's flags, so their order matters.

@@ -1,6 +1,10 @@
 #include "rook/editor-support/readers/ReaderRegistry.h"
 
 #include "rook/editor-support/readers/WidgetReader.h"
+#include "rook/editor-support/readers/nodes/NodeReader.h"
+#include "rook/editor-support/readers/nodes/ParticleReader.h"
+#include "rook/editor-support/readers/nodes/SingleNodeReader.h"
+#include "rook/editor-support/readers/nodes/SpriteReader.h"
 #include "rook/widgets/Layout.h"
 #include "rook/widgets/containers/ListView.h"
 #include "rook/widgets/containers/PageView.h"
@@ -62,6 +66,23 @@ void registerWidgetFileClasses()
         {"ScrollView", &makeWidget<ScrollView>},
     };
     registerAll(rows);
+}
+
+void registerXmlReaderClasses()
+{
+    static const ReaderRegistration rows[] = {
+        {"NodeReader", &NodeReader::createInstance},
+        {"SingleNodeReader", &SingleNodeReader::createInstance},
+        {"SpriteReader", &SpriteReader::createInstance},
+        {"ParticleReader", &ParticleReader::createInstance},
+    };
+    registerAll(rows);
+}
+
+void registerLayoutReaderClasses()
+{
+    // The layout loader reads every kind the serializer writes, and more.
+    registerXmlReaderClasses();
 }
 
 } // namespace rookstudio

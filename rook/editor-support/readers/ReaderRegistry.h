@@ -1,7 +1,7 @@
 // The reader registry: every editor object is loaded by the reader that rook::ObjectFactory
 // makes under the object's (translated) class name followed by "Reader"; widget files also
 // create their widgets by class name. Each reader class registers itself at start-up; the GUI
-// reader (and the loaders of the other forms) register their lists again when they are made
+// reader, the serializer and the layout loader register their lists again when they are made
 // (the factory keeps the first record of a name, so this changes nothing but makes sure every
 // reader listed is linked in). A game registers the readers of its own classes the same way.
 //
@@ -25,5 +25,9 @@ void registerClasses(const ReaderRegistration* rows, size_t count);
 
 // The widget readers and widget classes of the older widget files (GUI reader).
 void registerWidgetFileClasses();
+// The readers that write options tables from editor XML (serializer).
+void registerXmlReaderClasses();
+// The node readers of binary layouts (layout loader).
+void registerLayoutReaderClasses();
 
 } // namespace rookstudio

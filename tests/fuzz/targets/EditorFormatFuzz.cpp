@@ -1,12 +1,21 @@
 // Editor formats. Compact binary JSON documents: a document that loads is walked whole through
 // every node accessor, and each object node's members are read as a plain widget's options by
-// the widget reader base (no file is opened: the reader base names no resources).
+// the widget reader base (no file is opened: the reader base names no resources). Binary
+// layouts: loaded by the layout loader. Editor XML layouts: serialized (what the serializer
+// writes must verify) and loaded.
 #include "tests/fuzz/FuzzTargets.h"
 #include "tests/fuzz/targets/FuzzGL.h"
 
 #include <cstdlib>
 
+#include <flatbuffers/flatbuffers.h>
+
+#include <string>
+
 #include "rook/editor-support/formats/RookLoader.h"
+#include "rook/editor-support/formats/RsbSerializer.h"
+#include "rook/editor-support/loader/RSLoader.h"
+#include "rook/foundation/Data.h"
 #include "rook/editor-support/readers/WidgetReader.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/widgets/Widget.h"
@@ -44,6 +53,37 @@ int fuzzCompactJson(const uint8_t* data, size_t size)
     const size_t visited = walk(&loader, loader.getRootNode(), widget);
     if (visited > (size_t(256) << 20) / 16)
         abort();
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    return 0;
+}
+
+int fuzzBinaryLayout(const uint8_t* data, size_t size)
+{
+    if (!fuzzGLContext())
+        return 0;
+    rook::Data buffer;
+    buffer.copy(data, int64_t(size));
+    rook::RSLoader::getInstance()->createNodeFromBuffer(buffer);
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    return 0;
+}
+
+int fuzzEditorLayoutXml(const uint8_t* data, size_t size)
+{
+    if (!fuzzGLContext())
+        return 0;
+    rookstudio::RsbSerializer* serializer = rookstudio::RsbSerializer::getInstance();
+    flatbuffers::FlatBufferBuilder* builder =
+        serializer->buildPublishedDocumentFromXml(std::string(reinterpret_cast<const char*>(data), size));
+    if (builder == nullptr)
+        return 0;
+    rook::Data buffer;
+    buffer.copy(builder->GetBufferPointer(), int64_t(builder->GetSize()));
+    serializer->releaseBuilder();
+    // Whatever the serializer writes is a sound layout.
+    if (!rook::RSLoader::verifyLayout(buffer.getBytes(), size_t(buffer.getSize()), "serialized"))
+        abort();
+    rook::RSLoader::getInstance()->createNodeFromBuffer(buffer);
     rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }

@@ -1,0 +1,391 @@
+// Sections: instance; entry points; verification; node trees; callbacks.
+#include "rook/editor-support/loader/RSLoader.h"
+
+#include <algorithm>
+#include <new>
+
+#include "rook/editor-support/formats/NodeOptions_generated.h"
+#include "rook/editor-support/formats/RsbLayout_generated.h"
+#include "rook/editor-support/formats/RsbSerializer.h"
+#include "rook/editor-support/loader/WidgetCallBackHandlerProtocol.h"
+#include "rook/editor-support/readers/NodeReaderProtocol.h"
+#include "rook/editor-support/readers/ReaderRegistry.h"
+#include "rook/editor-support/readers/nodes/ComAudioReader.h"
+#include "rook/editor-support/readers/nodes/ProjectNodeReader.h"
+#include "rook/editor-support/scene/ComAudio.h"
+#include "rook/foundation/Data.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Log.h"
+#include "rook/foundation/ObjectFactory.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "rook/scene/SpriteFrameCache.h"
+#include "rook/widgets/Helper.h"
+#include "rook/widgets/Layout.h"
+#include "rook/widgets/containers/ListView.h"
+#include "rook/widgets/containers/PageView.h"
+
+namespace rook {
+
+namespace fb = flatbuffers;
+using rookstudio::NodeReaderProtocol;
+
+namespace {
+
+RSLoader* s_loader = nullptr;
+
+// The verifier's limits: node trees nest one table per level, so the depth bounds the
+// recursion of every walk over a verified tree.
+constexpr unsigned kMaxTableDepth = 256;
+constexpr unsigned kMaxTables = 4000000;
+
+std::string extensionOf(const std::string& filename)
+{
+    const size_t dot = filename.rfind('.');
+    return dot == std::string::npos ? std::string() : filename.substr(dot + 1);
+}
+
+const fb::Table* optionsOf(const fb::NodeEntry* tree)
+{
+    const fb::OptionsHolder* holder = tree->options();
+    return holder != nullptr ? reinterpret_cast<const fb::Table*>(holder->data()) : nullptr;
+}
+
+std::string text(const fb::String* s) { return s != nullptr ? s->str() : std::string(); }
+
+// The reader that makes the nodes of an entry's class (a game class when it names one).
+NodeReaderProtocol* readerFor(const fb::NodeEntry* tree, bool useGameClass)
+{
+    std::string className = text(tree->classname());
+    const std::string gameClass = text(tree->userClassName());
+    if (useGameClass && !gameClass.empty())
+        className = gameClass;
+    Ref* object = ObjectFactory::getInstance()->createObject(RSLoader::mapWidgetClassName(className) + "Reader");
+    return dynamic_cast<NodeReaderProtocol*>(object);
+}
+
+void addSpriteSheets(const fb::RsbDocument* document)
+{
+    if (const auto* textures = document->textures())
+        for (const fb::String* plist : *textures)
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist->str());
+}
+
+} // namespace
+
+// ---- instance ----
+
+RSLoader* RSLoader::getInstance()
+{
+    if (s_loader == nullptr)
+        s_loader = new (std::nothrow) RSLoader();
+    return s_loader;
+}
+
+void RSLoader::destroyInstance()
+{
+    delete s_loader;
+    s_loader = nullptr;
+}
+
+RSLoader::RSLoader() { rookstudio::registerLayoutReaderClasses(); }
+
+RSLoader::~RSLoader() = default;
+
+std::string RSLoader::mapWidgetClassName(const std::string& className)
+{
+    return rookstudio::RsbSerializer::mapLegacyClassName(className);
+}
+
+// ---- entry points ----
+
+Node* RSLoader::createNode(const std::string& filename)
+{
+    return createNode(filename, nullptr);
+}
+
+Node* RSLoader::createNode(const std::string& filename, const LoadCallback& callback)
+{
+    if (extensionOf(filename) == "rsb")
+        return getInstance()->createNodeWithFlatBuffersFile(filename, callback);
+    return nullptr;
+}
+
+Node* RSLoader::createNodeWithVisibleSize(const std::string& filename)
+{
+    return createNodeWithVisibleSize(filename, nullptr);
+}
+
+Node* RSLoader::createNodeWithVisibleSize(const std::string& filename, const LoadCallback& callback)
+{
+    Node* node = createNode(filename, callback);
+    if (node != nullptr) {
+        node->setContentSize(Director::getInstance()->getVisibleSize());
+        ui::Helper::doLayout(node);
+    }
+    return node;
+}
+
+Node* RSLoader::createNodeWithFlatBuffersFile(const std::string& filename, const LoadCallback& callback)
+{
+    Node* node = readLayoutFile(filename, callback);
+    dropHandlerIfRoot(node);
+    return node;
+}
+
+Node* RSLoader::createNodeFromBuffer(const Data& data, const LoadCallback& callback)
+{
+    if (data.isNull())
+        return nullptr;
+    if (!verifyLayout(data.getBytes(), size_t(data.getSize()), "in memory"))
+        return nullptr;
+    const fb::RsbDocument* document = fb::GetRsbDocument(data.getBytes());
+    addSpriteSheets(document);
+    Node* node = readNodeTree(document->nodeTree(), callback);
+    dropHandlerIfRoot(node);
+    return node;
+}
+
+Node* RSLoader::readLayoutFile(const std::string& filename, const LoadCallback& callback)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(filename);
+    const Data data = files->getDataFromFile(fullPath);
+    if (data.isNull())
+        return nullptr;
+    if (!verifyLayout(data.getBytes(), size_t(data.getSize()), filename))
+        return nullptr;
+    const fb::RsbDocument* document = fb::GetRsbDocument(data.getBytes());
+    addSpriteSheets(document);
+    _openLayouts.push_back(fullPath);
+    Node* node = readNodeTree(document->nodeTree(), callback);
+    _openLayouts.pop_back();
+    return node;
+}
+
+void RSLoader::dropHandlerIfRoot(Node* root)
+{
+    if (dynamic_cast<rookstudio::WidgetCallBackHandlerProtocol*>(root) == nullptr)
+        return;
+    _handlerStack.popBack();
+    _handlerNode = _handlerStack.back();
+}
+
+Node* RSLoader::createNodeWithFlatBuffersForSimulator(const std::string& xmlFileName)
+{
+    rookstudio::RsbSerializer* serializer = rookstudio::RsbSerializer::getInstance();
+    serializer->setSimulator(true);
+    fb::FlatBufferBuilder* builder = serializer->buildDocumentFromXmlFileForSimulator(xmlFileName);
+    if (builder == nullptr)
+        return nullptr;
+    // Copied out: the serializer's builder serves the nested layouts read below.
+    const std::vector<unsigned char> buffer(builder->GetBufferPointer(), builder->GetBufferPointer() + builder->GetSize());
+    serializer->releaseBuilder();
+    if (!verifyLayout(buffer.data(), buffer.size(), xmlFileName))
+        return nullptr;
+    const fb::RsbDocument* document = fb::GetRsbDocument(buffer.data());
+    addSpriteSheets(document);
+    _openLayouts.push_back(FileUtils::getInstance()->fullPathForFilename(xmlFileName));
+    Node* node = readNodeTreeForSimulator(document->nodeTree());
+    _openLayouts.pop_back();
+    _handlerNode = nullptr;
+    return node;
+}
+
+// ---- verification ----
+
+bool RSLoader::verifyLayout(const unsigned char* bytes, size_t size, const std::string& name)
+{
+    if (bytes == nullptr || size < 8 || size >= FLATBUFFERS_MAX_BUFFER_SIZE) {
+        log("rook: binary layout %s refused: %zu bytes", name.c_str(), bytes != nullptr ? size : 0);
+        return false;
+    }
+    fb::Verifier verifier(bytes, size, kMaxTableDepth, kMaxTables);
+    if (!fb::VerifyRsbDocumentBuffer(verifier)) {
+        log("rook: binary layout %s refused: its tables do not verify", name.c_str());
+        return false;
+    }
+    if (!verifyNodeTree(verifier, fb::GetRsbDocument(bytes)->nodeTree())) {
+        log("rook: binary layout %s refused: a node's options do not verify", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool RSLoader::verifyNodeTree(fb::Verifier& verifier, const fb::NodeEntry* tree)
+{
+    if (tree == nullptr)
+        return true;
+    const fb::Table* options = optionsOf(tree);
+    const std::string className = text(tree->classname());
+    bool sound = true;
+    if (className == "ProjectNode") {
+        sound = rookstudio::ProjectNodeReader::getInstance()->verifyOptions(verifier, options);
+    } else if (className == "SimpleAudio") {
+        sound = rookstudio::ComAudioReader::getInstance()->verifyOptions(verifier, options);
+    } else {
+        // Both the editor's class and a game class may be read (the simulator reads the first).
+        for (bool gameClass : {false, true})
+            if (NodeReaderProtocol* reader = readerFor(tree, gameClass))
+                sound = sound && reader->verifyOptions(verifier, options);
+    }
+    if (!sound)
+        return false;
+    if (const auto* children = tree->children())
+        for (const fb::NodeEntry* child : *children)
+            if (!verifyNodeTree(verifier, child))
+                return false;
+    return true;
+}
+
+bool RSLoader::mayEnter(const std::string& fullPath) const
+{
+    if (std::find(_openLayouts.begin(), _openLayouts.end(), fullPath) != _openLayouts.end()) {
+        log("rook: nested layout %s refused: it is already being loaded", fullPath.c_str());
+        return false;
+    }
+    if (_openLayouts.size() >= size_t(kMaxNestedLayouts)) {
+        log("rook: nested layout %s refused: layouts nest deeper than %d", fullPath.c_str(), kMaxNestedLayouts);
+        return false;
+    }
+    return true;
+}
+
+// ---- node trees ----
+
+Node* RSLoader::readNodeTree(const fb::NodeEntry* tree, const LoadCallback& callback)
+{
+    return readTree(tree, callback, false);
+}
+
+Node* RSLoader::readNodeTreeForSimulator(const fb::NodeEntry* tree)
+{
+    return readTree(tree, nullptr, true);
+}
+
+Node* RSLoader::readProjectNode(const fb::NodeEntry* tree, const LoadCallback& callback, bool simulator)
+{
+    const fb::Table* options = optionsOf(tree);
+    const auto* props = reinterpret_cast<const fb::ProjectNodeProps*>(options);
+    const std::string fileName = props != nullptr ? text(props->fileName()) : std::string();
+    FileUtils* files = FileUtils::getInstance();
+    Node* node = nullptr;
+    if (!fileName.empty() && files->isFileExist(fileName)) {
+        const std::string fullPath = files->fullPathForFilename(fileName);
+        if (mayEnter(fullPath)) {
+            if (simulator) {
+                node = createNodeWithFlatBuffersForSimulator(fileName);
+            } else {
+                const Data data = files->getDataFromFile(fullPath);
+                _openLayouts.push_back(fullPath);
+                node = createNodeFromBuffer(data, callback);
+                _openLayouts.pop_back();
+            }
+        }
+    }
+    if (node == nullptr)
+        node = Node::create();
+    rookstudio::ProjectNodeReader::getInstance()->applyOptions(node, options);
+    return node;
+}
+
+Node* RSLoader::readAudioNode(const fb::NodeEntry* tree, bool simulator)
+{
+    Node* node = Node::create();
+    const fb::Table* options = optionsOf(tree);
+    rookstudio::ComAudioReader* reader = rookstudio::ComAudioReader::getInstance();
+    if (rookstudio::ComAudio* audio = reader->createComponentFromOptions(options)) {
+        // Timeline frames that start and stop a playable find it under this name.
+        if (!simulator)
+            audio->setName("playable_extension");
+        node->addComponent(audio);
+        reader->applyOptions(node, options);
+    }
+    return node;
+}
+
+Node* RSLoader::readTree(const fb::NodeEntry* tree, const LoadCallback& callback, bool simulator)
+{
+    if (tree == nullptr)
+        return nullptr;
+    const std::string className = text(tree->classname());
+    Node* node = nullptr;
+    if (className == "ProjectNode") {
+        node = readProjectNode(tree, callback, simulator);
+    } else if (className == "SimpleAudio") {
+        node = readAudioNode(tree, simulator);
+    } else {
+        NodeReaderProtocol* reader = readerFor(tree, !simulator);
+        if (reader == nullptr)
+            return nullptr;
+        node = reader->createNodeFromOptions(optionsOf(tree));
+        if (auto* widget = dynamic_cast<ui::Widget*>(node))
+            bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget, _handlerNode);
+        if (simulator) {
+            if (_handlerNode == nullptr)
+                _handlerNode = node;
+        } else if (dynamic_cast<rookstudio::WidgetCallBackHandlerProtocol*>(node) != nullptr) {
+            _handlerStack.pushBack(node);
+            _handlerNode = node;
+        }
+    }
+    if (node == nullptr)
+        return nullptr;
+
+    if (const auto* children = tree->children()) {
+        auto* pageView = dynamic_cast<ui::PageView*>(node);
+        auto* listView = pageView == nullptr ? dynamic_cast<ui::ListView*>(node) : nullptr;
+        for (const fb::NodeEntry* entry : *children) {
+            Node* child = readTree(entry, callback, simulator);
+            if (child == nullptr)
+                continue;
+            if (pageView != nullptr) {
+                if (auto* page = dynamic_cast<ui::Layout*>(child))
+                    pageView->addPage(page);
+            } else if (listView != nullptr) {
+                if (auto* item = dynamic_cast<ui::Widget*>(child))
+                    listView->pushBackCustomItem(item);
+            } else {
+                node->addChild(child);
+            }
+            if (callback && !simulator)
+                callback(child);
+        }
+    }
+    return node;
+}
+
+// ---- callbacks ----
+
+bool RSLoader::bindCallback(const std::string& callbackName, const std::string& callbackType, ui::Widget* widget,
+                            Node* handler)
+{
+    if (callbackName.empty() || handler == nullptr || widget == nullptr)
+        return false;
+    auto* provider = dynamic_cast<rookstudio::WidgetCallBackHandlerProtocol*>(handler);
+    if (provider == nullptr)
+        return false;
+    if (callbackType == "Click") {
+        ui::Widget::ccWidgetClickCallback callback = provider->locateClickCallback(callbackName);
+        if (!callback)
+            return false;
+        widget->addClickEventListener(callback);
+        return true;
+    }
+    if (callbackType == "Touch") {
+        ui::Widget::ccWidgetTouchCallback callback = provider->locateTouchCallback(callbackName);
+        if (!callback)
+            return false;
+        widget->addTouchEventListener(callback);
+        return true;
+    }
+    if (callbackType == "Event") {
+        ui::Widget::ccWidgetEventCallback callback = provider->locateEventCallback(callbackName);
+        if (!callback)
+            return false;
+        widget->addEditorEventListener(callback);
+        return true;
+    }
+    return false;
+}
+
+} // namespace rook
