@@ -779,12 +779,13 @@ BundleModel skinnedCubeModel()
     wave.id = "wave";
     wave.data.duration = 2.f;
     const Quaternion turned(Vec3(0, 0, 1), static_cast<float>(M_PI / 4));
-    wave.data.translationKeys["arm"] = {{0.f, Vec3(0, 1, 0)}, {1.f, Vec3(0, 1.5f, 0)}, {2.f, Vec3(0, 1, 0)}};
-    wave.data.rotationKeys["arm"] = {{0.f, Quaternion::identity()}, {1.f, turned}, {2.f, Quaternion::identity()}};
-    wave.data.scaleKeys["arm"] = {{0.f, Vec3(1, 1, 1)}, {1.f, Vec3(1, 1, 1)}, {2.f, Vec3(1, 1, 1)}};
-    wave.data.translationKeys["root"] = {{0.f, Vec3()}, {2.f, Vec3()}};
-    wave.data.rotationKeys["root"] = {{0.f, Quaternion::identity()}, {2.f, Quaternion::identity()}};
-    wave.data.scaleKeys["root"] = {{0.f, Vec3(1, 1, 1)}, {2.f, Vec3(1, 1, 1)}};
+    // Key times are fractions of the clip.
+    wave.data.translationKeys["arm"] = {{0.f, Vec3(0, 1, 0)}, {0.5f, Vec3(0, 1.5f, 0)}, {1.f, Vec3(0, 1, 0)}};
+    wave.data.rotationKeys["arm"] = {{0.f, Quaternion::identity()}, {0.5f, turned}, {1.f, Quaternion::identity()}};
+    wave.data.scaleKeys["arm"] = {{0.f, Vec3(1, 1, 1)}, {0.5f, Vec3(1, 1, 1)}, {1.f, Vec3(1, 1, 1)}};
+    wave.data.translationKeys["root"] = {{0.f, Vec3()}, {1.f, Vec3()}};
+    wave.data.rotationKeys["root"] = {{0.f, Quaternion::identity()}, {1.f, Quaternion::identity()}};
+    wave.data.scaleKeys["root"] = {{0.f, Vec3(1, 1, 1)}, {1.f, Vec3(1, 1, 1)}};
     model.animations.push_back(wave);
     return model;
 }

@@ -81,7 +81,8 @@ uint32_t oldMeshUsageOfSlot(int slot);
 // coordinate, blend weights (4) and blend indices (4), in two parts "top" (the +y, +x and +z
 // faces, material "red") and "rest" (material "blue"); a skin of two bones "root" (at the
 // origin) and "arm" (child of root, one unit up), every vertex with y > 0 following "arm" and
-// the others "root"; one animation "wave" of 2 seconds moving and turning "arm".
+// the others "root"; one animation "wave" of 2 seconds: "arm" rises from (0, 1, 0) to (0, 1.5, 0)
+// while turning 45 degrees about z by the clip's middle and goes back by its end.
 BundleModel skinnedCubeModel();
 
 } // namespace rooktest

@@ -1,0 +1,394 @@
+#include "rook/3d/Animate3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "rook/3d/Bone3D.h"
+#include "rook/3d/Skeleton3D.h"
+#include "rook/3d/Sprite3D.h"
+#include "rook/foundation/Configuration.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventCustom.h"
+#include "rook/foundation/EventDispatcher.h"
+#include "rook/scene/Node.h"
+
+namespace rook {
+
+namespace {
+
+float g_transitionTime = 0.1f;
+// The action running, fading in and fading out on each node (not retained).
+std::unordered_map<Node*, Animate3D*> g_runningActions;
+std::unordered_map<Node*, Animate3D*> g_fadeInActions;
+std::unordered_map<Node*, Animate3D*> g_fadeOutActions;
+
+void eraseIf(std::unordered_map<Node*, Animate3D*>& table, Node* target, const Animate3D* action)
+{
+    auto found = table.find(target);
+    if (found != table.end() && found->second == action)
+        table.erase(found);
+}
+
+const char* const kDisplayedEvent = "RKAnimate3DDisplayedNotification";
+
+} // namespace
+
+Animate3D::Animate3D() = default;
+
+Animate3D::~Animate3D()
+{
+    removeFromMap();
+    for (auto& entry : _keyFrameEvent)
+        delete entry.second;
+    if (_animation)
+        _animation->release();
+}
+
+Animate3D* Animate3D::create(Animation3D* animation)
+{
+    auto* action = new (std::nothrow) Animate3D();
+    if (!action)
+        return nullptr;
+    if (!action->init(animation)) {
+        delete action;
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
+Animate3D* Animate3D::create(Animation3D* animation, float fromTime, float duration)
+{
+    auto* action = new (std::nothrow) Animate3D();
+    if (!action)
+        return nullptr;
+    if (!action->init(animation, fromTime, duration)) {
+        delete action;
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
+Animate3D* Animate3D::createWithFrames(Animation3D* animation, int startFrame, int endFrame, float frameRate)
+{
+    auto* action = new (std::nothrow) Animate3D();
+    if (!action)
+        return nullptr;
+    if (!action->initWithFrames(animation, startFrame, endFrame, frameRate)) {
+        delete action;
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
+bool Animate3D::init(Animation3D* animation)
+{
+    if (!animation)
+        return false;
+    animation->retain();
+    if (_animation)
+        _animation->release();
+    _animation = animation;
+    setDuration(animation->getDuration());
+    setOriginInterval(animation->getDuration());
+    setQuality(static_cast<Animate3DQuality>(Configuration::getInstance()->getAnimate3DQuality()));
+    return true;
+}
+
+bool Animate3D::init(Animation3D* animation, float fromTime, float duration)
+{
+    if (!animation)
+        return false;
+    const float fullDuration = animation->getDuration();
+    // A clip without length has no part to play: the whole (empty) clip.
+    if (fullDuration <= 0.0f)
+        return init(animation);
+    _start = fromTime / fullDuration;
+    if (duration > fullDuration - fromTime)
+        duration = fullDuration - fromTime;
+    _last = duration / fullDuration;
+    setDuration(duration);
+    setOriginInterval(duration);
+    animation->retain();
+    if (_animation)
+        _animation->release();
+    _animation = animation;
+    setQuality(static_cast<Animate3DQuality>(Configuration::getInstance()->getAnimate3DQuality()));
+    return true;
+}
+
+bool Animate3D::initWithFrames(Animation3D* animation, int startFrame, int endFrame, float frameRate)
+{
+    _frameRate = frameRate;
+    const float perFrame = 1.0f / frameRate;
+    return init(animation, static_cast<float>(startFrame) * perFrame, static_cast<float>(endFrame - startFrame) * perFrame);
+}
+
+void Animate3D::setSpeed(float speed)
+{
+    _absSpeed = std::fabs(speed);
+    _playReverse = speed < 0;
+    setDuration(_originInterval / _absSpeed);
+}
+
+void Animate3D::setWeight(float weight) { _weight = std::fabs(weight); }
+
+void Animate3D::setQuality(Animate3DQuality quality)
+{
+    if (quality == Animate3DQuality::High) {
+        _translateEvaluate = CurveEvaluation::Linear;
+        _roteEvaluate = CurveEvaluation::QuaternionSlerp;
+        _scaleEvaluate = CurveEvaluation::Linear;
+    } else if (quality == Animate3DQuality::Low) {
+        _translateEvaluate = CurveEvaluation::Nearest;
+        _roteEvaluate = CurveEvaluation::Nearest;
+        _scaleEvaluate = CurveEvaluation::Nearest;
+    }
+    _quality = quality;
+}
+
+void Animate3D::setKeyFrameUserInfo(int keyFrame, const ValueMap& userInfo) { _keyFrameUserInfos[keyFrame] = userInfo; }
+
+const ValueMap* Animate3D::getKeyFrameUserInfo(int keyFrame) const
+{
+    auto found = _keyFrameUserInfos.find(keyFrame);
+    return found == _keyFrameUserInfos.end() ? nullptr : &found->second;
+}
+
+void Animate3D::removeFromMap()
+{
+    if (!_target)
+        return;
+    eraseIf(g_runningActions, _target, this);
+    eraseIf(g_fadeInActions, _target, this);
+    eraseIf(g_fadeOutActions, _target, this);
+}
+
+void Animate3D::setTransitionTime(float transTime)
+{
+    if (transTime >= 0.0f)
+        g_transitionTime = transTime;
+}
+
+float Animate3D::getTransitionTime() { return g_transitionTime; }
+
+Animate3D* Animate3D::getRunningAction(Node* target)
+{
+    auto found = g_runningActions.find(target);
+    return found == g_runningActions.end() ? nullptr : found->second;
+}
+
+Animate3D* Animate3D::clone() const
+{
+    Animate3D* copy = Animate3D::create(_animation);
+    if (!copy)
+        return nullptr;
+    copy->_elapsed = _elapsed;
+    copy->_absSpeed = _absSpeed;
+    copy->_weight = _weight;
+    copy->_start = _start;
+    copy->_last = _last;
+    copy->_playReverse = _playReverse;
+    copy->setDuration(getDuration());
+    copy->setOriginInterval(_originInterval);
+    return copy;
+}
+
+Animate3D* Animate3D::reverse() const
+{
+    Animate3D* copy = clone();
+    if (copy)
+        copy->_playReverse = !copy->_playReverse;
+    return copy;
+}
+
+Node* Animate3D::findNodeByName(Node* node, const std::string& name)
+{
+    if (!node)
+        return nullptr;
+    if (node->getName() == name)
+        return node;
+    for (Node* child : node->getChildren()) {
+        if (Node* found = findNodeByName(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void Animate3D::mapCurves(Node* target)
+{
+    _boneCurves.clear();
+    _nodeCurves.clear();
+    if (!_animation)
+        return;
+    auto* sprite = dynamic_cast<Sprite3D*>(target);
+    for (const auto& entry : _animation->getAllCurves()) {
+        const std::string& name = entry.first;
+        if (sprite) {
+            Skeleton3D* skeleton = sprite->getSkeleton();
+            if (!skeleton)
+                continue;
+            if (Bone3D* bone = skeleton->getBoneByName(name)) {
+                _boneCurves[bone] = entry.second;
+                continue;
+            }
+        }
+        if (Node* node = findNodeByName(target, name))
+            _nodeCurves[node] = entry.second;
+    }
+}
+
+void Animate3D::startWithTarget(Node* target)
+{
+    const bool newTarget = target != _target;
+    ActionInterval::startWithTarget(target);
+    if (newTarget)
+        mapCurves(target);
+
+    auto running = g_runningActions.find(target);
+    if (running != g_runningActions.end()) {
+        Animate3D* previous = running->second;
+        if (previous == this)
+            return;
+        if (g_transitionTime < 0.001f) {
+            running->second = this;
+            _state = Animate3DState::Running;
+            _weight = 1.0f;
+        } else {
+            previous->_state = Animate3DState::FadingOut;
+            previous->_weight = 1.0f;
+            previous->_accTransTime = 0.0f;
+            previous->_lastTime = 0.0f;
+            g_fadeOutActions[target] = previous;
+            g_runningActions.erase(running);
+            _accTransTime = 0.0f;
+            _lastTime = 0.0f;
+            _state = Animate3DState::FadingIn;
+            _weight = 0.0f;
+            g_fadeInActions[target] = this;
+        }
+    } else {
+        g_fadeInActions.erase(target);
+        g_runningActions[target] = this;
+        _state = Animate3DState::Running;
+        _weight = 1.0f;
+    }
+}
+
+void Animate3D::stop()
+{
+    removeFromMap();
+    ActionInterval::stop();
+}
+
+void Animate3D::update(float t)
+{
+    if (!_target)
+        return;
+    if (_state == Animate3DState::FadingIn && _lastTime > 0.0f) {
+        _accTransTime += (t - _lastTime) * getDuration();
+        _weight = _accTransTime / g_transitionTime;
+        if (_weight >= 1.0f) {
+            _accTransTime = g_transitionTime;
+            _weight = 1.0f;
+            _state = Animate3DState::Running;
+            eraseIf(g_fadeInActions, _target, this);
+            g_runningActions[_target] = this;
+        }
+    } else if (_state == Animate3DState::FadingOut && _lastTime > 0.0f) {
+        _accTransTime += (t - _lastTime) * getDuration();
+        _weight = 1.0f - _accTransTime / g_transitionTime;
+        if (_weight <= 0.0f) {
+            _accTransTime = g_transitionTime;
+            _weight = 0.0f;
+            eraseIf(g_fadeOutActions, _target, this);
+            _target->stopAction(this);
+            return;
+        }
+    }
+    const float previous = _lastTime;
+    _lastTime = t;
+    if (_quality == Animate3DQuality::None || _weight <= 0.0f)
+        return;
+
+    const float played = _playReverse ? 1.0f - t : t;
+    const float playedBefore = _playReverse ? 1.0f - previous : previous;
+    const float clipTime = _start + played * _last;
+    const float clipTimeBefore = _start + playedBefore * _last;
+
+    for (const auto& entry : _boneCurves) {
+        const Animation3D::BoneCurves* curves = entry.second;
+        float translation[3], rotation[4], scale[3];
+        const float* t3 = nullptr;
+        const float* r4 = nullptr;
+        const float* s3 = nullptr;
+        if (curves->translation) {
+            curves->translation->evaluate(clipTime, translation, _translateEvaluate);
+            t3 = translation;
+        }
+        if (curves->rotation) {
+            curves->rotation->evaluate(clipTime, rotation, _roteEvaluate);
+            r4 = rotation;
+        }
+        if (curves->scale) {
+            curves->scale->evaluate(clipTime, scale, _scaleEvaluate);
+            s3 = scale;
+        }
+        entry.first->setAnimationPose(t3, r4, s3, this, _weight);
+    }
+
+    for (const auto& entry : _nodeCurves) {
+        const Animation3D::BoneCurves* curves = entry.second;
+        Mat4 transform;
+        if (curves->translation) {
+            float v[3];
+            curves->translation->evaluate(clipTime, v, _translateEvaluate);
+            transform.translate(v[0], v[1], v[2]);
+        }
+        if (curves->rotation) {
+            float q[4];
+            curves->rotation->evaluate(clipTime, q, _roteEvaluate);
+            transform.rotate(Quaternion(q[0], q[1], q[2], q[3]));
+        }
+        if (curves->scale) {
+            float v[3];
+            curves->scale->evaluate(clipTime, v, _scaleEvaluate);
+            transform.scale(v[0], v[1], v[2]);
+        }
+        entry.first->setAdditionalTransform(transform);
+    }
+
+    if (_keyFrameUserInfos.empty())
+        return;
+    const float keyTime = clipTime * getDuration() * _frameRate;
+    const float keyTimeBefore = clipTimeBefore * getDuration() * _frameRate;
+    std::vector<Animate3DFrameEventInfo*> passed;
+    for (const auto& entry : _keyFrameUserInfos) {
+        const float frame = static_cast<float>(entry.first);
+        const bool crossed = _playReverse ? (keyTime <= frame && frame < keyTimeBefore)
+                                          : (keyTimeBefore <= frame && frame < keyTime);
+        if (!crossed)
+            continue;
+        EventCustom*& event = _keyFrameEvent[entry.first];
+        if (!event)
+            event = new EventCustom(kDisplayedEvent);
+        Animate3DFrameEventInfo& info = _displayedEventInfo[entry.first];
+        info.target = _target;
+        info.frame = entry.first;
+        info.userInfo = &entry.second;
+        event->setUserData(&info);
+        passed.push_back(&info);
+    }
+    std::sort(passed.begin(), passed.end(), [this](const Animate3DFrameEventInfo* a, const Animate3DFrameEventInfo* b) {
+        return _playReverse ? a->frame > b->frame : a->frame < b->frame;
+    });
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    for (Animate3DFrameEventInfo* info : passed)
+        dispatcher->dispatchEvent(_keyFrameEvent[info->frame]);
+}
+
+} // namespace rook

@@ -1,0 +1,101 @@
+// A key-frame curve of N components (3: a translation or scale, 4: a rotation quaternion x, y,
+// z, w): key times in ascending order with one value each, evaluated at a time by linear
+// interpolation, by the nearest key or by quaternion spherical interpolation, and clamped to
+// the first and last keys outside the keyed range.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "rook/foundation/Ref.h"
+#include "rook/foundation/math/Quaternion.h"
+
+namespace rook {
+
+// How a value between two keys is formed.
+enum class CurveEvaluation {
+    Linear = 0,          // component by component
+    Nearest = 1,         // the nearer key (half way: the earlier)
+    QuaternionSlerp = 2, // spherical interpolation of two quaternions (four components)
+};
+
+template <int componentSize>
+class AnimationCurve : public Ref {
+public:
+    // Copies count times and count x componentSize values; null for a count below 1.
+    static AnimationCurve* create(const float* keytime, const float* value, int count)
+    {
+        if (count < 1 || !keytime || !value)
+            return nullptr;
+        auto* curve = new (std::nothrow) AnimationCurve();
+        if (!curve)
+            return nullptr;
+        curve->_keytime.assign(keytime, keytime + count);
+        curve->_value.assign(value, value + static_cast<size_t>(count) * componentSize);
+        curve->_count = count;
+        curve->autorelease();
+        return curve;
+    }
+
+    // Writes the value at time into dst (componentSize floats).
+    void evaluate(float time, float* dst, CurveEvaluation type) const
+    {
+        if (_count == 1 || time <= _keytime[0]) {
+            std::copy_n(&_value[0], componentSize, dst);
+            return;
+        }
+        if (time >= _keytime[static_cast<size_t>(_count) - 1]) {
+            std::copy_n(&_value[static_cast<size_t>(_count - 1) * componentSize], componentSize, dst);
+            return;
+        }
+        // The last key at or before the time: time lies in [key i, key i + 1). Keys of equal time
+        // never make an interval that holds the time, so the fraction never divides by zero; a
+        // list out of order still finds an index inside the keys.
+        const auto after = std::upper_bound(_keytime.begin(), _keytime.end(), time);
+        size_t i = static_cast<size_t>(after - _keytime.begin());
+        i = std::min(std::max<size_t>(i, 1), static_cast<size_t>(_count) - 1) - 1;
+        const float span = _keytime[i + 1] - _keytime[i];
+        const float t = span > 0.0f ? (time - _keytime[i]) / span : 1.0f;
+        const float* from = &_value[i * componentSize];
+        const float* to = &_value[(i + 1) * componentSize];
+        switch (type) {
+        case CurveEvaluation::Nearest:
+            std::copy_n(std::abs(t) > 0.5f ? to : from, componentSize, dst);
+            break;
+        case CurveEvaluation::QuaternionSlerp:
+            if (componentSize == 4) {
+                Quaternion q;
+                Quaternion::slerp(Quaternion(from[0], from[1], from[2], from[3]), Quaternion(to[0], to[1], to[2], to[3]),
+                                  t, &q);
+                dst[0] = q.x;
+                dst[1] = q.y;
+                dst[2] = q.z;
+                dst[3] = q.w;
+                break;
+            }
+            [[fallthrough]];
+        case CurveEvaluation::Linear:
+        default:
+            for (int k = 0; k < componentSize; ++k)
+                dst[k] = from[k] + t * (to[k] - from[k]);
+            break;
+        }
+    }
+
+    int getKeyCount() const { return _count; }
+    float getStartTime() const { return _keytime.front(); }
+    float getEndTime() const { return _keytime.back(); }
+
+protected:
+    AnimationCurve() = default;
+    ~AnimationCurve() override = default;
+
+    std::vector<float> _value;
+    std::vector<float> _keytime;
+    int _count = 0;
+};
+
+} // namespace rook
