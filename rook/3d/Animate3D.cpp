@@ -46,56 +46,54 @@ Animate3D::~Animate3D()
         _animation->release();
 }
 
-Animate3D* Animate3D::create(Animation3D* animation)
+namespace {
+
+// A new autoreleased action initialised by init, or null.
+template <typename Init>
+Animate3D* make(Init init)
 {
     auto* action = new (std::nothrow) Animate3D();
-    if (!action)
-        return nullptr;
-    if (!action->init(animation)) {
-        delete action;
-        return nullptr;
+    if (action && init(action)) {
+        action->autorelease();
+        return action;
     }
-    action->autorelease();
-    return action;
+    delete action;
+    return nullptr;
+}
+
+} // namespace
+
+Animate3D* Animate3D::create(Animation3D* animation)
+{
+    return make([animation](Animate3D* a) { return a->init(animation); });
 }
 
 Animate3D* Animate3D::create(Animation3D* animation, float fromTime, float duration)
 {
-    auto* action = new (std::nothrow) Animate3D();
-    if (!action)
-        return nullptr;
-    if (!action->init(animation, fromTime, duration)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return make([=](Animate3D* a) { return a->init(animation, fromTime, duration); });
 }
 
 Animate3D* Animate3D::createWithFrames(Animation3D* animation, int startFrame, int endFrame, float frameRate)
 {
-    auto* action = new (std::nothrow) Animate3D();
-    if (!action)
-        return nullptr;
-    if (!action->initWithFrames(animation, startFrame, endFrame, frameRate)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return make([=](Animate3D* a) { return a->initWithFrames(animation, startFrame, endFrame, frameRate); });
+}
+
+void Animate3D::takeClip(Animation3D* animation)
+{
+    animation->retain();
+    if (_animation)
+        _animation->release();
+    _animation = animation;
+    setQuality(static_cast<Animate3DQuality>(Configuration::getInstance()->getAnimate3DQuality()));
 }
 
 bool Animate3D::init(Animation3D* animation)
 {
     if (!animation)
         return false;
-    animation->retain();
-    if (_animation)
-        _animation->release();
-    _animation = animation;
     setDuration(animation->getDuration());
     setOriginInterval(animation->getDuration());
-    setQuality(static_cast<Animate3DQuality>(Configuration::getInstance()->getAnimate3DQuality()));
+    takeClip(animation);
     return true;
 }
 
@@ -113,11 +111,7 @@ bool Animate3D::init(Animation3D* animation, float fromTime, float duration)
     _last = duration / fullDuration;
     setDuration(duration);
     setOriginInterval(duration);
-    animation->retain();
-    if (_animation)
-        _animation->release();
-    _animation = animation;
-    setQuality(static_cast<Animate3DQuality>(Configuration::getInstance()->getAnimate3DQuality()));
+    takeClip(animation);
     return true;
 }
 

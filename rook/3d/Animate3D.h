@@ -83,6 +83,8 @@ public:
     static Animate3D* getRunningAction(Node* target);
 
 protected:
+    // Holds the clip and takes the configured quality.
+    void takeClip(Animation3D* animation);
     static Node* findNodeByName(Node* node, const std::string& name);
     void mapCurves(Node* target);
 
