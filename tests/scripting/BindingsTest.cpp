@@ -113,6 +113,8 @@ TEST_F(ScriptFixture, TileMapRowsOfBothImplementationsAndTheAtlas) { EXPECT_SCRI
 
 TEST_F(ScriptFixture, VideoPlayerAndWebViewRowsAndCallbacks) { EXPECT_SCRIPT_OK(runScript("bindings/native_views.lua")); }
 
+TEST_F(ScriptFixture, SceneFromASpriteSheetSavedAndFadedToTileMaps) { EXPECT_SCRIPT_OK(runScript("bindings/scene_tour.lua")); }
+
 // Registration enters every class in both name maps; classes registered without rows are found
 // by the mangled name of their C++ class, the same one their type information gives.
 TEST_F(ScriptFixture, RegisteredClassesMapTheirNativeTypes)

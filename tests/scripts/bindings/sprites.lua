@@ -5,23 +5,18 @@
 local expect = require "expect"
 local scenes = require "scenes"
 local plist = require "plist"
+local sheets = require "sheets"
 
 local scene = scenes.run()
 local rgb = scenes.rgb
 local RED, GREEN, BLUE, WHITE, BLACK = {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0}
 
 -- ---- The sheet: four 16 x 16 cells, red, green, blue and white, with a property list --------------
-test.png_cells("sheet.png", 16, 16, {RED, GREEN, BLUE, WHITE})
 local names = {"red.png", "green.png", "blue.png", "white.png"}
+sheets.write("sheet", 16, names, {RED, GREEN, BLUE, WHITE})
 local function sheetPlist(texture)
-    local frames = {}
-    for i, name in ipairs(names) do
-        frames[name] = {frame = string.format("{{%d,0},{16,16}}", (i - 1) * 16), offset = "{0,0}", rotated = false,
-            sourceColorRect = "{{0,0},{16,16}}", sourceSize = "{16,16}"}
-    end
-    return plist.encode({frames = frames, metadata = {format = 2, textureFileName = texture, size = "{64,16}"}})
+    return sheets.plist(names, 16, texture)
 end
-test.write("bundle", "sheet.plist", sheetPlist("sheet.png"))
 
 local frames = rk.SpriteFrameCache:getInstance()
 expect.eq(frames:isSpriteFramesWithFileLoaded("sheet.plist"), false, "not loaded yet")

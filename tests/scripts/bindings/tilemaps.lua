@@ -5,45 +5,18 @@
 -- atlas over a TGA map; and the forms and error texts of the rows.
 local expect = require "expect"
 local scenes = require "scenes"
+local tmxFiles = require "tmx"
 
 local scene = scenes.run()
 local rgb = scenes.rgb
 local RED, GREEN, BLUE, WHITE, BLACK = {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0}
 
--- Two 32 x 32 tiles, red (GID 1) and green (GID 2), and a map of 3 x 2 cells:
---   row 0 (top):    1 2 0
---   row 1 (bottom): 0 1 2
-test.png_cells("tiles.png", 32, 32, {RED, GREEN})
-local tmx = [[
-<?xml version="1.0" encoding="UTF-8"?>
-<map version="1.2" orientation="orthogonal" width="3" height="2" tilewidth="32" tileheight="32">
-<properties><property name="title" value="demo"/><property name="level" type="int" value="3"/></properties>
-<tileset firstgid="1" name="tiles" tilewidth="32" tileheight="32">
-  <image source="tiles.png" width="64" height="32"/>
-  <tile id="1"><properties><property name="kind" value="grass"/></properties></tile>
-</tileset>
-<layer name="ground" width="3" height="2">
-<properties><property name="solid" value="yes"/></properties>
-<data encoding="csv">
-1,2,0,
-0,1,2
-</data>
-</layer>
-<objectgroup name="things">
-  <properties><property name="team" value="blue"/></properties>
-  <object name="hero" x="10" y="20" width="4" height="4"/>
-  <object name="door" x="40" y="0" width="8" height="8"/>
-</objectgroup>
-</map>
-]]
-test.write("bundle", "map.tmx", tmx)
+tmxFiles.write()
+local tmx = tmxFiles.text
 test.write("bundle", "junk.tmx", "<map")
 local bundleDir = rk.FileUtils:getInstance():fullPathForFilename("tiles.png"):match("^(.*/)")
 
--- Cell (x, y) of a map placed at `origin`: the centre of its 32-point square (row 0 on top).
-local function cellColour(origin, x, y)
-    return rgb(origin.x + x * 32 + 16, origin.y + (1 - y) * 32 + 16)
-end
+local cellColour = tmxFiles.cell
 
 -- ---- Map information ----------------------------------------------------------------------------------
 -- Map information derives from no script class (it has no retain row): it lives until the
