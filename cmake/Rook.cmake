@@ -4,7 +4,7 @@ set(ROOK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # Compile-time budget: a cold plain build stays near 20 CPU-minutes per 100k lines of C++ (.ci/run
 # prints the figure), so that CI on a small machine finishes as the tree grows. What keeps it:
-# precompiled standard, GL and base headers; forward declarations instead of heavy includes in
+# precompiled standard and GL headers; forward declarations instead of heavy includes in
 # headers (a header included everywhere must stay light); test code at -Og; line tables instead
 # of full debug information. If the figure creeps up, the next step is unity builds per library.
 #
@@ -12,17 +12,14 @@ set(ROOK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 # builds about three times faster and still runs the engine's optimised code.
 set(ROOK_TEST_COMPILE_OPTIONS -Og)
 
-# Precompiled headers: the standard and GL headers that nearly every file includes, plus the math
-# and base headers that change rarely. Engine headers that change often stay out, so that editing
-# them does not rebuild every file. -DROOK_PCH=OFF builds without them.
+# Precompiled headers: the standard and GL headers that nearly every file includes. Only system
+# and third-party headers, which change with the machine, not with our work: a project header
+# in the precompiled header would make every file depend on it, so that editing it rebuilds (and
+# misses the compiler cache for) the whole tree. -DROOK_PCH=OFF builds without them.
 option(ROOK_PCH "Use precompiled headers" ON)
 set(ROOK_PCH_HEADERS
   <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
-  <mutex> <string> <unordered_map> <utility> <vector> <GLES2/gl2.h>
-  ${PROJECT_SOURCE_DIR}/rook/foundation/Macros.h ${PROJECT_SOURCE_DIR}/rook/foundation/Ref.h
-  ${PROJECT_SOURCE_DIR}/rook/foundation/Log.h ${PROJECT_SOURCE_DIR}/rook/foundation/math/Vec2.h
-  ${PROJECT_SOURCE_DIR}/rook/foundation/math/Vec3.h ${PROJECT_SOURCE_DIR}/rook/foundation/math/Vec4.h
-  ${PROJECT_SOURCE_DIR}/rook/foundation/math/Mat4.h ${PROJECT_SOURCE_DIR}/rook/foundation/Geometry.h)
+  <mutex> <string> <unordered_map> <utility> <vector> <GLES2/gl2.h>)
 
 # rook_use_pch(<target> [EXTRA headers...]): precompile ROOK_PCH_HEADERS (and EXTRA) for the
 # target's C++ sources.
@@ -89,14 +86,17 @@ function(rook_check_layers)
   endforeach()
 endfunction()
 
-# rook_add_test(<name> LIBS libs... [LABEL label] [REALTIME gtest-filter])
+# rook_add_test(<name> LIBS libs... [LABEL label] [REALTIME gtest-filter] [XVFB suite])
 # REALTIME names the tests that must run alone (ctest RUN_SERIAL, label "<label>_realtime", which
 # -L <label> and -L realtime both select).
+# XVFB names a test suite that needs an X server: each of its tests (the TEST and TEST_F lines of
+# the folder's sources) runs under scripts/with-xvfb.sh, in a virtual X server of its own, so the
+# tests run the same with or without a desktop; a test that skips there fails.
 # Called from tests/<folder>/CMakeLists.txt: one GoogleTest executable made of
 # every .cpp below that folder.
 # Each test case runs as its own ctest entry (own process: singletons start fresh).
 function(rook_add_test folder)
-  cmake_parse_arguments(A "" "LABEL;REALTIME" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL;REALTIME;XVFB" "LIBS" ${ARGN})
   string(REPLACE "/" "_" tname "test_${folder}")
   string(REPLACE "-" "_" tname "${tname}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -111,7 +111,7 @@ function(rook_add_test folder)
   endif()
   add_executable(${tname} ${srcs})
   target_compile_options(${tname} PRIVATE ${ROOK_WARNINGS} ${ROOK_TEST_COMPILE_OPTIONS})
-  # Every test executable shares the precompiled GoogleTest and engine headers of the test
+  # Every test executable shares the precompiled standard and GoogleTest headers of the test
   # support library (same options, so the one precompiled header serves all).
   if(ROOK_PCH)
     target_precompile_headers(${tname} REUSE_FROM rook_test_support)
@@ -119,6 +119,25 @@ function(rook_add_test folder)
   target_link_libraries(${tname} PRIVATE ${A_LIBS} rook_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   # Discovered tests take each property as one value: no lists (they would split into keys).
   set(environment "ROOK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # Tests discovered without a filter of their own: all but the REALTIME and XVFB ones.
+  set(others)
+  if(A_XVFB)
+    list(APPEND others "${A_XVFB}.*")
+    foreach(src IN LISTS srcs)
+      file(STRINGS ${src} lines REGEX "^TEST(_F)?\\(${A_XVFB}, *[A-Za-z0-9_]+\\)")
+      if(lines)
+        # Configuring again picks up tests added to the file.
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+      endif()
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^TEST(_F)?\\(${A_XVFB}, *([A-Za-z0-9_]+)\\).*" "${A_XVFB}.\\2" test "${line}")
+        add_test(NAME ${test}
+          COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${tname}> --gtest_filter=${test})
+        set_tests_properties(${test} PROPERTIES LABELS ${A_LABEL} TIMEOUT 120 ENVIRONMENT "${environment}"
+          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      endforeach()
+    endforeach()
+  endif()
   if(A_REALTIME)
     # Tests that render in real time (audio streamed through a mixer thread) run alone: on a
     # machine busy with other tests their feeding threads can starve and leave gaps.
@@ -127,14 +146,21 @@ function(rook_add_test folder)
       TEST_FILTER "${A_REALTIME}"
       TEST_LIST ${tname}_REALTIME
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      NO_PRETTY_VALUES
       PROPERTIES LABELS "${A_LABEL}_realtime" TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "${environment}")
-    set(filter "-${A_REALTIME}")
-  else()
-    set(filter "*")
+    list(APPEND others ${A_REALTIME})
   endif()
+  set(filter "*")
+  if(others)
+    list(JOIN others ":" filter)
+    set(filter "-${filter}")
+  endif()
+  # NO_PRETTY_VALUES: a parameterised test is named by its suffix alone (the name generator's),
+  # not by the printed parameter, which can hold raw bytes and addresses that change per build.
   gtest_discover_tests(${tname}
     DISCOVERY_MODE PRE_TEST
     TEST_FILTER "${filter}"
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES LABELS ${A_LABEL} TIMEOUT 120 ENVIRONMENT "${environment}")
 endfunction()

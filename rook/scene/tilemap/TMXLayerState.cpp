@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Macros.h"
 #include "rook/scene/tilemap/TMXMapInfo.h"
 
 namespace rook {
