@@ -17,4 +17,5 @@ if [ "$variant" = asan ]; then
 fi
 jobs="${ROOK_JOBS:-$(nproc)}"
 cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+# A pattern that selects no test is an error, not a pass.
+ctest --output-on-failure --no-tests=error -j "$jobs" "$@"

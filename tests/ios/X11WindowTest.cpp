@@ -1,4 +1,5 @@
-// The X11 window's input, run under Xvfb (see CMakeLists.txt); skipped without DISPLAY.
+// The X11 window's input. ctest runs these under scripts/with-xvfb.sh (see CMakeLists.txt); run
+// directly, they are skipped without DISPLAY.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -39,7 +40,7 @@ protected:
     void SetUp() override
     {
         if (!ios::Window::displayAvailable())
-            GTEST_SKIP() << "no X server (runs under xvfb-run)";
+            GTEST_SKIP() << "no X server: run under scripts/with-xvfb.sh";
         ios::Screen::main().setScale(2);   // 200 x 100 points = 400 x 200 pixels
         window = ios::Window::create(ios::Rect{0, 0, 200, 100}, true, "test");
         ASSERT_TRUE(window->isOnScreen());
