@@ -33,11 +33,13 @@ packages=(
   libopenal-dev libsndfile1-dev sndfile-programs sound-theme-freedesktop
 )
 
+# One query for all of them (a query per package costs seconds); a package dpkg does not know
+# is missing too.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ { printf "%s ", $1 }' || true)"
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 
 if ((${#missing[@]} == 0)); then
