@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "game/net/LuaSocketModule.h"
+#include "ios/FileManager.h"
 #include "game/protobuf/LuaProtobuf.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
@@ -62,7 +63,27 @@ bool AppDelegate::applicationDidFinishLaunching()
     files->addSearchPath(treeDirectory);
 
     rook::log("executeScriptFile %s", _entryScript.c_str());
-    return engine->executeScriptFile(_entryScript.c_str()) == 0;
+    _entryScriptRan = engine->executeScriptFile(_entryScript.c_str()) == 0;
+    return _entryScriptRan;
+}
+
+std::string AppDelegate::findEntryScript(const std::string& bundle, const std::string& writable)
+{
+    auto slashed = [](std::string path) { return path.empty() || path.back() == '/' ? path : path + "/"; };
+    const std::string root = slashed(bundle);
+    const std::string upgrade = slashed(writable) + "upgrade/";
+    auto exists = [](const std::string& path) { return ios::FileManager::fileExistsAtPath(path); };
+    // The choice of the tree and the search order of applicationDidFinishLaunching; a compiled
+    // script anywhere wins over a source anywhere, as executeScriptFile decides.
+    const bool tree64 = exists(root + "src_64bit/main_64bit.luac") || exists(root + "src_64bit/main_64bit.lua");
+    const std::string tree = tree64 ? "src_64bit/" : "src/";
+    const std::string name = tree64 ? "main_64bit" : "main";
+    for (const char* extension : {".luac", ".lua"})
+        for (const std::string& directory :
+             {upgrade + tree, upgrade + "res/", upgrade, root, root + "res/", root + tree})
+            if (exists(directory + name + extension))
+                return directory + name + extension;
+    return "";
 }
 
 void AppDelegate::unscrambleBytes(unsigned char* buffer, size_t length, unsigned char value)

@@ -30,7 +30,15 @@ public:
 
     // The entry script that the last start-up ran ("" before the first).
     const std::string& entryScript() const { return _entryScript; }
+    // Whether the last start-up's entry script was found, loaded and ran without an error.
+    bool entryScriptRan() const { return _entryScriptRan; }
+
+    // The file that a start-up over the bundle directory and the writable path would run as its
+    // entry script, looked for as the start-up's search paths find it (the update's directories
+    // first); "" when there is none. Plain file checks: usable before anything has started.
+    static std::string findEntryScript(const std::string& bundle, const std::string& writable);
 
 private:
     std::string _entryScript;
+    bool _entryScriptRan = false;
 };

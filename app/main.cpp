@@ -1,16 +1,24 @@
 // Process entry of the client.
 //
 //   rook-client [--bundle DIR] [--writable DIR] [--frames N] [--screenshot FILE]
-//               [--size WxH] [--version]
+//               [--size WxH] [--version] [--help]
 //
 // The bundle is the game's read-only tree (default: the bundled samples/demo), the writable
 // directory its per-user data. With DISPLAY set the game shows in an X11 window (mouse and
 // keyboard arrive as touches and text); otherwise it renders headless. --frames stops after N
 // frames, --screenshot writes the last frame as PNG.
+//
+// Exit status: 0 after a run; 2 for a bad option or a bundle without an entry script, checked
+// before anything starts; 1 when no GL surface can be made, the screenshot cannot be written,
+// or (with --frames) the entry script fails to load or raises an error.
 #include <GLES2/gl2.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,11 +54,36 @@ struct Options {
     int height = 640;
 };
 
-void usage()
+void usage(FILE* to)
 {
-    fprintf(stderr,
+    fprintf(to,
             "usage: rook-client [--bundle DIR] [--writable DIR] [--frames N] [--screenshot FILE]"
-            " [--size WxH] [--version]\n");
+            " [--size WxH] [--version] [--help]\n"
+            "  --bundle DIR       the game's bundle, with its entry script src_64bit/main_64bit.lua or\n"
+            "                     src/main.lua (default: %s)\n"
+            "  --writable DIR     the game's writable data (default: $XDG_DATA_HOME/rook, else\n"
+            "                     ~/.local/share/rook)\n"
+            "  --frames N         stop after N frames; exit status 1 when the entry script failed\n"
+            "  --screenshot FILE  write the last frame as PNG when stopping\n"
+            "  --size WxH         the view's size in points (default: 960x640, at most 8192x8192)\n"
+            "  --version          print the version and exit\n"
+            "  --help             print this and exit\n"
+            "Headless unless DISPLAY is set; then the game shows in an X11 window.\n",
+            ROOK_DEFAULT_BUNDLE);
+}
+
+// A whole positive decimal number up to `limit`, nothing before or after it.
+bool parsePositive(const char* text, const char* stop, long limit, long& out)
+{
+    if (text == stop || !isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long value = strtol(text, &end, 10);
+    if (errno || end != stop || value < 1 || value > limit)
+        return false;
+    out = value;
+    return true;
 }
 
 bool parse(int argc, char** argv, Options& o)
@@ -78,23 +111,25 @@ bool parse(int argc, char** argv, Options& o)
         } else if (arg == "--frames") {
             if (!value(v))
                 return false;
-            char* end = nullptr;
-            errno = 0;
-            o.frames = strtol(v.c_str(), &end, 10);
-            if (errno || !end || *end || o.frames < 1) {
-                fprintf(stderr, "rook-client: --frames needs a positive number\n");
+            if (!parsePositive(v.c_str(), v.c_str() + v.size(), LONG_MAX, o.frames)) {
+                fprintf(stderr, "rook-client: --frames needs a positive number, not '%s'\n", v.c_str());
                 return false;
             }
         } else if (arg == "--size") {
             if (!value(v))
                 return false;
-            if (sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 1 || o.height < 1 ||
-                o.width > 8192 || o.height > 8192) {
-                fprintf(stderr, "rook-client: --size needs WIDTHxHEIGHT\n");
+            const size_t x = v.find('x');
+            long width = 0, height = 0;
+            if (x == std::string::npos || !parsePositive(v.c_str(), v.c_str() + x, 8192, width) ||
+                !parsePositive(v.c_str() + x + 1, v.c_str() + v.size(), 8192, height)) {
+                fprintf(stderr, "rook-client: --size needs WIDTHxHEIGHT (1 to 8192 each), not '%s'\n", v.c_str());
                 return false;
             }
+            o.width = static_cast<int>(width);
+            o.height = static_cast<int>(height);
         } else {
-            usage();
+            fprintf(stderr, "rook-client: unknown option '%s'\n", arg.c_str());
+            usage(stderr);
             return false;
         }
     }
@@ -127,14 +162,38 @@ int main(int argc, char** argv)
             printf("%s\n", ROOK_VERSION_STRING);
             return 0;
         }
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            usage(stdout);
+            return 0;
+        }
     }
     Options options;
     if (!parse(argc, argv, options))
         return 2;
 
-    ios::Bundle::setMainBundlePath(options.bundle);
     if (!options.writable.empty())
         ios::setDocumentsDirectory(absolutePath(options.writable));
+    // A bundle the game cannot start from is refused before anything starts (else: a black
+    // screen, and headless a run that never ends).
+    struct stat bundleStat {};
+    if (stat(options.bundle.c_str(), &bundleStat) != 0) {
+        if (errno == ENOENT)
+            fprintf(stderr, "rook-client: the bundle %s does not exist\n", options.bundle.c_str());
+        else
+            fprintf(stderr, "rook-client: the bundle %s cannot be read (%s)\n", options.bundle.c_str(), strerror(errno));
+        return 2;
+    }
+    if (!S_ISDIR(bundleStat.st_mode)) {
+        fprintf(stderr, "rook-client: the bundle %s is not a directory\n", options.bundle.c_str());
+        return 2;
+    }
+    if (AppDelegate::findEntryScript(options.bundle, ios::documentsDirectory()).empty()) {
+        fprintf(stderr, "rook-client: the bundle %s has no entry script (%s/%s or %s/%s)\n", options.bundle.c_str(),
+                "src_64bit", AppDelegate::kEntryScript64, "src", AppDelegate::kEntryScript32);
+        return 2;
+    }
+
+    ios::Bundle::setMainBundlePath(options.bundle);
     ios::Screen::main().setBounds(static_cast<float>(options.width), static_cast<float>(options.height));
 
     rook::log("%s", ROOK_VERSION_STRING);
@@ -142,6 +201,13 @@ int main(int argc, char** argv)
     static AppController controller;
     if (!controller.didFinishLaunching(true)) {
         rook::log("rook-client: no GL surface");
+        return 1;
+    }
+    // The scripts' own messages above say why; a run meant to end by itself ends at once, with
+    // a failure status that scripts and CI notice.
+    if (options.frames > 0 && !s_application.entryScriptRan()) {
+        fprintf(stderr, "rook-client: the entry script %s failed (see the errors above)\n",
+                s_application.entryScript().c_str());
         return 1;
     }
 

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,8 +21,10 @@ namespace {
 std::string clientPath() { return ROOK_CLIENT_PATH; }
 
 // Runs argv with DISPLAY set to `display` (empty: unset), in the directory `cwd` (empty: this
-// one); returns the exit status or -1.
-int run(std::vector<std::string> args, const std::string& display, const std::string& cwd = "")
+// one); returns the exit status or -1. With `output`, standard output and standard error go
+// there (in the order written).
+int run(std::vector<std::string> args, const std::string& display, const std::string& cwd = "",
+        std::string* output = nullptr)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -36,19 +39,41 @@ int run(std::vector<std::string> args, const std::string& display, const std::st
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    FILE* captured = output ? tmpfile() : nullptr;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!cwd.empty())
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    if (captured) {
+        posix_spawn_file_actions_adddup2(&actions, fileno(captured), 1);
+        posix_spawn_file_actions_adddup2(&actions, fileno(captured), 2);
+    }
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    const bool exited = spawned == 0 && waitpid(pid, &status, 0) >= 0 && WIFEXITED(status);
+    if (captured) {
+        output->clear();
+        rewind(captured);
+        char chunk[4096];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, captured)) > 0;)
+            output->append(chunk, n);
+        fclose(captured);
+    }
+    return exited ? WEXITSTATUS(status) : -1;
+}
+
+// The lines of a text (without their line feeds).
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
 }
 
 struct Png {
@@ -135,10 +160,113 @@ TEST(ClientRun, ARelativeWritableDirectoryIsTakenFromTheCurrentDirectory)
 
 TEST(ClientRun, BadArgumentsAreRefused)
 {
-    EXPECT_EQ(run({clientPath(), "--frames", "0"}, ""), 2);
-    EXPECT_EQ(run({clientPath(), "--frames"}, ""), 2);
-    EXPECT_EQ(run({clientPath(), "--no-such-option"}, ""), 2);
-    EXPECT_EQ(run({clientPath(), "--version"}, ""), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* said;  // the start of the first line of the output
+    };
+    const Case cases[] = {
+        {{"--frames", "0"}, 2, "rook-client: --frames needs a positive number, not '0'"},
+        {{"--frames", "12abc"}, 2, "rook-client: --frames needs a positive number"},
+        {{"--frames", "-3"}, 2, "rook-client: --frames needs a positive number"},
+        {{"--frames"}, 2, "rook-client: --frames needs a value"},
+        {{"--no-such-option"}, 2, "rook-client: unknown option '--no-such-option'"},
+        {{"--size", "abc"}, 2, "rook-client: --size needs WIDTHxHEIGHT"},
+        {{"--size", "100x100x"}, 2, "rook-client: --size needs WIDTHxHEIGHT (1 to 8192 each), not '100x100x'"},
+        {{"--size", "100x"}, 2, "rook-client: --size needs WIDTHxHEIGHT"},
+        {{"--size", "x100"}, 2, "rook-client: --size needs WIDTHxHEIGHT"},
+        {{"--size", "0x100"}, 2, "rook-client: --size needs WIDTHxHEIGHT"},
+        {{"--size", "8193x100"}, 2, "rook-client: --size needs WIDTHxHEIGHT"},
+        {{"--size", "+100x100"}, 2, "rook-client: --size needs WIDTHxHEIGHT"},
+        {{"--size", "100x 100"}, 2, "rook-client: --size needs WIDTHxHEIGHT"},
+        {{"--version"}, 0, "rook-"},
+        {{"--help"}, 0, "usage: rook-client [--bundle DIR]"},
+        {{"--frames", "3", "--help"}, 0, "usage: rook-client [--bundle DIR]"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {clientPath()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args.back());
+        std::string output;
+        EXPECT_EQ(run(args, "", "", &output), c.status);
+        EXPECT_EQ(output.rfind(c.said, 0), 0u) << output;
+    }
+    std::string help;
+    ASSERT_EQ(run({clientPath(), "--help"}, "", "", &help), 0);
+    for (const char* option : {"--bundle", "--writable", "--frames", "--screenshot", "--size", "--version"})
+        EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+}
+
+// A bundle the game cannot start from is refused with one line and status 2 before anything
+// starts; the entry script may come from the update in the writable path.
+TEST(ClientRun, ABundleWithoutAnEntryScriptIsRefused)
+{
+    rooktest::TempDir dir;
+    dir.write("empty/.keep", "");
+    dir.write("other/src/other.lua", "-- not the entry script");
+    const std::string file = dir.write("a-file", "not a directory");
+    dir.write("scripts-in-update/res/readme.txt", "");
+    dir.write("updated/upgrade/src/main.lua", "-- the update's entry script");
+    struct Case {
+        std::string bundle;
+        const char* writable;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {dir.path() + "missing", "w", 2, "does not exist"},
+        {file, "w", 2, "is not a directory"},
+        {dir.path() + "empty", "w", 2, "has no entry script (src_64bit/main_64bit.lua or src/main.lua)"},
+        {dir.path() + "other", "w", 2, "has no entry script"},
+        {dir.path() + "scripts-in-update", "w", 2, "has no entry script"},
+        {dir.path() + "scripts-in-update", "updated", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bundle + " " + c.writable);
+        std::string output;
+        EXPECT_EQ(run({clientPath(), "--bundle", c.bundle, "--writable", dir.path() + c.writable, "--frames", "1"}, "",
+                      "", &output),
+                  c.status);
+        if (c.said) {
+            const std::vector<std::string> said = lines(output);
+            ASSERT_EQ(said.size(), 1u) << output;
+            EXPECT_EQ(said[0].rfind("rook-client: the bundle " + c.bundle + " ", 0), 0u) << output;
+            EXPECT_NE(said[0].find(c.said), std::string::npos) << output;
+        }
+    }
+}
+
+// An entry script that does not compile, or raises an error, ends a --frames run with status 1;
+// the log shows the compiler's message with the file and the line first.
+TEST(ClientRun, AFailingEntryScriptEndsAFramesRunWithAFailure)
+{
+    struct Case {
+        const char* script;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"local x = 1\nlocal y = = 2\n", "src/main.lua\"]:2: unexpected symbol near '='"},
+        {"local x = 1\n\nerror('broken on purpose')\n", "src/main.lua\"]:3: broken on purpose"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        rooktest::TempDir dir;
+        dir.write("bundle/src/main.lua", c.script);
+        std::string output;
+        EXPECT_EQ(run({clientPath(), "--bundle", dir.path() + "bundle", "--writable", dir.path() + "w", "--frames", "50"},
+                      "", "", &output),
+                  1);
+        const std::vector<std::string> said = lines(output);
+        auto at = [&](const std::string& text) {
+            for (size_t i = 0; i < said.size(); ++i)
+                if (said[i].find(text) != std::string::npos)
+                    return i;
+            return said.size();
+        };
+        EXPECT_LT(at(c.cause), said.size()) << output;
+        EXPECT_LT(at(c.cause), at("rook-client: the entry script main.lua failed")) << output;
+        EXPECT_EQ(said.back(), "rook-client: the entry script main.lua failed (see the errors above)");
+    }
 }
 
 TEST(ClientRun, RunsTheSampleInAWindowUnderXvfb)

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
@@ -83,6 +85,47 @@ TEST_F(StartupTest, ChoosesTheScriptTreeAndBuildsTheSearchPaths)
         EXPECT_EQ(paths[2], writable.path() + "upgrade/");
         EXPECT_EQ(paths[paths.size() - 2], "res/");
         EXPECT_EQ(paths.back(), std::string(c.tree) + "/");
+    }
+}
+
+// The client's check before start-up finds the file that the start-up then runs.
+TEST_F(StartupTest, FindEntryScriptFindsWhatTheStartUpRuns)
+{
+    struct Case {
+        std::vector<const char*> files;  // "u:" below the writable path, else below the bundle
+        const char* found;               // "" when there is no entry script
+    };
+    const Case cases[] = {
+        {{"src/main.lua"}, "src/main.lua"},
+        {{"src/main.lua", "src_64bit/main_64bit.lua"}, "src_64bit/main_64bit.lua"},
+        {{"src/main.lua", "src/main.luac"}, "src/main.luac"},
+        {{"res/main.lua"}, "res/main.lua"},
+        {{"src/main.lua", "u:upgrade/src/main.lua"}, "u:upgrade/src/main.lua"},
+        {{"u:upgrade/main.lua"}, "u:upgrade/main.lua"},
+        {{"src_64bit/main_64bit.lua", "u:upgrade/src/main.lua"}, "src_64bit/main_64bit.lua"},
+        {{"src/other.lua", "main.txt", "u:upgrade/src_64bit/main_64bit.lua"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.found);
+        rooktest::TempDir tree, data;
+        ios::Bundle::setMainBundlePath(tree.path());
+        rook::FileUtils::destroyInstance();
+        rook::FileUtils::getInstance()->setWritablePath(data.path());
+        rook::LuaEngine::getInstance()->executeString("ran = nil");
+        for (const char* file : c.files) {
+            const bool inUpdate = std::strncmp(file, "u:", 2) == 0;
+            (inUpdate ? data : tree).write(inUpdate ? file + 2 : file, std::string("ran = '") + file + "'");
+        }
+        const std::string found = AppDelegate::findEntryScript(tree.path(), data.path());
+        if (!*c.found) {
+            EXPECT_EQ(found, "");
+            EXPECT_FALSE(app.applicationDidFinishLaunching());
+            continue;
+        }
+        const bool inUpdate = std::strncmp(c.found, "u:", 2) == 0;
+        EXPECT_EQ(found, (inUpdate ? data.path() + (c.found + 2) : tree.path() + c.found));
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_EQ(global("ran"), c.found);
     }
 }
 
