@@ -489,6 +489,10 @@ void AudioEngineImpl::pollPlayers(float dt)
             continue;
         AudioPlayer* player = it->second;
         const ALuint source = player->_alSource;
+        // A stream's source also stops when its queue runs dry on a busy machine, and its refill
+        // thread then starts it again: the stream has ended only once that thread has exited
+        // (read before the state, so that no restart can come between the two).
+        const bool refillExited = player->_refillExited;
         ALint state = 0;
         alGetSourcei(source, AL_SOURCE_STATE, &state);
 
@@ -500,7 +504,7 @@ void AudioEngineImpl::pollPlayers(float dt)
             }
             delete player;
             _freeSources.push_back(source);
-        } else if (player->_ready && state == AL_STOPPED) {
+        } else if (player->_ready && state == AL_STOPPED && (!player->_streaming || refillExited)) {
             std::string filePath;
             const bool hasListener = static_cast<bool>(player->_finishListener);
             if (hasListener) {

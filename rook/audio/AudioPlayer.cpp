@@ -61,14 +61,19 @@ void AudioPlayer::shutDown()
             ALint state = 0;
             alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
             if (state == AL_PLAYING) {
-                ALint processed = 0;
+                // All three buffers, or fewer when a stream that ran dry had less than three
+                // chunks left to play on with.
+                ALint queued = 0, processed = 0;
+                alGetSourcei(_alSource, AL_BUFFERS_QUEUED, &queued);
+                queued = queued < STREAM_BUFFER_COUNT ? queued : STREAM_BUFFER_COUNT;
                 for (;;) {
                     alGetSourcei(_alSource, AL_BUFFERS_PROCESSED, &processed);
-                    if (processed >= STREAM_BUFFER_COUNT || alGetError() != AL_NO_ERROR)
+                    if (processed >= queued || alGetError() != AL_NO_ERROR)
                         break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
-                alSourceUnqueueBuffers(_alSource, STREAM_BUFFER_COUNT, _streamBuffers);
+                ALuint unqueued[STREAM_BUFFER_COUNT] = {};
+                alSourceUnqueueBuffers(_alSource, queued, unqueued);
             }
         }
     }
@@ -160,6 +165,29 @@ void AudioPlayer::refillLoop(unsigned int firstFrame)
             decoder.seek(firstFrame);
 
         bool mustEnd = false;
+        // The next chunk of the file into the scratch area, keeping the play position; 0 frames
+        // when a file that does not loop has ended.
+        auto nextChunk = [&]() -> uint32_t {
+            if (_seekPending) {
+                _seekPending = false;
+                decoder.seek(static_cast<uint32_t>(_currentTime * decoder.getSampleRate()));
+            } else {
+                float time = _currentTime + STREAM_BUFFER_SECONDS;
+                if (time > _streamDuration)
+                    time = _loop ? 0.0f : _streamDuration;
+                _currentTime = time;
+            }
+            uint32_t framesRead = decoder.readExactFrames(framesPerRefill, scratch);
+            if (framesRead == 0 && _loop) {
+                decoder.seek(0);
+                framesRead = decoder.readExactFrames(framesPerRefill, scratch);
+            }
+            return framesRead;
+        };
+        auto fill = [&](ALuint buffer, uint32_t frames) {
+            alBufferData(buffer, _streamFormat, scratch, static_cast<ALsizei>(frames * bytesPerFrame),
+                         static_cast<ALsizei>(decoder.getSampleRate()));
+        };
         while (!_shutDownDone) {
             ALint state = 0;
             alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
@@ -167,30 +195,39 @@ void AudioPlayer::refillLoop(unsigned int firstFrame)
                 ALint processed = 0;
                 alGetSourcei(_alSource, AL_BUFFERS_PROCESSED, &processed);
                 while (processed-- > 0) {
-                    if (_seekPending) {
-                        _seekPending = false;
-                        decoder.seek(static_cast<uint32_t>(_currentTime * decoder.getSampleRate()));
-                    } else {
-                        float time = _currentTime + STREAM_BUFFER_SECONDS;
-                        if (time > _streamDuration)
-                            time = _loop ? 0.0f : _streamDuration;
-                        _currentTime = time;
-                    }
-                    uint32_t framesRead = decoder.readExactFrames(framesPerRefill, scratch);
+                    const uint32_t framesRead = nextChunk();
                     if (framesRead == 0) {
-                        if (_loop) {
-                            decoder.seek(0);
-                            framesRead = decoder.readExactFrames(framesPerRefill, scratch);
-                        } else {
-                            mustEnd = true;
-                            break;
-                        }
+                        mustEnd = true;
+                        break;
                     }
                     ALuint buffer = 0;
                     alSourceUnqueueBuffers(_alSource, 1, &buffer);
-                    alBufferData(buffer, _streamFormat, scratch, static_cast<ALsizei>(framesRead * bytesPerFrame),
-                                 static_cast<ALsizei>(decoder.getSampleRate()));
+                    fill(buffer, framesRead);
                     alSourceQueueBuffers(_alSource, 1, &buffer);
+                }
+            } else if (state == AL_STOPPED) {
+                // Only a shut-down stops the source on purpose, and it ends this loop first: the
+                // queue ran dry before this thread could refill it (a busy machine), and OpenAL
+                // stopped the source. A looping or unfinished stream goes on where its data
+                // left off, with every buffer refilled; one whose data has ended stays stopped,
+                // which the engine's poll takes as the end once this thread has exited.
+                ALint queued = 0;
+                alGetSourcei(_alSource, AL_BUFFERS_QUEUED, &queued);
+                ALuint buffers[STREAM_BUFFER_COUNT] = {};
+                queued = queued < STREAM_BUFFER_COUNT ? queued : STREAM_BUFFER_COUNT;
+                alSourceUnqueueBuffers(_alSource, queued, buffers);
+                ALsizei refilled = 0;
+                for (; refilled < queued; ++refilled) {
+                    const uint32_t framesRead = nextChunk();
+                    if (framesRead == 0) {
+                        mustEnd = true;
+                        break;
+                    }
+                    fill(buffers[refilled], framesRead);
+                }
+                if (refilled > 0) {
+                    alSourceQueueBuffers(_alSource, refilled, buffers);
+                    alSourcePlay(_alSource);
                 }
             }
 

@@ -1,7 +1,9 @@
 // One playing instance of the OpenAL audio engine, on one OpenAL source. With a whole-buffer
 // cache it plays the cache's shared buffer (OpenAL loops it); with a streaming cache it plays
 // three buffers of its own, which start with the cache's first chunks and which a refill
-// thread of the player keeps filling from its own decoder as OpenAL finishes them.
+// thread of the player keeps filling from its own decoder as OpenAL finishes them. A stream
+// whose queue runs dry (the refill thread came late) stops; the thread refills it and starts it
+// again where its data left off, so it ends only when its data does (never, when it loops).
 #pragma once
 
 #include <atomic>

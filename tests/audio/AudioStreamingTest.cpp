@@ -2,6 +2,7 @@
 // player's own thread: heard without gaps, seekable, looping, and finishing once.
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
 #include <sndfile.h>
 
 #include <cmath>
@@ -98,24 +99,95 @@ TEST_F(AudioStreamingTest, SetCurrentTimeSeeksTheStream)
     EXPECT_NEAR(toneFrequency(out, runs[0].end - out.sampleRate, runs[0].end), 880.0, 2.0);
 }
 
-TEST_F(AudioStreamingTest, LoopingStreamWrapsWithoutAGap)
+// Starves the one stream playing, as a busy machine does when the refill thread comes late:
+// OpenAL stops a streaming source whose queue has run dry, every queued buffer processed,
+// which is how alSourceStop leaves it too. The source, or 0 when no stream plays.
+ALuint starveThePlayingStream()
+{
+    // OpenAL Soft names sources with small numbers from 1.
+    for (ALuint source = 1; source < 1024; ++source) {
+        ALint type = 0, state = 0;
+        if (!alIsSource(source))
+            continue;
+        alGetSourcei(source, AL_SOURCE_TYPE, &type);
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (type == AL_STREAMING && state == AL_PLAYING) {
+            alSourceStop(source);
+            return source;
+        }
+    }
+    return 0;
+}
+
+ALint sourceState(ALuint source)
+{
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+double heardSeconds(const PcmAudio& out)
+{
+    size_t frames = 0;
+    for (const SoundRun& run : soundRuns(out))
+        frames += run.length();
+    return frames / double(out.sampleRate);
+}
+
+// A looping stream that runs dry plays on, wraps to the start of the file and never finishes.
+TEST_F(AudioStreamingTest, LoopingStreamWrapsAndPlaysOnAfterRunningDry)
 {
     const std::string path = writeSegments(dir, "loop.wav", {{2.8, 440.0}});
     bool finished = false;
     const int id = AudioEngine::play2d(path, true);
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
     ASSERT_TRUE(runUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }));
-    runFor(3.3);
+    runFor(1.0);
+    const ALuint source = starveThePlayingStream();
+    ASSERT_NE(source, 0u);
+    runFor(0.3);
+    EXPECT_EQ(AudioEngine::getState(id), State::PLAYING);
+    EXPECT_EQ(sourceState(source), AL_PLAYING) << "the refilled stream was started again";
+    runFor(1.9);
     EXPECT_EQ(AudioEngine::getState(id), State::PLAYING);
     EXPECT_LT(AudioEngine::getCurrentTime(id), 1.0f) << "the stream's time went back to 0";
     AudioEngine::stop(id);
     EXPECT_FALSE(finished);
 
+    // 3.2 s of playing, less the short silence while the stream was dry: past the file's 2.8 s,
+    // so the loop went on from the start of the file.
     const PcmAudio out = endAndRead();
     const auto runs = soundRuns(out);
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_GT(runs[0].length() / double(out.sampleRate), 3.2);
-    EXPECT_LT(longestQuietRun(out, runs[0].first, runs[0].end), 10u);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_GT(heardSeconds(out), 3.0);
+    EXPECT_NEAR(toneFrequency(out, runs.back().first, runs.back().end), 440.0, 1.0);
+}
+
+// A stream that runs dry plays the rest of its file after the silence, then finishes once.
+TEST_F(AudioStreamingTest, AStreamThatRunsDryPlaysOnToItsEndAndFinishesOnce)
+{
+    const std::string path = writeSegments(dir, "long.wav", {{3.0, 440.0}});
+    int calls = 0;
+    const int id = AudioEngine::play2d(path);
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++calls; });
+    ASSERT_TRUE(runUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }));
+    runFor(0.8);
+    ASSERT_NE(starveThePlayingStream(), 0u);
+    runFor(0.3);
+    EXPECT_EQ(calls, 0) << "running dry is not the end";
+    EXPECT_EQ(AudioEngine::getState(id), State::PLAYING);
+    ASSERT_TRUE(runUntil([&] { return calls > 0; }, 10.0));
+    runFor(0.2);
+    EXPECT_EQ(calls, 1);
+
+    // The whole file but the chunks that were queued when the source stopped (at most three of
+    // 0.05 s): nothing lost beyond them and nothing played twice.
+    const PcmAudio out = endAndRead();
+    const auto runs = soundRuns(out);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_GT(heardSeconds(out), 3.0 - 0.16);
+    EXPECT_LT(heardSeconds(out), 3.0 - 0.05 + 0.02);
+    EXPECT_NEAR(toneFrequency(out, runs.back().first, runs.back().end), 440.0, 1.0);
 }
 
 TEST_F(AudioStreamingTest, StreamedFramesFollowOnExactlyAfterTheQueuedChunks)
