@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Configures and builds rook. Usage: scripts/build.sh [asan]   (build dir: build/ or build-asan/)
+# Configures and builds rook: everything, or only the named targets and what they need
+# (scripts/run.sh builds rook-client alone). Ninja shows its progress.
+# Usage: scripts/build.sh [asan] [TARGET...]   (build dir: build/ or build-asan/)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-variant="${1:-}"
 build="$root/build"
 extra=()
-if [ "$variant" = asan ]; then
+if [ "${1:-}" = asan ]; then
+  shift
   build="$root/build-asan"
   extra+=(-DROOK_SANITIZE=ON)
 fi
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
 
 # Share the compiler cache between checkouts at different paths.
 export CCACHE_BASEDIR="$root"
@@ -23,4 +27,4 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}"
 fi
 # ROOK_JOBS limits parallel compile jobs (default: one per core).
-cmake --build "$build" -j "${ROOK_JOBS:-$(nproc)}" -- -k 0
+cmake --build "$build" -j "${ROOK_JOBS:-$(nproc)}" "${targets[@]+"${targets[@]}"}" -- -k 0

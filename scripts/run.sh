@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs the client on the bundled sample game.
-# Extra arguments go to rook-client (for example --frames 120 --screenshot out.png).
+# Installs what is missing, builds the client (only what it needs, not the tests) and runs it on
+# the bundled sample game. Extra arguments go to rook-client (for example --frames 120
+# --screenshot out.png; rook-client --help lists them); the exit status is the client's.
 #
 # The sample talks to its own small server (samples/demo/server/game_server.py). Unless
-# --no-server is given or ROOK_DEMO_SERVER names another one, this starts it on 127.0.0.1:47110
-# for the time the client runs (when the port is free); the client starts without it too and
-# then shows "offline".
+# --no-server is given or ROOK_DEMO_SERVER names another one, this starts it on a free port of
+# 127.0.0.1 for the time the client runs and hands that port to the client; the client starts
+# without a server too and then shows "offline".
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 server=1
@@ -14,19 +15,35 @@ for arg in "$@"; do
   if [ "$arg" = --no-server ]; then server=0; else args+=("$arg"); fi
 done
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" >/dev/null
+if [ ! -f "$root/build/build.ninja" ]; then
+  echo "run: first build of the client (rook-client and the libraries it links; it takes a while," \
+    "see the README); ninja shows its progress" >&2
+fi
+# Build output goes to standard error: standard output is the client's log.
+"$root/scripts/build.sh" rook-client >&2
 
 server_pid=""
-if [ "$server" = 1 ] && [ -z "${ROOK_DEMO_SERVER:-}" ] && command -v python3 >/dev/null; then
-  log="$(mktemp)"
-  python3 "$root/samples/demo/server/game_server.py" --port 47110 >"$log" 2>&1 &
+dir="$(mktemp -d)"
+trap '[ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true; rm -rf "$dir"' EXIT
+if [ "$server" = 1 ] && [ -z "${ROOK_DEMO_SERVER:-}" ]; then
+  # Port 0: the system picks a free port, which the server prints as "port N".
+  python3 "$root/samples/demo/server/game_server.py" --host 127.0.0.1 --port 0 >"$dir/server.log" 2>&1 &
   server_pid=$!
-  # Wait briefly for its "port" line; a busy port (another server) is fine too.
-  for _ in $(seq 50); do
-    grep -q '^port ' "$log" 2>/dev/null && break
-    kill -0 "$server_pid" 2>/dev/null || { server_pid=""; break; }
-    sleep 0.1
+  port=""
+  for _ in $(seq 100); do
+    port="$(sed -n 's/^port \([0-9][0-9]*\)$/\1/p' "$dir/server.log" 2>/dev/null)"
+    [ -z "$port" ] || break
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.05
   done
-  trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -f "$log"' EXIT
+  if [ -n "$port" ]; then
+    export ROOK_DEMO_SERVER="127.0.0.1:$port"
+    echo "run: the sample's server listens on $ROOK_DEMO_SERVER" >&2
+  else
+    echo "run: the sample's server did not start (the sample runs offline); its output:" >&2
+    sed 's/^/  /' "$dir/server.log" >&2
+    # Port 0 never has a listener: the sample must not reach whatever holds its default port.
+    export ROOK_DEMO_SERVER="127.0.0.1:0"
+  fi
 fi
 "$root/build/app/rook-client" --bundle "$root/samples/demo" "${args[@]+"${args[@]}"}"
