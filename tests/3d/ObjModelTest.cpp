@@ -7,8 +7,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "rook/3d/Bundle3D.h"
+#include "rook/foundation/math/Vec2.h"
 #include "tests/3d/BundleRecords.h"
 #include "tests/support/Bundle3DFiles.h"
 #include "tests/support/TempDir.h"
