@@ -14,6 +14,7 @@
 #include "rook/network/RefKeepAlive.h"
 #include "rook/network/UpdateFiles.h"
 #include "rook/network/UpdateInstaller.h"
+#include "rook/network/UpgradeDirectory.h"
 #include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
@@ -485,6 +486,7 @@ void AssetsManagerEx::removeUpgradeDir()
     const std::string path = fileUtils->getWritablePath() + "upgrade";
     RKLOG("AssetsManagerEx::removeUpgradeDir :%s", path.c_str());
     fileUtils->removeDirectory(path);
+    UpgradeDirectory::removeWorkFiles();
 }
 
 // ---------------------------------------------------------------------------------------

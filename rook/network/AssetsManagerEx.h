@@ -96,7 +96,8 @@ public:
     // 32 hexadecimal digits must have that MD5 digest.
     void setVerifyCallback(const VerifyCallback& callback) { _verifyCallback = callback; }
 
-    // Removes the writable path's "upgrade" directory (the next start uses the packaged files).
+    // Removes the writable path's "upgrade" directory (the next start uses the packaged files),
+    // with what an update under way kept beside it (the next update starts afresh).
     static void removeUpgradeDir();
 
     // The downloader's reports.

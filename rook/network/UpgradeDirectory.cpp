@@ -31,11 +31,7 @@ bool UpgradeDirectory::setAsideFor(const std::string& file)
 
     const std::string broken = brokenPath();
     files->removeDirectory(broken);
-    std::string temp = update;
-    temp.insert(temp.size() - 1, "_temp");
-    files->removeDirectory(temp);
-    files->removeDirectory(UpdateInstaller::backupPath(update));
-    files->removeFile(UpdateInstaller::journalPath(update));
+    removeWorkFiles();
     // Both end in "/".
     const bool moved = std::rename(update.substr(0, update.size() - 1).c_str(),
                                    broken.substr(0, broken.size() - 1).c_str()) == 0;
@@ -45,6 +41,16 @@ bool UpgradeDirectory::setAsideFor(const std::string& file)
     log("UpgradeDirectory: %s does not load: the update is %s", full.c_str(),
         moved ? ("moved aside to " + broken).c_str() : "removed");
     return true;
+}
+
+void UpgradeDirectory::removeWorkFiles()
+{
+    FileUtils* files = FileUtils::getInstance();
+    std::string temp = path();
+    temp.insert(temp.size() - 1, "_temp");
+    files->removeDirectory(temp);
+    files->removeDirectory(UpdateInstaller::backupPath(path()));
+    files->removeFile(UpdateInstaller::journalPath(path()));
 }
 
 } // namespace extension

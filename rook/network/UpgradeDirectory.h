@@ -23,6 +23,12 @@ public:
     // update installs afresh, and the file utilities forget the paths they resolved. Logged.
     // A file from anywhere else moves nothing. True when the update was moved aside.
     static bool setAsideFor(const std::string& file);
+
+    // Removes what an update under way keeps beside the update: its temporary directory (with
+    // the record a later update would resume from), and the backup and journal of an install.
+    // Called whenever the update itself goes, so that the next update starts afresh from the
+    // packaged files instead of resuming on top of what is gone.
+    static void removeWorkFiles();
 };
 
 } // namespace extension

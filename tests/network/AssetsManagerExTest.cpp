@@ -781,6 +781,38 @@ TEST_F(AssetsManagerExFailureTest, AMissingOrCorruptManifestIsReported)
     AssetsManagerEx::removeUpgradeDir();
 }
 
+// Removing the update also drops the record of an update under way: the next update starts
+// from the packaged files, instead of resuming a run that was planned against the removed one.
+TEST_F(AssetsManagerExFailureTest, RemovingTheUpdateDropsTheUpdateUnderWay)
+{
+    installed.assets["res/b.txt"].content = "b of version 1.5";
+    dir.write("writable/upgrade/res/b.txt", installed.assets["res/b.txt"].content);
+    dir.write("writable/upgrade/project.manifest", releaseManifest(installed, base));
+    const Release release = nextRelease();
+    publishRelease(release, serverRoot, base);
+    std::remove((serverRoot + "files/c.txt").c_str());
+    {
+        RecordedManager recorded("project.manifest", storage);
+        recorded.manager->update();
+        ASSERT_TRUE(recorded.runUntilFinal());
+        ASSERT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
+    }
+    AssetsManagerEx::removeUpgradeDir();
+    EXPECT_FALSE(FileUtils::getInstance()->isDirectoryExist(storage));
+    EXPECT_FALSE(FileUtils::getInstance()->isDirectoryExist(temp));
+
+    publishRelease(release, serverRoot, base);
+    RecordedManager recorded("project.manifest", storage);
+    EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "1.0");
+    recorded.manager->update();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
+    for (const char* file : {"a.txt", "res/b.txt", "c.txt"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(readWholeFile(storage + file), release.assets.at(file).content);
+    }
+}
+
 namespace {
 
 using Tree = std::map<std::string, std::string>;
