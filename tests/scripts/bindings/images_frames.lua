@@ -26,7 +26,7 @@ expect.truthy(rawequal(rk.Image:setPNGPremultipliedAlphaEnabled(true), rk.Image)
 local state = rk.GLProgramState:getOrCreateWithGLProgramName("ShaderPositionTextureColor")
 expect.eq(tolua.type(state), "rk.GLProgramState", "program state")
 expect.eq(tolua.type(state:getGLProgram()), "rk.GLProgram", "its program")
-expect.truthy(rawequal(state:setUniformFloat(5, 1.0), state) and rawequal(state:setUniformFloat("CC_alpha", 1.0), state),
+expect.truthy(rawequal(state:setUniformFloat(5, 1.0), state) and rawequal(state:setUniformFloat("RK_alpha_value", 1.0), state),
               "location and name forms")
 expect.truthy(rawequal(state:applyAttributes(), state), "attributes applied with the default flag")
 expect.eq(tolua.type(state:clone()), "rk.GLProgramState", "clone")
