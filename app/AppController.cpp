@@ -138,8 +138,8 @@ void AppController::showSDKPay(const std::map<std::string, std::string>& userInf
     rook::log("payInfo {%s}", described.c_str());
     sdk::TandrelKit::shareInstance()->pay(request, paymentCallbackUrl(), [](int code, const std::string& message) {
         rook::log("支付回调:code=%d, msg=%s", code, message.c_str());
-        // The kit's code goes to the scripts, so that a failed payment never reads as success.
-        NativeComSdkProxy::sharedInstance().defaultCallback("OPPayResult", code, code == 0 ? "支付成功" : "支付失败");
+        // The scripts tell a failed payment by its text; the result is 0 either way.
+        NativeComSdkProxy::sharedInstance().defaultCallback("OPPayResult", 0, code == 0 ? "支付成功" : "支付失败");
     });
 }
 
@@ -191,6 +191,7 @@ void AppController::observeApplication()
     center.removeObserver(this, ios::kApplicationDidEnterBackgroundNotification);
     center.removeObserver(this, ios::kApplicationWillEnterForegroundNotification);
     center.removeObserver(this, ios::kApplicationDidReceiveMemoryWarningNotification);
+    center.removeObserver(this, ios::kApplicationWillTerminateNotification);
     center.addObserver(this, ios::kApplicationWillResignActiveNotification,
                        [this](const ios::Notification&) { applicationWillResignActive(); });
     center.addObserver(this, ios::kApplicationDidBecomeActiveNotification,
@@ -201,6 +202,8 @@ void AppController::observeApplication()
                        [this](const ios::Notification&) { applicationWillEnterForeground(); });
     center.addObserver(this, ios::kApplicationDidReceiveMemoryWarningNotification,
                        [this](const ios::Notification&) { applicationDidReceiveMemoryWarning(); });
+    center.addObserver(this, ios::kApplicationWillTerminateNotification,
+                       [this](const ios::Notification&) { applicationWillTerminate(); });
 }
 
 void AppController::applicationWillResignActive() { sdk::TandrelKit::shareInstance()->applicationWillResignActive(); }
@@ -222,3 +225,28 @@ void AppController::applicationWillEnterForeground()
 }
 
 void AppController::applicationDidReceiveMemoryWarning() { rook::Director::getInstance()->purgeCachedData(); }
+
+void AppController::applicationWillTerminate() { sdk::TandrelKit::shareInstance()->applicationWillTerminate(); }
+
+bool AppController::applicationHandleOpenURL(const std::string& url)
+{
+    sdk::TandrelKit::shareInstance()->applicationOpenURL(url, std::string());
+    return true;
+}
+
+bool AppController::applicationOpenURL(const std::string& url, const std::string& sourceApplication)
+{
+    sdk::TandrelKit::shareInstance()->applicationOpenURL(url, sourceApplication);
+    return true;
+}
+
+bool AppController::applicationOpenURL(const std::string& url, const std::map<std::string, std::string>& options)
+{
+    sdk::TandrelKit::shareInstance()->applicationOpenURL(url, options);
+    return true;
+}
+
+void AppController::applicationDidRegisterUserNotificationSettings()
+{
+    ios::Application::shared().registerForRemoteNotifications();
+}

@@ -49,7 +49,7 @@ public:
     // bridge classes and subscribes to the bridge's notifications; part of didFinishLaunching.
     void startSdk();
     // Subscribes to the application's notifications (background, foreground, activity, memory
-    // warning); part of didFinishLaunching.
+    // warning, termination); part of didFinishLaunching.
     void observeApplication();
 
     // The application's events, as the system delivers them (the notifications of
@@ -59,6 +59,14 @@ public:
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
     void applicationDidReceiveMemoryWarning();
+    void applicationWillTerminate();
+    // A URL handed over by another application (a login or payment finished there), by each of
+    // the system's three ways: forwarded to the kit; true whatever the kit answers.
+    bool applicationHandleOpenURL(const std::string& url);
+    bool applicationOpenURL(const std::string& url, const std::string& sourceApplication);
+    bool applicationOpenURL(const std::string& url, const std::map<std::string, std::string>& options);
+    // The user's notification settings are registered: registers for remote notifications.
+    void applicationDidRegisterUserNotificationSettings();
     // Asks the kit, then keeps the interface in portrait (mask 2) whatever it answers.
     int supportedInterfaceOrientations();
 

@@ -27,6 +27,7 @@
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "app/Screenshot.h"
+#include "ios/Application.h"
 #include "ios/Bundle.h"
 #include "ios/FileManager.h"
 #include "ios/RunLoop.h"
@@ -222,6 +223,7 @@ int main(int argc, char** argv)
         if (!enough && !closed)
             return;
         ending = true;
+        ios::Application::shared().willTerminate();
         if (!options.screenshot.empty()) {
             // The last frame is still in the view's frame buffer.
             rook::RKEAGLView* view = controller.view();

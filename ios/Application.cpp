@@ -17,6 +17,7 @@ const char* const kApplicationWillResignActiveNotification = "UIApplicationWillR
 const char* const kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 const char* const kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
 const char* const kApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+const char* const kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 
 Application& Application::shared()
 {
@@ -28,6 +29,8 @@ void Application::simulateMemoryWarning()
 {
     NotificationCenter::defaultCenter().post(kApplicationDidReceiveMemoryWarningNotification);
 }
+
+void Application::willTerminate() { NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification); }
 
 void Application::setState(ApplicationState state)
 {

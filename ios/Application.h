@@ -7,7 +7,9 @@
 // value that the program (or a test) changes with `setState`, which posts the same
 // notifications in the same order; the preferred language comes from the environment
 // (LANGUAGE, LC_ALL, LC_MESSAGES, LANG); URLs are opened with xdg-open when a display exists.
-// Left out: remote notifications, background tasks, badges.
+// The end of the program is announced with the will-terminate notification; a registration for
+// remote notifications is recorded, and none ever arrives.
+// Left out: remote notifications themselves, background tasks, badges.
 #pragma once
 
 #include <string>
@@ -32,6 +34,7 @@ extern const char* const kApplicationWillResignActiveNotification;
 extern const char* const kApplicationDidEnterBackgroundNotification;
 extern const char* const kApplicationWillEnterForegroundNotification;
 extern const char* const kApplicationDidReceiveMemoryWarningNotification;
+extern const char* const kApplicationWillTerminateNotification;
 
 class Application {
 public:
@@ -43,6 +46,13 @@ public:
     void setState(ApplicationState state);
     // Posts the memory-warning notification, as the system does when memory runs low.
     void simulateMemoryWarning();
+    // Posts the will-terminate notification, as the system does when the application is about
+    // to end (the program calls it before it ends).
+    void willTerminate();
+
+    // Registers for remote notifications (recorded only).
+    void registerForRemoteNotifications() { _registeredForRemoteNotifications = true; }
+    bool isRegisteredForRemoteNotifications() const { return _registeredForRemoteNotifications; }
 
     bool isIdleTimerDisabled() const { return _idleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled) { _idleTimerDisabled = disabled; }
@@ -76,6 +86,7 @@ private:
     bool _idleTimerDisabled = false;
     bool _statusBarHidden = false;
     bool _tablet = false;
+    bool _registeredForRemoteNotifications = false;
     InterfaceOrientation _orientation = InterfaceOrientation::LandscapeRight;
     std::vector<std::string> _languages;
     std::string _shortVersion;

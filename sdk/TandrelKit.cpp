@@ -56,9 +56,21 @@ void TandrelKitStandIn::initTandrelKit(const std::string& gameName, const std::s
         kitDeliver([completion, outcome] { completion(outcome.code, outcome.message); });
 }
 
-bool TandrelKitStandIn::applicationOpenURL(const std::string&, const std::string&)
+bool TandrelKitStandIn::applicationOpenURL(const std::string& url, const std::string& sourceApplication)
 {
     _calls.push_back("openURL");
+    _lastOpenedURL = url;
+    _lastSourceApplication = sourceApplication;
+    _lastOpenOptions.clear();
+    return false;
+}
+
+bool TandrelKitStandIn::applicationOpenURL(const std::string& url, const Fields& options)
+{
+    _calls.push_back("openURL");
+    _lastOpenedURL = url;
+    _lastSourceApplication.clear();
+    _lastOpenOptions = options;
     return false;
 }
 

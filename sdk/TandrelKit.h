@@ -43,7 +43,9 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
     virtual void applicationWillTerminate() = 0;
+    // A URL handed to the application by another one (a login or payment finished there).
     virtual bool applicationOpenURL(const std::string& url, const std::string& sourceApplication) = 0;
+    virtual bool applicationOpenURL(const std::string& url, const Fields& options) = 0;
     virtual int supportedInterfaceOrientations() = 0;
 
     // Shows the login; the completion gets the token and user id (code 0: success).

@@ -32,6 +32,10 @@ public:
     // name ("didFinishLaunching", "willResignActive", "didBecomeActive", "didEnterBackground",
     // "willEnterForeground", "willTerminate", "openURL", "orientations").
     const std::vector<std::string>& calls() const { return _calls; }
+    // The last URL handed over, with its source application or its options.
+    const std::string& lastOpenedURL() const { return _lastOpenedURL; }
+    const std::string& lastSourceApplication() const { return _lastSourceApplication; }
+    const Fields& lastOpenOptions() const { return _lastOpenOptions; }
     const std::vector<std::string>& initArguments() const { return _initArguments; }
     const Fields& lastPayRequest() const { return _lastPay; }
     const std::string& lastCallbackUrl() const { return _lastCallbackUrl; }
@@ -45,7 +49,8 @@ public:
     void applicationDidEnterBackground() override { _calls.push_back("didEnterBackground"); }
     void applicationWillEnterForeground() override { _calls.push_back("willEnterForeground"); }
     void applicationWillTerminate() override { _calls.push_back("willTerminate"); }
-    bool applicationOpenURL(const std::string&, const std::string&) override;
+    bool applicationOpenURL(const std::string& url, const std::string& sourceApplication) override;
+    bool applicationOpenURL(const std::string& url, const Fields& options) override;
     int supportedInterfaceOrientations() override;
     void login(LoginCompletion completion) override;
     void setLogoutCompletion(Completion completion) override { _logoutCompletion = std::move(completion); }
@@ -62,6 +67,9 @@ private:
     Fields _lastPay;
     std::string _lastCallbackUrl;
     Fields _lastRole;
+    std::string _lastOpenedURL;
+    std::string _lastSourceApplication;
+    Fields _lastOpenOptions;
     Completion _logoutCompletion;
 };
 

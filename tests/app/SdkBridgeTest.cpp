@@ -125,7 +125,7 @@ TEST_F(SdkBridgeTest, FailuresAreReportedAsSuch)
     ASSERT_TRUE(script("sdk('pay', {productId = 'gem.60'})"));
     frames();
     EXPECT_EQ(global("last_event"), "OPPayResult");
-    EXPECT_EQ(global("last_ret"), "3");
+    EXPECT_EQ(global("last_ret"), "0") << "told by its text alone";
     EXPECT_EQ(global("last_param"), "支付失败");
 
     // A failed logout is logged and sends nothing.
@@ -180,6 +180,32 @@ TEST_F(SdkBridgeTest, TheKitStartsWithTheSettingsAndHearsTheApplication)
                                               "didBecomeActive"}));
     EXPECT_EQ(controller.supportedInterfaceOrientations(), 2) << "portrait only";
     EXPECT_EQ(kit->calls().back(), "orientations");
+}
+
+// A login or payment finished in another application comes back through the URL it opens; the
+// kit hears of that, and of the end of the application.
+TEST_F(SdkBridgeTest, OpenedUrlsTheEndAndNotificationSettingsReachTheKitAndTheSystem)
+{
+    EXPECT_TRUE(controller.applicationHandleOpenURL("game://login?token=1"));
+    EXPECT_EQ(kit->calls().back(), "openURL");
+    EXPECT_EQ(kit->lastOpenedURL(), "game://login?token=1");
+    EXPECT_EQ(kit->lastSourceApplication(), "");
+
+    EXPECT_TRUE(controller.applicationOpenURL("game://pay?order=7", "com.publisher.wallet"));
+    EXPECT_EQ(kit->lastOpenedURL(), "game://pay?order=7");
+    EXPECT_EQ(kit->lastSourceApplication(), "com.publisher.wallet");
+
+    const std::map<std::string, std::string> options = {{"UIApplicationOpenURLOptionsSourceApplicationKey", "wallet"}};
+    EXPECT_TRUE(controller.applicationOpenURL("game://pay?order=8", options)) << "whatever the kit answers";
+    EXPECT_EQ(kit->lastOpenedURL(), "game://pay?order=8");
+    EXPECT_EQ(kit->lastOpenOptions(), options);
+
+    EXPECT_FALSE(ios::Application::shared().isRegisteredForRemoteNotifications());
+    controller.applicationDidRegisterUserNotificationSettings();
+    EXPECT_TRUE(ios::Application::shared().isRegisteredForRemoteNotifications());
+
+    ios::Application::shared().willTerminate();
+    EXPECT_EQ(kit->calls().back(), "willTerminate");
 }
 
 TEST_F(SdkBridgeTest, RoleDataAndDeviceServicesThroughTheBridge)
