@@ -11,6 +11,10 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -39,6 +43,8 @@ constexpr double kSocketCloseLinger = 5.0;
 constexpr size_t kSocketSendPiece = 64 * 1024;
 // Pieces handed to the kernel in one call.
 constexpr int kSocketPiecesPerWrite = 64;
+// A send queue that held this much gives the memory back to the system once it is empty.
+constexpr size_t kSocketLargeQueue = 1 << 20;
 const char* const kSocketDeliveryKey = "net.SocketManager.delivery";
 
 SocketManager* s_socketManager = nullptr;
@@ -91,6 +97,7 @@ struct SocketManager::Worker {
         std::deque<std::string> out; // frames to send in pieces, the first one from outOffset on
         size_t outOffset = 0;
         size_t outBytes = 0;         // of `out`, not yet sent
+        bool heldLargeQueue = false; // outBytes reached kSocketLargeQueue since it was last empty
         SocketQueuedBytes queued;
     };
 
@@ -181,7 +188,19 @@ struct SocketManager::Worker {
     {
         ::close(it->second.fd);
         sent(it->second, it->second.outBytes);
+        const bool large = it->second.heldLargeQueue;
         links.erase(it);
+        if (large)
+            giveMemoryBack();
+    }
+
+    // The allocator keeps freed memory for later use; a queue of many megabytes that went is
+    // given back to the system, so that it does not stay resident.
+    static void giveMemoryBack()
+    {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
     }
 
     void startConnect(SocketCommand& command)
@@ -315,6 +334,10 @@ struct SocketManager::Worker {
             dropLink(it);
             return false;
         }
+        if (link.out.empty() && link.heldLargeQueue) {
+            link.heldLargeQueue = false;
+            giveMemoryBack();
+        }
         return true;
     }
 
@@ -334,6 +357,7 @@ struct SocketManager::Worker {
                 if (it != links.end() && !it->second.closing) {
                     Link& link = it->second;
                     link.outBytes += command.data.size();
+                    link.heldLargeQueue |= link.outBytes >= kSocketLargeQueue;
                     if (!link.out.empty() && link.out.back().size() < kSocketSendPiece
                         && command.data.size() < kSocketSendPiece)
                         link.out.back() += command.data;
