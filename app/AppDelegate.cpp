@@ -31,9 +31,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     rook::ScriptEngineManager::getInstance()->setScriptEngine(engine);
     rook::LuaStack* stack = engine->getLuaStack();
     lua_State* L = stack->getLuaState();
+    // The game's transport, which the registration opens among the game's modules.
+    lua_rook_setSocketModuleOpener(lua_rook_openSocketModule);
     lua_module_register(L);
-    // The game's transport; the script runtime's own registration cannot reach this library.
-    lua_rook_openSocketModule(L);
 
     // An install of an update that the process did not live to finish is completed or rolled
     // back before anything of the update is read.

@@ -57,6 +57,29 @@ TEST_F(ScriptSocketTest, FailuresReachTheHandler)
     EXPECT_SCRIPT_OK(runScript("game/socket_failures.lua"));
 }
 
+// The module registration alone opens "ex_socket", among the game's modules: after rk.Crypto,
+// before ex_helper.
+TEST_F(ScriptSocketTest, TheModuleRegistrationOpensTheSocketModuleAmongTheGameModules)
+{
+    static bool cryptoBefore = false;
+    static bool helperAfter = false;
+    lua_rook_setSocketModuleOpener([](lua_State* state) {
+        lua_getglobal(state, "rk");
+        lua_getfield(state, -1, "Crypto");
+        cryptoBefore = lua_istable(state, -1);
+        lua_getglobal(state, "ex_helper");
+        helperAfter = lua_isnil(state, -1);
+        lua_pop(state, 3);
+        return lua_rook_openSocketModule(state);
+    });
+    EXPECT_SCRIPT_OK(runString("ex_socket, ex_helper, package.loaded.ex_socket, package.loaded.ex_helper = nil, nil, nil, nil"));
+    lua_module_register(L());
+    lua_rook_setSocketModuleOpener(nullptr);
+    EXPECT_TRUE(cryptoBefore);
+    EXPECT_TRUE(helperAfter);
+    EXPECT_SCRIPT_OK(runString("assert(type(ex_socket.connect) == 'function' and ex_helper ~= nil)"));
+}
+
 // A server that accepts and reads nothing: the script is told when its sends are refused.
 TEST_F(ScriptSocketTest, ASlowPeerFillsTheSendQueueAndTheScriptIsTold)
 {

@@ -57,10 +57,23 @@ int lua_rook_openExtensions(lua_State* L)
     return 1;
 }
 
+namespace {
+
+lua_CFunction s_socketModuleOpener = nullptr;
+
+} // namespace
+
+void lua_rook_setSocketModuleOpener(lua_CFunction opener) { s_socketModuleOpener = opener; }
+
 int lua_rook_openGameModules(lua_State* L)
 {
     lua_rook_openNodeExtras(L);
     lua_rook_openCrypto(L);
+    if (s_socketModuleOpener) {
+        const int top = lua_gettop(L);
+        s_socketModuleOpener(L);
+        lua_settop(L, top);
+    }
     lua_rook_openHelper(L);
     lua_rook_openSnapshot(L);
     lua_pop(L, 1);

@@ -135,3 +135,7 @@ int lua_module_register(lua_State* L);
 int lua_rook_openExtensions(lua_State* L);
 // The game's own script modules. Returns 1.
 int lua_rook_openGameModules(lua_State* L);
+// The game's transport lives in a library above the script runtime: it gives the runtime its
+// opener of "ex_socket" once, before states are set up, and lua_rook_openGameModules opens the
+// module between rk.Crypto and ex_helper. Null: no transport.
+void lua_rook_setSocketModuleOpener(lua_CFunction opener);
