@@ -1,8 +1,23 @@
 // The registry of affector kinds: the kind translator and the factory of each script type word,
-// compared by exact (case-sensitive) equality in a fixed order.
+// compared by exact (case-sensitive) equality in a fixed order. "Dummy01" and "Dummy02" name the
+// translators of the force and collider keywords but make no affector.
 #pragma once
 
 #include <string>
+
+#include "rook/particle3d/pu/affectors/colliders/PUBaseCollider.h"
+#include "rook/particle3d/pu/affectors/colliders/PUBoxCollider.h"
+#include "rook/particle3d/pu/affectors/colliders/PUParticle3DInterParticleCollider.h"
+#include "rook/particle3d/pu/affectors/colliders/PUPlaneCollider.h"
+#include "rook/particle3d/pu/affectors/colliders/PUSphereCollider.h"
+#include "rook/particle3d/pu/affectors/forces/PUAlignAffector.h"
+#include "rook/particle3d/pu/affectors/forces/PUBaseForceAffector.h"
+#include "rook/particle3d/pu/affectors/forces/PUForceFieldAffector.h"
+#include "rook/particle3d/pu/affectors/forces/PUGravityAffector.h"
+#include "rook/particle3d/pu/affectors/forces/PUJetAffector.h"
+#include "rook/particle3d/pu/affectors/forces/PULinearForceAffector.h"
+#include "rook/particle3d/pu/affectors/forces/PUSineForceAffector.h"
+#include "rook/particle3d/pu/affectors/forces/PUVortexAffector.h"
 
 namespace rook {
 
@@ -15,11 +30,25 @@ public:
 
     // The kind translator of type, or null for a word the registry does not know.
     PUScriptTranslator* getTranslator(const std::string& type);
-    // A new autoreleased affector of type, or null for a word the registry does not know.
+    // A new autoreleased affector of type, or null for a word that makes none.
     PUAffector* createAffector(const std::string& type);
 
 private:
     PUAffectorManager() = default;
+
+    PUAlignAffectorTranslator _alignAffectorTranslator;
+    PUBaseColliderTranslator _baseColliderTranslator;
+    PUBaseForceAffectorTranslator _baseForceAffectorTranslator;
+    PUBoxColliderTranslator _boxColliderTranslator;
+    PUForceFieldAffectorTranslator _forceFieldAffectorTranslator;
+    PUGravityAffectorTranslator _gravityAffectorTranslator;
+    PUInterParticleColliderTranslator _interParticleColliderTranslator;
+    PUJetAffectorTranslator _jetAffectorTranslator;
+    PULinearForceAffectorTranslator _linearForceAffectorTranslator;
+    PUPlaneColliderTranslator _planeColliderTranslator;
+    PUSineForceAffectorTranslator _sineForceAffectorTranslator;
+    PUSphereColliderTranslator _sphereColliderTranslator;
+    PUVortexAffectorTranslator _vortexAffectorTranslator;
 };
 
 } // namespace rook

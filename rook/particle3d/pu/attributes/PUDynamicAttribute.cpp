@@ -4,17 +4,11 @@
 #include <cmath>
 #include <new>
 
-#include "rook/foundation/Random.h"
+#include "rook/particle3d/pu/PURandom.h"
 
 namespace rook {
 
 namespace {
-
-// One 32-bit draw of the shared generator scaled to [0, 1] (rounding can give exactly 1).
-float unitDraw()
-{
-    return static_cast<float>(getRandomEngine()()) * (1.0f / 4294967296.0f);
-}
 
 template <class T>
 T* cloneOf(T* source)
@@ -47,7 +41,7 @@ PUDynamicAttributeFixed* PUDynamicAttributeFixed::clone()
 
 float PUDynamicAttributeRandom::getValue(float x)
 {
-    return _min + (_max - _min) * unitDraw();
+    return _min + (_max - _min) * puSharedUnit();
 }
 
 void PUDynamicAttributeRandom::copyAttributesTo(PUDynamicAttribute* target)

@@ -25,6 +25,15 @@ PUDynamicAttribute* makeAttribute(const std::string& kind)
 
 } // namespace
 
+PUDynamicAttribute* PUDynamicAttributeTranslator::attributeOf(PUScriptCompiler* compiler, PUAbstractNode* node)
+{
+    node->context = nullptr;
+    PUDynamicAttributeTranslator().translate(compiler, node);
+    auto* attribute = static_cast<PUDynamicAttribute*>(node->context);
+    node->context = nullptr;
+    return attribute;
+}
+
 void PUDynamicAttributeTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode* node)
 {
     auto* obj = static_cast<PUObjectAbstractNode*>(node);

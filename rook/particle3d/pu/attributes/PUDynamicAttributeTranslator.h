@@ -14,6 +14,10 @@ class PUDynamicAttributeTranslator : public PUScriptTranslator {
 public:
     void translate(PUScriptCompiler* compiler, PUAbstractNode* node) override;
 
+    // Builds the attribute of node and hands it to the caller, who owns it from then on (the
+    // node keeps no pointer to it); null when none could be made.
+    static PUDynamicAttribute* attributeOf(PUScriptCompiler* compiler, PUAbstractNode* node);
+
 private:
     PUDynamicAttribute* _dynamicAttribute = nullptr;   // the last one built; not owned
 };

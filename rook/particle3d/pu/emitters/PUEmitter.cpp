@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
-#include "rook/foundation/Random.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
+#include "rook/particle3d/pu/PURandom.h"
 #include "rook/particle3d/pu/attributes/PUDynamicAttribute.h"
 
 namespace rook {
@@ -15,18 +14,6 @@ namespace rook {
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
-
-// u: the C library's generator scaled to [0, 1).
-float uniformDraw()
-{
-    return static_cast<float>(std::rand()) / 2147483648.0f;
-}
-
-// m: one draw of the engine's shared generator scaled to [0, 1].
-float sharedDraw()
-{
-    return static_cast<float>(getRandomEngine()()) * (1.0f / 4294967296.0f);
-}
 
 PUDynamicAttribute* fixed(float value)
 {
@@ -210,9 +197,25 @@ const Vec3& PUEmitter::getDerivedPosition()
         _derivedPosition = _position;
         return _derivedPosition;
     }
-    _derivedPosition = system->getDerivedPointOf(
-        Vec3(_position.x * _emitterScale.x, _position.y * _emitterScale.y, _position.z * _emitterScale.z));
+    _derivedPosition = system->getDerivedPointOf(scaledByEmitter(_position));
     return _derivedPosition;
+}
+
+Vec3 PUEmitter::turnedWithTechnique(const Vec3& offset) const
+{
+    PUParticleSystem3D* system = getParticleSystem();
+    if (!system)
+        return offset;
+    Mat4 rotation;
+    Mat4::createRotation(system->getDerivedOrientation(), &rotation);
+    Vec3 turned;
+    rotation.transformVector(offset, &turned);
+    return turned;
+}
+
+Vec3 PUEmitter::scaledByEmitter(const Vec3& v) const
+{
+    return Vec3(v.x * _emitterScale.x, v.y * _emitterScale.y, v.z * _emitterScale.z);
 }
 
 bool PUEmitter::makeParticleLocal(PUParticle3D* particle)
@@ -387,7 +390,7 @@ void PUEmitter::generateAngle(float& angle)
     angle = PUDynamicAttributeHelper::calculate(_dynAngle, techniqueTime(), 0.0f) * kDegreesToRadians;
     // A fixed angle spreads from 0 up to itself; an angle of 0 needs no draw.
     if (angle != 0.0f && _dynAngle && _dynAngle->getType() == PUDynamicAttribute::DAT_FIXED)
-        angle *= uniformDraw();
+        angle *= puRandomUnit();
 }
 
 Vec3 PUEmitter::perpendicular(const Vec3& v)
@@ -403,7 +406,7 @@ Vec3 PUEmitter::perpendicular(const Vec3& v)
 Vec3 PUEmitter::randomDeviant(const Vec3& v, float angle, const Vec3& up) const
 {
     Vec3 newUp = up.isZero() ? perpendicular(v) : up;
-    const float spin = static_cast<float>(static_cast<double>(uniformDraw()) * M_PI * 2.0);
+    const float spin = static_cast<float>(static_cast<double>(puRandomUnit()) * M_PI * 2.0);
     newUp = rotated(newUp, v, spin);
     return rotated(v, newUp, angle);
 }
@@ -431,7 +434,7 @@ void PUEmitter::initParticleVelocity(PUParticle3D* particle)
 void PUEmitter::initParticleOrientation(PUParticle3D* particle)
 {
     if (_particleOrientationRangeSet)
-        Quaternion::slerp(_particleOrientationRangeStart, _particleOrientationRangeEnd, uniformDraw(),
+        Quaternion::slerp(_particleOrientationRangeStart, _particleOrientationRangeEnd, puRandomUnit(),
                           &particle->orientation);
     else
         particle->orientation = _particleOrientation;
@@ -452,7 +455,7 @@ void PUEmitter::initParticleColor(PUParticle3D* particle)
         for (int i = 0; i < 4; ++i) {
             const float lo = std::min(start[i], end[i]);
             const float span = std::fabs(start[i] - end[i]);
-            color[i] = lo + span * sharedDraw();
+            color[i] = lo + span * puSharedUnit();
         }
     } else {
         particle->color = _particleColor;
@@ -465,7 +468,7 @@ void PUEmitter::initParticleTextureCoords(PUParticle3D* particle)
     if (_particleTextureCoordsRangeSet) {
         const float start = _particleTextureCoordsRangeStart;
         const float end = _particleTextureCoordsRangeEnd;
-        particle->textureCoordsCurrent = static_cast<uint16_t>(start + ((end + 0.999f) - start) * sharedDraw());
+        particle->textureCoordsCurrent = static_cast<uint16_t>(start + ((end + 0.999f) - start) * puSharedUnit());
     } else {
         particle->textureCoordsCurrent = _particleTextureCoords;
     }

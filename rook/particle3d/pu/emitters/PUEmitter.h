@@ -138,9 +138,14 @@ protected:
 
     // The technique's time since its start: the input of every attribute.
     float techniqueTime() const;
-    // v turned by angle about a random axis perpendicular to it.
+    // v turned by angle about a random axis perpendicular to it (up, or one derived from v
+    // when up is zero).
     Vec3 randomDeviant(const Vec3& v, float angle, const Vec3& up) const;
     static Vec3 perpendicular(const Vec3& v);
+    // An offset turned by the technique's derived orientation (as a direction).
+    Vec3 turnedWithTechnique(const Vec3& offset) const;
+    // v times the emitter scale, component by component.
+    Vec3 scaledByEmitter(const Vec3& v) const;
     // Replaces slot's attribute with attribute (deleting the old one).
     static void replaceAttribute(PUDynamicAttribute*& slot, PUDynamicAttribute* attribute);
 

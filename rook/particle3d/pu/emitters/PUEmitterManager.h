@@ -1,8 +1,18 @@
-// The registry of emitter kinds: the kind translator and the factory of each script type word,
-// compared by exact (case-sensitive) equality in a fixed order.
+// The registry of emitter kinds: the kind translator and the factory of each script type word
+// ("Box", "Circle", "Line", "MeshSurface", "Point", "Position", "Slave", "SphereSurface"),
+// compared by exact (case-sensitive) equality in that order.
 #pragma once
 
 #include <string>
+
+#include "rook/particle3d/pu/emitters/PUCircleEmitter.h"
+#include "rook/particle3d/pu/emitters/PULineEmitter.h"
+#include "rook/particle3d/pu/emitters/PUMeshSurfaceEmitter.h"
+#include "rook/particle3d/pu/emitters/PUPointEmitter.h"
+#include "rook/particle3d/pu/emitters/PUPositionEmitter.h"
+#include "rook/particle3d/pu/emitters/PUSlaveEmitter.h"
+#include "rook/particle3d/pu/emitters/PUSphereSurfaceEmitter.h"
+#include "rook/particle3d/pu/emitters/RKPUBoxEmitter.h"
 
 namespace rook {
 
@@ -20,6 +30,15 @@ public:
 
 private:
     PUEmitterManager() = default;
+
+    RKPUBoxEmitterTranslator _boxEmitterTranslator;
+    PUCircleEmitterTranslator _circleEmitterTranslator;
+    PULineEmitterTranslator _lineEmitterTranslator;
+    PUMeshSurfaceEmitterTranslator _meshSurfaceEmitterTranslator;
+    PUPointEmitterTranslator _pointEmitterTranslator;
+    PUPositionEmitterTranslator _positionEmitterTranslator;
+    PUSlaveEmitterTranslator _slaveEmitterTranslator;
+    PUSphereSurfaceEmitterTranslator _sphereSurfaceEmitterTranslator;
 };
 
 } // namespace rook

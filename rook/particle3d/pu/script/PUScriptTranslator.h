@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "rook/particle3d/pu/script/PUAbstractNode.h"
+#include "rook/particle3d/pu/script/PUKeywords.h"
 
 namespace rook {
 
@@ -75,6 +77,28 @@ public:
     // Three or four values pass the colour check; only four read.
     static bool readColour(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Vec4* result);
     static bool readQuaternion(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Quaternion* result);
+
+    // Reads the property with reader and hands the value to target's setter; false when the
+    // property does not pass or read.
+    template <class Value, class Target, class Arg>
+    static bool apply(bool (*reader)(PUScriptCompiler*, PUPropertyAbstractNode*, Value*), PUScriptCompiler* compiler,
+                      PUPropertyAbstractNode* prop, Target* target, void (Target::*setter)(Arg))
+    {
+        Value value{};
+        if (!reader(compiler, prop, &value))
+            return false;
+        (target->*setter)(value);
+        return true;
+    }
+
+    // Whether name is one of the keywords.
+    static bool isOneOf(const std::string& name, std::initializer_list<PUKeyword> keywords)
+    {
+        for (PUKeyword keyword : keywords)
+            if (isPUKeyword(name, keyword))
+                return true;
+        return false;
+    }
 
     // Hands an object node that is not abstract to its translator, when it has one.
     void processNode(PUScriptCompiler* compiler, PUAbstractNode* node);

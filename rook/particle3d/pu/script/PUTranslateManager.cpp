@@ -41,6 +41,10 @@ PUScriptTranslator* PUTranslateManager::getTranslator(PUAbstractNode* node)
         return &_materialTranslator;
     if (isPUKeyword(cls, PU_KW_TECHNIQUE))
         return parentIs(node, PU_KW_SYSTEM, PU_KW_ALIAS) ? &_techniqueTranslator : nullptr;
+    if (isPUKeyword(cls, PU_KW_EMITTER))
+        return parentIs(node, PU_KW_TECHNIQUE, PU_KW_ALIAS) ? &_emitterTranslator : nullptr;
+    if (isPUKeyword(cls, PU_KW_AFFECTOR))
+        return parentIs(node, PU_KW_TECHNIQUE, PU_KW_ALIAS) ? &_affectorTranslator : nullptr;
     if (isPUKeyword(cls, PU_KW_BEHAVIOUR))
         return parentIs(node, PU_KW_TECHNIQUE, PU_KW_ALIAS) ? &_behaviourTranslator : nullptr;
     return nullptr;

@@ -3,7 +3,9 @@
 // and the material translator. One manager for the whole program.
 #pragma once
 
+#include "rook/particle3d/pu/affectors/PUAffectorTranslator.h"
 #include "rook/particle3d/pu/behaviours/PUBehaviourTranslator.h"
+#include "rook/particle3d/pu/emitters/PUEmitterTranslator.h"
 #include "rook/particle3d/pu/materials/RKPUMaterialTranslator.h"
 #include "rook/particle3d/pu/script/PUParticleSystem3DTranslator.h"
 #include "rook/particle3d/pu/script/PUTechniqueTranslator.h"
@@ -34,6 +36,8 @@ private:
 
     PUParticleSystem3DTranslator _systemTranslator;
     PUTechniqueTranslator _techniqueTranslator;
+    PUEmitterTranslator _emitterTranslator;
+    PUAffectorTranslator _affectorTranslator;
     RKPUMaterialTranslator _materialTranslator;
     PUBehaviourTranslator _behaviourTranslator;
 };

@@ -1,0 +1,35 @@
+// Acceleration of each particle along its own direction (along its direction at emission when
+// it rests), by an attribute of the particle's age.
+#pragma once
+
+#include "rook/particle3d/pu/affectors/PUAffector.h"
+#include "rook/particle3d/pu/script/PUScriptTranslator.h"
+
+namespace rook {
+
+class PUDynamicAttribute;
+
+class PUJetAffector : public PUAffector {
+public:
+    static PUJetAffector* create();
+    PUJetAffector();
+    ~PUJetAffector() override;
+    void updatePUAffector(PUParticle3D* particle, float deltaTime) override;
+    void copyAttributesTo(PUAffector* affector) override;
+
+    // Takes ownership; deletes the attribute it replaces.
+    void setDynAcceleration(PUDynamicAttribute* acceleration);
+    PUDynamicAttribute* getDynAcceleration() const { return _dynAcceleration; }
+
+private:
+    float _scaled = 0.0f;
+    PUDynamicAttribute* _dynAcceleration = nullptr;
+};
+
+class PUJetAffectorTranslator : public PUScriptTranslator {
+public:
+    bool translateChildProperty(PUScriptCompiler* compiler, PUAbstractNode* node) override;
+    bool translateChildObject(PUScriptCompiler* compiler, PUAbstractNode* node) override;
+};
+
+} // namespace rook

@@ -1,0 +1,18 @@
+// A constant force on every particle.
+#pragma once
+
+#include "rook/particle3d/pu/affectors/forces/PUBaseForceAffector.h"
+
+namespace rook {
+
+class PULinearForceAffector : public PUBaseForceAffector {
+public:
+    static PULinearForceAffector* create();
+    void preUpdateAffector(float deltaTime) override;
+    void updatePUAffector(PUParticle3D* particle, float deltaTime) override;
+};
+
+// All its keywords are those of the force affectors.
+class PULinearForceAffectorTranslator : public PUBaseForceAffectorTranslator {};
+
+} // namespace rook
