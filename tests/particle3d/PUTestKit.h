@@ -2,8 +2,13 @@
 // them, and effect scripts written to files and made into systems.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include "tests/particle3d/ScriptText.h"
+#include "tests/support/TempDir.h"
 
 #include "rook/particle3d/pu/PUListener.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
@@ -88,6 +93,28 @@ public:
     rook::PURender* clone() override;
     int renders = 0;
     std::vector<bool> firstFlags;
+};
+
+// Systems made from scripts written to a temporary tree; drains the autorelease pool after each
+// test.
+class ScriptFixture : public ::testing::Test {
+protected:
+    void TearDown() override;
+    // A system from the objects, written to a file of its own; null when the script yields none.
+    rook::PUParticleSystem3D* make(const std::vector<ScriptObject>& objects);
+    // The system's i-th technique.
+    static rook::PUParticleSystem3D* technique(rook::PUParticleSystem3D* system, size_t i = 0);
+    // A system holding one technique that holds the object (an emitter, an affector ...), and
+    // the component it made.
+    rook::PUParticleSystem3D* makeWith(const ScriptObject& component);
+    using Lines = std::vector<std::pair<std::string, std::string>>;
+    // The technique of a system made as by makeWith, its one object of the class with the header
+    // words, property lines and nested objects; null when the script makes no technique.
+    rook::PUParticleSystem3D* techniqueWith(const std::string& className, const std::vector<std::string>& header,
+                                            const Lines& lines, const std::vector<ScriptObject>& objects = {});
+
+    TempDir dir;
+    int scripts = 0;
 };
 
 } // namespace rooktest

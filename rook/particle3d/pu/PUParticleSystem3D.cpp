@@ -6,6 +6,7 @@
 #include "rook/foundation/math/Mat4.h"
 #include "rook/particle3d/pu/PUListener.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
+#include "rook/particle3d/pu/PUTurn.h"
 #include "rook/particle3d/pu/affectors/PUAffector.h"
 #include "rook/particle3d/pu/affectors/PUAffectorManager.h"
 #include "rook/particle3d/pu/behaviours/PUBehaviour.h"
@@ -669,11 +670,7 @@ Vec3 PUParticleSystem3D::getDerivedScale()
 
 Vec3 PUParticleSystem3D::getDerivedPointOf(const Vec3& offset)
 {
-    Mat4 rotation;
-    Mat4::createRotation(getDerivedOrientation(), &rotation);
-    Vec3 turned;
-    rotation.transformVector(offset, &turned);
-    return getDerivedPosition() + turned;
+    return getDerivedPosition() + puTurn(getDerivedOrientation(), offset);
 }
 
 void PUParticleSystem3D::calulateRotationOffset()
@@ -689,11 +686,7 @@ void PUParticleSystem3D::calulateRotationOffset()
 
 void PUParticleSystem3D::rotationOffset(Vec3& pos)
 {
-    Mat4 rotation;
-    Mat4::createRotation(_rotationOffset, &rotation);
-    Vec3 turned;
-    rotation.transformVector(pos - _rotationCentre, &turned);
-    pos = _rotationCentre + turned;
+    pos = _rotationCentre + puTurn(_rotationOffset, pos - _rotationCentre);
 }
 
 // ---- values ----

@@ -2,25 +2,12 @@
 
 #include <cmath>
 
-#include "rook/foundation/math/Mat4.h"
 #include "rook/particle3d/pu/PUCreate.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
 #include "rook/particle3d/pu/PURandom.h"
+#include "rook/particle3d/pu/PUTurn.h"
 
 namespace rook {
-
-namespace {
-
-Vec3 turned(const Quaternion& rotation, const Vec3& v)
-{
-    Mat4 m;
-    Mat4::createRotation(rotation, &m);
-    Vec3 out;
-    m.transformVector(v, &out);
-    return out;
-}
-
-} // namespace
 
 PUCircleEmitter* PUCircleEmitter::create()
 {
@@ -85,7 +72,7 @@ void PUCircleEmitter::initParticlePosition(PUParticle3D* particle)
         rotation = system->getDerivedOrientation();
     rotation.multiply(_orientation);
     const Vec3 offset(_x * _radius * _emitterScale.x, 0.0f, _z * _radius * _emitterScale.z);
-    particle->position = getDerivedPosition() + turned(rotation, offset);
+    particle->position = getDerivedPosition() + puTurn(rotation, offset);
     particle->emissionPosition = particle->position;
 }
 
@@ -97,7 +84,7 @@ void PUCircleEmitter::initParticleDirection(PUParticle3D* particle)
     }
     float angle = 0.0f;
     generateAngle(angle);
-    const Vec3 outward = turned(_orientation, Vec3(_x, 0.0f, _z));
+    const Vec3 outward = puTurn(_orientation, Vec3(_x, 0.0f, _z));
     if (angle != 0.0f) {
         particle->direction = randomDeviant(outward, angle, _upVector);
         particle->emissionDirection = particle->direction;

@@ -7,6 +7,7 @@
 #include "rook/foundation/math/Mat4.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
 #include "rook/particle3d/pu/PURandom.h"
+#include "rook/particle3d/pu/PUTurn.h"
 #include "rook/particle3d/pu/attributes/PUDynamicAttribute.h"
 
 namespace rook {
@@ -28,13 +29,7 @@ PUDynamicAttribute* cloneOf(PUDynamicAttribute* attribute)
 // v turned about axis (normalised) by angle, as a direction.
 Vec3 rotated(const Vec3& v, const Vec3& axis, float angle)
 {
-    Quaternion q;
-    Quaternion::createFromAxisAngle(axis, angle, &q);
-    Mat4 m;
-    Mat4::createRotation(q, &m);
-    Vec3 out;
-    m.transformVector(v, &out);
-    return out;
+    return puTurn(Quaternion(axis, angle), v);
 }
 
 } // namespace
@@ -204,13 +199,7 @@ const Vec3& PUEmitter::getDerivedPosition()
 Vec3 PUEmitter::turnedWithTechnique(const Vec3& offset) const
 {
     PUParticleSystem3D* system = getParticleSystem();
-    if (!system)
-        return offset;
-    Mat4 rotation;
-    Mat4::createRotation(system->getDerivedOrientation(), &rotation);
-    Vec3 turned;
-    rotation.transformVector(offset, &turned);
-    return turned;
+    return system ? puTurn(system->getDerivedOrientation(), offset) : offset;
 }
 
 Vec3 PUEmitter::scaledByEmitter(const Vec3& v) const
@@ -413,14 +402,16 @@ Vec3 PUEmitter::randomDeviant(const Vec3& v, float angle, const Vec3& up) const
 
 void PUEmitter::initParticleDirection(PUParticle3D* particle)
 {
+    directAlong(particle, _particleDirection);
+    particle->emissionDirectionLength = particle->direction.length();
+}
+
+void PUEmitter::directAlong(PUParticle3D* particle, const Vec3& way)
+{
     float angle = 0.0f;
     generateAngle(angle);
-    if (angle != 0.0f)
-        particle->direction = randomDeviant(_particleDirection, angle, _upVector);
-    else
-        particle->direction = _particleDirection;
+    particle->direction = angle != 0.0f ? randomDeviant(way, angle, _upVector) : way;
     particle->emissionDirection = particle->direction;
-    particle->emissionDirectionLength = particle->direction.length();
 }
 
 void PUEmitter::initParticleVelocity(PUParticle3D* particle)

@@ -94,14 +94,20 @@ public:
     void setParticleOrientationRangeStart(const Quaternion& orientation);
     void setParticleOrientationRangeEnd(const Quaternion& orientation);
     const Quaternion& getParticleOrientation() const { return _particleOrientation; }
+    const Quaternion& getParticleOrientationRangeStart() const { return _particleOrientationRangeStart; }
+    const Quaternion& getParticleOrientationRangeEnd() const { return _particleOrientationRangeEnd; }
     void setParticleColor(const Vec4& color) { _particleColor = color; }
     void setParticleColorRangeStart(const Vec4& color);
     void setParticleColorRangeEnd(const Vec4& color);
     const Vec4& getParticleColor() const { return _particleColor; }
+    const Vec4& getParticleColorRangeStart() const { return _particleColorRangeStart; }
+    const Vec4& getParticleColorRangeEnd() const { return _particleColorRangeEnd; }
     void setParticleTextureCoords(uint16_t coords) { _particleTextureCoords = coords; }
     void setParticleTextureCoordsRangeStart(uint16_t coords);
     void setParticleTextureCoordsRangeEnd(uint16_t coords);
     uint16_t getParticleTextureCoords() const { return _particleTextureCoords; }
+    uint16_t getParticleTextureCoordsRangeStart() const { return _particleTextureCoordsRangeStart; }
+    uint16_t getParticleTextureCoordsRangeEnd() const { return _particleTextureCoordsRangeEnd; }
 
     // Each takes ownership of the attribute and deletes the one it replaces.
     void setDynEmissionRate(PUDynamicAttribute* attribute);
@@ -142,6 +148,8 @@ protected:
     // when up is zero).
     Vec3 randomDeviant(const Vec3& v, float angle, const Vec3& up) const;
     static Vec3 perpendicular(const Vec3& v);
+    // The particle's direction (and emission direction): way, spread by the angle.
+    void directAlong(PUParticle3D* particle, const Vec3& way);
     // An offset turned by the technique's derived orientation (as a direction).
     Vec3 turnedWithTechnique(const Vec3& offset) const;
     // v times the emitter scale, component by component.

@@ -1,5 +1,7 @@
 #include "rook/particle3d/pu/emitters/PULineEmitter.h"
 
+#include <cmath>
+
 #include "rook/particle3d/pu/PUCreate.h"
 #include "rook/particle3d/pu/PURandom.h"
 
@@ -23,10 +25,21 @@ void PULineEmitter::notifyStart()
     _first = true;
 }
 
+namespace {
+
+// One factor for the distances along and off the line: the scale's length measured so that the
+// unit scale (1, 1, 1) gives 1.
+float sizeOf(const Vec3& scale)
+{
+    return scale.length() / std::sqrt(3.0f);
+}
+
+} // namespace
+
 void PULineEmitter::notifyRescaled(const Vec3& scale)
 {
     PUEmitter::notifyRescaled(scale);
-    const float size = scale.length();
+    const float size = sizeOf(scale);
     _scaledEnd = scaledByEmitter(_end);
     _scaledMaxDeviation = _maxDeviation * size;
     _scaledMinIncrement = _minIncrement * size;
@@ -45,19 +58,19 @@ void PULineEmitter::setEnd(const Vec3& end)
 void PULineEmitter::setMinIncrement(float minIncrement)
 {
     _minIncrement = minIncrement;
-    _scaledMinIncrement = minIncrement * _emitterScale.length();
+    _scaledMinIncrement = minIncrement * sizeOf(_emitterScale);
 }
 
 void PULineEmitter::setMaxIncrement(float maxIncrement)
 {
     _maxIncrement = maxIncrement;
-    _scaledMaxIncrement = maxIncrement * _emitterScale.length();
+    _scaledMaxIncrement = maxIncrement * sizeOf(_emitterScale);
 }
 
 void PULineEmitter::setMaxDeviation(float maxDeviation)
 {
     _maxDeviation = maxDeviation;
-    _scaledMaxDeviation = maxDeviation * _emitterScale.length();
+    _scaledMaxDeviation = maxDeviation * sizeOf(_emitterScale);
 }
 
 unsigned short PULineEmitter::calculateRequestedParticles(float timeElapsed)
@@ -116,13 +129,7 @@ void PULineEmitter::initParticleDirection(PUParticle3D* particle)
         PUEmitter::initParticleDirection(particle);
         return;
     }
-    float angle = 0.0f;
-    generateAngle(angle);
-    if (angle != 0.0f)
-        particle->direction = randomDeviant(_perpendicular, angle, _upVector);
-    else
-        particle->direction = _perpendicular;
-    particle->emissionDirection = particle->direction;
+    directAlong(particle, _perpendicular);
 }
 
 void PULineEmitter::copyAttributesTo(PUEmitter* emitter)

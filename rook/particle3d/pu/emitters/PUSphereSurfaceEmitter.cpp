@@ -33,13 +33,7 @@ void PUSphereSurfaceEmitter::initParticleDirection(PUParticle3D* particle)
         PUEmitter::initParticleDirection(particle);
         return;
     }
-    float angle = 0.0f;
-    generateAngle(angle);
-    if (angle != 0.0f)
-        particle->direction = randomDeviant(_randomVector, angle, _upVector);
-    else
-        particle->direction = _randomVector;
-    particle->emissionDirection = particle->direction;
+    directAlong(particle, _randomVector);
 }
 
 void PUSphereSurfaceEmitter::copyAttributesTo(PUEmitter* emitter)

@@ -4,6 +4,7 @@
 
 #include "rook/foundation/math/Mat4.h"
 #include "rook/particle3d/pu/PUCreate.h"
+#include "rook/particle3d/pu/PUTurn.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
 #include "rook/particle3d/pu/attributes/PUDynamicAttribute.h"
@@ -40,12 +41,8 @@ float PUVortexAffector::calculateRotationSpeed()
 
 void PUVortexAffector::preUpdateAffector(float deltaTime)
 {
-    Vec3 axis = _rotationVector;
-    if (PUParticleSystem3D* system = getParticleSystem()) {
-        Mat4 turn;
-        Mat4::createRotation(system->getDerivedOrientation(), &turn);
-        turn.transformVector(_rotationVector, &axis);
-    }
+    PUParticleSystem3D* system = getParticleSystem();
+    const Vec3 axis = system ? puTurn(system->getDerivedOrientation(), _rotationVector) : _rotationVector;
     Quaternion::createFromAxisAngle(axis, calculateRotationSpeed() * deltaTime, &_rotation);
     getDerivedPosition();
 }
