@@ -121,6 +121,10 @@ bool SpriteBatchNode::canJoin(Node* child) const
 {
     if (!child)
         return false;
+    if (!_textureAtlas) {
+        RKLOGWARN("SpriteBatchNode::addChild: a batch node that was never initialised takes no sprites");
+        return false;
+    }
     if (!dynamic_cast<Sprite*>(child)) {
         RKLOGWARN("SpriteBatchNode::addChild: only sprites can be children of a batch node");
         return false;
@@ -146,6 +150,8 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& 
 
 void SpriteBatchNode::appendChild(Sprite* sprite)
 {
+    if (!sprite || !_textureAtlas)
+        return;
     _reorderChildDirty = true;
     sprite->setBatchNode(this);
     sprite->setDirty(true);
@@ -207,7 +213,8 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
         sprite->setBatchNode(nullptr);
     Node::removeAllChildrenWithCleanup(cleanup);
     _descendants.clear();
-    _textureAtlas->removeAllQuads();
+    if (_textureAtlas)
+        _textureAtlas->removeAllQuads();
 }
 
 void SpriteBatchNode::reorderChild(Node* child, int localZOrder)
@@ -283,6 +290,8 @@ void SpriteBatchNode::swapQuads(int64_t oldIndex, int64_t newIndex)
 
 void SpriteBatchNode::increaseAtlasCapacity()
 {
+    if (!_textureAtlas)
+        return;
     const int64_t quantity = (_textureAtlas->getCapacity() + 1) * 4 / 3;
     if (!_textureAtlas->resizeCapacity(quantity))
         RKLOGWARN("SpriteBatchNode: the atlas could not grow to %lld quads", static_cast<long long>(quantity));
@@ -290,13 +299,13 @@ void SpriteBatchNode::increaseAtlasCapacity()
 
 void SpriteBatchNode::reserveCapacity(int64_t newCapacity)
 {
-    if (_textureAtlas->getCapacity() < newCapacity)
+    if (_textureAtlas && _textureAtlas->getCapacity() < newCapacity)
         _textureAtlas->resizeCapacity(newCapacity);
 }
 
 void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, int64_t index)
 {
-    if (!sprite || index < 0)
+    if (!sprite || index < 0 || !_textureAtlas)
         return;
     while (index >= _textureAtlas->getCapacity() || _textureAtlas->getCapacity() == _textureAtlas->getTotalQuads()) {
         const int64_t before = _textureAtlas->getCapacity();

@@ -196,6 +196,7 @@ TEST_F(CameraBackgroundTest, BrushKinds)
     EXPECT_EQ(sky->getBrushType(), CameraBackgroundBrush::BrushType::SkyBox);
     EXPECT_EQ(static_cast<int>(sky->getBrushType()), 3);
     EXPECT_EQ(depth->getDepth(), 0.5f);
+    EXPECT_EQ(CameraBackgroundBrush::createDepthBrush()->getDepth(), 1.0f) << "the far plane by default";
     EXPECT_TRUE(none->isValid() && depth->isValid() && color->isValid() && sky->isValid());
     EXPECT_EQ(sky->getTexture(), nullptr);
     sky->setTextureValid(false);

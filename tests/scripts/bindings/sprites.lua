@@ -239,6 +239,8 @@ expect.eq({rgb(400, 200), rgb(400, 240)}, {GREEN, RED}, "at their offsets")
 parallax:setPosition(100, 0)
 test.frame()
 expect.eq({rgb(450, 200), rgb(500, 240), rgb(400, 240)}, {GREEN, RED, BLACK}, "moved at half and full speed")
+parallax:addChild(nil, 1, {x = 1, y = 1}, {x = 0, y = 0})
+expect.eq(parallax:getChildrenCount(), 2, "nil adds nothing")
 parallax:removeAllChildrenWithCleanup(true)
 expect.eq(parallax:getChildrenCount(), 0, "parallax emptied")
 expect.eq(tolua.type(rk.ParallaxNode:new()), "rk.ParallaxNode", "constructed parallax node")
@@ -248,7 +250,8 @@ local animations = rk.AnimationCache:getInstance()
 expect.eq(animations:init(), true, "init of the shared cache")
 local cycle = rk.Animation:createWithSpriteFrames({frames:getSpriteFrame("red.png"), green,
     frames:getSpriteFrame("blue.png")}, 0.1)
-animations:addAnimation(cycle, "cycle")
+animations:addAnimation(cycle, "cycle"):addAnimation(nil, "none")
+expect.eq(animations:getAnimation("none"), nil, "nil adds nothing")
 expect.eq(animations:getAnimation("cycle"), cycle, "kept under its name")
 expect.eq(animations:getAnimation("absent"), nil, "an animation the cache does not hold")
 local runner = rk.Sprite:createWithSpriteFrameName("white.png")
@@ -353,7 +356,6 @@ local errors = {
     {function() rk.SpriteLighten:create({}) end, "rk.SpriteLighten:create has wrong number of arguments: 1, was expecting 2"},
     {function() lighten:setColorOffset(1) end, "invalid arguments in function 'lua_rook_SpriteLighten_setColorOffset'"},
     {function() parallax:addChild(slow) end, "rk.ParallaxNode:addChild has wrong number of arguments: 1, was expecting 4 \n"},
-    {function() parallax:addChild(nil, 1, {}, {}) end, "invalid arguments in function 'lua_rook_ParallaxNode_addChild'"},
 }
 for i, c in ipairs(errors) do
     expect.failsEnding(c[1], c[2], "error " .. i)
