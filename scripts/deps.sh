@@ -31,6 +31,8 @@ packages=(
   libcurl4-openssl-dev libwebsockets-dev libuv1-dev openssl python3-websockets nginx-light
   # audio
   libopenal-dev libsndfile1-dev sndfile-programs sound-theme-freedesktop
+  # 2D physics; navigation meshes (Recast, Detour, DetourCrowd, DetourTileCache)
+  libchipmunk-dev librecast-dev
 )
 
 # One query for all of them (a query per package costs seconds); a package dpkg does not know
