@@ -49,6 +49,35 @@ Dial* Dial::create()
 
 } // namespace rooktest::ui
 
+bool rooktest_read_span(lua_State* L, int index, rooktest::ui::Span* out)
+{
+    if (!lua_istable(L, index))
+        return false;
+    lua_getfield(L, index, "low");
+    out->low = static_cast<float>(lua_tonumber(L, -1));
+    lua_getfield(L, index, "high");
+    out->high = static_cast<float>(lua_tonumber(L, -1));
+    lua_pop(L, 2);
+    return true;
+}
+
+void rooktest_push_span(lua_State* L, const rooktest::ui::Span& span)
+{
+    lua_newtable(L);
+    lua_pushnumber(L, span.low);
+    lua_setfield(L, -2, "low");
+    lua_pushnumber(L, span.high);
+    lua_setfield(L, -2, "high");
+}
+
+void rooktest_push_span_or_nil(lua_State* L, const rooktest::ui::Span* span)
+{
+    if (span)
+        rooktest_push_span(L, *span);
+    else
+        lua_pushnil(L);
+}
+
 using rooktest::ScriptFixture;
 
 TEST_F(ScriptFixture, SecondModuleFromItsOwnTable)
@@ -76,6 +105,12 @@ TEST_F(ScriptFixture, SecondModuleFromItsOwnTable)
                   "integer-keyed maps come back keyed by decimal texts")
         local ok = pcall(function() gauge:setMarks(5) end)
         expect.truthy(not ok, "a map from no table")
+        expect.eq(gauge:getSpan(), {low = 0, high = 0}, "a value kind of the table's own")
+        expect.eq(gauge:getWideSpan(), nil, "a result-only kind: nil")
+        expect.eq(gauge:setSpan({low = 1, high = 4}):getSpan(), {low = 1, high = 4}, "read and pushed by its functions")
+        expect.eq(gauge:getWideSpan(), {low = 1, high = 4}, "a result-only kind: the record")
+        ok = pcall(function() gauge:setSpan(2) end)
+        expect.truthy(not ok, "the kind's reader refuses what it cannot read")
         local dial = rktest.Dial:create()
         holder:addChild(dial, 0, 9)
         expect.eq(tolua.type(holder:getChildByTag(9)), "rktest.Dial", "a core row gives the most derived class")

@@ -8,6 +8,12 @@ struct lua_State;
 
 namespace rooktest::ui {
 
+// A record of the module's own that travels as a script table {low, high}.
+struct Span {
+    float low = 0;
+    float high = 0;
+};
+
 class Gauge : public rook::Node {
 public:
     static Gauge* create();
@@ -25,12 +31,17 @@ public:
     const rook::Value& getNote() const { return _note; }
     void setMarks(const rook::ValueMapIntKey& marks) { _marks = marks; }
     const rook::ValueMapIntKey& getMarks() const { return _marks; }
+    void setSpan(const Span& span) { _span = span; }
+    const Span& getSpan() const { return _span; }
+    // The span when it is wider than 1, else null.
+    const Span* getWideSpan() const { return _span.high - _span.low > 1 ? &_span : nullptr; }
 
 private:
     int _level = 0;
     rook::Node* _holder = nullptr;
     rook::Value _note;
     rook::ValueMapIntKey _marks;
+    Span _span;
 };
 
 class Dial : public Gauge {
@@ -39,6 +50,11 @@ public:
 };
 
 } // namespace rooktest::ui
+
+// The table's value kinds: a span read from and pushed as {low, high}; a span or nil.
+bool rooktest_read_span(lua_State* L, int index, rooktest::ui::Span* out);
+void rooktest_push_span(lua_State* L, const rooktest::ui::Span& span);
+void rooktest_push_span_or_nil(lua_State* L, const rooktest::ui::Span* span);
 
 // Opens the script table "rktest" with the classes above (generated). Returns 1.
 int lua_rooktest_openWidgets(lua_State* L);

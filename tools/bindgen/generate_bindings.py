@@ -71,6 +71,14 @@ Class registration, in registration order (bases before the classes derived from
       the objects scripts own (those of hand-written rows); a generated "new" row of such a
       class brings its own.
 
+  value KIND = CXXTYPE [read=FUNCTION] [push=FUNCTION] <HEADER>
+      A value kind of the tables' own, for engine records that travel as script tables (as the
+      kinds Vec2 ... ints below do): arguments of KIND are read into a CXXTYPE by
+      "bool FUNCTION(lua_State*, int index, CXXTYPE*)", results pushed by
+      "void FUNCTION(lua_State*, CXXTYPE)" (which pushes exactly one value); a kind without
+      read= serves only as a result, one without push= only as an argument. HEADER declares
+      both functions and the type. Usable by the rows of every table file.
+
   unbound NAME...       script type names that no module registers but that rows name
                         ("rk.Renderer", "std::vector<std::string>*"): as arguments only nil converts to them (objects too
                         once a module's tables register the name); as results they are pushed
@@ -129,6 +137,7 @@ Argument kinds:
                         tables, read by the runtime's table readers (ValueMapIntKey: the keys
                         read as texts and converted to integers, pushed as decimal texts)
   Value                 any script value as an engine value (results: nil for an empty value)
+  KIND                  a value kind declared by a "value" line
   rk.Node               an object of that script type or of a derived one, or nil (null);
                         a destroyed object reads as null
   rk.Node!              the same, but nil and destroyed objects do not convert (for engine
@@ -346,6 +355,9 @@ class Bindings:
         self.tables = []
         self.classes = {}       # script name -> Klass
         self.unbound = set()
+        # Value kinds: the built-in ones and those the tables declare.
+        self.values = dict(VALUES)
+        self.value_headers = dict(VALUE_HEADERS)
         self.later_bases = []   # (script, base, where) of bases not read before their class
 
     # ---- reading -----------------------------------------------------------------------
@@ -399,6 +411,8 @@ class Bindings:
                 table.includes.append(line.split()[1])
             elif word == 'unbound':
                 self.unbound.update(line.split()[1:])
+            elif word == 'value':
+                self.read_value(line, where)
             elif word == 'class':
                 self.read_class(table, line, namespace, where)
             elif line.startswith('['):
@@ -411,6 +425,22 @@ class Bindings:
                     raise TableError('%s: a row outside a row block' % where)
                 pending_rows.append((table, current, part, line, where))
         return pending_rows
+
+    def read_value(self, line, where):
+        m = re.fullmatch(r'value\s+(\w+)\s*=\s*(.*?)((?:\s+(?:read|push)=\w+)*)\s*<([^>]+)>', line)
+        if not m or not m.group(2).strip():
+            raise TableError('%s: bad value line %r' % (where, line))
+        kind, ctype, options, header = m.groups()
+        if kind in self.values or kind in SCALARS or kind in ('func', 'opaque', 'void', 'nil', 'bool', 'enum'):
+            raise TableError('%s: value kind %s is already a kind' % (where, kind))
+        functions = {'read': None, 'push': None}
+        for option in options.split():
+            key, _, value = option.partition('=')
+            functions[key] = value
+        if not functions['read'] and not functions['push']:
+            raise TableError('%s: value kind %s has neither read= nor push=' % (where, kind))
+        self.values[kind] = (ctype.strip(), functions['read'], functions['push'])
+        self.value_headers[kind] = header
 
     def read_class(self, table, line, namespace, where):
         m = re.fullmatch(r'class\s+(\w+)(?:\s*:\s*([\w.]+))?(?:\s*=\s*([\w:]+))?(?:\s*<([^>]+)>)?((?:\s+\w+=\w+)*)',
@@ -502,7 +532,9 @@ class Bindings:
             table.classes.append(cls)
 
     def check_kind(self, kind, where):
-        if kind in SCALARS or kind in VALUES or kind in ('func', 'opaque') or kind.startswith('enum:'):
+        if kind in self.values and self.values[kind][1] is None:
+            raise TableError('%s: no reader for %s' % (where, kind))
+        if kind in SCALARS or kind in self.values or kind in ('func', 'opaque') or kind.startswith('enum:'):
             return
         m = re.fullmatch(r'vector<([\w.]+)>', kind)
         name = m.group(1) if m else kind.rstrip('!')
@@ -513,8 +545,8 @@ class Bindings:
         raise TableError('%s: unknown kind %r' % (where, kind))
 
     def check_result(self, kind, where):
-        if kind in ('void', 'nil', 'bool', 'enum') or kind in SCALARS or kind in VALUES:
-            if kind in VALUES and VALUES[kind][2] is None:
+        if kind in ('void', 'nil', 'bool', 'enum') or kind in SCALARS or kind in self.values:
+            if kind in self.values and self.values[kind][2] is None:
                 raise TableError('%s: no pusher for %s' % (where, kind))
             return
         m = re.fullmatch(r'vector<([\w.]+)>', kind)
@@ -712,9 +744,9 @@ class Bindings:
         if kind.startswith('enum:'):
             return ('int %s = 0;' % var, 'luaconv_read_int32(L, %d, &%s)' % (lo, var),
                     'static_cast<%s>(%s)' % (kind[5:], var))
-        if kind in VALUES:
-            ctype, reader, _ = VALUES[kind]
-            need_header(VALUE_HEADERS.get(kind))
+        if kind in self.values:
+            ctype, reader, _ = self.values[kind]
+            need_header(self.value_headers.get(kind))
             return '%s %s;' % (ctype, var), '%s(L, %d, &%s)' % (reader, lo, var), var
         if kind == 'func':
             return '', None, 'nullptr'
@@ -749,9 +781,9 @@ class Bindings:
             return ['luab_push_string(L, %s);' % call, 'return 1;']
         if kind == 'cstr':
             return ['luab_push_cstr(L, %s);' % call, 'return 1;']
-        if kind in VALUES:
-            need_header(VALUE_HEADERS.get(kind))
-            return ['%s(L, %s);' % (VALUES[kind][2], call), 'return 1;']
+        if kind in self.values:
+            need_header(self.value_headers.get(kind))
+            return ['%s(L, %s);' % (self.values[kind][2], call), 'return 1;']
         m = re.fullmatch(r'vector<([\w.]+)>', kind)
         if m:
             need_header(self.header_of(m.group(1), row.where))
