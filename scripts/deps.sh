@@ -14,6 +14,8 @@ packages=(
   libtinyxml2-dev rapidjson-dev uthash-dev libxxhash-dev libpolyclipping-dev
   # 3D: Wavefront OBJ models
   libtinyobjloader-dev
+  # 3D physics
+  libbullet-dev
   # editor layouts: flatbuffers schemas compiled at build time, builder and verifier
   flatbuffers-compiler libflatbuffers-dev
   # fonts and text
