@@ -156,8 +156,18 @@ fb::Offset<fb::NodeEntry> RsbSerializer::buildNodeEntry(const XMLElement* elemen
     return buildNodeEntryFor(element, typeName, false);
 }
 
+fb::Offset<fb::NodeEntry> RsbSerializer::buildNodeEntry(const XMLElement* element, const std::string& typeName,
+                                                         fb::FlatBufferBuilder* builder, const XMLElement* children)
+{
+    fb::FlatBufferBuilder* current = _builder;
+    _builder = builder;
+    auto entry = buildNodeEntryFor(element, typeName, false, children);
+    _builder = current;
+    return entry;
+}
+
 fb::Offset<fb::NodeEntry> RsbSerializer::buildNodeEntryFor(const XMLElement* element, const std::string& typeName,
-                                                            bool simulator)
+                                                            bool simulator, const XMLElement* childrenElement)
 {
     const size_t cut = typeName.find("ObjectData");
     const std::string className = cut == std::string::npos ? typeName : typeName.substr(0, cut);
@@ -178,7 +188,10 @@ fb::Offset<fb::NodeEntry> RsbSerializer::buildNodeEntryFor(const XMLElement* ele
         holder = fb::CreateOptionsHolder(*_builder, fb::Offset<fb::OptionsTable>(options.o));
 
     std::vector<fb::Offset<fb::NodeEntry>> children;
-    if (const XMLElement* list = element->FirstChildElement("Children")) {
+    const XMLElement* list = element->FirstChildElement("Children");
+    if (list == nullptr)
+        list = childrenElement;
+    if (list != nullptr) {
         for (const XMLElement* child = list->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
             const char* type = child->Attribute("ctype");
             children.push_back(buildNodeEntryFor(child, type != nullptr ? type : "NodeObjectData", simulator));

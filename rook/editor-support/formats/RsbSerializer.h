@@ -52,6 +52,12 @@ public:
     // The NodeEntry of an object element and its subtree, written into the current builder.
     flatbuffers::Offset<flatbuffers::NodeEntry> buildNodeEntry(const tinyxml2::XMLElement* element,
                                                                const std::string& typeName);
+    // The same into the given builder, the children taken from `children` (the element's own
+    // first "Children" element when null).
+    flatbuffers::Offset<flatbuffers::NodeEntry> buildNodeEntry(const tinyxml2::XMLElement* element,
+                                                               const std::string& typeName,
+                                                               flatbuffers::FlatBufferBuilder* builder,
+                                                               const tinyxml2::XMLElement* children);
 
     // "Normal" and "Default" give 0 (a plain file); "MarkedSubImage" gives 0 in simulator mode;
     // anything else gives 1 (a sprite frame inside a sprite sheet).
@@ -72,7 +78,8 @@ private:
     flatbuffers::FlatBufferBuilder* buildDocument(const std::string& xmlText, bool simulator);
 
     flatbuffers::Offset<flatbuffers::NodeEntry> buildNodeEntryFor(const tinyxml2::XMLElement* element,
-                                                                  const std::string& typeName, bool simulator);
+                                                                  const std::string& typeName, bool simulator,
+                                                                  const tinyxml2::XMLElement* children = nullptr);
     flatbuffers::Offset<flatbuffers::ProjectNodeProps> buildProjectNodeOptionsForSimulator(
         const tinyxml2::XMLElement* element);
     flatbuffers::Offset<flatbuffers::ActionSheet> buildActionSheet(const tinyxml2::XMLElement* element);

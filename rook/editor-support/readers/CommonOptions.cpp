@@ -4,10 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "rook/editor-support/formats/RsbCommon_generated.h"
 #include "rook/editor-support/formats/RsbSerializer.h"
 #include "rook/editor-support/formats/XmlValues.h"
+#include "rook/editor-support/scene/LocalizationManager.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "rook/scene/SpriteFrameCache.h"
 #include "rook/widgets/LayoutComponent.h"
 
 namespace rookstudio {
@@ -37,14 +41,19 @@ struct LayoutValues {
     float bottomMargin = 0;
 };
 
-int horizontalEdgeOf(const char* edge)
+std::string_view view(const flatbuffers::String* s)
 {
-    return is(edge, "LeftEdge") ? 1 : is(edge, "RightEdge") ? 2 : is(edge, "BothEdge") ? 3 : 0;
+    return s != nullptr ? std::string_view(s->c_str(), s->size()) : std::string_view();
 }
 
-int verticalEdgeOf(const char* edge)
+int horizontalEdgeOf(std::string_view edge)
 {
-    return is(edge, "TopEdge") ? 2 : is(edge, "BottomEdge") ? 1 : is(edge, "BothEdge") ? 3 : 0;
+    return edge == "LeftEdge" ? 1 : edge == "RightEdge" ? 2 : edge == "BothEdge" ? 3 : 0;
+}
+
+int verticalEdgeOf(std::string_view edge)
+{
+    return edge == "TopEdge" ? 2 : edge == "BottomEdge" ? 1 : edge == "BothEdge" ? 3 : 0;
 }
 
 } // namespace
@@ -210,34 +219,166 @@ flatbuffers::Offset<flatbuffers::WidgetProps> writeCommonOptions(const tinyxml2:
                                           callbackNameOffset, layoutComponent);
 }
 
+ResourceValues::ResourceValues(const tinyxml2::XMLElement* element, bool spriteFrames)
+{
+    if (const char* value = element->Attribute("Path"))
+        path = value;
+    if (const char* value = element->Attribute("Plist"))
+        plist = value;
+    if (!spriteFrames)
+        return;
+    RsbSerializer* serializer = RsbSerializer::getInstance();
+    if (const char* value = element->Attribute("Type"))
+        type = serializer->resourceTypeOf(value);
+    if (type == 1)
+        serializer->addPlist(plist);
+}
+
+flatbuffers::Offset<flatbuffers::ResourceRef> ResourceValues::write(flatbuffers::FlatBufferBuilder* builder) const
+{
+    auto pathOffset = builder->CreateString(path);
+    auto plistOffset = builder->CreateString(plist);
+    return flatbuffers::CreateResourceRef(*builder, pathOffset, plistOffset, type);
+}
+
+flatbuffers::ColorARGB readColor(const tinyxml2::XMLElement* element, const flatbuffers::ColorARGB& start,
+                                 bool withAlpha)
+{
+    uint8_t a = start.a(), r = start.r(), g = start.g(), b = start.b();
+    for (const tinyxml2::XMLAttribute* at = element->FirstAttribute(); at != nullptr; at = at->Next()) {
+        if (withAlpha && is(at->Name(), "A"))
+            a = xml::toByte(at->Value());
+        else if (is(at->Name(), "R"))
+            r = xml::toByte(at->Value());
+        else if (is(at->Name(), "G"))
+            g = xml::toByte(at->Value());
+        else if (is(at->Name(), "B"))
+            b = xml::toByte(at->Value());
+    }
+    return flatbuffers::ColorARGB(a, r, g, b);
+}
+
+bool Scale9Xml::readAttribute(const char* name, const char* value)
+{
+    if (is(name, "Scale9Enable"))
+        enabled = xml::toBool(value);
+    else if (is(name, "Scale9OriginX"))
+        insetX = xml::toFloat(value);
+    else if (is(name, "Scale9OriginY"))
+        insetY = xml::toFloat(value);
+    else if (is(name, "Scale9Width"))
+        insetWidth = xml::toFloat(value);
+    else if (is(name, "Scale9Height"))
+        insetHeight = xml::toFloat(value);
+    else
+        return false;
+    return true;
+}
+
+bool Scale9Xml::readChild(const tinyxml2::XMLElement* child)
+{
+    if (!is(child->Name(), "Size"))
+        return false;
+    if (enabled) {
+        width = xml::toFloat(child->Attribute("X"));
+        height = xml::toFloat(child->Attribute("Y"));
+    }
+    return true;
+}
+
+flatbuffers::InsetsRect Scale9Xml::insets() const { return flatbuffers::InsetsRect(insetX, insetY, insetWidth, insetHeight); }
+
+flatbuffers::SizeWH Scale9Xml::extent() const { return flatbuffers::SizeWH(width, height); }
+
+TextEffectsXml::TextEffectsXml() : outlineColor(255, 0, 0, 0), shadowColor(255, 0, 0, 0) {}
+
+bool TextEffectsXml::readAttribute(const char* name, const char* value)
+{
+    if (is(name, "OutlineEnabled"))
+        outline = xml::toBool(value);
+    else if (is(name, "OutlineSize"))
+        outlineSize = xml::toInt(value);
+    else if (is(name, "ShadowEnabled"))
+        shadow = xml::toBool(value);
+    else if (is(name, "ShadowOffsetX"))
+        shadowX = xml::toFloat(value);
+    else if (is(name, "ShadowOffsetY"))
+        shadowY = xml::toFloat(value);
+    else if (is(name, "ShadowBlurRadius"))
+        shadowBlur = xml::toInt(value);
+    else if (is(name, "IsLocalized"))
+        localized = xml::toBool(value);
+    else
+        return false;
+    return true;
+}
+
+bool TextEffectsXml::readChild(const tinyxml2::XMLElement* child)
+{
+    if (is(child->Name(), "OutlineColor"))
+        outlineColor = readColor(child, outlineColor, true);
+    else if (is(child->Name(), "ShadowColor"))
+        shadowColor = readColor(child, shadowColor, true);
+    else
+        return false;
+    return true;
+}
+
+bool findImage(const flatbuffers::ResourceRef* resource, bool frameFallback, std::string* path, int* type)
+{
+    if (resource == nullptr || resource->path() == nullptr)
+        return false;
+    *path = resource->path()->str();
+    if (path->empty())
+        return false;
+    rook::SpriteFrameCache* frames = rook::SpriteFrameCache::getInstance();
+    switch (resource->resourceType()) {
+    case 0:
+        if (rook::FileUtils::getInstance()->isFileExist(*path)) {
+            *type = 0;
+            return true;
+        }
+        if (frameFallback && frames->getSpriteFrameByName(*path) != nullptr) {
+            *type = 1;
+            return true;
+        }
+        return false;
+    case 1:
+        *type = 1;
+        return frames->getSpriteFrameByName(*path) != nullptr;
+    default:
+        return false;
+    }
+}
+
+std::string localizedText(const char* text, bool localized)
+{
+    const std::string value = text != nullptr ? text : "";
+    return localized ? LocalizationSwitch::activeManager()->lookUpText(value) : value;
+}
+
 ResourceElements::ResourceElements(const tinyxml2::XMLElement* object, TypeRule rule)
 {
+    RsbSerializer* serializer = RsbSerializer::getInstance();
     for (const tinyxml2::XMLElement* child = object->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
         if (is(child->Name(), "FileData")) {
             if (const char* value = child->Attribute("Path"))
-                path = value;
+                resource.path = value;
             if (const char* value = child->Attribute("Plist"))
-                plist = value;
+                resource.plist = value;
             if (rule == TypeRule::SpriteFrames) {
-                RsbSerializer* serializer = RsbSerializer::getInstance();
                 if (const char* value = child->Attribute("Type"))
-                    type = serializer->resourceTypeOf(value);
-                if (type == 1)
-                    serializer->addPlist(plist);
+                    resource.type = serializer->resourceTypeOf(value);
+                // The type so far decides, also for an element without its own "Type".
+                if (resource.type == 1)
+                    serializer->addPlist(resource.plist);
             }
         } else if (is(child->Name(), "BlendFunc")) {
             blendSource = xml::intAttribute(child, "Src", 1);
             blendDestination = xml::intAttribute(child, "Dst", 771);
         }
     }
-}
-
-flatbuffers::Offset<flatbuffers::ResourceRef> ResourceElements::write(flatbuffers::FlatBufferBuilder* builder) const
-{
-    auto pathOffset = builder->CreateString(path);
-    auto plistOffset = builder->CreateString(plist);
-    return flatbuffers::CreateResourceRef(*builder, pathOffset, plistOffset, type);
 }
 
 void applyLayoutComponent(rook::Node* node, const flatbuffers::WidgetProps* props)
@@ -260,8 +401,8 @@ void applyLayoutComponent(rook::Node* node, const flatbuffers::WidgetProps* prop
     component->setPercentHeight(layout->sizeYPercent());
     component->setStretchWidthEnabled(layout->stretchHorizontalEnabled());
     component->setStretchHeightEnabled(layout->stretchVerticalEnabled());
-    component->setHorizontalEdge(HorizontalEdge(horizontalEdgeOf(text(layout->horizontalEdge()))));
-    component->setVerticalEdge(VerticalEdge(verticalEdgeOf(text(layout->verticalEdge()))));
+    component->setHorizontalEdge(HorizontalEdge(horizontalEdgeOf(view(layout->horizontalEdge()))));
+    component->setVerticalEdge(VerticalEdge(verticalEdgeOf(view(layout->verticalEdge()))));
     component->setTopMargin(layout->topMargin());
     component->setBottomMargin(layout->bottomMargin());
     component->setLeftMargin(layout->leftMargin());

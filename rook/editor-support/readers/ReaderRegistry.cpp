@@ -5,6 +5,20 @@
 #include "rook/editor-support/readers/nodes/ParticleReader.h"
 #include "rook/editor-support/readers/nodes/SingleNodeReader.h"
 #include "rook/editor-support/readers/nodes/SpriteReader.h"
+#include "rook/editor-support/readers/widgets/ButtonReader.h"
+#include "rook/editor-support/readers/widgets/CheckBoxReader.h"
+#include "rook/editor-support/readers/widgets/ImageViewReader.h"
+#include "rook/editor-support/readers/widgets/LayoutReader.h"
+#include "rook/editor-support/readers/widgets/ListViewReader.h"
+#include "rook/editor-support/readers/widgets/LoadingBarReader.h"
+#include "rook/editor-support/readers/widgets/PageViewReader.h"
+#include "rook/editor-support/readers/widgets/ScrollViewReader.h"
+#include "rook/editor-support/readers/widgets/SliderReader.h"
+#include "rook/editor-support/readers/widgets/TabControlReader.h"
+#include "rook/editor-support/readers/widgets/TextAtlasReader.h"
+#include "rook/editor-support/readers/widgets/TextBMFontReader.h"
+#include "rook/editor-support/readers/widgets/TextFieldReader.h"
+#include "rook/editor-support/readers/widgets/TextReader.h"
 #include "rook/widgets/Layout.h"
 #include "rook/widgets/containers/ListView.h"
 #include "rook/widgets/containers/PageView.h"
@@ -51,6 +65,19 @@ void registerWidgetFileClasses()
     using namespace rook::ui;
     static const ReaderRegistration rows[] = {
         {"WidgetReader", &WidgetReader::createInstance},
+        {"ButtonReader", &ButtonReader::createInstance},
+        {"CheckBoxReader", &CheckBoxReader::createInstance},
+        {"SliderReader", &SliderReader::createInstance},
+        {"ImageViewReader", &ImageViewReader::createInstance},
+        {"LoadingBarReader", &LoadingBarReader::createInstance},
+        {"TextAtlasReader", &TextAtlasReader::createInstance},
+        {"TextReader", &TextReader::createInstance},
+        {"TextBMFontReader", &TextBMFontReader::createInstance},
+        {"TextFieldReader", &TextFieldReader::createInstance},
+        {"LayoutReader", &LayoutReader::createInstance},
+        {"PageViewReader", &PageViewReader::createInstance},
+        {"ScrollViewReader", &ScrollViewReader::createInstance},
+        {"ListViewReader", &ListViewReader::createInstance},
         {"Button", &makeWidget<Button>},
         {"CheckBox", &makeWidget<CheckBox>},
         {"ImageView", &makeWidget<ImageView>},
@@ -75,6 +102,19 @@ void registerXmlReaderClasses()
         {"SingleNodeReader", &SingleNodeReader::createInstance},
         {"SpriteReader", &SpriteReader::createInstance},
         {"ParticleReader", &ParticleReader::createInstance},
+        {"ButtonReader", &ButtonReader::createInstance},
+        {"CheckBoxReader", &CheckBoxReader::createInstance},
+        {"ImageViewReader", &ImageViewReader::createInstance},
+        {"TextBMFontReader", &TextBMFontReader::createInstance},
+        {"TextReader", &TextReader::createInstance},
+        {"TextFieldReader", &TextFieldReader::createInstance},
+        {"TextAtlasReader", &TextAtlasReader::createInstance},
+        {"LoadingBarReader", &LoadingBarReader::createInstance},
+        {"SliderReader", &SliderReader::createInstance},
+        {"LayoutReader", &LayoutReader::createInstance},
+        {"ScrollViewReader", &ScrollViewReader::createInstance},
+        {"PageViewReader", &PageViewReader::createInstance},
+        {"ListViewReader", &ListViewReader::createInstance},
     };
     registerAll(rows);
 }
@@ -83,6 +123,10 @@ void registerLayoutReaderClasses()
 {
     // The layout loader reads every kind the serializer writes, and more.
     registerXmlReaderClasses();
+    static const ReaderRegistration rows[] = {
+        {"TabControlReader", &TabControlReader::createInstance},
+    };
+    registerAll(rows);
 }
 
 } // namespace rookstudio

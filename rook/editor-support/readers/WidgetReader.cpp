@@ -18,6 +18,7 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/ObjectFactory.h"
 #include "rook/foundation/StringUtils.h"
+#include "rook/platform-ios/FileUtils.h"
 #include "rook/widgets/LayoutParameter.h"
 #include "rook/widgets/Widget.h"
 
@@ -312,6 +313,52 @@ std::string WidgetReader::binaryResourcePath(RookLoader* loader, stExpRookNode* 
         return std::string();
     const char* value = resource->getChildRecords(loader)[0].getValue(loader);
     return strlen(value) <= 2 ? std::string() : resourcePath(value, resourceType);
+}
+
+std::string WidgetReader::binaryResource(RookLoader* loader, stExpRookNode* resource, int* resourceType)
+{
+    *resourceType = resource->getChildCount() >= 3 ? toInt(resource->getChildRecords(loader)[2].getValue(loader)) : 0;
+    return binaryResourcePath(loader, resource, *resourceType);
+}
+
+void WidgetReader::readBinaryPass(Widget* widget, RookLoader* loader, stExpRookNode* node, const OwnKey& own,
+                                  const std::function<void()>& beforeEnd)
+{
+    beginBinaryProperties(widget);
+    stExpRookNode* children = node->getChildRecords(loader);
+    for (int i = 0; i < node->getChildCount(); ++i) {
+        const char* key = children[i].getName(loader);
+        const char* value = children[i].getValue(loader);
+        if (!readBinaryCommonProperty(widget, loader, &children[i], key, value) &&
+            !readBinaryColorProperty(widget, key, value))
+            own(key, value, &children[i]);
+    }
+    if (beforeEnd)
+        beforeEnd();
+    endBinaryProperties(widget);
+}
+
+bool WidgetReader::readBinaryInset(const char* key, const char* value, rook::Rect* insets)
+{
+    if (is(key, "capInsetsX"))
+        insets->origin.x = toFloat(value);
+    else if (is(key, "capInsetsY"))
+        insets->origin.y = toFloat(value);
+    else if (is(key, "capInsetsWidth"))
+        insets->size.width = toFloat(value);
+    else if (is(key, "capInsetsHeight"))
+        insets->size.height = toFloat(value);
+    else
+        return false;
+    return true;
+}
+
+std::string WidgetReader::fontFileOrName(const std::string& name)
+{
+    if (name.empty())
+        return name;
+    const std::string candidate = GUIReader::getInstance()->getFilePath() + name;
+    return rook::FileUtils::getInstance()->isFileExist(candidate) ? candidate : name;
 }
 
 // ---- XML and binary layout forms ----

@@ -13,11 +13,13 @@
 // under its class name, "WidgetReader" here.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "rook/editor-support/readers/NodeReaderProtocol.h"
 #include "rook/editor-support/readers/WidgetReaderProtocol.h"
 #include "rook/foundation/Ref.h"
+#include "rook/foundation/Geometry.h"
 #include "rook/foundation/Types.h"
 #include "rook/foundation/math/Vec2.h"
 
@@ -72,6 +74,22 @@ protected:
     // The same from a compact binary resource node (its first child's text); a text of two
     // characters or fewer gives the empty text.
     std::string binaryResourcePath(RookLoader* loader, stExpRookNode* resource, int resourceType);
+
+    // A compact binary resource node: its resource type (the third child's value, 0 when it has
+    // fewer children) and its path by binaryResourcePath.
+    std::string binaryResource(RookLoader* loader, stExpRookNode* resource, int* resourceType);
+    // One compact binary pass over a widget node's children, framed by beginBinaryProperties and
+    // endBinaryProperties: each child goes to the common keys, then the colour keys, then `own`
+    // (its key, value text and node); `beforeEnd` runs after the children.
+    using OwnKey = std::function<void(const char* key, const char* value, stExpRookNode* child)>;
+    void readBinaryPass(rook::ui::Widget* widget, RookLoader* loader, stExpRookNode* node, const OwnKey& own,
+                        const std::function<void()>& beforeEnd = nullptr);
+    // One cap-inset key of a compact binary pass ("capInsetsX", "capInsetsY", "capInsetsWidth",
+    // "capInsetsHeight") into the rectangle; false for any other key.
+    static bool readBinaryInset(const char* key, const char* value, rook::Rect* insets);
+    // A font named in the older forms: the GUI reader's file path followed by the name when that
+    // is a file, else the name itself.
+    static std::string fontFileOrName(const std::string& name);
 
     // Compact binary pass state.
     rook::Vec2 _sizePercent;

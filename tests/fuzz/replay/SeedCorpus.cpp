@@ -268,6 +268,24 @@ TEST(FuzzCorpus, DISABLED_WriteEditorSeedCorpus)
     put("CompactJson", "widget-file-zlib.rsb", encodeCompactJson(widgetFile, true));
     put("CompactJson", "arrays.rsb", encodeCompactJson(R"([[1, "two", null, true, false, 2.5], {"k": [{"x": 1}]}, []])"));
     put("CompactJson", "strings.rsb", encodeCompactJson(R"({"s": "null", "n": 7, "b": false, "o": {}})"));
+    // Every widget kind the widget readers know, with their own keys.
+    const char* widgets = R"({"version": "1.6.0.0", "widgetTree": {"classname": "Panel", "options": {"clipAble": true,
+      "colorType": 2, "bgColorR": 1, "backGroundImageData": {"path": "p.png", "plistFile": "", "resourceType": 0},
+      "layoutType": 1, "adaptScreen": false, "width": 100, "height": 100}, "children": [
+      {"classname": "Button", "options": {"scale9Enable": true, "normalData": {"path": "n.png", "plistFile": "", "resourceType": 0},
+        "capInsetsX": 1, "scale9Width": 9, "text": "t", "fontSize": 9, "textColorR": 9}, "children": []},
+      {"classname": "CheckBox", "options": {"backGroundBoxData": {"path": "b", "plistFile": "s.plist", "resourceType": 1}}, "children": []},
+      {"classname": "ImageView", "options": {"scale9Enable": true, "scale9Width": 3, "capInsetsHeight": 2}, "children": []},
+      {"classname": "Label", "options": {"text": "x", "areaWidth": 4, "hAlignment": 2, "fontName": "f"}, "children": []},
+      {"classname": "LabelAtlas", "options": {"stringValue": "12", "itemWidth": 4, "charMapFileData": {"path": "c.png", "plistFile": "", "resourceType": 0}}, "children": []},
+      {"classname": "LabelBMFont", "options": {"text": "b", "fileNameData": {"path": "b.fnt", "plistFile": "", "resourceType": 0}}, "children": []},
+      {"classname": "TextField", "options": {"placeHolder": "p", "maxLengthEnable": true, "maxLength": 3, "passwordEnable": true, "touchSizeWidth": 5}, "children": []},
+      {"classname": "ScrollView", "options": {"innerWidth": 10, "direction": 3, "bounceEnable": true}, "children": [
+        {"classname": "ListView", "options": {"direction": 1, "gravity": 5, "itemMargin": 2}, "children": [
+          {"classname": "PageView", "options": {}, "children": []}]}]},
+      {"classname": "LoadingBar", "options": {"percent": 50, "direction": 1, "scale9Enable": true}, "children": []},
+      {"classname": "Slider", "options": {"percent": 50, "length": 20, "scale9Enable": true}, "children": []}]}})";
+    put("CompactJson", "widgets.rsb", encodeCompactJson(widgets, false));
 }
 
 TEST(FuzzCorpus, DISABLED_WriteLayoutSeedCorpus)
@@ -311,5 +329,34 @@ TEST(FuzzCorpus, DISABLED_WriteLayoutSeedCorpus)
     flatbuffers::FlatBufferBuilder* builder = serializer->buildPublishedDocumentFromXml(layout);
     ASSERT_NE(nullptr, builder);
     put("BinaryLayout", "layout.rsb", Bytes(builder->GetBufferPointer(), builder->GetBufferPointer() + builder->GetSize()));
+    serializer->releaseBuilder();
+
+    // Every widget kind and a tab control, each with some of its own attributes.
+    const std::string widgets = R"(<GameFile><PropertyGroup Version="3.10.0.0"/><Content ctype="x"><Content>
+      <ObjectData Name="Root" ctype="GameNodeObjectData"><Children>
+        <AbstractNodeData Name="b" ctype="ButtonObjectData" Scale9Enable="True" ButtonText="t" OutlineEnabled="True" ShadowEnabled="True" DisplayState="False">
+          <Size X="9" Y="9"/><NormalFileData Type="Normal" Path="n.png"/><OutlineColor A="9" R="1"/></AbstractNodeData>
+        <AbstractNodeData Name="c" ctype="CheckBoxObjectData" CheckedState="True"><NormalBackFileData Type="PlistSubImage" Path="f" Plist="s.plist"/></AbstractNodeData>
+        <AbstractNodeData Name="i" ctype="ImageViewObjectData" Scale9Enable="True" Scale9Width="2"><Size X="4" Y="4"/></AbstractNodeData>
+        <AbstractNodeData Name="t" ctype="TextObjectData" LabelText="x" IsCustomSize="True" OutlineEnabled="True" HorizontalAlignmentType="HT_Right"/>
+        <AbstractNodeData Name="a" ctype="TextAtlasObjectData" LabelText="12" CharWidth="4" CharHeight="4"/>
+        <AbstractNodeData Name="m" ctype="TextBMFontObjectData" LabelText="m"/>
+        <AbstractNodeData Name="f" ctype="TextFieldObjectData" MaxLengthEnable="True" MaxLengthText="3" PasswordEnable="True"/>
+        <AbstractNodeData Name="p" ctype="PanelObjectData" ComboBoxIndex="2" Scale9Enable="True"><SingleColor R="1"/><ColorVector ScaleX="1"/></AbstractNodeData>
+        <AbstractNodeData Name="s" ctype="ScrollViewObjectData" ScrollDirectionType="Vertical_Horizontal" BarEnabled="True"><InnerNodeSize Width="9" Height="9"/></AbstractNodeData>
+        <AbstractNodeData Name="l" ctype="ListViewObjectData" DirectionType="Vertical" HorizontalType="Align_Right" ItemMargin="2">
+          <Children><AbstractNodeData Name="item" ctype="ButtonObjectData"/></Children></AbstractNodeData>
+        <AbstractNodeData Name="v" ctype="PageViewObjectData"><Children><AbstractNodeData Name="page" ctype="PanelObjectData"/></Children></AbstractNodeData>
+        <AbstractNodeData Name="lb" ctype="LoadingBarObjectData" ProgressType="Right_To_Left" ProgressInfo="30"/>
+        <AbstractNodeData Name="sl" ctype="SliderObjectData" PercentInfo="30" DisplayState="False"/>
+        <AbstractNodeData Name="tabs" ctype="TabControlObjectData" HeaderPlace="LEFT" SelectedTabIndex="0"><Children>
+          <AbstractNodeData ctype="TabItemObjectData"><Header TitleText="h"><TextColor R="1"/></Header>
+            <Container ctype="PanelObjectData"/><Children><AbstractNodeData Name="in" ctype="TextObjectData"/></Children></AbstractNodeData>
+        </Children></AbstractNodeData>
+      </Children></ObjectData></Content></Content></GameFile>)";
+    put("EditorLayoutXml", "widgets.csd", Bytes(widgets.begin(), widgets.end()));
+    builder = serializer->buildPublishedDocumentFromXml(widgets);
+    ASSERT_NE(nullptr, builder);
+    put("BinaryLayout", "widgets.rsb", Bytes(builder->GetBufferPointer(), builder->GetBufferPointer() + builder->GetSize()));
     serializer->releaseBuilder();
 }

@@ -1,6 +1,6 @@
 // Editor formats. Compact binary JSON documents: a document that loads is walked whole through
-// every node accessor, and each object node's members are read as a plain widget's options by
-// the widget reader base (no file is opened: the reader base names no resources). Binary
+// every node accessor, each object node's members are read as a plain widget's options by the
+// widget reader base, and the document is read as a widget file by the widget readers. Binary
 // layouts: loaded by the layout loader. Editor XML layouts: serialized (what the serializer
 // writes must verify) and loaded.
 #include "tests/fuzz/FuzzTargets.h"
@@ -16,6 +16,7 @@
 #include "rook/editor-support/formats/RsbSerializer.h"
 #include "rook/editor-support/loader/RSLoader.h"
 #include "rook/foundation/Data.h"
+#include "rook/editor-support/readers/WidgetPropertiesReader0300.h"
 #include "rook/editor-support/readers/WidgetReader.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/widgets/Widget.h"
@@ -53,6 +54,8 @@ int fuzzCompactJson(const uint8_t* data, size_t size)
     const size_t visited = walk(&loader, loader.getRootNode(), widget);
     if (visited > (size_t(256) << 20) / 16)
         abort();
+    rookstudio::WidgetPropertiesReader0300 widgetFile;
+    widgetFile.createWidgetFromBinary(&loader, loader.getRootNode(), "fuzz.rsb");
     rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }

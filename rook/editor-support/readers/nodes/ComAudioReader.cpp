@@ -42,7 +42,7 @@ flatbuffers::Offset<flatbuffers::Table> ComAudioReader::buildOptionsFromXml(cons
     const bool loop = xml::toBool(object->Attribute("Loop"));
     const int volume = volumeOf(object->Attribute("Volume"));
     const std::string name = xml::toText(object->Attribute("Name"));
-    auto file = ResourceElements(object, ResourceElements::TypeRule::Ignored).write(builder);
+    auto file = ResourceElements(object, ResourceElements::TypeRule::Ignored).resource.write(builder);
     auto nameOffset = builder->CreateString(name);
     return flatbuffers::Offset<flatbuffers::Table>(
         flatbuffers::CreateComAudioProps(*builder, flatbuffers::Offset<flatbuffers::WidgetProps>(nodeOptions.o),

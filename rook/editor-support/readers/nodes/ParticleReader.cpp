@@ -33,9 +33,9 @@ flatbuffers::Offset<flatbuffers::Table> ParticleReader::buildOptionsFromXml(cons
 {
     auto nodeOptions = NodeReader::getInstance()->buildOptionsFromXml(object, builder);
     // Particle files are plain files, whatever type the editor gives.
-    const ResourceElements resource(object, ResourceElements::TypeRule::Ignored);
-    auto file = resource.write(builder);
-    const flatbuffers::BlendPair blend(resource.blendSource, resource.blendDestination);
+    const ResourceElements elements(object, ResourceElements::TypeRule::Ignored);
+    auto file = elements.resource.write(builder);
+    const flatbuffers::BlendPair blend(elements.blendSource, elements.blendDestination);
     return flatbuffers::Offset<flatbuffers::Table>(
         flatbuffers::CreateParticleProps(*builder, flatbuffers::Offset<flatbuffers::WidgetProps>(nodeOptions.o), file, &blend).o);
 }

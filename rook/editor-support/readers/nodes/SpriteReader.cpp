@@ -36,9 +36,9 @@ flatbuffers::Offset<flatbuffers::Table> SpriteReader::buildOptionsFromXml(const 
                                                                            flatbuffers::FlatBufferBuilder* builder)
 {
     auto nodeOptions = NodeReader::getInstance()->buildOptionsFromXml(object, builder);
-    const ResourceElements resource(object, ResourceElements::TypeRule::SpriteFrames);
-    auto file = resource.write(builder);
-    const flatbuffers::BlendPair blend(resource.blendSource, resource.blendDestination);
+    const ResourceElements elements(object, ResourceElements::TypeRule::SpriteFrames);
+    auto file = elements.resource.write(builder);
+    const flatbuffers::BlendPair blend(elements.blendSource, elements.blendDestination);
     return flatbuffers::Offset<flatbuffers::Table>(
         flatbuffers::CreateSpriteProps(*builder, flatbuffers::Offset<flatbuffers::WidgetProps>(nodeOptions.o), file, &blend).o);
 }
