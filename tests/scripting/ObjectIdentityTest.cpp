@@ -144,7 +144,7 @@ TEST(ObjectLookupWithoutCompiler, TheRuntimesLookupAndTheRowsStay)
     luaJIT_setmode(state, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     toluafix_init_registry(state);
     ++luaconv_state_generation;
-    lua_rook_openCoreModule(state);
+    lua_rook_register_module(state);
     toluafix_open_extras(state);
     const char* script = R"lua(
         local node = rk.Node:create()

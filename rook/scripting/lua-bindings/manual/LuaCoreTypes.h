@@ -5,7 +5,7 @@ struct lua_State;
 
 // Registers the module table "rk" and its classes (types, bases, rows) and enters them in
 // the name maps. Returns 1.
-int lua_rook_openCoreModule(lua_State* L);
+int lua_rook_register_module(lua_State* L);
 // Adds the hand-written rows to the core classes (after the generated registration).
 // Returns 0; does nothing for a null state.
 int lua_rook_addCoreManualMethods(lua_State* L);

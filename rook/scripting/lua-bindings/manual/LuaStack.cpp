@@ -136,7 +136,7 @@ bool LuaStack::init()
 
     ++luaconv_state_generation;
     luaconv_native_type_map.clear();
-    lua_rook_openCoreModule(_state);
+    lua_rook_register_module(_state);
     lua_rook_openOpenGLModule(_state);
     lua_rook_addCoreManualMethods(_state);
     lua_rook_experimental_register_module(_state);
