@@ -23,6 +23,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "rook/scripting/lua-bindings/manual/experimental/LuaExperimentalManual.h"
+#include "rook/scripting/lua-bindings/manual/experimental/LuaNativeViewManual.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 #include "tests/scripting/ScriptFixture.h"
 
@@ -220,17 +221,28 @@ TEST_F(ScriptFixture, MotionStreakNodeGridProgressTimerAndProtectedNodeRows)
     EXPECT_SCRIPT_OK(runScript("bindings/streak_grid_progress.lua"));
 }
 
-// The hand-written addition of the experimental module adds its row only to a class table that
-// exists, and leaves the stack as it found it.
-TEST(ExperimentalModule, HandWrittenRowOnlyWhereTheClassIsRegistered)
+// The hand-written additions of the experimental classes add their rows only to class tables
+// that exist, and leave the stack as they found it.
+TEST(ExperimentalModule, HandWrittenRowsOnlyWhereTheClassIsRegistered)
 {
-    EXPECT_EQ(lua_rook_experimental_register_manual(nullptr), 0);
-    lua_State* L = luaL_newstate();
-    lua_pushinteger(L, 7);
-    EXPECT_EQ(lua_rook_experimental_register_manual(L), 0);
-    EXPECT_EQ(lua_gettop(L), 1);
-    lua_pushstring(L, "rkexp.TMXLayer");
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    EXPECT_TRUE(lua_isnil(L, -1));
-    lua_close(L);
+    using Addition = int (*)(lua_State*);
+    const struct {
+        Addition add;
+        const char* type;
+    } additions[] = {
+        {lua_rook_experimental_register_manual, "rkexp.TMXLayer"},
+        {lua_rook_experimental_video_register_manual, "rkexp.VideoPlayer"},
+        {lua_rook_experimental_webview_register_manual, "rkexp.WebView"},
+    };
+    for (const auto& a : additions) {
+        EXPECT_EQ(a.add(nullptr), 0) << a.type;
+        lua_State* L = luaL_newstate();
+        lua_pushinteger(L, 7);
+        EXPECT_EQ(a.add(L), 0) << a.type;
+        EXPECT_EQ(lua_gettop(L), 1) << a.type;
+        lua_pushstring(L, a.type);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        EXPECT_TRUE(lua_isnil(L, -1)) << a.type;
+        lua_close(L);
+    }
 }
