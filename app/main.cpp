@@ -36,6 +36,7 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
+#include "rook/foundation/ScriptSupport.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/platform-ios/RKEAGLView.h"
 #include "rook/platform-ios/RKES2Renderer.h"
@@ -209,6 +210,8 @@ int main(int argc, char** argv)
     if (options.frames > 0 && !s_application.entryScriptRan()) {
         fprintf(stderr, "rook-client: the entry script %s failed (see the errors above)\n",
                 s_application.entryScript().c_str());
+        // What the scripts hold goes with their state, as at the director's end.
+        rook::ScriptEngineManager::destroyInstance();
         return 1;
     }
 
