@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "game/net/LuaSocketModule.h"
-#include "ios/FileManager.h"
 #include "game/protobuf/LuaProtobuf.h"
+#include "ios/FileManager.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
 #include "rook/network/UpdateInstaller.h"
