@@ -120,6 +120,12 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
         powW = utils::nextPOT(w);
         powH = utils::nextPOT(h);
     }
+    // A texture larger than GL takes cannot be made: refused before its memory is asked for.
+    const int maxTextureSize = Configuration::getInstance()->getMaxTextureSize();
+    if (maxTextureSize > 0 && (powW > maxTextureSize || powH > maxTextureSize || powW <= 0 || powH <= 0)) {
+        log("RenderTexture: %d x %d pixels is larger than the largest texture (%d)", w, h, maxTextureSize);
+        return false;
+    }
 
     const size_t dataLen = static_cast<size_t>(powW) * static_cast<size_t>(powH) * 4;
     void* data = calloc(dataLen, 1);

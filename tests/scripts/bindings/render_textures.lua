@@ -134,6 +134,8 @@ for i, c in ipairs(made) do
     expect.eq({tolua.type(t), t:getSprite():getContentSize()}, {"rk.RenderTexture", {width = c[2][1], height = c[2][2]}},
         "create form " .. i)
 end
+expect.eq({rk.RenderTexture:create(0, 8), rk.RenderTexture:create(100000, 8), rk.RenderTexture:create(1e9, 1e9)},
+    {nil, nil, nil}, "no texture of no size or larger than GL takes")
 local blank = rk.RenderTexture:new()
 expect.eq({blank:getSprite(), blank:isAutoDraw(), blank:getClearFlags()}, {nil, false, 0}, "constructed")
 blank:begin()
