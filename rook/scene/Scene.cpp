@@ -14,6 +14,8 @@ namespace rook {
 
 namespace {
 
+const Scene::Physics3DHooks* s_physics3DHooks = nullptr;
+
 // What the renderer's culling needs: only the running scene's default camera culls, against
 // the director's visible rectangle.
 bool defaultCameraVisibleArea(Renderer::VisibleArea& area)
@@ -55,6 +57,10 @@ Scene::Scene()
 
 Scene::~Scene()
 {
+    if (_physics3DWorld && s_physics3DHooks)
+        s_physics3DHooks->releaseWorld(_physics3DWorld);
+    _physics3DWorld = nullptr;
+    RK_SAFE_RELEASE_NULL(_physics3DDebugCamera);
     if (_event) {
         if (_eventDispatcher)
             _eventDispatcher->removeEventListener(_event);
@@ -84,6 +90,32 @@ Scene* Scene::createWithSize(const Size& size)
     delete ret;
     return nullptr;
 }
+
+Scene* Scene::createWithPhysics()
+{
+    auto* ret = new (std::nothrow) Scene();
+    if (ret && ret->initWithPhysics()) {
+        ret->autorelease();
+        return ret;
+    }
+    delete ret;
+    return nullptr;
+}
+
+void Scene::setPhysics3DHooks(const Physics3DHooks* hooks) { s_physics3DHooks = hooks; }
+
+bool Scene::initWithPhysics()
+{
+    if (!_director)
+        return false;
+    setContentSize(_director->getWinSize());
+    if (!s_physics3DHooks || _physics3DWorld)
+        return true;
+    _physics3DWorld = s_physics3DHooks->createWorld();
+    return _physics3DWorld != nullptr;
+}
+
+void Scene::setPhysics3DDebugCamera(Camera* camera) { setRetained(_physics3DDebugCamera, camera); }
 
 bool Scene::init()
 {
@@ -136,7 +168,11 @@ void Scene::onProjectionChanged(EventCustom* /*event*/)
         _defaultCamera->initDefault();
 }
 
-void Scene::stepPhysicsAndNavigation(float /*deltaTime*/) {}
+void Scene::stepPhysicsAndNavigation(float deltaTime)
+{
+    if (_physics3DWorld && s_physics3DHooks)
+        s_physics3DHooks->stepWorld(_physics3DWorld, deltaTime);
+}
 
 void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection)
 {
@@ -156,14 +192,8 @@ void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* ey
 
         Camera::_visitingCamera = camera;
 
-        for (unsigned int i = 0; i < multiViewCount; ++i) {
-            if (eyeProjections)
-                camera->setAdditionalProjection(eyeProjections[i] * camera->getProjectionMatrix().getInversed());
-            if (eyeTransforms)
-                camera->setAdditionalTransform(eyeTransforms[i].getInversed());
-            _director->pushProjectionMatrix(i);
-            _director->loadProjectionMatrix(camera->getViewProjectionMatrix(), i);
-        }
+        for (unsigned int i = 0; i < multiViewCount; ++i)
+            pushCameraView(camera, eyeTransforms, eyeProjections, i);
 
         camera->apply();
         camera->clearBackground();
@@ -178,6 +208,37 @@ void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* ey
             _director->popProjectionMatrix(i);
     }
 
+    Camera::_visitingCamera = nullptr;
+
+    if (_physics3DWorld && s_physics3DHooks && s_physics3DHooks->isDebugDrawEnabled(_physics3DWorld))
+        drawPhysics3DDebug(renderer, eyeTransforms, eyeProjections, multiViewCount);
+}
+
+void Scene::pushCameraView(Camera* camera, const Mat4* eyeTransforms, const Mat4* eyeProjections, unsigned int view)
+{
+    if (eyeProjections)
+        camera->setAdditionalProjection(eyeProjections[view] * camera->getProjectionMatrix().getInversed());
+    if (eyeTransforms)
+        camera->setAdditionalTransform(eyeTransforms[view].getInversed());
+    _director->pushProjectionMatrix(view);
+    _director->loadProjectionMatrix(camera->getViewProjectionMatrix(), view);
+}
+
+void Scene::drawPhysics3DDebug(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* eyeProjections,
+                               unsigned int multiViewCount)
+{
+    Camera* camera = _physics3DDebugCamera ? _physics3DDebugCamera : _defaultCamera;
+    if (!camera || !renderer)
+        return;
+    Camera::_visitingCamera = camera;
+    for (unsigned int i = 0; i < multiViewCount; ++i) {
+        pushCameraView(camera, eyeTransforms, eyeProjections, i);
+        camera->apply();
+        s_physics3DHooks->debugDraw(_physics3DWorld, renderer);
+        renderer->render();
+        camera->restore();
+        _director->popProjectionMatrix(i);
+    }
     Camera::_visitingCamera = nullptr;
 }
 

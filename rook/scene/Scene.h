@@ -2,7 +2,9 @@
 // of cameras that look at it, makes a default camera as its first child and keeps it fitted to
 // the director's projection, and draws itself once per camera each frame.
 //
-// The physics and navigation worlds join later; their hooks are here and empty.
+// A scene made with physics owns a 3D physics world (created, stepped and drawn through the
+// hooks that the physics library installs, since the engine core cannot link it). The 2D
+// physics world and the navigation mesh join later.
 #pragma once
 
 #include <string>
@@ -17,12 +19,16 @@ class BaseLight;
 class Camera;
 class EventCustom;
 class EventListenerCustom;
+class Physics3DWorld;
 class Renderer;
 
 class Scene : public Node {
 public:
     static Scene* create();
     static Scene* createWithSize(const Size& size);
+    // A scene of the window's size with a 3D physics world (gravity (0, -9.8, 0), debug
+    // drawing off); null when the world cannot be made.
+    static Scene* createWithPhysics();
 
     std::string getDescription() const override;
     // Keeps the default camera.
@@ -30,6 +36,9 @@ public:
     void onEnter() override;
     bool init() override;
     bool initWithSize(const Size& size);
+    // False without a director or when the 3D physics world cannot be made. A program without
+    // the physics library gets a scene without a world.
+    virtual bool initWithPhysics();
 
     // Renders the scene once per visible camera, in camera order.
     virtual void render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection = nullptr);
@@ -48,8 +57,25 @@ public:
     // Re-fits the default camera when the director's projection changed.
     void onProjectionChanged(EventCustom* event);
 
-    // Advances the scene's physics and navigation worlds (none yet).
+    // Advances the scene's physics worlds.
     virtual void stepPhysicsAndNavigation(float deltaTime);
+
+    // The 3D physics world, or null (scenes made without physics).
+    Physics3DWorld* getPhysics3DWorld() const { return _physics3DWorld; }
+    // The camera that the 3D physics debug lines are drawn through (retained; null: the
+    // default camera).
+    void setPhysics3DDebugCamera(Camera* camera);
+    Camera* getPhysics3DDebugCamera() const { return _physics3DDebugCamera; }
+
+    // What a scene needs of its 3D physics world, installed by the physics library.
+    struct Physics3DHooks {
+        Physics3DWorld* (*createWorld)(); // a world holding one reference for the scene
+        void (*releaseWorld)(Physics3DWorld* world);
+        void (*stepWorld)(Physics3DWorld* world, float deltaTime);
+        bool (*isDebugDrawEnabled)(Physics3DWorld* world);
+        void (*debugDraw)(Physics3DWorld* world, Renderer* renderer);
+    };
+    static void setPhysics3DHooks(const Physics3DHooks* hooks);
 
     // A scene as constructed, before init: what scripts make with "new".
     Scene();
@@ -62,6 +88,15 @@ protected:
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
     EventListenerCustom* _event = nullptr; // "director_projection_changed", retained
+    Physics3DWorld* _physics3DWorld = nullptr; // one reference
+    Camera* _physics3DDebugCamera = nullptr;   // retained
+
+private:
+    // Fits the camera to one view of the eye (when given) and pushes its projection.
+    void pushCameraView(Camera* camera, const Mat4* eyeTransforms, const Mat4* eyeProjections, unsigned int view);
+    // The 3D physics debug lines, drawn through the debug camera once per view.
+    void drawPhysics3DDebug(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* eyeProjections,
+                            unsigned int multiViewCount);
 
     friend class BaseLight;
     friend class Camera;
