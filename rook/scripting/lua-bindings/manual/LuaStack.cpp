@@ -22,9 +22,11 @@
 #include "rook/scripting/lua-bindings/manual/LuaTouchManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "rook/scripting/lua-bindings/manual/ScriptHandlerMgr.h"
+#include "rook/scripting/lua-bindings/manual/3d/Lua3DManual.h"
 #include "rook/scripting/lua-bindings/manual/bridge/LuaObjcBridge.h"
 #include "rook/scripting/lua-bindings/manual/experimental/LuaExperimentalManual.h"
 #include "rook/scripting/lua-bindings/manual/experimental/LuaNativeViewManual.h"
+#include "rook/scripting/lua-bindings/manual/physics3d/LuaPhysics3DManual.h"
 #include "rook/scripting/lua-bindings/manual/ui/LuaUiManual.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
@@ -149,6 +151,8 @@ bool LuaStack::init()
     lua_rook_experimental_open_native_views(_state);
     registerExtensionScriptModule(_state);
     registerAudioEngineScriptModule(_state);
+    lua_rook_3d_register_module(_state);
+    register_physics3d_manual_bindings(_state);
     LuaObjcBridge::open(_state);
     lua_rook_openLegacy(_state);
     lua_rook_openLegacyCast(_state);
