@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
@@ -18,6 +19,29 @@ struct Manifest::Document {
 };
 
 namespace {
+
+// Nesting deeper than this is refused: no manifest comes near it, and a document's values are
+// released and written back level by level, on the stack, and in text that grows with the square
+// of the depth.
+constexpr unsigned kManifestMaxDepth = 256;
+
+// Follows the nesting of a document without building it (with the iterative parser, which does
+// not recurse either).
+struct ManifestNestingCheck : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ManifestNestingCheck> {
+    unsigned depth = 0;
+    bool StartObject() { return ++depth <= kManifestMaxDepth; }
+    bool EndObject(rapidjson::SizeType)
+    {
+        --depth;
+        return true;
+    }
+    bool StartArray() { return ++depth <= kManifestMaxDepth; }
+    bool EndArray(rapidjson::SizeType)
+    {
+        --depth;
+        return true;
+    }
+};
 
 AssetEntry manifestReadAssetEntry(const std::string& key, const rapidjson::Value& value)
 {
@@ -93,11 +117,19 @@ void Manifest::readDocument(const std::string& path)
     std::string content;
     if (_fileUtils && _fileUtils->isFileExist(path))
         content = _fileUtils->getStringFromFile(path);
-    if (content.empty()) {
+    // A byte-order mark is no part of the JSON text.
+    const char* text = content.c_str();
+    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text += 3;
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(text);
+    ManifestNestingCheck nesting;
+    if (!*text || reader.Parse<rapidjson::kParseIterativeFlag>(stream, nesting).IsError()) {
+        // Nothing, not JSON, or nested too deeply: nothing is read.
         _document->json.SetNull();
         return;
     }
-    _document->json.Parse(content.c_str());
+    _document->json.Parse<rapidjson::kParseIterativeFlag>(text);
 }
 
 bool Manifest::documentIsUsable() const

@@ -138,6 +138,44 @@ TEST_F(ManifestTest, UnreadableFilesLoadNothing)
     EXPECT_EQ(manifest->getVersion(), "");
 }
 
+// Nesting is limited (no manifest comes near the limit): a deeper document is unreadable, however
+// deep, and never overflows the stack. A byte-order mark in front of the text is no hindrance.
+TEST_F(ManifestTest, DeepNestingIsRefusedAndAByteOrderMarkIsSkipped)
+{
+    struct Case {
+        size_t arrays;  // nested under the root object
+        bool loads;
+    } cases[] = {{255, true}, {256, false}, {100000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrays);
+        const std::string text =
+            "{\"version\": \"2\", \"extra\": " + std::string(c.arrays, '[') + std::string(c.arrays, ']') + "}";
+        Manifest* manifest = load(text);
+        EXPECT_EQ(manifest->isLoaded(), c.loads);
+        EXPECT_EQ(manifest->getVersion(), c.loads ? "2" : "");
+        if (!c.loads)
+            continue;
+        // Kept and written back whole.
+        const std::string written = dir.path() + "written.manifest";
+        ASSERT_TRUE(manifest->storeDocument(written));
+        rapidjson::Document reread;
+        reread.Parse(readWholeFile(written).c_str());
+        ASSERT_TRUE(reread.IsObject());
+        const rapidjson::Value* value = &reread["extra"];
+        size_t depth = 0;
+        while (value->IsArray() && !value->Empty()) {
+            value = &(*value)[0];
+            ++depth;
+        }
+        EXPECT_EQ(depth + 1, c.arrays);
+    }
+
+    Manifest* marked = load("\xEF\xBB\xBF{\"version\": \"3\", \"assets\": {\"a\": {\"md5\": \"1\"}}}");
+    EXPECT_TRUE(marked->isLoaded());
+    EXPECT_EQ(marked->getVersion(), "3");
+    EXPECT_EQ(marked->getAssetTable().size(), 1u);
+}
+
 TEST_F(ManifestTest, VersionComparison)
 {
     struct Case {
