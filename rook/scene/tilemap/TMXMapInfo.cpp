@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/MakeAutoreleased.h"
+#include "rook/foundation/ZipUtils.h"
 #include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
@@ -111,7 +113,8 @@ bool tmxInside(const std::string& path, const std::string& root)
 }
 
 // Inflates a zlib or gzip stream of exactly `expected` bytes; false on any error or another size.
-// The output grows with what the stream really holds, not with what the map claims.
+// The output grows with what the stream really holds, not with what the map claims. Gzip data of
+// several members is inflated whole, member after member.
 bool tmxInflateExactly(const unsigned char* in, size_t inLength, std::vector<unsigned char>* out, size_t expected)
 {
     z_stream stream;
@@ -134,6 +137,9 @@ bool tmxInflateExactly(const unsigned char* in, size_t inLength, std::vector<uns
         stream.avail_out = static_cast<uInt>(out->size() - produced);
         status = inflate(&stream, Z_NO_FLUSH);
         produced = out->size() - stream.avail_out;
+        if (status == Z_STREAM_END && ZipUtils::isGZipBuffer(in, static_cast<ssize_t>(inLength))
+            && ZipUtils::isGZipBuffer(stream.next_in, static_cast<ssize_t>(stream.avail_in)))
+            status = inflateReset(&stream);
     }
     inflateEnd(&stream);
     if (status != Z_STREAM_END || produced != expected)
@@ -300,6 +306,7 @@ bool TMXMapInfo::parseText(const char* text, size_t length)
     _elements.clear();
     _externalDepth = 0;
     _readingData = false;
+    _mapCells = 0;
     _xmlTiles.clear();
     _propertyName.clear();
     SAXParser parser;
@@ -313,6 +320,14 @@ bool TMXMapInfo::parseText(const char* text, size_t length)
         fail("no map element");
     return !_failed;
 }
+
+namespace {
+std::atomic<uint64_t> s_maxMapCells{TMXMapInfo::MAX_LAYER_CELLS};
+} // namespace
+
+void TMXMapInfo::setMaxMapCells(uint64_t cells) { s_maxMapCells = cells; }
+
+uint64_t TMXMapInfo::getMaxMapCells() { return s_maxMapCells; }
 
 void TMXMapInfo::fail(const char* reason, const std::string& detail)
 {
@@ -426,6 +441,12 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* cname, const char** att
         if (width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF ||
             static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > MAX_LAYER_CELLS)
             return fail("layer size out of range");
+        if (std::find(_elements.begin(), _elements.end() - 1, "layer") != _elements.end() - 1)
+            return fail("a layer inside a layer", tmxAttrString(atts, "name"));
+        _mapCells += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+        if (_mapCells > getMaxMapCells())
+            return fail("the layers together hold more cells than a map may",
+                        std::to_string(_mapCells) + " > " + std::to_string(getMaxMapCells()));
         auto* layer = new (std::nothrow) TMXLayerInfo();
         if (!layer)
             return fail("out of memory");

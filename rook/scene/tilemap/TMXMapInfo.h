@@ -114,6 +114,10 @@ class TMXMapInfo : public Ref, public SAXDelegator {
 public:
     // The most cells one layer may have.
     static constexpr uint64_t MAX_LAYER_CELLS = uint64_t(1) << 26;
+    // The most cells all the layers of a map may have together (as many as one layer may, unless
+    // set otherwise); a map beyond it does not load.
+    static void setMaxMapCells(uint64_t cells);
+    static uint64_t getMaxMapCells();
 
     // Null when the file does not load or parse.
     static TMXMapInfo* create(const std::string& tmxFile);
@@ -229,6 +233,7 @@ protected:
     bool _failed = false;
     bool _sawMap = false;
     bool _readingData = false;           // inside the <data> of a layer
+    uint64_t _mapCells = 0;              // of the layers so far
     bool _layerHasData = false;
     std::vector<uint32_t> _xmlTiles;     // <tile gid> values of the layer being read
     std::string _propertyName;           // a property whose value is its text

@@ -14,6 +14,7 @@
 #include "tests/scene/tilemap/TmxFiles.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;
@@ -24,6 +25,23 @@ namespace {
 // A 4 x 3 layer using every flip combination and an empty cell.
 const std::vector<uint32_t> kTiles = {1, 2, 3, 0x80000004u, 0x40000005u, 0x20000006u, 0xC0000007u,
                                       0xA0000008u, 0x60000001u, 0xE0000002u, 0, 3};
+
+// A 4 x 3 layer whose data are these bytes, compressed as named and base64-encoded.
+std::string encoded(const rooktest::Bytes& bytes, const std::string& compression)
+{
+    std::string out = "<layer name=\"l\" width=\"4\" height=\"3\"><data encoding=\"base64\" compression=\"" +
+                      compression + "\">";
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t n = (bytes[i] << 16) | ((i + 1 < bytes.size() ? bytes[i + 1] : 0) << 8) |
+                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += alphabet[(n >> 18) & 63];
+        out += alphabet[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? alphabet[n & 63] : '=';
+    }
+    return out + "</data></layer>";
+}
 
 class TMXMapInfoTest : public rooktest::DirectorFixture {
 protected:
@@ -204,20 +222,6 @@ TEST_F(TMXMapInfoTest, MapsThatMustNotLoad)
     corrupt[corrupt.size() - 1] ^= 0x55;
     rooktest::Bytes truncated = rooktest::gzipCompress(rooktest::Bytes(48, 1));
     truncated.resize(truncated.size() - 6);
-    auto encoded = [](const rooktest::Bytes& bytes, const std::string& compression) {
-        std::string out = "<layer name=\"l\" width=\"4\" height=\"3\"><data encoding=\"base64\" compression=\"" +
-                          compression + "\">";
-        static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (size_t i = 0; i < bytes.size(); i += 3) {
-            const uint32_t n = (bytes[i] << 16) | ((i + 1 < bytes.size() ? bytes[i + 1] : 0) << 8) |
-                               (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-            out += alphabet[(n >> 18) & 63];
-            out += alphabet[(n >> 12) & 63];
-            out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
-            out += i + 2 < bytes.size() ? alphabet[n & 63] : '=';
-        }
-        return out + "</data></layer>";
-    };
     const std::vector<uint32_t> eleven(kTiles.begin(), kTiles.end() - 1);
     const std::string tiles = "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/></tileset>";
     const Case cases[] = {
@@ -240,6 +244,10 @@ TEST_F(TMXMapInfoTest, MapsThatMustNotLoad)
         {"chunked data",
          TmxText(4, 3, 8, 8).raw("<layer name=\"l\" width=\"4\" height=\"3\"><data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"4\" height=\"3\">1</chunk></data></layer>").text()},
         {"unknown orientation", TmxText(4, 3, 8, 8, "orientation=\"spherical\"").text()},
+        {"a layer inside a layer",
+         TmxText(4, 3, 8, 8).raw(tiles).raw("<layer name=\"outer\" width=\"4\" height=\"3\">"
+                                            "<layer name=\"inner\" width=\"4\" height=\"3\"><data encoding=\"csv\">"
+                                            "1,1,1,1,1,1,1,1,1,1,1,1</data></layer></layer>").text()},
         {"layer too large",
          TmxText(4, 3, 8, 8).raw("<layer name=\"l\" width=\"65535\" height=\"65535\"><data encoding=\"csv\">1</data></layer>").text()},
         {"not a map", "<?xml version=\"1.0\"?><tileset name=\"x\"/>"},
@@ -264,6 +272,40 @@ TEST_F(TMXMapInfoTest, MapsThatMustNotLoad)
     }
     EXPECT_EQ(TMXMapInfo::create(dir.path() + "maps/absent.tmx"), nullptr);
     EXPECT_EQ(TMXMapInfo::create(""), nullptr);
+}
+
+// Gzip data may come in several members, one after the other: they inflate into one layer.
+TEST_F(TMXMapInfoTest, GzipDataOfSeveralMembersInflatesWhole)
+{
+    rooktest::Bytes values;
+    for (uint32_t tile : kTiles)
+        rooktest::putLE32(values, tile);
+    rooktest::Bytes members = rooktest::gzipCompress(rooktest::Bytes(values.begin(), values.begin() + 20));
+    const rooktest::Bytes second = rooktest::gzipCompress(rooktest::Bytes(values.begin() + 20, values.end()));
+    members.insert(members.end(), second.begin(), second.end());
+    const std::string tiles = "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/></tileset>";
+    TMXMapInfo* info = load("members.tmx", TmxText(4, 3, 8, 8).raw(tiles).raw(encoded(members, "gzip")).text());
+    ASSERT_NE(info, nullptr);
+    TMXLayerInfo* layer = info->getLayers().at(0);
+    EXPECT_EQ(std::vector<uint32_t>(layer->_tiles, layer->_tiles + kTiles.size()), kTiles);
+}
+
+// However small each layer, all of them together may hold only so many cells.
+TEST_F(TMXMapInfoTest, TheLayersOfAMapTogetherHoldOnlySoManyCells)
+{
+    rooktest::LogCapture log;
+    const std::string text = TmxText(4, 3, 8, 8)
+                                 .tileset(1, "t.png", 32, 16)
+                                 .layer("a", kTiles, "csv")
+                                 .layer("b", kTiles, "zlib")
+                                 .text();
+    EXPECT_EQ(TMXMapInfo::getMaxMapCells(), TMXMapInfo::MAX_LAYER_CELLS);
+    TMXMapInfo::setMaxMapCells(24);
+    EXPECT_NE(load("fits.tmx", text), nullptr);
+    TMXMapInfo::setMaxMapCells(23);
+    EXPECT_EQ(load("beyond.tmx", text), nullptr);
+    EXPECT_TRUE(log.contains("TMX: the layers together hold more cells than a map may: 24 > 23"));
+    TMXMapInfo::setMaxMapCells(TMXMapInfo::MAX_LAYER_CELLS);
 }
 
 TEST_F(TMXMapInfoTest, InitForgetsWhatWasReadBefore)
