@@ -167,11 +167,15 @@ ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLengt
             ok = true;
             break;
         }
-        if (err == Z_NEED_DICT || err == Z_DATA_ERROR || err == Z_MEM_ERROR)
+        if (err == Z_NEED_DICT || err == Z_DATA_ERROR || err == Z_MEM_ERROR) {
+            RKLOGERROR("ZipUtils: the compressed data does not inflate (%s); refused",
+                       stream.msg ? stream.msg : "zlib error");
             break;
+        }
         if (stream.avail_out != 0) {
             // Output space is left, so zlib stopped for want of input: the stream is cut
             // short. Growing the buffer would never end.
+            RKLOGERROR("ZipUtils: the compressed data ends before its stream does; refused");
             break;
         }
         if (bufferSize >= limit) {

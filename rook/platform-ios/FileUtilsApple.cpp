@@ -187,20 +187,31 @@ bool FileUtilsApple::convertValueToPlistObject(const Value& value, ios::PlistObj
     return false;
 }
 
-ValueMap FileUtilsApple::getValueMapFromFile(const std::string& filename)
+namespace {
+
+// The property list in the bytes when its root is of the kind asked for; otherwise false, with a
+// log line naming `what` and why nothing was read.
+bool fileUtilsReadPlist(const char* bytes, size_t size, ios::PlistObject::Kind kind, const std::string& what,
+                        ios::PlistObject* root)
 {
-    Data data = getInstance()->getDataFromFile(filename);
-    if (data.isNull())
-        return ValueMap();
-    return getValueMapFromData(reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()));
+    if (!ios::PropertyList::read(bytes, size, *root)) {
+        log("FileUtils: %s is not a property list (it does not parse); nothing read", what.c_str());
+        return false;
+    }
+    if (root->kind() != kind) {
+        log("FileUtils: %s is a property list whose root is not %s; nothing read", what.c_str(),
+            kind == ios::PlistObject::Kind::Dictionary ? "a dictionary" : "an array");
+        return false;
+    }
+    return true;
 }
 
-ValueMap FileUtilsApple::getValueMapFromData(const char* filedata, int filesize)
+} // namespace
+
+ValueMap FileUtilsApple::valueMapFrom(const char* bytes, size_t size, const std::string& what) const
 {
     ios::PlistObject root;
-    if (!filedata || filesize <= 0 || !ios::PropertyList::read(filedata, static_cast<size_t>(filesize), root))
-        return ValueMap();
-    if (root.kind() != ios::PlistObject::Kind::Dictionary)
+    if (!fileUtilsReadPlist(bytes, size, ios::PlistObject::Kind::Dictionary, what, &root))
         return ValueMap();
     ValueMap map;
     for (const auto& entry : root.entries())
@@ -208,11 +219,29 @@ ValueMap FileUtilsApple::getValueMapFromData(const char* filedata, int filesize)
     return map;
 }
 
+ValueMap FileUtilsApple::getValueMapFromFile(const std::string& filename)
+{
+    Data data = getInstance()->getDataFromFile(filename);
+    if (data.isNull())
+        return ValueMap();
+    return valueMapFrom(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()),
+                        "\"" + filename + "\"");
+}
+
+ValueMap FileUtilsApple::getValueMapFromData(const char* filedata, int filesize)
+{
+    if (!filedata || filesize <= 0)
+        return ValueMap();
+    return valueMapFrom(filedata, static_cast<size_t>(filesize), "data of " + std::to_string(filesize) + " bytes");
+}
+
 ValueVector FileUtilsApple::getValueVectorFromFile(const std::string& filename)
 {
-    const std::string fullPath = fullPathForFilename(filename);
+    Data data = getInstance()->getDataFromFile(filename);
     ios::PlistObject root;
-    if (fullPath.empty() || !ios::PropertyList::readFile(fullPath, root) || root.kind() != ios::PlistObject::Kind::Array)
+    if (data.isNull()
+        || !fileUtilsReadPlist(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()),
+                               ios::PlistObject::Kind::Array, "\"" + filename + "\"", &root))
         return ValueVector();
     ValueVector vector;
     vector.reserve(root.items().size());

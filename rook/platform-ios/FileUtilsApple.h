@@ -43,6 +43,11 @@ protected:
     std::string fullPathOfDirectory(const std::string& dirPath) const override;
     void compactValueMap(ValueMap& valueMap) const override;
     void compactValueVector(ValueVector& valueVector) const override;
+
+private:
+    // The dictionary of the property list in the bytes; empty, with a log line naming `what`
+    // and why, when there is none.
+    ValueMap valueMapFrom(const char* bytes, size_t size, const std::string& what) const;
 };
 
 } // namespace rook

@@ -239,13 +239,16 @@ TEST(ZipUtils, EveryGzipMemberIsInflated)
     ASSERT_EQ(ssize_t(expected.size()), n);
     EXPECT_EQ(0, memcmp(expected.data(), out, expected.size()));
 
-    // A second member cut short fails the whole read.
+    // A second member cut short fails the whole read, and says so.
     Bytes cut = gzipCompress(a);
     Bytes second = gzipCompress(b);
     cut.insert(cut.end(), second.begin(), second.begin() + ssize_t(second.size() / 2));
     out = nullptr;
+    LogCapture log;
     EXPECT_EQ(0, ZipUtils::inflateMemory(cut.data(), ssize_t(cut.size()), &out));
     EXPECT_EQ(nullptr, out);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("ZipUtils: the compressed data ends before its stream does; refused"));
 }
 
 TEST(ZipUtils, OutputBeyondTheSetLimitIsRefused)

@@ -5,6 +5,7 @@
 #include "ios/PropertyList.h"
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 
 using rook::Value;
@@ -341,5 +342,33 @@ TEST_F(FileUtilsTest, TextWithANulIsNotWrittenAsXml)
         ASSERT_TRUE(ios::PropertyList::readBinary(binary.data(), binary.size(), back));
         EXPECT_EQ(o->entries().front().first, back.entries().front().first);
         EXPECT_EQ(o->entries().front().second.text(), back.entries().front().second.text());
+    }
+}
+
+// A property list that cannot be read says so, once, and why.
+TEST_F(FileUtilsTest, UnreadablePropertyListsSayWhy)
+{
+    const std::string broken = writable.write("broken.plist", "<plist><dict><key>a</key>");
+    const std::string list = writable.write("list.plist", "<plist><array><integer>1</integer></array></plist>");
+    const std::string dict = writable.write("dict.plist", "<plist><dict/></plist>");
+    struct Case {
+        std::function<bool()> read;  // true when nothing was read
+        std::string line;
+    } cases[] = {
+        {[&] { return fu->getValueMapFromFile(broken).empty(); },
+         "FileUtils: \"" + broken + "\" is not a property list (it does not parse); nothing read"},
+        {[&] { return mapFromBytes("not a plist").empty(); },
+         "FileUtils: data of 11 bytes is not a property list (it does not parse); nothing read"},
+        {[&] { return fu->getValueMapFromFile(list).empty(); },
+         "FileUtils: \"" + list + "\" is a property list whose root is not a dictionary; nothing read"},
+        {[&] { return fu->getValueVectorFromFile(dict).empty(); },
+         "FileUtils: \"" + dict + "\" is a property list whose root is not an array; nothing read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        rooktest::capturedLog().clear();
+        EXPECT_TRUE(c.read());
+        ASSERT_EQ(rooktest::capturedLog().size(), 1u);
+        EXPECT_TRUE(logged(c.line)) << rooktest::capturedLog()[0];
     }
 }

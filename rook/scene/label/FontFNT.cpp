@@ -106,8 +106,10 @@ BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile)
     if (path.empty())
         return nullptr;
     Data data = files->getDataFromFile(path);
-    if (data.isNull())
+    if (data.isNull()) {
+        log("BMFontConfiguration: \"%s\" is empty or cannot be read", fntFile.c_str());
         return nullptr;
+    }
     auto* configuration = new (std::nothrow) BMFontConfiguration();
     if (!configuration)
         return nullptr;

@@ -270,8 +270,11 @@ bool FontFreeType::initWithBytes(std::shared_ptr<const std::string> bytes, const
     const float scale = Director::getInstance()->getContentScaleFactor();
     _pixelSize = config.fontSize * (scale > 0.0f ? scale : 1.0f);
     // Glyphs larger than an atlas page could not be kept anyway.
-    if (_pixelSize > FontAtlas::kPageSize / 2)
+    if (_pixelSize > FontAtlas::kPageSize / 2) {
+        log("FontFreeType: a font of %g pixels is larger than half an atlas page (%d pixels); refused",
+            static_cast<double>(_pixelSize), FontAtlas::kPageSize / 2);
         return false;
+    }
     if (FT_Set_Char_Size(face->face, 0, static_cast<FT_F26Dot6>(_pixelSize * 64.0f), 72, 72) != 0)
         return false;
 

@@ -16,6 +16,7 @@
 #include "tests/support/PaintedImage.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/InkCounter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;
@@ -188,6 +189,11 @@ TEST_F(BitmapFontLabelTest, FontsThatDoNotLoadGiveNoLabelAndTheCacheKeysByOffset
 {
     EXPECT_EQ(Label::createWithBMFont(dir.path() + "missing.fnt", "A"), nullptr);
     EXPECT_EQ(Label::createWithBMFont(dir.write("words.fnt", "just some words\n"), "A"), nullptr);
+    {
+        rooktest::LogCapture log;
+        EXPECT_EQ(Label::createWithBMFont(dir.write("empty.fnt", ""), "A"), nullptr);
+        EXPECT_TRUE(log.contains("BMFontConfiguration: \"" + dir.path() + "empty.fnt\" is empty or cannot be read"));
+    }
     const std::string noPage = dir.write("nopage.fnt", "common lineHeight=16 base=13 pages=1\npage id=0 file=\"gone.png\"\n"
                                                        "char id=65 x=0 y=0 width=8 height=12 page=0\n");
     EXPECT_EQ(Label::createWithBMFont(noPage, "A"), nullptr);

@@ -17,6 +17,7 @@
 #include "rook/scene/label/Label.h"
 #include "tests/scene/label/LabelFonts.h"
 #include "tests/support/InkCounter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;
@@ -234,6 +235,11 @@ TEST_F(TrueTypeLabelTest, FontsThatDoNotLoadGiveNoLabelAndMissingGlyphsStayInRan
     EXPECT_EQ(Label::createWithTTF("x", dir.path() + "missing.ttf", 20), nullptr);
     EXPECT_EQ(Label::createWithTTF("x", dir.path() + "broken.ttf", 20), nullptr);
     EXPECT_EQ(Label::createWithTTF("x", kLatinFont, 0), nullptr);
+    {
+        rooktest::LogCapture log;
+        EXPECT_EQ(Label::createWithTTF("x", kLatinFont, 100000), nullptr);
+        EXPECT_TRUE(log.contains("FontFreeType: a font of 100000 pixels is larger than half an atlas page"));
+    }
     EXPECT_EQ(Label::createWithTTF(TTFConfig(""), "x"), nullptr);
 
     // A failed switch keeps the label as it was.
