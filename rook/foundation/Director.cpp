@@ -460,7 +460,6 @@ void Director::setOpenGLView(GLView* openGLView)
     support.etc1 = configuration->supportsETC1();
     support.s3tc = configuration->supportsS3TC();
     support.atitc = configuration->supportsATITC();
-    support.npot = configuration->supportsNPOT();
     support.bgra8888 = configuration->supportsBGRA8888();
     Image::setDeviceTextureSupport(support);
 

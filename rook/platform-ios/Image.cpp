@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 
+#include "rook/foundation/Configuration.h"
 #include "rook/foundation/Data.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/ZipUtils.h"
@@ -858,7 +859,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen)
     if (width == 0 || height == 0 || width > uint32_t(std::numeric_limits<int>::max()) ||
         height > uint32_t(std::numeric_limits<int>::max()))
         return false;
-    if (!support.npot && (!isPowerOfTwo(width) || !isPowerOfTwo(height)))
+    if (!Configuration::getInstance()->supportsNPOT() && (!isPowerOfTwo(width) || !isPowerOfTwo(height)))
         return false;
 
     auto entry = pvr2Formats().find(pixelType);

@@ -48,7 +48,6 @@ public:
         bool etc1 = false;
         bool s3tc = false;
         bool atitc = false;
-        bool npot = true;
         bool bgra8888 = false;
     };
     static void setDeviceTextureSupport(const DeviceTextureSupport& support);

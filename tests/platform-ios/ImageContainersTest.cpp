@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "rook/foundation/Configuration.h"
 #include "rook/platform-ios/Image.h"
 #include "tests/platform-ios/ImageRef.h"
 #include "rook/platform-ios/TgaImage.h"
@@ -38,6 +39,15 @@ TEST(ImagePvr, Version2PlainLevelsPointIntoTheData)
     ASSERT_TRUE(premultiplied.decode(makePvr2(4, 4, 0x12, 96, payload)));
     EXPECT_TRUE(premultiplied->hasPremultipliedAlpha());
     Image::setPVRImagesHavePremultipliedAlpha(false);
+}
+
+TEST(ImagePvr, Version2NonPowerOfTwoNeedsTheGpusSupport)
+{
+    // Without a GPU the configuration knows of no support for sides that are not powers of two.
+    ASSERT_FALSE(Configuration::getInstance()->supportsNPOT());
+    ImageRef img;
+    EXPECT_FALSE(img.decode(makePvr2(6, 4, 0x12, 96, Bytes(96))));
+    EXPECT_TRUE(img.decode(makePvr2(8, 4, 0x12, 128, Bytes(128))));
 }
 
 TEST(ImagePvr, Version2PvrtcDecodesInSoftware)

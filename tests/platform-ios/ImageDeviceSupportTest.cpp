@@ -2,7 +2,10 @@
 
 #include "rook/foundation/Configuration.h"
 #include "rook/platform-ios/Image.h"
+#include "tests/platform-ios/ImageRef.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/TextureFiles.h"
 
 using namespace rook;
 
@@ -17,7 +20,14 @@ TEST_F(ImageDeviceSupport, TakenFromTheConfigurationWhenTheGLViewArrives)
     EXPECT_EQ(configuration->supportsETC1(), support.etc1);
     EXPECT_EQ(configuration->supportsS3TC(), support.s3tc);
     EXPECT_EQ(configuration->supportsATITC(), support.atitc);
-    EXPECT_EQ(configuration->supportsNPOT(), support.npot);
     EXPECT_EQ(configuration->supportsBGRA8888(), support.bgra8888);
-    EXPECT_TRUE(support.npot);
+}
+
+// A PVR (version 2) image whose sides are not powers of two loads only where the GPU takes such
+// textures, as the configuration says: this one does, the process without a GPU does not.
+TEST_F(ImageDeviceSupport, NonPowerOfTwoPvrImagesFollowTheConfiguration)
+{
+    ASSERT_TRUE(Configuration::getInstance()->supportsNPOT());
+    rooktest::ImageRef img;
+    EXPECT_TRUE(img.decode(rooktest::makePvr2(6, 4, 0x12, 96, rooktest::Bytes(96))));
 }
