@@ -135,13 +135,16 @@ TEST_F(MenuItemLabelTest, DisabledItemIsTintedAndDoesNothing)
     ScriptEngineManager::getInstance()->setScriptEngine(engine);
     int clicks = 0;
     MenuItemLabel* item = labelItem([&clicks](Ref*) { ++clicks; });
-    item->getLabel()->setColor(Color3B(10, 200, 30));
+    item->setColor(Color3B(10, 200, 30));
     EXPECT_EQ(item->getDisabledColor(), Color3B(126, 126, 126));
 
+    // The item takes the disabled colour; its label, white itself, shows it.
     item->setEnabled(false);
-    EXPECT_EQ(item->getLabel()->getColor(), Color3B(126, 126, 126));
+    EXPECT_EQ(item->getColor(), Color3B(126, 126, 126));
+    EXPECT_EQ(item->getLabel()->getColor(), Color3B::WHITE);
+    EXPECT_EQ(item->getLabel()->getDisplayedColor(), Color3B(126, 126, 126));
     item->setEnabled(false);
-    EXPECT_EQ(item->getLabel()->getColor(), Color3B(126, 126, 126));
+    EXPECT_EQ(item->getColor(), Color3B(126, 126, 126));
     engine->eventTypes.clear();
     item->selected();
     item->activate();
@@ -151,7 +154,15 @@ TEST_F(MenuItemLabelTest, DisabledItemIsTintedAndDoesNothing)
     EXPECT_TRUE(engine->eventTypes.empty());
 
     item->setEnabled(true);
-    EXPECT_EQ(item->getLabel()->getColor(), Color3B(10, 200, 30));
+    EXPECT_EQ(item->getColor(), Color3B(10, 200, 30));
+    EXPECT_EQ(item->getLabel()->getDisplayedColor(), Color3B(10, 200, 30));
+
+    // An item without a label is tinted all the same.
+    MenuItemLabel* bare = MenuItemLabel::create(nullptr);
+    bare->setEnabled(false);
+    EXPECT_EQ(bare->getColor(), Color3B(126, 126, 126));
+    bare->setEnabled(true);
+    EXPECT_EQ(bare->getColor(), Color3B::WHITE);
     item->activate();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(engine->eventTypes, (std::vector<int>{kMenuClickedEvent}));

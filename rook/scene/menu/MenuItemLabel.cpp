@@ -121,12 +121,13 @@ void MenuItemLabel::unselected()
 
 void MenuItemLabel::setEnabled(bool enabled)
 {
-    if (_enabled != enabled && _label) {
+    // The item is tinted (its label, through the cascading colour, with it), label or not.
+    if (_enabled != enabled) {
         if (!enabled) {
-            _colorBackup = _label->getColor();
-            _label->setColor(_disabledColor);
+            _colorBackup = getColor();
+            setColor(_disabledColor);
         } else {
-            _label->setColor(_colorBackup);
+            setColor(_colorBackup);
         }
     }
     MenuItem::setEnabled(enabled);
