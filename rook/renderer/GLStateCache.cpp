@@ -31,7 +31,7 @@ void invalidateStateCache()
     for (int& t : s_boundTextures) t = -1;
     s_blendSrc = -1;
     s_blendDst = -1;
-    s_activeTexture = -1;
+    // The active unit is kept: code that changes it directly puts it back.
     s_attributeFlags = 0;
     s_vao = 0;
 }
@@ -40,6 +40,8 @@ void contextChanged()
 {
     ++s_contextGeneration;
     invalidateStateCache();
+    // A new context starts on a unit of its own.
+    s_activeTexture = -1;
 }
 
 unsigned contextGeneration() { return s_contextGeneration; }

@@ -25,6 +25,8 @@ enum {
 // Texture units tracked by the cache (0 .. kMaxTextureUnits-1).
 constexpr int kMaxTextureUnits = 16;
 
+// Forgets the cached state (the active texture unit excepted: code that changes the unit
+// directly sets it back) and resets the director's matrix stacks.
 void invalidateStateCache();
 
 // The engine now draws with another GL context (a new view brings a context of its own): the

@@ -56,6 +56,33 @@ TEST_F(GLStateCacheTest, TextureBindingIsSkippedWhenUnchanged)
     glDeleteTextures(2, names);
 }
 
+// Invalidation keeps the active unit (code that changes it directly sets it back); only a new
+// context forgets it.
+TEST_F(GLStateCacheTest, TheActiveUnitSurvivesInvalidationButNotANewContext)
+{
+    GLuint names[3];
+    glGenTextures(3, names);
+    GL::bindTexture2DN(2, names[0]);
+    ASSERT_EQ(GL_TEXTURE2, getInt(GL_ACTIVE_TEXTURE));
+
+    // Behind the cache's back, unit 0 is made active: after an invalidation the cache still
+    // takes unit 2 as active and binds without selecting it.
+    glActiveTexture(GL_TEXTURE0);
+    GL::invalidateStateCache();
+    GL::bindTexture2DN(2, names[1]);
+    EXPECT_EQ(GL_TEXTURE0, getInt(GL_ACTIVE_TEXTURE));
+    EXPECT_EQ(static_cast<GLint>(names[1]), getInt(GL_TEXTURE_BINDING_2D));
+
+    // A new context: the unit is selected again.
+    GL::contextChanged();
+    GL::bindTexture2DN(2, names[2]);
+    EXPECT_EQ(GL_TEXTURE2, getInt(GL_ACTIVE_TEXTURE));
+    EXPECT_EQ(static_cast<GLint>(names[2]), getInt(GL_TEXTURE_BINDING_2D));
+    glActiveTexture(GL_TEXTURE0);
+    GL::contextChanged();
+    glDeleteTextures(3, names);
+}
+
 TEST_F(GLStateCacheTest, UnitsBeyondTheTrackedOnesAreRefused)
 {
     GLuint name;

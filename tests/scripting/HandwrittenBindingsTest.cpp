@@ -1,6 +1,8 @@
 // Scripts driving the hand-written rows: handlers of nodes, layers, menus, timers and
 // listeners fed by injected input, drawing read back from the frame, console commands served
 // by scripts for a client on loopback.
+#include <GLES2/gl2.h>
+
 #include <string>
 
 #include "rook/foundation/Console.h"
@@ -24,6 +26,27 @@ TEST_F(ScriptFixture, ScriptTimersCallFuncAndActionLists) { EXPECT_SCRIPT_OK(run
 TEST_F(ScriptFixture, ScriptListenersAndClones) { EXPECT_SCRIPT_OK(runScript("handwritten/listeners.lua")); }
 
 TEST_F(ScriptFixture, GLNodeDrawsThroughTheGLTable) { EXPECT_SCRIPT_OK(runScript("handwritten/gl_node.lua")); }
+
+// A draw handler that selects another texture unit leaves GL on the unit the engine's cache
+// takes as active (the cache keeps it through the invalidation after the handler).
+TEST_F(ScriptFixture, AGLNodeHandlerLeavesTheActiveTextureUnitAsItFoundIt)
+{
+    EXPECT_SCRIPT_OK(runString(R"(
+        local scene = rk.Scene:create()
+        rk.Director:getInstance():runWithScene(scene)
+        local node = rk.GLNode:create()
+        scene:addChild(node)
+        drawn = 0
+        node:registerScriptDrawHandler(function() gl.activeTexture(33987) drawn = drawn + 1 end)
+    )"));
+    glActiveTexture(GL_TEXTURE0);
+    scriptFrame(1.f / 60);
+    scriptFrame(1.f / 60);
+    EXPECT_SCRIPT_OK(runString("assert(drawn >= 1)"));
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+}
 
 TEST_F(ScriptFixture, DrawNodeListsBlendFunctionsAndTextures) { EXPECT_SCRIPT_OK(runScript("handwritten/drawing.lua")); }
 

@@ -45,9 +45,13 @@ void GLNode::onDraw(const rook::Mat4& transform, uint32_t flags)
         lua_rawseti(L, -2, i + 1);
     }
     stack->pushInt(static_cast<int>(flags));
+    // The handler draws behind the engine's back: its cached GL state is stale afterwards, but
+    // for the active texture unit, which the cache keeps and is set back here.
+    GLint activeTexture = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
     stack->executeFunctionByHandler(handler, 2);
     stack->clean();
-    // The handler drew behind the engine's back: its cached GL state is stale.
+    glActiveTexture(static_cast<GLenum>(activeTexture));
     rook::GL::invalidateStateCache();
 }
 
