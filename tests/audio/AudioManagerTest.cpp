@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "ios/NotificationCenter.h"
 #include "rook/audio/simple/RAAudioManager.h"
 #include "rook/audio/simple/RASoundEngine.h"
+#include "rook/audio/simple/SimpleAudioEngine.h"
 #include "tests/audio/AudioEngineFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -39,6 +41,37 @@ protected:
     TempDir dir;
     ios::AudioSession& session = ios::AudioSession::sharedInstance();
 };
+
+// Allocating either platform singleton of the simple audio engine while it exists is reported;
+// the singletons go on working.
+TEST_F(AudioManagerTest, ASecondInstanceOfEitherSingletonIsReported)
+{
+    const std::string report = "Attempted to allocate a second instance of a singleton.";
+    LogCapture log;
+    auto reports = [&] {
+        return std::count_if(log.lines().begin(), log.lines().end(),
+                             [&](const std::string& line) { return line.find(report) != std::string::npos; });
+    };
+    RAAudioManager::alloc()->release();
+    delete SimpleAudioEngine::alloc();
+    EXPECT_EQ(reports(), 0) << "no singleton yet";
+
+    SimpleAudioEngine* shared = SimpleAudioEngine::sharedEngine();
+    RAAudioManager* manager = RAAudioManager::existingManager();
+    ASSERT_NE(manager, nullptr);
+    RAAudioManager::alloc()->release();
+    EXPECT_EQ(reports(), 1);
+    delete SimpleAudioEngine::alloc();
+    EXPECT_EQ(reports(), 2);
+
+    EXPECT_EQ(SimpleAudioEngine::sharedEngine(), shared);
+    EXPECT_EQ(RAAudioManager::sharedManager(), manager);
+    const std::string click = dir.path() + "click.wav";
+    ASSERT_TRUE(writeTone(click, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.1, 440.0));
+    EXPECT_NE(shared->playEffect(click, false), kRASoundMuted);
+    EXPECT_TRUE(manager->soundEngine()->functioning());
+    SimpleAudioEngine::end();
+}
 
 TEST_F(AudioManagerTest, ModesChooseTheCategoryAndWhetherMusicPlays)
 {

@@ -37,7 +37,8 @@ RAAudioManager* RAAudioManager::sharedManager()
     std::lock_guard<std::recursive_mutex> lock(raManagerMutex());
     if (!s_raSharedManager) {
         const int mode = s_raModeConfigured ? s_raConfiguredMode : kRAModeMusicUnlessOtherAudio;
-        s_raSharedManager = new RAAudioManager(mode);
+        s_raSharedManager = alloc();
+        s_raSharedManager->initWithMode(mode);
         s_raManagerState = kRAManagerReady;
         ios::NotificationCenter::defaultCenter().post(kRANAudioManagerInitialised);
     }
@@ -69,10 +70,16 @@ void RAAudioManager::end()
     s_raSharedManager = nullptr;
 }
 
-RAAudioManager::RAAudioManager(int mode)
+RAAudioManager* RAAudioManager::alloc()
 {
+    std::lock_guard<std::recursive_mutex> lock(raManagerMutex());
     if (s_raSharedManager)
         rook::log("Attempted to allocate a second instance of a singleton.");
+    return new RAAudioManager();
+}
+
+void RAAudioManager::initWithMode(int mode)
+{
     ios::NotificationCenter::defaultCenter().addObserver(
         this, ios::kAudioSessionInterruptionNotification,
         [this](const ios::Notification& notification) { handleInterruption(notification); });
@@ -90,6 +97,9 @@ RAAudioManager::RAAudioManager(int mode)
 
 RAAudioManager::~RAAudioManager()
 {
+    // A manager that was never set working holds nothing.
+    if (!_soundEngine)
+        return;
     stopBackgroundMusic();
     // The channels' players play on the engine's device: they go first.
     for (RALongAudioSource*& channel : _audioSourceChannels) {

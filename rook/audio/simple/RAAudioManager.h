@@ -44,6 +44,10 @@ public:
     static void configure(int mode);
     // Releases the shared manager (its sound engine, channels and OpenAL with it).
     static void end();
+    // Allocates a manager, not yet working (sharedManager makes the shared one with it); when the
+    // shared manager exists, first reports "Attempted to allocate a second instance of a
+    // singleton.". The caller holds the one reference.
+    static RAAudioManager* alloc();
 
     void setMode(int mode);
     int mode() const { return _mode; }
@@ -86,8 +90,10 @@ public:
     RAAudioManager& operator=(const RAAudioManager&) = delete;
 
 private:
-    explicit RAAudioManager(int mode);
+    RAAudioManager() = default;
     ~RAAudioManager() override;
+    // Sets the mode, makes the sound engine and the channels and follows the interruptions.
+    void initWithMode(int mode);
 
     RASoundEngine* _soundEngine = nullptr;
     RALongAudioSource* _backgroundMusic = nullptr;

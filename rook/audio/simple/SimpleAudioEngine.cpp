@@ -26,9 +26,19 @@ RABufferManager* s_simpleBufferManager = nullptr;
 SimpleAudioEngine* SimpleAudioEngine::sharedEngine()
 {
     std::lock_guard<std::recursive_mutex> lock(simpleEngineMutex());
-    if (!s_simpleSharedEngine)
-        s_simpleSharedEngine = new SimpleAudioEngine();
+    if (!s_simpleSharedEngine) {
+        s_simpleSharedEngine = alloc();
+        s_simpleSharedEngine->init();
+    }
     return s_simpleSharedEngine;
+}
+
+SimpleAudioEngine* SimpleAudioEngine::alloc()
+{
+    std::lock_guard<std::recursive_mutex> lock(simpleEngineMutex());
+    if (s_simpleSharedEngine)
+        rook::log("Attempted to allocate a second instance of a singleton.");
+    return new SimpleAudioEngine();
 }
 
 void SimpleAudioEngine::end()
@@ -43,10 +53,8 @@ void SimpleAudioEngine::end()
     s_simpleSharedEngine = nullptr;
 }
 
-SimpleAudioEngine::SimpleAudioEngine()
+void SimpleAudioEngine::init()
 {
-    if (s_simpleSharedEngine)
-        rook::log("Attempted to allocate a second instance of a singleton.");
     s_simpleManager = RAAudioManager::sharedManager();
     s_simpleSoundEngine = s_simpleManager->soundEngine();
     s_simpleBufferManager = new RABufferManager(s_simpleSoundEngine);
@@ -54,6 +62,9 @@ SimpleAudioEngine::SimpleAudioEngine()
 
 SimpleAudioEngine::~SimpleAudioEngine()
 {
+    // The references are the singleton's: another engine leaves them alone.
+    if (this != s_simpleSharedEngine)
+        return;
     s_simpleManager = nullptr;
     s_simpleSoundEngine = nullptr;
     s_simpleBufferManager = nullptr;

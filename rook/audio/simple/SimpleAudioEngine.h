@@ -21,6 +21,11 @@ public:
     // Ends the singleton, the audio manager (its channels, sound engine and OpenAL) and the
     // buffer manager.
     static void end();
+    // Allocates an engine, not yet working (sharedEngine makes the singleton with it); when the
+    // singleton exists, first reports "Attempted to allocate a second instance of a singleton.".
+    // Another engine than the singleton is the caller's to delete.
+    static SimpleAudioEngine* alloc();
+    ~SimpleAudioEngine() override;
 
     void preloadBackgroundMusic(const std::string& filePath);
     // Loops unless told otherwise.
@@ -62,8 +67,9 @@ public:
     SimpleAudioEngine& operator=(const SimpleAudioEngine&) = delete;
 
 private:
-    SimpleAudioEngine();
-    ~SimpleAudioEngine() override;
+    SimpleAudioEngine() = default;
+    // Takes the audio manager, its sound engine and a buffer manager for the effects.
+    void init();
 
     bool _mute = false;
     bool _enabled = true;
