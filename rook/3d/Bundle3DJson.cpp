@@ -12,7 +12,8 @@
 namespace rook {
 
 using namespace bundle3d;
-using rapidjson::Value;
+// (rook has a JsonValue of its own.)
+using JsonValue = rapidjson::Value;
 
 struct Bundle3D::JsonDocument {
     // A parse stack of 1 KiB to start with; the parse is iterative, so nesting costs no stack.
@@ -24,7 +25,7 @@ void Bundle3D::JsonDocumentDeleter::operator()(JsonDocument* document) const { d
 namespace {
 
 // The member of an object, or null (also when value is not an object).
-const Value* member(const Value& value, const char* key)
+const JsonValue* member(const JsonValue& value, const char* key)
 {
     if (!value.IsObject())
         return nullptr;
@@ -33,22 +34,22 @@ const Value* member(const Value& value, const char* key)
 }
 
 // An array member, or null when it is missing or not an array.
-const Value* arrayMember(const Value& value, const char* key)
+const JsonValue* arrayMember(const JsonValue& value, const char* key)
 {
-    const Value* found = member(value, key);
+    const JsonValue* found = member(value, key);
     return found && found->IsArray() ? found : nullptr;
 }
 
 // An optional array member: true with null when it is missing, false when it is not an array.
-bool optionalArray(const Value& value, const char* key, const Value*& array)
+bool optionalArray(const JsonValue& value, const char* key, const JsonValue*& array)
 {
     array = member(value, key);
     return !array || array->IsArray();
 }
 
-bool stringMember(const Value& value, const char* key, std::string& out)
+bool stringMember(const JsonValue& value, const char* key, std::string& out)
 {
-    const Value* found = member(value, key);
+    const JsonValue* found = member(value, key);
     if (!found || !found->IsString())
         return false;
     out.assign(found->GetString(), found->GetStringLength());
@@ -56,7 +57,7 @@ bool stringMember(const Value& value, const char* key, std::string& out)
 }
 
 // An integer written without fraction or exponent, narrowed to its low 32 bits.
-bool integerValue(const Value& value, uint32_t& out)
+bool integerValue(const JsonValue& value, uint32_t& out)
 {
     if (value.IsUint64())
         out = static_cast<uint32_t>(value.GetUint64());
@@ -67,16 +68,16 @@ bool integerValue(const Value& value, uint32_t& out)
     return true;
 }
 
-bool integerMember(const Value& value, const char* key, uint32_t& out)
+bool integerMember(const JsonValue& value, const char* key, uint32_t& out)
 {
-    const Value* found = member(value, key);
+    const JsonValue* found = member(value, key);
     return found && integerValue(*found, out);
 }
 
 // A number member as a float; 0 when missing; false when present and not a number.
-bool numberMember(const Value& value, const char* key, float& out)
+bool numberMember(const JsonValue& value, const char* key, float& out)
 {
-    const Value* found = member(value, key);
+    const JsonValue* found = member(value, key);
     out = 0.f;
     if (!found)
         return true;
@@ -88,10 +89,10 @@ bool numberMember(const Value& value, const char* key, float& out)
 
 // Up to 16 numbers in Mat4 element order over the identity (elements not given, or not numbers,
 // keep the identity's).
-Mat4 matrixMember(const Value& value, const char* key)
+Mat4 matrixMember(const JsonValue& value, const char* key)
 {
     Mat4 matrix;
-    const Value* array = arrayMember(value, key);
+    const JsonValue* array = arrayMember(value, key);
     if (!array)
         return matrix;
     const rapidjson::SizeType count = array->Size() < 16 ? array->Size() : 16;
@@ -104,9 +105,9 @@ Mat4 matrixMember(const Value& value, const char* key)
 
 // The first count numbers of an array member; false when it is missing, shorter, or holds
 // something else there.
-bool floatsMember(const Value& value, const char* key, float* out, rapidjson::SizeType count)
+bool floatsMember(const JsonValue& value, const char* key, float* out, rapidjson::SizeType count)
 {
-    const Value* array = arrayMember(value, key);
+    const JsonValue* array = arrayMember(value, key);
     if (!array || array->Size() < count)
         return false;
     for (rapidjson::SizeType i = 0; i < count; ++i) {
@@ -117,9 +118,9 @@ bool floatsMember(const Value& value, const char* key, float* out, rapidjson::Si
     return true;
 }
 
-bool readAttributes(const Value& mesh, BundleMeshData& data)
+bool readAttributes(const JsonValue& mesh, BundleMeshData& data)
 {
-    const Value* attributes = nullptr;
+    const JsonValue* attributes = nullptr;
     if (!optionalArray(mesh, "attributes", attributes))
         return false;
     if (!attributes)
@@ -127,7 +128,7 @@ bool readAttributes(const Value& mesh, BundleMeshData& data)
     data.attributeCount = static_cast<int>(attributes->Size());
     data.attributes.resize(attributes->Size());
     for (rapidjson::SizeType i = 0; i < attributes->Size(); ++i) {
-        const Value& attribute = (*attributes)[i];
+        const JsonValue& attribute = (*attributes)[i];
         uint32_t size = 0;
         std::string type;
         std::string name;
@@ -140,7 +141,7 @@ bool readAttributes(const Value& mesh, BundleMeshData& data)
 }
 
 // Indices (low 16 bits of each integer) appended to list, at most limit of them.
-bool readIndices(const Value* array, std::vector<unsigned short>& list, size_t limit)
+bool readIndices(const JsonValue* array, std::vector<unsigned short>& list, size_t limit)
 {
     if (!array)
         return true;
@@ -153,7 +154,7 @@ bool readIndices(const Value* array, std::vector<unsigned short>& list, size_t l
     return true;
 }
 
-bool readVertices(const Value* array, std::vector<float>& vertices, size_t limit)
+bool readVertices(const JsonValue* array, std::vector<float>& vertices, size_t limit)
 {
     if (!array)
         return true;
@@ -166,7 +167,7 @@ bool readVertices(const Value* array, std::vector<float>& vertices, size_t limit
 }
 
 // The hierarchy node of a skin with its subtree: its transform and its children's indices.
-bool collectBoneChildren(const Value& node, BundleSkinData* skindata, int depth, int maxDepth)
+bool collectBoneChildren(const JsonValue& node, BundleSkinData* skindata, int depth, int maxDepth)
 {
     std::string name;
     if (depth >= maxDepth || !stringMember(node, "id", name))
@@ -174,12 +175,12 @@ bool collectBoneChildren(const Value& node, BundleSkinData* skindata, int depth,
     const int index = skindata->setBoneTransform(name, matrixMember(node, "tansform"));
     if (skindata->rootBone == -1)
         skindata->rootBone = index;
-    const Value* children = nullptr;
+    const JsonValue* children = nullptr;
     if (!optionalArray(node, "children", children))
         return false;
     if (!children)
         return true;
-    for (const Value& child : children->GetArray()) {
+    for (const JsonValue& child : children->GetArray()) {
         std::string childName;
         if (!stringMember(child, "id", childName))
             return false;
@@ -207,7 +208,7 @@ bool Bundle3D::loadJsonBundle(const std::string& path)
         clear();
         return false;
     }
-    const Value* version = member(document, "version");
+    const JsonValue* version = member(document, "version");
     if (version && version->IsString()) {
         _version.assign(version->GetString(), version->GetStringLength());
     } else if (version && version->IsArray()) {
@@ -223,15 +224,15 @@ bool Bundle3D::loadMeshesJson(BundleMeshDatas& meshdatas)
 {
     if (!_jsonDocument)
         return true;
-    const Value* meshes = nullptr;
+    const JsonValue* meshes = nullptr;
     if (!optionalArray(_jsonDocument->document, "meshes", meshes))
         return false;
     if (!meshes)
         return true;
-    for (const Value& mesh : meshes->GetArray()) {
+    for (const JsonValue& mesh : meshes->GetArray()) {
         auto data = std::make_unique<BundleMeshData>();
-        const Value* vertices = nullptr;
-        const Value* parts = nullptr;
+        const JsonValue* vertices = nullptr;
+        const JsonValue* parts = nullptr;
         if (!mesh.IsObject() || !readAttributes(mesh, *data) || !optionalArray(mesh, "vertices", vertices)
             || !optionalArray(mesh, "parts", parts))
             return false;
@@ -239,9 +240,9 @@ bool Bundle3D::loadMeshesJson(BundleMeshDatas& meshdatas)
         if (!readVertices(vertices, data->vertexData, data->vertexData.max_size()))
             return false;
         if (parts) {
-            for (const Value& part : parts->GetArray()) {
+            for (const JsonValue& part : parts->GetArray()) {
                 std::string id;
-                const Value* indices = nullptr;
+                const JsonValue* indices = nullptr;
                 if (!stringMember(part, "id", id) || !optionalArray(part, "indices", indices))
                     return false;
                 data->partIds.push_back(std::move(id));
@@ -249,7 +250,7 @@ bool Bundle3D::loadMeshesJson(BundleMeshDatas& meshdatas)
                 if (!readIndices(indices, list, list.max_size()))
                     return false;
                 float corners[6];
-                const Value* aabb = arrayMember(part, "aabb");
+                const JsonValue* aabb = arrayMember(part, "aabb");
                 AABB box;
                 if (aabb && aabb->Size() == 6 && floatsMember(part, "aabb", corners, 6))
                     box.set(Vec3(corners[0], corners[1], corners[2]), Vec3(corners[3], corners[4], corners[5]));
@@ -269,22 +270,22 @@ bool Bundle3D::loadMeshJsonV1(BundleMeshDatas& meshdatas)
 {
     if (!_jsonDocument)
         return true;
-    const Value* meshArray = arrayMember(_jsonDocument->document, "mesh");
+    const JsonValue* meshArray = arrayMember(_jsonDocument->document, "mesh");
     if (!meshArray)
         return true;
     if (meshArray->Empty())
         return false;
-    const Value& mesh = (*meshArray)[0];
-    const Value* body = arrayMember(mesh, "body");
+    const JsonValue& mesh = (*meshArray)[0];
+    const JsonValue* body = arrayMember(mesh, "body");
     if (!body || body->Empty())
         return false;
-    const Value& first = (*body)[0];
+    const JsonValue& first = (*body)[0];
 
     auto data = std::make_unique<BundleMeshData>();
     uint32_t vertexSize = 0;
     uint32_t indexCount = 0;
-    const Value* vertices = nullptr;
-    const Value* indices = nullptr;
+    const JsonValue* vertices = nullptr;
+    const JsonValue* indices = nullptr;
     if (!readAttributes(mesh, *data) || !integerMember(first, "vertexsize", vertexSize)
         || !integerMember(first, "indexnum", indexCount) || !optionalArray(first, "vertices", vertices)
         || !optionalArray(first, "indices", indices))
@@ -309,16 +310,16 @@ bool Bundle3D::loadMeshJsonV1(BundleMeshDatas& meshdatas)
 
 bool Bundle3D::readMaterialsJson(BundleMaterialDatas& materialdatas)
 {
-    const Value* materials = _jsonDocument ? arrayMember(_jsonDocument->document, "materials") : nullptr;
+    const JsonValue* materials = _jsonDocument ? arrayMember(_jsonDocument->document, "materials") : nullptr;
     if (!materials)
         return false;
-    for (const Value& material : materials->GetArray()) {
+    for (const JsonValue& material : materials->GetArray()) {
         BundleMaterialData data;
-        const Value* textures = nullptr;
+        const JsonValue* textures = nullptr;
         if (!stringMember(material, "id", data.id) || !optionalArray(material, "textures", textures))
             return false;
         if (textures) {
-            for (const Value& texture : textures->GetArray()) {
+            for (const JsonValue& texture : textures->GetArray()) {
                 std::string filename, type, wrapU, wrapV;
                 if (!stringMember(texture, "filename", filename) || !stringMember(texture, "type", type)
                     || !stringMember(texture, "wrapModeU", wrapU) || !stringMember(texture, "wrapModeV", wrapV))
@@ -338,12 +339,12 @@ bool Bundle3D::readMaterialsJson(BundleMaterialDatas& materialdatas)
 
 bool Bundle3D::readMaterialJsonV1(BundleMaterialDatas& materialdatas)
 {
-    const Value* materials = _jsonDocument ? arrayMember(_jsonDocument->document, "material") : nullptr;
+    const JsonValue* materials = _jsonDocument ? arrayMember(_jsonDocument->document, "material") : nullptr;
     if (!materials)
         return false;
     if (materials->Empty())
         return true;
-    const Value* base = member((*materials)[0], "base");
+    const JsonValue* base = member((*materials)[0], "base");
     if (!base)
         return true;
     std::string filename;
@@ -357,11 +358,11 @@ bool Bundle3D::readMaterialJsonV1(BundleMaterialDatas& materialdatas)
 
 bool Bundle3D::readMaterialJsonV2(BundleMaterialDatas& materialdatas)
 {
-    const Value* materials = _jsonDocument ? arrayMember(_jsonDocument->document, "material") : nullptr;
+    const JsonValue* materials = _jsonDocument ? arrayMember(_jsonDocument->document, "material") : nullptr;
     if (!materials)
         return false;
     BundleMaterialData material;
-    for (const Value& entry : materials->GetArray()) {
+    for (const JsonValue& entry : materials->GetArray()) {
         std::string filename;
         if (!stringMember(entry, "textures", filename))
             return false;
@@ -375,11 +376,11 @@ namespace {
 
 // One node object with its subtree; null when it is malformed (a part without both ids, a bone
 // without its node) or nested too deep. A child that fails is left out of its parent.
-NodeData* readNodeJson(const Value& value, bool singleSprite, bool identityForSkinned, int depth, int maxDepth)
+NodeData* readNodeJson(const JsonValue& value, bool singleSprite, bool identityForSkinned, int depth, int maxDepth)
 {
     std::string id;
-    const Value* parts = nullptr;
-    const Value* children = nullptr;
+    const JsonValue* parts = nullptr;
+    const JsonValue* children = nullptr;
     if (depth >= maxDepth || !stringMember(value, "id", id) || !optionalArray(value, "parts", parts)
         || !optionalArray(value, "children", children))
         return nullptr;
@@ -389,14 +390,14 @@ NodeData* readNodeJson(const Value& value, bool singleSprite, bool identityForSk
 
     bool skinned = false;
     if (parts) {
-        for (const Value& part : parts->GetArray()) {
+        for (const JsonValue& part : parts->GetArray()) {
             auto model = std::make_unique<ModelData>();
-            const Value* bones = nullptr;
+            const JsonValue* bones = nullptr;
             if (!stringMember(part, "meshpartid", model->meshPartId) || !stringMember(part, "materialid", model->materialId)
                 || model->meshPartId.empty() || model->materialId.empty() || !optionalArray(part, "bones", bones))
                 return nullptr;
             if (bones) {
-                for (const Value& bone : bones->GetArray()) {
+                for (const JsonValue& bone : bones->GetArray()) {
                     std::string name;
                     if (!stringMember(bone, "node", name))
                         return nullptr;
@@ -412,7 +413,7 @@ NodeData* readNodeJson(const Value& value, bool singleSprite, bool identityForSk
     node->transform = identityForSkinned && (skinned || singleSprite) ? Mat4::IDENTITY : transform;
 
     if (children) {
-        for (const Value& child : children->GetArray()) {
+        for (const JsonValue& child : children->GetArray()) {
             if (NodeData* childNode = readNodeJson(child, singleSprite, identityForSkinned, depth + 1, maxDepth))
                 node->children.push_back(childNode);
         }
@@ -424,15 +425,15 @@ NodeData* readNodeJson(const Value& value, bool singleSprite, bool identityForSk
 
 bool Bundle3D::readNodesJson(NodeDatas& nodedatas)
 {
-    const Value* nodes = _jsonDocument ? arrayMember(_jsonDocument->document, "nodes") : nullptr;
+    const JsonValue* nodes = _jsonDocument ? arrayMember(_jsonDocument->document, "nodes") : nullptr;
     if (!nodes)
         return false;
     const bool single = nodes->Size() == 1;
-    for (const Value& value : nodes->GetArray()) {
+    for (const JsonValue& value : nodes->GetArray()) {
         NodeData* node = readNodeJson(value, single, identityForSkinnedNodes(), 0, kMaxNodeDepth);
         if (!node)
             continue;
-        const Value* skeleton = member(value, "skeleton");
+        const JsonValue* skeleton = member(value, "skeleton");
         const bool isSkeleton = skeleton && skeleton->IsBool() && skeleton->GetBool();
         (isSkeleton ? nodedatas.skeleton : nodedatas.nodes).push_back(node);
     }
@@ -441,13 +442,13 @@ bool Bundle3D::readNodesJson(NodeDatas& nodedatas)
 
 bool Bundle3D::loadSkinJson(BundleSkinData* skindata)
 {
-    const Value* skin = _jsonDocument ? arrayMember(_jsonDocument->document, "skin") : nullptr;
+    const JsonValue* skin = _jsonDocument ? arrayMember(_jsonDocument->document, "skin") : nullptr;
     if (!skin || skin->Size() < 2)
         return false;
-    const Value* bones = arrayMember((*skin)[0], "bones");
+    const JsonValue* bones = arrayMember((*skin)[0], "bones");
     if (!bones)
         return false;
-    for (const Value& bone : bones->GetArray()) {
+    for (const JsonValue& bone : bones->GetArray()) {
         std::string name;
         if (!stringMember(bone, "node", name))
             return false;
@@ -464,30 +465,30 @@ bool Bundle3D::loadSkinJson(BundleSkinData* skindata)
 bool Bundle3D::loadAnimationJson(const std::string& id, BundleAnimationData* animationdata)
 {
     const char* key = isVersion({"1.2", "0.2"}) ? "animation" : "animations";
-    const Value* animations = _jsonDocument ? arrayMember(_jsonDocument->document, key) : nullptr;
+    const JsonValue* animations = _jsonDocument ? arrayMember(_jsonDocument->document, key) : nullptr;
     if (!animations || animations->Empty())
         return false;
 
-    const Value* animation = nullptr;
+    const JsonValue* animation = nullptr;
     if (id.empty()) {
         animation = &(*animations)[0];
     } else {
-        for (const Value& candidate : animations->GetArray()) {
+        for (const JsonValue& candidate : animations->GetArray()) {
             std::string candidateId;
             if (stringMember(candidate, "id", candidateId) && candidateId == id)
                 animation = &candidate;
         }
     }
-    const Value* bones = nullptr;
+    const JsonValue* bones = nullptr;
     if (!animation || !animation->IsObject() || !numberMember(*animation, "length", animationdata->duration)
         || !optionalArray(*animation, "bones", bones))
         return false;
     if (!bones)
         return true;
 
-    for (const Value& bone : bones->GetArray()) {
+    for (const JsonValue& bone : bones->GetArray()) {
         std::string name;
-        const Value* keyframes = nullptr;
+        const JsonValue* keyframes = nullptr;
         if (!stringMember(bone, "boneId", name) || !optionalArray(bone, "keyframes", keyframes))
             return false;
         if (!keyframes)
@@ -498,13 +499,13 @@ bool Bundle3D::loadAnimationJson(const std::string& id, BundleAnimationData* ani
         translations.reserve(translations.size() + keyframes->Size());
         rotations.reserve(rotations.size() + keyframes->Size());
         scales.reserve(scales.size() + keyframes->Size());
-        for (const Value& frame : keyframes->GetArray()) {
+        for (const JsonValue& frame : keyframes->GetArray()) {
             const bool hasTranslation = member(frame, "translation") != nullptr;
             const bool hasRotation = member(frame, "rotation") != nullptr;
             const bool hasScale = member(frame, "scale") != nullptr;
             if (!hasTranslation && !hasRotation && !hasScale)
                 continue;
-            const Value* time = member(frame, "keytime");
+            const JsonValue* time = member(frame, "keytime");
             if (!time || !time->IsNumber())
                 return false;
             const float keytime = static_cast<float>(time->GetDouble());
