@@ -741,8 +741,12 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
 {
     // Only the running scene's default camera culls; the scene graph answers which camera
     // visits and where a point lands on screen, once for the pass.
-    if (_visibleAreaState < 0)
-        _visibleAreaState = s_visibilityQuery && s_visibilityQuery(_visibleArea) ? 1 : 0;
+    if (_visibleAreaState < 0) {
+        _visibleArea.pass = true;
+        const bool culls = s_visibilityQuery && s_visibilityQuery(_visibleArea);
+        if (!_visibleArea.pass) return true;
+        _visibleAreaState = culls ? 1 : 0;
+    }
     if (_visibleAreaState == 0) return true;
     const VisibleArea& area = _visibleArea;
     const float hSizeX = size.width * 0.5f;

@@ -104,13 +104,16 @@ public:
     // What the culling test needs of the scene graph: true (and the visible rectangle and the
     // visiting camera's projection to screen: its view-projection matrix and the window size)
     // when the running scene's default camera is the visiting camera; false when nothing is
-    // culled. Asked once per pass of the scene (until render()), not once per sprite.
+    // culled. Asked once per pass of the scene (until render()), not once per sprite. A call
+    // outside a camera's pass (the query clears `pass`) is answered alone: the verdict belongs
+    // to the pass that asks.
     struct VisibleArea {
         Vec2 origin;
         Size size;
         bool project = false;
         Mat4 viewProjection;
         Size viewport;
+        bool pass = true;
     };
     using VisibilityQuery = bool (*)(VisibleArea& area);
     static void setVisibilityQuery(VisibilityQuery query);

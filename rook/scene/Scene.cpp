@@ -23,6 +23,7 @@ bool defaultCameraVisibleArea(Renderer::VisibleArea& area)
     Director* director = Director::getInstance();
     Scene* scene = director->getRunningScene();
     const Camera* visiting = Camera::getVisitingCamera();
+    area.pass = visiting != nullptr;
     if (scene == nullptr || visiting == nullptr || visiting != scene->getDefaultCamera())
         return false;
     area.origin = director->getVisibleOrigin();

@@ -7,6 +7,7 @@
 
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
+#include "rook/renderer/Renderer.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/renderer/TextureCache.h"
 #include "rook/scene/Scene.h"
@@ -472,4 +473,24 @@ TEST_F(SpriteRenderTest, PolygonFrameOfASheetDrawsOnlyItsMesh)
     EXPECT_TRUE(rooktest::near(pixel(230, 230), red, 2)) << pixel(230, 230);
     EXPECT_TRUE(rooktest::near(pixel(170, 170), black, 1)) << pixel(170, 170);
     EXPECT_TRUE(rooktest::near(pixel(165, 215), black, 1)) << pixel(165, 215);
+}
+
+// A sprite outside the visible area is culled, also in the frame after a culling test made
+// outside any camera's pass: that test's verdict belonged to no pass.
+TEST_F(SpriteRenderTest, ACullingTestOutsideAPassDoesNotDecideTheNextFrame)
+{
+    Sprite* inside = Sprite::createWithTexture(upright());
+    show(inside);
+    Sprite* outside = Sprite::createWithTexture(makeTexture({kFiller, kFiller}, 2, 1));
+    outside->setPosition(Vec2(-5000, -5000));
+    inside->getParent()->addChild(outside);
+    frame();
+    Renderer* renderer = director->getRenderer();
+    const uint64_t culled = renderer->getDrawnBatches();
+    EXPECT_EQ(culled, 1u) << "the sprite far outside is culled";
+
+    // Between frames, no camera visits: nothing is culled, and nothing is remembered.
+    EXPECT_TRUE(renderer->checkVisibility(outside->getNodeToWorldTransform(), outside->getContentSize()));
+    frame();
+    EXPECT_EQ(renderer->getDrawnBatches(), culled);
 }
