@@ -75,6 +75,24 @@ end)
 test.frame()
 expect.eq(readBack, {0, 0, 1, 1}, "uniform read back")
 
+-- A sampler uniform holds no number to read back: the argument error of the function.
+local samplerError
+node:registerScriptDrawHandler(function()
+    local sampling = gl._createProgram()
+    gl._attachShader(sampling, shader(35633, vertexSource))
+    gl._attachShader(sampling, shader(35632, [[
+precision mediump float;
+uniform sampler2D u_texture;
+void main() { gl_FragColor = texture2D(u_texture, vec2(0.5)); }
+]]))
+    gl._linkProgram(sampling)
+    samplerError = expect.fails(function() gl._getUniform(sampling, gl._getUniformLocation(sampling, "u_texture")) end)
+    gl._deleteProgram(sampling)
+end)
+test.frame()
+expect.truthy(samplerError and samplerError:find("error in function 'glGetUniformfv'.\n     argument #2 is 'number'", 1, true),
+              samplerError)
+
 -- A replaced handler is the only one called; after unregistering none is.
 local calls = 0
 node:registerScriptDrawHandler(function() calls = calls + 1 end)
@@ -110,6 +128,7 @@ local sizeCases = {
 for _, case in ipairs(sizeCases) do
     expect.fails(case[2], "gl." .. case[1] .. ":", case[1])
 end
+expect.fails(sizeCases[1][2], "gl.readPixels: 4 values given where GL touches 64", "the counts in the text")
 expect.eq(#gl.readPixels(0, 0, 1, 1, 6408, 5121, 0 + 4), 4, "a covering table is accepted")
 expect.eq(select("#", gl.readPixels(0, 0, 1, 1, 6408, 5121, -1)), 0, "negative size: no result")
 expect.eq(select("#", gl.drawElements(4, 3, 5126, 3, {0, 1, 2})), 0, "index type that is no index type")

@@ -88,8 +88,12 @@ std::vector<T> glPack(lua_State* L, int index, int n)
 // Refuses a request whose array (`given` elements) is smaller than what GL touches.
 void glCover(lua_State* L, const char* name, long long given, long long needed)
 {
-    if (given < needed)
-        luaL_error(L, "gl.%s: %lld values given where GL touches %lld", name, given, needed);
+    if (given >= needed)
+        return;
+    // The script runtime's formatter knows no 64-bit integers: the text is made here.
+    char text[160];
+    std::snprintf(text, sizeof text, "gl.%s: %lld values given where GL touches %lld", name, given, needed);
+    luaL_error(L, "%s", text);
 }
 
 // Bytes of a width x height pixel rectangle in GL's layout for (format, type), rows aligned as
@@ -514,9 +518,13 @@ int glGetUniformRow(lua_State* L)
     case GL_INT_VEC2: ints = 2; break;
     case GL_INT_VEC3: ints = 3; break;
     case GL_INT_VEC4: ints = 4; break;
-    default:
-        return luaL_error(L, "error in function 'glGetUniformfv': the uniform at location %d has no number type",
-                          location);
+    default: {
+        // Booleans, samplers, or no uniform there: the location (argument #2) names no number.
+        tolua_Error err{};
+        err.index = 2;
+        err.type = "location of a number uniform";
+        return manual_argument_error(L, "glGetUniformfv", &err);
+    }
     }
     lua_newtable(L);
     if (floats) {
