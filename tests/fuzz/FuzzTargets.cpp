@@ -37,6 +37,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"CompactJson", fuzzCompactJson},
         {"ParticleScript", fuzzParticleScript},
         {"BinaryLayout", fuzzBinaryLayout},
+        {"JsonLayout", fuzzJsonLayout},
         {"EditorLayoutXml", fuzzEditorLayoutXml},
     };
     return targets;

@@ -101,8 +101,11 @@ int fuzzTextBundle(const uint8_t* data, size_t size);
 // Compact binary JSON documents of the editors: loaded, walked whole, and each object read as a
 // plain widget's options.
 int fuzzCompactJson(const uint8_t* data, size_t size);
-// Binary layouts through the layout loader (verified, then read into a node tree).
+// Binary layouts through the layout loader (verified, then read into a node tree), and their
+// timelines read by the timeline cache and played on the tree.
 int fuzzBinaryLayout(const uint8_t* data, size_t size);
+// Older JSON layouts through the layout loader, with the animation the timeline cache reads.
+int fuzzJsonLayout(const uint8_t* data, size_t size);
 // Editor XML layouts through the serializer, whose output must verify, then the loader.
 int fuzzEditorLayoutXml(const uint8_t* data, size_t size);
 

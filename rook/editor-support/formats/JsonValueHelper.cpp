@@ -2,8 +2,11 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <climits>
 #include <new>
+
+#include "rook/foundation/Log.h"
 
 namespace rookstudio {
 
@@ -53,6 +56,57 @@ float toFloat(const rapidjson::Value* v, float def) { return v != nullptr && v->
 const char* toString(const rapidjson::Value* v, const char* def) { return v != nullptr && v->IsString() ? v->GetString() : def; }
 
 } // namespace
+
+namespace {
+
+// The deepest nesting of brackets and braces outside strings.
+int nestingOf(const char* text, size_t length)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+} // namespace
+
+bool JsonValueHelper::parseDocument(rapidjson::Document& document, const char* text, size_t length,
+                                    const std::string& source)
+{
+    document.SetNull();
+    if (text == nullptr || length == 0)
+        return false;
+    if (nestingOf(text, length) > kMaxNesting) {
+        rook::log("rook: JSON document %s refused: nested deeper than %d", source.c_str(), kMaxNesting);
+        return false;
+    }
+    document.Parse<rapidjson::kParseIterativeFlag>(text, length);
+    if (document.HasParseError()) {
+        document.SetNull();
+        return false;
+    }
+    return true;
+}
+
+bool JsonValueHelper::parseDocument(rapidjson::Document& document, const std::string& text, const std::string& source)
+{
+    return parseDocument(document, text.data(), text.size(), source);
+}
 
 JsonValueHelper* JsonValueHelper::getInstance()
 {

@@ -4,12 +4,25 @@
 // too. No getter writes to the document.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include <rapidjson/fwd.h>
 
 namespace rookstudio {
 
 class JsonValueHelper {
 public:
+    // The deepest nesting of arrays and objects that parseDocument accepts.
+    static constexpr int kMaxNesting = 256;
+
+    // Parses the text into the document without recursion; a text that does not parse, or
+    // nests arrays and objects deeper than kMaxNesting (which every reader walks recursively),
+    // leaves the document null. False then, with a log line naming the source.
+    static bool parseDocument(rapidjson::Document& document, const char* text, size_t length,
+                              const std::string& source);
+    static bool parseDocument(rapidjson::Document& document, const std::string& text, const std::string& source);
+
     // The single helper, created on first use; the getters do not depend on it.
     static JsonValueHelper* getInstance();
     static void destroyInstance();

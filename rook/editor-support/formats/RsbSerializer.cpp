@@ -140,6 +140,17 @@ fb::FlatBufferBuilder* RsbSerializer::buildDocument(const std::string& xmlText, 
     return _builder;
 }
 
+std::vector<unsigned char> RsbSerializer::buildSimulatorDocument(const std::string& xmlFileName)
+{
+    setSimulator(true);
+    fb::FlatBufferBuilder* builder = buildDocumentFromXmlFileForSimulator(xmlFileName);
+    if (builder == nullptr)
+        return {};
+    std::vector<unsigned char> document(builder->GetBufferPointer(), builder->GetBufferPointer() + builder->GetSize());
+    releaseBuilder();
+    return document;
+}
+
 void RsbSerializer::releaseBuilder()
 {
     if (_builder != nullptr) {

@@ -47,6 +47,9 @@ public:
     // layouts (".rsb" in place of the editor file's extension).
     flatbuffers::FlatBufferBuilder* buildPublishedDocumentFromXml(const std::string& xmlText);
     void releaseBuilder();
+    // In simulator mode, the document of the editor XML file copied out of the builder (which
+    // is released, free for the nested layouts read from the copy); empty when there is none.
+    std::vector<unsigned char> buildSimulatorDocument(const std::string& xmlFileName);
     flatbuffers::FlatBufferBuilder* getBuilder() const { return _builder; }
 
     // The NodeEntry of an object element and its subtree, written into the current builder.

@@ -1,8 +1,10 @@
-// Sections: instance; entry points; verification; node trees; callbacks.
+// Sections: instance; entry points; timelines; verification; node trees; callbacks. The JSON
+// layouts are in RSLoaderJson.cpp.
 #include "rook/editor-support/loader/RSLoader.h"
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 
 #include "rook/editor-support/formats/NodeOptions_generated.h"
 #include "rook/editor-support/formats/RsbLayout_generated.h"
@@ -13,6 +15,8 @@
 #include "rook/editor-support/readers/nodes/ComAudioReader.h"
 #include "rook/editor-support/readers/nodes/ProjectNodeReader.h"
 #include "rook/editor-support/scene/ComAudio.h"
+#include "rook/editor-support/timeline/ActionTimeline.h"
+#include "rook/editor-support/timeline/ActionTimelineCache.h"
 #include "rook/foundation/Data.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
@@ -28,6 +32,8 @@ namespace rook {
 
 namespace fb = flatbuffers;
 using rookstudio::NodeReaderProtocol;
+using rookstudio::timeline::ActionTimeline;
+using rookstudio::timeline::ActionTimelineCache;
 
 namespace {
 
@@ -52,15 +58,38 @@ const fb::Table* optionsOf(const fb::NodeEntry* tree)
 
 std::string text(const fb::String* s) { return s != nullptr ? s->str() : std::string(); }
 
-// The reader that makes the nodes of an entry's class (a game class when it names one).
+// The readers found for class names since the layout being read was verified: a layout names
+// few classes for many nodes. Emptied whenever a layout is verified (a reader the factory made
+// is only known to live until the autorelease pool is drained, which never happens while one
+// layout is read).
+std::unordered_map<std::string, NodeReaderProtocol*>& readerCache()
+{
+    static std::unordered_map<std::string, NodeReaderProtocol*> cache;
+    return cache;
+}
+
+// The class whose reader makes the nodes of an entry (a game class when it names one).
+const fb::String* readClassOf(const fb::NodeEntry* tree, bool useGameClass)
+{
+    const fb::String* gameClass = tree->userClassName();
+    if (useGameClass && gameClass != nullptr && gameClass->size() != 0)
+        return gameClass;
+    return tree->classname();
+}
+
 NodeReaderProtocol* readerFor(const fb::NodeEntry* tree, bool useGameClass)
 {
-    std::string className = text(tree->classname());
-    const std::string gameClass = text(tree->userClassName());
-    if (useGameClass && !gameClass.empty())
-        className = gameClass;
+    const std::string className = text(readClassOf(tree, useGameClass));
+    auto& cache = readerCache();
+    auto found = cache.find(className);
+    if (found != cache.end())
+        return found->second;
     Ref* object = ObjectFactory::getInstance()->createObject(RSLoader::mapWidgetClassName(className) + "Reader");
-    return dynamic_cast<NodeReaderProtocol*>(object);
+    auto* reader = dynamic_cast<NodeReaderProtocol*>(object);
+    // A class without a reader is asked again next time (the game may register one).
+    if (reader != nullptr)
+        cache.emplace(className, reader);
+    return reader;
 }
 
 void addSpriteSheets(const fb::RsbDocument* document)
@@ -76,8 +105,11 @@ void addSpriteSheets(const fb::RsbDocument* document)
 
 RSLoader* RSLoader::getInstance()
 {
-    if (s_loader == nullptr)
+    if (s_loader == nullptr) {
         s_loader = new (std::nothrow) RSLoader();
+        if (s_loader != nullptr)
+            s_loader->init();
+    }
     return s_loader;
 }
 
@@ -85,6 +117,7 @@ void RSLoader::destroyInstance()
 {
     delete s_loader;
     s_loader = nullptr;
+    ActionTimelineCache::destroyInstance();
 }
 
 RSLoader::RSLoader() { rookstudio::registerLayoutReaderClasses(); }
@@ -100,7 +133,12 @@ std::string RSLoader::mapWidgetClassName(const std::string& className)
 
 Node* RSLoader::createNode(const std::string& filename)
 {
-    return createNode(filename, nullptr);
+    const std::string extension = extensionOf(filename);
+    if (extension == "rsb")
+        return getInstance()->createNodeWithFlatBuffersFile(filename);
+    if (extension == "json" || extension == "ExportJson")
+        return getInstance()->createNodeFromJson(filename);
+    return nullptr;
 }
 
 Node* RSLoader::createNode(const std::string& filename, const LoadCallback& callback)
@@ -172,14 +210,10 @@ void RSLoader::dropHandlerIfRoot(Node* root)
 
 Node* RSLoader::createNodeWithFlatBuffersForSimulator(const std::string& xmlFileName)
 {
-    rookstudio::RsbSerializer* serializer = rookstudio::RsbSerializer::getInstance();
-    serializer->setSimulator(true);
-    fb::FlatBufferBuilder* builder = serializer->buildDocumentFromXmlFileForSimulator(xmlFileName);
-    if (builder == nullptr)
+    // A copy: the serializer's builder serves the nested layouts read below.
+    const std::vector<unsigned char> buffer = rookstudio::RsbSerializer::getInstance()->buildSimulatorDocument(xmlFileName);
+    if (buffer.empty())
         return nullptr;
-    // Copied out: the serializer's builder serves the nested layouts read below.
-    const std::vector<unsigned char> buffer(builder->GetBufferPointer(), builder->GetBufferPointer() + builder->GetSize());
-    serializer->releaseBuilder();
     if (!verifyLayout(buffer.data(), buffer.size(), xmlFileName))
         return nullptr;
     const fb::RsbDocument* document = fb::GetRsbDocument(buffer.data());
@@ -191,6 +225,30 @@ Node* RSLoader::createNodeWithFlatBuffersForSimulator(const std::string& xmlFile
     return node;
 }
 
+// ---- timelines ----
+
+ActionTimeline* RSLoader::createTimeline(const std::string& filename)
+{
+    const std::string extension = extensionOf(filename);
+    if (extension == "rsb")
+        return ActionTimelineCache::getInstance()->createActionWithFlatBuffersFile(filename);
+    if (extension == "json" || extension == "ExportJson")
+        return ActionTimelineCache::getInstance()->createActionFromJson(filename);
+    return nullptr;
+}
+
+ActionTimeline* RSLoader::createTimeline(const Data& data, const std::string& filename)
+{
+    const std::string extension = extensionOf(filename);
+    if (extension == "rsb")
+        return ActionTimelineCache::getInstance()->createActionFromBuffer(data, filename);
+    if (extension == "json" || extension == "ExportJson") {
+        const std::string content(reinterpret_cast<const char*>(data.getBytes()), size_t(data.getSize()));
+        return ActionTimelineCache::getInstance()->createActionFromContent(filename, content);
+    }
+    return nullptr;
+}
+
 // ---- verification ----
 
 bool RSLoader::verifyLayout(const unsigned char* bytes, size_t size, const std::string& name)
@@ -199,6 +257,7 @@ bool RSLoader::verifyLayout(const unsigned char* bytes, size_t size, const std::
         log("rook: binary layout %s refused: %zu bytes", name.c_str(), bytes != nullptr ? size : 0);
         return false;
     }
+    readerCache().clear();
     fb::Verifier verifier(bytes, size, kMaxTableDepth, kMaxTables);
     if (!fb::VerifyRsbDocumentBuffer(verifier)) {
         log("rook: binary layout %s refused: its tables do not verify", name.c_str());
@@ -224,9 +283,13 @@ bool RSLoader::verifyNodeTree(fb::Verifier& verifier, const fb::NodeEntry* tree)
         sound = rookstudio::ComAudioReader::getInstance()->verifyOptions(verifier, options);
     } else {
         // Both the editor's class and a game class may be read (the simulator reads the first).
-        for (bool gameClass : {false, true})
-            if (NodeReaderProtocol* reader = readerFor(tree, gameClass))
-                sound = sound && reader->verifyOptions(verifier, options);
+        NodeReaderProtocol* editorReader = readerFor(tree, false);
+        if (editorReader != nullptr)
+            sound = editorReader->verifyOptions(verifier, options);
+        if (readClassOf(tree, true) != readClassOf(tree, false))
+            if (NodeReaderProtocol* gameReader = readerFor(tree, true))
+                if (gameReader != editorReader)
+                    sound = sound && gameReader->verifyOptions(verifier, options);
     }
     if (!sound)
         return false;
@@ -269,22 +332,32 @@ Node* RSLoader::readProjectNode(const fb::NodeEntry* tree, const LoadCallback& c
     const std::string fileName = props != nullptr ? text(props->fileName()) : std::string();
     FileUtils* files = FileUtils::getInstance();
     Node* node = nullptr;
+    ActionTimeline* timeline = nullptr;
     if (!fileName.empty() && files->isFileExist(fileName)) {
         const std::string fullPath = files->fullPathForFilename(fileName);
         if (mayEnter(fullPath)) {
             if (simulator) {
                 node = createNodeWithFlatBuffersForSimulator(fileName);
+                if (node != nullptr)
+                    timeline = ActionTimelineCache::getInstance()->createActionWithFlatBuffersForSimulator(fileName);
             } else {
                 const Data data = files->getDataFromFile(fullPath);
                 _openLayouts.push_back(fullPath);
                 node = createNodeFromBuffer(data, callback);
                 _openLayouts.pop_back();
+                if (node != nullptr)
+                    timeline = createTimeline(data, fileName);
             }
         }
     }
     if (node == nullptr)
         node = Node::create();
     rookstudio::ProjectNodeReader::getInstance()->applyOptions(node, options);
+    if (timeline != nullptr) {
+        timeline->setTimeSpeed(props->nestedActionSpeed());
+        node->runAction(timeline);
+        timeline->gotoFrameAndPause(0);
+    }
     return node;
 }
 

@@ -10,11 +10,19 @@
 // checks the node's options table. A layout that fails is refused with a log line. Nested
 // layouts that refer back to a layout being loaded, or nest deeper than kMaxNestedLayouts, are
 // refused too (the project node stays an empty node).
+//
+// The older JSON layouts ("json", "ExportJson") are read by builders registered per node type
+// (init); their nodes carry their editor action tag as an ActionTimelineData user object. The
+// animation of a layout comes from the timeline cache (createTimeline); a nested layout of a
+// binary layout runs its own timeline, paused at its first frame.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <rapidjson/fwd.h>
 
 #include "rook/foundation/Vector.h"
 #include "rook/scene/Node.h"
@@ -24,8 +32,15 @@ struct NodeEntry;
 class Verifier;
 } // namespace flatbuffers
 
+namespace rookstudio {
+namespace timeline {
+class ActionTimeline;
+}
+} // namespace rookstudio
+
 namespace rook {
 
+class Component;
 class Data;
 namespace ui {
 class Widget;
@@ -38,12 +53,18 @@ public:
 
     static constexpr int kMaxNestedLayouts = 16;
 
-    // The loader; the first call makes it and registers the node readers.
+    using JsonNodeBuilder = std::function<Node*(const rapidjson::Value& options)>;
+    using JsonComponentBuilder = std::function<Component*(const rapidjson::Value& options)>;
+
+    // The loader; the first call makes it, registers the node readers and runs init.
     static RSLoader* getInstance();
+    // Frees the loader, then the timeline cache.
     static void destroyInstance();
 
-    // By the text after the last ".": "rsb" a binary layout; anything else null.
+    // By the text after the last ".": "rsb" a binary layout, "json" or "ExportJson" a JSON
+    // layout; anything else null.
     static Node* createNode(const std::string& filename);
+    // Binary layouts only (any other extension gives null).
     static Node* createNode(const std::string& filename, const LoadCallback& callback);
     // The same, then the node takes the director's visible size and is laid out.
     static Node* createNodeWithVisibleSize(const std::string& filename);
@@ -60,6 +81,50 @@ public:
     // handler's function of that name; false when there is none to connect.
     bool bindCallback(const std::string& callbackName, const std::string& callbackType, ui::Widget* widget,
                       Node* handler);
+
+    // The layout's animation, a clone of the timeline cache's template, by the extension as
+    // createNode ("rsb" binary, "json"/"ExportJson" the JSON action); anything else null.
+    static rookstudio::timeline::ActionTimeline* createTimeline(const std::string& filename);
+    // The same from the file's bytes, the name choosing the format and keying the cache.
+    static rookstudio::timeline::ActionTimeline* createTimeline(const Data& data, const std::string& filename);
+
+    // ---- JSON layouts ----
+    // Registers the JSON node and component builders; a name already registered keeps its
+    // builder.
+    void init();
+    void setRecordJsonPath(bool record) { _recordJsonPath = record; }
+    bool isRecordJsonPath() const { return _recordJsonPath; }
+    void setJsonPath(const std::string& path) { _jsonPath = path; }
+    const std::string& getJsonPath() const { return _jsonPath; }
+    // The editor version of the last JSON layout read.
+    const std::string& getRookVersion() const { return _rookVersion; }
+    // Records the file's directory (when recording) as the JSON path and the widget file path,
+    // then loadNodeWithFile.
+    Node* createNodeFromJson(const std::string& filename);
+    // The layout of the file, whose animation the timeline cache also reads from the same text.
+    Node* loadNodeWithFile(const std::string& filename);
+    Node* loadNodeWithContent(const std::string& content);
+    // The node of a JSON node object with its components and children; null for a type
+    // without a builder.
+    Node* readJsonNode(const rapidjson::Value& json);
+    Component* readJsonComponent(const rapidjson::Value& json);
+    // The common node keys (position, scale, rotation, skew, anchor, size, z order, visibility,
+    // opacity, colour, tag and action tag).
+    void applyJsonNodeProps(Node* node, const rapidjson::Value& options);
+    // One of the editor's own widget class names.
+    static bool isBuiltInWidgetName(const std::string& className);
+    // Whether the object factory makes a widget under the name.
+    static bool isFactoryWidgetName(const std::string& className);
+    // The reader of the widget's class ("WidgetReader" for other widgets; empty for null).
+    static std::string readerNameForWidget(ui::Widget* widget);
+
+    Node* buildJsonNode(const rapidjson::Value& options);
+    Node* buildJsonSubGraph(const rapidjson::Value& options);
+    Node* buildJsonSprite(const rapidjson::Value& options);
+    Node* buildJsonParticle(const rapidjson::Value& options);
+    Node* buildJsonTmxMap(const rapidjson::Value& options);
+    Node* buildJsonWidget(const rapidjson::Value& options);
+    Component* buildJsonComAudio(const rapidjson::Value& options);
 
     // The node tree of an editor XML layout, through the serializer in simulator mode.
     Node* createNodeWithFlatBuffersForSimulator(const std::string& xmlFileName);
@@ -87,6 +152,14 @@ private:
     void dropHandlerIfRoot(Node* root);
     // Whether a nested layout may be loaded now (not already being loaded, not too deep).
     bool mayEnter(const std::string& fullPath) const;
+    // A JSON child joins its parent (pages, list items, or a child placed by the older rule).
+    void adoptJsonChild(Node* parent, Node* child);
+
+    std::unordered_map<std::string, JsonNodeBuilder> _nodeTypeReaders;
+    std::unordered_map<std::string, JsonComponentBuilder> _componentTypeReaders;
+    bool _recordJsonPath = true;
+    std::string _jsonPath;
+    std::string _rookVersion;
 
     Node* _handlerNode = nullptr; // not retained
     Vector<Node*> _handlerStack;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/editor-support/formats/RookLoader.h"
 #include "rook/editor-support/readers/ReaderRegistry.h"
 #include "rook/editor-support/readers/WidgetPropertiesReader0250.h"
@@ -190,9 +191,7 @@ Widget* GUIReader::widgetFromJsonFile(const char* fileName)
     const std::string name = fileName != nullptr ? fileName : "";
     _filePath = directoryOf(name);
     rapidjson::Document document;
-    document.Parse(rook::FileUtils::getInstance()->getStringFromFile(name).c_str());
-    if (document.HasParseError())
-        document.SetNull();
+    JsonValueHelper::parseDocument(document, rook::FileUtils::getInstance()->getStringFromFile(name), name);
 
     const rapidjson::Value* version = nullptr;
     if (document.IsObject()) {

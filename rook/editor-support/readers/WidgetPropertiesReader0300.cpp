@@ -42,9 +42,8 @@ Widget* WidgetPropertiesReader0300::widgetFromJson(const rapidjson::Value& objec
         if (WidgetReaderProtocol* runtimeReader = gui->createReaderByName(gui->readerNameForWidget(widget))) {
             applyReaderJsonProperties(runtimeReader, widget, options);
             rapidjson::Document custom;
-            custom.Parse(json->getStringValue(options, "customProperty", ""));
-            if (custom.HasParseError())
-                custom.SetNull();
+            JsonValueHelper::parseDocument(custom, std::string(json->getStringValue(options, "customProperty", "")),
+                                           className);
             applyCustomJsonProperties(className, widget, custom);
         }
     }
@@ -133,9 +132,7 @@ Widget* WidgetPropertiesReader0300::widgetFromBinary(RookLoader* loader, stExpRo
                 }
             }
             rapidjson::Document custom;
-            custom.Parse(customText);
-            if (custom.HasParseError())
-                custom.SetNull();
+            JsonValueHelper::parseDocument(custom, std::string(customText != nullptr ? customText : ""), className);
             applyCustomJsonProperties(className, widget, custom);
         }
     }

@@ -354,6 +354,26 @@ TEST(FuzzCorpus, DISABLED_WriteLayoutSeedCorpus)
             <Container ctype="PanelObjectData"/><Children><AbstractNodeData Name="in" ctype="TextObjectData"/></Children></AbstractNodeData>
         </Children></AbstractNodeData>
       </Children></ObjectData></Content></Content></GameFile>)";
+    // An older JSON layout with every node kind, components, placement and an animation.
+    const std::string json = R"({"rookVersion": "1.6", "textures": ["s.plist"], "texturesPng": ["s.png"],
+      "nodeTree": {"classname": "Node", "options": {"visible": true, "tag": 1, "actionTag": 7, "x": 3, "ZOrder": 2,
+        "components": [{"componentType": "ComAudio", "componentName": "m", "comAudioFilePath": "a.wav"}]},
+        "children": [
+          {"classname": "Sprite", "options": {"fileName": "missing.png", "flipX": true, "colorG": 0}},
+          {"classname": "SubGraph", "options": {"fileName": "missing.json"}},
+          {"classname": "Particle", "options": {"plistFile": "missing.plist", "particleNum": 5}},
+          {"classname": "TMXTiledMap", "options": {"tmxString": "<map/>", "resourcePath": "."}},
+          {"classname": "Button", "options": {"classname": "Button", "width": 20, "height": 10, "ignoreSize": false,
+                                              "skewX": 3},
+           "children": [{"classname": "Text", "options": {"classname": "Text", "x": 1, "positionType": 1}}]},
+          {"classname": "PageView", "options": {"classname": "PageView"},
+           "children": [{"classname": "Panel", "options": {"classname": "Panel"}},
+                        {"classname": "Label", "options": {"classname": "Label"}}]},
+          {"classname": "ListView", "options": {"classname": "ListView"},
+           "children": [{"classname": "ImageView", "options": {"classname": "ImageView"}}]},
+          {"classname": "MyWidget", "options": {"classname": "MyWidget", "customProperty": "{\"a\": 1}"}}]},
+      "action": {"duration": 30, "speed": 2}})";
+    put("JsonLayout", "layout.json", Bytes(json.begin(), json.end()));
     put("EditorLayoutXml", "widgets.csd", Bytes(widgets.begin(), widgets.end()));
     builder = serializer->buildPublishedDocumentFromXml(widgets);
     ASSERT_NE(nullptr, builder);

@@ -1,8 +1,9 @@
 // Editor formats. Compact binary JSON documents: a document that loads is walked whole through
 // every node accessor, each object node's members are read as a plain widget's options by the
 // widget reader base, and the document is read as a widget file by the widget readers. Binary
-// layouts: loaded by the layout loader. Editor XML layouts: serialized (what the serializer
-// writes must verify) and loaded.
+// layouts: loaded by the layout loader, and their animation read and played on the tree for a
+// few ticks (whole range, named animations, jumps). JSON layouts: loaded with their animation.
+// Editor XML layouts: serialized (what the serializer writes must verify) and loaded.
 #include "tests/fuzz/FuzzTargets.h"
 #include "tests/fuzz/targets/FuzzGL.h"
 
@@ -18,6 +19,8 @@
 #include "rook/foundation/Data.h"
 #include "rook/editor-support/readers/WidgetPropertiesReader0300.h"
 #include "rook/editor-support/readers/WidgetReader.h"
+#include "rook/editor-support/timeline/ActionTimeline.h"
+#include "rook/editor-support/timeline/ActionTimelineCache.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/widgets/Widget.h"
 
@@ -60,13 +63,54 @@ int fuzzCompactJson(const uint8_t* data, size_t size)
     return 0;
 }
 
+namespace {
+
+// Plays an animation on a tree: its whole range, each named animation, then a few jumps.
+void play(rookstudio::timeline::ActionTimeline* action, rook::Node* root)
+{
+    action->startWithTarget(root);
+    action->setFrameEventCallFunc([](rookstudio::timeline::Frame*) {});
+    action->gotoFrameAndPlay(0);
+    for (float delta : {0.0f, 1.0f / 60, 1.0f / 30, 0.5f, 3.0f})
+        action->step(delta);
+    for (const char* name : {"a", "b", ""}) {
+        action->play(name, false);
+        action->step(1.0f / 60);
+    }
+    for (int frame : {-1, 0, 1, 7, 1 << 20})
+        action->gotoFrameAndPause(frame);
+}
+
+} // namespace
+
 int fuzzBinaryLayout(const uint8_t* data, size_t size)
 {
     if (!fuzzGLContext())
         return 0;
     rook::Data buffer;
     buffer.copy(data, int64_t(size));
-    rook::RSLoader::getInstance()->createNodeFromBuffer(buffer);
+    rook::Node* root = rook::RSLoader::getInstance()->createNodeFromBuffer(buffer);
+    auto* cache = rookstudio::timeline::ActionTimelineCache::getInstance();
+    rookstudio::timeline::ActionTimeline* action = cache->buildActionFromBuffer(data, size, "fuzz.rsb");
+    if (root != nullptr && action != nullptr)
+        play(action, root);
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    return 0;
+}
+
+int fuzzJsonLayout(const uint8_t* data, size_t size)
+{
+    if (!fuzzGLContext())
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    rook::RSLoader* loader = rook::RSLoader::getInstance();
+    loader->setJsonPath("");
+    rook::Node* root = loader->loadNodeWithContent(text);
+    auto* cache = rookstudio::timeline::ActionTimelineCache::getInstance();
+    rookstudio::timeline::ActionTimeline* action = cache->createActionFromContent("fuzz.json", text);
+    cache->removeAction("fuzz.json");
+    if (root != nullptr && action != nullptr)
+        play(action, root);
     rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }
