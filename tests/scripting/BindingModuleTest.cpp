@@ -7,6 +7,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "tests/scripting/ScriptFixture.h"
 #include "tests/scripting/TestGauge.h"
+#include "tolua++.h"
 
 extern "C" {
 #include "lua.h"
@@ -125,6 +126,33 @@ TEST_F(ScriptFixture, SecondModuleFromItsOwnTable)
         ok, message = pcall(function() holder:addChild(rktest.Gauge, 1) end)
         expect.truthy(not ok, "a class table is no object")
     )"));
+}
+
+// Rows whose operation's result has no script form call the operation and answer the value on
+// top of their arguments: the last one given, or the object when none is.
+TEST_F(ScriptFixture, ResultsWithoutScriptFormAnswerTheLastArgument)
+{
+    lua_rooktest_openWidgets(L());
+    EXPECT_SCRIPT_OK(runString(R"(
+        local expect = require "expect"
+        gauge = rktest.Gauge:create()
+        gauge:setMarks({[3] = "three"})
+        expect.eq(gauge:findMark(3), 3, "the argument, not the engine's record")
+        expect.eq(gauge:findMark("4"), "4", "the argument as given")
+        expect.truthy(rawequal(gauge:markHandle(), gauge), "no argument: the object")
+        expect.eq(gauge:spanFrom(2), 2, "a defaulted argument left out: the last one given")
+        expect.eq(gauge:getSpan(), {low = 2, high = 10}, "the operation ran with its default")
+        expect.eq(gauge:spanFrom(1, 5), 5, "all given: the last")
+        expect.eq(gauge:getSpan(), {low = 1, high = 5}, "the operation ran")
+        local ok, message = pcall(gauge.findMark, gauge, {})
+        expect.truthy(not ok and message:find("invalid arguments in function 'lua_rook_test_Gauge_findMark'", 1, true),
+                      "arguments are still converted")
+    )"));
+    lua_getglobal(L(), "gauge");
+    auto* gauge = static_cast<rooktest::ui::Gauge*>(tolua_tousertype(L(), -1, nullptr));
+    lua_pop(L(), 1);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->opaqueCalls, 5) << "every call that converted ran the operation";
 }
 
 // A row whose operation hands over the one reference of a new object puts it into the

@@ -36,6 +36,26 @@ public:
     // The span when it is wider than 1, else null.
     const Span* getWideSpan() const { return _span.high - _span.low > 1 ? &_span : nullptr; }
 
+    // Operations whose results have no script form; each counts its calls.
+    const rook::Value* findMark(int key)
+    {
+        ++opaqueCalls;
+        auto it = _marks.find(key);
+        return it == _marks.end() ? nullptr : &it->second;
+    }
+    const Span* markHandle()
+    {
+        ++opaqueCalls;
+        return &_span;
+    }
+    const Span* spanFrom(float low, float high = 10)
+    {
+        ++opaqueCalls;
+        _span = Span{low, high};
+        return &_span;
+    }
+    int opaqueCalls = 0;
+
 private:
     int _level = 0;
     rook::Node* _holder = nullptr;

@@ -155,7 +155,10 @@ typed by its most derived registered class; nil for null), rk.Image+ (the same f
 operation that hands its caller the one reference of a new object, such as a "new..." that
 does not autorelease: the object goes into the autorelease pool first), vector<rk.Node>
 (objects of unregistered classes left out), an unbound type, nil (the operation is called and
-nil pushed, for results without a script form).
+nil pushed, for results without a script form), opaque (the operation is called and nothing is
+pushed: the call answers the value on top of its arguments, the last one given, or the object
+or class table when none is, for operations whose result has no script form and whose rows
+answer that value).
 """
 import os
 import re
@@ -545,7 +548,7 @@ class Bindings:
         raise TableError('%s: unknown kind %r' % (where, kind))
 
     def check_result(self, kind, where):
-        if kind in ('void', 'nil', 'bool', 'enum') or kind in SCALARS or kind in self.values:
+        if kind in ('void', 'nil', 'opaque', 'bool', 'enum') or kind in SCALARS or kind in self.values:
             if kind in self.values and self.values[kind][2] is None:
                 raise TableError('%s: no pusher for %s' % (where, kind))
             return
@@ -773,6 +776,8 @@ class Bindings:
             return ['%s;' % call, 'return luab_return_first(L);'] if call else ['return luab_return_first(L);']
         if kind == 'nil':
             return (['%s;' % call] if call else []) + ['lua_pushnil(L);', 'return 1;']
+        if kind == 'opaque':
+            return (['%s;' % call] if call else []) + ['return luab_return_last(L, argc);']
         if kind == 'bool':
             return ['lua_pushboolean(L, %s);' % call, 'return 1;']
         if kind in NUMBER_RESULTS:

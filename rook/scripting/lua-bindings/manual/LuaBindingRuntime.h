@@ -175,6 +175,14 @@ inline int luab_return_first(lua_State* L)
     return 1;
 }
 
+// A method whose result has no script form answers the value on top of its arguments: the last
+// argument given, or argument 1 (the object or the class table) when there is no other.
+inline int luab_return_last(lua_State* L, int argc)
+{
+    lua_settop(L, argc + 1);
+    return 1;
+}
+
 inline void luab_push_string(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
 
 inline void luab_push_cstr(lua_State* L, const char* text)
