@@ -2,12 +2,13 @@
 // world, each box a node carried by its body through a 3D physics component, synced both ways
 // around every step) and, in the same run, the same world in plain Bullet calls (each step
 // followed by reading every box's transform, as a game must to place what it draws). Reports
-// microseconds per step for both.
+// the thread's CPU microseconds per step for both and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,13 @@ struct PlainWorld {
             world->removeRigidBody(body.get());
             delete body->getMotionState();
         }
+    }
+    int awake() const
+    {
+        int count = 0;
+        for (const auto& body : bodies)
+            count += body->isActive() ? 1 : 0;
+        return count;
     }
     void add(btCollisionShape* shape, float mass, const btVector3& at)
     {
@@ -121,6 +129,14 @@ struct EngineWorld {
         scene->release();
     }
     void step() { scene->stepPhysicsAndNavigation(kStep); }
+    int awake() const
+    {
+        btDiscreteDynamicsWorld* dynamics = world->getDynamicsWorld();
+        int count = 0;
+        for (int i = 0; i < dynamics->getNumCollisionObjects(); ++i)
+            count += dynamics->getCollisionObjectArray()[i]->isActive() ? 1 : 0;
+        return count;
+    }
 
     AutoreleasePool pool;
     Scene* scene = nullptr;
@@ -136,34 +152,50 @@ bool haveDirector()
     return s_context != nullptr;
 }
 
+// CPU time of this thread: on a busy machine it counts only the work measured.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The seconds the steps took; `awake` adds up the boxes awake after each step (the work Bullet
+// did, which both worlds should share).
 template <class World>
-void settle(benchmark::State& state)
+double settleSeconds(double* awake)
+{
+    auto world = std::make_unique<World>();
+    double seconds = 0;
+    for (int i = 0; i < kSteps; ++i) {
+        const double start = threadSeconds();
+        world->step();
+        seconds += threadSeconds() - start;
+        *awake += world->awake();
+    }
+    return seconds;
+}
+
+// Each iteration settles the plain world, then the engine's, so that both meet the same machine.
+void BM_Settle500Boxes_EngineBesidePlainBullet(benchmark::State& state)
 {
     if (!haveDirector()) {
         state.SkipWithError("no headless GL context");
         return;
     }
-    int steps = 0;
+    double plain = 0, engine = 0, plainAwake = 0, engineAwake = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto world = std::make_unique<World>();
-        state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i)
-            world->step();
-        steps += kSteps;
-        state.PauseTiming();
-        world.reset();
-        state.ResumeTiming();
+        plain += settleSeconds<PlainWorld>(&plainAwake);
+        engine += settleSeconds<EngineWorld>(&engineAwake);
     }
-    state.counters["us_per_step"] =
-        benchmark::Counter(static_cast<double>(steps) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double steps = static_cast<double>(state.iterations()) * kSteps;
+    state.counters["plain_us_per_step"] = 1e6 * plain / steps;
+    state.counters["engine_us_per_step"] = 1e6 * engine / steps;
+    state.counters["engine_over_plain"] = engine / plain;
+    state.counters["plain_awake_per_step"] = plainAwake / steps;
+    state.counters["engine_awake_per_step"] = engineAwake / steps;
 }
-
-void BM_Settle500Boxes_PlainBullet(benchmark::State& state) { settle<PlainWorld>(state); }
-void BM_Settle500Boxes_Engine(benchmark::State& state) { settle<EngineWorld>(state); }
-
-BENCHMARK(BM_Settle500Boxes_PlainBullet)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Settle500Boxes_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Settle500Boxes_EngineBesidePlainBullet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

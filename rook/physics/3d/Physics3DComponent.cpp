@@ -220,7 +220,9 @@ void Physics3DComponent::syncPhysicsToNode()
             properRotation = false;
         }
     }
-    normalizeBasis(local);
+    // A Bullet pose's basis is a rotation already; a parent's may bring scale.
+    if (!properRotation)
+        normalizeBasis(local);
     if (!_offsetIsIdentity)
         local = local * _offsetTransform;
 
