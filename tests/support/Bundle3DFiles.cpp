@@ -7,6 +7,8 @@
 #include <cstring>
 #include <set>
 
+#include "tests/support/ImageEncoders.h"
+
 namespace rooktest {
 
 using rook::BundleAnimationData;
@@ -788,6 +790,35 @@ BundleModel skinnedCubeModel()
     wave.data.scaleKeys["root"] = {{0.f, Vec3(1, 1, 1)}, {1.f, Vec3(1, 1, 1)}};
     model.animations.push_back(wave);
     return model;
+}
+
+CubeFiles writeCubeFiles(const TempDir& dir, const std::string& folder)
+{
+    const std::string prefix = folder.empty() ? std::string() : folder + "/";
+    struct Texture {
+        const char* name;
+        uint8_t r, g, b;
+    };
+    for (const Texture& texture : {Texture{"red.png", 255, 0, 0}, Texture{"blue.png", 0, 0, 255}}) {
+        Bytes pixels;
+        for (int i = 0; i < 16; ++i)
+            pixels.insert(pixels.end(), {texture.r, texture.g, texture.b, 255});
+        const Bytes png = encodePng(pixels, 4, 4, 4);
+        dir.write(prefix + texture.name, std::string(png.begin(), png.end()));
+    }
+    CubeFiles files;
+    BundleModel model = skinnedCubeModel();
+    files.skinned = dir.write(prefix + "cube.r3t", writeTextBundle(model, "0.7"));
+    model.meshes[0].attributes.resize(3);
+    std::vector<float> plain;
+    for (size_t v = 0; v < model.meshes[0].vertexData.size(); v += 16)
+        plain.insert(plain.end(), &model.meshes[0].vertexData[v], &model.meshes[0].vertexData[v] + 8);
+    model.meshes[0].vertexData = plain;
+    for (auto& part : model.nodes[1].parts)
+        part.bones.clear();
+    model.nodes = {model.nodes[1]};
+    files.plain = dir.write(prefix + "plain.r3t", writeTextBundle(model, "0.7"));
+    return files;
 }
 
 } // namespace rooktest

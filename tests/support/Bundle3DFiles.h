@@ -10,6 +10,7 @@
 
 #include "rook/3d/Bundle3DData.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/TempDir.h"
 
 namespace rooktest {
 
@@ -84,5 +85,15 @@ uint32_t oldMeshUsageOfSlot(int slot);
 // the others "root"; one animation "wave" of 2 seconds: "arm" rises from (0, 1, 0) to (0, 1.5, 0)
 // while turning 45 degrees about z by the clip's middle and goes back by its end.
 BundleModel skinnedCubeModel();
+
+// The test cube as text bundles in `folder` (relative to `dir`) beside its two solid 4 x 4
+// textures "red.png" and "blue.png": "cube.r3t" (the skinned cube with its clip) and
+// "plain.r3t" (the same cube without skin: position, normal and texture coordinate, one node).
+// The full paths of the two models.
+struct CubeFiles {
+    std::string skinned;
+    std::string plain;
+};
+CubeFiles writeCubeFiles(const TempDir& dir, const std::string& folder);
 
 } // namespace rooktest

@@ -1,9 +1,12 @@
 #include "rook/editor-support/readers/ReaderRegistry.h"
 
 #include "rook/editor-support/readers/WidgetReader.h"
+#include "rook/editor-support/readers/nodes/Light3DReader.h"
+#include "rook/editor-support/readers/nodes/Node3DReader.h"
 #include "rook/editor-support/readers/nodes/NodeReader.h"
 #include "rook/editor-support/readers/nodes/ParticleReader.h"
 #include "rook/editor-support/readers/nodes/SingleNodeReader.h"
+#include "rook/editor-support/readers/nodes/Sprite3DReader.h"
 #include "rook/editor-support/readers/nodes/SpriteReader.h"
 #include "rook/editor-support/readers/widgets/ButtonReader.h"
 #include "rook/editor-support/readers/widgets/CheckBoxReader.h"
@@ -115,6 +118,9 @@ void registerXmlReaderClasses()
         {"ScrollViewReader", &ScrollViewReader::createInstance},
         {"PageViewReader", &PageViewReader::createInstance},
         {"ListViewReader", &ListViewReader::createInstance},
+        {"Node3DReader", &Node3DReader::createInstance},
+        {"Sprite3DReader", &Sprite3DReader::createInstance},
+        {"Light3DReader", &Light3DReader::createInstance},
     };
     registerAll(rows);
 }
