@@ -818,6 +818,18 @@ TEST_F(TimelineTest, NodesAndFramesMayGoWhileTheAnimationRuns)
     rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     action->step(kStep);
     EXPECT_EQ(6, action->getCurrentFrame());
+
+    // A callback that takes the timeline out of the action (its last holder) while it runs.
+    EventFrame* later = EventFrame::create();
+    later->setFrameIndex(8);
+    timeline->addFrame(later);
+    action->setFrameEventCallFunc([action, timeline](Frame*) { action->removeTimeline(timeline); });
+    timeline->retain();
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    timeline->release();
+    action->gotoFrameAndPlay(7, 50, false); // a seek: the new frame joins the spans
+    action->step(kStep * 2);
+    EXPECT_TRUE(action->getTimelines().empty());
     action->release();
     root->release();
 }

@@ -102,21 +102,29 @@ void ActionTimeline::removeTimeline(Timeline* timeline)
     timeline->release();
 }
 
+template <class F>
+void ActionTimeline::forEachTimeline(const F& visit)
+{
+    // By position over the live list, each timeline held while it runs: frame events may add
+    // or remove timelines.
+    for (ptrdiff_t i = 0; i < _timelines.size(); ++i) {
+        Timeline* timeline = _timelines.at(i);
+        timeline->retain();
+        visit(timeline);
+        timeline->release();
+    }
+}
+
 void ActionTimeline::gotoFrameOnTimelines(int frameIndex)
 {
     if (_target == nullptr)
         return;
-    // A copy: frame events may add or remove timelines.
-    const rook::Vector<Timeline*> timelines = _timelines;
-    for (Timeline* timeline : timelines)
-        timeline->gotoFrame(frameIndex);
+    forEachTimeline([frameIndex](Timeline* timeline) { timeline->gotoFrame(frameIndex); });
 }
 
 void ActionTimeline::stepToFrameOnTimelines(int frameIndex)
 {
-    const rook::Vector<Timeline*> timelines = _timelines;
-    for (Timeline* timeline : timelines)
-        timeline->stepToFrame(frameIndex);
+    forEachTimeline([frameIndex](Timeline* timeline) { timeline->stepToFrame(frameIndex); });
 }
 
 // ---- named animations and callbacks ----

@@ -110,6 +110,8 @@ protected:
     ~ActionTimeline() override;
 
     double frameTime(int frameIndex) const { return double(_frameInterval) * double(frameIndex); }
+    template <class F>
+    void forEachTimeline(const F& visit);
 
     std::map<int, rook::Vector<Timeline*>> _timelinesByTag;
     rook::Vector<Timeline*> _timelines;
