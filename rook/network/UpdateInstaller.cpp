@@ -255,10 +255,15 @@ bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& m
     writer.String(state);
     writer.Key("moves");
     writer.StartArray();
+    // The places beside S are recorded relative to S's directory: the application's directories
+    // may move between two starts (a new version of the application is given a new container).
+    const std::string around = installerParentOf(_journal) + "/";
     for (const Move& move : moves) {
+        const std::string from =
+            move.from.compare(0, around.size(), around) == 0 ? move.from.substr(around.size()) : move.from;
         writer.StartObject();
         writer.Key("from");
-        writer.String(move.from.c_str(), static_cast<rapidjson::SizeType>(move.from.size()));
+        writer.String(from.c_str(), static_cast<rapidjson::SizeType>(from.size()));
         writer.Key("to");
         writer.String(move.relative.c_str(), static_cast<rapidjson::SizeType>(move.relative.size()));
         writer.EndObject();
@@ -313,6 +318,7 @@ void UpdateInstaller::recover(const std::string& storagePath)
 
     std::vector<Move> moves;
     std::string state;
+    const std::string around = installerParentOf(journal) + "/";
     {
         FILE* file = std::fopen(journal.c_str(), "rb");
         std::string text;
@@ -334,7 +340,8 @@ void UpdateInstaller::recover(const std::string& storagePath)
                     state.clear();
                     break;
                 }
-                moves.push_back({entry["from"].GetString(), entry["to"].GetString()});
+                const std::string from = entry["from"].GetString();
+                moves.push_back({from.empty() || from[0] != '/' ? around + from : from, entry["to"].GetString()});
             }
         }
     }

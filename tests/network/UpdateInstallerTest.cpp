@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "rook/network/UpdateInstaller.h"
@@ -148,4 +150,33 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
         UpdateInstaller::recover(s);
         EXPECT_EQ(listFilesBelow(fresh.path()), settled);
     }
+}
+
+// The application's directories may move between two starts (a new version of the application
+// is given a new container): an install cut short completes in the new place.
+TEST_F(UpdateInstallerTest, AnInstallCutShortCompletesAfterItsDirectoryMoved)
+{
+    int steps = 0;
+    UpdateInstaller::setStepObserver([&](const std::string& step) {
+        if (++steps == 4)
+            throw std::runtime_error("cut short after: " + step);
+    });
+    UpdateInstaller installer(storage, temp);
+    std::string failure;
+    EXPECT_THROW(installer.install("project.manifest", "{\"version\": \"2\"}", {"project.manifest.temp"}, &failure),
+                 std::runtime_error);
+    UpdateInstaller::setStepObserver(nullptr);
+    ASSERT_TRUE(listFilesBelow(dir.path()).count("upgrade.journal"));
+
+    TempDir moved;
+    const std::string there = moved.path() + "container";
+    ASSERT_EQ(std::rename(dir.path().substr(0, dir.path().size() - 1).c_str(), there.c_str()), 0);
+    UpdateInstaller::recover(there + "/upgrade/");
+    EXPECT_EQ(readWholeFile(there + "/upgrade/a.txt"), "a of version 2");
+    EXPECT_EQ(readWholeFile(there + "/upgrade/res/b.txt"), "b, new in version 2");
+    EXPECT_EQ(readWholeFile(there + "/upgrade/project.manifest"), "{\"version\": \"2\"}");
+    EXPECT_EQ(listFilesBelow(there), (std::set<std::string>{"upgrade/a.txt", "upgrade/res/b.txt",
+                                                            "upgrade/project.manifest"}));
+    // Back where it was, for the directory's own removal.
+    ASSERT_EQ(std::rename(there.c_str(), dir.path().substr(0, dir.path().size() - 1).c_str()), 0);
 }
