@@ -60,11 +60,14 @@ protected:
     template <typename Pred>
     bool runFramesUntil(Pred done)
     {
+        // Bounded in time, not in frames: on a loaded machine the loader thread may wait long
+        // for its turn.
         Scheduler* scheduler = Director::getInstance()->getScheduler();
-        for (int frame = 0; frame < 20000 && !done(); ++frame) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
             scheduler->update(1.0f / 60);
             AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-            if (!done()) std::this_thread::yield();
+            if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return done();
     }
