@@ -39,6 +39,8 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"BinaryLayout", fuzzBinaryLayout},
         {"JsonLayout", fuzzJsonLayout},
         {"EditorLayoutXml", fuzzEditorLayoutXml},
+        {"SkeletonJson", fuzzSkeletonJson},
+        {"SpineAtlas", fuzzSpineAtlas},
     };
     return targets;
 }

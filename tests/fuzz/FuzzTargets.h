@@ -112,6 +112,11 @@ int fuzzEditorLayoutXml(const uint8_t* data, size_t size);
 // Particle scripts compiled, translated into a system and a material cache, and run briefly.
 int fuzzParticleScript(const uint8_t* data, size_t size);
 
+// Skeletal animation: skeleton JSON data, then every animation played on a skeleton through an
+// animation state (set, queued, mixed, emptied) in every skin; atlas text and its regions.
+int fuzzSkeletonJson(const uint8_t* data, size_t size);
+int fuzzSpineAtlas(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);

@@ -1,0 +1,131 @@
+// Skeleton data read from its JSON form: what the hero holds, what is left out with a warning,
+// and data that is refused.
+#include <gtest/gtest.h>
+
+#include "tests/third_party/spine/SpineTestSupport.h"
+#include "third_party/spine/Animation.h"
+#include "third_party/spine/Skeleton.h"
+#include "third_party/spine/SkeletonJson.h"
+
+using spine::SkeletonJson;
+
+TEST(SpineSkeletonJson, TheHerosBonesSlotsSkinsEventsAndAnimations)
+{
+    spinetest::Hero hero = spinetest::readHero();
+    ASSERT_TRUE(hero.data);
+    const spine::SkeletonData& data = *hero.data;
+    ASSERT_EQ(data.bones.size(), 3u);
+    EXPECT_EQ(data.bones[2].name, "head");
+    EXPECT_EQ(data.bones[2].parent, 1);
+    EXPECT_FLOAT_EQ(data.bones[2].y, 40);
+    EXPECT_FLOAT_EQ(data.bones[2].length, 20);
+    ASSERT_EQ(data.slots.size(), 2u);
+    EXPECT_EQ(data.slots[1].bone, 2);
+    EXPECT_EQ(data.slots[1].attachmentName, "head");
+    ASSERT_EQ(data.skins.size(), 2u);
+    ASSERT_NE(data.defaultSkin, nullptr);
+    EXPECT_EQ(data.defaultSkin->size(), 3u);
+    spine::RegionAttachment* alt = data.defaultSkin->getAttachment(1, "alt");
+    ASSERT_NE(alt, nullptr);
+    EXPECT_EQ(alt->path, "body");
+    EXPECT_EQ(alt->getRegion(), hero.atlas->findRegion("body")) << "the region named by its path";
+    const spine::EventData* hit = data.findEvent("hit");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->intValue, 1);
+    EXPECT_FLOAT_EQ(hit->floatValue, 0.5f);
+    EXPECT_EQ(hit->stringValue, "pow");
+
+    struct Expected {
+        const char* name;
+        float duration;
+        size_t timelines;
+        size_t events;
+    } animations[] = {{"walk", 1, 2, 1}, {"jump", 1, 2, 0}, {"blink", 0.5f, 2, 1}};
+    for (const Expected& e : animations) {
+        const spine::Animation* animation = data.findAnimation(e.name);
+        ASSERT_NE(animation, nullptr) << e.name;
+        EXPECT_FLOAT_EQ(animation->getDuration(), e.duration) << e.name;
+        EXPECT_EQ(animation->getTimelines().size(), e.timelines) << e.name;
+        EXPECT_EQ(animation->getEvents().size(), e.events) << e.name;
+    }
+    const spine::Event& walkHit = data.findAnimation("walk")->getEvents()[0];
+    EXPECT_EQ(walkHit.data, hit);
+    EXPECT_EQ(walkHit.intValue, 7) << "the key's own value";
+    EXPECT_FLOAT_EQ(walkHit.floatValue, 0.5f) << "the event's value where the key gives none";
+    EXPECT_EQ(walkHit.stringValue, "pow");
+}
+
+TEST(SpineSkeletonJson, ScaleAppliesToLengthsPositionsAndSizes)
+{
+    spinetest::Hero hero = spinetest::readHero();
+    SkeletonJson json(hero.atlas);
+    json.scale = 0.5f;
+    auto data = json.readSkeletonData(R"({"bones": [{"name": "root", "x": 10, "length": 8, "rotation": 30}],
+        "slots": [{"name": "s", "bone": "root", "attachment": "body"}],
+        "skins": [{"name": "default", "attachments": {"s": {"body": {"x": 4, "width": 32, "height": 16}}}}],
+        "animations": {"a": {"bones": {"root": {"translate": [{"time": 1, "x": 20}], "scale": [{"x": 3}]}}}}})");
+    ASSERT_TRUE(data) << json.getError();
+    EXPECT_FLOAT_EQ(data->bones[0].x, 5);
+    EXPECT_FLOAT_EQ(data->bones[0].length, 4);
+    EXPECT_FLOAT_EQ(data->bones[0].rotation, 30) << "angles are not scaled";
+    const spine::RegionAttachment* body = data->defaultSkin->getAttachment(0, "body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->x, 2);
+    EXPECT_FLOAT_EQ(body->width, 16);
+    EXPECT_FLOAT_EQ(body->height, 8);
+    spine::Skeleton skeleton(data);
+    data->findAnimation("a")->apply(skeleton, 1, 1);
+    EXPECT_FLOAT_EQ(skeleton.getBones()[0]->x, 15) << "translations are scaled";
+    EXPECT_FLOAT_EQ(skeleton.getBones()[0]->scaleX, 3) << "scales are not";
+}
+
+TEST(SpineSkeletonJson, LeftOutPartsAreReportedAndSkipped)
+{
+    SkeletonJson json(nullptr);
+    auto data = json.readSkeletonData(R"({"bones": [{"name": "root"}, {"name": "b", "parent": "root", "shearX": 5}],
+        "slots": [{"name": "s", "bone": "b", "attachment": "m"}],
+        "ik": [{"name": "reach", "bones": ["b"], "target": "root"}],
+        "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [], "vertices": []}, "r": {"width": 4, "height": 4}}}},
+        "animations": {"a": {"bones": {"b": {"shear": [{"time": 0}]}}, "drawOrder": [{"time": 0}]}}})");
+    ASSERT_TRUE(data) << json.getError();
+    EXPECT_EQ(data->defaultSkin->getAttachment(0, "m"), nullptr);
+    EXPECT_NE(data->defaultSkin->getAttachment(0, "r"), nullptr);
+    EXPECT_TRUE(data->findAnimation("a")->getTimelines().empty());
+    const std::vector<std::string> expected = {"bone shear is left out", "ik constraints are left out", "mesh attachments are left out",
+                                               "shear timelines of bones are left out", "drawOrder timelines are left out"};
+    EXPECT_EQ(json.getWarnings(), expected);
+}
+
+TEST(SpineSkeletonJson, RefusedDataSaysWhy)
+{
+    spinetest::Hero hero = spinetest::readHero();
+    struct Case {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {"{\"bones\": [", "JSON error at offset"},
+        {"[]", "skeleton data is not a JSON object"},
+        {R"({"bones": {}})", "bones are not an array"},
+        {R"({"bones": [{"x": 1}]})", "a bone has no name"},
+        {R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}]})", "parent bone 'b' of 'a' does not come before it"},
+        {R"({"bones": [{"name": "a"}, {"name": "a"}]})", "bone 'a' appears twice"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "x"}]})", "slot 's' names no bone ('x')"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": "ff00zz00"}]})", "bad colour of slot 's'"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "blend": "glow"}]})", "slot 's' has an unknown blend mode 'glow'"},
+        {R"({"skins": {"default": {"nope": {}}}})", "skin 'default' names no slot ('nope')"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": {"default": {"s": {"x": {"path": "gone"}}}}})",
+         "region 'gone' is not in the atlas"},
+        {R"({"animations": {"a": {"bones": {"ghost": {}}}}})", "no bone 'ghost' in animation 'a'"},
+        {R"({"bones": [{"name": "b"}], "animations": {"a": {"bones": {"b": {"rotate": {}}}}}})", "rotate of bone 'b' in animation 'a' is not an array"},
+        {R"({"bones": [{"name": "b"}], "animations": {"a": {"bones": {"b": {"rotate": [{"curve": "wobbly"}]}}}}})", "unknown curve 'wobbly'"},
+        {R"({"bones": [{"name": "b"}], "animations": {"a": {"bones": {"b": {"rotate": [{"curve": [1, 2]}]}}}}})", "a curve array holds four numbers"},
+        {R"({"bones": [{"name": "b"}], "slots": [{"name": "s", "bone": "b"}], "animations": {"a": {"slots": {"s": {"color": [{"color": "12"}]}}}}})",
+         "bad colour '12' of color of slot 's' in animation 'a'"},
+        {R"({"animations": {"a": {"events": [{"name": "boom"}]}}})", "no event 'boom' in animation 'a'"},
+    };
+    for (const Case& c : cases) {
+        SkeletonJson json(hero.atlas);
+        EXPECT_EQ(json.readSkeletonData(c.json), nullptr) << c.json;
+        EXPECT_EQ(json.getError().rfind(c.error, 0), 0u) << c.json << " gave " << json.getError();
+    }
+}

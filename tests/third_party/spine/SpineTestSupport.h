@@ -1,0 +1,33 @@
+// What the runtime's tests share: a texture loader that records pages instead of making
+// textures, and the hero skeleton read through it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "third_party/spine/Atlas.h"
+#include "third_party/spine/SkeletonData.h"
+
+namespace spinetest {
+
+class RecordingLoader : public spine::TextureLoader {
+public:
+    void load(spine::AtlasPage& page, const std::string& path) override;
+    void unload(void* rendererObject) override;
+
+    // Size given to pages whose text has none.
+    int imageWidth = 128, imageHeight = 64;
+    std::vector<std::string> loaded;
+    int unloaded = 0;
+};
+
+// The hero's atlas and data, with the loader they use.
+struct Hero {
+    std::shared_ptr<RecordingLoader> loader;
+    std::shared_ptr<spine::Atlas> atlas;
+    std::shared_ptr<spine::SkeletonData> data;
+};
+Hero readHero();
+
+} // namespace spinetest
