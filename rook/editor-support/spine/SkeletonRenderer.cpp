@@ -1,0 +1,378 @@
+#include "rook/editor-support/spine/SkeletonRenderer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <new>
+
+#include "rook/foundation/AffineTransform.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Log.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "rook/renderer/GLProgram.h"
+#include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/Renderer.h"
+#include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TextureCache.h"
+#include "rook/scene/DrawNode.h"
+#include "third_party/spine/Atlas.h"
+#include "third_party/spine/Skeleton.h"
+#include "third_party/spine/SkeletonJson.h"
+
+namespace spine {
+
+namespace {
+
+bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+GLuint glFilter(AtlasFilter filter, bool mipmaps)
+{
+    switch (filter) {
+    case AtlasFilter::Nearest:
+        return GL_NEAREST;
+    case AtlasFilter::Linear:
+        return GL_LINEAR;
+    case AtlasFilter::MipMap:
+    case AtlasFilter::MipMapLinearLinear:
+        return mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+    case AtlasFilter::MipMapNearestNearest:
+        return mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+    case AtlasFilter::MipMapLinearNearest:
+        return mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+    case AtlasFilter::MipMapNearestLinear:
+        return mipmaps ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST;
+    }
+    return GL_LINEAR;
+}
+
+// Page images through the engine's texture cache, each texture retained by its page.
+class EngineTextureLoader : public TextureLoader {
+public:
+    void load(AtlasPage& page, const std::string& path) override
+    {
+        rook::Texture2D* texture = rook::Director::getInstance()->getTextureCache()->addImage(path);
+        if (!texture) {
+            rook::log("spine: atlas page '%s' could not be loaded", path.c_str());
+            return;
+        }
+        texture->retain();
+        // GL ES 2 repeats and builds mipmaps for power-of-two textures only.
+        const bool pot = isPowerOfTwo(texture->getPixelsWide()) && isPowerOfTwo(texture->getPixelsHigh());
+        const bool mipmaps = pot && page.minFilter != AtlasFilter::Nearest && page.minFilter != AtlasFilter::Linear;
+        if (mipmaps)
+            texture->generateMipmap();
+        const GLuint repeatU = pot && page.wrapU == AtlasWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        const GLuint repeatV = pot && page.wrapV == AtlasWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        texture->setTexParameters({glFilter(page.minFilter, mipmaps), glFilter(page.magFilter, false), repeatU, repeatV});
+        if (page.width <= 0 || page.height <= 0) {
+            page.width = texture->getPixelsWide();
+            page.height = texture->getPixelsHigh();
+        }
+        page.rendererObject = texture;
+    }
+
+    void unload(void* rendererObject) override { static_cast<rook::Texture2D*>(rendererObject)->release(); }
+};
+
+} // namespace
+
+std::shared_ptr<Atlas> SkeletonRenderer::loadAtlas(const std::string& atlasFile)
+{
+    rook::FileUtils* files = rook::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(atlasFile);
+    const std::string text = path.empty() ? std::string() : files->getStringFromFile(path);
+    if (text.empty()) {
+        rook::log("spine: atlas file '%s' could not be read", atlasFile.c_str());
+        return nullptr;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string error;
+    std::shared_ptr<Atlas> atlas = Atlas::parse(text, directory, std::make_shared<EngineTextureLoader>(), &error);
+    if (!atlas)
+        rook::log("spine: atlas file '%s': %s", atlasFile.c_str(), error.c_str());
+    return atlas;
+}
+
+SkeletonRenderer* SkeletonRenderer::create()
+{
+    auto* node = new (std::nothrow) SkeletonRenderer();
+    if (!node || !node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale)
+{
+    auto* node = new (std::nothrow) SkeletonRenderer(skeletonDataFile, atlasFile, scale);
+    if (node)
+        node->autorelease();
+    return node;
+}
+
+SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale)
+{
+    auto* node = new (std::nothrow) SkeletonRenderer();
+    if (!node)
+        return nullptr;
+    node->initWithJsonFile(skeletonDataFile, std::move(atlas), scale);
+    node->autorelease();
+    return node;
+}
+
+SkeletonRenderer::SkeletonRenderer() = default;
+
+SkeletonRenderer::SkeletonRenderer(const std::string& skeletonDataFile, const std::string& atlasFile, float scale)
+{
+    initWithJsonFile(skeletonDataFile, atlasFile, scale);
+}
+
+SkeletonRenderer::~SkeletonRenderer()
+{
+    if (_debugNode)
+        _debugNode->release();
+}
+
+bool SkeletonRenderer::init()
+{
+    if (!Node::init())
+        return false;
+    initialize();
+    return true;
+}
+
+void SkeletonRenderer::initialize()
+{
+    _premultipliedAlpha = true;
+    if (_data && _data->atlas)
+        for (const auto& page : _data->atlas->getPages())
+            if (page->rendererObject) {
+                _premultipliedAlpha = static_cast<rook::Texture2D*>(page->rendererObject)->hasPremultipliedAlpha();
+                break;
+            }
+    _blendFunc = _premultipliedAlpha ? rook::BlendFunc::ALPHA_PREMULTIPLIED : rook::BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    setGLProgramState(rook::GLProgramState::getOrCreateWithGLProgramName(rook::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+}
+
+void SkeletonRenderer::retire() {}
+
+void SkeletonRenderer::initWithData(std::shared_ptr<const SkeletonData> data)
+{
+    retire();
+    _data = std::move(data);
+    _skeleton = _data ? std::make_unique<Skeleton>(_data) : nullptr;
+    if (_skeleton)
+        _skeleton->updateWorldTransform();
+    initialize();
+}
+
+void SkeletonRenderer::initWithJsonFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale)
+{
+    std::shared_ptr<Atlas> atlas = loadAtlas(atlasFile);
+    if (atlas)
+        initWithJsonFile(skeletonDataFile, std::move(atlas), scale);
+}
+
+void SkeletonRenderer::initWithJsonFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale)
+{
+    rook::FileUtils* files = rook::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(skeletonDataFile);
+    const std::string text = path.empty() ? std::string() : files->getStringFromFile(path);
+    if (text.empty()) {
+        rook::log("spine: skeleton data file '%s' could not be read", skeletonDataFile.c_str());
+        return;
+    }
+    SkeletonJson json(std::move(atlas));
+    json.scale = scale;
+    std::shared_ptr<SkeletonData> data = json.readSkeletonData(text);
+    if (!data) {
+        rook::log("spine: skeleton data file '%s': %s", skeletonDataFile.c_str(), json.getError().c_str());
+        return;
+    }
+    for (const std::string& warning : json.getWarnings())
+        rook::log("spine: skeleton data file '%s': %s", skeletonDataFile.c_str(), warning.c_str());
+    initWithData(std::move(data));
+}
+
+void SkeletonRenderer::initWithBinaryFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale)
+{
+    initWithJsonFile(skeletonDataFile, atlasFile, scale);
+}
+
+Bone* SkeletonRenderer::findBone(const std::string& name) const { return _skeleton ? _skeleton->findBone(name) : nullptr; }
+
+Slot* SkeletonRenderer::findSlot(const std::string& name) const { return _skeleton ? _skeleton->findSlot(name) : nullptr; }
+
+bool SkeletonRenderer::setSkin(const std::string& skinName) { return _skeleton && _skeleton->setSkin(skinName); }
+
+bool SkeletonRenderer::setAttachment(const std::string& slotName, const std::string& attachmentName)
+{
+    return _skeleton && _skeleton->setAttachment(slotName, attachmentName);
+}
+
+void SkeletonRenderer::setToSetupPose()
+{
+    if (_skeleton)
+        _skeleton->setToSetupPose();
+}
+
+void SkeletonRenderer::setBonesToSetupPose()
+{
+    if (_skeleton)
+        _skeleton->setBonesToSetupPose();
+}
+
+void SkeletonRenderer::setSlotsToSetupPose()
+{
+    if (_skeleton)
+        _skeleton->setSlotsToSetupPose();
+}
+
+void SkeletonRenderer::updateWorldTransform()
+{
+    if (_skeleton)
+        _skeleton->updateWorldTransform();
+}
+
+SkeletonRenderer::Batch& SkeletonRenderer::nextBatch(rook::Texture2D* texture, const rook::BlendFunc& blend)
+{
+    if (_batchesUsed == _batches.size())
+        _batches.emplace_back();
+    Batch& batch = _batches[_batchesUsed++];
+    batch.texture = texture;
+    batch.blend = blend;
+    batch.vertices.clear();
+    batch.indices.clear();
+    return batch;
+}
+
+void SkeletonRenderer::draw(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags)
+{
+    if (!_skeleton || !getGLProgramState())
+        return;
+    const unsigned int frame = rook::Director::getInstance()->getTotalFrames();
+    if (frame != _batchFrame) {
+        _batchFrame = frame;
+        _batchesUsed = 0;
+    }
+    const size_t firstBatch = _batchesUsed;
+    const rook::Color3B& tint = getDisplayedColor();
+    const float opacity = getDisplayedOpacity() / 255.0f;
+    const Skeleton& skeleton = *_skeleton;
+    Batch* batch = nullptr;
+    float world[8];
+    for (const auto& slotPtr : skeleton.getSlots()) {
+        const Slot& slot = *slotPtr;
+        const RegionAttachment* attachment = slot.attachment;
+        if (!attachment || !attachment->getRegion() || !attachment->getRegion()->page->rendererObject)
+            continue;
+        const float alpha = skeleton.a * slot.a * attachment->a * opacity;
+        if (alpha <= 0)
+            continue;
+        float r = skeleton.r * slot.r * attachment->r * tint.r / 255.0f;
+        float g = skeleton.g * slot.g * attachment->g * tint.g / 255.0f;
+        float b = skeleton.b * slot.b * attachment->b * tint.b / 255.0f;
+        if (_premultipliedAlpha)
+            r *= alpha, g *= alpha, b *= alpha;
+        const auto byte = [](float v) { return static_cast<GLubyte>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        const rook::Color4B color(byte(r), byte(g), byte(b), byte(alpha));
+
+        rook::BlendFunc blend = _blendFunc;
+        switch (slot.data.blendMode) {
+        case BlendMode::Normal:
+            break;
+        case BlendMode::Additive:
+            blend = {_blendFunc.src, GL_ONE};
+            break;
+        case BlendMode::Multiply:
+            blend = {GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA};
+            break;
+        case BlendMode::Screen:
+            blend = {GL_ONE, GL_ONE_MINUS_SRC_COLOR};
+            break;
+        }
+        auto* texture = static_cast<rook::Texture2D*>(attachment->getRegion()->page->rendererObject);
+        if (!batch || batch->texture != texture || batch->blend.src != blend.src || batch->blend.dst != blend.dst ||
+            batch->vertices.size() + 4 > 0xFFFF)
+            batch = &nextBatch(texture, blend);
+
+        attachment->computeWorldVertices(slot.bone, world);
+        const float* uvs = attachment->getUVs();
+        const auto base = static_cast<unsigned short>(batch->vertices.size());
+        for (int i = 0; i < 4; ++i) {
+            rook::VertexPosColorUV vertex;
+            vertex.vertices = rook::Vec3(world[2 * i], world[2 * i + 1], 0);
+            vertex.colors = color;
+            vertex.texCoords = rook::Tex2F(uvs[2 * i], uvs[2 * i + 1]);
+            batch->vertices.push_back(vertex);
+        }
+        for (unsigned short corner : {0, 1, 2, 2, 3, 0})
+            batch->indices.push_back(static_cast<unsigned short>(base + corner));
+    }
+    for (size_t i = firstBatch; i < _batchesUsed; ++i) {
+        Batch& b = _batches[i];
+        rook::TriangleData triangles;
+        triangles.verts = b.vertices.data();
+        triangles.indices = b.indices.data();
+        triangles.vertCount = static_cast<int>(b.vertices.size());
+        triangles.indexCount = static_cast<int>(b.indices.size());
+        b.command.init(_globalZOrder, b.texture, getGLProgramState(), b.blend, triangles, transform, flags);
+        renderer->addCommand(&b.command);
+    }
+    if (_debugSlots || _debugBones)
+        drawDebug(renderer, transform, flags);
+}
+
+void SkeletonRenderer::drawDebug(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags)
+{
+    if (!_debugNode) {
+        _debugNode = rook::DrawNode::create();
+        if (!_debugNode)
+            return;
+        _debugNode->retain();
+    }
+    _debugNode->clear();
+    float world[8];
+    if (_debugSlots) {
+        for (const auto& slot : _skeleton->getSlots()) {
+            if (!slot->attachment)
+                continue;
+            slot->attachment->computeWorldVertices(slot->bone, world);
+            const rook::Vec2 corners[4] = {{world[0], world[1]}, {world[2], world[3]}, {world[4], world[5]}, {world[6], world[7]}};
+            _debugNode->drawPoly(corners, 4, true, rook::Color4F(0, 0, 1, 1));
+        }
+    }
+    if (_debugBones) {
+        for (const auto& bone : _skeleton->getBones()) {
+            const rook::Vec2 origin(bone->worldX, bone->worldY);
+            const float length = bone->data.length;
+            _debugNode->drawLine(origin, rook::Vec2(origin.x + length * bone->a, origin.y + length * bone->c), rook::Color4F(1, 0, 0, 1));
+            _debugNode->drawDot(origin, 3, rook::Color4F(0, 1, 0, 1));
+        }
+    }
+    _debugNode->draw(renderer, transform, flags);
+}
+
+rook::Rect SkeletonRenderer::getBoundingBox() const
+{
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    if (_skeleton) {
+        float world[8];
+        for (const auto& slot : _skeleton->getSlots()) {
+            if (!slot->attachment)
+                continue;
+            slot->attachment->computeWorldVertices(slot->bone, world);
+            for (int i = 0; i < 4; ++i) {
+                minX = std::min(minX, world[2 * i]), maxX = std::max(maxX, world[2 * i]);
+                minY = std::min(minY, world[2 * i + 1]), maxY = std::max(maxY, world[2 * i + 1]);
+            }
+        }
+    }
+    if (minX > maxX)
+        return rook::RectApplyAffineTransform(rook::Rect(0, 0, 0, 0), getNodeToParentAffineTransform());
+    return rook::RectApplyAffineTransform(rook::Rect(minX, minY, maxX - minX, maxY - minY), getNodeToParentAffineTransform());
+}
+
+} // namespace spine

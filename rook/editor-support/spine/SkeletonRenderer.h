@@ -1,0 +1,131 @@
+// A node that draws one skeleton of the skeletal animation runtime (third_party/spine): the
+// region attachments of its slots, in slot order, as textured quads through the renderer's
+// batched triangles. Data comes from a skeleton JSON file and an atlas text file whose page
+// images are loaded through the texture cache. The skeleton's space is the node's space.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rook/renderer/TrianglesCommand.h"
+#include "rook/scene/BlendProtocol.h"
+#include "rook/scene/Node.h"
+
+namespace rook {
+class DrawNode;
+class Texture2D;
+} // namespace rook
+
+namespace spine {
+
+class Atlas;
+class Bone;
+class Skeleton;
+class SkeletonData;
+class Slot;
+
+class SkeletonRenderer : public rook::Node, public rook::BlendProtocol {
+public:
+    // Autoreleased; a node without skeleton until one of the init forms gives it data.
+    static SkeletonRenderer* create();
+    // Autoreleased; a node without skeleton when a file cannot be read (logged).
+    static SkeletonRenderer* createWithFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale = 1);
+    static SkeletonRenderer* createWithFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale = 1);
+
+    // An atlas from its text file, with its pages' images from the texture cache (a page image
+    // is named relative to the atlas file); null, logged, when the file cannot be read or is no
+    // atlas.
+    static std::shared_ptr<Atlas> loadAtlas(const std::string& atlasFile);
+
+    SkeletonRenderer();
+    SkeletonRenderer(const std::string& skeletonDataFile, const std::string& atlasFile, float scale = 1);
+    ~SkeletonRenderer() override;
+
+    bool init() override;
+    // Sets up drawing (program, the blend function for the atlas's textures); the animation
+    // node adds its animation state. Run by every init form.
+    virtual void initialize();
+
+    void initWithData(std::shared_ptr<const SkeletonData> data);
+    void initWithJsonFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale = 1);
+    void initWithJsonFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale = 1);
+    // The runtime reads skeleton data in its JSON form only: the file is read as JSON whatever
+    // its name (a file in another form is refused and logged).
+    void initWithBinaryFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale = 1);
+
+    // Null before data was given.
+    Skeleton* getSkeleton() const { return _skeleton.get(); }
+    const std::shared_ptr<const SkeletonData>& getSkeletonData() const { return _data; }
+    Bone* findBone(const std::string& name) const;
+    Slot* findSlot(const std::string& name) const;
+    // False for a skin the data does not have ("" for none).
+    bool setSkin(const std::string& skinName);
+    // False for an unknown slot or attachment ("" for none).
+    bool setAttachment(const std::string& slotName, const std::string& attachmentName);
+    void setToSetupPose();
+    void setBonesToSetupPose();
+    void setSlotsToSetupPose();
+    void updateWorldTransform();
+
+    // Scales the time that animations advance by.
+    void setTimeScale(float scale) { _timeScale = scale; }
+    float getTimeScale() const { return _timeScale; }
+    // Debug drawing: slot rectangles, bones. Meshes are not drawn (the runtime has none).
+    void setDebugSlotsEnabled(bool enabled) { _debugSlots = enabled; }
+    bool getDebugSlotsEnabled() const { return _debugSlots; }
+    void setDebugBonesEnabled(bool enabled) { _debugBones = enabled; }
+    bool getDebugBonesEnabled() const { return _debugBones; }
+    void setDebugMeshesEnabled(bool enabled) { _debugMeshes = enabled; }
+    bool getDebugMeshesEnabled() const { return _debugMeshes; }
+    // Kept for callers; slots are drawn with their light colour only.
+    void setTwoColorTint(bool enabled) { _twoColorTint = enabled; }
+    bool isTwoColorTint() const { return _twoColorTint; }
+
+    // The blend function of slots in normal blending; additive slots add with its source
+    // factor. By default premultiplied (GL_ONE, GL_ONE_MINUS_SRC_ALPHA) when the atlas's
+    // textures are, else (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
+    void setBlendFunc(const rook::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const rook::BlendFunc& getBlendFunc() const override { return _blendFunc; }
+
+    void draw(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags) override;
+    // The box around the drawn attachments, in the parent's space.
+    rook::Rect getBoundingBox() const override;
+
+protected:
+    // The data and skeleton shown before initWith... replaced them stay until the calls under
+    // way (see SkeletonAnimation) return.
+    virtual void retire();
+
+    std::shared_ptr<const SkeletonData> _data;
+    std::unique_ptr<Skeleton> _skeleton;
+    float _timeScale = 1;
+
+private:
+    // Quads of one texture and blend function, drawn by one command.
+    struct Batch {
+        rook::Texture2D* texture = nullptr;
+        rook::BlendFunc blend{};
+        std::vector<rook::VertexPosColorUV> vertices;
+        std::vector<unsigned short> indices;
+        rook::TrianglesCommand command;
+    };
+    Batch& nextBatch(rook::Texture2D* texture, const rook::BlendFunc& blend);
+    void drawDebug(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags);
+
+    bool _debugSlots = false;
+    bool _debugBones = false;
+    bool _debugMeshes = false;
+    bool _twoColorTint = false;
+    bool _premultipliedAlpha = true;
+    rook::BlendFunc _blendFunc{1, 0x0303}; // GL_ONE, GL_ONE_MINUS_SRC_ALPHA
+    // The batches of the frame being drawn: a node drawn twice in one frame (into a render
+    // texture and on screen) keeps the vertices of both draws until they are rendered.
+    std::deque<Batch> _batches;
+    size_t _batchesUsed = 0;
+    unsigned int _batchFrame = ~0u;
+    rook::DrawNode* _debugNode = nullptr;
+};
+
+} // namespace spine
