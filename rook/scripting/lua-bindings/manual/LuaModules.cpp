@@ -6,6 +6,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaStack.h"
 #include "rook/scripting/lua-bindings/manual/LuaTouchManual.h"
 #include "rook/scripting/lua-bindings/manual/game/LuaGameModules.h"
+#include "rook/scripting/lua-bindings/manual/spine/LuaSpineManual.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -85,6 +86,7 @@ int lua_module_register(lua_State* L)
 {
     // The preloaded libraries come with the network group.
     register_network_bindings(L);
+    lua_rook_openSkeletonModule(L);
 
     lua_getglobal(L, "_G");
     if (lua_istable(L, -1))

@@ -75,12 +75,14 @@ public:
         EVENT_PHYSICS_CONTACT_POSTSOLVE = 55,
         EVENT_PHYSICS_CONTACT_SEPARATE = 56,
         EVENT_FOCUS = 57,
+        // The skeleton animation state's reports (sp.SkeletonAnimation:registerSpineEventHandler
+        // kinds 0 to 5 are start, interrupt, end, complete, dispose, event).
         EVENT_SPINE_ANIMATION_START = 64,
-        EVENT_SPINE_ANIMATION_END = 65,
-        EVENT_SPINE_ANIMATION_COMPLETE = 66,
-        EVENT_SPINE_ANIMATION_EVENT = 67,
-        EVENT_SPINE_ANIMATION_DISPOSE = 68,
-        EVENT_SPINE_ANIMATION_INTERRUPT = 69,
+        EVENT_SPINE_ANIMATION_INTERRUPT = 65,
+        EVENT_SPINE_ANIMATION_END = 66,
+        EVENT_SPINE_ANIMATION_DISPOSE = 67,
+        EVENT_SPINE_ANIMATION_COMPLETE = 68,
+        EVENT_SPINE_ANIMATION_EVENT = 69,
         EVENT_CUSTOM_BEGAN = 10000,
     };
 

@@ -1,0 +1,56 @@
+// Scripts driving skeleton animations through the "sp" bindings, over the hero written into the
+// bundle's src/spine/.
+#include "rook/editor-support/spine/SkeletonAnimation.h"
+#include "rook/scripting/lua-bindings/manual/ScriptHandlerMgr.h"
+#include "tests/scripting/ScriptFixture.h"
+#include "tests/support/SpineFiles.h"
+#include "tolua++.h"
+
+namespace {
+
+class SpineScript : public rooktest::ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        rooktest::writeSpineHero(bundle, "src/spine/");
+    }
+};
+
+} // namespace
+
+TEST_F(SpineScript, AnimationStateReportsReachScriptHandlersOnTheFixedStepClock)
+{
+    EXPECT_SCRIPT_OK(runScript("spine/animation_events.lua"));
+}
+
+TEST_F(SpineScript, HandlersReplacedUnregisteredAndReleasedWithTheirNode) { EXPECT_SCRIPT_OK(runScript("spine/handlers.lua")); }
+
+TEST_F(SpineScript, RendererAndAnimationRowsFormsAndWrongCalls) { EXPECT_SCRIPT_OK(runScript("spine/skeleton_rows.lua")); }
+
+// Each kind's function is entered in the handler registry under its own handler type: start 64,
+// interrupt 65, end 66, complete 68, dispose 67, event 69.
+TEST_F(SpineScript, EachKindHasItsHandlerType)
+{
+    EXPECT_SCRIPT_OK(runString(R"(
+        hero = sp.SkeletonAnimation:create("spine/hero.json", "spine/hero.atlas")
+        hero:retain()
+        for kind = 0, 5 do hero:registerSpineEventHandler(function() end, kind) end
+    )"));
+    lua_getglobal(L(), "hero");
+    auto* hero = dynamic_cast<spine::SkeletonAnimation*>(static_cast<rook::Ref*>(tolua_tousertype(L(), -1, nullptr)));
+    lua_pop(L(), 1);
+    ASSERT_NE(hero, nullptr);
+    rook::ScriptHandlerMgr* handlers = rook::ScriptHandlerMgr::getInstance();
+    const int types[] = {64, 65, 66, 68, 67, 69};
+    int previous = 0;
+    for (int type : types) {
+        const int handler = handlers->getScriptHandler(hero, static_cast<rook::ScriptHandlerMgr::HandlerType>(type));
+        EXPECT_GT(handler, previous) << "handler type " << type << " holds the function of its kind, in kind order";
+        previous = handler;
+    }
+    EXPECT_SCRIPT_OK(runString("hero:unregisterSpineEventHandler(3)"));
+    EXPECT_EQ(handlers->getScriptHandler(hero, rook::ScriptHandlerMgr::HandlerType::EVENT_SPINE_ANIMATION_COMPLETE), 0);
+    EXPECT_NE(handlers->getScriptHandler(hero, rook::ScriptHandlerMgr::HandlerType::EVENT_SPINE_ANIMATION_DISPOSE), 0);
+    hero->release();
+}
