@@ -147,28 +147,28 @@ void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::stri
         rook::log("spine: no mix from '%s' to '%s': unknown animation", fromAnimation.c_str(), toAnimation.c_str());
 }
 
+Animation* SkeletonAnimation::animationNamed(const std::string& name) const
+{
+    Animation* animation = _data->findAnimation(name);
+    if (!animation)
+        rook::log("spine: animation '%s' not found", name.c_str());
+    return animation;
+}
+
 TrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop)
 {
-    if (!_state)
+    Animation* animation = _state ? animationNamed(name) : nullptr;
+    if (!animation)
         return nullptr;
-    Animation* animation = _data->findAnimation(name);
-    if (!animation) {
-        rook::log("spine: animation '%s' not found", name.c_str());
-        return nullptr;
-    }
     StateCall call(this);
     return _state->setAnimation(trackIndex, animation, loop);
 }
 
 TrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string& name, bool loop, float delay)
 {
-    if (!_state)
+    Animation* animation = _state ? animationNamed(name) : nullptr;
+    if (!animation)
         return nullptr;
-    Animation* animation = _data->findAnimation(name);
-    if (!animation) {
-        rook::log("spine: animation '%s' not found", name.c_str());
-        return nullptr;
-    }
     StateCall call(this);
     return _state->addAnimation(trackIndex, animation, loop, delay);
 }

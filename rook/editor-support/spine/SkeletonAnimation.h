@@ -74,6 +74,8 @@ private:
     // Keeps the node, and what a re-initialisation replaces, alive during a call into the state.
     class StateCall;
     void report(EventType type, TrackEntry* entry, const Event* event);
+    // The data's animation of that name; null, logged, when there is none.
+    Animation* animationNamed(const std::string& name) const;
     void setTrackListener(TrackEntry* entry, EventType type, const EventListener& listener);
 
     std::unique_ptr<AnimationState> _state;
