@@ -173,6 +173,7 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction*
     RK_SAFE_RELEASE(_actions[1]);
     _actions[0] = actionOne;
     _actions[1] = actionTwo;
+    _secondIsInstant = dynamic_cast<ActionInstant*>(actionTwo) != nullptr;
     return true;
 }
 
@@ -184,9 +185,7 @@ Sequence::~Sequence()
 
 bool Sequence::isDone() const
 {
-    if (dynamic_cast<ActionInstant*>(_actions[1]))
-        return _done && _actions[1]->isDone();
-    return _done;
+    return _done && (!_secondIsInstant || _actions[1]->isDone());
 }
 
 Sequence* Sequence::clone() const
@@ -238,6 +237,15 @@ void Sequence::update(float t)
         found = 1;
         newT = _split == 1.f ? 1.f : (t - _split) / (1.f - _split);
     }
+    FiniteTimeAction* action = _actions[found];
+
+    if (found == _last) {
+        // Most frames: the same action as before. An instant action that has run is not run
+        // again while it stays the current one.
+        if (!action->isDone())
+            action->update(newT);
+        return;
+    }
 
     if (found == 1) {
         if (_last == -1) {
@@ -245,7 +253,7 @@ void Sequence::update(float t)
             _actions[0]->startWithTarget(_target);
             _actions[0]->update(1.f);
             _actions[0]->stop();
-        } else if (_last == 0) {
+        } else {
             _actions[0]->update(1.f);
             _actions[0]->stop();
         }
@@ -255,14 +263,8 @@ void Sequence::update(float t)
         _actions[1]->stop();
     }
 
-    // An instant action that has run is not run again while it stays the current one.
-    if (found == _last && _actions[found]->isDone())
-        return;
-
-    if (found != _last)
-        _actions[found]->startWithTarget(_target);
-
-    _actions[found]->update(newT);
+    action->startWithTarget(_target);
+    action->update(newT);
     _last = found;
 }
 

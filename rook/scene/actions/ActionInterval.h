@@ -100,6 +100,7 @@ protected:
     FiniteTimeAction* _actions[2] = {nullptr, nullptr}; // retained
     float _split = 0.f;
     int _last = -1;
+    bool _secondIsInstant = false; // decided when the actions are set: isDone asks it every frame
 };
 
 class Spawn : public ActionInterval {

@@ -107,6 +107,46 @@ TEST_F(ActionRun, CallAfterADelayHappensOnce)
     EXPECT_EQ(calls, 1);
 }
 
+// An instant action that reports done only once it is let go, after it has run.
+class HeldInstant : public ActionInstant {
+public:
+    static HeldInstant* create()
+    {
+        auto* a = new HeldInstant();
+        a->autorelease();
+        return a;
+    }
+    bool isDone() const override { return _done && !held; }
+    bool held = true;
+};
+
+// A sequence is done when its time is up; when its second action is an instant one, only once
+// that action reports done too. An interval second action is not asked.
+TEST_F(ActionRun, SequenceDoneAsksOnlyASecondInstantAction)
+{
+    HeldInstant* instant = HeldInstant::create();
+    ProbeInterval* interval = ProbeInterval::create("b", 0.5f, &log);
+    struct Case {
+        FiniteTimeAction* second;
+        bool doneWhileHeld;
+    } cases[] = {{instant, false}, {interval, true}};
+    for (const Case& c : cases) {
+        instant->held = true;
+        Sequence* seq = Sequence::create(DelayTime::create(0.5f), c.second, nullptr);
+        seq->retain();
+        run(seq);
+        for (int i = 0; i < 6; ++i)
+            step(0.25f);
+        EXPECT_EQ(seq->isDone(), c.doneWhileHeld);
+        EXPECT_EQ(manager->getNumberOfRunningActions(), c.doneWhileHeld ? 0 : 1);
+        instant->held = false;
+        step(0.25f);
+        EXPECT_TRUE(seq->isDone());
+        EXPECT_EQ(manager->getNumberOfRunningActions(), 0);
+        seq->release();
+    }
+}
+
 TEST_F(ActionRun, SpawnPadsTheShorterActionAndReversesWithTheDelayFirst)
 {
     ProbeInterval* longer = ProbeInterval::create("move", 2.f, &log);
