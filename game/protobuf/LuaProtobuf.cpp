@@ -59,6 +59,10 @@ struct ProtoReader {
 
     bool varint(uint64_t& out)
     {
+        if (p < end && *p < 0x80) {
+            out = *p++;
+            return true;
+        }
         uint64_t value = 0;
         for (int shift = 0; shift < 64; shift += 7) {
             if (p >= end) {
@@ -355,33 +359,66 @@ void protoPushDefault(lua_State* L, const FieldSchema& field)
     }
 }
 
-// Appends the value on top of the stack to the array of the field in the table at `table`.
-void protoAppend(lua_State* L, int table, const FieldSchema& field)
+// Appends the value on top of the stack to the array in stack slot `slot`, made when the slot
+// is still empty.
+void protoAppend(lua_State* L, int slot)
 {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
-    lua_rawget(L, table);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
+    if (lua_isnil(L, slot)) {
         lua_newtable(L);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, table);
+        lua_replace(L, slot);
     }
-    lua_insert(L, -2);
-    lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
-    lua_pop(L, 1);
+    lua_rawseti(L, slot, static_cast<int>(lua_objlen(L, slot)) + 1);
 }
 
+// Messages of up to this many fields get their tables from a script function made for them; the
+// tables of larger ones are filled field by field.
+constexpr size_t kProtoConstructorFields = 120;
+
+// Pushes the script function that makes a table of the message's fields from as many arguments,
+// in declaration order: a table constructor with constant keys, which the runtime builds from a
+// template already holding every key, instead of inserting them one by one. Made on the first
+// decode of the type; null (nothing pushed) when it cannot be made.
+bool protoPushConstructor(lua_State* L, const MessageSchema* schema)
+{
+    if (schema->constructorRef == LUA_NOREF) {
+        std::string source = "return function(";
+        for (size_t i = 0; i < schema->fields.size(); ++i)
+            source += (i ? ",a" : "a") + std::to_string(i);
+        source += ") return {";
+        for (size_t i = 0; i < schema->fields.size(); ++i) {
+            // Field names are identifiers; the quoted form also takes the reserved words.
+            source += "[\"" + schema->fields[i].name + "\"]=a" + std::to_string(i) + ",";
+        }
+        source += "} end";
+        if (luaL_loadbuffer(L, source.data(), source.size(), "=protobuf") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+            lua_pop(L, 1);
+            schema->constructorRef = LUA_REFNIL;
+            return false;
+        }
+        schema->constructorRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    if (schema->constructorRef == LUA_REFNIL)
+        return false;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, schema->constructorRef);
+    return true;
+}
+
+// Decodes a message into one stack slot per field, in declaration order, then makes its table
+// from them: the last value read of a field wins, a repeated field collects its values in an
+// array, and a field never read gets its default (an empty array when repeated, nothing for a
+// message).
 bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth)
 {
-    if (!lua_checkstack(L, 8)) {
+    const size_t fieldCount = schema->fields.size();
+    if (!lua_checkstack(L, static_cast<int>(fieldCount) + 8)) {
         in.error = "out of script stack";
         return false;
     }
-    const size_t fieldCount = schema->fields.size();
-    lua_createtable(L, 0, static_cast<int>(fieldCount));
-    const int table = lua_gettop(L);
-    // Which fields were seen (defaults fill the rest).
+    const bool constructor = fieldCount <= kProtoConstructorFields && protoPushConstructor(L, schema);
+    const int first = lua_gettop(L) + 1;
+    lua_settop(L, first + static_cast<int>(fieldCount) - 1);
+    // Which slots of single fields hold a value read (the others get their defaults at the end;
+    // a repeated field's slot holds its array once one value came).
     bool seenSmall[64] = {};
     std::vector<bool> seenLarge;
     if (fieldCount > 64)
@@ -407,10 +444,13 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
             continue;
         }
         const size_t index = static_cast<size_t>(field - schema->fields.data());
-        if (index < 64)
-            seenSmall[index] = true;
-        else
-            seenLarge[index] = true;
+        const int slot = first + static_cast<int>(index);
+        if (!field->repeated) {
+            if (index < 64)
+                seenSmall[index] = true;
+            else
+                seenLarge[index] = true;
+        }
         const uint32_t expected = protoWireType(*field);
         if (field->repeated && wireType == 2 && expected != 2) {
             // Packed scalars (accepted whatever the field declares).
@@ -424,7 +464,7 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
                     in.error = field->name + ": " + packed.error;
                     return false;
                 }
-                protoAppend(L, table, *field);
+                protoAppend(L, slot);
             }
             continue;
         }
@@ -435,28 +475,39 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
         }
         if (!protoDecodeValue(L, *field, in, depth))
             return false;
-        if (field->repeated) {
-            protoAppend(L, table, *field);
-        } else {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, field->nameRef);
-            lua_insert(L, -2);
-            lua_rawset(L, table);
-        }
+        if (field->repeated)
+            protoAppend(L, slot);
+        else
+            lua_replace(L, slot);
     }
     for (size_t i = 0; i < fieldCount; ++i) {
-        if (i < 64 ? seenSmall[i] : seenLarge[i])
-            continue;
+        const int slot = first + static_cast<int>(i);
         const FieldSchema& field = schema->fields[i];
         if (field.repeated) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
-            lua_newtable(L);
-            lua_rawset(L, table);
+            if (lua_isnil(L, slot)) {
+                lua_newtable(L);
+                lua_replace(L, slot);
+            }
+        } else if (i < 64 ? seenSmall[i] : seenLarge[i]) {
+            continue;
         } else if (field.type != pb::kTypeMessage && field.type != pb::kTypeGroup && field.fillDefault) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
             protoPushDefault(L, field);
-            lua_rawset(L, table);
+            lua_replace(L, slot);
         }
     }
+    if (constructor) {
+        lua_call(L, static_cast<int>(fieldCount), 1);
+        return true;
+    }
+    lua_createtable(L, 0, static_cast<int>(fieldCount));
+    const int table = lua_gettop(L);
+    for (size_t i = 0; i < fieldCount; ++i) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, schema->fields[i].nameRef);
+        lua_pushvalue(L, first + static_cast<int>(i));
+        lua_rawset(L, table);
+    }
+    lua_replace(L, first);
+    lua_settop(L, first);
     return true;
 }
 

@@ -65,6 +65,9 @@ struct FieldSchema {
 
 struct MessageSchema {
     std::string fullName;
+    // The script function that makes the message's decoded tables (a registry reference), made
+    // on first use; -2 (no reference) until then, -1 when it cannot be made.
+    mutable int constructorRef = -2;
     std::vector<FieldSchema> fields; // declaration order
     // Field index by number: a direct table for small numbers, a map for the rest.
     std::vector<int16_t> byNumber;

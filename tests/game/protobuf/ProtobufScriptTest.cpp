@@ -51,6 +51,8 @@ TEST(ProtobufScript, RoundTripsEveryKindOfField) { EXPECT_EQ(runProtobufScript("
 
 TEST(ProtobufScript, MatchesProtocsEncoding) { EXPECT_EQ(runProtobufScript("protobuf_reference.lua"), ""); }
 
+TEST(ProtobufScript, UnusualShapesDecodeAlike) { EXPECT_EQ(runProtobufScript("protobuf_shapes.lua"), ""); }
+
 TEST(ProtobufScript, BadInputGivesNilAndAMessage) { EXPECT_EQ(runProtobufScript("protobuf_errors.lua"), ""); }
 
 } // namespace
