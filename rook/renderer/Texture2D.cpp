@@ -333,6 +333,18 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     return true;
 }
 
+bool Texture2D::updateWithPackedRows(const void* data, int offsetX, int offsetY, int width, int height)
+{
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    if (alignment != 1)
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool done = updateWithData(data, offsetX, offsetY, width, height);
+    if (alignment != 1)
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    return done;
+}
+
 void Texture2D::releaseGLTexture()
 {
     // A name of an earlier GL context went with that context.

@@ -102,6 +102,9 @@ public:
                         TextVAlignment vAlignment = TextVAlignment::TOP, bool enableWrap = true, int overflow = 0);
     bool initWithString(const char* text, const FontDefinition& textDefinition);
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
+    // The same with rows packed one after another (no padding at their ends), whatever unpack
+    // alignment is in force; that alignment is left as it was.
+    bool updateWithPackedRows(const void* data, int offsetX, int offsetY, int width, int height);
     bool updateSubImage(const void* data, int offsetX, int offsetY, int width, int height)
     {
         return updateWithData(data, offsetX, offsetY, width, height);

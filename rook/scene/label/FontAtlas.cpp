@@ -84,7 +84,7 @@ void FontAtlas::makeDynamic(int bytesPerPixel, bool outline)
 
 bool FontAtlas::addPage()
 {
-    uploadDirtyRows();
+    uploadDirty();
     const size_t bytes = static_cast<size_t>(kPageSize) * kPageSize * static_cast<size_t>(_bytesPerPixel);
     _pageData.assign(bytes, 0);
     auto* texture = new (std::nothrow) Texture2D();
@@ -143,19 +143,42 @@ bool FontAtlas::placeGlyph(const GlyphBitmap& glyph, FontLetterDefinition* defin
 
     _dirtyTop = _dirtyTop < 0 ? _penY : std::min(_dirtyTop, _penY);
     _dirtyBottom = std::max(_dirtyBottom, _penY + h);
+    _dirtyGlyphs.push_back(GlyphBox{_penX, _penY, w, h});
     _penX += w + kAtlasGlyphPadding;
     _rowHeight = std::max(_rowHeight, h);
     return true;
 }
 
-void FontAtlas::uploadDirtyRows()
+void FontAtlas::uploadDirty()
 {
-    if (_dirtyTop < 0 || _pages.empty() || _pageData.empty())
+    if (_dirtyTop < 0 || _pages.empty() || _pageData.empty()) {
+        _dirtyGlyphs.clear();
         return;
-    const size_t rowBytes = static_cast<size_t>(kPageSize) * static_cast<size_t>(_bytesPerPixel);
-    _pages.back()->updateWithData(&_pageData[static_cast<size_t>(_dirtyTop) * rowBytes], 0, _dirtyTop, kPageSize,
-                                  _dirtyBottom - _dirtyTop);
+    }
+    const size_t bpp = static_cast<size_t>(_bytesPerPixel);
+    const size_t rowBytes = static_cast<size_t>(kPageSize) * bpp;
+    // A few glyphs (one new letter of a label, say) go up each on its own, which moves far
+    // fewer bytes than the whole width of the page rows they lie on; many go up as that band of
+    // rows in one call. Each call is counted as one more page row, for its own cost.
+    size_t glyphBytes = 0;
+    for (const GlyphBox& box : _dirtyGlyphs)
+        glyphBytes += static_cast<size_t>(box.width) * bpp * static_cast<size_t>(box.height) + rowBytes;
+    if (glyphBytes < static_cast<size_t>(_dirtyBottom - _dirtyTop) * rowBytes) {
+        for (const GlyphBox& box : _dirtyGlyphs) {
+            const size_t width = static_cast<size_t>(box.width) * bpp;
+            _uploadRows.resize(width * static_cast<size_t>(box.height));
+            for (int row = 0; row < box.height; ++row)
+                std::memcpy(&_uploadRows[static_cast<size_t>(row) * width],
+                            &_pageData[static_cast<size_t>(box.y + row) * rowBytes + static_cast<size_t>(box.x) * bpp],
+                            width);
+            _pages.back()->updateWithPackedRows(_uploadRows.data(), box.x, box.y, box.width, box.height);
+        }
+    } else {
+        _pages.back()->updateWithData(&_pageData[static_cast<size_t>(_dirtyTop) * rowBytes], 0, _dirtyTop, kPageSize,
+                                      _dirtyBottom - _dirtyTop);
+    }
     _dirtyTop = _dirtyBottom = -1;
+    _dirtyGlyphs.clear();
 }
 
 bool FontAtlas::prepareLetterDefinitions(const std::u32string& text)
@@ -181,7 +204,7 @@ bool FontAtlas::prepareLetterDefinitions(const std::u32string& text)
         _letters.emplace(ch, definition);
         added = true;
     }
-    uploadDirtyRows();
+    uploadDirty();
     return added;
 }
 

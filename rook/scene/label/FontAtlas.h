@@ -101,7 +101,8 @@ private:
     bool addPage();
     // Copies a glyph image into the current page (opening a new one when full).
     bool placeGlyph(const GlyphBitmap& glyph, FontLetterDefinition* definition);
-    void uploadDirtyRows();
+    // Sends what was placed since the last upload to the current page's texture.
+    void uploadDirty();
 
     Font* _font = nullptr;  // retained
     std::unordered_map<char32_t, FontLetterDefinition> _letters;
@@ -122,8 +123,14 @@ private:
     int _penX = 0;
     int _penY = 0;
     int _rowHeight = 0;
+    // What the page texture lacks: the band of rows, and each glyph placed in it.
+    struct GlyphBox {
+        int x, y, width, height;
+    };
     int _dirtyTop = -1;
     int _dirtyBottom = -1;
+    std::vector<GlyphBox> _dirtyGlyphs;
+    std::vector<uint8_t> _uploadRows;  // a dirty glyph's rows, packed for its upload
 };
 
 } // namespace rook

@@ -181,6 +181,45 @@ TEST_F(TrueTypeLabelTest, ManyChineseCharactersFillFurtherPagesAndDrawOneCallEac
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), static_cast<uint64_t>(filled));
 }
 
+// New glyphs reach the atlas texture whether they come one at a time (each sent up on its own)
+// or many at once (sent up as the band of page rows they lie on): both labels look the same,
+// outlined or not.
+TEST_F(TrueTypeLabelTest, GlyphsAddedOneByOneOrAllAtOnceLookTheSame)
+{
+    std::u32string text;
+    for (char32_t c = 0x5100; c < 0x5100 + 80; ++c) {
+        text.push_back(c);
+        if (text.size() % 20 == 19)
+            text.push_back(U'\n');
+    }
+    for (int outline : {0, 2}) {
+        SCOPED_TRACE(outline);
+        std::vector<RGBA> frames[2];
+        for (int oneByOne = 0; oneByOne < 2; ++oneByOne) {
+            FontAtlasCache::purgeCachedData();
+            TTFConfig config(kChineseFont, 24);
+            config.outlineSize = outline;
+            Label* label = place(Label::createWithTTF(config, ""), Vec2(20, 200));
+            ASSERT_NE(label, nullptr);
+            show(label);
+            std::string utf8;
+            for (size_t n = oneByOne ? 1 : text.size(); n <= text.size(); ++n) {
+                ASSERT_TRUE(StringUtils::UTF32ToUTF8(text.substr(0, n), utf8));
+                label->setString(utf8);
+                frame();
+            }
+            pixel(0, 0); // binds the view's frame buffer
+            frames[oneByOne] = rooktest::readPixels(0, 0, kViewWidth, kViewHeight);
+        }
+        const Ink drawn = ink(0, 0, kViewWidth, kViewHeight);
+        EXPECT_GT(drawn.count, 5000);
+        size_t differing = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i)
+            differing += frames[0][i] == frames[1][i] ? 0 : 1;
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 TEST_F(TrueTypeLabelTest, LettersBecomeSpritesThatMoveTheirOwnQuad)
 {
     Label* label = place(Label::createWithTTF("AB C\nD", kLatinFont, 40));
