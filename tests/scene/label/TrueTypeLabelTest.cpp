@@ -51,6 +51,17 @@ protected:
     {
         return Rect(origin.x, origin.y, label->getContentSize().width, label->getContentSize().height);
     }
+    // `count` distinct ideographs from `first`, a line break after every `perLine - 1`.
+    static std::u32string ideographLines(char32_t first, int count, size_t perLine)
+    {
+        std::u32string text;
+        for (char32_t c = first; c < first + static_cast<char32_t>(count); ++c) {
+            text.push_back(c);
+            if (text.size() % perLine == perLine - 1)
+                text.push_back(U'\n');
+        }
+        return text;
+    }
 };
 
 } // namespace
@@ -161,12 +172,7 @@ TEST_F(TrueTypeLabelTest, AtlasIsSharedFilledOnDemandAndPurged)
 TEST_F(TrueTypeLabelTest, ManyChineseCharactersFillFurtherPagesAndDrawOneCallEach)
 {
     // 3000 distinct ideographs at 40 points need more than one 1024 x 1024 page.
-    std::u32string text;
-    for (char32_t c = 0x4E00; c < 0x4E00 + 3000; ++c) {
-        text.push_back(c);
-        if (text.size() % 60 == 59)
-            text.push_back(U'\n');
-    }
+    const std::u32string text = ideographLines(0x4E00, 3000, 60);
     std::string utf8;
     ASSERT_TRUE(StringUtils::UTF32ToUTF8(text, utf8));
     Label* label = place(Label::createWithTTF(utf8, kChineseFont, 40), Vec2(0, 0));
@@ -186,12 +192,7 @@ TEST_F(TrueTypeLabelTest, ManyChineseCharactersFillFurtherPagesAndDrawOneCallEac
 // outlined or not.
 TEST_F(TrueTypeLabelTest, GlyphsAddedOneByOneOrAllAtOnceLookTheSame)
 {
-    std::u32string text;
-    for (char32_t c = 0x5100; c < 0x5100 + 80; ++c) {
-        text.push_back(c);
-        if (text.size() % 20 == 19)
-            text.push_back(U'\n');
-    }
+    const std::u32string text = ideographLines(0x5100, 80, 20);
     for (int outline : {0, 2}) {
         SCOPED_TRACE(outline);
         std::vector<RGBA> frames[2];
