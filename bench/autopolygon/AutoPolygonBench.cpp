@@ -1,8 +1,10 @@
-// The triangulator on star-shaped outlines of growing size (ear clipping then Delaunay flips),
-// and the whole automatic-mesh pipeline (decode, trace, simplify, grow, triangulate) on a
-// 256 x 256 image of a disc with a notch.
-#include <benchmark/benchmark.h>
-
+// Triangulating automatic sprite meshes: AutoPolygon::triangulate (the constrained Delaunay
+// triangulation and the mesh's vertices and indices) on star-shaped outlines of 256, 1,024 and
+// 4,096 points, and how its time grows from the smallest to the largest (16 times the points:
+// 16 for linear growth, 256 for quadratic). Then the whole pipeline (decode, trace, simplify,
+// grow, triangulate) on a 256 x 256 image of a disc with a notch. bench/instructions.sh prints
+// the instructions of each outline size.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,38 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SideBySide.h"
 #include "rook/platform-ios/Image.h"
 #include "rook/scene/AutoPolygon.h"
-#include "third_party/polytri/CDT.h"
 
 using namespace rook;
 
 namespace {
 
-std::vector<polytri::Point> starOutline(int n)
+std::vector<Vec2> starOutline(int n)
 {
     std::mt19937 rng(12345);
     std::uniform_real_distribution<double> radius(50, 100);
-    std::vector<polytri::Point> points;
+    std::vector<Vec2> points;
     for (int i = 0; i < n; ++i) {
         const double a = 2 * M_PI * i / n;
         const double r = radius(rng);
-        points.push_back({r * std::cos(a), r * std::sin(a)});
+        points.emplace_back(static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)));
     }
     return points;
 }
-
-void BM_Triangulate(benchmark::State& state)
-{
-    const std::vector<polytri::Point> outline = starOutline(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        polytri::CDT cdt(outline);
-        benchmark::DoNotOptimize(cdt.triangulate());
-        benchmark::DoNotOptimize(cdt.getTriangles().data());
-    }
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_Triangulate)->RangeMultiplier(4)->Range(16, 4096)->Complexity();
 
 std::string discImage()
 {
@@ -65,20 +55,45 @@ std::string discImage()
     return path;
 }
 
-void BM_GeneratePolygon(benchmark::State& state)
-{
-    const std::string path = discImage();
-    int vertices = 0;
-    for (auto _ : state) {
-        PolygonInfo info = AutoPolygon::generatePolygon(path);
-        benchmark::DoNotOptimize(info.triangles.verts);
-        vertices = info.getVertCount();
-    }
-    state.counters["vertices"] = vertices;
-    std::remove(path.c_str());
-}
-BENCHMARK(BM_GeneratePolygon)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main()
+{
+    const std::string path = discImage();
+    AutoPolygon polygon(path);
+    std::printf("auto-polygon triangulation of star-shaped outlines\n");
+    double first = 0, last = 0;
+    for (int n : {256, 1024, 4096}) {
+        const std::vector<Vec2> outline = starOutline(n);
+        const int repeats = bench::underValgrind() ? 4096 / n : 4096 * 8 / n;
+        double best = 0;
+        int triangles = polygon.triangulate(outline).getTrianglesCount(); // warm-up
+        for (int round = 0; round < (bench::underValgrind() ? 1 : 3); ++round) {
+            const double seconds = bench::countedSeconds("triangulate-" + std::to_string(n) + " rook", repeats, [&] {
+                for (int i = 0; i < repeats; ++i) {
+                    PolygonInfo info = polygon.triangulate(outline);
+                    triangles = info.getTrianglesCount();
+                }
+            });
+            if (round == 0 || seconds < best)
+                best = seconds;
+        }
+        const double each = best / repeats;
+        if (n == 256)
+            first = each;
+        last = each;
+        std::printf("  %5d points: %9.1f us, %d triangles\n", n, each * 1e6, triangles);
+    }
+    std::printf("  growth from 256 to 4096 points: %.1f times the time (linear: 16, quadratic: 256)\n",
+                last / first);
+
+    const int runs = bench::underValgrind() ? 4 : 200;
+    int vertices = AutoPolygon::generatePolygon(path).getVertCount(); // warm-up
+    const double seconds = bench::countedSeconds("generate-polygon rook", runs, [&] {
+        for (int i = 0; i < runs; ++i)
+            vertices = AutoPolygon::generatePolygon(path).getVertCount();
+    });
+    std::printf("whole pipeline on a 256 x 256 disc: %.3f ms, %d vertices\n", seconds * 1e3 / runs, vertices);
+    std::remove(path.c_str());
+    return 0;
+}

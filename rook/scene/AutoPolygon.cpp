@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <unordered_map>
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
@@ -368,14 +371,23 @@ PolygonInfo AutoPolygon::triangulate(const std::vector<Vec2>& points)
 
     std::vector<VertexPosColorUV> verts;
     std::vector<unsigned short> indices;
+    // The vertex already emitted at a position, by the position's coordinates (compared as
+    // numbers: 0 and -0 are one position).
+    std::unordered_map<uint64_t, unsigned short> emitted;
+    const auto bitsOf = [](float v) {
+        uint32_t bits = 0;
+        v = v == 0.f ? 0.f : v;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
     for (const polytri::Triangle& t : cdt.getTriangles()) {
         for (int k = 0; k < 3; ++k) {
             const polytri::Point& p = cdt.getPoint(t, k);
             const Vec3 position(static_cast<float>(p.x), static_cast<float>(p.y), 0);
-            const auto found = std::find_if(verts.begin(), verts.end(),
-                                            [&](const VertexPosColorUV& v) { return v.vertices == position; });
-            if (found != verts.end()) {
-                indices.push_back(static_cast<unsigned short>(found - verts.begin()));
+            const uint64_t key = uint64_t(bitsOf(position.x)) << 32 | bitsOf(position.y);
+            const auto found = emitted.find(key);
+            if (found != emitted.end()) {
+                indices.push_back(found->second);
                 continue;
             }
             if (verts.size() > 0xffff) {
@@ -383,6 +395,7 @@ PolygonInfo AutoPolygon::triangulate(const std::vector<Vec2>& points)
                 return info;
             }
             indices.push_back(static_cast<unsigned short>(verts.size()));
+            emitted.emplace(key, static_cast<unsigned short>(verts.size()));
             VertexPosColorUV v;
             v.vertices = position;
             v.colors = Color4B(255, 255, 255, 255);

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
+#include <set>
 #include <utility>
 
 namespace polytri {
@@ -106,20 +105,158 @@ bool CDT::triangulate()
     return true;
 }
 
+namespace {
+
+// The outline's points in a uniform grid of about one point per cell, so that the points inside
+// a small triangle are found without looking at all of them. Points leave it when they are cut
+// off (they stay in their cells, marked gone).
+class PointGrid {
+public:
+    PointGrid(const std::vector<Point>& points, const std::vector<int>& ring) : _points(points), _ring(ring)
+    {
+        const int m = static_cast<int>(ring.size());
+        _minX = _maxX = points[ring[0]].x;
+        _minY = _maxY = points[ring[0]].y;
+        for (int i = 1; i < m; ++i) {
+            const Point& p = points[ring[i]];
+            _minX = std::min(_minX, p.x);
+            _maxX = std::max(_maxX, p.x);
+            _minY = std::min(_minY, p.y);
+            _maxY = std::max(_maxY, p.y);
+        }
+        _side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(m))));
+        _scaleX = _maxX > _minX ? _side / (_maxX - _minX) : 0;
+        _scaleY = _maxY > _minY ? _side / (_maxY - _minY) : 0;
+        _cells.assign(static_cast<std::size_t>(_side) * _side, {});
+        for (int i = 0; i < m; ++i) {
+            const Point& p = points[ring[i]];
+            _cells[static_cast<std::size_t>(row(p.y)) * _side + column(p.x)].push_back(i);
+        }
+    }
+
+    // Calls visit(i) for every ring position i whose point may lie in the box, until it returns
+    // false; false then.
+    template <class Visit>
+    bool eachIn(double x0, double y0, double x1, double y1, Visit&& visit) const
+    {
+        const int c0 = column(x0), c1 = column(x1), r0 = row(y0), r1 = row(y1);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                for (int i : _cells[static_cast<std::size_t>(r) * _side + c])
+                    if (!visit(i))
+                        return false;
+        return true;
+    }
+
+private:
+    int column(double x) const { return cell((x - _minX) * _scaleX); }
+    int row(double y) const { return cell((y - _minY) * _scaleY); }
+    int cell(double at) const { return at <= 0 ? 0 : at >= _side - 1 ? _side - 1 : static_cast<int>(at); }
+
+    const std::vector<Point>& _points;
+    const std::vector<int>& _ring;
+    double _minX = 0, _maxX = 0, _minY = 0, _maxY = 0, _scaleX = 0, _scaleY = 0;
+    int _side = 1;
+    std::vector<std::vector<int>> _cells;
+};
+
+// A map from edge keys (never negative) to triangles, by open addressing with linear probing:
+// no allocation per entry, and erasing moves later entries of a probe run back into the gap.
+class EdgeMap {
+public:
+    explicit EdgeMap(std::size_t entries)
+    {
+        std::size_t size = 16;
+        while (size < 2 * entries)
+            size <<= 1;
+        _keys.assign(size, kEmpty);
+        _values.resize(size);
+        _mask = size - 1;
+    }
+    const int* find(std::int64_t key) const
+    {
+        for (std::size_t i = slot(key);; i = (i + 1) & _mask) {
+            if (_keys[i] == key)
+                return &_values[i];
+            if (_keys[i] == kEmpty)
+                return nullptr;
+        }
+    }
+    // Needs room: at most half the slots are ever used.
+    void set(std::int64_t key, int value)
+    {
+        std::size_t i = slot(key);
+        while (_keys[i] != kEmpty && _keys[i] != key)
+            i = (i + 1) & _mask;
+        _keys[i] = key;
+        _values[i] = value;
+    }
+    void erase(std::int64_t key)
+    {
+        std::size_t i = slot(key);
+        while (_keys[i] != key) {
+            if (_keys[i] == kEmpty)
+                return;
+            i = (i + 1) & _mask;
+        }
+        // Each later entry of the run whose home slot is not between the gap and itself
+        // (cyclically) moves into the gap.
+        for (std::size_t j = (i + 1) & _mask; _keys[j] != kEmpty; j = (j + 1) & _mask) {
+            const std::size_t home = slot(_keys[j]);
+            if (((j - home) & _mask) >= ((j - i) & _mask)) {
+                _keys[i] = _keys[j];
+                _values[i] = _values[j];
+                i = j;
+            }
+        }
+        _keys[i] = kEmpty;
+    }
+
+private:
+    static constexpr std::int64_t kEmpty = -1;
+    std::size_t slot(std::int64_t key) const
+    {
+        std::uint64_t x = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(x ^ (x >> 29)) & _mask;
+    }
+    std::vector<std::int64_t> _keys;
+    std::vector<int> _values;
+    std::size_t _mask = 0;
+};
+
+} // namespace
+
 void CDT::clipEars(const std::vector<int>& ring)
 {
     const int m = static_cast<int>(ring.size());
     std::vector<int> prev(m), next(m);
+    std::vector<char> alive(m, 1);
     for (int i = 0; i < m; ++i) {
         prev[i] = (i + m - 1) % m;
         next[i] = (i + 1) % m;
     }
     auto at = [&](int i) -> const Point& { return _points[ring[i]]; };
     auto corner = [&](int i) { return orient(at(prev[i]), at(i), at(next[i])); };
+    // The corners of zero area, by ring position: the remaining corners keep the ring's order.
+    std::set<int> flat;
+    for (int i = 0; i < m; ++i) {
+        if (corner(i) == 0)
+            flat.insert(i);
+    }
+    auto refresh = [&](int i) {
+        if (corner(i) == 0)
+            flat.insert(i);
+        else
+            flat.erase(i);
+    };
     int remaining = m;
     auto unlink = [&](int i) {
         next[prev[i]] = next[i];
         prev[next[i]] = prev[i];
+        alive[i] = 0;
+        flat.erase(i);
+        refresh(prev[i]);
+        refresh(next[i]);
         --remaining;
     };
     auto emit = [&](int i) {
@@ -129,6 +266,7 @@ void CDT::clipEars(const std::vector<int>& ring)
         t.v[2] = ring[next[i]];
         _triangles.push_back(t);
     };
+    const PointGrid grid(_points, ring);
     // A strictly convex corner whose triangle holds no other outline point, on its boundary
     // neither. A point at the same place as one of the corners (where the outline touches
     // itself) does not count: the outline cannot enter the triangle there without crossing
@@ -138,34 +276,33 @@ void CDT::clipEars(const std::vector<int>& ring)
         const Point &pa = at(a), &pb = at(i), &pc = at(c);
         if (orient(pa, pb, pc) <= 0)
             return false;
-        for (int j = next[c]; j != a; j = next[j]) {
+        const double x0 = std::min({pa.x, pb.x, pc.x}), x1 = std::max({pa.x, pb.x, pc.x});
+        const double y0 = std::min({pa.y, pb.y, pc.y}), y1 = std::max({pa.y, pb.y, pc.y});
+        return grid.eachIn(x0, y0, x1, y1, [&](int j) {
+            if (!alive[j] || j == a || j == i || j == c)
+                return true;
             const Point& q = at(j);
             if (samePoint(q, pa) || samePoint(q, pb) || samePoint(q, pc))
-                continue;
-            if (inTriangle(q, pa, pb, pc))
-                return false;
-        }
-        return true;
+                return true;
+            return !inTriangle(q, pa, pb, pc);
+        });
     };
 
     int cur = 0;
     while (remaining > 3) {
         // Corners of zero area go first (the tip of a spike, a point between collinear
-        // neighbours, a point repeated after its neighbour was cut): they lose no area, and
-        // left in place they would make a corner next to them look like an ear where the
-        // outline doubles back on itself.
-        int i = cur;
-        int found = -1;
-        for (int k = 0; k < remaining && found < 0; ++k, i = next[i]) {
-            if (corner(i) == 0)
-                found = i;
-        }
-        if (found >= 0) {
+        // neighbours, a point repeated after its neighbour was cut), the first of them from the
+        // current corner on: they lose no area, and left in place they would make a corner next
+        // to them look like an ear where the outline doubles back on itself.
+        if (!flat.empty()) {
+            auto it = flat.lower_bound(cur);
+            const int found = it != flat.end() ? *it : *flat.begin();
             cur = next[found];
             unlink(found);
             continue;
         }
-        i = cur;
+        int i = cur;
+        int found = -1;
         for (int k = 0; k < remaining && found < 0; ++k, i = next[i]) {
             if (isEar(i))
                 found = i;
@@ -199,17 +336,19 @@ void CDT::makeDelaunay(const std::vector<int>& ring)
     auto key = [n](int u, int v) { return static_cast<std::int64_t>(u) * n + v; };
     auto undirected = [&](int u, int v) { return u < v ? key(u, v) : key(v, u); };
 
-    std::unordered_set<std::int64_t> constrained;
+    // The outline's edges (as keys of either direction); the value is unused.
+    EdgeMap constrained(ring.size());
     for (std::size_t i = 0; i < ring.size(); ++i)
-        constrained.insert(undirected(ring[i], ring[(i + 1) % ring.size()]));
+        constrained.set(undirected(ring[i], ring[(i + 1) % ring.size()]), 1);
 
-    // Directed edge -> triangle holding it (counter-clockwise).
-    std::unordered_map<std::int64_t, int> owner;
+    // Directed edge -> triangle holding it (counter-clockwise). A flip replaces two triangles'
+    // six edges by six, so the count never grows.
+    EdgeMap owner(3 * _triangles.size());
     std::vector<std::pair<int, int>> pending;
     for (int t = 0; t < static_cast<int>(_triangles.size()); ++t) {
         for (int k = 0; k < 3; ++k) {
             const int u = _triangles[t].v[k], v = _triangles[t].v[(k + 1) % 3];
-            owner[key(u, v)] = t;
+            owner.set(key(u, v), t);
             if (u < v)
                 pending.emplace_back(u, v);
         }
@@ -226,9 +365,9 @@ void CDT::makeDelaunay(const std::vector<int>& ring)
         _triangles[t].v[0] = a;
         _triangles[t].v[1] = b;
         _triangles[t].v[2] = c;
-        owner[key(a, b)] = t;
-        owner[key(b, c)] = t;
-        owner[key(c, a)] = t;
+        owner.set(key(a, b), t);
+        owner.set(key(b, c), t);
+        owner.set(key(c, a), t);
     };
 
     // Lawson flips end after finitely many steps in exact arithmetic; the cap guards against
@@ -237,13 +376,13 @@ void CDT::makeDelaunay(const std::vector<int>& ring)
     while (!pending.empty() && _flips < cap) {
         const auto [u, v] = pending.back();
         pending.pop_back();
-        if (constrained.count(undirected(u, v)))
+        if (constrained.find(undirected(u, v)))
             continue;
-        const auto i1 = owner.find(key(u, v));
-        const auto i2 = owner.find(key(v, u));
-        if (i1 == owner.end() || i2 == owner.end())
+        const int* i1 = owner.find(key(u, v));
+        const int* i2 = owner.find(key(v, u));
+        if (!i1 || !i2)
             continue;
-        const int t1 = i1->second, t2 = i2->second;
+        const int t1 = *i1, t2 = *i2;
         const int c = third(t1, u, v);
         const int d = third(t2, v, u);
         if (c < 0 || d < 0)

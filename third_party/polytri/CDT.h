@@ -9,7 +9,11 @@
 // How: the polygon is first cut into triangles by ear clipping, then every interior edge that
 // is not locally Delaunay is flipped (Lawson's algorithm) until none is left. Collinear points,
 // repeated points (consecutive or not, as where an outline touches itself at a corner) and
-// zero-area spikes are accepted; triangles of zero area are never emitted.
+// zero-area spikes are accepted; triangles of zero area are never emitted. The ear test looks
+// only at the outline points in the grid cells around the candidate triangle, the corners of
+// zero area are kept ordered along the outline, and the edges are found through a hash table, so
+// typical outlines take about n log n steps (the worst case, a corner with few ears, stays
+// quadratic).
 //
 // Not handled: holes, self-crossing outlines (they give some triangulation of no defined shape,
 // never a crash), and more than one outline.
