@@ -1,12 +1,14 @@
 // Bunnymark: N sprites of one 26 x 37 texture, each moved every frame with a velocity, gravity
-// and a bounce off the edges, drawn headless through the director.
+// and a bounce off the edges, drawn headless through the director. Every sprite stays wholly
+// inside the window: its centre bounces at half its size from each edge, so no implementation
+// draws a triangle that the driver must clip.
 //
 //   bunnymark [--count N] [--frames F] [--warmup W] [--seed S] [--mode full|update] [--lua FILE]
 //
 // Prints one line of key=value figures: the checksum of the final positions (equal for every
 // implementation of the same motion), draw calls per frame, main-thread CPU time per frame,
-// peak resident memory, resident memory after the 100th measured frame and at the end, and
-// frames per second. The motion (a 32-bit xorshift stream and double-precision arithmetic in a
+// minor page faults of the process per frame, peak resident memory, resident memory after the
+// 100th measured frame and at the end, and frames per second. The motion (a 32-bit xorshift stream and double-precision arithmetic in a
 // fixed order) is the same in lua/bunnymark.lua and love/main.lua, so that all move the sprites
 // alike. --mode update moves the sprites without drawing frames (the cost of the motion alone,
 // for run.sh's split). --lua FILE moves them from a script instead: the table FILE returns
@@ -47,6 +49,9 @@ constexpr int kHeight = 640;
 constexpr int kBunnyWidth = 26;
 constexpr int kBunnyHeight = 37;
 constexpr double kGravity = 0.5;
+// Where a sprite's centre may go: the whole sprite inside the window.
+constexpr double kMinX = kBunnyWidth / 2.0, kMaxX = kWidth - kBunnyWidth / 2.0;
+constexpr double kMinY = kBunnyHeight / 2.0, kMaxY = kHeight - kBunnyHeight / 2.0;
 
 struct Options {
     int count = 10000;
@@ -109,26 +114,25 @@ struct Bunny {
 // The motion of one frame: velocity, gravity, and a bounce off each edge.
 void __attribute__((noinline)) bunnymarkUpdate(std::vector<Bunny>& bunnies, Random& random)
 {
-    const double maxX = kWidth, maxY = kHeight;
     for (Bunny& b : bunnies) {
         b.x += b.vx;
         b.y += b.vy;
         b.vy -= kGravity;
-        if (b.x > maxX) {
+        if (b.x > kMaxX) {
             b.vx = -b.vx;
-            b.x = maxX;
-        } else if (b.x < 0.0) {
+            b.x = kMaxX;
+        } else if (b.x < kMinX) {
             b.vx = -b.vx;
-            b.x = 0.0;
+            b.x = kMinX;
         }
-        if (b.y < 0.0) {
+        if (b.y < kMinY) {
             b.vy = -b.vy * 0.85;
-            b.y = 0.0;
+            b.y = kMinY;
             if (random.next() > 0.5)
                 b.vy += random.next() * 6.0;
-        } else if (b.y > maxY) {
+        } else if (b.y > kMaxY) {
             b.vy = 0.0;
-            b.y = maxY;
+            b.y = kMaxY;
         }
         b.sprite->setPosition(float(b.x), float(b.y));
     }
@@ -223,6 +227,23 @@ double residentMb(const char* field)
     return mb;
 }
 
+// Minor page faults of the whole process so far (field 10 of /proc/self/stat): the main thread's
+// and the driver's threads'.
+long minorFaults()
+{
+    long faults = 0;
+    if (FILE* f = std::fopen("/proc/self/stat", "r")) {
+        char text[1024];
+        const size_t n = std::fread(text, 1, sizeof(text) - 1, f);
+        text[n] = 0;
+        // The command name in brackets may hold spaces: count fields from its closing bracket.
+        if (const char* p = std::strrchr(text, ')'))
+            std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %ld", &faults);
+        std::fclose(f);
+    }
+    return faults;
+}
+
 double threadCpuSeconds()
 {
     timespec t;
@@ -290,7 +311,7 @@ int main(int argc, char** argv)
         Sprite* sprite = Sprite::createWithTexture(texture);
         const double vx = random.next() * 10.0;
         const double vy = random.next() * 10.0 - 5.0;
-        Bunny b{sprite, 0.0, double(kHeight), vx, vy};
+        Bunny b{sprite, kMinX, kMaxY, vx, vy};
         sprite->setPosition(float(b.x), float(b.y));
         scene->addChild(sprite);
         bunnies.push_back(b);
@@ -314,6 +335,7 @@ int main(int argc, char** argv)
 
     Renderer* renderer = director->getRenderer();
     uint64_t drawCalls = 0;
+    const long faultsStart = minorFaults();
     const double cpuStart = threadCpuSeconds();
     const double wallStart = wallSeconds();
     double residentAt100 = 0;
@@ -328,6 +350,7 @@ int main(int argc, char** argv)
     }
     const double cpu = threadCpuSeconds() - cpuStart;
     const double wall = wallSeconds() - wallStart;
+    const long faults = minorFaults() - faultsStart;
 
     // Positions to a hundredth of a point, summed as integers: equal across implementations
     // that run the same motion.
@@ -341,9 +364,10 @@ int main(int argc, char** argv)
         checksum = std::to_string(sum);
     }
     std::printf("implementation=%s count=%d frames=%d checksum=%s draw_calls_per_frame=%.2f cpu_ms_per_frame=%.3f"
-                " peak_rss_mb=%.1f rss_mb_at_100=%.1f rss_mb_at_end=%.1f fps=%.1f\n",
+                " faults_per_frame=%.2f peak_rss_mb=%.1f rss_mb_at_100=%.1f rss_mb_at_end=%.1f fps=%.1f\n",
                 scripted ? "rook-lua" : "rook-c++", options.count, options.frames, checksum.c_str(),
-                double(drawCalls) / options.frames, cpu * 1000.0 / options.frames, residentMb("VmHWM"),
+                double(drawCalls) / options.frames, cpu * 1000.0 / options.frames,
+                double(faults) / options.frames, residentMb("VmHWM"),
                 residentAt100, residentMb("VmRSS"), options.frames / wall);
     std::fflush(stdout);
     // The process ends here: tearing the director down is not part of the measure.

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Bunnymark: rook with the sprites moved from C++ and from a script (through the bindings),
-# against LOVE 11 running the same workload in Lua, in one run.
+# against LOVE 11 running the same workload in Lua, in one run. Every sprite stays wholly inside
+# the window, so no implementation has triangles for the driver to clip. rook draws with
+# OpenGL ES 2 on a headless surface; LOVE draws with OpenGL ES too where the driver allows, in an
+# X11 window under Xvfb.
 # Usage: bench/bunnymark/run.sh [COUNTS...]   (default: 1000 10000 50000)
 #
 # Installs what it needs (love, xvfb, xauth, valgrind), builds the bunnymark, then prints for
@@ -20,20 +23,21 @@
 #     rasterise them, so pixel work (fill-bound, equal for everyone) is in no figure. They also
 #     switch Mesa's shader cache off, so that both runs of a pair compile the same shaders
 #     (with the cache, one may find them cached and the other not, which no difference cancels).
-#   - main-thread CPU time per frame, draw calls per frame, peak resident memory, resident
+#   - main-thread CPU time per frame and per sprite, minor page faults of the whole process per
+#     frame (the driver's threads included), draw calls per frame, peak resident memory, resident
 #     memory after the 100th measured frame and at the end, fps (for information only, never
 #     compared: the software rasteriser is fill-bound), the checksum of the final positions (the
 #     same in every row of a count: all run the same motion), and each figure's ratio to LOVE's.
 #   The timed runs go in ROOK_BUNNY_ROUNDS rounds (default 3), each running every implementation
 #   once in turn; the CPU time printed is the lowest of the rounds, so that a machine busy with
-#   other work slows every implementation alike and disturbs the figure least. Memory, fps and
-#   the checksum come from the first round. At the count 10000 the first round lasts
+#   other work slows every implementation alike and disturbs the figure least. Memory, faults,
+#   fps and the checksum come from the first round. At the count 10000 the first round lasts
 #   ROOK_BUNNY_MEMORY_FRAMES (default 1000) frames, so that resident memory at frame 100 and at
 #   the end shows whether it stays flat.
 #   Last, the cost per sprite at each count relative to the smallest: 1.00 is linear growth.
 # ROOK_BUNNY_FRAMES (default 300), ROOK_BUNNY_GRIND_FRAMES (default 10) and ROOK_BUNNY_WARMUP
-# (default 20: frames run before any measure, for the script compilers to settle) set the frame
-# counts.
+# (default 60: frames run before any measure, one second, for the script compilers and the
+# memory allocators to settle) set the frame counts. The callgrind runs go ROOK_JOBS at a time (default 4), side by side.
 # glibc's heap trimming is off (MALLOC_TRIM_THRESHOLD_) everywhere, for every implementation.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -45,7 +49,8 @@ memoryFrames="${ROOK_BUNNY_MEMORY_FRAMES:-1000}"
 grind="${ROOK_BUNNY_GRIND_FRAMES:-10}"
 rounds="${ROOK_BUNNY_ROUNDS:-3}"
 repeats="${ROOK_BUNNY_GRIND_REPEATS:-2}"
-warmup="${ROOK_BUNNY_WARMUP:-20}"
+warmup="${ROOK_BUNNY_WARMUP:-60}"
+jobs="${ROOK_JOBS:-4}"
 impls=(rook-c++ rook-lua love)
 
 need=()
@@ -65,12 +70,26 @@ trap 'rm -rf "$work"' EXIT
 export MALLOC_TRIM_THRESHOLD_=$((1 << 30))
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
-# One Xvfb for every LOVE run.
+# One Xvfb for every LOVE run: LOVE draws into an X11 window with OpenGL ES, as rook draws with
+# OpenGL ES, where the driver gives it such a context (else with desktop GL, as the header line
+# then says). Its headless surface (SDL's off-screen video driver) is not used: presenting to it
+# never flushes the driver's queued work, so every frame's work piles up in memory.
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 sleep 1
+loveRendererWith() {
+  env DISPLAY="$display" "$@" timeout 60 love "$here/love" --count 1 --frames 1 --warmup 0 2>/dev/null |
+    sed -n 's/.* renderer=\([^ ]*\).*/\1/p' || true
+}
+loveEnv=(DISPLAY="$display" LOVE_GRAPHICS_USE_OPENGLES=1)
+loveRenderer="$(loveRendererWith LOVE_GRAPHICS_USE_OPENGLES=1)"
+if [ "$loveRenderer" != OpenGLES ]; then
+  loveEnv=(DISPLAY="$display")
+  loveRenderer="$(loveRendererWith)"
+fi
+echo "rook draws with OpenGL ES 2 on a headless surface; LOVE with $loveRenderer in an X11 window"
 
 # run IMPL COUNT FRAMES MODE [wrapper...]: the key=value line of one run.
 run() {
@@ -80,7 +99,7 @@ run() {
   case "$impl" in
     rook-c++) "$@" "$bunny" "${args[@]}" ;;
     rook-lua) "$@" "$bunny" "${args[@]}" --lua "$here/lua/bunnymark.lua" ;;
-    love) DISPLAY="$display" "$@" love "$here/love" "${args[@]}" ;;
+    love) env "${loveEnv[@]}" "$@" love "$here/love" "${args[@]}" ;;
   esac
 }
 
@@ -101,8 +120,8 @@ lowest() {
 
 value() { sed -n "s/.* $1=\([^ ]*\).*/\1/p"; }
 
-printf '%-9s %6s | %6s %6s %6s %6s | %7s %5s %6s %6s %6s %6s | %s\n' impl count update draw driver total \
-  cpu_ms calls rss_mb at100 at_end fps checksum
+printf '%-9s %6s | %6s %6s %6s %6s | %7s %6s %6s %5s %6s %6s %6s %6s | %s\n' impl count update draw driver total \
+  cpu_ms us_spr faults calls rss_mb at100 at_end fps checksum
 declare -A per
 for count in "${counts[@]}"; do
   # The callgrind runs count instructions, not time: they run side by side, one per core.
@@ -111,7 +130,7 @@ for count in "${counts[@]}"; do
     for mode in full update; do
       for n in $((2 * grind)) "$grind"; do
         for repeat in $(seq "$repeats"); do
-          if ((${#pids[@]} >= $(nproc))); then
+          if ((${#pids[@]} >= jobs)); then
             wait "${pids[0]}"
             pids=("${pids[@]:1}")
           fi
@@ -149,26 +168,29 @@ for count in "${counts[@]}"; do
     draw=$((total - update - driver))
     per[$impl.$count]=$total
     cpu=${best[$impl]}
+    perSprite=$(python3 -c "import sys; print('%.3f' % (float(sys.argv[1]) * 1000 / int(sys.argv[2])))" "$cpu" "$count")
+    faults=$(value faults_per_frame <<<"${timed[$impl]}")
     calls=$(value draw_calls_per_frame <<<"${timed[$impl]}")
     rss=$(value peak_rss_mb <<<"${timed[$impl]}")
     at100=$(value rss_mb_at_100 <<<"${timed[$impl]}")
     atEnd=$(value rss_mb_at_end <<<"${timed[$impl]}")
     fps=$(value fps <<<"${timed[$impl]}")
     sum=$(value checksum <<<"${timed[$impl]}")
-    line[$impl]="$update $draw $driver $total $cpu $calls $rss"
-    printf '%-9s %6d | %6d %6d %6d %6d | %7s %5s %6s %6s %6s %6s | %s\n' "$impl" "$count" "$update" "$draw" \
-      "$driver" "$total" "$cpu" "$calls" "$rss" "$at100" "$atEnd" "$fps" "$sum"
+    line[$impl]="$update $draw $driver $total $cpu $perSprite $faults $calls $rss"
+    printf '%-9s %6d | %6d %6d %6d %6d | %7s %6s %6s %5s %6s %6s %6s %6s | %s\n' "$impl" "$count" "$update" "$draw" \
+      "$driver" "$total" "$cpu" "$perSprite" "$faults" "$calls" "$rss" "$at100" "$atEnd" "$fps" "$sum"
   done
   for impl in rook-c++ rook-lua; do
     python3 - "$impl" "$count" ${line[$impl]} ${line[love]} <<'PY'
 import sys
 impl, count = sys.argv[1], int(sys.argv[2])
-r = [float(v) for v in sys.argv[3:10]]
-l = [float(v) for v in sys.argv[10:17]]
+r = [float(v) for v in sys.argv[3:12]]
+l = [float(v) for v in sys.argv[12:21]]
 ratio = lambda a, b: "%.2f" % (a / b) if b else "-"
-print("%-9s %6d | %6s %6s %6s %6s | %7s %5s %6s" % (
+# Faults have no ratio: the peer may take none.
+print("%-9s %6d | %6s %6s %6s %6s | %7s %6s %6s %5s %6s" % (
     impl[5:] + "/love", count, ratio(r[0], l[0]), ratio(r[1], l[1]), ratio(r[2], l[2]), ratio(r[3], l[3]),
-    ratio(r[4], l[4]), ratio(r[5], l[5]), ratio(r[6], l[6])))
+    ratio(r[4], l[4]), ratio(r[5], l[5]), "", ratio(r[7], l[7]), ratio(r[8], l[8])))
 PY
   done
   unset line timed best

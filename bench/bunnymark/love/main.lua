@@ -7,6 +7,9 @@ local bit = require("bit")
 local WIDTH, HEIGHT = 960, 640
 local BUNNY_W, BUNNY_H = 26, 37
 local GRAVITY = 0.5
+-- Where a sprite's centre may go: the whole sprite inside the window.
+local MIN_X, MAX_X = BUNNY_W / 2, WIDTH - BUNNY_W / 2
+local MIN_Y, MAX_Y = BUNNY_H / 2, HEIGHT - BUNNY_H / 2
 
 local options = {count = 10000, frames = 600, warmup = 30, seed = 12345, mode = "full"}
 do
@@ -42,6 +45,20 @@ local function threadCpuSeconds()
     return ns * 1e-9
 end
 
+-- Minor page faults of the whole process so far (field 10 of /proc/self/stat).
+local function minorFaults()
+    local f = io.open("/proc/self/stat", "r")
+    if not f then return 0 end
+    local text = f:read("*a")
+    f:close()
+    -- The fields after the command name in brackets: state, ppid, pgrp, session, tty, tpgid, flags,
+    -- then the minor faults.
+    local rest = text:match(".*%)%s+(.*)")
+    local fields = {}
+    for field in rest:gmatch("%S+") do fields[#fields + 1] = field end
+    return tonumber(fields[8]) or 0
+end
+
 -- Peak (VmHWM) or current (VmRSS) resident memory in MB.
 local function rssMb(field)
     for line in io.lines("/proc/self/status") do
@@ -59,22 +76,22 @@ local function update()
     for i = 1, count do
         local x, y, vx, vy = xs[i] + vxs[i], ys[i] + vys[i], vxs[i], vys[i]
         vy = vy - GRAVITY
-        if x > WIDTH then
+        if x > MAX_X then
             vx = -vx
-            x = WIDTH
-        elseif x < 0 then
+            x = MAX_X
+        elseif x < MIN_X then
             vx = -vx
-            x = 0
+            x = MIN_X
         end
-        if y < 0 then
+        if y < MIN_Y then
             vy = -vy * 0.85
-            y = 0
+            y = MIN_Y
             if random() > 0.5 then
                 vy = vy + random() * 6.0
             end
-        elseif y > HEIGHT then
+        elseif y > MAX_Y then
             vy = 0
-            y = HEIGHT
+            y = MAX_Y
         end
         xs[i], ys[i], vxs[i], vys[i] = x, y, vx, vy
     end
@@ -98,7 +115,7 @@ function love.run()
     end
     image = love.graphics.newImage(data)
     for i = 1, count do
-        xs[i], ys[i] = 0, HEIGHT
+        xs[i], ys[i] = MIN_X, MAX_Y
         vxs[i] = random() * 10.0
         vys[i] = random() * 10.0 - 5.0
     end
@@ -121,6 +138,7 @@ function love.run()
 
     for _ = 1, options.warmup do frame() end
     drawCalls = 0
+    local faultsStart = minorFaults()
     local cpuStart = threadCpuSeconds()
     local wallStart = love.timer.getTime()
     local rssAt100 = 0
@@ -130,6 +148,8 @@ function love.run()
     end
     local cpu = threadCpuSeconds() - cpuStart
     local wall = love.timer.getTime() - wallStart
+    local faults = minorFaults() - faultsStart
+    local renderer = love.graphics.getRendererInfo():gsub("%s+", "")
 
     local checksum = 0
     for i = 1, count do
@@ -137,9 +157,9 @@ function love.run()
     end
     io.write(string.format(
         "implementation=love count=%d frames=%d checksum=%.0f draw_calls_per_frame=%.2f cpu_ms_per_frame=%.3f " ..
-        "peak_rss_mb=%.1f rss_mb_at_100=%.1f rss_mb_at_end=%.1f fps=%.1f\n",
-        count, options.frames, checksum, drawCalls / options.frames, cpu * 1000 / options.frames, rssMb("VmHWM"), rssAt100, rssMb("VmRSS"),
-        options.frames / wall))
+        "faults_per_frame=%.2f peak_rss_mb=%.1f rss_mb_at_100=%.1f rss_mb_at_end=%.1f fps=%.1f renderer=%s\n",
+        count, options.frames, checksum, drawCalls / options.frames, cpu * 1000 / options.frames,
+        faults / options.frames, rssMb("VmHWM"), rssAt100, rssMb("VmRSS"), options.frames / wall, renderer))
     io.flush()
     return function() return 0 end
 end

@@ -4,7 +4,11 @@
 local bit = require("bit")
 
 local WIDTH, HEIGHT = 960, 640
+local BUNNY_W, BUNNY_H = 26, 37
 local GRAVITY = 0.5
+-- Where a sprite's centre may go: the whole sprite inside the window.
+local MIN_X, MAX_X = BUNNY_W / 2, WIDTH - BUNNY_W / 2
+local MIN_Y, MAX_Y = BUNNY_H / 2, HEIGHT - BUNNY_H / 2
 
 local bunnymark = {}
 local sprites, xs, ys, vxs, vys = {}, {}, {}, {}, {}
@@ -19,13 +23,13 @@ local function random()
     return bit.rshift(state, 8) / 16777216.0
 end
 
--- N sprites of the texture on the scene, all at the top left, with their starting velocities.
+-- N sprites of the texture on the scene, all in the top left corner, with their velocities.
 function bunnymark.start(scene, texture, n, seed)
     state = seed
     count = n
     for i = 1, n do
         local sprite = rk.Sprite:createWithTexture(texture)
-        xs[i], ys[i] = 0, HEIGHT
+        xs[i], ys[i] = MIN_X, MAX_Y
         vxs[i] = random() * 10.0
         vys[i] = random() * 10.0 - 5.0
         sprite:setPosition(xs[i], ys[i])
@@ -39,22 +43,22 @@ function bunnymark.update()
     for i = 1, count do
         local x, y, vx, vy = xs[i] + vxs[i], ys[i] + vys[i], vxs[i], vys[i]
         vy = vy - GRAVITY
-        if x > WIDTH then
+        if x > MAX_X then
             vx = -vx
-            x = WIDTH
-        elseif x < 0 then
+            x = MAX_X
+        elseif x < MIN_X then
             vx = -vx
-            x = 0
+            x = MIN_X
         end
-        if y < 0 then
+        if y < MIN_Y then
             vy = -vy * 0.85
-            y = 0
+            y = MIN_Y
             if random() > 0.5 then
                 vy = vy + random() * 6.0
             end
-        elseif y > HEIGHT then
+        elseif y > MAX_Y then
             vy = 0
-            y = HEIGHT
+            y = MAX_Y
         end
         xs[i], ys[i], vxs[i], vys[i] = x, y, vx, vy
         sprites[i]:setPosition(x, y)
