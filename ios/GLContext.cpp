@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,22 @@ EGLDisplay openX11Display(void* xDisplay)
     if (getPlatformDisplay && exts && strstr(exts, "EGL_EXT_platform_x11"))
         return getPlatformDisplay(EGL_PLATFORM_X11_EXT, xDisplay, nullptr);
     return eglGetDisplay(static_cast<EGLNativeDisplayType>(xDisplay));
+}
+
+// The memory of the driver's buffer stores. A GPU driver orphans a buffer by handing it a new
+// store while draws still read the old one, and the renderer orphans its batch vertex buffer
+// before every batch, so Mesa's software driver allocates (and clears) a store of up to 1.5 MiB
+// and frees the old one every frame. glibc hands blocks above its mmap threshold to the system
+// and back (it raises the threshold after such frees, unless any of its tuning variables is
+// set, which stops that), and returns free memory at the top of its heap beyond its trim
+// threshold: each new store is then fresh pages that fault one by one as the driver clears
+// them. Apple's allocator keeps recently freed large blocks for reuse; here blocks up to 4 MiB
+// come from the heap and up to 16 MiB of free heap top stay with the process, so that each new
+// store reuses the memory of the ones before. Set once, before the first context.
+void keepDriverStoresInTheHeap()
+{
+    static const bool set = mallopt(M_MMAP_THRESHOLD, 4 << 20) != 0 && mallopt(M_TRIM_THRESHOLD, 16 << 20) != 0;
+    (void)set;
 }
 
 // glBlitFramebuffer is core in GL ES 3, which Mesa gives to a context asking for 2.
@@ -108,6 +125,7 @@ bool GLContext::createContext()
 
 std::unique_ptr<GLContext> GLContext::createHeadless(int width, int height, const GLSurfaceAttributes& attrs)
 {
+    keepDriverStoresInTheHeap();
     std::unique_ptr<GLContext> ctx(new GLContext());
     if (!ctx->chooseConfig(openSurfacelessDisplay(), EGL_PBUFFER_BIT, attrs))
         return nullptr;
@@ -128,6 +146,7 @@ std::unique_ptr<GLContext> GLContext::createHeadless(int width, int height, cons
 std::unique_ptr<GLContext> GLContext::createForX11Window(void* xDisplay, unsigned long xWindow,
                                                          const GLSurfaceAttributes& attrs)
 {
+    keepDriverStoresInTheHeap();
     std::unique_ptr<GLContext> ctx(new GLContext());
     if (!xDisplay || !ctx->chooseConfig(openX11Display(xDisplay), EGL_WINDOW_BIT, attrs))
         return nullptr;

@@ -7,6 +7,8 @@
 // an X11 window is shown (DISPLAY set), an EGL window surface on that window. The engine
 // never draws into the EGL surface directly: like on iOS it renders into a frame buffer of
 // its own, and presenting copies that frame buffer's colour onto the surface and swaps.
+// Creating the first context also makes the process's allocator keep the memory of the
+// driver's buffer stores for reuse, as Apple's allocator does (GLContext.cpp says why).
 // Left out: multiple shared contexts (sharegroups) and retained backing.
 #pragma once
 
