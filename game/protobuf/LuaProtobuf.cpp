@@ -403,10 +403,22 @@ bool protoPushConstructor(lua_State* L, const MessageSchema* schema)
     return true;
 }
 
+// What a field's slot holds before a value of it is read: its default, or nothing for a
+// message, a group, a repeated field (its array is made with its first value, or at the end) or
+// a field without a default to fill.
+void protoPushInitial(lua_State* L, const FieldSchema& field)
+{
+    if (field.repeated || field.type == pb::kTypeMessage || field.type == pb::kTypeGroup || !field.fillDefault)
+        lua_pushnil(L);
+    else
+        protoPushDefault(L, field);
+}
+
 // Decodes a message into one stack slot per field, in declaration order, then makes its table
 // from them: the last value read of a field wins, a repeated field collects its values in an
 // array, and a field never read gets its default (an empty array when repeated, nothing for a
-// message).
+// message). The slots are pushed as far as the fields read reach, those passed over with their
+// defaults, so that fields that come in declaration order go straight into place.
 bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth)
 {
     const size_t fieldCount = schema->fields.size();
@@ -416,13 +428,7 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
     }
     const bool constructor = fieldCount <= kProtoConstructorFields && protoPushConstructor(L, schema);
     const int first = lua_gettop(L) + 1;
-    lua_settop(L, first + static_cast<int>(fieldCount) - 1);
-    // Which slots of single fields hold a value read (the others get their defaults at the end;
-    // a repeated field's slot holds its array once one value came).
-    bool seenSmall[64] = {};
-    std::vector<bool> seenLarge;
-    if (fieldCount > 64)
-        seenLarge.assign(fieldCount, false);
+    size_t reached = 0; // slots pushed
     while (in.p < in.end) {
         uint64_t key = 0;
         if (!in.varint(key))
@@ -445,53 +451,51 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
         }
         const size_t index = static_cast<size_t>(field - schema->fields.data());
         const int slot = first + static_cast<int>(index);
-        if (!field->repeated) {
-            if (index < 64)
-                seenSmall[index] = true;
-            else
-                seenLarge[index] = true;
-        }
         const uint32_t expected = protoWireType(*field);
-        if (field->repeated && wireType == 2 && expected != 2) {
+        const bool packed = field->repeated && wireType == 2 && expected != 2;
+        if (!packed && wireType != expected) {
+            in.error = "field " + field->name + " has wire type " + std::to_string(wireType) + ", expected " +
+                       std::to_string(expected);
+            return false;
+        }
+        for (; reached < index; ++reached)
+            protoPushInitial(L, schema->fields[reached]);
+        const bool fresh = reached == index; // the value is pushed into its own slot
+        if (fresh && field->repeated) {
+            lua_pushnil(L);
+            ++reached;
+        }
+        if (packed) {
             // Packed scalars (accepted whatever the field declares).
             const uint8_t* start = nullptr;
             size_t size = 0;
             if (!in.length(start, size))
                 return false;
-            ProtoReader packed{start, start + size, {}};
-            while (packed.p < packed.end) {
-                if (!protoDecodeValue(L, *field, packed, depth)) {
-                    in.error = field->name + ": " + packed.error;
+            ProtoReader run{start, start + size, {}};
+            while (run.p < run.end) {
+                if (!protoDecodeValue(L, *field, run, depth)) {
+                    in.error = field->name + ": " + run.error;
                     return false;
                 }
                 protoAppend(L, slot);
             }
             continue;
         }
-        if (wireType != expected) {
-            in.error = "field " + field->name + " has wire type " + std::to_string(wireType) + ", expected " +
-                       std::to_string(expected);
-            return false;
-        }
         if (!protoDecodeValue(L, *field, in, depth))
             return false;
         if (field->repeated)
             protoAppend(L, slot);
+        else if (fresh)
+            ++reached;
         else
             lua_replace(L, slot);
     }
+    for (; reached < fieldCount; ++reached)
+        protoPushInitial(L, schema->fields[reached]);
     for (size_t i = 0; i < fieldCount; ++i) {
         const int slot = first + static_cast<int>(i);
-        const FieldSchema& field = schema->fields[i];
-        if (field.repeated) {
-            if (lua_isnil(L, slot)) {
-                lua_newtable(L);
-                lua_replace(L, slot);
-            }
-        } else if (i < 64 ? seenSmall[i] : seenLarge[i]) {
-            continue;
-        } else if (field.type != pb::kTypeMessage && field.type != pb::kTypeGroup && field.fillDefault) {
-            protoPushDefault(L, field);
+        if (schema->fields[i].repeated && lua_isnil(L, slot)) {
+            lua_newtable(L);
             lua_replace(L, slot);
         }
     }
