@@ -21,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,7 +34,7 @@ namespace net {
 
 namespace {
 
-constexpr size_t kSocketQueueCapacity = 4096;
+constexpr size_t kSocketEventCapacity = 4096;
 constexpr size_t kSocketReadChunk = 64 * 1024;
 // Bytes read from one connection in one pass, so that a fast peer cannot starve the others.
 constexpr size_t kSocketReadPerPass = 512 * 1024;
@@ -85,8 +86,8 @@ const char* socketEventName(SocketEventType type)
     return "";
 }
 
-// The socket thread and the two rings. Members marked (socket) belong to the socket thread,
-// (engine) to the engine thread.
+// The socket thread, the commands it takes and the ring of events it posts. Members marked
+// (socket) belong to the socket thread, (engine) to the engine thread.
 struct SocketManager::Worker {
     struct Link {
         int fd = -1;
@@ -101,9 +102,13 @@ struct SocketManager::Worker {
         SocketQueuedBytes queued;
     };
 
-    SpscQueue<SocketCommand> commands{kSocketQueueCapacity};
-    SpscQueue<SocketEvent> events{kSocketQueueCapacity};
-    std::deque<SocketCommand> overflow;      // (engine) commands that found the ring full
+    // Commands in the order given, without bound: the engine thread appends, the socket thread
+    // takes them all at once, so that none waits for the engine thread to call in again.
+    // Frames for one connection given one after another share a command while small.
+    std::mutex commandsLock;
+    std::vector<SocketCommand> commands;     // (both, under commandsLock)
+    std::vector<SocketCommand> taken;        // (socket) the commands being carried out
+    SpscQueue<SocketEvent> events{kSocketEventCapacity};
     std::deque<SocketEvent> backlog;         // (socket) events that found the ring full
     std::map<int, Link> links;               // (socket)
     std::atomic<size_t> queuedTotal{0};      // bytes of frames not yet written or dropped
@@ -120,14 +125,7 @@ struct SocketManager::Worker {
     {
         SocketCommand stop;
         stop.kind = SocketCommand::Stop;
-        overflow.push_back(std::move(stop));
-        // The socket thread drains the ring quickly; the stop command is the last one.
-        while (!overflow.empty()) {
-            flushOverflow();
-            wake();
-            if (!overflow.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        pushCommand(std::move(stop));
         thread.join();
         for (auto& entry : links)
             ::close(entry.second.fd);
@@ -137,18 +135,51 @@ struct SocketManager::Worker {
 
     // ---- engine thread ----
 
+    // Wakes the socket thread when the list was empty: otherwise a wake is on its way already.
     void pushCommand(SocketCommand command)
     {
-        flushOverflow();
-        if (!overflow.empty() || !commands.push(command))
-            overflow.push_back(std::move(command));
-        wake();
+        bool wasEmpty;
+        {
+            std::lock_guard<std::mutex> lock(commandsLock);
+            wasEmpty = commands.empty();
+            commands.push_back(std::move(command));
+        }
+        if (wasEmpty)
+            wake();
     }
 
-    void flushOverflow()
+    // A frame for the connection: a small one is appended to the last command when that one
+    // sends small frames to the same connection, anything else is a command of its own. False
+    // when the payload is too long for a frame.
+    bool pushFrame(int id, uint32_t messageId, uint64_t header1, uint32_t header2, const char* payload,
+                   size_t size)
     {
-        while (!overflow.empty() && commands.push(overflow.front()))
-            overflow.pop_front();
+        if (size < kSocketSendPiece) {
+            bool wasEmpty;
+            {
+                std::lock_guard<std::mutex> lock(commandsLock);
+                wasEmpty = commands.empty();
+                SocketCommand* last = wasEmpty ? nullptr : &commands.back();
+                if (last && last->kind == SocketCommand::Send && last->id == id && last->data.size() < kSocketSendPiece)
+                    return encodeFrame(messageId, header1, header2, payload, size, last->data);
+                SocketCommand command;
+                command.kind = SocketCommand::Send;
+                command.id = id;
+                encodeFrame(messageId, header1, header2, payload, size, command.data);
+                commands.push_back(std::move(command));
+            }
+            if (wasEmpty)
+                wake();
+            return true;
+        }
+        // Large frames are copied before the lock is taken.
+        SocketCommand command;
+        command.kind = SocketCommand::Send;
+        command.id = id;
+        if (!encodeFrame(messageId, header1, header2, payload, size, command.data))
+            return false;
+        pushCommand(std::move(command));
+        return true;
     }
 
     void wake()
@@ -344,8 +375,12 @@ struct SocketManager::Worker {
     // False when the stop command came.
     bool takeCommands()
     {
-        SocketCommand command;
-        while (commands.pop(command)) {
+        taken.clear();
+        {
+            std::lock_guard<std::mutex> lock(commandsLock);
+            taken.swap(commands);
+        }
+        for (SocketCommand& command : taken) {
             switch (command.kind) {
             case SocketCommand::Stop:
                 return false;
@@ -561,14 +596,15 @@ bool SocketManager::send(int connection, uint32_t messageId, const char* payload
     if (room < kFrameHeaderSize || size > room - kFrameHeaderSize)
         return refuse("the send queue is full: " + std::to_string(queued) + " bytes wait to be sent, at most " +
                       std::to_string(_maxQueuedBytes) + " may");
-    SocketCommand command;
-    command.kind = SocketCommand::Send;
-    command.id = connection;
-    if (!encodeFrame(messageId, it->second.header1, it->second.header2, payload, size, command.data))
+    // Counted before the socket thread can see the frame, which counts it down as it goes out.
+    const size_t bytes = kFrameHeaderSize + size;
+    *it->second.queued += bytes;
+    _worker->queuedTotal += bytes;
+    if (!_worker->pushFrame(connection, messageId, it->second.header1, it->second.header2, payload, size)) {
+        *it->second.queued -= bytes;
+        _worker->queuedTotal -= bytes;
         return refuse("the payload is too long for a frame");
-    *it->second.queued += command.data.size();
-    _worker->queuedTotal += command.data.size();
-    _worker->pushCommand(std::move(command));
+    }
     return true;
 }
 
@@ -631,7 +667,6 @@ int SocketManager::dispatchEvents(int maxEvents)
 {
     if (!_worker)
         return 0;
-    _worker->flushOverflow();
     int handed = 0;
     SocketEvent event;
     while (handed < maxEvents && _worker->events.pop(event)) {

@@ -1,11 +1,13 @@
 // The game's TCP transport to game servers.
 //
 // Connections are made, fed and closed by one socket thread that waits in a select loop. The
-// engine thread and the socket thread share nothing but two lock-free single-producer,
-// single-consumer rings: commands (connect, send a frame, close) go one way, events (a message,
-// a connection's changes) the other. The engine thread takes queued events once per frame
-// through the director's scheduler, a settable number per frame (one by default), and hands
-// each to the listener; the script module "ex_socket" is that listener for scripts.
+// engine thread and the socket thread share two queues (and the counts of bytes waiting to be
+// sent): commands (connect, send a frame, close) go one way, in a list the socket thread takes
+// whole whenever it wakes, so that nothing given waits for the engine thread to call in again;
+// events (a message, a connection's changes) come the other way through a lock-free ring. The
+// engine thread takes queued events once per frame through the director's scheduler, a
+// settable number per frame (one by default), and hands each to the listener; the script module
+// "ex_socket" is that listener for scripts.
 //
 // Connection ids are given out by the engine thread and never reused. A connection's events
 // end with exactly one of ConnectFail, ConnectBroken or ConnectClose.

@@ -287,4 +287,33 @@ TEST_F(SocketManagerTest, ThePeerThatReadsNothingFillsTheSendQueueOnlyUpToItsLim
     EXPECT_EQ(manager->maxQueuedBytes(), 20u) << "at least a frame header";
 }
 
+// Bursts of sends, each far more than the socket thread takes in between, after which the
+// engine never calls in again (no further sends, no events taken): every frame still goes out,
+// in order. The first burst follows a frame large enough to keep the socket thread busy.
+TEST_F(SocketManagerTest, FramesSentInBurstsGoOutWithoutTheEngineCallingInAgain)
+{
+    gametest::FrameServer server;
+    const int id = connectTo(server);
+    const std::string big(12 << 20, 'b');
+    ASSERT_TRUE(manager->send(id, 0, big.data(), big.size()));
+    gametest::ServerFrame got;
+    uint32_t next = 1;
+    for (int burst = 0; burst < 8; ++burst) {
+        const uint32_t first = next;
+        for (int i = 0; i < 20000; ++i, ++next) {
+            const std::string payload = std::to_string(next);
+            ASSERT_TRUE(manager->send(id, next, payload.data(), payload.size()));
+        }
+        if (burst == 0) {
+            ASSERT_TRUE(server.readFrame(got));
+            EXPECT_EQ(got.payload.size(), big.size());
+        }
+        for (uint32_t m = first; m < next; ++m) {
+            ASSERT_TRUE(server.readFrame(got, 3000)) << "frame " << m << " never came";
+            ASSERT_EQ(got.messageId, m);
+            ASSERT_EQ(got.payload, std::to_string(m));
+        }
+    }
+}
+
 } // namespace
