@@ -8,62 +8,55 @@ PUAffectorManager* PUAffectorManager::Instance()
     return &manager;
 }
 
+namespace {
+
+template <class Kind>
+PUAffector* (*const make)() = &PUKindTable<PUAffector>::make<Kind>;
+
+} // namespace
+
+PUAffectorManager::PUAffectorManager()
+    : _kinds{
+        {"Align", &_alignAffectorTranslator, make<PUAlignAffector>},
+        {"Dummy02", &_baseColliderTranslator, nullptr},
+        {"Dummy01", &_baseForceAffectorTranslator, nullptr},
+        {"BoxCollider", &_boxColliderTranslator, make<PUBoxCollider>},
+        {"CollisionAvoidance", &_collisionAvoidanceAffectorTranslator,
+         make<PUCollisionAvoidanceAffector>},
+        {"Colour", &_colorAffectorTranslator, make<PUColorAffector>},
+        {"FlockCentering", &_flockCenteringAffectorTranslator, make<PUFlockCenteringAffector>},
+        {"ForceField", &_forceFieldAffectorTranslator, make<PUForceFieldAffector>},
+        {"GeometryRotator", &_geometryRotatorTranslator, make<PUGeometryRotator>},
+        {"Gravity", &_gravityAffectorTranslator, make<PUGravityAffector>},
+        {"InterParticleCollider", &_interParticleColliderTranslator,
+         make<PUParticle3DInterParticleCollider>},
+        {"Jet", &_jetAffectorTranslator, make<PUJetAffector>},
+        {"Line", &_lineAffectorTranslator, make<PULineAffector>},
+        {"LinearForce", &_linearForceAffectorTranslator, make<PULinearForceAffector>},
+        {"ParticleFollower", &_particleFollowerTranslator, make<PUParticleFollower>},
+        {"PathFollower", &_pathFollowerTranslator, make<PUPathFollower>},
+        {"PlaneCollider", &_planeColliderTranslator, make<PUPlaneCollider>},
+        {"Randomiser", &_randomiserTranslator, make<PURandomiser>},
+        {"Scale", &_scaleAffectorTranslator, make<PUScaleAffector>},
+        {"ScaleVelocity", &_scaleVelocityAffectorTranslator, make<PUScaleVelocityAffector>},
+        {"SineForce", &_sineForceAffectorTranslator, make<PUSineForceAffector>},
+        {"SphereCollider", &_sphereColliderTranslator, make<PUSphereCollider>},
+        {"TextureAnimator", &_textureAnimatorTranslator, make<PUTextureAnimator>},
+        {"TextureRotator", &_textureRotatorTranslator, make<PUTextureRotator>},
+        {"VelocityMatching", &_velocityMatchingAffectorTranslator, make<PUVelocityMatchingAffector>},
+        {"Vortex", &_vortexAffectorTranslator, make<PUVortexAffector>},
+      }
+{
+}
+
 PUScriptTranslator* PUAffectorManager::getTranslator(const std::string& type)
 {
-    if (type == "Align")
-        return &_alignAffectorTranslator;
-    if (type == "Dummy02")
-        return &_baseColliderTranslator;
-    if (type == "Dummy01")
-        return &_baseForceAffectorTranslator;
-    if (type == "BoxCollider")
-        return &_boxColliderTranslator;
-    if (type == "ForceField")
-        return &_forceFieldAffectorTranslator;
-    if (type == "Gravity")
-        return &_gravityAffectorTranslator;
-    if (type == "InterParticleCollider")
-        return &_interParticleColliderTranslator;
-    if (type == "Jet")
-        return &_jetAffectorTranslator;
-    if (type == "LinearForce")
-        return &_linearForceAffectorTranslator;
-    if (type == "PlaneCollider")
-        return &_planeColliderTranslator;
-    if (type == "SineForce")
-        return &_sineForceAffectorTranslator;
-    if (type == "SphereCollider")
-        return &_sphereColliderTranslator;
-    if (type == "Vortex")
-        return &_vortexAffectorTranslator;
-    return nullptr;
+    return _kinds.translator(type);
 }
 
 PUAffector* PUAffectorManager::createAffector(const std::string& type)
 {
-    if (type == "Align")
-        return PUAlignAffector::create();
-    if (type == "BoxCollider")
-        return PUBoxCollider::create();
-    if (type == "ForceField")
-        return PUForceFieldAffector::create();
-    if (type == "Gravity")
-        return PUGravityAffector::create();
-    if (type == "InterParticleCollider")
-        return PUParticle3DInterParticleCollider::create();
-    if (type == "Jet")
-        return PUJetAffector::create();
-    if (type == "LinearForce")
-        return PULinearForceAffector::create();
-    if (type == "PlaneCollider")
-        return PUPlaneCollider::create();
-    if (type == "SineForce")
-        return PUSineForceAffector::create();
-    if (type == "SphereCollider")
-        return PUSphereCollider::create();
-    if (type == "Vortex")
-        return PUVortexAffector::create();
-    return nullptr;
+    return _kinds.create(type);
 }
 
 } // namespace rook

@@ -4,11 +4,12 @@
 // family translator, which takes ownership.
 #pragma once
 
+#include <new>
+
+#include "rook/particle3d/pu/attributes/PUDynamicAttribute.h"
 #include "rook/particle3d/pu/script/PUScriptTranslator.h"
 
 namespace rook {
-
-class PUDynamicAttribute;
 
 class PUDynamicAttributeTranslator : public PUScriptTranslator {
 public:
@@ -17,6 +18,28 @@ public:
     // Builds the attribute of node and hands it to the caller, who owns it from then on (the
     // node keeps no pointer to it); null when none could be made.
     static PUDynamicAttribute* attributeOf(PUScriptCompiler* compiler, PUAbstractNode* node);
+
+    // A real property made into a fixed attribute for target's setter; false when the property
+    // does not pass or read.
+    template <class Target>
+    static bool applyFixed(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, Target* target,
+                           void (Target::*setter)(PUDynamicAttribute*))
+    {
+        float value = 0.0f;
+        if (!readReal(compiler, prop, &value))
+            return false;
+        (target->*setter)(new (std::nothrow) PUDynamicAttributeFixed(value));
+        return true;
+    }
+    // An attribute object made into an attribute for target's setter (which takes ownership).
+    template <class Target>
+    static bool applyObject(PUScriptCompiler* compiler, PUAbstractNode* node, Target* target,
+                            void (Target::*setter)(PUDynamicAttribute*))
+    {
+        if (PUDynamicAttribute* attribute = attributeOf(compiler, node))
+            (target->*setter)(attribute);
+        return true;
+    }
 
 private:
     PUDynamicAttribute* _dynamicAttribute = nullptr;   // the last one built; not owned

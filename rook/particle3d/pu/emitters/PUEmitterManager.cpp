@@ -2,52 +2,41 @@
 
 namespace rook {
 
+namespace {
+
+template <class Kind>
+PUEmitter* (*const make)() = &PUKindTable<PUEmitter>::make<Kind>;
+
+} // namespace
+
 PUEmitterManager* PUEmitterManager::Instance()
 {
     static PUEmitterManager manager;
     return &manager;
 }
 
+PUEmitterManager::PUEmitterManager()
+    : _kinds{
+        {"Box", &_boxEmitterTranslator, make<RKPUBoxEmitter>},
+        {"Circle", &_circleEmitterTranslator, make<PUCircleEmitter>},
+        {"Line", &_lineEmitterTranslator, make<PULineEmitter>},
+        {"MeshSurface", &_meshSurfaceEmitterTranslator, make<PUMeshSurfaceEmitter>},
+        {"Point", &_pointEmitterTranslator, make<PUPointEmitter>},
+        {"Position", &_positionEmitterTranslator, make<PUPositionEmitter>},
+        {"Slave", &_slaveEmitterTranslator, make<PUSlaveEmitter>},
+        {"SphereSurface", &_sphereSurfaceEmitterTranslator, make<PUSphereSurfaceEmitter>},
+      }
+{
+}
+
 PUScriptTranslator* PUEmitterManager::getTranslator(const std::string& type)
 {
-    if (type == "Box")
-        return &_boxEmitterTranslator;
-    if (type == "Circle")
-        return &_circleEmitterTranslator;
-    if (type == "Line")
-        return &_lineEmitterTranslator;
-    if (type == "MeshSurface")
-        return &_meshSurfaceEmitterTranslator;
-    if (type == "Point")
-        return &_pointEmitterTranslator;
-    if (type == "Position")
-        return &_positionEmitterTranslator;
-    if (type == "Slave")
-        return &_slaveEmitterTranslator;
-    if (type == "SphereSurface")
-        return &_sphereSurfaceEmitterTranslator;
-    return nullptr;
+    return _kinds.translator(type);
 }
 
 PUEmitter* PUEmitterManager::createEmitter(const std::string& type)
 {
-    if (type == "Box")
-        return RKPUBoxEmitter::create();
-    if (type == "Circle")
-        return PUCircleEmitter::create();
-    if (type == "Line")
-        return PULineEmitter::create();
-    if (type == "MeshSurface")
-        return PUMeshSurfaceEmitter::create();
-    if (type == "Point")
-        return PUPointEmitter::create();
-    if (type == "Position")
-        return PUPositionEmitter::create();
-    if (type == "Slave")
-        return PUSlaveEmitter::create();
-    if (type == "SphereSurface")
-        return PUSphereSurfaceEmitter::create();
-    return nullptr;
+    return _kinds.create(type);
 }
 
 } // namespace rook

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "rook/particle3d/pu/PUKindTable.h"
+
 #include "rook/particle3d/pu/emitters/PUCircleEmitter.h"
 #include "rook/particle3d/pu/emitters/PULineEmitter.h"
 #include "rook/particle3d/pu/emitters/PUMeshSurfaceEmitter.h"
@@ -29,7 +31,7 @@ public:
     PUEmitter* createEmitter(const std::string& type);
 
 private:
-    PUEmitterManager() = default;
+    PUEmitterManager();
 
     RKPUBoxEmitterTranslator _boxEmitterTranslator;
     PUCircleEmitterTranslator _circleEmitterTranslator;
@@ -39,6 +41,7 @@ private:
     PUPositionEmitterTranslator _positionEmitterTranslator;
     PUSlaveEmitterTranslator _slaveEmitterTranslator;
     PUSphereSurfaceEmitterTranslator _sphereSurfaceEmitterTranslator;
+    PUKindTable<PUEmitter> _kinds;
 };
 
 } // namespace rook

@@ -1,7 +1,5 @@
 #include "rook/particle3d/pu/affectors/forces/PUJetAffector.h"
 
-#include <new>
-
 #include "rook/particle3d/pu/PUCreate.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/attributes/PUDynamicAttribute.h"
@@ -14,24 +12,9 @@ PUJetAffector* PUJetAffector::create()
     return puCreate<PUJetAffector>();
 }
 
-PUJetAffector::PUJetAffector() : _dynAcceleration(new (std::nothrow) PUDynamicAttributeFixed(1.0f)) {}
-
-PUJetAffector::~PUJetAffector()
-{
-    delete _dynAcceleration;
-}
-
-void PUJetAffector::setDynAcceleration(PUDynamicAttribute* acceleration)
-{
-    if (acceleration == _dynAcceleration)
-        return;
-    delete _dynAcceleration;
-    _dynAcceleration = acceleration;
-}
-
 void PUJetAffector::updatePUAffector(PUParticle3D* particle, float deltaTime)
 {
-    _scaled = deltaTime * PUDynamicAttributeHelper::calculate(_dynAcceleration, particle->timeFraction, 0.0f);
+    _scaled = deltaTime * _dynAcceleration.value(particle->timeFraction);
     if (particle->direction.isZero())
         particle->direction += particle->emissionDirection * _scaled;
     else
@@ -42,7 +25,7 @@ void PUJetAffector::copyAttributesTo(PUAffector* affector)
 {
     PUAffector::copyAttributesTo(affector);
     if (auto* jet = dynamic_cast<PUJetAffector*>(affector))
-        jet->setDynAcceleration(_dynAcceleration ? _dynAcceleration->clone() : nullptr);
+        jet->_dynAcceleration.cloneFrom(_dynAcceleration);
 }
 
 bool PUJetAffectorTranslator::translateChildProperty(PUScriptCompiler* compiler, PUAbstractNode* node)
@@ -51,11 +34,7 @@ bool PUJetAffectorTranslator::translateChildProperty(PUScriptCompiler* compiler,
     auto* affector = static_cast<PUJetAffector*>(prop->parent->context);
     if (!isOneOf(prop->name, {PU_KW_ACCELERATION, PU_KW_JET_AFF_ACCEL}))
         return false;
-    float value = 0.0f;
-    if (!readReal(compiler, prop, &value))
-        return false;
-    affector->setDynAcceleration(new (std::nothrow) PUDynamicAttributeFixed(value));
-    return true;
+    return PUDynamicAttributeTranslator::applyFixed(compiler, prop, affector, &PUJetAffector::setDynAcceleration);
 }
 
 bool PUJetAffectorTranslator::translateChildObject(PUScriptCompiler* compiler, PUAbstractNode* node)
@@ -64,9 +43,7 @@ bool PUJetAffectorTranslator::translateChildObject(PUScriptCompiler* compiler, P
     if (!isOneOf(child->className, {PU_KW_ACCELERATION, PU_KW_JET_AFF_ACCEL}))
         return false;
     auto* affector = static_cast<PUJetAffector*>(child->parent->context);
-    if (PUDynamicAttribute* attribute = PUDynamicAttributeTranslator::attributeOf(compiler, child))
-        affector->setDynAcceleration(attribute);
-    return true;
+    return PUDynamicAttributeTranslator::applyObject(compiler, child, affector, &PUJetAffector::setDynAcceleration);
 }
 
 } // namespace rook

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rook/particle3d/pu/affectors/PUAffector.h"
+#include "rook/particle3d/pu/attributes/PUAttributeHolder.h"
 #include "rook/particle3d/pu/script/PUScriptTranslator.h"
 
 namespace rook {
@@ -12,18 +13,16 @@ class PUDynamicAttribute;
 class PUJetAffector : public PUAffector {
 public:
     static PUJetAffector* create();
-    PUJetAffector();
-    ~PUJetAffector() override;
     void updatePUAffector(PUParticle3D* particle, float deltaTime) override;
     void copyAttributesTo(PUAffector* affector) override;
 
     // Takes ownership; deletes the attribute it replaces.
-    void setDynAcceleration(PUDynamicAttribute* acceleration);
-    PUDynamicAttribute* getDynAcceleration() const { return _dynAcceleration; }
+    void setDynAcceleration(PUDynamicAttribute* acceleration) { _dynAcceleration.reset(acceleration); }
+    PUDynamicAttribute* getDynAcceleration() const { return _dynAcceleration.get(); }
 
 private:
     float _scaled = 0.0f;
-    PUDynamicAttribute* _dynAcceleration = nullptr;
+    PUAttributeHolder _dynAcceleration{1.0f};
 };
 
 class PUJetAffectorTranslator : public PUScriptTranslator {

@@ -1,7 +1,5 @@
 #include "rook/particle3d/pu/affectors/forces/PUVortexAffector.h"
 
-#include <new>
-
 #include "rook/foundation/math/Mat4.h"
 #include "rook/particle3d/pu/PUCreate.h"
 #include "rook/particle3d/pu/PUTurn.h"
@@ -17,26 +15,10 @@ PUVortexAffector* PUVortexAffector::create()
     return puCreate<PUVortexAffector>();
 }
 
-PUVortexAffector::PUVortexAffector() : _dynRotationSpeed(new (std::nothrow) PUDynamicAttributeFixed(1.0f)) {}
-
-PUVortexAffector::~PUVortexAffector()
-{
-    delete _dynRotationSpeed;
-}
-
-void PUVortexAffector::setRotationSpeed(PUDynamicAttribute* speed)
-{
-    if (speed == _dynRotationSpeed)
-        return;
-    delete _dynRotationSpeed;
-    _dynRotationSpeed = speed;
-}
-
 float PUVortexAffector::calculateRotationSpeed()
 {
     PUParticleSystem3D* system = getParticleSystem();
-    return PUDynamicAttributeHelper::calculate(_dynRotationSpeed, system ? system->getTimeElapsedSinceStart() : 0.0f,
-                                               0.0f);
+    return _dynRotationSpeed.value(system ? system->getTimeElapsedSinceStart() : 0.0f);
 }
 
 void PUVortexAffector::preUpdateAffector(float deltaTime)
@@ -71,7 +53,7 @@ void PUVortexAffector::copyAttributesTo(PUAffector* affector)
         return;
     vortex->_rotation = _rotation;
     vortex->_rotationVector = _rotationVector;
-    vortex->setRotationSpeed(_dynRotationSpeed ? _dynRotationSpeed->clone() : nullptr);
+    vortex->_dynRotationSpeed.cloneFrom(_dynRotationSpeed);
 }
 
 bool PUVortexAffectorTranslator::translateChildProperty(PUScriptCompiler* compiler, PUAbstractNode* node)
@@ -80,13 +62,8 @@ bool PUVortexAffectorTranslator::translateChildProperty(PUScriptCompiler* compil
     auto* affector = static_cast<PUVortexAffector*>(prop->parent->context);
     if (isOneOf(prop->name, {PU_KW_ROTATION_AXIS, PU_KW_VORTEX_AFF_VECTOR}))
         return apply(readVector3, compiler, prop, affector, &PUVortexAffector::setRotationVector);
-    if (isOneOf(prop->name, {PU_KW_ROTATION_SPEED, PU_KW_VORTEX_AFF_SPEED})) {
-        float value = 0.0f;
-        if (!readReal(compiler, prop, &value))
-            return false;
-        affector->setRotationSpeed(new (std::nothrow) PUDynamicAttributeFixed(value));
-        return true;
-    }
+    if (isOneOf(prop->name, {PU_KW_ROTATION_SPEED, PU_KW_VORTEX_AFF_SPEED}))
+        return PUDynamicAttributeTranslator::applyFixed(compiler, prop, affector, &PUVortexAffector::setRotationSpeed);
     return false;
 }
 
@@ -96,9 +73,7 @@ bool PUVortexAffectorTranslator::translateChildObject(PUScriptCompiler* compiler
     if (!isOneOf(child->className, {PU_KW_ROTATION_SPEED, PU_KW_VORTEX_AFF_SPEED}))
         return false;
     auto* affector = static_cast<PUVortexAffector*>(child->parent->context);
-    if (PUDynamicAttribute* attribute = PUDynamicAttributeTranslator::attributeOf(compiler, child))
-        affector->setRotationSpeed(attribute);
-    return true;
+    return PUDynamicAttributeTranslator::applyObject(compiler, child, affector, &PUVortexAffector::setRotationSpeed);
 }
 
 } // namespace rook

@@ -4,6 +4,7 @@
 
 #include "rook/foundation/math/Quaternion.h"
 #include "rook/particle3d/pu/affectors/PUAffector.h"
+#include "rook/particle3d/pu/attributes/PUAttributeHolder.h"
 #include "rook/particle3d/pu/script/PUScriptTranslator.h"
 
 namespace rook {
@@ -13,8 +14,6 @@ class PUDynamicAttribute;
 class PUVortexAffector : public PUAffector {
 public:
     static PUVortexAffector* create();
-    PUVortexAffector();
-    ~PUVortexAffector() override;
     // The rotation of this frame and the centre.
     void preUpdateAffector(float deltaTime) override;
     void updatePUAffector(PUParticle3D* particle, float deltaTime) override;
@@ -24,8 +23,8 @@ public:
     void setRotationVector(const Vec3& axis) { _rotationVector = axis; }
     const Vec3& getRotationVector() const { return _rotationVector; }
     // Radians per second; takes ownership and deletes the attribute it replaces.
-    void setRotationSpeed(PUDynamicAttribute* speed);
-    PUDynamicAttribute* getRotationSpeed() const { return _dynRotationSpeed; }
+    void setRotationSpeed(PUDynamicAttribute* speed) { _dynRotationSpeed.reset(speed); }
+    PUDynamicAttribute* getRotationSpeed() const { return _dynRotationSpeed.get(); }
     // The speed at the technique's time since its start.
     float calculateRotationSpeed();
     const Quaternion& getRotation() const { return _rotation; }
@@ -33,7 +32,7 @@ public:
 private:
     Vec3 _rotationVector;
     Quaternion _rotation;
-    PUDynamicAttribute* _dynRotationSpeed = nullptr;
+    PUAttributeHolder _dynRotationSpeed{1.0f};
 };
 
 class PUVortexAffectorTranslator : public PUScriptTranslator {

@@ -1,0 +1,40 @@
+// Colour over a particle's life: a map from the age fraction to colours, interpolated; the
+// colour replaces the particle's or multiplies its colour at emission.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "rook/foundation/math/Vec4.h"
+#include "rook/particle3d/pu/affectors/PUAffector.h"
+#include "rook/particle3d/pu/script/PUScriptTranslator.h"
+
+namespace rook {
+
+class PUColorAffector : public PUAffector {
+public:
+    enum ColorOperation : int32_t { CAO_MULTIPLY = 0, CAO_SET = 1 };
+
+    static PUColorAffector* create();
+    void updatePUAffector(PUParticle3D* particle, float deltaTime) override;
+    void copyAttributesTo(PUAffector* affector) override;
+
+    // Adds the colour at the age fraction (replacing one at exactly that fraction).
+    void addColor(float timeFraction, const Vec4& color) { _colorMap[timeFraction] = color; }
+    const std::map<float, Vec4>& getColorMap() const { return _colorMap; }
+    void clearColorMap() { _colorMap.clear(); }
+    void setColorOperation(ColorOperation operation) { _colorOperation = operation; }
+    ColorOperation getColorOperation() const { return _colorOperation; }
+
+private:
+    std::map<float, Vec4> _colorMap;
+    ColorOperation _colorOperation = CAO_SET;
+};
+
+class PUColorAffectorTranslator : public PUScriptTranslator {
+public:
+    bool translateChildProperty(PUScriptCompiler* compiler, PUAbstractNode* node) override;
+    bool translateChildObject(PUScriptCompiler* compiler, PUAbstractNode* node) override { return false; }
+};
+
+} // namespace rook
