@@ -34,10 +34,52 @@ public:
 protected:
     PUEventHandler();
 
+    // The component of that name in the technique, or else in the first sibling technique (of
+    // the technique's parent system, in child order) that has one; holder gets the technique
+    // that answered.
+    template <class Component>
+    static Component* findComponent(PUParticleSystem3D* technique, const std::string& name,
+                                    Component* (PUParticleSystem3D::*getter)(const std::string&) const,
+                                    PUParticleSystem3D** holder = nullptr);
+
     PUObserver* _parentObserver = nullptr;   // not owned
     std::string _eventHandlerType;
     std::string _name;
     Vec3 _eventHandlerScale{1.0f, 1.0f, 1.0f};
 };
+
+} // namespace rook
+
+#include "rook/particle3d/pu/PUParticleSystem3D.h"
+
+namespace rook {
+
+template <class Component>
+Component* PUEventHandler::findComponent(PUParticleSystem3D* technique, const std::string& name,
+                                         Component* (PUParticleSystem3D::*getter)(const std::string&) const,
+                                         PUParticleSystem3D** holder)
+{
+    if (!technique)
+        return nullptr;
+    if (Component* found = (technique->*getter)(name)) {
+        if (holder)
+            *holder = technique;
+        return found;
+    }
+    PUParticleSystem3D* parent = technique->getParentParticleSystem();
+    if (!parent)
+        return nullptr;
+    for (Node* child : parent->getChildren()) {
+        auto* sibling = dynamic_cast<PUParticleSystem3D*>(child);
+        if (!sibling)
+            continue;
+        if (Component* found = (sibling->*getter)(name)) {
+            if (holder)
+                *holder = sibling;
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace rook

@@ -45,6 +45,10 @@ PUScriptTranslator* PUTranslateManager::getTranslator(PUAbstractNode* node)
         return parentIs(node, PU_KW_TECHNIQUE, PU_KW_ALIAS) ? &_emitterTranslator : nullptr;
     if (isPUKeyword(cls, PU_KW_AFFECTOR))
         return parentIs(node, PU_KW_TECHNIQUE, PU_KW_ALIAS) ? &_affectorTranslator : nullptr;
+    if (isPUKeyword(cls, PU_KW_OBSERVER))
+        return parentIs(node, PU_KW_TECHNIQUE, PU_KW_ALIAS) ? &_observerTranslator : nullptr;
+    if (isPUKeyword(cls, PU_KW_HANDLER))
+        return parentIs(node, PU_KW_OBSERVER, PU_KW_ALIAS) ? &_eventHandlerTranslator : nullptr;
     if (isPUKeyword(cls, PU_KW_BEHAVIOUR))
         return parentIs(node, PU_KW_TECHNIQUE, PU_KW_ALIAS) ? &_behaviourTranslator : nullptr;
     return nullptr;

@@ -6,7 +6,9 @@
 #include "rook/particle3d/pu/affectors/PUAffectorTranslator.h"
 #include "rook/particle3d/pu/behaviours/PUBehaviourTranslator.h"
 #include "rook/particle3d/pu/emitters/PUEmitterTranslator.h"
+#include "rook/particle3d/pu/handlers/PUEventHandlerTranslator.h"
 #include "rook/particle3d/pu/materials/RKPUMaterialTranslator.h"
+#include "rook/particle3d/pu/observers/PUObserverTranslator.h"
 #include "rook/particle3d/pu/script/PUParticleSystem3DTranslator.h"
 #include "rook/particle3d/pu/script/PUTechniqueTranslator.h"
 
@@ -39,6 +41,8 @@ private:
     PUEmitterTranslator _emitterTranslator;
     PUAffectorTranslator _affectorTranslator;
     RKPUMaterialTranslator _materialTranslator;
+    PUEventHandlerTranslator _eventHandlerTranslator;
+    PUObserverTranslator _observerTranslator;
     PUBehaviourTranslator _behaviourTranslator;
 };
 

@@ -1,0 +1,85 @@
+#include "rook/particle3d/pu/observers/PUObserverTranslator.h"
+
+#include "rook/particle3d/pu/PUParticleSystem3D.h"
+#include "rook/particle3d/pu/observers/PUObserver.h"
+#include "rook/particle3d/pu/observers/PUObserverManager.h"
+
+namespace rook {
+
+namespace {
+
+bool particleTypeOf(const std::string& word, PUParticle3D::ParticleType* type)
+{
+    static const struct {
+        PUKeyword keyword;
+        PUParticle3D::ParticleType type;
+    } types[] = {
+        {PU_KW_VISUAL_PARTICLE, PUParticle3D::VISUAL},     {PU_KW_EMITTER_PARTICLE, PUParticle3D::EMITTER},
+        {PU_KW_AFFECTOR_PARTICLE, PUParticle3D::AFFECTOR}, {PU_KW_TECHNIQUE_PARTICLE, PUParticle3D::TECHNIQUE},
+        {PU_KW_SYSTEM_PARTICLE, PUParticle3D::SYSTEM},
+    };
+    for (const auto& entry : types) {
+        if (isPUKeyword(word, entry.keyword)) {
+            *type = entry.type;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void PUObserverTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode* node)
+{
+    auto* obj = static_cast<PUObjectAbstractNode*>(node);
+    const std::string& type = obj->name;
+    if (type.empty())
+        return;
+    PUObserverManager* manager = PUObserverManager::Instance();
+    PUScriptTranslator* kindTranslator = manager->getTranslator(type);
+    if (!kindTranslator)
+        return;
+    PUObserver* observer = manager->createObserver(type);
+    if (!observer)
+        return;
+    _observer = observer;
+    observer->setObserverType(type);
+    if (obj->parent && obj->parent->context)
+        static_cast<PUParticleSystem3D*>(obj->parent->context)->addObserver(observer);
+    if (!obj->values.empty()) {
+        std::string name;
+        getString(*obj->values.front(), &name);
+        observer->setName(name);
+    }
+    obj->context = observer;
+
+    for (PUAbstractNode* child : obj->children) {
+        if (child->type == ANT_OBJECT) {
+            if (!kindTranslator->translateChildObject(compiler, child))
+                processNode(compiler, child);
+            continue;
+        }
+        if (child->type != ANT_PROPERTY)
+            continue;
+        auto* prop = static_cast<PUPropertyAbstractNode*>(child);
+        const std::string& name = prop->name;
+        if (isPUKeyword(name, PU_KW_ENABLED)) {
+            bool enabled = false;
+            if (readBool(compiler, prop, &enabled))
+                observer->setEnabled(enabled);
+        } else if (isPUKeyword(name, PU_KW_OBSERVE_PARTICLE_TYPE)) {
+            std::string word;
+            PUParticle3D::ParticleType particleType;
+            if (readString(compiler, prop, &word) && particleTypeOf(word, &particleType))
+                observer->setParticleTypeToObserve(particleType);
+        } else if (isPUKeyword(name, PU_KW_OBSERVE_INTERVAL)) {
+            apply(readReal, compiler, prop, observer, &PUObserver::setObserverInterval);
+        } else if (isPUKeyword(name, PU_KW_OBSERVE_UNTIL_EVENT)) {
+            apply(readBool, compiler, prop, observer, &PUObserver::setObserveUntilEvent);
+        } else {
+            kindTranslator->translateChildProperty(compiler, child);
+        }
+    }
+}
+
+} // namespace rook
