@@ -13,10 +13,8 @@ ParticleSystem3D::ParticleSystem3D() = default;
 ParticleSystem3D::~ParticleSystem3D()
 {
     removeAllAffector();
-    if (_emitter)
-        _emitter->release();
-    if (_render)
-        _render->release();
+    setEmitter(nullptr);
+    setRender(nullptr);
     // The records belong to the derived system, which deletes them itself.
 }
 
@@ -79,8 +77,12 @@ void ParticleSystem3D::adopt(T*& slot, T* component)
         component->_particleSystem = this;
         component->retain();
     }
-    if (slot)
+    if (slot) {
+        // A component held elsewhere no longer points at the system it left.
+        if (slot->_particleSystem == this)
+            slot->_particleSystem = nullptr;
         slot->release();
+    }
     slot = component;
 }
 
@@ -109,6 +111,8 @@ void ParticleSystem3D::removeAffector(int index)
         return;
     Particle3DAffector* affector = _affectors[static_cast<size_t>(index)];
     _affectors.erase(_affectors.begin() + index);
+    if (affector->_particleSystem == this)
+        affector->_particleSystem = nullptr;
     affector->release();
 }
 
@@ -116,8 +120,11 @@ void ParticleSystem3D::removeAllAffector()
 {
     std::vector<Particle3DAffector*> affectors;
     affectors.swap(_affectors);
-    for (Particle3DAffector* affector : affectors)
+    for (Particle3DAffector* affector : affectors) {
+        if (affector->_particleSystem == this)
+            affector->_particleSystem = nullptr;
         affector->release();
+    }
 }
 
 void ParticleSystem3D::setParticleQuota(uint32_t quota)

@@ -35,10 +35,11 @@ public:
     virtual void resumeParticleSystem();
     virtual int getAliveParticleCount() const { return 0; }
 
-    // Null clears the slot.
+    // Null clears the slot. A component that leaves (replaced, cleared, or with the system)
+    // stops pointing at the system.
     void setEmitter(Particle3DEmitter* emitter);
     Particle3DEmitter* getEmitter() const { return _emitter; }
-    void setRender(Particle3DRender* render);
+    virtual void setRender(Particle3DRender* render);
     Particle3DRender* getRender() const { return _render; }
     // Ignores null and an affector already in the list.
     void addAffector(Particle3DAffector* affector);

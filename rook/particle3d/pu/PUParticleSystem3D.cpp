@@ -269,6 +269,17 @@ PURender* PUParticleSystem3D::getPURender() const
     return static_cast<PURender*>(_render);
 }
 
+void PUParticleSystem3D::setRender(Particle3DRender* render)
+{
+    if (render == _render)
+        return;
+    if (_prepared && _render)
+        getPURender()->unPrepare();
+    ParticleSystem3D::setRender(render);
+    if (_prepared && _render)
+        getPURender()->prepare();
+}
+
 void PUParticleSystem3D::prepared()
 {
     if (!_prepared) {

@@ -41,6 +41,9 @@ public:
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     void update(float delta) override;
+    // A render replaced while the technique is prepared gives up what it prepared, and the new
+    // one prepares at once.
+    void setRender(Particle3DRender* render) override;
 
     // Always restarts, the child techniques too.
     void startParticleSystem() override;

@@ -2,6 +2,7 @@
 // drawing (prepare, per-particle update, cloning) and the render's type word.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "rook/particle3d/Particle3DRender.h"
@@ -9,6 +10,7 @@
 namespace rook {
 
 class PUParticle3D;
+class Ref;
 
 class PURender : public Particle3DRender {
 public:
@@ -32,6 +34,10 @@ public:
 
 protected:
     PURender();
+
+    // Takes from every particle record of the render's technique (all pools, active and free)
+    // the visual data for which ours is true, so that no record keeps one the render frees.
+    void detachVisualData(const std::function<bool(Ref*)>& ours);
 };
 
 } // namespace rook

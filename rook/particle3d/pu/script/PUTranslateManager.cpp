@@ -51,6 +51,8 @@ PUScriptTranslator* PUTranslateManager::getTranslator(PUAbstractNode* node)
         return parentIs(node, PU_KW_OBSERVER, PU_KW_ALIAS) ? &_eventHandlerTranslator : nullptr;
     if (isPUKeyword(cls, PU_KW_BEHAVIOUR))
         return parentIs(node, PU_KW_TECHNIQUE, PU_KW_ALIAS) ? &_behaviourTranslator : nullptr;
+    if (isPUKeyword(cls, PU_KW_RENDERER))
+        return parentIs(node, PU_KW_TECHNIQUE, PU_KW_ALIAS) ? &_rendererTranslator : nullptr;
     return nullptr;
 }
 

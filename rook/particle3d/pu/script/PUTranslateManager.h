@@ -1,6 +1,6 @@
 // Hands the object nodes of a compiled script to the translators that build the particle system
 // from them: the system and technique translators, the translators of the component families
-// and the material translator. One manager for the whole program.
+// (renderer included) and the material translator. One manager for the whole program.
 #pragma once
 
 #include "rook/particle3d/pu/affectors/PUAffectorTranslator.h"
@@ -9,6 +9,7 @@
 #include "rook/particle3d/pu/handlers/PUEventHandlerTranslator.h"
 #include "rook/particle3d/pu/materials/RKPUMaterialTranslator.h"
 #include "rook/particle3d/pu/observers/PUObserverTranslator.h"
+#include "rook/particle3d/pu/renders/PURendererTranslator.h"
 #include "rook/particle3d/pu/script/PUParticleSystem3DTranslator.h"
 #include "rook/particle3d/pu/script/PUTechniqueTranslator.h"
 
@@ -44,6 +45,7 @@ private:
     PUEventHandlerTranslator _eventHandlerTranslator;
     PUObserverTranslator _observerTranslator;
     PUBehaviourTranslator _behaviourTranslator;
+    PURendererTranslator _rendererTranslator;
 };
 
 } // namespace rook

@@ -1,0 +1,157 @@
+#include "rook/particle3d/pu/renders/PUParticle3DEntityRender.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Macros.h"
+#include "rook/renderer/GLProgram.h"
+#include "rook/renderer/GLProgramCache.h"
+#include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/IndexBuffer.h"
+#include "rook/renderer/MeshCommand.h"
+#include "rook/renderer/Renderer.h"
+#include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TextureCache.h"
+#include "rook/renderer/VertexBuffer.h"
+#include "rook/scene/Camera.h"
+
+namespace rook {
+
+namespace puGL {
+
+GLProgramState* makeProgramState(Texture2D* texture)
+{
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(
+        texture ? GLProgram::SHADER_3D_PARTICLE_TEXTURE : GLProgram::SHADER_3D_PARTICLE_COLOR);
+    if (!program)
+        return nullptr;
+    GLProgramState* state = GLProgramState::create(program);
+    if (!state)
+        return nullptr;
+    const GLsizei stride = sizeof(PUVertexInfo);
+    state->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<GLvoid*>(offsetof(PUVertexInfo, position)));
+    state->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<GLvoid*>(offsetof(PUVertexInfo, uv)));
+    state->setVertexAttribPointer("a_color", 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<GLvoid*>(offsetof(PUVertexInfo, color)));
+    return state;
+}
+
+} // namespace puGL
+
+PUParticle3DEntityRender::PUParticle3DEntityRender()
+{
+    _meshStateBlock = RenderState::StateBlock::create();
+    RK_SAFE_RETAIN(_meshStateBlock);
+    if (_meshStateBlock) {
+        _meshStateBlock->setCullFace(false);
+        _meshStateBlock->setCullFaceSide(GL_BACK);
+        _meshStateBlock->setDepthTest(false);
+        _meshStateBlock->setDepthWrite(false);
+        _meshStateBlock->setBlend(true);
+    }
+}
+
+PUParticle3DEntityRender::~PUParticle3DEntityRender()
+{
+    delete _meshCommand;
+    RK_SAFE_RELEASE(_meshStateBlock);
+    RK_SAFE_RELEASE(_glProgramState);
+    RK_SAFE_RELEASE(_vertexBuffer);
+    RK_SAFE_RELEASE(_indexBuffer);
+}
+
+bool PUParticle3DEntityRender::initRender(const std::string& texFile)
+{
+    if (!texFile.empty())
+        _texture = Director::getInstance()->getTextureCache()->addImage(texFile);
+    setRetained(_glProgramState, puGL::makeProgramState(_texture));
+
+    delete _meshCommand;
+    _meshCommand = new MeshCommand();
+    _meshCommand->setTransparent(true);
+    _meshCommand->setSkipBatching(true);
+
+    if (_meshStateBlock) {
+        _meshStateBlock->setDepthTest(_depthTest);
+        _meshStateBlock->setDepthWrite(_depthWrite);
+        _meshStateBlock->setCullFaceSide(GL_BACK);
+        _meshStateBlock->setCullFace(true);
+    }
+    return true;
+}
+
+void PUParticle3DEntityRender::reset()
+{
+    initRender(_texFile);
+}
+
+bool PUParticle3DEntityRender::createBuffers(size_t particles, size_t verticesPer, size_t indicesPer)
+{
+    if (verticesPer == 0)
+        return false;
+    particles = std::min(particles, puGL::MAX_VERTICES / verticesPer);
+    if (!_vertexBuffer) {
+        VertexBuffer* vertexBuffer = VertexBuffer::create(static_cast<int>(sizeof(PUVertexInfo)),
+                                                          static_cast<int>(verticesPer * particles), GL_STATIC_DRAW);
+        if (!vertexBuffer)
+            return false;
+        setRetained(_vertexBuffer, vertexBuffer);
+    }
+    if (!_indexBuffer) {
+        IndexBuffer* indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16,
+                                                       static_cast<int>(indicesPer * particles), GL_STATIC_DRAW);
+        if (!indexBuffer)
+            return false;
+        setRetained(_indexBuffer, indexBuffer);
+    }
+    _capacity = std::min(static_cast<size_t>(_vertexBuffer->getVertexNumber()) / verticesPer,
+                         indicesPer ? static_cast<size_t>(_indexBuffer->getIndexNumber()) / indicesPer : particles);
+    return true;
+}
+
+void PUParticle3DEntityRender::dropBuffers()
+{
+    RK_SAFE_RELEASE_NULL(_vertexBuffer);
+    RK_SAFE_RELEASE_NULL(_indexBuffer);
+    _vertices.clear();
+    _indices.clear();
+    _capacity = 0;
+}
+
+void PUParticle3DEntityRender::submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blend,
+                                      size_t vertexCount, size_t indexCount)
+{
+    if (!_meshCommand || !_glProgramState || vertexCount == 0 || indexCount == 0)
+        return;
+    _vertexBuffer->updateVertices(_vertices.data(), static_cast<int>(vertexCount), 0);
+    _indexBuffer->updateIndices(_indices.data(), static_cast<int>(indexCount), 0);
+    if (_meshStateBlock)
+        _meshStateBlock->setBlendFunc(blend);
+    _meshCommand->init(0, _texture ? _texture->getName() : 0, _glProgramState, _meshStateBlock,
+                       _vertexBuffer->getVBO(), _indexBuffer->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
+                       static_cast<ssize_t>(indexCount), transform, RenderCommand::FLAGS_RENDER_AS_3D);
+    _meshCommand->setTransparent(true);
+    _meshCommand->setSkipBatching(true);
+    _glProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    renderer->addCommand(_meshCommand);
+}
+
+void PUParticle3DEntityRender::cameraBasis(Vec3* right, Vec3* up, Vec3* backward)
+{
+    Mat4 m;
+    if (const Camera* camera = Camera::getVisitingCamera())
+        m = camera->getNodeToWorldTransform();
+    if (right)
+        *right = Vec3(m.m[0], m.m[1], m.m[2]);
+    if (up)
+        *up = Vec3(m.m[4], m.m[5], m.m[6]);
+    if (backward)
+        *backward = Vec3(m.m[8], m.m[9], m.m[10]);
+}
+
+} // namespace rook
