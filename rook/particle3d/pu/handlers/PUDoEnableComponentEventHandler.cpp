@@ -62,8 +62,9 @@ bool PUDoEnableComponentEventHandlerTranslator::translateChildProperty(PUScriptC
     auto* prop = static_cast<PUPropertyAbstractNode*>(node);
     if (!isOneOf(prop->name, {PU_KW_ENABLE_COMPONENT}))
         return false;
-    // The component word, its name and the flag; fewer or more values are not read.
-    if (prop->values.size() != 3)
+    // The component word, its name and the flag; more values are not read, and a value that is
+    // missing fails its read (what was read before it stays).
+    if (prop->values.empty() || prop->values.size() > 3)
         return false;
     auto* handler = static_cast<PUDoEnableComponentEventHandler*>(prop->parent->context);
     auto value = prop->values.begin();
@@ -79,11 +80,11 @@ bool PUDoEnableComponentEventHandlerTranslator::translateChildProperty(PUScriptC
     else if (isPUKeyword(word, PU_KW_TECHNIQUE_COMPONENT))
         handler->setComponentType(PUDoEnableComponentEventHandler::CT_TECHNIQUE);
     std::string name;
-    if (!getString(**++value, &name))
+    if (++value == prop->values.end() || !getString(**value, &name))
         return false;
     handler->setComponentName(name);
     bool enabled = false;
-    if (!getBoolean(**++value, &enabled))
+    if (++value == prop->values.end() || !getBoolean(**value, &enabled))
         return false;
     handler->setComponentEnabled(enabled);
     return true;
