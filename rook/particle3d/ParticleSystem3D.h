@@ -59,8 +59,10 @@ public:
     State getState() const { return _state; }
     ParticlePool& getParticlePool() { return _particlePool; }
 
-protected:
+    // Public for the scripts' constructor row.
     ParticleSystem3D();
+
+protected:
     ~ParticleSystem3D() override;
 
     // Points slot at component (owned by this system), releasing what it held.

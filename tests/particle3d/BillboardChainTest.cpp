@@ -612,8 +612,9 @@ TEST_F(RibbonTrailTest, NodesThatJumpFarOrAZeroLengthDoNotStallTheWalk)
         trail.update(0.1f);
         const std::vector<float> xs = xsOf(trail, 0);
         ASSERT_FALSE(xs.empty()) << c.name;
-        if (!std::isnan(c.x))
+        if (!std::isnan(c.x)) {
             EXPECT_EQ(xs[0], c.x) << c.name;
+        }
         EXPECT_LE(xs.size(), 10u) << c.name;
     }
 }

@@ -153,8 +153,9 @@ TEST_F(ObserverKindTest, EachKindHasItsCondition)
             ASSERT_EQ(observer->observe(&particle, 0.1f), c.expected) << c.name;
         // Without a particle only the technique's time can hold.
         if (std::string(c.kind) != "OnRandom" && std::string(c.kind) != "OnCollision" &&
-            std::string(c.name) != "the technique's time")
+            std::string(c.name) != "the technique's time") {
             EXPECT_FALSE(observer->observe(nullptr, 0.1f)) << c.name << ": no particle";
+        }
     }
 }
 
@@ -178,8 +179,9 @@ TEST_F(ObserverKindTest, ComparisonKeywordsSetTheWordAndTheThreshold)
         auto* observer = dynamic_cast<PUOnTimeObserver*>(observerOf("OnTime", cases[i].lines));
         ASSERT_NE(observer, nullptr) << i;
         EXPECT_EQ(observer->getCompare(), cases[i].compare) << "case " << i;
-        if (i != 6)
+        if (i != 6) {
             EXPECT_FLOAT_EQ(observer->getThreshold(), cases[i].threshold) << "case " << i;
+        }
     }
     auto* count = dynamic_cast<PUOnCountObserver*>(observerOf("OnCount", {{"count_threshold", "greater_than 7"}}));
     ASSERT_NE(count, nullptr);
@@ -260,8 +262,9 @@ TEST_F(ObserverKindTest, RunningTechniquesFireWhenEmptiedFullOrLate)
             current->update(0.1f);
         EXPECT_EQ(current->getAliveParticleCount(), 10);
         EXPECT_EQ(counter->events > 0, filtered) << filtered;
-        if (filtered)
+        if (filtered) {
             EXPECT_NE(counter->particles.back(), nullptr);
+        }
     }
 
     // Past a time since the start: in an update without particles the condition is tested once,

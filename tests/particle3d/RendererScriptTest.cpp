@@ -270,8 +270,9 @@ TEST_F(RendererScriptTest, ARendererOutsideATechniqueMakesNothing)
         "outside", {ScriptObject("system", {"s"}).object(ScriptObject("renderer", {"Billboard"})),
                     ScriptObject("alias", {"quad"}).object(ScriptObject("renderer", {"Billboard"})),
                     ScriptObject("renderer", {"Billboard"})});
-    if (system)
+    if (system) {
         EXPECT_EQ(system->getRender(), nullptr);
+    }
 }
 
 TEST_F(RendererScriptTest, ParticlesOfAScriptAreDrawnWithTheMaterialsTexture)

@@ -216,6 +216,8 @@ TEST_F(ScriptFixture, LayerAndMenuRows) { EXPECT_SCRIPT_OK(runScript("bindings/l
 
 TEST_F(ScriptFixture, ParticleRows) { EXPECT_SCRIPT_OK(runScript("bindings/particles.lua")); }
 
+TEST_F(ScriptFixture, ParticleSystem3DRows) { EXPECT_SCRIPT_OK(runScript("bindings/particles3d.lua")); }
+
 TEST_F(ScriptFixture, MotionStreakNodeGridProgressTimerAndProtectedNodeRows)
 {
     EXPECT_SCRIPT_OK(runScript("bindings/streak_grid_progress.lua"));

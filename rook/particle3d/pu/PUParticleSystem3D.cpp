@@ -411,7 +411,7 @@ void PUParticleSystem3D::emitParticles(float elapsed)
 
 void PUParticleSystem3D::forceEmission(PUEmitter* emitter, unsigned requested)
 {
-    if (!_isEnabled)
+    if (!_isEnabled || !emitter)
         return;
     executeEmitParticles(emitter, requested, 0.0f);
 }
@@ -829,6 +829,8 @@ PUObserver* PUParticleSystem3D::getObserver(const std::string& name) const
 
 void PUParticleSystem3D::copyAttributesTo(PUParticleSystem3D* system)
 {
+    if (!system || system == this)
+        return;
     system->removeAllEmitter();
     system->removeAllAffector();
     system->removerAllObserver();

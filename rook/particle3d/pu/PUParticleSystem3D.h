@@ -76,7 +76,8 @@ public:
     const std::vector<PUBehaviour*>& getBehaviourTemplates() const { return _behaviourTemplates; }
     const std::vector<PUListener*>& getListeners() const { return _listeners; }
 
-    // Emits requested particles of emitter at once (nothing when the system is disabled).
+    // Emits requested particles of emitter at once (nothing when the system is disabled or the
+    // emitter null).
     void forceEmission(PUEmitter* emitter, unsigned requested);
     // Takes up to requested records from the pool the emitter's emitted type names and starts
     // them, spread along their paths over elapsed seconds.
@@ -121,10 +122,13 @@ public:
     ParticlePoolMap& getEmittedSystemParticlePool() { return _emittedSystemParticlePool; }
 
     virtual PUParticleSystem3D* clone();
+    // Copies nothing into null.
     virtual void copyAttributesTo(PUParticleSystem3D* system);
 
-protected:
+    // Public for the scripts' constructor row: an empty system, not initialised.
     PUParticleSystem3D();
+
+protected:
     ~PUParticleSystem3D() override;
 
     void prepared();

@@ -15,8 +15,9 @@ expect.eq(order.ui, {"Widget", "Layout", "RelativeBox", "AbstractCheckButton", "
     "Button", "LayoutParameter", "LinearLayoutParameter", "RadioButton", "ImageView", "HBox", "RichElementText",
     "PageView", "Helper", "EditBox", "Text", "RichText", "RichElementImage", "RelativeLayoutParameter"},
     "rkui's classes in their order")
-expect.eq(order.extension, {"AssetsManagerEx", "Control", "ControlHuePicker", "TableViewCell", "ControlStepper",
-    "AssetsManager", "ControlColourPicker", "ControlButton", "ControlSlider", "ControlSaturationBrightnessPicker",
+expect.eq(order.extension, {"AssetsManagerEx", "ParticleSystem3D", "Control", "ControlHuePicker", "TableViewCell",
+    "ControlStepper", "AssetsManager", "ControlColourPicker", "PUParticleSystem3D", "ControlButton", "ControlSlider",
+    "ControlSaturationBrightnessPicker",
     "ScrollView", "Manifest", "ControlPotentiometer", "EventAssetsManagerEx", "TableView",
     "EventListenerAssetsManagerEx", "ControlSwitch"}, "the extension's classes in their order")
 

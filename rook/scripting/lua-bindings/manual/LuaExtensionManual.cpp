@@ -6,6 +6,8 @@
 #include "rook/network/EventListenerAssetsManagerEx.h"
 #include "rook/network/Manifest.h"
 #include "rook/network/RefKeepAlive.h"
+#include "rook/particle3d/Particle3D.h"
+#include "rook/particle3d/ParticleSystem3D.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaEventListenerManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
@@ -147,6 +149,40 @@ int extensionManifestGetSearchPaths(lua_State* L)
     return 1;
 }
 
+// getParticlePool(): the system's active particles as they are now, a table with keys 1 to n in
+// the pool's order, each particle a table {position = {x, y, z}, orientation = {x, y, z, w},
+// color = {r, g, b, a}, width, height, depth}. The records themselves stay with the system (a
+// script keeps no pointer that the system could free under it).
+int extensionParticleSystemGetParticlePool(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    auto* system = manual_object_as<rook::ParticleSystem3D>(L, 1);
+    if (!system)
+        return luaL_error(L, "invalid 'cobj' in function '%s'", "lua_rook_Extension_ParticleSystem3D_getParticlePool");
+    if (argc != 0)
+        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.ParticleSystem3D:getParticlePool", argc, 0);
+    const rook::ParticlePool::List& active = system->getParticlePool().activeList();
+    lua_createtable(L, static_cast<int>(active.size()), 0);
+    int index = 0;
+    for (const rook::Particle3D* particle : active) {
+        lua_createtable(L, 0, 6);
+        luaconv_push_vec3(L, particle->position);
+        lua_setfield(L, -2, "position");
+        luaconv_push_quaternion(L, particle->orientation);
+        lua_setfield(L, -2, "orientation");
+        luaconv_push_color4f(L, rook::Color4F(particle->color.x, particle->color.y, particle->color.z, particle->color.w));
+        lua_setfield(L, -2, "color");
+        lua_pushnumber(L, particle->width);
+        lua_setfield(L, -2, "width");
+        lua_pushnumber(L, particle->height);
+        lua_setfield(L, -2, "height");
+        lua_pushnumber(L, particle->depth);
+        lua_setfield(L, -2, "depth");
+        lua_rawseti(L, -2, ++index);
+    }
+    return 1;
+}
+
 } // namespace
 
 int registerExtensionManualBindings(lua_State* L)
@@ -155,6 +191,7 @@ int registerExtensionManualBindings(lua_State* L)
     manual_set_row(L, "rk.EventListenerAssetsManagerEx", "create", extensionListenerCreate);
     manual_set_row(L, "rk.EventAssetsManagerEx", "new", extensionEventNew);
     manual_set_row(L, "rk.Manifest", "getSearchPaths", extensionManifestGetSearchPaths);
+    manual_set_row(L, "rk.ParticleSystem3D", "getParticlePool", extensionParticleSystemGetParticlePool);
     registerExtensionWidgetRows(L);
     return 1;
 }

@@ -8,8 +8,8 @@ struct lua_State;
 int registerExtensionScriptClasses(lua_State* L);
 
 // The hand-written rows: the event's "new", the manifest's "getSearchPaths", the single-package
-// manager's "setDelegate", the listener's "create", and those of the extension controls and views
-// (ui/LuaExtensionWidgetsManual.h). Returns 1.
+// manager's "setDelegate", the listener's "create", the 3D particle system's "getParticlePool",
+// and those of the extension controls and views (ui/LuaExtensionWidgetsManual.h). Returns 1.
 int registerExtensionManualBindings(lua_State* L);
 
 // Run once at start-up: when the global table exists, the generated classes, then the
