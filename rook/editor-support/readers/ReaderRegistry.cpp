@@ -1,6 +1,7 @@
 #include "rook/editor-support/readers/ReaderRegistry.h"
 
 #include "rook/editor-support/readers/WidgetReader.h"
+#include "rook/editor-support/readers/nodes/GameNode3DReader.h"
 #include "rook/editor-support/readers/nodes/Light3DReader.h"
 #include "rook/editor-support/readers/nodes/Node3DReader.h"
 #include "rook/editor-support/readers/nodes/NodeReader.h"
@@ -121,6 +122,7 @@ void registerXmlReaderClasses()
         {"Node3DReader", &Node3DReader::createInstance},
         {"Sprite3DReader", &Sprite3DReader::createInstance},
         {"Light3DReader", &Light3DReader::createInstance},
+        {"GameNode3DReader", &GameNode3DReader::createInstance},
     };
     registerAll(rows);
 }
