@@ -345,6 +345,13 @@ TEST_F(ObserverKindTest, HandlersAreBuiltUnderTheirObserverWithTheirKeywords)
         EXPECT_EQ(handler->getParentObserver(), observer);
         EXPECT_TRUE(c.check(handler)) << c.name;
     }
+    // A named top-level object of any class word configures the system; a handler inside a
+    // top-level "observer" finds the system there, not an observer, and joins nothing.
+    PUParticleSystem3D* topLevel = make({ScriptObject("observer", {"OnExpire"}).object(ScriptObject("handler", {"DoExpire"}))});
+    ASSERT_NE(topLevel, nullptr);
+    EXPECT_EQ(topLevel->getName(), "OnExpire");
+    EXPECT_TRUE(topLevel->getObservers().empty());
+
     // Unknown kinds and handlers without a type build nothing.
     PUObserver* observer = observerOf("OnEmission", {}, {ScriptObject("handler", {"DoExplode"}), ScriptObject("handler")});
     ASSERT_NE(observer, nullptr);

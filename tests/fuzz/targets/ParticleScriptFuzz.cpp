@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
@@ -52,7 +53,9 @@ int fuzzParticleScript(const uint8_t* data, size_t size)
     if (recordsOf(system) <= kMaxRecordsToRun) {
         system->startParticleSystem();
         for (int step = 0; step < 4; ++step) {
-            for (rook::Node* child : system->getChildren())
+            // A copy: a ribbon-trail render adds its holder node to the system when it prepares.
+            const std::vector<rook::Node*> children = system->getChildren();
+            for (rook::Node* child : children)
                 child->update(step == 0 ? 0.0f : 0.1f);
             if (system->getAliveParticleCount() < 0)
                 abort();

@@ -6,6 +6,15 @@
 
 namespace rook {
 
+namespace {
+
+bool isObjectOf(const PUAbstractNode* node, PUKeyword keyword)
+{
+    return node->type == ANT_OBJECT && isPUKeyword(static_cast<const PUObjectAbstractNode*>(node)->className, keyword);
+}
+
+} // namespace
+
 void PUEventHandlerTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode* node)
 {
     auto* obj = static_cast<PUObjectAbstractNode*>(node);
@@ -21,11 +30,12 @@ void PUEventHandlerTranslator::translate(PUScriptCompiler* compiler, PUAbstractN
         return;
     _handler = handler;
     handler->setEventHandlerType(type);
-    // Only an observer object holds an observer; the other parent a handler may have (a top-level
-    // alias) holds the system.
+    // Only an observer object that the observer translator built (one inside a technique or an
+    // alias) holds an observer: a top-level object of any class word holds the system, and an
+    // alias holds the system or nothing.
     const PUAbstractNode* parent = obj->parent;
-    if (parent && parent->context && parent->type == ANT_OBJECT
-        && isPUKeyword(static_cast<const PUObjectAbstractNode*>(parent)->className, PU_KW_OBSERVER))
+    if (parent && parent->context && isObjectOf(parent, PU_KW_OBSERVER) && parent->parent &&
+        (isObjectOf(parent->parent, PU_KW_TECHNIQUE) || isObjectOf(parent->parent, PU_KW_ALIAS)))
         static_cast<PUObserver*>(parent->context)->addEventHandler(handler);
     if (!obj->values.empty()) {
         std::string name;
