@@ -6,17 +6,23 @@
 
 namespace rook {
 
+RenderState::StateBlock* Particle3DRender::createParticleStateBlock()
+{
+    RenderState::StateBlock* block = RenderState::StateBlock::create();
+    RK_SAFE_RETAIN(block);
+    if (block) {
+        block->setCullFace(false);
+        block->setCullFaceSide(GL_BACK);
+        block->setDepthTest(false);
+        block->setDepthWrite(false);
+        block->setBlend(true);
+    }
+    return block;
+}
+
 Particle3DRender::Particle3DRender()
 {
-    _stateBlock = RenderState::StateBlock::create();
-    RK_SAFE_RETAIN(_stateBlock);
-    if (_stateBlock) {
-        _stateBlock->setCullFace(false);
-        _stateBlock->setCullFaceSide(GL_BACK);
-        _stateBlock->setDepthTest(false);
-        _stateBlock->setDepthWrite(false);
-        _stateBlock->setBlend(true);
-    }
+    _stateBlock = createParticleStateBlock();
 }
 
 Particle3DRender::~Particle3DRender()

@@ -40,6 +40,10 @@ public:
     // scale and the two depth flags.
     void copyAttributesTo(Particle3DRender* target);
 
+    // A new block as renders start theirs (held once by the caller): no culling of the back side,
+    // no depth test or write, blending on.
+    static RenderState::StateBlock* createParticleStateBlock();
+
 protected:
     friend class ParticleSystem3D;
     Particle3DRender();

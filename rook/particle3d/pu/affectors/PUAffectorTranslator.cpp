@@ -42,23 +42,15 @@ bool PUAffectorTranslator::translateCommonProperty(PUScriptCompiler* compiler, P
 void PUAffectorTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode* node)
 {
     auto* obj = static_cast<PUObjectAbstractNode*>(node);
-    const std::string& type = obj->name;
-    PUAffectorManager* manager = PUAffectorManager::Instance();
-    PUScriptTranslator* kindTranslator = manager->getTranslator(type);
-    if (!kindTranslator)
-        return;
-    PUAffector* affector = manager->createAffector(type);
+    PUScriptTranslator* kindTranslator = nullptr;
+    PUAffector* affector = makeComponent(obj, PUAffectorManager::Instance(), &PUAffectorManager::createAffector,
+                                         &PUAffector::setAffectorType, &kindTranslator);
     if (!affector)
         return;
     _affector = affector;
-    affector->setAffectorType(type);
     if (obj->parent && obj->parent->context)
         static_cast<PUParticleSystem3D*>(obj->parent->context)->addAffector(affector);
-    if (!obj->values.empty()) {
-        std::string name;
-        getString(*obj->values.front(), &name);
-        affector->setName(name);
-    }
+    affector->setName(headerName(obj));
     obj->context = affector;
 
     for (PUAbstractNode* child : obj->children) {

@@ -172,25 +172,15 @@ bool PUEmitterTranslator::translateAttributeObject(PUScriptCompiler* compiler, P
 void PUEmitterTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode* node)
 {
     auto* obj = static_cast<PUObjectAbstractNode*>(node);
-    const std::string& type = obj->name;
-    if (type.empty())
-        return;
-    PUEmitterManager* manager = PUEmitterManager::Instance();
-    PUScriptTranslator* kindTranslator = manager->getTranslator(type);
-    if (!kindTranslator)
-        return;
-    PUEmitter* emitter = manager->createEmitter(type);
+    PUScriptTranslator* kindTranslator = nullptr;
+    PUEmitter* emitter = makeComponent(obj, PUEmitterManager::Instance(), &PUEmitterManager::createEmitter,
+                                       &PUEmitter::setEmitterType, &kindTranslator);
     if (!emitter)
         return;
     _emitter = emitter;
-    emitter->setEmitterType(type);
     if (obj->parent && obj->parent->context)
         static_cast<PUParticleSystem3D*>(obj->parent->context)->addEmitter(emitter);
-    if (!obj->values.empty()) {
-        std::string name;
-        getString(*obj->values.front(), &name);
-        emitter->setName(name);
-    }
+    emitter->setName(headerName(obj));
     obj->context = emitter;
 
     for (PUAbstractNode* child : obj->children) {

@@ -18,18 +18,13 @@ bool isObjectOf(const PUAbstractNode* node, PUKeyword keyword)
 void PUEventHandlerTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode* node)
 {
     auto* obj = static_cast<PUObjectAbstractNode*>(node);
-    const std::string& type = obj->name;
-    if (type.empty())
-        return;
-    PUEventHandlerManager* manager = PUEventHandlerManager::Instance();
-    PUScriptTranslator* kindTranslator = manager->getTranslator(type);
-    if (!kindTranslator)
-        return;
-    PUEventHandler* handler = manager->createEventHandler(type);
+    PUScriptTranslator* kindTranslator = nullptr;
+    PUEventHandler* handler =
+        makeComponent(obj, PUEventHandlerManager::Instance(), &PUEventHandlerManager::createEventHandler,
+                      &PUEventHandler::setEventHandlerType, &kindTranslator);
     if (!handler)
         return;
     _handler = handler;
-    handler->setEventHandlerType(type);
     // Only an observer object that the observer translator built (one inside a technique or an
     // alias) holds an observer: a top-level object of any class word holds the system, and an
     // alias holds the system or nothing.
@@ -37,11 +32,7 @@ void PUEventHandlerTranslator::translate(PUScriptCompiler* compiler, PUAbstractN
     if (parent && parent->context && isObjectOf(parent, PU_KW_OBSERVER) && parent->parent &&
         (isObjectOf(parent->parent, PU_KW_TECHNIQUE) || isObjectOf(parent->parent, PU_KW_ALIAS)))
         static_cast<PUObserver*>(parent->context)->addEventHandler(handler);
-    if (!obj->values.empty()) {
-        std::string name;
-        getString(*obj->values.front(), &name);
-        handler->setName(name);
-    }
+    handler->setName(headerName(obj));
     obj->context = handler;
 
     for (PUAbstractNode* child : obj->children) {

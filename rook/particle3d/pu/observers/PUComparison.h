@@ -21,4 +21,18 @@ bool puCompareApproximately(PUComparisonOperator compare, float value, float thr
 bool puReadComparison(PUPropertyAbstractNode* prop, PUComparisonOperator* compare, float* threshold);
 bool puReadComparison(PUPropertyAbstractNode* prop, PUComparisonOperator* compare, unsigned* threshold);
 
+// Reads the property into the observer's comparison and threshold (Threshold float or unsigned):
+// the comparison word counts even when the threshold does not read; true when both read.
+template <class Threshold, class Observer>
+bool puApplyComparison(PUPropertyAbstractNode* prop, Observer* observer)
+{
+    PUComparisonOperator compare = observer->getCompare();
+    Threshold threshold{};
+    const bool read = puReadComparison(prop, &compare, &threshold);
+    observer->setCompare(compare);
+    if (read)
+        observer->setThreshold(threshold);
+    return read;
+}
+
 } // namespace rook

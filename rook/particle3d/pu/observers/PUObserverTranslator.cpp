@@ -32,25 +32,15 @@ bool particleTypeOf(const std::string& word, PUParticle3D::ParticleType* type)
 void PUObserverTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode* node)
 {
     auto* obj = static_cast<PUObjectAbstractNode*>(node);
-    const std::string& type = obj->name;
-    if (type.empty())
-        return;
-    PUObserverManager* manager = PUObserverManager::Instance();
-    PUScriptTranslator* kindTranslator = manager->getTranslator(type);
-    if (!kindTranslator)
-        return;
-    PUObserver* observer = manager->createObserver(type);
+    PUScriptTranslator* kindTranslator = nullptr;
+    PUObserver* observer = makeComponent(obj, PUObserverManager::Instance(), &PUObserverManager::createObserver,
+                                         &PUObserver::setObserverType, &kindTranslator);
     if (!observer)
         return;
     _observer = observer;
-    observer->setObserverType(type);
     if (obj->parent && obj->parent->context)
         static_cast<PUParticleSystem3D*>(obj->parent->context)->addObserver(observer);
-    if (!obj->values.empty()) {
-        std::string name;
-        getString(*obj->values.front(), &name);
-        observer->setName(name);
-    }
+    observer->setName(headerName(obj));
     obj->context = observer;
 
     for (PUAbstractNode* child : obj->children) {

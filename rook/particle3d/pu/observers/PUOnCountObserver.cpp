@@ -56,13 +56,7 @@ bool PUOnCountObserverTranslator::translateChildProperty(PUScriptCompiler* compi
     if (!isOneOf(prop->name, {PU_KW_COUNT_THRESHOLD}))
         return false;
     auto* observer = static_cast<PUOnCountObserver*>(prop->parent->context);
-    PUComparisonOperator compare = observer->getCompare();
-    unsigned threshold = 0;
-    const bool read = puReadComparison(prop, &compare, &threshold);
-    observer->setCompare(compare);
-    if (read)
-        observer->setThreshold(threshold);
-    return read;
+    return puApplyComparison<unsigned>(prop, observer);
 }
 
 } // namespace rook

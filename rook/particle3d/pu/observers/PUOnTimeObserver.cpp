@@ -47,15 +47,8 @@ bool PUOnTimeObserverTranslator::translateChildProperty(PUScriptCompiler* compil
 {
     auto* prop = static_cast<PUPropertyAbstractNode*>(node);
     auto* observer = static_cast<PUOnTimeObserver*>(prop->parent->context);
-    if (isOneOf(prop->name, {PU_KW_ON_TIME})) {
-        PUComparisonOperator compare = observer->getCompare();
-        float threshold = 0.0f;
-        const bool read = puReadComparison(prop, &compare, &threshold);
-        observer->setCompare(compare);
-        if (read)
-            observer->setThreshold(threshold);
-        return read;
-    }
+    if (isOneOf(prop->name, {PU_KW_ON_TIME}))
+        return puApplyComparison<float>(prop, observer);
     if (isOneOf(prop->name, {PU_KW_SINCE_START_SYSTEM}))
         return apply(readBool, compiler, prop, observer, &PUOnTimeObserver::setSinceStartSystem);
     return false;

@@ -34,13 +34,7 @@ bool PUOnVelocityObserverTranslator::translateChildProperty(PUScriptCompiler* co
     if (!isOneOf(prop->name, {PU_KW_VELOCITY_THRESHOLD}))
         return false;
     auto* observer = static_cast<PUOnVelocityObserver*>(prop->parent->context);
-    PUComparisonOperator compare = observer->getCompare();
-    float threshold = 0.0f;
-    const bool read = puReadComparison(prop, &compare, &threshold);
-    observer->setCompare(compare);
-    if (read)
-        observer->setThreshold(threshold);
-    return read;
+    return puApplyComparison<float>(prop, observer);
 }
 
 } // namespace rook

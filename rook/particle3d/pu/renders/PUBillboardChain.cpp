@@ -6,6 +6,7 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Macros.h"
+#include "rook/particle3d/Particle3DRender.h"
 #include "rook/particle3d/ParticleSystem3D.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/IndexBuffer.h"
@@ -34,15 +35,7 @@ PUBillboardChain::PUBillboardChain(const std::string& texFile, size_t maxElement
     : _maxElementsPerChain(maxElements), _chainCount(numberOfChains), _useTexCoords(useTextureCoords),
       _useVertexColour(useColours), _dynamic(dynamic), _texFile(texFile)
 {
-    _meshStateBlock = RenderState::StateBlock::create();
-    RK_SAFE_RETAIN(_meshStateBlock);
-    if (_meshStateBlock) {
-        _meshStateBlock->setCullFace(false);
-        _meshStateBlock->setCullFaceSide(GL_BACK);
-        _meshStateBlock->setDepthTest(false);
-        _meshStateBlock->setDepthWrite(false);
-        _meshStateBlock->setBlend(true);
-    }
+    _meshStateBlock = Particle3DRender::createParticleStateBlock();
     _otherTexCoordRange[0] = 0.0f;
     _otherTexCoordRange[1] = 1.0f;
     setupChainContainers();

@@ -11,13 +11,7 @@ namespace rook {
 
 PUParticle3DBoxRender* PUParticle3DBoxRender::create(const std::string& texFile)
 {
-    auto* render = new (std::nothrow) PUParticle3DBoxRender();
-    if (!render)
-        return nullptr;
-    render->initRender(texFile);
-    render->_texFile = texFile;
-    render->autorelease();
-    return render;
+    return createWith<PUParticle3DBoxRender>(texFile);
 }
 
 void PUParticle3DBoxRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system)

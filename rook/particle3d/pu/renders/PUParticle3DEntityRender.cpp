@@ -45,15 +45,7 @@ GLProgramState* makeProgramState(Texture2D* texture)
 
 PUParticle3DEntityRender::PUParticle3DEntityRender()
 {
-    _meshStateBlock = RenderState::StateBlock::create();
-    RK_SAFE_RETAIN(_meshStateBlock);
-    if (_meshStateBlock) {
-        _meshStateBlock->setCullFace(false);
-        _meshStateBlock->setCullFaceSide(GL_BACK);
-        _meshStateBlock->setDepthTest(false);
-        _meshStateBlock->setDepthWrite(false);
-        _meshStateBlock->setBlend(true);
-    }
+    _meshStateBlock = createParticleStateBlock();
 }
 
 PUParticle3DEntityRender::~PUParticle3DEntityRender()

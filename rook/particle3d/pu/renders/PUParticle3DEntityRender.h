@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,20 @@ public:
 protected:
     PUParticle3DEntityRender();
     ~PUParticle3DEntityRender() override;
+
+    // The create of the kinds: set up with the texture file, autoreleased; null when allocation
+    // fails.
+    template <class Kind>
+    static Kind* createWith(const std::string& texFile)
+    {
+        auto* render = new (std::nothrow) Kind();
+        if (!render)
+            return nullptr;
+        render->initRender(texFile);
+        render->_texFile = texFile;
+        render->autorelease();
+        return render;
+    }
 
     // Creates both buffers for particles (capped so that vertex numbers stay 16-bit) of
     // verticesPer and indicesPer each; false when either cannot be made.
@@ -137,6 +152,7 @@ public:
     static void getOriginOffset(Origin origin, int* offX, int* offY);
 
 protected:
+    friend class PUParticle3DEntityRender;   // createWith
     PUParticle3DQuadRender() = default;
 
     Type _type = POINT;
@@ -160,6 +176,7 @@ public:
     PUParticle3DBoxRender* clone() override;
 
 protected:
+    friend class PUParticle3DEntityRender;   // createWith
     PUParticle3DBoxRender() = default;
 };
 
@@ -181,6 +198,7 @@ public:
     const std::vector<PUVertexInfo>& getVertexTemplate() const { return _vertexTemplate; }
 
 protected:
+    friend class PUParticle3DEntityRender;   // createWith
     PUSphereRender() = default;
     // The unit sphere's vertices and every sphere's indices, for count spheres.
     void buildBuffers(size_t count);

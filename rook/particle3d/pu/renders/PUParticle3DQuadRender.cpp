@@ -14,13 +14,7 @@ namespace rook {
 
 PUParticle3DQuadRender* PUParticle3DQuadRender::create(const std::string& texFile)
 {
-    auto* render = new (std::nothrow) PUParticle3DQuadRender();
-    if (!render)
-        return nullptr;
-    render->initRender(texFile);
-    render->_texFile = texFile;
-    render->autorelease();
-    return render;
+    return createWith<PUParticle3DQuadRender>(texFile);
 }
 
 void PUParticle3DQuadRender::setType(Type type)

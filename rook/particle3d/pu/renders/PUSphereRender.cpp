@@ -12,13 +12,7 @@ namespace rook {
 
 PUSphereRender* PUSphereRender::create(const std::string& texFile)
 {
-    auto* render = new (std::nothrow) PUSphereRender();
-    if (!render)
-        return nullptr;
-    render->initRender(texFile);
-    render->_texFile = texFile;
-    render->autorelease();
-    return render;
+    return createWith<PUSphereRender>(texFile);
 }
 
 size_t PUSphereRender::verticesPerSphere() const

@@ -77,6 +77,14 @@ bool PUScriptTranslator::getInt(const PUAbstractNode& node, int* result)
     return scanAtom(node, "%d", result);
 }
 
+std::string PUScriptTranslator::headerName(const PUObjectAbstractNode* obj)
+{
+    std::string name;
+    if (!obj->values.empty())
+        getString(*obj->values.front(), &name);
+    return name;
+}
+
 bool PUScriptTranslator::getUInt(const PUAbstractNode& node, unsigned* result)
 {
     return scanAtom(node, "%u", result);

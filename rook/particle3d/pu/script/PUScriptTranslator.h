@@ -100,6 +100,29 @@ public:
         return false;
     }
 
+    // The first steps of translating a component object (an emitter, affector, observer or event
+    // handler): the kind translator of the object's type word and a new component of that kind
+    // with its type stored; null, with nothing made, for an empty or unknown type word.
+    template <class Component, class Registry>
+    static Component* makeComponent(const PUObjectAbstractNode* obj, Registry* registry,
+                                    Component* (Registry::*create)(const std::string&),
+                                    void (Component::*setType)(const std::string&), PUScriptTranslator** kindTranslator)
+    {
+        const std::string& type = obj->name;
+        if (type.empty())
+            return nullptr;
+        *kindTranslator = registry->getTranslator(type);
+        if (!*kindTranslator)
+            return nullptr;
+        Component* component = (registry->*create)(type);
+        if (component)
+            (component->*setType)(type);
+        return component;
+    }
+    // The name word of an object's header (its first value); "" when there is none or it does not
+    // read.
+    static std::string headerName(const PUObjectAbstractNode* obj);
+
     // Hands an object node that is not abstract to its translator, when it has one.
     void processNode(PUScriptCompiler* compiler, PUAbstractNode* node);
 
