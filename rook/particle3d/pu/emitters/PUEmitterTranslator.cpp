@@ -46,26 +46,6 @@ const AttributeKeyword* attributeKeyword(const std::string& word)
     return nullptr;
 }
 
-// The particle type an "emits" word names.
-bool emittedType(const std::string& word, PUParticle3D::ParticleType* type)
-{
-    static const struct {
-        PUKeyword keyword;
-        PUParticle3D::ParticleType type;
-    } types[] = {
-        {PU_KW_VISUAL_PARTICLE, PUParticle3D::VISUAL},       {PU_KW_EMITTER_PARTICLE, PUParticle3D::EMITTER},
-        {PU_KW_AFFECTOR_PARTICLE, PUParticle3D::AFFECTOR},   {PU_KW_TECHNIQUE_PARTICLE, PUParticle3D::TECHNIQUE},
-        {PU_KW_SYSTEM_PARTICLE, PUParticle3D::SYSTEM},
-    };
-    for (const auto& entry : types) {
-        if (isPUKeyword(word, entry.keyword)) {
-            *type = entry.type;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool readTextureCell(PUScriptCompiler* compiler, PUPropertyAbstractNode* prop, uint16_t* cell)
 {
     unsigned value = 0;
@@ -135,7 +115,7 @@ bool PUEmitterTranslator::translateCommonProperty(PUScriptCompiler* compiler, PU
             std::string target;
             if (getString(*prop->values.front(), &word)) {
                 PUParticle3D::ParticleType type;
-                if (emittedType(word, &type))
+                if (particleTypeOf(word, &type))
                     emitter->setEmitsType(type);
                 if (getString(*prop->values.back(), &target))
                     emitter->setEmitsName(target);

@@ -6,29 +6,6 @@
 
 namespace rook {
 
-namespace {
-
-bool particleTypeOf(const std::string& word, PUParticle3D::ParticleType* type)
-{
-    static const struct {
-        PUKeyword keyword;
-        PUParticle3D::ParticleType type;
-    } types[] = {
-        {PU_KW_VISUAL_PARTICLE, PUParticle3D::VISUAL},     {PU_KW_EMITTER_PARTICLE, PUParticle3D::EMITTER},
-        {PU_KW_AFFECTOR_PARTICLE, PUParticle3D::AFFECTOR}, {PU_KW_TECHNIQUE_PARTICLE, PUParticle3D::TECHNIQUE},
-        {PU_KW_SYSTEM_PARTICLE, PUParticle3D::SYSTEM},
-    };
-    for (const auto& entry : types) {
-        if (isPUKeyword(word, entry.keyword)) {
-            *type = entry.type;
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 void PUObserverTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode* node)
 {
     auto* obj = static_cast<PUObjectAbstractNode*>(node);

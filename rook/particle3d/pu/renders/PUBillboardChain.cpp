@@ -57,17 +57,7 @@ void PUBillboardChain::init(const std::string& texFile)
         if (Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texFile))
             _texture = texture;
     }
-    setRetained(_glProgramState, puGL::makeProgramState(_texture));
-    delete _meshCommand;
-    _meshCommand = new MeshCommand();
-    _meshCommand->setTransparent(true);
-    _meshCommand->setSkipBatching(true);
-    if (_meshStateBlock) {
-        _meshStateBlock->setDepthTest(true);
-        _meshStateBlock->setDepthWrite(false);
-        _meshStateBlock->setCullFaceSide(GL_BACK);
-        _meshStateBlock->setCullFace(true);
-    }
+    puGL::setUpDrawing(_texture, &_glProgramState, &_meshCommand, _meshStateBlock, true, false);
 }
 
 void PUBillboardChain::setupChainContainers()

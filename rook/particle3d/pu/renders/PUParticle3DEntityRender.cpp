@@ -41,6 +41,22 @@ GLProgramState* makeProgramState(Texture2D* texture)
     return state;
 }
 
+void setUpDrawing(Texture2D* texture, GLProgramState** programState, MeshCommand** command,
+                  RenderState::StateBlock* block, bool depthTest, bool depthWrite)
+{
+    setRetained(*programState, makeProgramState(texture));
+    delete *command;
+    *command = new MeshCommand();
+    (*command)->setTransparent(true);
+    (*command)->setSkipBatching(true);
+    if (block) {
+        block->setDepthTest(depthTest);
+        block->setDepthWrite(depthWrite);
+        block->setCullFaceSide(GL_BACK);
+        block->setCullFace(true);
+    }
+}
+
 } // namespace puGL
 
 PUParticle3DEntityRender::PUParticle3DEntityRender()
@@ -61,19 +77,7 @@ bool PUParticle3DEntityRender::initRender(const std::string& texFile)
 {
     if (!texFile.empty())
         _texture = Director::getInstance()->getTextureCache()->addImage(texFile);
-    setRetained(_glProgramState, puGL::makeProgramState(_texture));
-
-    delete _meshCommand;
-    _meshCommand = new MeshCommand();
-    _meshCommand->setTransparent(true);
-    _meshCommand->setSkipBatching(true);
-
-    if (_meshStateBlock) {
-        _meshStateBlock->setDepthTest(_depthTest);
-        _meshStateBlock->setDepthWrite(_depthWrite);
-        _meshStateBlock->setCullFaceSide(GL_BACK);
-        _meshStateBlock->setCullFace(true);
-    }
+    puGL::setUpDrawing(_texture, &_glProgramState, &_meshCommand, _meshStateBlock, _depthTest, _depthWrite);
     return true;
 }
 

@@ -34,6 +34,11 @@ namespace puGL {
 // The program "Shader3DParticleTexture" when texture is set, else "Shader3DParticleColor", its
 // three vertex attributes bound; null when the program cannot be had.
 GLProgramState* makeProgramState(Texture2D* texture);
+// The draw set-up shared by the entity renders and the billboard chain: the program state for
+// the texture (replacing the one held), a new draw command marked transparent and exempt from
+// batching (replacing the one owned), and the state block's depth flags with back faces culled.
+void setUpDrawing(Texture2D* texture, GLProgramState** programState, MeshCommand** command,
+                  RenderState::StateBlock* block, bool depthTest, bool depthWrite);
 // Vertices 16-bit index buffers can number.
 constexpr size_t MAX_VERTICES = 65536;
 } // namespace puGL

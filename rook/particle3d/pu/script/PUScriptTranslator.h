@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/script/PUAbstractNode.h"
 #include "rook/particle3d/pu/script/PUKeywords.h"
 
@@ -119,6 +120,10 @@ public:
             (component->*setType)(type);
         return component;
     }
+    // The particle type a word names ("visual_particle", "emitter_particle", "affector_particle",
+    // "technique_particle", "system_particle"); false for any other word.
+    static bool particleTypeOf(const std::string& word, PUParticle3D::ParticleType* type);
+
     // The name word of an object's header (its first value); "" when there is none or it does not
     // read.
     static std::string headerName(const PUObjectAbstractNode* obj);
