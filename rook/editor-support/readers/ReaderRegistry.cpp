@@ -5,6 +5,7 @@
 #include "rook/editor-support/readers/nodes/Light3DReader.h"
 #include "rook/editor-support/readers/nodes/Node3DReader.h"
 #include "rook/editor-support/readers/nodes/NodeReader.h"
+#include "rook/editor-support/readers/nodes/Particle3DReader.h"
 #include "rook/editor-support/readers/nodes/ParticleReader.h"
 #include "rook/editor-support/readers/nodes/SingleNodeReader.h"
 #include "rook/editor-support/readers/nodes/Sprite3DReader.h"
@@ -123,6 +124,7 @@ void registerXmlReaderClasses()
         {"Sprite3DReader", &Sprite3DReader::createInstance},
         {"Light3DReader", &Light3DReader::createInstance},
         {"GameNode3DReader", &GameNode3DReader::createInstance},
+        {"Particle3DReader", &Particle3DReader::createInstance},
     };
     registerAll(rows);
 }
