@@ -128,6 +128,31 @@ TEST_F(ScriptFixture, SecondModuleFromItsOwnTable)
     )"));
 }
 
+// A constructor row whose forms give the expression that makes the object: each form reaches
+// the constructor it names, with what the table fills in.
+TEST_F(ScriptFixture, ConstructorFormsWithExpressions)
+{
+    lua_rooktest_openWidgets(L());
+    EXPECT_SCRIPT_OK(runString(R"(
+        local expect = require "expect"
+        local holder = rk.Node:create()
+        local plain = rktest.Gauge:new()
+        expect.eq({tolua.type(plain), plain:getLevel(), plain:getHolder()}, {"rktest.Gauge", 0, nil}, "no arguments")
+        local held = rktest.Gauge:new(holder)
+        expect.truthy(rawequal(held:getHolder(), holder), "the holder form")
+        expect.eq(held:getLevel(), 7, "the level the table fills in")
+        expect.eq(rktest.Gauge:new(holder, 3):getLevel(), 3, "the level given")
+        expect.eq(rktest.Gauge:new(nil, 2):getHolder(), nil, "nil for the holder")
+        expect.eq(rktest.Gauge:new({low = 2, high = 5}):getSpan(), {low = 2, high = 5}, "the span form")
+        expect.eq(held:getReferenceCount(), 1, "autoreleased, not retained")
+        local ok, message = pcall(function() rktest.Gauge:new(holder, 1, 2) end)
+        expect.truthy(not ok and message:find("rktest.Gauge:Gauge has wrong number of arguments: 3, was expecting 1 \n", 1, true),
+                      "a count no form takes: " .. tostring(message))
+        ok, message = pcall(function() rktest.Gauge:new(holder, "x") end)
+        expect.truthy(not ok and message:find("was expecting 1", 1, true), "a form that does not convert")
+    )"));
+}
+
 // Rows whose operation's result has no script form call the operation and answer the value on
 // top of their arguments: the last one given, or the object when none is.
 TEST_F(ScriptFixture, ResultsWithoutScriptFormAnswerTheLastArgument)

@@ -16,6 +16,12 @@ struct Span {
 
 class Gauge : public rook::Node {
 public:
+    Gauge() = default;
+    // Constructors that scripts reach through expressions of the binding table: a holder and a
+    // level (which the table fills in when the script gives none), a span by address.
+    explicit Gauge(rook::Node* holder, int level = 0) : _level(level), _holder(holder) {}
+    explicit Gauge(const Span* span) : _span(span ? *span : Span{-1, -1}) {}
+
     static Gauge* create();
 
     void setLevel(int level) { _level = level; }

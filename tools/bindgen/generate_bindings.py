@@ -124,6 +124,9 @@ Rows of a class:
   ("removeAllChildren(bool) => removeAllChildrenWithCleanup | ()"), or a C++ expression in
   braces where $self is the object, $class the C++ class and $1, $2... the converted
   arguments ("=> {$class::create()}"); "=> {}" calls nothing (for results void and nil).
+  A signature of "new" may give only the braced form, an expression that makes the new object
+  ("new() | (rk.Node!) => {new $class($1, nullptr)}"): for constructors that the converted
+  arguments alone would not choose (a null that fits several overloads, defaults to fill in).
 
 Argument kinds:
   int uint ushort short char ubyte ssize float double bool string cstr
@@ -524,6 +527,8 @@ class Bindings:
         self.check_result(result, where)
         if name == 'new' and static:
             raise TableError('%s: "new" is a constructor, not static' % where)
+        if name == 'new' and any(call and (not call.startswith('{') or not call[1:-1].strip()) for _, call, _ in sigs):
+            raise TableError('%s: a signature of "new" calls a constructor expression in braces' % where)
         row = Row(cls, name, op, static, sigs, result, expect, part, where, direct)
         if direct and not row.fast_tries():
             raise TableError('%s: "direct" on a row without a direct call' % where)
@@ -880,7 +885,8 @@ class Bindings:
             else:
                 body = ind
             if row.ctor:
-                o.append(body + 'luab_push_new(L, "%s", new %s(%s));' % (cls.script, cls.native, ', '.join(args)))
+                made = self.call_expr(row, call, args) if call else 'new %s(%s)' % (cls.native, ', '.join(args))
+                o.append(body + 'luab_push_new(L, "%s", %s);' % (cls.script, made))
                 o.append(body + 'return 1;')
             else:
                 for line in self.push_result(row, result, self.call_expr(row, call, args), need_header):
