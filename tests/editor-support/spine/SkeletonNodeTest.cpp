@@ -9,7 +9,9 @@
 
 #include "rook/editor-support/spine/SkeletonAnimation.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "rook/platform-ios/Image.h"
 #include "rook/scene/Node.h"
+#include "rook/scene/RenderTexture.h"
 #include "tests/support/InkCounter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SpineFiles.h"
@@ -189,4 +191,53 @@ TEST_F(SkeletonNode, AListenerMayRemoveTheNodeWhileItReports)
     EXPECT_EQ(holder->getChildrenCount(), 0);
     frame(0.125);
     EXPECT_EQ(ink(440, 290, 80, 110).count, 0);
+}
+
+// Drawn twice in one frame, into a render texture in its own colours and on screen tinted blue:
+// each draw keeps its vertices until the frame is rendered.
+TEST_F(SkeletonNode, TwoDrawsInOneFrameKeepTheirOwnVertices)
+{
+    rook::Node* holder = rook::Node::create();
+    spine::SkeletonAnimation* node = hero();
+    holder->addChild(node);
+    show(holder);
+    rook::RenderTexture* target = rook::RenderTexture::create(64, 64);
+    ASSERT_NE(target, nullptr);
+    target->retain();
+    target->beginWithClear(0, 0, 0, 1);
+    node->setPosition(32, 16);
+    node->visit();
+    target->end();
+    node->setPosition(480, 320);
+    node->setColor(rook::Color3B(0, 0, 255));
+    frame(0.125);
+    EXPECT_EQ(ink(440, 290, 80, 110).count, 0) << "on screen: blue light on red and green";
+    rook::Image* image = target->newImage(false);
+    ASSERT_NE(image, nullptr);
+    const unsigned char* body = image->getData() + (static_cast<size_t>(16) * image->getWidth() + 32) * 4;
+    EXPECT_EQ(body[0], 255) << "the render texture keeps the red body of the first draw";
+    EXPECT_EQ(body[2], 0);
+    image->release();
+    target->release();
+}
+
+// Listeners of one entry hear it before the node's listeners; an entry's listener of one kind
+// leaves its other kinds to the node.
+TEST_F(SkeletonNode, ListenersOfOneEntry)
+{
+    spine::SkeletonAnimation* node = hero();
+    show(node);
+    std::vector<std::string> heard;
+    node->setStartListener([&](spine::TrackEntry* e) { heard.push_back("node start " + e->getAnimation()->getName()); });
+    node->setCompleteListener([&](spine::TrackEntry* e) { heard.push_back("node complete " + e->getAnimation()->getName()); });
+    node->setEventListener([&](spine::TrackEntry*, spine::Event* e) { heard.push_back("node event " + e->data->name); });
+    spine::TrackEntry* blink = node->setAnimation(0, "blink", false);
+    node->setTrackCompleteListener(blink, [&](spine::TrackEntry*) { heard.push_back("entry complete"); });
+    node->setTrackEventListener(blink, [&](spine::TrackEntry*, spine::Event* e) { heard.push_back("entry event " + e->data->name); });
+    node->setTrackCompleteListener(blink, [&](spine::TrackEntry*) { heard.push_back("entry complete again"); });
+    frame(0.5);
+    const std::vector<std::string> expected = {"node start blink", "entry event tick", "node event tick", "entry complete again",
+                                               "node complete blink"};
+    EXPECT_EQ(heard, expected);
+    node->setTrackStartListener(nullptr, [&](spine::TrackEntry*) {}); // no entry: nothing
 }
