@@ -224,7 +224,11 @@ void Mesh::setBlendFunc(const BlendFunc& blendFunc)
     }
 }
 
-ptrdiff_t Mesh::getMeshVertexAttribCount() const { return _meshIndexData->getMeshVertexData()->getMeshVertexAttribCount(); }
+ptrdiff_t Mesh::getMeshVertexAttribCount() const
+{
+    const MeshVertexData* vertexData = _meshIndexData ? _meshIndexData->getMeshVertexData() : nullptr;
+    return vertexData ? vertexData->getMeshVertexAttribCount() : 0;
+}
 
 const MeshVertexAttrib& Mesh::getMeshVertexAttribute(int idx) const
 {
@@ -233,7 +237,7 @@ const MeshVertexAttrib& Mesh::getMeshVertexAttribute(int idx) const
 
 int Mesh::getVertexSizeInBytes() const
 {
-    VertexBuffer* buffer = _meshIndexData->getVertexBuffer();
+    VertexBuffer* buffer = _meshIndexData ? _meshIndexData->getVertexBuffer() : nullptr;
     return buffer ? buffer->getSizePerVertex() : 0;
 }
 

@@ -64,8 +64,9 @@ public:
     void setBlendFunc(const BlendFunc& blendFunc);
     const BlendFunc& getBlendFunc() const { return _blend; }
 
-    // The index data must be set for these.
+    // Without index data a mesh has no attributes and vertices of no size.
     ptrdiff_t getMeshVertexAttribCount() const;
+    // idx < getMeshVertexAttribCount().
     const MeshVertexAttrib& getMeshVertexAttribute(int idx) const;
     int getVertexSizeInBytes() const;
 

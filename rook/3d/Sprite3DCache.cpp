@@ -25,6 +25,8 @@ Sprite3DCache* Sprite3DCache::getInstance()
     return g_instance;
 }
 
+Sprite3DCache* Sprite3DCache::peekInstance() { return g_instance; }
+
 void Sprite3DCache::destroyInstance()
 {
     delete g_instance;

@@ -30,6 +30,8 @@ public:
     };
 
     static Sprite3DCache* getInstance();
+    // The cache getInstance made, or null when there is none (none made yet, or destroyed).
+    static Sprite3DCache* peekInstance();
     static void destroyInstance();
 
     // Null when the path has no entry.

@@ -6,7 +6,7 @@
 local expect = require "expect"
 
 local manifest = dofile(test.manifest)
-local modules = {core = true, experimental = true, video = true, webview = true}
+local modules = {core = true, experimental = true, video = true, webview = true, ["3d"] = true}
 local flavours = {false, 0, -1, 1e9, {}, "x", {x = -5, y = 1e9, width = -3, height = 1e9}}
 
 local scene = rk.Scene:create()

@@ -8,6 +8,19 @@ function scenes.run()
     return scene
 end
 
+-- Makes a new scene the running scene, seen by a perspective camera of 60 degrees over the whole
+-- 960 x 640 view, of camera flag 2 (nodes with camera mask 2 show through it), placed at `eye`
+-- and looking at the origin. Returns the scene and the camera.
+function scenes.run3d(eye)
+    local scene = scenes.run()
+    local camera = rk.Camera:createPerspective(60, 960 / 640, 0.1, 100)
+    camera:setCameraFlag(2)
+    camera:setPosition3D(eye)
+    camera:lookAt({x = 0, y = 0, z = 0})
+    scene:addChild(camera)
+    return scene, camera
+end
+
 -- {r, g, b} of the frame buffer at (x, y), bottom-left origin.
 function scenes.rgb(x, y)
     local r, g, b = test.pixel(x, y)

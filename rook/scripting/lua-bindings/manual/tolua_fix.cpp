@@ -11,6 +11,8 @@ constexpr const char* kRefIdPtrMapping = "toluafix_refid_ptr_mapping";
 constexpr const char* kRefIdTypeMapping = "toluafix_refid_type_mapping";
 constexpr const char* kRefIdFunctionMapping = "toluafix_refid_function_mapping";
 constexpr const char* kValueRoot = "tolua_value_root";
+// Script id -> weak-keyed set of the values tied to that object.
+constexpr const char* kDependents = "toluafix_dependents";
 
 int s_toluafixLastHandlerId = 0;
 
@@ -38,6 +40,59 @@ int toluafixIsNull(lua_State* L)
     else
         lua_pushboolean(L, 0);
     return 1;
+}
+
+// Empties the plain value at `index`: no object, no fields, and out of its class's box table.
+void toluafixEmptyValue(lua_State* L, int index)
+{
+    void** block = static_cast<void**>(lua_touserdata(L, index));
+    if (!block || !*block)
+        return;
+    void* address = *block;
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    lua_setfenv(L, index);
+    if (lua_getmetatable(L, index)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushstring(L, "tolua_ubox");
+            lua_rawget(L, LUA_REGISTRYINDEX);
+        }
+        if (lua_istable(L, -1)) {
+            lua_pushlightuserdata(L, address);
+            lua_rawget(L, -2);
+            const bool boxed = lua_rawequal(L, -1, index);
+            lua_pop(L, 1);
+            if (boxed) {
+                lua_pushlightuserdata(L, address);
+                lua_pushnil(L);
+                lua_rawset(L, -3);
+            }
+        }
+        lua_pop(L, 2);
+    }
+    *block = nullptr;
+}
+
+// Empties the values tied to the object with that script id.
+void toluafixEmptyDependents(lua_State* L, int scriptId)
+{
+    toluafixPushRegistryTable(L, kDependents);
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, scriptId);
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            while (lua_next(L, -2) != 0) {
+                lua_pop(L, 1);
+                toluafixEmptyValue(L, lua_gettop(L));
+            }
+        }
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        lua_rawseti(L, -2, scriptId);
+    }
+    lua_pop(L, 1);
 }
 
 } // namespace
@@ -117,6 +172,7 @@ int toluafix_remove_ref_object(lua_State* L, int scriptId)
         return -1;
     ++toluafix_object_deaths;
     const int top = lua_gettop(L);
+    toluafixEmptyDependents(L, scriptId);
 
     toluafixPushRegistryTable(L, kRefIdPtrMapping);        // ptrs
     lua_pushinteger(L, scriptId);
@@ -188,6 +244,37 @@ int toluafix_remove_ref_object(lua_State* L, int scriptId)
     lua_rawset(L, ubox);
     lua_settop(L, top);
     return 0;
+}
+
+void toluafix_add_dependent(lua_State* L, int scriptId, int valueIndex)
+{
+    if (scriptId == 0 || lua_type(L, valueIndex) != LUA_TUSERDATA)
+        return;
+    valueIndex = valueIndex < 0 && valueIndex > LUA_REGISTRYINDEX ? lua_gettop(L) + valueIndex + 1 : valueIndex;
+    toluafixPushRegistryTable(L, kDependents);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushstring(L, kDependents);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_rawgeti(L, -1, scriptId);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushstring(L, "__mode");
+        lua_pushstring(L, "k");
+        lua_rawset(L, -3);
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, -3, scriptId);
+    }
+    lua_pushvalue(L, valueIndex);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
 }
 
 int toluafix_store_function(lua_State* L, int index)

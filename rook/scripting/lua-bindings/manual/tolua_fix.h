@@ -22,6 +22,12 @@ extern unsigned int toluafix_object_deaths;
 // empty userdata), -2 (never pushed into this state) or -3 (twin already collected).
 int toluafix_remove_ref_object(lua_State* L, int scriptId);
 
+// Ties the userdata at `valueIndex` (a plain value that stands for a part of an engine object,
+// such as a view of one of its members) to the object with that script id: when the object's
+// twin is emptied, the value is emptied too and later pushes of its address make a new one.
+// Nothing for an id of 0 or a value that is no userdata.
+void toluafix_add_dependent(lua_State* L, int scriptId, int valueIndex);
+
 // Stores the function at `index` and returns its new handler id, or 0 when it is no function.
 int toluafix_store_function(lua_State* L, int index);
 // Pushes the function stored under the id, or nil.
