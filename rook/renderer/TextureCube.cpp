@@ -98,6 +98,9 @@ void TextureCube::setTexParameters(const TexParameters& texParams)
 
 bool TextureCube::reloadTexture()
 {
+    // A cube never made from files has none to load again.
+    if (_imgPath.size() != 6)
+        return false;
     const std::vector<std::string> paths = _imgPath;
     return initWithFaceFiles(paths[0], paths[1], paths[2], paths[3], paths[4], paths[5]);
 }

@@ -24,6 +24,7 @@ public:
                            const std::string& positive_z, const std::string& negative_z);
 
     void setTexParameters(const TexParameters& texParams);
+    // Loads the six faces again from their files; false for a cube never made from files.
     bool reloadTexture();
 
     const std::vector<std::string>& getFacePaths() const { return _imgPath; }

@@ -167,6 +167,8 @@ expect.eq(action:getWeight(), 2, "the weight is kept without its sign")
 action:setQuality(2)
 expect.eq(action:getQuality(), 2, "quality")
 
+expect.eq(rk.TextureCube:new():reloadTexture(), false, "a cube texture never made from files has none to reload")
+
 -- Meshes made by "new" have no vertex data: no attributes, vertices of no size.
 local mesh = rk.Mesh:new()
 expect.eq(mesh:getMeshVertexAttribCount(), 0, "no attributes")
