@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "game/protobuf/ProtoCompiledDecode.h"
 #include "game/protobuf/ProtoSchema.h"
 
 extern "C" {
@@ -881,6 +882,56 @@ int protoDecode(lua_State* L)
     return 1;
 }
 
+// A message type's fields for the decoders made in scripts (ProtoCompiledDecode.h): nil for an
+// unknown type, else {n = count, [k] = {name, number, type, repeated, default, enum, message}}
+// in declaration order, the default being what decoding gives an absent field (nil for
+// repeated fields, messages and fields without one), enum mapping numbers to the names decoding
+// gives them.
+int protoDescribe(lua_State* L)
+{
+    ProtoState* state = protoState(L);
+    std::string error;
+    const MessageSchema* schema = protoFindType(L, state, error);
+    if (!schema) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_createtable(L, static_cast<int>(schema->fields.size()), 1);
+    lua_pushnumber(L, static_cast<double>(schema->fields.size()));
+    lua_setfield(L, -2, "n");
+    for (size_t i = 0; i < schema->fields.size(); ++i) {
+        const FieldSchema& field = schema->fields[i];
+        lua_createtable(L, 0, 7);
+        lua_pushlstring(L, field.name.data(), field.name.size());
+        lua_setfield(L, -2, "name");
+        lua_pushnumber(L, field.number);
+        lua_setfield(L, -2, "number");
+        lua_pushnumber(L, field.type);
+        lua_setfield(L, -2, "type");
+        lua_pushboolean(L, field.repeated);
+        lua_setfield(L, -2, "repeated");
+        if (!field.repeated) {
+            protoPushInitial(L, field);
+            lua_setfield(L, -2, "default");
+        }
+        if (field.enumType) {
+            lua_newtable(L);
+            for (const auto& entry : field.enumType->byNumber) {
+                const std::string& name = field.enumType->values[entry.second].second;
+                lua_pushlstring(L, name.data(), name.size());
+                lua_rawseti(L, -2, entry.first);
+            }
+            lua_setfield(L, -2, "enum");
+        }
+        if (field.message) {
+            lua_pushlstring(L, field.message->fullName.data(), field.message->fullName.size());
+            lua_setfield(L, -2, "message");
+        }
+        lua_rawseti(L, -2, static_cast<int>(i) + 1);
+    }
+    return 1;
+}
+
 int protoHas(lua_State* L)
 {
     ProtoState* state = protoState(L);
@@ -915,7 +966,9 @@ extern "C" int luaopen_protobuf_c(lua_State* L)
         lua_pushcclosure(L, f->func, 2);
         lua_setfield(L, module, f->name);
     }
-    lua_pop(L, 2);
+    lua_pushcclosure(L, protoDescribe, 2);
+    pb::installCompiledDecode(L, module, -1);
+    lua_pop(L, 1);
     lua_pushvalue(L, module);
     lua_setglobal(L, "protobuf.c");
     lua_getglobal(L, "package");

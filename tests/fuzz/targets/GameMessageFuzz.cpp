@@ -95,19 +95,72 @@ int fuzzGameFrames(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzzProtobufMessage(const uint8_t* data, size_t size)
+namespace {
+
+// A state with the module and the fuzz message registered; with the trace compiler switched off
+// when `compiler` is false, so that only the decoder in C runs. The module is left on the stack.
+lua_State* protobufFuzzState(bool compiler)
 {
     static const std::string descriptors = gameFuzzDescriptorSet();
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
+    if (!compiler && luaL_dostring(L, "jit.off()") != 0)
+        abort();
     luaopen_protobuf_c(L);
-    const int module = lua_gettop(L);
-    lua_getfield(L, module, "register");
+    lua_getfield(L, -1, "register");
     lua_pushlstring(L, descriptors.data(), descriptors.size());
     lua_call(L, 1, 1);
     if (!lua_toboolean(L, -1))
         abort();
     lua_pop(L, 1);
+    return L;
+}
+
+// The outcome of decoding the bytes as text: "ok" and the table (keys sorted, numbers to 17
+// digits), or "error" and the message.
+std::string protobufFuzzOutcome(lua_State* L, const uint8_t* data, size_t size)
+{
+    static const char* const show = R"(
+        local function canonical(v)
+            if type(v) == "number" then return string.format("%.17g", v) end
+            if type(v) == "string" then return string.format("%q", v) end
+            if type(v) ~= "table" then return tostring(v) end
+            local keys = {}
+            for k in pairs(v) do keys[#keys + 1] = k end
+            table.sort(keys, function(a, b) return tostring(a) < tostring(b) end)
+            local parts = {}
+            for _, k in ipairs(keys) do parts[#parts + 1] = tostring(k) .. "=" .. canonical(v[k]) end
+            return "{" .. table.concat(parts, ",") .. "}"
+        end
+        local t, err = ...
+        return t and "ok " .. canonical(t) or "error " .. tostring(err)
+    )";
+    lua_getfield(L, -1, "decode");
+    lua_pushliteral(L, "fuzz.Msg");
+    lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
+    lua_call(L, 2, 2);
+    if (luaL_loadstring(L, show) != 0)
+        abort();
+    lua_insert(L, -3);
+    lua_call(L, 2, 1);
+    std::string outcome = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return outcome;
+}
+
+} // namespace
+
+int fuzzProtobufMessage(const uint8_t* data, size_t size)
+{
+    // The decoders made in scripts (where the trace compiler runs) and the decoder in C decode
+    // every input alike.
+    lua_State* plain = protobufFuzzState(false);
+    const std::string expected = protobufFuzzOutcome(plain, data, size);
+    lua_close(plain);
+    lua_State* L = protobufFuzzState(true);
+    if (protobufFuzzOutcome(L, data, size) != expected)
+        abort();
+    const int module = lua_gettop(L);
 
     // Decode; what decodes must encode and decode again.
     lua_getfield(L, module, "decode");

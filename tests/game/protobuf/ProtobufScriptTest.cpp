@@ -22,11 +22,14 @@ std::string sourceDir()
     return dir ? dir : ".";
 }
 
-// Runs the script; its error with a trace back, or "".
-std::string runProtobufScript(const std::string& name)
+// A script state with the module opened (with the trace compiler on or off) and the test
+// globals set.
+lua_State* openProtobufState(bool compiler)
 {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
+    if (!compiler)
+        luaL_dostring(L, "jit.off()");
     luaopen_protobuf_c(L);
     lua_settop(L, 0);
     lua_pushstring(L, ROOK_PROTO_FIXTURES);
@@ -35,16 +38,31 @@ std::string runProtobufScript(const std::string& name)
     lua_pushstring(L, (sourceDir() + "/tests/scripts/lib/?.lua;" + sourceDir() + "/tests/scripts/game/?.lua").c_str());
     lua_setfield(L, -2, "path");
     lua_pop(L, 1);
+    return L;
+}
 
+// Runs the script in the state; its result as text (or its error with a trace back), and
+// whether it succeeded.
+bool runInState(lua_State* L, const std::string& name, std::string& out)
+{
     lua_getglobal(L, "debug");
     lua_getfield(L, -1, "traceback");
     lua_remove(L, -2);
-    std::string error;
     const std::string path = sourceDir() + "/tests/scripts/game/" + name;
-    if (luaL_loadfile(L, path.c_str()) != 0 || lua_pcall(L, 0, 0, 1) != 0)
-        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "error";
+    const bool ok = luaL_loadfile(L, path.c_str()) == 0 && lua_pcall(L, 0, 1, 1) == 0;
+    out = lua_tostring(L, -1) ? lua_tostring(L, -1) : ok ? "" : "error";
+    lua_settop(L, 0);
+    return ok;
+}
+
+// Runs the script; its error with a trace back, or "".
+std::string runProtobufScript(const std::string& name)
+{
+    lua_State* L = openProtobufState(true);
+    std::string out;
+    const bool ok = runInState(L, name, out);
     lua_close(L);
-    return error;
+    return ok ? "" : out;
 }
 
 TEST(ProtobufScript, RoundTripsEveryKindOfField) { EXPECT_EQ(runProtobufScript("protobuf_roundtrip.lua"), ""); }
@@ -54,5 +72,73 @@ TEST(ProtobufScript, MatchesProtocsEncoding) { EXPECT_EQ(runProtobufScript("prot
 TEST(ProtobufScript, UnusualShapesDecodeAlike) { EXPECT_EQ(runProtobufScript("protobuf_shapes.lua"), ""); }
 
 TEST(ProtobufScript, BadInputGivesNilAndAMessage) { EXPECT_EQ(runProtobufScript("protobuf_errors.lua"), ""); }
+
+// The decoders made in scripts for the trace compiler decode what the decoder in C decodes,
+// message for message: the same tables, and where one fails the same failure (it is the C
+// decoder's own, the script decoders giving up). A state with the compiler switched off keeps
+// the decoder in C alone.
+TEST(ProtobufScript, ScriptDecodersDecodeAsTheDecoderInC)
+{
+    std::string outcomes[2];
+    for (int compiler = 0; compiler < 2; ++compiler) {
+        lua_State* L = openProtobufState(compiler == 1);
+        ASSERT_EQ(luaL_dostring(L, "return debug.getinfo(require('protobuf.c').decode, 'S').what"), 0);
+        EXPECT_STREQ(lua_tostring(L, -1), compiler ? "Lua" : "C");
+        lua_settop(L, 0);
+        ASSERT_TRUE(runInState(L, "protobuf_decode_cases.lua", outcomes[compiler])) << outcomes[compiler];
+        lua_close(L);
+    }
+    ASSERT_GT(outcomes[0].size(), 10000u);
+    size_t line = 1, at = 0;
+    while (at < outcomes[0].size() && at < outcomes[1].size() && outcomes[0][at] == outcomes[1][at])
+        line += outcomes[0][at++] == '\n';
+    EXPECT_EQ(outcomes[0], outcomes[1]) << "first difference on line " << line;
+}
+
+// Well-formed messages of the common forms are taken by the script decoders; the decoder in C
+// runs only for what they give up on.
+TEST(ProtobufScript, ScriptDecodersTakeWellFormedMessagesThemselves)
+{
+    lua_State* L = openProtobufState(true);
+    const char* script = R"(
+        local pb = require "protobuf.c"
+        local cdecode
+        for i = 1, 16 do
+            local name, value = debug.getupvalue(pb.decode, i)
+            if name == "cdecode" then cdecode = value end
+        end
+        assert(cdecode, "the decoder in C behind decode")
+        local calls = 0
+        local function count(bytes, name)
+            calls = 0
+            debug.sethook(function() if debug.getinfo(2, "f").func == cdecode then calls = calls + 1 end end, "c")
+            local t = pb.decode(name or "game.Player", bytes)
+            debug.sethook()
+            return calls, t
+        end
+        local read = require("protobuf_common").read
+        local player = {uid = 5, name = "Bea", level = -3, job = "ARCHER", gold = 2.5, scores = {-1, 2},
+                        titles = {"t"}, items = {{id = 1}}, weapon = {id = 2, count = 7}, delta = -4,
+                        big_delta = -9000000000, f64 = 12, sf64 = -12, jobs = {"MAGE", 9}, mentor = {uid = 6}}
+        local taken = {
+            pb.encode("game.Player", player), pb.encode("game.Player", {uid = 1}),
+            pb.encode("game3.Chat", {id = 42, sender = 1234567890123, sender_name = "Ada", kind = "KIND_CHAT",
+                                     sent_at = 0.5, urgent = true, mood = -2, extra = ""}),
+        }
+        local names = {"game.Player", "game.Player", "game3.Chat"}
+        for i, bytes in ipairs(taken) do
+            local n, t = count(bytes, names[i])
+            assert(t and n == 0, "message " .. i .. " went to the decoder in C")
+        end
+        -- protoc's bytes hold a 64-bit value beyond 2^53: given up, decoded in C.
+        local n, t = count(read("player.bin"))
+        assert(t and n == 1, "a value beyond 2^53 goes to the decoder in C")
+        n, t = count("\8")
+        assert(not t and n == 1, "a malformed message goes to the decoder in C")
+        return true
+    )";
+    EXPECT_EQ(luaL_dostring(L, script), 0) << lua_tostring(L, -1);
+    lua_close(L);
+}
 
 } // namespace
