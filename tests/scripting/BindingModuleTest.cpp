@@ -48,6 +48,13 @@ Dial* Dial::create()
     return dial;
 }
 
+Loose* Loose::create()
+{
+    auto* loose = new Loose();
+    loose->autorelease();
+    return loose;
+}
+
 } // namespace rooktest::ui
 
 bool rooktest_read_span(lua_State* L, int index, rooktest::ui::Span* out)
@@ -197,4 +204,35 @@ TEST_F(ScriptFixture, HandedOverObjectsGoToTheAutoreleasePool)
     EXPECT_EQ(rooktest::ui::Gauge::liveTokens, 1) << "the one the script retained lives on";
     EXPECT_SCRIPT_OK(runString("kept:release()"));
     EXPECT_EQ(rooktest::ui::Gauge::liveTokens, 0);
+}
+
+// A name-keyed result: a table of the objects by their names, leaving out objects of classes
+// without a script type; and a class whose base no module registers inherits no rows.
+TEST_F(ScriptFixture, NameKeyedObjectsAndAnUnregisteredBase)
+{
+    lua_rooktest_openWidgets(L());
+    EXPECT_EQ(luaconv_native_type_map[typeid(rooktest::ui::Loose).name()], "rktest.Loose");
+    rooktest::ui::Gauge::liveTokens = 0;
+    EXPECT_SCRIPT_OK(runString(R"(
+        local expect = require "expect"
+        local gauge = rktest.Gauge:create()
+        expect.eq(gauge:getKept(), {}, "nothing kept: an empty table")
+        local sprite, dial = rk.Sprite:create(), rktest.Dial:create()
+        gauge:keep("sprite", sprite):keep("dial", dial):keep("token", gauge:newToken()):keep("a\0b", sprite)
+        local kept = gauge:getKept()
+        expect.eq({tolua.type(kept.sprite), tolua.type(kept.dial)}, {"rk.Sprite", "rktest.Dial"}, "typed by their classes")
+        expect.truthy(rawequal(kept.sprite, sprite) and rawequal(kept["a\0b"], sprite), "the live objects, keyed whole")
+        expect.eq(kept.token, nil, "an object of a class without a script type is left out")
+        local keys = 0
+        for _ in pairs(kept) do keys = keys + 1 end
+        expect.eq(keys, 3, "one field per object with a script type")
+        expect.fails(function() gauge:keep("none", nil) end, "invalid arguments", "a kept node is not nil")
+
+        local loose = rktest.Loose:create()
+        expect.eq({tolua.type(loose), loose:answer()}, {"rktest.Loose", 42}, "its own rows")
+        expect.eq(loose.retain, nil, "no rows of rk.Ref")
+        expect.eq(getmetatable(rktest.Loose), nil, "the class table has no base table")
+    )"));
+    frame();
+    EXPECT_EQ(rooktest::ui::Gauge::liveTokens, 0) << "the token went with the gauge that kept it";
 }

@@ -1,6 +1,7 @@
 // Node classes of the test binding module.
 #pragma once
 
+#include "rook/foundation/Map.h"
 #include "rook/foundation/Value.h"
 #include "rook/scene/Node.h"
 
@@ -62,17 +63,29 @@ public:
     }
     int opaqueCalls = 0;
 
+    // Nodes kept by name (retained), handed to scripts as a table keyed by the names.
+    void keep(const std::string& name, rook::Node* node) { _kept.insert(name, node); }
+    const rook::Map<std::string, rook::Node*>& getKept() const { return _kept; }
+
 private:
     int _level = 0;
     rook::Node* _holder = nullptr;
     rook::Value _note;
     rook::ValueMapIntKey _marks;
     Span _span;
+    rook::Map<std::string, rook::Node*> _kept;
 };
 
 class Dial : public Gauge {
 public:
     static Dial* create();
+};
+
+// A class registered with a base that no module registers: it inherits no rows.
+class Loose : public rook::Ref {
+public:
+    static Loose* create();
+    int answer() const { return 42; }
 };
 
 } // namespace rooktest::ui

@@ -61,7 +61,9 @@ Class registration, in registration order (bases before the classes derived from
   class SHORT [: BASE] [= NATIVE] [<HEADER>] [alive=FUNCTION] [collector=FUNCTION]
       Registers the script type TABLE.SHORT with the base BASE (a short name of the same
       module, registered before it; a full script type name such as "rk.Node" for another
-      module's class, in any table file; or nothing for a class registered without a base). NATIVE is the C++ class (default
+      module's class, in any table file; a name of an "unbound" line, which no module
+      registers, for a class that inherits no rows although it names a base; or nothing for a
+      class registered without a base). NATIVE is the C++ class (default
       NAMESPACE::SHORT); HEADER declares it, and is needed as soon as a row binds, takes or
       returns the class. A class without rows is still registered (entered in the name maps
       by the mangled name of its C++ class), so that its objects reach scripts as themselves.
@@ -157,7 +159,9 @@ number), string, cstr (nil for null), any table kind above but ints, rk.Node (th
 typed by its most derived registered class; nil for null), rk.Image+ (the same for an
 operation that hands its caller the one reference of a new object, such as a "new..." that
 does not autorelease: the object goes into the autorelease pool first), vector<rk.Node>
-(objects of unregistered classes left out), an unbound type, nil (the operation is called and
+(objects of unregistered classes left out), map<rk.Node> (a container of (string, object)
+pairs, such as std::map or rook::Map, as a table keyed by the strings, in the container's order;
+null objects and those of unregistered classes left out), an unbound type, nil (the operation is called and
 nil pushed, for results without a script form), opaque (the operation is called and nothing is
 pushed: the call answers the value on top of its arguments, the last one given, or the object
 or class table when none is, for operations whose result has no script form and whose rows
@@ -557,7 +561,7 @@ class Bindings:
             if kind in self.values and self.values[kind][2] is None:
                 raise TableError('%s: no pusher for %s' % (where, kind))
             return
-        m = re.fullmatch(r'vector<([\w.]+)>', kind)
+        m = re.fullmatch(r'(?:vector|map)<([\w.]+)>', kind)
         name = m.group(1) if m else kind
         if name in self.classes_all or (not m and name in self.unbound):
             return
@@ -573,6 +577,8 @@ class Bindings:
         # modules whose tables come later).
         self.classes_all = set(self.classes)
         for script, base, where in self.later_bases:
+            if base in self.unbound and base not in self.classes:
+                continue
             if base not in self.classes or self.classes[base].module is self.classes[script].module:
                 raise TableError('%s: base %s of %s is not registered before it' % (where, base, script))
         for table, block, part, line, where in pending:
@@ -622,7 +628,7 @@ class Bindings:
         pending = sorted(self.modules.values(), key=lambda m: m.name)
         while pending:
             for module in pending:
-                needs = {self.classes[c.base].module.name for c in module.classes if c.base}
+                needs = {self.classes[c.base].module.name for c in module.classes if c.base in self.classes}
                 if needs <= done | {module.name}:
                     break
             else:
@@ -798,6 +804,10 @@ class Bindings:
         if m:
             need_header(self.header_of(m.group(1), row.where))
             return ['luaconv_push_ref_vector(L, %s);' % call, 'return 1;']
+        m = re.fullmatch(r'map<([\w.]+)>', kind)
+        if m:
+            need_header(self.header_of(m.group(1), row.where))
+            return ['luaconv_push_ref_map(L, %s);' % call, 'return 1;']
         if kind in self.unbound:
             return ['luab_push_unbound(L, "%s", %s);' % (kind, call), 'return 1;']
         if kind.endswith('+'):

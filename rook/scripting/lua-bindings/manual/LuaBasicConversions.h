@@ -190,15 +190,18 @@ void luaconv_push_ref_vector(lua_State* L, const Container& values)
     }
 }
 
-template <class T>
-void luaconv_push_ref_map(lua_State* L, const std::map<std::string, T>& values)
+// A table keyed by the names of a container of (name, engine object pointer) pairs
+// (std::map, rook::Map), in the container's order; null objects and objects of unregistered
+// classes are left out.
+template <class Container>
+void luaconv_push_ref_map(lua_State* L, const Container& values)
 {
     lua_newtable(L);
     for (const auto& entry : values) {
         auto* object = static_cast<rook::Ref*>(entry.second);
         if (!object || !luaconv_is_registered_object(object))
             continue;
-        lua_pushstring(L, entry.first.c_str());
+        lua_pushlstring(L, entry.first.data(), entry.first.size());
         luaconv_push_object(L, "rk.Ref", object);
         lua_rawset(L, -3);
     }
