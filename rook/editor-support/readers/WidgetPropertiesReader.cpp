@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "rook/editor-support/actions/ActionManagerEx.h"
 #include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/editor-support/readers/GUIReader.h"
 #include "rook/scene/SpriteFrameCache.h"
@@ -27,6 +28,8 @@ rook::ui::Widget* WidgetPropertiesReader::createWidget(const rapidjson::Value& d
     const float designHeight = json->getFloatValue(document, "designHeight");
     rook::ui::Widget* widget = widgetFromJson(json->getChild(document, "widgetTree"));
     applyDesignSize(widget, designWidth, designHeight);
+    ActionManagerEx::getInstance()->loadActionsFromJson(fileName.c_str(), json->getChild(document, "animation"), widget,
+                                                        kStudioVersion);
     return widget;
 }
 

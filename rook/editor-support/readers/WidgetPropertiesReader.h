@@ -28,7 +28,8 @@ public:
     ~WidgetPropertiesReader() override = default;
 
     // The file's root widget: loads the sprite sheets of "textures" (relative to the file
-    // path), builds "widgetTree", and gives a root layout of size (0, 0) the design size.
+    // path), builds "widgetTree", gives a root layout of size (0, 0) the design size, and hands
+    // the "animation" section to the action manager.
     virtual rook::ui::Widget* createWidget(const rapidjson::Value& document, const std::string& filePath,
                                            const std::string& fileName);
     virtual rook::ui::Widget* widgetFromJson(const rapidjson::Value& object) = 0;
@@ -44,6 +45,10 @@ public:
                                              RookLoader* loader, stExpRookNode* options) = 0;
 
 protected:
+    // The editor version whose animations the JSON forms hold (positions not relative to the
+    // parent's anchor point).
+    static constexpr int kStudioVersion = 1600;
+
     WidgetPropertiesReader() = default;
 
     // A root layout that has no size of its own takes the file's design size.

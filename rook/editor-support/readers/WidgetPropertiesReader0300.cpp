@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "rook/editor-support/actions/ActionManagerEx.h"
 #include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/editor-support/formats/RookLoader.h"
 #include "rook/editor-support/readers/GUIReader.h"
@@ -87,6 +88,12 @@ Widget* WidgetPropertiesReader0300::createWidgetFromBinary(RookLoader* loader, s
             if (child->getType(loader) == kRookObject)
                 widget = widgetFromBinary(loader, child);
             applyDesignSize(widget, designWidth, designHeight);
+        }
+    }
+    for (int i = 0; i < root->getChildCount(); ++i) {
+        if (is(children[i].getName(loader), "animation")) {
+            ActionManagerEx::getInstance()->loadActionsFromBinary(fileName.c_str(), widget, loader, &children[i]);
+            break;
         }
     }
     return widget;
