@@ -41,6 +41,8 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"EditorLayoutXml", fuzzEditorLayoutXml},
         {"SkeletonJson", fuzzSkeletonJson},
         {"SpineAtlas", fuzzSpineAtlas},
+        {"SceneFile", fuzzSceneFile},
+        {"WidgetFileJson", fuzzWidgetFileJson},
     };
     return targets;
 }

@@ -108,6 +108,11 @@ int fuzzBinaryLayout(const uint8_t* data, size_t size);
 int fuzzJsonLayout(const uint8_t* data, size_t size);
 // Editor XML layouts through the serializer, whose output must verify, then the loader.
 int fuzzEditorLayoutXml(const uint8_t* data, size_t size);
+// Scene files: byte 0 picks the form (bit 0: compact binary) and the attach mode (bit 1); the
+// scene is read with its components and triggers, and the trigger events dispatched.
+int fuzzSceneFile(const uint8_t* data, size_t size);
+// JSON widget files of every version, with their animations played and jumped.
+int fuzzWidgetFileJson(const uint8_t* data, size_t size);
 
 // Particle scripts compiled, translated into a system and a material cache, and run briefly.
 int fuzzParticleScript(const uint8_t* data, size_t size);

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rook/foundation/ScriptSupport.h"
@@ -30,6 +31,12 @@ public:
     // `eventResult` (0 by default) for known types and 0 for unknown ones.
     int sendScriptEvent(ScriptEvent* event) override;
     void setCalledFromScript(bool value) override { calledFromScript = value; }
+    // Records the kind and text; answers true.
+    bool parseConfig(ConfigType type, const std::string& text) override
+    {
+        configs.push_back({static_cast<int>(type), text});
+        return true;
+    }
     bool isCalledFromScript() override { return calledFromScript; }
 
     std::vector<Ref*> forgotten;
@@ -37,6 +44,7 @@ public:
     std::vector<std::string> executed;
     std::vector<int> eventTypes;
     std::vector<TimerTick> ticks;
+    std::vector<std::pair<int, std::string>> configs;
     // Called for every script timer tick, after it is recorded.
     std::function<void(const TimerTick&)> onTick;
     int eventResult = 0;

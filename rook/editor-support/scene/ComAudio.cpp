@@ -2,8 +2,15 @@
 
 #include <new>
 
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+
 #include "rook/audio/SimpleAudioEngine.h"
+#include "rook/editor-support/formats/JsonValueHelper.h"
+#include "rook/editor-support/scene/SceneComponentSource.h"
 #include "rook/foundation/ObjectFactory.h"
+#include "rook/platform-ios/FileUtils.h"
 
 namespace rookstudio {
 
@@ -17,6 +24,11 @@ rook::ObjectFactory::TypeInfo s_registration("ComAudio", &ComAudio::createInstan
 
 // The component that last started the engine's background music, if it is still alive.
 ComAudio* s_musicOwner = nullptr;
+
+// Positions of the file data and the loop flag among the children of a compact binary audio
+// component.
+constexpr int kFileDataChild = 4;
+constexpr int kLoopChild = 5;
 
 // Effect ids remembered per component; older ones have long finished.
 constexpr size_t kRememberedEffects = 64;
@@ -46,6 +58,37 @@ ComAudio* ComAudio::create()
 
 rook::Ref* ComAudio::createInstance() { return create(); }
 
+bool ComAudio::readEditorData(const void* data)
+{
+    const auto* source = static_cast<const SceneComponentSource*>(data);
+    if (source == nullptr)
+        return false;
+    const SceneComponentHead head = SceneComponentHead::read(*source, kFileDataChild);
+    if (!head.hasClassName || !head.hasFileData || !head.hasPath || head.resourceType != 0)
+        return false;
+    bool loop = false;
+    if (source->json != nullptr) {
+        loop = JsonValueHelper::getInstance()->getIntValue(*source->json, "loop") != 0;
+    } else {
+        const char* text = source->binaryValue(kLoopChild);
+        loop = text != nullptr && atoi(text) != 0;
+    }
+    setName(head.componentName());
+
+    const std::string file = head.path.empty() ? std::string() : rook::FileUtils::getInstance()->fullPathForFilename(head.path);
+    if (head.className == "RKBackgroundAudio") {
+        preloadBackgroundMusic(file.c_str());
+        _loop = loop;
+        playBackgroundMusic(file.c_str(), loop);
+        return true;
+    }
+    if (head.className == "RKComAudio") {
+        preloadEffect(file.c_str());
+        return true;
+    }
+    return false;
+}
+
 void ComAudio::onExit() { stopOwnSounds(); }
 
 void ComAudio::onRemove() { stopOwnSounds(); }
@@ -61,7 +104,9 @@ void ComAudio::stopOwnSounds()
     _playedEffects.clear();
 }
 
-void ComAudio::end()
+void ComAudio::end() { endEngine(); }
+
+void ComAudio::endEngine()
 {
     s_musicOwner = nullptr;
     SimpleAudioEngine::end();

@@ -24,12 +24,17 @@ public:
 
     ~ComAudio() override;
     bool init() override { return true; }
+    // Reads a rookstudio::SceneComponentSource: background music ("RKBackgroundAudio"), which
+    // starts playing at once, or an effect ("RKComAudio"), which is preloaded.
+    bool readEditorData(const void* data) override;
     void onEnter() override {}
     void onExit() override;
     void onAdd() override {}
     void onRemove() override;
 
+    // Shuts the simple audio engine down (the next use starts a new one).
     void end();
+    static void endEngine();
     void preloadBackgroundMusic(const char* file);
     void playBackgroundMusic(const char* file, bool loop);
     void playBackgroundMusic(const char* file);

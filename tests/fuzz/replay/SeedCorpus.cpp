@@ -398,3 +398,72 @@ TEST(FuzzCorpus, DISABLED_WriteLayoutSeedCorpus)
     put("BinaryLayout", "nodes3d.rsb", Bytes(builder->GetBufferPointer(), builder->GetBufferPointer() + builder->GetSize()));
     serializer->releaseBuilder();
 }
+
+TEST(FuzzCorpus, DISABLED_WriteSceneSeedCorpus)
+{
+    // A scene: the root (its members where the compact binary form reads them: game objects
+    // 12th, triggers 14th, components 16th) with a game object carrying each component kind,
+    // a child under it, and a trigger.
+    const std::string component = R"("__type": "C", "classname": "%s", "name": "n", "u3": 0,
+      "fileData": {"path": "%s", "plistFile": "s.plist", "resourceType": %d}, "loop": 1, "selectedactionname": "run")";
+    auto entry = [&component](const char* className, const char* path, int type) {
+        char text[512];
+        snprintf(text, sizeof text, component.c_str(), className, path, type);
+        return "{" + std::string(text) + "}";
+    };
+    const std::string object = R"({"name": "child", "classname": "RKNode", "objecttag": 2, "x": 1, "y": 2, "visible": 0,
+      "zorder": 1, "scalex": 2, "scaley": 0.5, "rotation": 9, "u10": 0, "u11": 0, "gameobjects": [], "components": []})";
+    const std::string hero = R"({"name": "hero", "classname": "RKNode", "objecttag": 7, "x": 1, "y": 2, "visible": 1,
+      "zorder": 1, "scalex": 2, "scaley": 0.5, "rotation": 9, "u10": 0, "u11": 0, "gameobjects": [)" + object +
+                             R"(], "components": [)" + entry("RKSprite", "a.png", 0) + ", " + entry("RKSprite", "f", 1) +
+                             ", " + entry("RKTMXTiledMap", "m.tmx", 0) + ", " + entry("RKParticleSystemQuad", "p.plist", 0) +
+                             ", " + entry("RKArmature", "a.json", 0) + ", " + entry("GUIComponent", "w.json", 0) + ", " +
+                             entry("RKComAudio", "a.wav", 0) + ", " + entry("RKBackgroundAudio", "b.wav", 0) +
+                             R"(, {"__type": "C", "classname": "RKComController", "name": ""},
+      {"__type": "A", "classname": "RKComAttribute", "name": "a", "fileData": {"path": "a.json", "plistFile": "", "resourceType": 0}}]})";
+    const std::string scene = R"({"classname": "RKNode", "name": "scene", "x": 10, "y": 0, "visible": 1, "objecttag": 1,
+      "zorder": 0, "scalex": 1, "scaley": 1, "rotation": 0, "CanvasSize": {"_width": 960, "_height": 640},
+      "gameobjects": [)" + hero + R"(], "version": "1.0.0.0", "Triggers": [
+        {"id": 1, "conditions": [{"classname": "C", "dataitems": [{"key": "k", "value": 2.5}]}],
+         "actions": [{"classname": "A", "dataitems": [{"key": "t", "value": "x"}]}], "events": [{"id": 3}, {"id": -1}]}],
+      "u14": 0, "components": [)" + entry("RKSprite", "a.png", 0) + "]}";
+    put("SceneFile", "scene.json", withSelector(0, Bytes(scene.begin(), scene.end())));
+    put("SceneFile", "scene-render.json", withSelector(2, Bytes(scene.begin(), scene.end())));
+    put("SceneFile", "scene.rsb", withSelector(1, encodeCompactJson(scene.c_str(), false)));
+    put("SceneFile", "scene-render-zlib.rsb", withSelector(3, encodeCompactJson(scene.c_str(), true)));
+
+    // Widget files: one with animations of every frame kind, one of the oldest form with every
+    // widget kind it knows.
+    const std::string animated = R"({"version": "1.6.0.0", "designWidth": 480, "designHeight": 320, "textures": [],
+      "widgetTree": {"classname": "Panel", "options": {"name": "root", "width": 480, "height": 320},
+        "children": [{"classname": "Button", "options": {"name": "b", "actiontag": 7, "x": 10, "y": 20}, "children": []}]},
+      "animation": {"actionlist": [
+        {"name": "move", "loop": true, "unittime": 0.1, "actionnodelist": [{"ActionTag": 7, "actionframelist": [
+          {"frameid": 0, "tweenType": 0, "positionx": 1, "positiony": 2, "scalex": 1, "scaley": 1, "rotation": 0,
+           "opacity": 255, "colorr": 255, "colorg": 255, "colorb": 255},
+          {"frameid": 10, "tweenType": 11, "tweenParameter": [], "positionx": 9, "positiony": 8, "rotation": 90},
+          {"frameid": 20, "tweenType": -1, "tweenParameter": [0, 0.5, 0.5, 1], "opacity": 0, "colorr": 9}]}]},
+        {"name": "a", "loop": false, "actionnodelist": [{"ActionTag": 7, "actionframelist": [{"frameid": 5, "scalex": 2}]}]}]}})";
+    put("WidgetFileJson", "animated.json", Bytes(animated.begin(), animated.end()));
+    put("CompactJson", "animated.rsb", encodeCompactJson(animated.c_str(), false));
+    const std::string oldest = R"({"widgetTree": {"classname": "Panel", "options": {"name": "root", "width": 100,
+      "height": 100, "clipAble": true, "backGroundScale9Enable": true, "bgColorOpacity": 300, "colorType": 2},
+      "children": [
+        {"classname": "TextButton", "options": {"scale9Enable": true, "normal": "n.png", "text": "t", "fontSize": 9,
+          "scale9Width": 9, "scale9Height": 9, "actiontag": 7}},
+        {"classname": "CheckBox", "options": {"backGroundBox": "b.png", "selectedState": true}},
+        {"classname": "ImageView", "options": {"fileName": "i.png", "useMergedTexture": true, "scale9Enable": true}},
+        {"classname": "TextArea", "options": {"text": "x", "areaWidth": 4, "areaHeight": 4, "hAlignment": 2}},
+        {"classname": "LabelAtlas", "options": {"stringValue": "12", "charMapFile": "c.png", "itemWidth": 4,
+          "itemHeight": 4, "startCharMap": "0"}},
+        {"classname": "LabelBMFont", "options": {"fileName": "b.fnt", "text": "b"}},
+        {"classname": "LoadingBar", "options": {"texture": "l.png", "percent": 50, "direction": 1}},
+        {"classname": "Slider", "options": {"barTextureScale9Enable": true, "barFileName": "s.png", "length": 20}},
+        {"classname": "TextField", "options": {"placeHolder": "p", "maxLengthEnable": true, "maxLength": 3,
+          "passwordEnable": true, "passwordStyleText": "*"}},
+        {"classname": "DragPanel", "options": {"innerWidth": 10, "innerHeight": 10, "direction": 2,
+          "bounceEnable": true}, "children": [{"classname": "Unknown", "options": {}}]}]},
+      "animation": {"actionlist": [{"name": "a", "unittime": 0.1, "actionnodelist": [
+        {"ActionTag": 7, "actionframelist": [{"frameid": 0, "positionx": 1}, {"frameid": 10, "positionx": 5}]}]}]}})";
+    put("WidgetFileJson", "oldest.json", Bytes(oldest.begin(), oldest.end()));
+}
