@@ -30,6 +30,13 @@ using namespace rookstudio;
 namespace {
 
 int g_hp = 0;
+
+// Creators of the object factory hand out autoreleased objects, as create functions do.
+rook::Ref* autoreleased(rook::Ref* object)
+{
+    object->autorelease();
+    return object;
+}
 std::vector<std::string> g_shouts;
 
 // The value of the data item with the key, from either form of a trigger part's settings.
@@ -60,7 +67,7 @@ std::string itemBinary(RookLoader* loader, stExpRookNode* items, const char* key
 // The game's condition: the hero has at least the data item "hp".
 class HpAtLeast : public BaseTriggerCondition {
 public:
-    static rook::Ref* make() { return new HpAtLeast(); }  // the trigger keeps the only reference
+    static rook::Ref* make() { return autoreleased(new HpAtLeast()); }
     bool isSatisfied() override { return g_hp >= _hp; }
     void readSettings(const rapidjson::Value& settings) override { _hp = atoi(itemJson(settings, "hp").c_str()); }
     void readSettings(RookLoader* loader, stExpRookNode* node) override { _hp = atoi(itemBinary(loader, node, "hp").c_str()); }
@@ -72,7 +79,7 @@ private:
 // The game's action: shouts the data item "text".
 class Shout : public BaseTriggerAction {
 public:
-    static rook::Ref* make() { return new Shout(); }
+    static rook::Ref* make() { return autoreleased(new Shout()); }
     void perform() override { g_shouts.push_back(_text); }
     void readSettings(const rapidjson::Value& settings) override { _text = itemJson(settings, "text"); }
     void readSettings(RookLoader* loader, stExpRookNode* node) override { _text = itemBinary(loader, node, "text"); }
@@ -105,7 +112,7 @@ protected:
         static rook::ObjectFactory::TypeInfo condition("HpAtLeast", &HpAtLeast::make);
         static rook::ObjectFactory::TypeInfo action("Shout", &Shout::make);
         static rook::ObjectFactory::TypeInfo always(
-            "Always", rook::ObjectFactory::Instance([]() -> rook::Ref* { return new BaseTriggerCondition(); }));
+            "Always", rook::ObjectFactory::Instance([]() { return autoreleased(new BaseTriggerCondition()); }));
         rook::FileUtils::getInstance()->addSearchPath(dir.path(), true);
         writeScene("triggers", kTriggers);
         g_hp = 0;

@@ -6,6 +6,7 @@
 
 #include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/editor-support/scene/SceneComponentSource.h"
+#include "rook/foundation/MakeAutoreleased.h"
 #include "rook/foundation/ObjectFactory.h"
 #include "rook/platform-ios/FileUtils.h"
 
@@ -28,13 +29,7 @@ ComAttribute::~ComAttribute() = default;
 
 ComAttribute* ComAttribute::create()
 {
-    auto* component = new (std::nothrow) ComAttribute();
-    if (component != nullptr && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return rook::makeAutoreleased(new (std::nothrow) ComAttribute(), [](ComAttribute* made) { return made->init(); });
 }
 
 rook::Ref* ComAttribute::createInstance() { return create(); }

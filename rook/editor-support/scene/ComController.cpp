@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "rook/foundation/MakeAutoreleased.h"
 #include "rook/foundation/ObjectFactory.h"
 #include "rook/scene/Node.h"
 
@@ -21,13 +22,7 @@ ComController::~ComController() = default;
 
 ComController* ComController::create()
 {
-    auto* component = new (std::nothrow) ComController();
-    if (component != nullptr && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return rook::makeAutoreleased(new (std::nothrow) ComController(), [](ComController* made) { return made->init(); });
 }
 
 rook::Ref* ComController::createInstance() { return create(); }

@@ -10,6 +10,7 @@
 #include "rook/editor-support/scene/SceneComponentSource.h"
 #include "rook/foundation/Data.h"
 #include "rook/foundation/Log.h"
+#include "rook/foundation/MakeAutoreleased.h"
 #include "rook/foundation/ObjectFactory.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scene/Sprite.h"
@@ -45,13 +46,7 @@ ComRender::~ComRender()
 
 ComRender* ComRender::create()
 {
-    auto* component = new (std::nothrow) ComRender();
-    if (component != nullptr && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return rook::makeAutoreleased(new (std::nothrow) ComRender(), [](ComRender* made) { return made->init(); });
 }
 
 ComRender* ComRender::create(rook::Node* node, const char* name)

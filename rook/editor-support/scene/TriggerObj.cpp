@@ -12,6 +12,7 @@
 #include "rook/editor-support/scene/TriggerMng.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/MakeAutoreleased.h"
 #include "rook/foundation/ObjectFactory.h"
 
 namespace rookstudio {
@@ -26,13 +27,7 @@ bool present(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 TriggerObj* TriggerObj::create()
 {
-    auto* trigger = new (std::nothrow) TriggerObj();
-    if (trigger != nullptr && trigger->init()) {
-        trigger->autorelease();
-        return trigger;
-    }
-    delete trigger;
-    return nullptr;
+    return rook::makeAutoreleased(new (std::nothrow) TriggerObj(), [](TriggerObj* made) { return made->init(); });
 }
 
 TriggerObj::~TriggerObj()
