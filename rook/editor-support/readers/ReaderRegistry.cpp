@@ -10,6 +10,7 @@
 #include "rook/editor-support/readers/nodes/SingleNodeReader.h"
 #include "rook/editor-support/readers/nodes/Sprite3DReader.h"
 #include "rook/editor-support/readers/nodes/SpriteReader.h"
+#include "rook/editor-support/readers/nodes/UserCameraReader.h"
 #include "rook/editor-support/readers/widgets/ButtonReader.h"
 #include "rook/editor-support/readers/widgets/CheckBoxReader.h"
 #include "rook/editor-support/readers/widgets/ImageViewReader.h"
@@ -123,6 +124,7 @@ void registerXmlReaderClasses()
         {"Node3DReader", &Node3DReader::createInstance},
         {"Sprite3DReader", &Sprite3DReader::createInstance},
         {"Light3DReader", &Light3DReader::createInstance},
+        {"UserCameraReader", &UserCameraReader::createInstance},
         {"GameNode3DReader", &GameNode3DReader::createInstance},
         {"Particle3DReader", &Particle3DReader::createInstance},
     };

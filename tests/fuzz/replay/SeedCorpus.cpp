@@ -380,7 +380,7 @@ TEST(FuzzCorpus, DISABLED_WriteLayoutSeedCorpus)
     put("BinaryLayout", "widgets.rsb", Bytes(builder->GetBufferPointer(), builder->GetBufferPointer() + builder->GetSize()));
     serializer->releaseBuilder();
 
-    // The 3D kinds: a plain 3D node, a model, a light of each type.
+    // The 3D kinds: a plain 3D node, a model, a light of each type, a camera.
     const std::string nodes3D = R"(<GameFile><PropertyGroup Version="3.10.0.0"/><Content ctype="x"><Content>
       <ObjectData Name="Root" ctype="GameNodeObjectData"><Children>
         <AbstractNodeData Name="n" ctype="Node3DObjectData" CameraFlagMode="2" ActionTag="3" UserData="u">
@@ -391,6 +391,9 @@ TEST(FuzzCorpus, DISABLED_WriteLayoutSeedCorpus)
         <AbstractNodeData Name="p" ctype="Light3DObjectData" Type="POINT" Range="7" Intensity="2"/>
         <AbstractNodeData Name="s" ctype="Light3DObjectData" Type="SPOT" OuterAngle="45" Enable="False"/>
         <AbstractNodeData Name="a" ctype="Light3DObjectData" Type="AMBIENT"/>
+        <AbstractNodeData Name="c" ctype="UserCameraObjectData" Fov="50" UserCameraFlagMode="USER1" SkyBoxEnabled="True">
+          <ClipPlane X="1" Y="90"/><LeftImage Type="Normal" Path="l.png"/><BackImage Type="PlistSubImage" Path="b" Plist="s.plist"/>
+        </AbstractNodeData>
       </Children></ObjectData></Content></Content></GameFile>)";
     put("EditorLayoutXml", "nodes3d.csd", Bytes(nodes3D.begin(), nodes3D.end()));
     builder = serializer->buildPublishedDocumentFromXml(nodes3D);

@@ -8,4 +8,7 @@
         <AbstractNodeData Name="p" ctype="Light3DObjectData" Type="POINT" Range="7" Intensity="2"/>
         <AbstractNodeData Name="s" ctype="Light3DObjectData" Type="SPOT" OuterAngle="45" Enable="False"/>
         <AbstractNodeData Name="a" ctype="Light3DObjectData" Type="AMBIENT"/>
+        <AbstractNodeData Name="c" ctype="UserCameraObjectData" Fov="50" UserCameraFlagMode="USER1" SkyBoxEnabled="True">
+          <ClipPlane X="1" Y="90"/><LeftImage Type="Normal" Path="l.png"/><BackImage Type="PlistSubImage" Path="b" Plist="s.plist"/>
+        </AbstractNodeData>
       </Children></ObjectData></Content></Content></GameFile>
