@@ -97,6 +97,23 @@ for _ = 1, 75 do test.frame(1 / 60) end
 expect.eq(skinned:getNumberOfRunningActions(), 0, "done after two seconds")
 near(pixel(502, 460), {0, 0, 0}, "back at rest at the end")
 
+-- A model and a texture for all its meshes: the face in blue.
+skinned:removeFromParent()
+local blue = rk.Sprite3D:create("models/plain.r3t", "models/blue.png")
+blue:setCameraMask(2)
+blue:setLightMask(2)
+scene:addChild(blue)
+test.frame()
+near(pixel(480, 320), {0, 0, 64}, "the ambient light on the blue texture")
+
+-- The triangles of the model: twelve of the unit cube.
+local points = rk.Bundle3D:getTrianglesList("models/plain.r3t")
+expect.eq(#points, 36, "three points a triangle")
+for _, p in ipairs(points) do
+    expect.eq({math.abs(p.x), math.abs(p.y), math.abs(p.z)}, {0.5, 0.5, 0.5}, "a corner of the cube")
+end
+expect.eq(rk.Bundle3D:getTrianglesList("models/missing.r3t"), {}, "none for a model that does not load")
+
 -- A part of the clip from frames at 30 a second: 15 frames are half a second.
 local part = rk.Animate3D:createWithFrames(clip, 0, 15)
 expect.near(part:getDuration(), 0.5, 1e-6, "frames 0 to 15 at 30 a second")

@@ -168,6 +168,21 @@ action:setQuality(2)
 expect.eq(action:getQuality(), 2, "quality")
 
 expect.eq(rk.TextureCube:new():reloadTexture(), false, "a cube texture never made from files has none to reload")
+-- Cube textures and sky boxes from six images (+x, -x, +y, -y, +z, -z).
+local faces = {"board.png", "board.png", "board.png", "board.png", "board.png", "board.png"}
+local cubeTexture = rk.TextureCube:create(unpack(faces))
+expect.eq(tolua.type(cubeTexture), "rk.TextureCube", "a cube texture")
+expect.truthy(rawequal(cubeTexture:setTexParameters({minFilter = 9729, magFilter = 9729, wrapS = 33071, wrapT = 33071}),
+    cubeTexture), "texture parameters")
+expect.eq(cubeTexture:reloadTexture(), true, "made again from its files")
+expect.eq(rk.TextureCube:create("board.png", "missing.png", "a", "b", "c", "d"), nil, "a face that does not load")
+local sky = rk.Skybox:create()
+expect.eq(tolua.type(sky), "rk.Skybox", "an empty sky box")
+expect.truthy(rawequal(sky:setTexture(cubeTexture), sky), "given the cube")
+expect.eq(tolua.type(rk.Skybox:create(unpack(faces))), "rk.Skybox", "a sky box of six images")
+expect.eq(rk.Skybox:new():init(unpack(faces)), true, "init from six images")
+-- The sky-box brush of a camera takes a cube texture of this module.
+rk.CameraBackgroundSkyBoxBrush:create():setTexture(cubeTexture)
 
 -- Meshes made by "new" have no vertex data: no attributes, vertices of no size.
 local mesh = rk.Mesh:new()
@@ -179,6 +194,10 @@ expect.eq(mesh:getName(), "a\0b", "a name keeps its zero byte")
 
 -- The model cache: getInstance gives one value; a destroyed cache is refused; caches made by
 -- "new" belong to their value.
+-- Collecting the value of the engine's cache does not destroy the cache.
+rk.Sprite3DCache:getInstance()
+collectgarbage()
+collectgarbage()
 local cache = rk.Sprite3DCache:getInstance()
 expect.truthy(rawequal(cache, rk.Sprite3DCache:getInstance()), "one value for the cache")
 expect.truthy(rawequal(cache:removeAllSprite3DData(), cache), "rows answer the cache")
