@@ -1,11 +1,14 @@
 #include "rook/foundation/Ref.h"
 
+#include <atomic>
+
 #include "rook/foundation/AutoreleasePool.h"
 
 namespace rook {
 
 namespace {
-unsigned int s_lastObjectId = 0;
+// Objects are made on loading threads too (armature data, for one): ids stay unique.
+std::atomic<unsigned int> s_lastObjectId{0};
 RefForgetHook s_forgetHook = nullptr;
 } // namespace
 

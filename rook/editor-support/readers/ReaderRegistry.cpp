@@ -2,6 +2,9 @@
 
 #include "rook/editor-support/readers/WidgetReader.h"
 #include "rook/editor-support/readers/nodes/GameNode3DReader.h"
+#include "rook/editor-support/readers/nodes/ArmatureNodeReader.h"
+#include "rook/editor-support/readers/nodes/BoneNodeReader.h"
+#include "rook/editor-support/readers/nodes/GameMapReader.h"
 #include "rook/editor-support/readers/nodes/Light3DReader.h"
 #include "rook/editor-support/readers/nodes/Node3DReader.h"
 #include "rook/editor-support/readers/nodes/NodeReader.h"
@@ -127,6 +130,10 @@ void registerXmlReaderClasses()
         {"UserCameraReader", &UserCameraReader::createInstance},
         {"GameNode3DReader", &GameNode3DReader::createInstance},
         {"Particle3DReader", &Particle3DReader::createInstance},
+        {"ArmatureNodeReader", &ArmatureNodeReader::createInstance},
+        {"GameMapReader", &GameMapReader::createInstance},
+        {"BoneNodeReader", &BoneNodeReader::createInstance},
+        {"SkeletonNodeReader", &SkeletonNodeReader::createInstance},
     };
     registerAll(rows);
 }

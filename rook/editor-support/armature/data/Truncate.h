@@ -1,0 +1,21 @@
+// Whole frame numbers from the data files' and the clock's floating values: truncated toward
+// zero and kept within int (a NaN gives 0), so that no conversion overflows.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+namespace rookstudio {
+
+inline int truncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+} // namespace rookstudio

@@ -1,0 +1,211 @@
+#include "rook/editor-support/armature/loading/ArmatureDataManager.h"
+
+#include <new>
+
+#include "rook/editor-support/armature/loading/DataReaderHelper.h"
+#include "rook/editor-support/armature/loading/SpriteFrameKeeper.h"
+
+namespace rookstudio {
+
+namespace {
+ArmatureDataManager* s_manager = nullptr;
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+} // namespace
+
+std::recursive_mutex& ArmatureDataManager::dataMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+ArmatureDataManager* ArmatureDataManager::getInstance()
+{
+    if (s_manager == nullptr) {
+        auto* manager = new (std::nothrow) ArmatureDataManager();
+        if (manager != nullptr && !manager->init()) {
+            delete manager;
+            manager = nullptr;
+        }
+        s_manager = manager;
+    }
+    return s_manager;
+}
+
+void ArmatureDataManager::destroyInstance()
+{
+    SpriteFrameKeeper::destroyInstance();
+    DataReaderHelper::destroyInstance();
+    if (s_manager != nullptr) {
+        ArmatureDataManager* manager = s_manager;
+        s_manager = nullptr;
+        manager->release();
+    }
+}
+
+ArmatureDataManager::~ArmatureDataManager()
+{
+    Lock lock(dataMutex());
+    _animationDatas.clear();
+    _armatureDatas.clear();
+    _textureDatas.clear();
+    _configFileRecords.clear();
+    if (s_manager == this)
+        s_manager = nullptr;
+}
+
+bool ArmatureDataManager::init()
+{
+    Lock lock(dataMutex());
+    _armatureDatas.clear();
+    _animationDatas.clear();
+    _textureDatas.clear();
+    return true;
+}
+
+ConfigFileRecord& ArmatureDataManager::addConfigFileRecord(const std::string& configFilePath)
+{
+    Lock lock(dataMutex());
+    return _configFileRecords[configFilePath];
+}
+
+ConfigFileRecord ArmatureDataManager::getConfigFileRecord(const std::string& configFilePath) const
+{
+    Lock lock(dataMutex());
+    auto found = _configFileRecords.find(configFilePath);
+    return found != _configFileRecords.end() ? found->second : ConfigFileRecord();
+}
+
+bool ArmatureDataManager::hasConfigFileRecord(const std::string& configFilePath) const
+{
+    Lock lock(dataMutex());
+    return _configFileRecords.count(configFilePath) != 0;
+}
+
+void ArmatureDataManager::addArmatureData(const std::string& id, ArmatureData* armatureData,
+                                          const std::string& configFilePath)
+{
+    Lock lock(dataMutex());
+    addConfigFileRecord(configFilePath).armatures.push_back(id);
+    _armatureDatas.insert(id, armatureData);
+}
+
+void ArmatureDataManager::addAnimationData(const std::string& id, AnimationData* animationData,
+                                           const std::string& configFilePath)
+{
+    Lock lock(dataMutex());
+    addConfigFileRecord(configFilePath).animations.push_back(id);
+    _animationDatas.insert(id, animationData);
+}
+
+void ArmatureDataManager::addTextureData(const std::string& id, TextureData* textureData,
+                                         const std::string& configFilePath)
+{
+    Lock lock(dataMutex());
+    addConfigFileRecord(configFilePath).textures.push_back(id);
+    _textureDatas.insert(id, textureData);
+}
+
+ArmatureData* ArmatureDataManager::getArmatureData(const std::string& id)
+{
+    Lock lock(dataMutex());
+    return _armatureDatas.at(id);
+}
+
+AnimationData* ArmatureDataManager::getAnimationData(const std::string& id)
+{
+    Lock lock(dataMutex());
+    return _animationDatas.at(id);
+}
+
+TextureData* ArmatureDataManager::getTextureData(const std::string& id)
+{
+    Lock lock(dataMutex());
+    return _textureDatas.at(id);
+}
+
+void ArmatureDataManager::removeArmatureData(const std::string& id)
+{
+    Lock lock(dataMutex());
+    _armatureDatas.erase(id);
+}
+
+void ArmatureDataManager::removeAnimationData(const std::string& id)
+{
+    Lock lock(dataMutex());
+    _animationDatas.erase(id);
+}
+
+void ArmatureDataManager::removeTextureData(const std::string& id)
+{
+    Lock lock(dataMutex());
+    _textureDatas.erase(id);
+}
+
+void ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath)
+{
+    addConfigFileRecord(configFilePath);
+    _autoLoadSpriteFile = true;
+    DataReaderHelper::getInstance()->loadFile(configFilePath);
+}
+
+void ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath, const std::string& plistPath,
+                                              const std::string& configFilePath)
+{
+    addConfigFileRecord(configFilePath);
+    _autoLoadSpriteFile = false;
+    DataReaderHelper::getInstance()->loadFile(configFilePath);
+    addSpriteFrameFromFile(plistPath, imagePath, configFilePath);
+}
+
+void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& configFilePath, rook::Ref* target,
+                                                   rook::SEL_SCHEDULE selector)
+{
+    addConfigFileRecord(configFilePath);
+    _autoLoadSpriteFile = true;
+    DataReaderHelper::getInstance()->loadFileAsync("", "", configFilePath, target, selector);
+}
+
+void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
+                                                   const std::string& configFilePath, rook::Ref* target,
+                                                   rook::SEL_SCHEDULE selector)
+{
+    addConfigFileRecord(configFilePath);
+    _autoLoadSpriteFile = false;
+    DataReaderHelper::getInstance()->loadFileAsync(imagePath, plistPath, configFilePath, target, selector);
+    addSpriteFrameFromFile(plistPath, imagePath, configFilePath);
+}
+
+void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
+                                                 const std::string& configFilePath)
+{
+    {
+        Lock lock(dataMutex());
+        addConfigFileRecord(configFilePath).plistFiles.push_back(plistPath);
+    }
+    SpriteFrameKeeper::getInstance()->addSheet(plistPath, imagePath);
+}
+
+void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePath)
+{
+    ConfigFileRecord record;
+    {
+        Lock lock(dataMutex());
+        auto found = _configFileRecords.find(configFilePath);
+        if (found != _configFileRecords.end()) {
+            record = found->second;
+            _configFileRecords.erase(found);
+        }
+        for (const std::string& name : record.armatures)
+            _armatureDatas.erase(name);
+        for (const std::string& name : record.animations)
+            _animationDatas.erase(name);
+        for (const std::string& name : record.textures)
+            _textureDatas.erase(name);
+    }
+    for (const std::string& plist : record.plistFiles)
+        SpriteFrameKeeper::getInstance()->removeSheet(plist);
+    DataReaderHelper::forgetFile(configFilePath);
+}
+
+} // namespace rookstudio
