@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "rook/foundation/AutoreleasePool.h"
@@ -52,6 +54,31 @@ TEST_F(RefTest, NewObjectsCountOneAndIdsGrow)
     a->release();
     b->release();
     EXPECT_EQ(deaths, (std::vector<int>{1, 2}));
+}
+
+TEST_F(RefTest, ObjectsMadeOnSeveralThreadsHaveIdsOfTheirOwn)
+{
+    // Loading threads make objects (armature data, for one) while the engine thread makes its own.
+    constexpr int kEach = 20000;
+    std::vector<unsigned> ids[4];
+    auto make = [](std::vector<unsigned>* out) {
+        out->reserve(kEach);
+        for (int i = 0; i < kEach; ++i) {
+            auto* object = new Tracked(-1);
+            out->push_back(object->_ID);
+            object->release();
+        }
+    };
+    g_deaths = nullptr;
+    std::vector<std::thread> threads;
+    for (std::vector<unsigned>& list : ids)
+        threads.emplace_back(make, &list);
+    for (std::thread& t : threads)
+        t.join();
+    std::set<unsigned> distinct;
+    for (const std::vector<unsigned>& list : ids)
+        distinct.insert(list.begin(), list.end());
+    EXPECT_EQ(size_t(4 * kEach), distinct.size());
 }
 
 TEST_F(RefTest, PoolReleasesInInsertionOrderOncePerAdd)

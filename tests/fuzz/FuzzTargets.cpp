@@ -43,6 +43,9 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"SpineAtlas", fuzzSpineAtlas},
         {"SceneFile", fuzzSceneFile},
         {"WidgetFileJson", fuzzWidgetFileJson},
+        {"ArmatureXml", fuzzArmatureXml},
+        {"ArmatureJson", fuzzArmatureJson},
+        {"ArmatureBinary", fuzzArmatureBinary},
     };
     return targets;
 }

@@ -114,6 +114,12 @@ int fuzzSceneFile(const uint8_t* data, size_t size);
 // JSON widget files of every version, with their animations played and jumped.
 int fuzzWidgetFileJson(const uint8_t* data, size_t size);
 
+// Armature data files (XML, JSON, compact binary JSON) read into the armature data manager;
+// every armature they hold made and each of its movements played, stepped and sought.
+int fuzzArmatureXml(const uint8_t* data, size_t size);
+int fuzzArmatureJson(const uint8_t* data, size_t size);
+int fuzzArmatureBinary(const uint8_t* data, size_t size);
+
 // Particle scripts compiled, translated into a system and a material cache, and run briefly.
 int fuzzParticleScript(const uint8_t* data, size_t size);
 

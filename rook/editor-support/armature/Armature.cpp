@@ -58,7 +58,16 @@ Armature* Armature::create(const std::string& name, Bone* parentBone)
 
 Armature::~Armature()
 {
-    // The bones go while the armature is whole: their displays may point back at it.
+    // Bones and particle displays that outlive the armature (held by scripts) forget it.
+    for (const auto& entry : _boneDic) {
+        Bone* bone = entry.second;
+        for (DecorativeDisplay* slot : bone->getDisplayManager()->getDecorativeDisplayList())
+            if (rook::Node* node = slot->getRenderNode())
+                if (node->getParent() == this)
+                    node->setParent(nullptr);
+        bone->setArmature(nullptr);
+    }
+    // The bones go while the armature is whole.
     removeAllChildren();
     _topBones.clear();
     _boneDic.clear();

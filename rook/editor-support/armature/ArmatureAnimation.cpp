@@ -175,8 +175,8 @@ void ArmatureAnimation::gotoAndPlay(int frameIndex)
 
     ProcessBase::seekFrame(frameIndex);
     // A movement of one frame has only its frame 0.
-    const int lastFrame = _movementData->duration - 1;
-    _progress = lastFrame > 0 ? static_cast<float>(_frameIndex) / static_cast<float>(lastFrame) : 0.0f;
+    const double lastFrame = static_cast<double>(_movementData->duration) - 1;
+    _progress = lastFrame > 0 ? static_cast<float>(_frameIndex / lastFrame) : 0.0f;
     _currentFrame = static_cast<float>(_targetLength) * _progress;
 
     for (size_t i = 0; i < _tweens.size(); ++i)

@@ -12,6 +12,7 @@
 #include "rook/editor-support/armature/data/ArmatureData.h"
 #include "rook/editor-support/armature/data/BoneData.h"
 #include "rook/editor-support/armature/data/FrameData.h"
+#include "rook/editor-support/armature/data/Truncate.h"
 #include "rook/foundation/AffineTransform.h"
 
 namespace rookstudio {
@@ -56,6 +57,8 @@ Bone::~Bone()
     releaseOwned(_displayManager);
     releaseOwned(_worldInfo);
     releaseOwned(_boneData);
+    if (_childArmature != nullptr)
+        _childArmature->setParentBone(nullptr);
     releaseOwned(_childArmature);
 }
 
@@ -168,10 +171,10 @@ void Bone::setBlendFunc(const rook::BlendFunc& blendFunc)
 
 void Bone::updateZOrder()
 {
-    int z = _tweenData->zOrder;
+    double z = _tweenData->zOrder;
     if (_dataVersion >= 0.3f)
         z += _boneData->zOrder;
-    setLocalZOrder(z);
+    setLocalZOrder(truncateToInt(z));
 }
 
 void Bone::setLocalZOrder(int localZOrder)

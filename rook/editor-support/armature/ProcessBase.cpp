@@ -53,7 +53,7 @@ void ProcessBase::update(float dt)
 
 int ProcessBase::computeFrameIndex()
 {
-    _frameIndex = truncateToInt(static_cast<double>(_progress) * (_frameCount - 1));
+    _frameIndex = truncateToInt(static_cast<double>(_progress) * (static_cast<double>(_frameCount) - 1));
     return _frameIndex;
 }
 

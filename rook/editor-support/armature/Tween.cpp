@@ -105,8 +105,8 @@ void Tween::gotoAndPlay(int frameIndex)
     _running = true;
     _paused = false;
     _finished = false;
-    const int lastFrame = _frameCount - 1;
-    _progress = lastFrame > 0 ? static_cast<float>(_frameIndex) / static_cast<float>(lastFrame) : 0.0f;
+    const double lastFrame = static_cast<double>(_frameCount) - 1;
+    _progress = lastFrame > 0 ? static_cast<float>(_frameIndex / lastFrame) : 0.0f;
     _currentFrame = static_cast<float>(_targetLength) * _progress;
 }
 
@@ -184,9 +184,11 @@ float Tween::advanceKeyframes(float percent)
 {
     if (percent > 1.0f && _track->delay != 0.0f)
         percent = std::fmod(percent, 1.0f);
-    const float played = percent * static_cast<float>(_frameCount - 1);
+    const float played = percent * static_cast<float>(static_cast<double>(_frameCount) - 1);
 
-    if (played < static_cast<float>(_spanStartFrame) || played >= static_cast<float>(_spanStartFrame + _spanLength)) {
+    // Frame numbers of the data may be anything: sums and differences in 64 bits.
+    const long long spanEnd = static_cast<long long>(_spanStartFrame) + _spanLength;
+    if (played < static_cast<float>(_spanStartFrame) || played >= static_cast<float>(spanEnd)) {
         const rook::Vector<FrameData*>& frames = _track->frames;
         const int count = static_cast<int>(frames.size());
         FrameData* first = frames.at(0);
@@ -221,7 +223,7 @@ float Tween::advanceKeyframes(float percent)
             if (!(played < static_cast<float>(from->frameIndex) || played >= static_cast<float>(to->frameIndex)))
                 break;
         }
-        _spanLength = to->frameIndex - from->frameIndex;
+        _spanLength = truncateToInt(static_cast<double>(to->frameIndex) - from->frameIndex);
         _frameEasing = from->easing;
         setKeyframeSpan(from, to, false);
     }

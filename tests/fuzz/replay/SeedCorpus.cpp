@@ -16,6 +16,7 @@
 
 #include <sndfile.h>
 
+#include "tests/support/ArmatureFiles.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/Bundle3DFiles.h"
 #include "tests/support/CompactJson.h"
@@ -469,4 +470,17 @@ TEST(FuzzCorpus, DISABLED_WriteSceneSeedCorpus)
       "animation": {"actionlist": [{"name": "a", "unittime": 0.1, "actionnodelist": [
         {"ActionTag": 7, "actionframelist": [{"frameid": 0, "positionx": 1}, {"frameid": 10, "positionx": 5}]}]}]}})";
     put("WidgetFileJson", "oldest.json", Bytes(oldest.begin(), oldest.end()));
+}
+
+TEST(FuzzCorpus, DISABLED_WriteArmatureSeedCorpus)
+{
+    // The test armature in each form; the nested XML and the JSON of later data versions
+    // (colours, frame indices, nested and particle displays) are committed as written by hand.
+    const ArmatureDescription& hero = heroArmature();
+    const std::string xml = armatureXml(hero);
+    const std::string json = armatureJson(hero);
+    put("ArmatureXml", "hero.xml", Bytes(xml.begin(), xml.end()));
+    put("ArmatureJson", "hero.json", Bytes(json.begin(), json.end()));
+    put("ArmatureBinary", "hero.rsb", armatureBinary(hero));
+    put("ArmatureBinary", "hero-plain.rsb", encodeCompactJson(json.c_str(), false));
 }

@@ -63,10 +63,15 @@ bool ArmatureDataManager::init()
     return true;
 }
 
-ConfigFileRecord& ArmatureDataManager::addConfigFileRecord(const std::string& configFilePath)
+ConfigFileRecord& ArmatureDataManager::recordOf(const std::string& configFilePath)
+{
+    return _configFileRecords[configFilePath];
+}
+
+void ArmatureDataManager::addConfigFileRecord(const std::string& configFilePath)
 {
     Lock lock(dataMutex());
-    return _configFileRecords[configFilePath];
+    recordOf(configFilePath);
 }
 
 ConfigFileRecord ArmatureDataManager::getConfigFileRecord(const std::string& configFilePath) const
@@ -86,7 +91,7 @@ void ArmatureDataManager::addArmatureData(const std::string& id, ArmatureData* a
                                           const std::string& configFilePath)
 {
     Lock lock(dataMutex());
-    addConfigFileRecord(configFilePath).armatures.push_back(id);
+    recordOf(configFilePath).armatures.push_back(id);
     _armatureDatas.insert(id, armatureData);
 }
 
@@ -94,7 +99,7 @@ void ArmatureDataManager::addAnimationData(const std::string& id, AnimationData*
                                            const std::string& configFilePath)
 {
     Lock lock(dataMutex());
-    addConfigFileRecord(configFilePath).animations.push_back(id);
+    recordOf(configFilePath).animations.push_back(id);
     _animationDatas.insert(id, animationData);
 }
 
@@ -102,7 +107,7 @@ void ArmatureDataManager::addTextureData(const std::string& id, TextureData* tex
                                          const std::string& configFilePath)
 {
     Lock lock(dataMutex());
-    addConfigFileRecord(configFilePath).textures.push_back(id);
+    recordOf(configFilePath).textures.push_back(id);
     _textureDatas.insert(id, textureData);
 }
 
@@ -181,7 +186,7 @@ void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, c
 {
     {
         Lock lock(dataMutex());
-        addConfigFileRecord(configFilePath).plistFiles.push_back(plistPath);
+        recordOf(configFilePath).plistFiles.push_back(plistPath);
     }
     SpriteFrameKeeper::getInstance()->addSheet(plistPath, imagePath);
 }

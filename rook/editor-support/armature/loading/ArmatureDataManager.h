@@ -83,6 +83,8 @@ public:
     const rook::Map<std::string, ArmatureData*>& getArmatureDatas() const { return _armatureDatas; }
     const rook::Map<std::string, AnimationData*>& getAnimationDatas() const { return _animationDatas; }
     const rook::Map<std::string, TextureData*>& getTextureDatas() const { return _textureDatas; }
+    // Makes the file's empty record when there is none.
+    void addConfigFileRecord(const std::string& configFilePath);
     // A copy of the file's record (empty when there is none).
     ConfigFileRecord getConfigFileRecord(const std::string& configFilePath) const;
     bool hasConfigFileRecord(const std::string& configFilePath) const;
@@ -91,8 +93,8 @@ protected:
     ArmatureDataManager() = default;
     ~ArmatureDataManager() override;
 
-    // The file's record, made empty when missing.
-    ConfigFileRecord& addConfigFileRecord(const std::string& configFilePath);
+    // The file's record, made empty when missing (the caller holds dataMutex()).
+    ConfigFileRecord& recordOf(const std::string& configFilePath);
 
 private:
     rook::Map<std::string, ArmatureData*> _armatureDatas;

@@ -90,8 +90,4 @@ Bytes armatureBinary(const ArmatureDescription& armature, const std::string& she
 // the folder's path (ending in "/").
 std::string writeHeroFiles(const TempDir& dir, const std::string& sub = "");
 
-// A readable dump of what the data manager holds for an armature name (armature, animation and
-// the textures of its skins): every field, numbers rounded to 3 decimals.
-std::string dumpArmatureData(const std::string& name);
-
 } // namespace rooktest
