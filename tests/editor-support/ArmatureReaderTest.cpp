@@ -60,6 +60,19 @@ protected:
         MovementData* m = data != nullptr ? data->getMovement(movement) : nullptr;
         return m != nullptr ? m->getMovementBoneData(bone) : nullptr;
     }
+    // A sheet <base>.plist / <base>.png of one 2 x 2 frame, with further entries in the plist.
+    void writeSheet(const std::string& base, const std::string& frameName, const rook::ValueMap& extra)
+    {
+        rooktest::SheetFrame frame;
+        frame.name = frameName;
+        frame.rect = rook::Rect(0, 0, 2, 2);
+        frame.sourceSize = rook::Size(2, 2);
+        rooktest::writePng(dir, base + ".png", std::vector<rooktest::RGBA>(4, rooktest::RGBA{1, 2, 3, 255}), 2, 2);
+        rook::ValueMap sheet = rooktest::sheetDictionary(2, {frame});
+        for (const auto& entry : extra)
+            sheet[entry.first] = entry.second;
+        rooktest::writePlist(dir, base + ".plist", sheet);
+    }
     static std::vector<int> frameIndices(MovementBoneData* t)
     {
         std::vector<int> result;
@@ -403,19 +416,14 @@ TEST_F(ArmatureFilesFixture, JsonThatDoesNotParseLoadsNothing)
 
 TEST_F(ArmatureFilesFixture, JsonSheetsExistingAndNotParticlesAreLoaded)
 {
-    std::vector<rooktest::SheetFrame> frames(1);
-    frames[0].name = "skin.png";
-    frames[0].rect = rook::Rect(0, 0, 2, 2);
-    frames[0].sourceSize = rook::Size(2, 2);
-    rooktest::writePng(dir, "rig/skins.png", std::vector<rooktest::RGBA>(4, rooktest::RGBA{1, 2, 3, 255}), 2, 2);
-    rooktest::writePlist(dir, "rig/skins.plist", rooktest::sheetDictionary(2, frames));
+    writeSheet("rig/skins", "skin.png", rook::ValueMap());
     rook::ValueMap particle;
     particle["particleLifespan"] = rook::Value(1.0f);
-    rooktest::writePlist(dir, "rig/fire.plist", particle);
-    rooktest::writePng(dir, "rig/fire.png", std::vector<rooktest::RGBA>(4), 2, 2);
+    writeSheet("rig/fire", "flame.png", particle); // a particle definition that looks like a sheet
     const std::string sheets = ", \"config_file_path\": [\"fire.png\", \"missing.png\", \"skins.png\", null, \"x.png\"]";
     const std::string path = load("rig/a.json", jsonDocument("0.5", "", "{}", sheets));
     EXPECT_NE(nullptr, rook::SpriteFrameCache::getInstance()->getSpriteFrameByName("skin.png"));
+    EXPECT_EQ(nullptr, rook::SpriteFrameCache::getInstance()->getSpriteFrameByName("flame.png"));
     EXPECT_EQ(std::vector<std::string>{dir.path() + "rig/skins.plist"},
               manager()->getConfigFileRecord(path).plistFiles)
         << "neither the particle definition nor the missing sheet";
@@ -579,14 +587,9 @@ TEST_F(ArmatureFilesFixture, AFileLoadedBeforeIsToldTheShareDone)
 
 TEST_F(ArmatureFilesFixture, AsynchronousLoadsQueueTheSheetsTheFileNames)
 {
-    std::vector<rooktest::SheetFrame> frames(1);
-    frames[0].name = "flame.png";
-    frames[0].rect = rook::Rect(0, 0, 2, 2);
-    frames[0].sourceSize = rook::Size(2, 2);
-    rooktest::writePng(dir, "rig/fire.png", std::vector<rooktest::RGBA>(4, rooktest::RGBA{1, 2, 3, 255}), 2, 2);
-    rook::ValueMap sheet = rooktest::sheetDictionary(2, frames);
-    sheet["particleLifespan"] = rook::Value(1.0f);
-    rooktest::writePlist(dir, "rig/fire.plist", sheet);
+    rook::ValueMap particle;
+    particle["particleLifespan"] = rook::Value(1.0f);
+    writeSheet("rig/fire", "flame.png", particle);
     const std::string path = dir.write("rig/a.json", jsonDocument("0.5", "", "{}", ", \"config_file_path\": [\"fire.png\"]"));
     // Named under another extension: read as XML, which it is not.
     const std::string other = dir.write("rig/b.data", "<skeleton><armatures><armature name=\"x\"/></armatures></skeleton>");

@@ -327,18 +327,25 @@ void Armature::onExit()
     unscheduleUpdate();
 }
 
+void visitDrawingChildren(rook::Node* node, rook::Renderer* renderer, const rook::Mat4& parentTransform,
+                          uint32_t parentFlags)
+{
+    if (!node->isVisible())
+        return;
+    const uint32_t flags = node->processParentFlags(parentTransform, parentFlags);
+    if (!node->isVisitableByVisitingCamera())
+        return;
+    rook::Director* director = rook::Director::getInstance();
+    director->pushMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW);
+    director->loadMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW, node->getModelViewTransform());
+    node->sortAllChildren();
+    node->draw(renderer, node->getModelViewTransform(), flags);
+    director->popMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW);
+}
+
 void Armature::visit(rook::Renderer* renderer, const rook::Mat4& parentTransform, uint32_t parentFlags)
 {
-    if (!_visible)
-        return;
-    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    if (!isVisitableByVisitingCamera())
-        return;
-    _director->pushMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW, _modelViewTransform);
-    sortAllChildren();
-    draw(renderer, _modelViewTransform, flags);
-    _director->popMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW);
+    visitDrawingChildren(this, renderer, parentTransform, parentFlags);
 }
 
 void Armature::draw(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags)

@@ -111,4 +111,10 @@ private:
     ArmatureAnimation* _animation = nullptr; // owned
 };
 
+// The visit of a node that draws its children itself (an armature, a batch node): nothing when
+// invisible or unseen by the visiting camera; else, under the node's model-view matrix on the
+// director's stack, one sort of the children and the node's draw.
+void visitDrawingChildren(rook::Node* node, rook::Renderer* renderer, const rook::Mat4& parentTransform,
+                          uint32_t parentFlags);
+
 } // namespace rookstudio

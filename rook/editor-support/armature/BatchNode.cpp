@@ -3,7 +3,6 @@
 #include <new>
 
 #include "rook/editor-support/armature/Armature.h"
-#include "rook/foundation/Director.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/GroupCommand.h"
@@ -65,16 +64,7 @@ void BatchNode::removeChild(rook::Node* child, bool cleanup)
 
 void BatchNode::visit(rook::Renderer* renderer, const rook::Mat4& parentTransform, uint32_t parentFlags)
 {
-    if (!_visible)
-        return;
-    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    if (!isVisitableByVisitingCamera())
-        return;
-    _director->pushMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW, _modelViewTransform);
-    sortAllChildren();
-    draw(renderer, _modelViewTransform, flags);
-    _director->popMatrix(rook::MatrixStackType::MATRIX_STACK_MODELVIEW);
+    visitDrawingChildren(this, renderer, parentTransform, parentFlags);
 }
 
 void BatchNode::draw(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags)

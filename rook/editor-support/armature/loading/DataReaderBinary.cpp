@@ -265,19 +265,11 @@ MovementBoneData* DataReaderHelper::readMovementBone(RookLoader* loader, stExpRo
         } else if (member.is("dl")) {
             track->delay = member.number();
         } else if (member.is("frame_data")) {
-            forEachChild(member, [&](const Node& n) {
-                FrameData* frame = readFrame(n.loader, n.node, context);
-                track->addFrameData(frame);
-                if (context->dataVersion < kVersionFrameIndex)
-                    placeFrameByDuration(track, frame);
-                frame->release();
-            });
+            forEachChild(member,
+                         [&](const Node& n) { addTrackFrame(track, readFrame(n.loader, n.node, context), context); });
         }
     });
-    if (context->dataVersion < kVersionNoUnwrap)
-        unwrapSkews(track);
-    if (context->dataVersion < kVersionFrameIndex)
-        appendClosingFrame(track);
+    finishTrack(track, context);
     return track;
 }
 

@@ -377,10 +377,22 @@ void DataReaderHelper::addSpriteSheetEntry(const std::string& entry, LoadContext
     ArmatureDataManager::getInstance()->addSpriteFrameFromFile(plist, image, context->filename);
 }
 
-void DataReaderHelper::placeFrameByDuration(MovementBoneData* track, FrameData* frame)
+void DataReaderHelper::addTrackFrame(MovementBoneData* track, FrameData* frame, const LoadContext* context)
 {
-    frame->frameIndex = truncateToInt(track->duration);
-    track->duration += frame->duration;
+    track->addFrameData(frame);
+    if (context->dataVersion < kVersionFrameIndex) {
+        frame->frameIndex = truncateToInt(track->duration);
+        track->duration += frame->duration;
+    }
+    frame->release();
+}
+
+void DataReaderHelper::finishTrack(MovementBoneData* track, const LoadContext* context)
+{
+    if (context->dataVersion < kVersionNoUnwrap)
+        unwrapSkews(track);
+    if (context->dataVersion < kVersionFrameIndex)
+        appendClosingFrame(track);
 }
 
 void DataReaderHelper::unwrapSkews(MovementBoneData* track)

@@ -137,8 +137,11 @@ private:
     // load, loaded now otherwise (when checkFiles, only when the plist and the image exist and
     // the plist is no particle definition).
     static void addSpriteSheetEntry(const std::string& entry, LoadContext* context, bool checkFiles);
-    // Frame indices of older tracks: each frame starts where the ones before it end.
-    static void placeFrameByDuration(MovementBoneData* track, FrameData* frame);
+    // Appends a parsed key frame (and lets it go); in older files each frame starts where the
+    // ones before it end.
+    static void addTrackFrame(MovementBoneData* track, FrameData* frame, const LoadContext* context);
+    // What older files need once a track is read: the skews unwrapped, a closing frame.
+    static void finishTrack(MovementBoneData* track, const LoadContext* context);
     // Consecutive key frames whose skews differ by more than half a turn are brought within it,
     // moving the earlier frame (backwards through the track).
     static void unwrapSkews(MovementBoneData* track);

@@ -204,17 +204,9 @@ MovementBoneData* DataReaderHelper::readMovementBone(const rapidjson::Value& jso
     auto* track = new MovementBoneData();
     track->delay = helper()->getFloatValue(json, "dl", 0.0f);
     track->name = stringOf(json, "name");
-    forEachElement(json, "frame_data", [&](const rapidjson::Value& v) {
-        FrameData* frame = readFrame(v, context);
-        track->addFrameData(frame);
-        if (context->dataVersion < kVersionFrameIndex)
-            placeFrameByDuration(track, frame);
-        frame->release();
-    });
-    if (context->dataVersion < kVersionNoUnwrap)
-        unwrapSkews(track);
-    if (context->dataVersion < kVersionFrameIndex)
-        appendClosingFrame(track);
+    forEachElement(json, "frame_data",
+                   [&](const rapidjson::Value& v) { addTrackFrame(track, readFrame(v, context), context); });
+    finishTrack(track, context);
     return track;
 }
 
