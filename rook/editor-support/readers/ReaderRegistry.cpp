@@ -1,10 +1,10 @@
 #include "rook/editor-support/readers/ReaderRegistry.h"
 
 #include "rook/editor-support/readers/WidgetReader.h"
-#include "rook/editor-support/readers/nodes/GameNode3DReader.h"
 #include "rook/editor-support/readers/nodes/ArmatureNodeReader.h"
 #include "rook/editor-support/readers/nodes/BoneNodeReader.h"
 #include "rook/editor-support/readers/nodes/GameMapReader.h"
+#include "rook/editor-support/readers/nodes/GameNode3DReader.h"
 #include "rook/editor-support/readers/nodes/Light3DReader.h"
 #include "rook/editor-support/readers/nodes/Node3DReader.h"
 #include "rook/editor-support/readers/nodes/NodeReader.h"
