@@ -46,6 +46,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"ArmatureXml", fuzzArmatureXml},
         {"ArmatureJson", fuzzArmatureJson},
         {"ArmatureBinary", fuzzArmatureBinary},
+        {"BuilderFile", fuzzBuilderFile},
     };
     return targets;
 }

@@ -128,6 +128,9 @@ int fuzzParticleScript(const uint8_t* data, size_t size);
 int fuzzSkeletonJson(const uint8_t* data, size_t size);
 int fuzzSpineAtlas(const uint8_t* data, size_t size);
 
+// Builder files (".rkbi") read into node trees with their sequences run for a few steps.
+int fuzzBuilderFile(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);

@@ -18,6 +18,7 @@
 
 #include "tests/support/ArmatureFiles.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/BuilderFiles.h"
 #include "tests/support/Bundle3DFiles.h"
 #include "tests/support/CompactJson.h"
 
@@ -483,4 +484,73 @@ TEST(FuzzCorpus, DISABLED_WriteArmatureSeedCorpus)
     put("ArmatureJson", "hero.json", Bytes(json.begin(), json.end()));
     put("ArmatureBinary", "hero.rsb", armatureBinary(hero));
     put("ArmatureBinary", "hero-plain.rsb", encodeCompactJson(json.c_str(), false));
+}
+
+TEST(FuzzCorpus, DISABLED_WriteBuilderSeedCorpus)
+{
+    using namespace rooktest::rkbi;
+    put("BuilderFile", "smallest.rkbi", RkbiDocument().encode());
+
+    // Sequences with both channels, a node of every class, a property of every type and
+    // animated properties of every keyframe shape.
+    RkbiDocument rich;
+    RkbiSequence intro(2, "intro", 0, 1);
+    intro.callbacks = {{0.5f, "onShow", 1}, {1.5f, "onHide", 2}};
+    intro.sounds = {{0.25f, "click.wav", 1, 0, 1}};
+    rich.sequences = {intro, RkbiSequence(0.5f, "loop", 1, 1)};
+    rich.autoPlay = 0;
+    rich.root = RkbiNode("RKLayer");
+    rich.root.property(kSize, "contentSize", size(200, 100, 1)).extra(kFloat, "speed", number(2));
+    const float colours[8] = {1, 0.5f, 0.25f, 1, 0, 0.1f, 0.2f, 0};
+    RkbiNode sprite("RKSprite");
+    sprite.property(kPosition, "position", position(10, 20, 1))
+        .property(kScale, "scale", scale(1.5f, 2, 1))
+        .property(kDegrees, "rotation", number(30))
+        .property(kSpriteFrame, "displayFrame", spriteFrame("", "missing.png"))
+        .property(kFlip, "flip", flip(true, false))
+        .property(kColor3, "color", color(1, 2, 3))
+        .property(kByte, "opacity", byte(200))
+        .property(kBlendFunc, "blendFunc", blend(770, 771))
+        .property(kFloatPair, "skew", point(3, 4))
+        .property(kPointAlt, "alt", point(1, 1))
+        .outlet(1, "hero");
+    sprite.animate(0, {"position", kPosition, {{0, 1, 0, point(0, 0)}, {1, 3, 2, point(50, 60)}}});
+    sprite.animate(0, {"rotation", kDegrees, {{0, 0, 0, number(0)}, {1, 5, 0.3f, number(90)}}});
+    sprite.animate(0, {"opacity", kByte, {{0, 1, 0, byte(255)}, {2, 9, 0, byte(0)}}});
+    sprite.animate(0, {"color", kColor3, {{0.5f, 1, 0, color(1, 2, 3)}}});
+    sprite.animate(1, {"visible", kBoolean, {{0, 1, 0, boolean(false)}, {0.25f, 1, 0, boolean(true)}}});
+    sprite.animate(1, {"scale", kScale, {{0, 12, 0, point(1, 1)}, {0.5f, 1, 0, point(2, 2)}}});
+    sprite.animate(1, {"displayFrame", kSpriteFrame, {{0, 1, 0, spriteFrame("sheet.plist", "blue")}}});
+    rich.root.child(sprite)
+        .child(RkbiNode("RKLayerColor").property(kColor3, "color", color(9, 9, 9)).property(kByte, "opacity", byte(9)))
+        .child(RkbiNode("RKLayerGradient").property(kPoint, "vector", point(1, 0)).property(kColor3, "endColor", color(0, 0, 9)))
+        .child(RkbiNode("RKLabelBMFont").property(kFontFile, "fntFile", text("missing.fnt")).property(kText, "string", text("1")))
+        .child(RkbiNode("RKLabelTTF")
+                   .property(kFontName, "fontName", text("DejaVu Sans"))
+                   .property(kScaledFloat, "fontSize", scaledFloat(12, 1))
+                   .property(kIntegerChoice, "horizontalAlignment", integer(1))
+                   .property(kSize, "dimensions", size(50, 20)))
+        .child(RkbiNode("RKScale9Sprite").property(kSize, "preferedSize", size(40, 30)).property(kFloat, "insetLeft", number(2)))
+        .child(RkbiNode("RKScrollView")
+                   .property(kSize, "contentSize", size(100, 120))
+                   .property(kBuilderFile, "container", text("missing"))
+                   .property(kIntegerChoice, "direction", integer(1)))
+        .child(RkbiNode("RKBFile").property(kBuilderFile, "rkbFile", text("missing.rkb")).extra(kFloat, "speed", number(3)))
+        .child(RkbiNode("RKMenu").child(RkbiNode("RKMenuItemImage")
+                                            .property(kMenuCallback, "block", menuCallback("onPlay", 2))
+                                            .property(kBoolean, "isEnabled", boolean(false))))
+        .child(RkbiNode("RKControlButton")
+                   .property(kString, "title|1", text("Go"))
+                   .property(kControlCallback, "rkControl", controlCallback("onPress", 1, 32)))
+        .child(RkbiNode("RKParticleSystemQuad")
+                   .property(kInteger, "totalParticles", integer(10))
+                   .property(kFloatVariance, "life", variance(1, 0.5f))
+                   .property(kColorVariance, "startColor", colorVariance(colours))
+                   .property(kTexture, "texture", text("missing.png"))
+                   .property(kAnimation, "animation", animation("missing.plist", "walk")))
+        .child(RkbiNode("RKNode").property(kInteger, "level", integer(-5)).property(kString, "note", text("n")));
+    put("BuilderFile", "every-kind.rkbi", rich.encode());
+    rich.scriptControlled = true;
+    rich.root.controller = "Main";
+    put("BuilderFile", "script-controlled.rkbi", rich.encode());
 }
