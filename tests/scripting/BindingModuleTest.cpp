@@ -228,6 +228,11 @@ TEST_F(ScriptFixture, NameKeyedObjectsAndAnUnregisteredBase)
         expect.eq(keys, 3, "one field per object with a script type")
         expect.fails(function() gauge:keep("none", nil) end, "invalid arguments", "a kept node is not nil")
 
+        -- A result of a class that an unbound line also names is still pushed as an object.
+        gauge:setHolder(sprite)
+        expect.truthy(rawequal(gauge:holderAsDial(), sprite), "the one script value of the object")
+        expect.eq(tolua.type(gauge:holderAsDial()), "rk.Sprite", "typed by its class")
+
         local loose = rktest.Loose:create()
         expect.eq({tolua.type(loose), loose:answer()}, {"rktest.Loose", 42}, "its own rows")
         expect.eq(loose.retain, nil, "no rows of rk.Ref")

@@ -70,8 +70,8 @@ Class registration, in registration order (bases before the classes derived from
       alive= names a C++ function (declared in an "include"d header) that answers whether an
       object of a class not derived from rook::Ref is still usable: instance rows refuse the
       others as they refuse a destroyed object. collector= names the C function that deletes
-      the objects scripts own (those of hand-written rows); a generated "new" row of such a
-      class brings its own.
+      the objects scripts own (those of hand-written rows, or of a "new" row whose braced
+      expression records them); without it a generated "new" row brings a plain delete.
 
   value KIND = CXXTYPE [read=FUNCTION] [push=FUNCTION] <HEADER>
       A value kind of the tables' own, for engine records that travel as script tables (as the
@@ -742,7 +742,7 @@ class Bindings:
         o.append('')
         has_ctor = any(r.ctor for r in rows)
         o.append('extern const LuaClassBinding %s = {%s_rows, &typeid(%s), %s, %s};' % (
-            symbol, symbol, cls.native, 'luab_collector<%s>()' % cls.native if has_ctor else 'nullptr',
+            symbol, symbol, cls.native, 'luab_collector<%s>()' % cls.native if has_ctor and not cls.collector else 'nullptr',
             '%s_fast' % symbol if fast else 'nullptr'))
         o.append('')
         o.append('namespace {')
@@ -808,7 +808,8 @@ class Bindings:
         if m:
             need_header(self.header_of(m.group(1), row.where))
             return ['luaconv_push_ref_map(L, %s);' % call, 'return 1;']
-        if kind in self.unbound:
+        # A name on an unbound line that some module registers after all is a class.
+        if kind in self.unbound and kind not in self.classes_all:
             return ['luab_push_unbound(L, "%s", %s);' % (kind, call), 'return 1;']
         if kind.endswith('+'):
             kind = kind[:-1]
