@@ -113,6 +113,8 @@ RSLoader* RSLoader::getInstance()
     return s_loader;
 }
 
+RSLoader* RSLoader::peekInstance() { return s_loader; }
+
 void RSLoader::destroyInstance()
 {
     delete s_loader;

@@ -58,6 +58,8 @@ public:
 
     // The loader; the first call makes it, registers the node readers and runs init.
     static RSLoader* getInstance();
+    // The loader when it exists, else null.
+    static RSLoader* peekInstance();
     // Frees the loader, then the timeline cache.
     static void destroyInstance();
 
@@ -139,12 +141,14 @@ public:
     // reader accepts (readers holding node trees of their own call it from verifyOptions).
     static bool verifyNodeTree(flatbuffers::Verifier& verifier, const flatbuffers::NodeEntry* tree);
 
+    // A loader of its own (the node readers registered, init not run); getInstance gives the
+    // shared one.
+    RSLoader();
+    ~RSLoader();
     RSLoader(const RSLoader&) = delete;
     RSLoader& operator=(const RSLoader&) = delete;
 
 private:
-    RSLoader();
-    ~RSLoader();
 
     Node* readTree(const flatbuffers::NodeEntry* tree, const LoadCallback& callback, bool simulator);
     Node* readProjectNode(const flatbuffers::NodeEntry* tree, const LoadCallback& callback, bool simulator);

@@ -37,6 +37,8 @@ rook::Ref* ComExtensionData::createInstance() { return create(); }
 
 bool ComExtensionData::init()
 {
+    if (_timelineData != nullptr)
+        return true;
     _timelineData = timeline::ActionTimelineData::create(0);
     if (_timelineData == nullptr)
         return false;
@@ -46,9 +48,14 @@ bool ComExtensionData::init()
 
 void ComExtensionData::onExit() { onRemove(); }
 
-void ComExtensionData::setActionTag(int actionTag) { _timelineData->setActionTag(actionTag); }
+// A component made by its constructor alone has no timeline data until the first tag is set.
+void ComExtensionData::setActionTag(int actionTag)
+{
+    if (init())
+        _timelineData->setActionTag(actionTag);
+}
 
-int ComExtensionData::getActionTag() const { return _timelineData->getActionTag(); }
+int ComExtensionData::getActionTag() const { return _timelineData != nullptr ? _timelineData->getActionTag() : 0; }
 
 void ComExtensionData::attachTo(rook::Node* node, const std::string& customProperty, int actionTag)
 {

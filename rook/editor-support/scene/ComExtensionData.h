@@ -38,8 +38,10 @@ public:
     // node already holds.
     static void attachTo(rook::Node* node, const std::string& customProperty, int actionTag);
 
-protected:
+    // Named, not initialised (no timeline data until init); create() gives one initialised.
     ComExtensionData();
+
+protected:
 
     std::string _customProperty;
     timeline::ActionTimelineData* _timelineData = nullptr; // retained

@@ -101,11 +101,13 @@ public:
     // Hands an event frame to the frame-event callback.
     virtual void fireFrameEvent(Frame* frame);
 
+    // An empty action timeline; create() gives one autoreleased.
+    ActionTimeline() = default;
+
 protected:
     // How close to a frame's time a tick must come to reach the frame, in frames.
     static constexpr double kFrameTolerance = 1e-4;
 
-    ActionTimeline() = default;
     // Timelines that outlive the action no longer name it as their owner.
     ~ActionTimeline() override;
 

@@ -218,6 +218,8 @@ ActionTimelineCache* ActionTimelineCache::getInstance()
     return s_cache;
 }
 
+ActionTimelineCache* ActionTimelineCache::peekInstance() { return s_cache; }
+
 void ActionTimelineCache::destroyInstance()
 {
     delete s_cache;

@@ -22,6 +22,8 @@ class ActionTimeline;
 class ActionTimelineCache {
 public:
     static ActionTimelineCache* getInstance();
+    // The cache when it exists, else null.
+    static ActionTimelineCache* peekInstance();
     // Releases every template and the cache; the next getInstance makes a new one.
     static void destroyInstance();
 

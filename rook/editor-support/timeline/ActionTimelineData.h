@@ -17,8 +17,10 @@ public:
 
     bool init(int actionTag);
 
-protected:
+    // Action tag 0; create() gives one autoreleased.
     ActionTimelineData() = default;
+
+protected:
 
     int _actionTag = 0;
 };

@@ -44,8 +44,10 @@ public:
     // The action tag and a clone of every frame; not the node, owner or position.
     virtual Timeline* clone();
 
-protected:
+    // An empty timeline; create() gives one autoreleased.
     Timeline() = default;
+
+protected:
     ~Timeline() override;
 
     virtual void applyKeyFrameSpan(unsigned int frameIndex);
