@@ -1,0 +1,99 @@
+#include "rook/scripting/lua-bindings/manual/editor/LuaStudioConversions.h"
+
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+#include "rook/editor-support/loader/RSLoader.h"
+#include "rook/editor-support/timeline/ActionTimeline.h"
+#include "rook/editor-support/timeline/ActionTimelineCache.h"
+#include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "tolua++.h"
+
+extern "C" {
+#include "lua.h"
+}
+
+namespace {
+
+// Engine-thread bookkeeping of the loaders scripts own.
+std::unordered_set<const rook::RSLoader*>& scriptLoaders()
+{
+    static std::unordered_set<const rook::RSLoader*> loaders;
+    return loaders;
+}
+
+// A field that is a number, truncated toward zero; 0 for anything else.
+int infoIndex(lua_State* L, int table, const char* key)
+{
+    lua_getfield(L, table, key);
+    int value = 0;
+    if (lua_type(L, -1) == LUA_TNUMBER) {
+        const double n = std::trunc(lua_tonumber(L, -1));
+        value = n >= 2147483647.0 ? 2147483647 : n <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(n);
+    }
+    lua_pop(L, 1);
+    return value;
+}
+
+} // namespace
+
+bool lua_studio_read_animation_info(lua_State* L, int lo, rookstudio::timeline::AnimationInfo* out)
+{
+    if (!lua_istable(L, lo))
+        return false;
+    const int table = lo < 0 ? lua_gettop(L) + lo + 1 : lo;
+    lua_getfield(L, table, "name");
+    const int type = lua_type(L, -1);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+        size_t size = 0;
+        const char* text = lua_tolstring(L, -1, &size);
+        out->name.assign(text, size);
+    } else {
+        out->name.clear();
+    }
+    lua_pop(L, 1);
+    out->startIndex = infoIndex(L, table, "startIndex");
+    out->endIndex = infoIndex(L, table, "endIndex");
+    out->endCallback = nullptr;
+    return true;
+}
+
+void lua_studio_push_animation_info(lua_State* L, const rookstudio::timeline::AnimationInfo& info)
+{
+    lua_newtable(L);
+    lua_pushlstring(L, info.name.data(), info.name.size());
+    lua_setfield(L, -2, "name");
+    lua_pushnumber(L, info.startIndex);
+    lua_setfield(L, -2, "startIndex");
+    lua_pushnumber(L, info.endIndex);
+    lua_setfield(L, -2, "endIndex");
+}
+
+bool lua_studio_loader_alive(const rook::RSLoader* loader)
+{
+    return loader && (loader == rook::RSLoader::peekInstance() || scriptLoaders().count(loader) != 0);
+}
+
+rook::RSLoader* lua_studio_new_loader()
+{
+    auto* loader = new rook::RSLoader();
+    scriptLoaders().insert(loader);
+    return loader;
+}
+
+int lua_studio_loader_collect(lua_State* L)
+{
+    auto* loader = static_cast<rook::RSLoader*>(tolua_tousertype(L, 1, nullptr));
+    // Only a loader its script value owns; the shared one belongs to the engine.
+    if (scriptLoaders().erase(loader) != 0)
+        delete loader;
+    return 0;
+}
+
+size_t lua_studio_script_loaders() { return scriptLoaders().size(); }
+
+bool lua_studio_timeline_cache_alive(const rookstudio::timeline::ActionTimelineCache* cache)
+{
+    return cache && cache == rookstudio::timeline::ActionTimelineCache::peekInstance();
+}

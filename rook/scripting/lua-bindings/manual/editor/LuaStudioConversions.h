@@ -1,0 +1,37 @@
+// What the rows of the editor-format classes need beyond the runtime's conversions: a named
+// animation of an action timeline as a script table, and the life of the two classes that are
+// not reference counted (layout loaders and the timeline cache): which objects are still
+// usable, which ones the scripts own, and their collector.
+#pragma once
+
+#include <cstddef>
+
+struct lua_State;
+
+namespace rook {
+class RSLoader;
+}
+
+namespace rookstudio::timeline {
+class ActionTimelineCache;
+struct AnimationInfo;
+} // namespace rookstudio::timeline
+
+// {name, startIndex, endIndex}: false for a value that is no table; a name that is neither a
+// string nor a number reads as "", indexes that are no numbers as 0 (numbers truncated toward
+// zero). The end callback stays empty.
+bool lua_studio_read_animation_info(lua_State* L, int lo, rookstudio::timeline::AnimationInfo* out);
+// A new table {name, startIndex, endIndex}; the end callback has no script form.
+void lua_studio_push_animation_info(lua_State* L, const rookstudio::timeline::AnimationInfo& info);
+
+// Layout loaders: the shared loader while it lives, and loaders made by scripts (owned by their
+// script value) until it is collected.
+bool lua_studio_loader_alive(const rook::RSLoader* loader);
+// A new loader (rk.RSLoader:new), listed as owned by the script value pushed for it.
+rook::RSLoader* lua_studio_new_loader();
+int lua_studio_loader_collect(lua_State* L);
+// How many loaders scripts own now.
+size_t lua_studio_script_loaders();
+
+// The timeline cache while it lives.
+bool lua_studio_timeline_cache_alive(const rookstudio::timeline::ActionTimelineCache* cache);

@@ -1,0 +1,163 @@
+#include "rook/scripting/lua-bindings/manual/editor/LuaStudioManual.h"
+
+#include <memory>
+#include <string>
+
+#include "rook/editor-support/loader/RSLoader.h"
+#include "rook/editor-support/timeline/ActionTimeline.h"
+#include "rook/editor-support/timeline/ActionTimelineCache.h"
+#include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
+#include "rook/scripting/lua-bindings/manual/editor/CustomGUIReader.h"
+
+using rook::RSLoader;
+using rookstudio::timeline::ActionTimeline;
+using rookstudio::timeline::ActionTimelineCache;
+using rookstudio::timeline::Frame;
+
+namespace {
+
+// A script function kept by a callback of the engine: released when the last copy of the
+// callback goes.
+struct KeptFunction {
+    explicit KeptFunction(int id) : handler(id) {}
+    ~KeptFunction()
+    {
+        if (handler != 0)
+            manual_release_handler(handler);
+    }
+    KeptFunction(const KeptFunction&) = delete;
+    KeptFunction& operator=(const KeptFunction&) = delete;
+
+    int handler;
+};
+
+// Calls the script function `handler` with the object, typed by its registered class (or
+// `type` when it has none), keeping the caller's stack.
+void callWithObject(int handler, rook::Ref* object, const char* type)
+{
+    rook::LuaEngine* engine = rook::LuaEngine::peekInstance();
+    if (engine == nullptr)
+        return;
+    rook::LuaStack* stack = engine->getLuaStack();
+    stack->pushObject(object, type);
+    stack->executeFunctionByHandler(handler, 1);
+}
+
+// ---- rks.ActionTimeline --------------------------------------------------------------------
+
+// rks.ActionTimeline:setFrameEventCallFunc(function): the function receives each event frame
+// the timeline reports. Returns nothing.
+int timelineSetFrameEventCallFunc(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 1)
+        return manual_wrong_count(L, "'%s' function of ActionTimeline has wrong number of arguments: %d, was expecting %d\n",
+                                  "setFrameEventCallFunc", argc, 1);
+    static LuaSelfCache self;
+    auto* timeline = luaconv_self<ActionTimeline>(L, "rks.ActionTimeline", self,
+                                                  "lua_rook_ActionTimeline_setFrameEventCallFunc");
+    auto kept = std::make_shared<KeptFunction>(toluafix_store_function(L, 2));
+    timeline->setFrameEventCallFunc([kept](Frame* frame) {
+        if (frame != nullptr)
+            callWithObject(kept->handler, frame, "rks.Frame");
+    });
+    return 0;
+}
+
+// ---- rks.ActionTimelineCache ---------------------------------------------------------------
+
+// rks.ActionTimelineCache:getInstance(): the cache, as a plain value of its class.
+int timelineCacheGetInstance(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 0)
+        return luab_wrong_count(L, LUAB_STATIC, "rks.ActionTimelineCache:getInstance", argc, 0);
+    luab_push(L, "rks.ActionTimelineCache", ActionTimelineCache::getInstance());
+    return 1;
+}
+
+// ---- rk.RSLoader -----------------------------------------------------------------------------
+
+// rk.RSLoader:createTimeline(file): the layout's animation; nothing for a name that is no
+// string.
+int loaderCreateTimeline(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 1)
+        return luab_wrong_count(L, LUAB_STATIC, "rk.RSLoader:createTimeline", argc, 1);
+    std::string file;
+    if (!luaconv_read_string(L, 2, &file))
+        return 0;
+    luaconv_push_object(L, "rks.ActionTimeline", RSLoader::createTimeline(file));
+    return 1;
+}
+
+// rk.RSLoader:createNode(file[, function]): the layout's root node. With a function (binary
+// layouts only), the function is called with every node created below the root, after that
+// node's own children, while the layout loads; then it is kept as a script handler of the root,
+// released with it.
+int loaderCreateNode(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    std::string file;
+    if ((argc != 1 && argc != 2) || !luaconv_read_string(L, 2, &file))
+        return luab_wrong_count(L, LUAB_STATIC_OVERLOADED, "rk.RSLoader:createNode", argc, 1);
+    if (argc == 1) {
+        luaconv_push_object(L, "rk.Node", RSLoader::createNode(file));
+        return 1;
+    }
+    const int handler = toluafix_store_function(L, 3);
+    rook::Node* root = RSLoader::createNode(file, [handler](rook::Ref* object) {
+        if (object != nullptr)
+            callWithObject(handler, object, "rk.Ref");
+    });
+    if (handler != 0) {
+        if (root != nullptr)
+            rook::ScriptHandlerMgr::getInstance()->registerCustomScriptHandler(root, handler);
+        else
+            manual_release_handler(handler);
+    }
+    luaconv_push_object(L, "rk.Node", root);
+    return 1;
+}
+
+// Sets rows on the class table `type` when it is registered.
+void setRows(lua_State* L, const char* type, const LuaClassRow* rows, int count)
+{
+    for (int i = 0; i < count; ++i)
+        manual_set_row(L, type, rows[i].name, rows[i].function);
+}
+
+} // namespace
+
+int lua_register_studio_manual(lua_State* L)
+{
+    static const LuaClassRow timelineRows[] = {{"setFrameEventCallFunc", timelineSetFrameEventCallFunc}};
+    setRows(L, "rks.ActionTimeline", timelineRows, 1);
+    static const LuaClassRow cacheRows[] = {{"getInstance", timelineCacheGetInstance}};
+    setRows(L, "rks.ActionTimelineCache", cacheRows, 1);
+    return 1;
+}
+
+int lua_register_rsloader_manual(lua_State* L)
+{
+    static const LuaClassRow rows[] = {{"createTimeline", loaderCreateTimeline}, {"createNode", loaderCreateNode}};
+    setRows(L, "rk.RSLoader", rows, 2);
+    return 1;
+}
+
+int lua_register_studio_module(lua_State* L)
+{
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1)) {
+        lua_register_studio_classes(L);
+        lua_rook_rsloader_register(L);
+        lua_register_studio_manual(L);
+        lua_register_rsloader_manual(L);
+        lua_register_custom_gui_reader(L);
+    }
+    lua_settop(L, top);
+    return 1;
+}
