@@ -21,6 +21,7 @@
 #include "rook/editor-support/armature/data/ArmatureData.h"
 #include "rook/editor-support/armature/data/TextureData.h"
 #include "rook/editor-support/armature/loading/ArmatureDataManager.h"
+#include "rook/foundation/AffineTransform.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/platform-ios/FileUtils.h"
@@ -205,6 +206,35 @@ TEST_F(Armatures, BoneTransformsFollowTheTweenFormulas)
         EXPECT_NEAR(hand->y, m.m[13], 1e-5);
     }
     EXPECT_TRUE(hero->getAnimation()->isPaused());
+}
+
+TEST_F(Armatures, BonesAndSkinsKnowWhereTheyAreInTheWorld)
+{
+    // A turned and scaled armature: the hand's place in the world is its place in the armature
+    // through the armature's own transform.
+    Armature* hero = Armature::create("hero");
+    auto* scene = rook::Scene::create();
+    scene->addChild(hero);
+    hero->setPosition(100, 50);
+    hero->setRotation(90);
+    hero->setScale(2);
+    hero->getAnimation()->play("walk");
+    hero->getAnimation()->gotoAndPause(0);
+    const rook::Vec2 expected = rook::PointApplyTransform(rook::Vec2(22, 5), hero->getNodeToWorldTransform());
+    EXPECT_NEAR(110.0f, expected.x, 1e-3) << "turned a quarter clockwise and doubled";
+    EXPECT_NEAR(6.0f, expected.y, 1e-3);
+
+    const rook::Mat4 bone = hero->getBone("hand")->getNodeToWorldTransform();
+    EXPECT_NEAR(expected.x, bone.m[12], 1e-3);
+    EXPECT_NEAR(expected.y, bone.m[13], 1e-3);
+    auto* skin = dynamic_cast<Skin*>(hero->getBone("hand")->getDisplayRenderNode());
+    ASSERT_NE(nullptr, skin);
+    const rook::Mat4 anchored = skin->getNodeToWorldTransformAR();
+    EXPECT_NEAR(expected.x, anchored.m[12], 1e-3) << "the skin's anchor sits on its bone";
+    EXPECT_NEAR(expected.y, anchored.m[13], 1e-3);
+    const rook::Vec2 corner = rook::PointApplyTransform(rook::Vec2(0, 0), skin->getNodeToWorldTransform());
+    EXPECT_NEAR(expected.x - 16.0f, corner.x, 1e-3) << "its corner half a skin away, doubled and turned";
+    EXPECT_NEAR(expected.y + 16.0f, corner.y, 1e-3);
 }
 
 TEST_F(Armatures, BlendingInEasesByAQuarterSine)
