@@ -36,6 +36,7 @@ class Director;
 class EventDispatcher;
 class GLProgram;
 class GLProgramState;
+class PhysicsBody;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -261,6 +262,14 @@ public:
     virtual bool removeComponent(Component* component);
     virtual void removeAllComponents();
 
+    // ---- 2D physics body ----
+    // The body component the node carries (set as the body is added, cleared as it is removed),
+    // or null.
+    PhysicsBody* getPhysicsBody() const { return _physicsBody; }
+    // Removes the node's current body component, then adds `body`. Defined by the physics
+    // library (rook/physics), which sits above the engine core.
+    void setPhysicsBody(PhysicsBody* body);
+
     // ---- colour and opacity ----
     virtual uint8_t getOpacity() const { return _realOpacity; }
     virtual uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
@@ -478,6 +487,7 @@ protected:
     EventDispatcher* _eventDispatcher = nullptr; // retained
     int _updateScriptHandler = 0;
     ComponentContainer* _componentContainer = nullptr;
+    PhysicsBody* _physicsBody = nullptr; // a component of the container, not retained here
     void* _userData = nullptr;
     Ref* _userObject = nullptr;                  // retained
 
@@ -491,6 +501,8 @@ protected:
 
 private:
     RK_DISALLOW_COPY_AND_ASSIGN(Node);
+
+    friend class PhysicsBody;
 };
 
 } // namespace rook

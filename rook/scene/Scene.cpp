@@ -15,6 +15,7 @@ namespace rook {
 namespace {
 
 const Scene::Physics3DHooks* s_physics3DHooks = nullptr;
+const Scene::PhysicsHooks* s_physicsHooks = nullptr;
 
 // What the renderer's culling needs: only the running scene's default camera culls, against
 // the director's visible rectangle.
@@ -58,6 +59,10 @@ Scene::Scene()
 
 Scene::~Scene()
 {
+    // The worlds go first, while the nodes of their bodies are still the scene's.
+    if (_physicsWorld && s_physicsHooks)
+        s_physicsHooks->deleteWorld(_physicsWorld);
+    _physicsWorld = nullptr;
     if (_physics3DWorld && s_physics3DHooks)
         s_physics3DHooks->releaseWorld(_physics3DWorld);
     _physics3DWorld = nullptr;
@@ -105,8 +110,12 @@ Scene* Scene::createWithPhysics()
 
 void Scene::setPhysics3DHooks(const Physics3DHooks* hooks) { s_physics3DHooks = hooks; }
 
+void Scene::setPhysicsHooks(const PhysicsHooks* hooks) { s_physicsHooks = hooks; }
+
 bool Scene::initWithPhysics()
 {
+    if (s_physicsHooks && !_physicsWorld)
+        _physicsWorld = s_physicsHooks->createWorld(this);
     if (!_director)
         return false;
     setContentSize(_director->getWinSize());
@@ -171,6 +180,8 @@ void Scene::onProjectionChanged(EventCustom* /*event*/)
 
 void Scene::stepPhysicsAndNavigation(float deltaTime)
 {
+    if (_physicsWorld && s_physicsHooks)
+        s_physicsHooks->stepWorld(_physicsWorld, deltaTime);
     if (_physics3DWorld && s_physics3DHooks)
         s_physics3DHooks->stepWorld(_physics3DWorld, deltaTime);
 }

@@ -2,9 +2,9 @@
 // of cameras that look at it, makes a default camera as its first child and keeps it fitted to
 // the director's projection, and draws itself once per camera each frame.
 //
-// A scene made with physics owns a 3D physics world (created, stepped and drawn through the
-// hooks that the physics library installs, since the engine core cannot link it). The 2D
-// physics world and the navigation mesh join later.
+// A scene made with physics owns a 2D and a 3D physics world (created, stepped and drawn through
+// the hooks that the physics library installs, since the engine core cannot link it). The
+// director steps them once per frame before the scene is drawn.
 #pragma once
 
 #include <string>
@@ -20,14 +20,15 @@ class Camera;
 class EventCustom;
 class EventListenerCustom;
 class Physics3DWorld;
+class PhysicsWorld;
 class Renderer;
 
 class Scene : public Node {
 public:
     static Scene* create();
     static Scene* createWithSize(const Size& size);
-    // A scene of the window's size with a 3D physics world (gravity (0, -9.8, 0), debug
-    // drawing off); null when the world cannot be made.
+    // A scene of the window's size with a 2D physics world and a 3D physics world (gravity
+    // (0, -9.8, 0), debug drawing off); null when the 3D world cannot be made.
     static Scene* createWithPhysics();
 
     std::string getDescription() const override;
@@ -36,8 +37,9 @@ public:
     void onEnter() override;
     bool init() override;
     bool initWithSize(const Size& size);
-    // False without a director or when the 3D physics world cannot be made. A program without
-    // the physics library gets a scene without a world.
+    // Makes the 2D physics world (a scene whose 2D world cannot be made simply has none), then,
+    // with a director, the 3D one; false without a director or when the 3D physics world cannot
+    // be made. A program without the physics library gets a scene without worlds.
     virtual bool initWithPhysics();
 
     // Renders the scene once per visible camera, in camera order.
@@ -60,6 +62,8 @@ public:
     // Advances the scene's physics worlds.
     virtual void stepPhysicsAndNavigation(float deltaTime);
 
+    // The 2D physics world, or null (scenes made without physics).
+    PhysicsWorld* getPhysicsWorld() const { return _physicsWorld; }
     // The 3D physics world, or null (scenes made without physics).
     Physics3DWorld* getPhysics3DWorld() const { return _physics3DWorld; }
     // The camera that the 3D physics debug lines are drawn through (retained; null: the
@@ -77,6 +81,14 @@ public:
     };
     static void setPhysics3DHooks(const Physics3DHooks* hooks);
 
+    // What a scene needs of its 2D physics world, installed by the physics library.
+    struct PhysicsHooks {
+        PhysicsWorld* (*createWorld)(Scene* scene); // owned by the scene
+        void (*deleteWorld)(PhysicsWorld* world);
+        void (*stepWorld)(PhysicsWorld* world, float deltaTime); // when the world steps by itself
+    };
+    static void setPhysicsHooks(const PhysicsHooks* hooks);
+
     // A scene as constructed, before init: what scripts make with "new".
     Scene();
 
@@ -88,6 +100,7 @@ protected:
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
     EventListenerCustom* _event = nullptr; // "director_projection_changed", retained
+    PhysicsWorld* _physicsWorld = nullptr;     // owned
     Physics3DWorld* _physics3DWorld = nullptr; // one reference
     Camera* _physics3DDebugCamera = nullptr;   // retained
 
