@@ -479,6 +479,8 @@ protected:
     float _rotationY = 0.0f;
     Vec2 _normalizedPosition;
     Vec2 _anchorPoint;
+    // Beside the anchor point, which the physics world reads with it before and after each step.
+    PhysicsBody* _physicsBody = nullptr; // a component of the container, not retained here
     mutable Mat4 _inverse;
 
     // Services.
@@ -487,7 +489,6 @@ protected:
     EventDispatcher* _eventDispatcher = nullptr; // retained
     int _updateScriptHandler = 0;
     ComponentContainer* _componentContainer = nullptr;
-    PhysicsBody* _physicsBody = nullptr; // a component of the container, not retained here
     void* _userData = nullptr;
     Ref* _userObject = nullptr;                  // retained
 

@@ -25,7 +25,10 @@ namespace {
 
 const float kPi = static_cast<float>(M_PI);
 
-float circleMoment(float mass, float radius) { return mass * radius * radius / 2; }
+float circleMoment(float mass, float radius)
+{
+    return mass * radius * radius / 2;
+}
 
 } // namespace
 
@@ -41,22 +44,22 @@ TEST(PhysicsShapes, AreaMassAndMomentOfEachKind)
     };
     const Vec2 square[4] = {Vec2(0, 0), Vec2(10, 0), Vec2(10, 10), Vec2(0, 10)};
     const Case cases[] = {
-        {"circle", PhysicsShapeCircle::create(10, SurfaceMaterial(2, 0, 0)), PhysicsShape::Type::CIRCLE, 100 * kPi,
-         200 * kPi, circleMoment(200 * kPi, 10)},
-        {"box", PhysicsShapeBox::create(Size(40, 20), SurfaceMaterial(1, 0, 0)), PhysicsShape::Type::BOX, 800, 800,
-         800 * (40 * 40 + 20 * 20) / 12.0f},
-        {"polygon", PhysicsShapePolygon::create(square, 4, SurfaceMaterial(0.5f, 0, 0)), PhysicsShape::Type::POLYGON,
-         100, 50, 0},
+        {"circle", PhysicsShapeCircle::create(10, SurfaceMaterial(2, 0, 0)), PhysicsShape::Type::CIRCLE,
+         100 * kPi, 200 * kPi, circleMoment(200 * kPi, 10)},
+        {"box", PhysicsShapeBox::create(Size(40, 20), SurfaceMaterial(1, 0, 0)), PhysicsShape::Type::BOX, 800,
+         800, 800 * (40 * 40 + 20 * 20) / 12.0f},
+        {"polygon", PhysicsShapePolygon::create(square, 4, SurfaceMaterial(0.5f, 0, 0)),
+         PhysicsShape::Type::POLYGON, 100, 50, 0},
         {"infinite density", PhysicsShapeCircle::create(1, SurfaceMaterial(PHYSICS_INFINITY, 0, 0)),
          PhysicsShape::Type::CIRCLE, kPi, PHYSICS_INFINITY, PHYSICS_INFINITY},
-        {"edge segment", PhysicsShapeEdgeSegment::create(Vec2(0, 0), Vec2(10, 0)), PhysicsShape::Type::EDGESEGMENT, 0,
+        {"edge segment", PhysicsShapeEdgeSegment::create(Vec2(0, 0), Vec2(10, 0)),
+         PhysicsShape::Type::EDGESEGMENT, 0, PHYSICS_INFINITY, PHYSICS_INFINITY},
+        {"edge box", PhysicsShapeEdgeBox::create(Size(10, 10)), PhysicsShape::Type::EDGEBOX, 0,
          PHYSICS_INFINITY, PHYSICS_INFINITY},
-        {"edge box", PhysicsShapeEdgeBox::create(Size(10, 10)), PhysicsShape::Type::EDGEBOX, 0, PHYSICS_INFINITY,
-         PHYSICS_INFINITY},
         {"edge polygon", PhysicsShapeEdgePolygon::create(square, 4), PhysicsShape::Type::EDGEPOLYGON, 0,
          PHYSICS_INFINITY, PHYSICS_INFINITY},
-        {"edge chain", PhysicsShapeEdgeChain::create(square, 4), PhysicsShape::Type::EDGECHAIN, 0, PHYSICS_INFINITY,
-         PHYSICS_INFINITY},
+        {"edge chain", PhysicsShapeEdgeChain::create(square, 4), PhysicsShape::Type::EDGECHAIN, 0,
+         PHYSICS_INFINITY, PHYSICS_INFINITY},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,8 +104,9 @@ TEST(PhysicsShapes, GeometryOfTheKinds)
     PhysicsShapeEdgePolygon* closed = PhysicsShapeEdgePolygon::create(points, 3);
     EXPECT_EQ(closed->getPointsCount(), 3);
     EXPECT_EQ(closed->getCenter(), Vec2(4, 2));
-    EXPECT_EQ(PhysicsShapeEdgeBox::create(Size(4, 2), PHYSICSSHAPE_MATERIAL_DEFAULT, 0, Vec2(1, 1))->getOffset(),
-              Vec2(1, 1));
+    EXPECT_EQ(
+        PhysicsShapeEdgeBox::create(Size(4, 2), PHYSICSSHAPE_MATERIAL_DEFAULT, 0, Vec2(1, 1))->getOffset(),
+        Vec2(1, 1));
 
     // Points on one line: their mean, not the centroid of no area.
     const Vec2 line[2] = {Vec2(0, 0), Vec2(8, 0)};

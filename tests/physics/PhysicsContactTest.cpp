@@ -28,7 +28,7 @@ namespace {
 using Code = PhysicsContact::EventCode;
 
 class ContactTest : public rooktest::PhysicsSceneTest {
-public: // the tables' functions reach the fixture's bodies
+  public: // the tables' functions reach the fixture's bodies
     void SetUp() override
     {
         PhysicsSceneTest::SetUp();
@@ -70,8 +70,7 @@ public: // the tables' functions reach the fixture's bodies
         makePair();
     }
 
-    template <class Listener>
-    Listener* listen(Listener* listener, int priority = 1)
+    template <class Listener> Listener* listen(Listener* listener, int priority = 1)
     {
         director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, priority);
         listeners.push_back(listener);
@@ -89,7 +88,9 @@ public: // the tables' functions reach the fixture's bodies
     EventListenerPhysicsContact* recorder(std::vector<int>* codes)
     {
         auto* listener = EventListenerPhysicsContact::create();
-        listener->onContactBegin = [codes](PhysicsContact& c) { return codes->push_back(int(c.getEventCode())), true; };
+        listener->onContactBegin = [codes](PhysicsContact& c) {
+            return codes->push_back(int(c.getEventCode())), true;
+        };
         listener->onContactPreSolve = [codes](PhysicsContact& c, PhysicsContactPreSolve&) {
             return codes->push_back(int(c.getEventCode())), true;
         };
@@ -231,9 +232,10 @@ TEST_F(ContactTest, ListenerKindsHearTheirPairs)
         {"the two bodies", EventListenerPhysicsContactWithBodies::create(floor, ball), true},
         {"the bodies the other way round", EventListenerPhysicsContactWithBodies::create(ball, floor), true},
         {"other bodies", EventListenerPhysicsContactWithBodies::create(other, floor), false},
-        {"the two shapes", EventListenerPhysicsContactWithShapes::create(ball->getFirstShape(), floor->getFirstShape()),
-         true},
-        {"other shapes", EventListenerPhysicsContactWithShapes::create(other->getFirstShape(), floor->getFirstShape()),
+        {"the two shapes",
+         EventListenerPhysicsContactWithShapes::create(ball->getFirstShape(), floor->getFirstShape()), true},
+        {"other shapes",
+         EventListenerPhysicsContactWithShapes::create(other->getFirstShape(), floor->getFirstShape()),
          false},
         {"the ball's group", EventListenerPhysicsContactWithGroup::create(3), true},
         {"another group", EventListenerPhysicsContactWithGroup::create(4), false},
@@ -265,8 +267,8 @@ TEST_F(ContactTest, FilteringByGroupsBitmasksAndJoints)
     };
     const Case cases[] = {
         {"defaults", [](ContactTest*) {}, true, true},
-        {"no contact test bits: collides unheard", [](ContactTest* t) { t->ball->setContactTestBitmask(0); }, true,
-         false},
+        {"no contact test bits: collides unheard", [](ContactTest* t) { t->ball->setContactTestBitmask(0); },
+         true, false},
         {"the ball's mask misses the floor's category",
          [](ContactTest* t) {
              t->floor->setCategoryBitmask(1);

@@ -21,7 +21,7 @@ using rooktest::libraryPosition;
 namespace {
 
 class JointTest : public rooktest::PhysicsSceneTest {
-public: // the tables' functions reach the fixture's bodies
+  public: // the tables' functions reach the fixture's bodies
     // Body A (kinematic unless asked otherwise) and body B (dynamic), circles of radius 5.
     void makeBodies(const Vec2& a, const Vec2& b, bool dynamicA = false)
     {
@@ -87,7 +87,8 @@ TEST_F(JointTest, EachKindHoldsItsBodies)
          },
          [](JointTest*) {},
          [](JointTest* t) {
-             EXPECT_LT(t->bodyA->local2World(Vec2(50, 0)).distance(t->bodyB->local2World(Vec2(-50, 0))), 0.5f);
+             EXPECT_LT(t->bodyA->local2World(Vec2(50, 0)).distance(t->bodyB->local2World(Vec2(-50, 0))),
+                       0.5f);
          }},
         {"limit: between min and max",
          [](JointTest* t) {
@@ -117,14 +118,16 @@ TEST_F(JointTest, EachKindHoldsItsBodies)
              return PhysicsJointSpring::construct(t->bodyA, t->bodyB, Vec2::ZERO, Vec2::ZERO, 2000, 800);
          },
          [](JointTest* t) {
-             EXPECT_FLOAT_EQ(static_cast<PhysicsJointSpring*>(t->bodyA->getJoints()[0])->getRestLength(), 100);
+             EXPECT_FLOAT_EQ(static_cast<PhysicsJointSpring*>(t->bodyA->getJoints()[0])->getRestLength(),
+                             100);
              t->bodyB->setVelocity(Vec2(300, 0));
          },
          [](JointTest* t) { EXPECT_NEAR(t->distance(), 100, 5); }},
         {"groove: B's point stays on A's groove",
          [](JointTest* t) {
              t->makeBodies(Vec2(300, 300), Vec2(350, 300));
-             return PhysicsJointGroove::construct(t->bodyA, t->bodyB, Vec2(-100, 0), Vec2(100, 0), Vec2::ZERO);
+             return PhysicsJointGroove::construct(t->bodyA, t->bodyB, Vec2(-100, 0), Vec2(100, 0),
+                                                  Vec2::ZERO);
          },
          [](JointTest* t) { t->bodyB->setVelocity(Vec2(40, 60)); },
          [](JointTest* t) {

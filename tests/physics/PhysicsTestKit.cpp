@@ -27,7 +27,10 @@ void PhysicsSceneTest::SetUp()
     frame();
 }
 
-void PhysicsSceneTest::TearDown() { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
+void PhysicsSceneTest::TearDown()
+{
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+}
 
 Node* PhysicsSceneTest::addBodyNode(PhysicsBody* body, const Vec2& position, const Size& size)
 {
@@ -46,8 +49,8 @@ Sprite* PhysicsSceneTest::addBodySprite(PhysicsBody* body, const Vec2& position,
     const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     std::vector<RGBA> texels(static_cast<size_t>(w * h), colour);
     auto* texture = new Texture2D();
-    texture->initWithData(texels.data(), static_cast<ssize_t>(texels.size() * 4), Texture2D::PixelFormat::RGBA8888, w,
-                          h, size);
+    texture->initWithData(texels.data(), static_cast<ssize_t>(texels.size() * 4),
+                          Texture2D::PixelFormat::RGBA8888, w, h, size);
     texture->setAliasTexParameters();
     texture->autorelease();
     Sprite* sprite = Sprite::createWithTexture(texture);
@@ -76,11 +79,20 @@ Vec2 libraryVelocity(const PhysicsBody* body)
     return Vec2(static_cast<float>(v.x), static_cast<float>(v.y));
 }
 
-double libraryAngle(const PhysicsBody* body) { return cpBodyGetAngle(body->getCPBody()); }
+double libraryAngle(const PhysicsBody* body)
+{
+    return cpBodyGetAngle(body->getCPBody());
+}
 
-double libraryMoment(const PhysicsBody* body) { return cpBodyGetMoment(body->getCPBody()); }
+double libraryMoment(const PhysicsBody* body)
+{
+    return cpBodyGetMoment(body->getCPBody());
+}
 
-double libraryMass(const PhysicsBody* body) { return cpBodyGetMass(body->getCPBody()); }
+double libraryMass(const PhysicsBody* body)
+{
+    return cpBodyGetMass(body->getCPBody());
+}
 
 bool libraryKinematic(const PhysicsBody* body)
 {

@@ -19,12 +19,11 @@ class Sprite;
 namespace rooktest {
 
 class PhysicsSceneTest : public DirectorFixture {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
-public: // tests' tables of cases reach the fixture through a pointer
-
+  public: // tests' tables of cases reach the fixture through a pointer
     // A node of the given content size at `position` in the scene, carrying `body`.
     rook::Node* addBodyNode(rook::PhysicsBody* body, const rook::Vec2& position,
                             const rook::Size& size = rook::Size(20, 20));

@@ -27,7 +27,10 @@ namespace {
 
 const RGBA kRed{255, 0, 0, 255};
 
-bool isRed(const RGBA& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+bool isRed(const RGBA& c)
+{
+    return c.r > 200 && c.g < 60 && c.b < 60;
+}
 
 // A scene with a world that nothing steps but the test, and a body at rest in it.
 struct QuietWorld {
@@ -110,27 +113,48 @@ TEST(PhysicsWorldUpdate, AutomaticStepsBySpeedRatesAndSubsteps)
         {"one step per frame", [](PhysicsWorld*) {}, {1 / 60.0f}, 1, 1 / 60.0},
         {"speed scales the step", [](PhysicsWorld* w) { w->setSpeed(2); }, {0.01f}, 1, 0.02},
         {"a negative speed is ignored", [](PhysicsWorld* w) { w->setSpeed(-1); }, {0.01f}, 1, 0.01},
-        {"update rate 3 steps every third frame by their sum", [](PhysicsWorld* w) { w->setUpdateRate(3); },
-         {0.01f, 0.02f, 0.03f}, 1, 0.06},
-        {"update rate 3 has not stepped after two frames", [](PhysicsWorld* w) { w->setUpdateRate(3); },
-         {0.01f, 0.02f}, 0, 0},
+        {"update rate 3 steps every third frame by their sum",
+         [](PhysicsWorld* w) { w->setUpdateRate(3); },
+         {0.01f, 0.02f, 0.03f},
+         1,
+         0.06},
+        {"update rate 3 has not stepped after two frames",
+         [](PhysicsWorld* w) { w->setUpdateRate(3); },
+         {0.01f, 0.02f},
+         0,
+         0},
         {"four substeps (and update rate 1)",
          [](PhysicsWorld* w) {
              w->setUpdateRate(3);
              w->setSubsteps(4);
          },
-         {0.04f}, 4, 0.01},
+         {0.04f},
+         4,
+         0.01},
         {"substeps below 1 are ignored", [](PhysicsWorld* w) { w->setSubsteps(0); }, {0.02f}, 1, 0.02},
-        {"fixed 60: two steps of 0.04 s", [](PhysicsWorld* w) { w->setFixedUpdateRate(60); }, {0.04f}, 2, 1 / 60.0},
-        {"fixed 60: the rest waits for the next frame", [](PhysicsWorld* w) { w->setFixedUpdateRate(60); },
-         {0.04f, 0.03f}, 4, 1 / 60.0},
-        {"fixed 60: exactly one step of time waits", [](PhysicsWorld* w) { w->setFixedUpdateRate(60); },
-         {1 / 60.0f}, 0, 0},
-        {"fixed 60 at half speed", [](PhysicsWorld* w) {
+        {"fixed 60: two steps of 0.04 s",
+         [](PhysicsWorld* w) { w->setFixedUpdateRate(60); },
+         {0.04f},
+         2,
+         1 / 60.0},
+        {"fixed 60: the rest waits for the next frame",
+         [](PhysicsWorld* w) { w->setFixedUpdateRate(60); },
+         {0.04f, 0.03f},
+         4,
+         1 / 60.0},
+        {"fixed 60: exactly one step of time waits",
+         [](PhysicsWorld* w) { w->setFixedUpdateRate(60); },
+         {1 / 60.0f},
+         0,
+         0},
+        {"fixed 60 at half speed",
+         [](PhysicsWorld* w) {
              w->setFixedUpdateRate(60);
              w->setSpeed(0.5f);
          },
-         {0.04f}, 2, 1 / 120.0},
+         {0.04f},
+         2,
+         1 / 120.0},
         {"a zero frame steps nothing", [](PhysicsWorld*) {}, {0.0f}, 0, 0},
     };
     for (const Case& c : cases) {
@@ -243,14 +267,30 @@ TEST_F(PhysicsSceneTest, QueriesDeliverHitsUntilTheirCallbackSaysStop)
         int all;
     };
     const Query queries[] = {
-        {"ray", [&](auto go) { world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return go(); },
-                                              Vec2(0, 300), Vec2(400, 300), nullptr); }, 3},
-        {"rectangle", [&](auto go) { world->queryRect([&](PhysicsWorld&, PhysicsShape&, void*) { return go(); },
-                                                      Rect(80, 280, 90, 40), nullptr); }, 2},
-        {"point", [&](auto go) { world->queryPoint([&](PhysicsWorld&, PhysicsShape&, void*) { return go(); },
-                                                   Vec2(150, 305), nullptr); }, 1},
-        {"empty area", [&](auto go) { world->queryRect([&](PhysicsWorld&, PhysicsShape&, void*) { return go(); },
-                                                       Rect(500, 500, 10, 10), nullptr); }, 0},
+        {"ray",
+         [&](auto go) {
+             world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return go(); },
+                            Vec2(0, 300), Vec2(400, 300), nullptr);
+         },
+         3},
+        {"rectangle",
+         [&](auto go) {
+             world->queryRect([&](PhysicsWorld&, PhysicsShape&, void*) { return go(); },
+                              Rect(80, 280, 90, 40), nullptr);
+         },
+         2},
+        {"point",
+         [&](auto go) {
+             world->queryPoint([&](PhysicsWorld&, PhysicsShape&, void*) { return go(); }, Vec2(150, 305),
+                               nullptr);
+         },
+         1},
+        {"empty area",
+         [&](auto go) {
+             world->queryRect([&](PhysicsWorld&, PhysicsShape&, void*) { return go(); },
+                              Rect(500, 500, 10, 10), nullptr);
+         },
+         0},
     };
     for (const Query& q : queries) {
         SCOPED_TRACE(q.name);
@@ -303,7 +343,8 @@ TEST_F(PhysicsSceneTest, DebugViewDrawsTheShapesUntilItsMaskIsCleared)
     ASSERT_NE(world->getDebugDrawNode(), nullptr);
     EXPECT_EQ(world->getDebugDrawNode()->getParent(), scene);
     // The box's outline is red, its fill a faint red over black.
-    const rooktest::Ink outline = rooktest::inkIn(200, 200, 200, 200, [](const RGBA& c) { return c.r > 100; });
+    const rooktest::Ink outline =
+        rooktest::inkIn(200, 200, 200, 200, [](const RGBA& c) { return c.r > 100; });
     EXPECT_NEAR(outline.minX, 270, 2);
     EXPECT_NEAR(outline.maxX, 329, 2);
     EXPECT_NEAR(outline.minY, 280, 2);

@@ -12,16 +12,10 @@ inline cpVect toCpVect(const Vec2& v)
 {
     return cpv(v.x, v.y);
 }
+
 inline Vec2 toVec2(cpVect v)
 {
     return Vec2(static_cast<float>(v.x), static_cast<float>(v.y));
-}
-
-// Engine values used as library values: PHYSICS_INFINITY stays the largest float, which the
-// library takes as a (very large) finite number.
-inline cpFloat toCpFloat(float value)
-{
-    return static_cast<cpFloat>(value);
 }
 
 } // namespace rook

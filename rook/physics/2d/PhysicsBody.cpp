@@ -5,6 +5,7 @@
 #include <new>
 
 #include "chipmunk/chipmunk_structs.h"
+#include "rook/physics/2d/ChipmunkMemory.h"
 #include "rook/physics/2d/ChipmunkSupport.h"
 #include "rook/physics/2d/PhysicsJoint.h"
 #include "rook/physics/2d/PhysicsWorld.h"
@@ -25,21 +26,22 @@ const char* const PhysicsBody::COMPONENT_NAME = "PhysicsBody";
 struct PhysicsBody::Internals {
     static void velocityUpdate(cpBody* libraryBody, cpVect gravity, cpFloat damping, cpFloat dt)
     {
-        // The library's update without gravity integrates the forces (and clears them).
-        cpBodyUpdateVelocity(libraryBody, cpvzero, damping, dt);
+        // Kinematic bodies keep their velocity (as in the library's own update).
         if (cpBodyGetType(libraryBody) == CP_BODY_TYPE_KINEMATIC)
             return;
-        auto* body = static_cast<PhysicsBody*>(cpBodyGetUserData(libraryBody));
-        cpVect v = cpvadd(cpvmult(libraryBody->v, damping),
-                          cpvmult(cpvadd(cpvmult(libraryBody->f, libraryBody->m_inv),
-                                         body->_gravityEnabled ? gravity : cpvzero),
-                                  dt));
-        const cpFloat limit = body->_velocityLimit;
+        const LibraryBodyMotion& motion = *libraryBodyMotion(libraryBody);
+        // The library's standard update without gravity: the forces and torque go in and are
+        // spent. Written out here, without the library's checks of the body's numbers.
+        cpVect v = cpvadd(cpvmult(libraryBody->v, damping), cpvmult(libraryBody->f, libraryBody->m_inv * dt));
+        cpFloat w = libraryBody->w * damping + libraryBody->t * libraryBody->i_inv * dt;
+        // Then gravity, when the body takes it, and the limits.
+        v = cpvadd(cpvmult(v, damping), cpvmult(motion.gravityEnabled ? gravity : cpvzero, dt));
+        w *= damping;
+        const cpFloat limit = motion.velocityLimit;
         const cpFloat speedSquared = cpvlengthsq(v);
         if (speedSquared > limit * limit)
             v = cpvmult(v, limit / (std::sqrt(speedSquared) + 1.1754944e-38));
-        const cpFloat angularLimit = body->_angularVelocityLimit;
-        const cpFloat w = libraryBody->w * damping + libraryBody->t * libraryBody->i_inv * dt;
+        const cpFloat angularLimit = motion.angularVelocityLimit;
         libraryBody->v = v;
         libraryBody->w = std::max(-angularLimit, std::min(angularLimit, w));
         libraryBody->f = cpvzero;
@@ -57,13 +59,23 @@ PhysicsBody::PhysicsBody()
 
 bool PhysicsBody::init()
 {
-    _cpBody = cpBodyNew(_mass, _moment);
+    _cpBody = newLibraryBody(_mass, _moment);
     if (!_cpBody)
         return false;
     writeLibraryMass(_mass);
+    *libraryBodyMotion(_cpBody) = LibraryBodyMotion{_velocityLimit, _angularVelocityLimit, _gravityEnabled};
     cpBodySetUserData(_cpBody, this);
-    cpBodySetVelocityUpdateFunc(_cpBody, &Internals::velocityUpdate);
+    chooseVelocityUpdate();
     return true;
+}
+
+void PhysicsBody::chooseVelocityUpdate()
+{
+    // A body that takes gravity and has no limits moves as the library's own update moves it
+    // (the space's damping stays 1): the library's function serves it.
+    const bool plain =
+        _gravityEnabled && _velocityLimit >= PHYSICS_INFINITY && _angularVelocityLimit >= PHYSICS_INFINITY;
+    cpBodySetVelocityUpdateFunc(_cpBody, plain ? cpBodyUpdateVelocity : &Internals::velocityUpdate);
 }
 
 struct PhysicsBody::Maker {
@@ -182,7 +194,7 @@ PhysicsBody::~PhysicsBody()
     }
     _shapes.clear();
     if (_cpBody)
-        cpBodyFree(_cpBody);
+        freeLibraryBody(_cpBody);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -335,6 +347,13 @@ void PhysicsBody::setResting(bool rest)
         cpBodySleep(_cpBody);
 }
 
+void PhysicsBody::setGravityEnable(bool enable)
+{
+    _gravityEnabled = enable;
+    libraryBodyMotion(_cpBody)->gravityEnabled = enable;
+    chooseVelocityUpdate();
+}
+
 bool PhysicsBody::isResting() const
 {
     return cpBodyIsSleeping(_cpBody);
@@ -405,6 +424,20 @@ Vec2 PhysicsBody::getVelocityAtLocalPoint(const Vec2& point)
 Vec2 PhysicsBody::getVelocityAtWorldPoint(const Vec2& point)
 {
     return toVec2(cpBodyGetVelocityAtWorldPoint(_cpBody, toCpVect(point)));
+}
+
+void PhysicsBody::setVelocityLimit(float limit)
+{
+    _velocityLimit = limit;
+    libraryBodyMotion(_cpBody)->velocityLimit = limit;
+    chooseVelocityUpdate();
+}
+
+void PhysicsBody::setAngularVelocityLimit(float limit)
+{
+    _angularVelocityLimit = limit;
+    libraryBodyMotion(_cpBody)->angularVelocityLimit = limit;
+    chooseVelocityUpdate();
 }
 
 void PhysicsBody::setLinearDamping(float damping)
@@ -522,6 +555,11 @@ Vec2 PhysicsBody::world2Local(const Vec2& point)
 Vec2 PhysicsBody::local2World(const Vec2& point)
 {
     return toVec2(cpBodyLocalToWorld(_cpBody, toCpVect(point)));
+}
+
+const void* PhysicsBody::bodySlotOf(const Node* node)
+{
+    return &node->_physicsBody;
 }
 
 void PhysicsBody::removeFromWorld()
@@ -672,14 +710,22 @@ void PhysicsBody::setBodyScale(float scaleX, float scaleY)
 // ---------------------------------------------------------------------------------------
 // Node and body in step
 
-const Mat4& PhysicsParentFrame::fromWorld()
+Vec2 PhysicsParentFrame::worldToParent(const Vec2& point)
 {
+    if (identity)
+        return point;
     if (!_inverted) {
         _fromWorld = toWorld.getInversed();
         _inverted = true;
     }
-    return _fromWorld;
+    Vec3 local;
+    _fromWorld.transformPoint(Vec3(point.x, point.y, 0), &local);
+    return Vec2(local.x, local.y);
 }
+
+// Positions closer than this (in points) are one: the body keeps its own, unrounded, when its
+// node's comes back from the step's write-back unchanged.
+constexpr float kSamePosition = 1.0f / 1024;
 
 void PhysicsBody::pullFromNode(PhysicsParentFrame& parent, const Mat4& nodeToWorld, float scaleX,
                                float scaleY, float rotation)
@@ -691,26 +737,28 @@ void PhysicsBody::pullFromNode(PhysicsParentFrame& parent, const Mat4& nodeToWor
     }
     if (rotation != _recordedRotation)
         setBodyRotation(rotation);
-    Vec3 position;
-    nodeToWorld.transformPoint(_ownerCentre, &position);
-    setBodyPosition(position.x, position.y);
-    _recordedPosition.set(position.x, position.y);
+    Vec3 centre;
+    nodeToWorld.transformPoint(_ownerCentre, &centre);
+    const Vec2 position(centre.x, centre.y);
+    // A node that nobody moved since the last write-back sends the body where it is: left alone,
+    // the body is not rounded to the node's floats, nor woken.
+    const Vec2 current = getPosition();
+    if (std::fabs(current.x - position.x) > kSamePosition ||
+        std::fabs(current.y - position.y) > kSamePosition)
+        setBodyPosition(position.x, position.y);
+    _recordedPosition = position;
     // A node anchored off its centre sits apart from its body, by this much in the parent.
-    if (_owner->getAnchorPoint() != Vec2::ANCHOR_MIDDLE) {
-        Vec3 local;
-        parent.fromWorld().transformPoint(position, &local);
-        _nodeOffset.set(local.x - _owner->getPositionX(), local.y - _owner->getPositionY());
-    } else {
+    if (_owner->getAnchorPoint() != Vec2::ANCHOR_MIDDLE)
+        _nodeOffset = parent.worldToParent(position) - Vec2(_owner->getPositionX(), _owner->getPositionY());
+    else
         _nodeOffset.setZero();
-    }
 }
 
 void PhysicsBody::pushToNode(PhysicsParentFrame& parent, float parentRotation)
 {
     const Vec2 position = getPosition();
     if (position != _recordedPosition) {
-        Vec3 local;
-        parent.fromWorld().transformPoint(Vec3(position.x, position.y, 0), &local);
+        const Vec2 local = parent.worldToParent(position);
         _owner->setPosition(local.x - _nodeOffset.x, local.y - _nodeOffset.y);
     }
     _owner->setRotation(getRotation() - parentRotation);

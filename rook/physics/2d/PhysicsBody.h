@@ -25,13 +25,19 @@ class Node;
 class PhysicsJoint;
 class PhysicsWorld;
 
-// A parent's frame for the walks of a step: its transform to the world, and the inverse, made
-// on first use (once per parent, whatever the number of its children with bodies).
+// A parent's frame for the walks of a step: its transform to the world, and the way back, made
+// on first use (once per parent, whatever the number of its children with bodies). The scene's
+// own parent is the identity, which needs neither products nor inverses.
 struct PhysicsParentFrame {
-    explicit PhysicsParentFrame(const Mat4& parentToWorld) : toWorld(parentToWorld) {}
-    const Mat4& fromWorld();
+    explicit PhysicsParentFrame(const Mat4& parentToWorld, bool isIdentity = false)
+        : toWorld(parentToWorld), identity(isIdentity)
+    {
+    }
+    // A world point in the parent's space.
+    Vec2 worldToParent(const Vec2& point);
 
     const Mat4& toWorld;
+    const bool identity;
 
   private:
     Mat4 _fromWorld;
@@ -99,9 +105,9 @@ class PhysicsBody : public Component {
     virtual Vec2 getVelocityAtLocalPoint(const Vec2& point);
     virtual Vec2 getVelocityAtWorldPoint(const Vec2& point);
     virtual float getAngularVelocity();
-    virtual void setVelocityLimit(float limit) { _velocityLimit = limit; }
+    virtual void setVelocityLimit(float limit);
     virtual float getVelocityLimit() { return _velocityLimit; }
-    virtual void setAngularVelocityLimit(float limit) { _angularVelocityLimit = limit; }
+    virtual void setAngularVelocityLimit(float limit);
     virtual float getAngularVelocityLimit() { return _angularVelocityLimit; }
     void setLinearDamping(float damping);
     float getLinearDamping() const { return _linearDamping; }
@@ -126,7 +132,7 @@ class PhysicsBody : public Component {
     // Without rotation the library body gets an infinite moment.
     void setRotationEnable(bool enable);
     bool isRotationEnabled() const { return _rotationEnabled; }
-    void setGravityEnable(bool enable) { _gravityEnabled = enable; }
+    void setGravityEnable(bool enable);
     bool isGravityEnabled() const { return _gravityEnabled; }
     // Puts the body to sleep, or wakes it.
     void setResting(bool rest);
@@ -189,6 +195,9 @@ class PhysicsBody : public Component {
     void setBodyPosition(float x, float y);
     void setBodyRotation(float rotation);
     void setBodyScale(float scaleX, float scaleY);
+    // The library's own velocity update for bodies without limits that take gravity, the body's
+    // for the others.
+    void chooseVelocityUpdate();
     // Writes the mass (and its inverse) into the library body.
     void writeLibraryMass(float mass);
     // The world of the node's scene, or null.
@@ -201,11 +210,24 @@ class PhysicsBody : public Component {
 
     struct Internals;
     struct Maker;
+    // Where a node keeps its body (for the world's walks to ask for ahead).
+    static const void* bodySlotOf(const Node* node);
+
+    // What the world's walks read and write before and after each step, together.
+    cpBody* _cpBody = nullptr;
+    Vec2 _positionOffset;
+    Vec2 _recordedPosition;
+    Vec2 _nodeOffset;
+    Vec3 _ownerCentre;
+    float _recordedScaleX = 1.0f;
+    float _recordedScaleY = 1.0f;
+    float _rotationOffset = 0.0f;
+    float _recordedRotation = 0.0f;
+    double _recordedAngle = 0.0;
 
     std::vector<PhysicsJoint*> _joints; // not retained
     Vector<PhysicsShape*> _shapes;
     PhysicsWorld* _world = nullptr;
-    cpBody* _cpBody = nullptr;
     bool _dynamic = true;
     bool _rotationEnabled = true;
     bool _gravityEnabled = true;
@@ -223,15 +245,6 @@ class PhysicsBody : public Component {
     int _tag = 0;
     bool _massSetByUser = false;
     bool _momentSetByUser = false;
-    Vec2 _positionOffset;
-    float _rotationOffset = 0.0f;
-    float _recordedRotation = 0.0f;
-    double _recordedAngle = 0.0;
-    Vec3 _ownerCentre;
-    Vec2 _nodeOffset;
-    float _recordedScaleX = 1.0f;
-    float _recordedScaleY = 1.0f;
-    Vec2 _recordedPosition;
 
     friend class PhysicsJoint;
     friend class PhysicsShape;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "rook/physics/2d/ChipmunkMemory.h"
 #include "rook/physics/2d/ChipmunkSupport.h"
 // The library's setters of shape geometry (after its main header).
 #include "chipmunk/chipmunk_unsafe.h"
@@ -56,7 +57,7 @@ PhysicsShape::PhysicsShape()
 PhysicsShape::~PhysicsShape()
 {
     for (cpShape* shape : _cpShapes)
-        cpShapeFree(shape);
+        freeLibraryShape(shape);
 }
 
 cpBody* PhysicsShape::sharedStaticBody()
@@ -280,7 +281,7 @@ PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const SurfaceMateri
 bool PhysicsShapeCircle::init(float radius, const SurfaceMaterial& material, const Vec2& offset)
 {
     _type = Type::CIRCLE;
-    cpShape* shape = cpCircleShapeNew(sharedStaticBody(), radius, toCpVect(offset));
+    cpShape* shape = newLibraryCircle(sharedStaticBody(), radius, toCpVect(offset));
     if (!shape)
         return false;
     addLibraryShape(shape);
@@ -359,8 +360,8 @@ bool PhysicsShapePolygon::init(const Vec2* points, int count, const SurfaceMater
         return false;
     _type = Type::POLYGON;
     const std::vector<cpVect> verts = toCpVects(points, count);
-    cpShape* shape = cpPolyShapeNew(sharedStaticBody(), count, verts.data(),
-                                    cpTransformTranslate(toCpVect(offset)), radius);
+    cpShape* shape = newLibraryPolygon(sharedStaticBody(), count, verts.data(),
+                                       cpTransformTranslate(toCpVect(offset)), radius);
     if (!shape)
         return false;
     addLibraryShape(shape);
@@ -510,7 +511,7 @@ bool PhysicsShapeEdgeSegment::init(const Vec2& a, const Vec2& b, const SurfaceMa
                                    float border)
 {
     _type = Type::EDGESEGMENT;
-    cpShape* shape = cpSegmentShapeNew(sharedStaticBody(), toCpVect(a), toCpVect(b), border);
+    cpShape* shape = newLibrarySegment(sharedStaticBody(), toCpVect(a), toCpVect(b), border);
     if (!shape)
         return false;
     addLibraryShape(shape);
@@ -551,7 +552,7 @@ bool PhysicsShapeEdgePolygon::init(const Vec2* points, int count, const SurfaceM
 {
     _type = Type::EDGEPOLYGON;
     for (int i = 0; points && i < count; ++i) {
-        cpShape* shape = cpSegmentShapeNew(sharedStaticBody(), toCpVect(points[i]),
+        cpShape* shape = newLibrarySegment(sharedStaticBody(), toCpVect(points[i]),
                                            toCpVect(points[(i + 1) % count]), border);
         if (!shape)
             return false;
@@ -616,7 +617,7 @@ bool PhysicsShapeEdgeChain::init(const Vec2* points, int count, const SurfaceMat
     _type = Type::EDGECHAIN;
     for (int i = 0; points && i + 1 < count; ++i) {
         cpShape* shape =
-            cpSegmentShapeNew(sharedStaticBody(), toCpVect(points[i]), toCpVect(points[i + 1]), border);
+            newLibrarySegment(sharedStaticBody(), toCpVect(points[i]), toCpVect(points[i + 1]), border);
         if (!shape)
             return false;
         addLibraryShape(shape);

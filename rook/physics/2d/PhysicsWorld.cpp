@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <new>
+#include <unordered_set>
 
 #include "chipmunk/chipmunk_structs.h"
 extern "C" {
@@ -11,6 +12,7 @@ extern "C" {
 #include "chipmunk/cpHastySpace.h"
 }
 #include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/Prefetch.h"
 #include "rook/physics/2d/ChipmunkSupport.h"
 #include "rook/physics/2d/PhysicsContact.h"
 #include "rook/physics/2d/PhysicsJoint.h"
@@ -39,6 +41,37 @@ PhysicsShape* shapeOf(const cpShape* shape)
     return static_cast<PhysicsShape*>(cpShapeGetUserData(shape));
 }
 
+// The walks over the scene read a few cache lines of every node, and of every body and its
+// library body: asked for a few children ahead, so that the walk does not wait for each.
+constexpr size_t kWalkAhead = 8;
+// The lines of a node that the walks read first (as the scene's own walk asks for them).
+constexpr size_t kNodeWalkBytes = 320;
+
+} // namespace
+
+void PhysicsWorld::prefetchAhead(const std::vector<Node*>& children, size_t i)
+{
+    if (i + kWalkAhead >= children.size())
+        return;
+    const Node* node = children[i + kWalkAhead];
+    prefetchBytes(node, kNodeWalkBytes);
+    prefetchBytes(PhysicsBody::bodySlotOf(node), sizeof(void*));
+    if (i + kWalkAhead / 2 < children.size()) {
+        if (const PhysicsBody* body = children[i + kWalkAhead / 2]->getPhysicsBody()) {
+            prefetchBytes(body, sizeof(PhysicsBody));
+            prefetchBytes(body->getCPBody(), 256);
+        }
+    }
+}
+
+namespace {
+
+std::unordered_set<const PhysicsWorld*>& liveWorlds()
+{
+    static std::unordered_set<const PhysicsWorld*> worlds;
+    return worlds;
+}
+
 } // namespace
 
 // The library's callbacks: thin adapters onto the world.
@@ -46,32 +79,44 @@ struct PhysicsWorld::Callbacks {
     static cpBool begin(cpArbiter* arbiter, cpSpace*, cpDataPointer data)
     {
         auto* world = static_cast<PhysicsWorld*>(data);
-        CP_ARBITER_GET_SHAPES(arbiter, a, b);
-        PhysicsContact* contact = PhysicsContact::createForShapes(shapeOf(a), shapeOf(b));
-        if (!contact)
-            return cpTrue;
-        cpArbiterSetUserData(arbiter, contact);
-        contact->setContactInfo(arbiter);
         if (world->_destroying)
             return cpFalse;
+        CP_ARBITER_GET_SHAPES(arbiter, a, b);
+        PhysicsShape* shapeA = shapeOf(a);
+        PhysicsShape* shapeB = shapeOf(b);
+        // A pair that nobody hears needs no contact: the world's verdict is all there is.
+        const PairVerdict verdict = world->judgePair(shapeA, shapeB);
+        if (!verdict.heard)
+            return verdict.collide;
+        PhysicsContact* contact = PhysicsContact::createForShapes(shapeA, shapeB);
+        if (!contact)
+            return verdict.collide;
+        cpArbiterSetUserData(arbiter, contact);
+        contact->setContactInfo(arbiter);
         return world->handleContactBegin(*contact);
+    }
+
+    // Only heard pairs have a contact in their arbiter.
+    static PhysicsContact* contactOf(cpArbiter* arbiter)
+    {
+        return static_cast<PhysicsContact*>(cpArbiterGetUserData(arbiter));
     }
 
     static cpBool preSolve(cpArbiter* arbiter, cpSpace*, cpDataPointer data)
     {
-        auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arbiter));
+        PhysicsContact* contact = contactOf(arbiter);
         return contact ? static_cast<PhysicsWorld*>(data)->handleContactPreSolve(*contact) : cpTrue;
     }
 
     static void postSolve(cpArbiter* arbiter, cpSpace*, cpDataPointer data)
     {
-        if (auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arbiter)))
+        if (PhysicsContact* contact = contactOf(arbiter))
             static_cast<PhysicsWorld*>(data)->handleContactPostSolve(*contact);
     }
 
     static void separate(cpArbiter* arbiter, cpSpace*, cpDataPointer data)
     {
-        auto* contact = static_cast<PhysicsContact*>(cpArbiterGetUserData(arbiter));
+        PhysicsContact* contact = contactOf(arbiter);
         if (!contact)
             return;
         auto* world = static_cast<PhysicsWorld*>(data);
@@ -198,8 +243,19 @@ bool PhysicsWorld::initSpace()
     return true;
 }
 
+PhysicsWorld::PhysicsWorld()
+{
+    liveWorlds().insert(this);
+}
+
+bool PhysicsWorld::isLive(const PhysicsWorld* world)
+{
+    return world && liveWorlds().count(world) != 0;
+}
+
 PhysicsWorld::~PhysicsWorld()
 {
+    liveWorlds().erase(this);
     _destroying = true;
     removeAllJoints(true);
     removeAllBodies();
@@ -442,7 +498,7 @@ void PhysicsWorld::withdrawShapeFromSpace(PhysicsShape* shape)
 
 void PhysicsWorld::addJoint(PhysicsJoint* joint)
 {
-    if (!joint)
+    if (!PhysicsJoint::isLive(joint))
         return;
     if (joint->_disabledWorld)
         joint->_disabledWorld->forgetDisabledJoint(joint);
@@ -458,7 +514,7 @@ void PhysicsWorld::addJoint(PhysicsJoint* joint)
 
 void PhysicsWorld::removeJoint(PhysicsJoint* joint, bool destroy)
 {
-    if (!joint || (destroy && joint->_world != this))
+    if (!PhysicsJoint::isLive(joint) || (destroy && joint->_world != this))
         return;
     joint->_destroyMark = destroy;
     auto adding = std::find(_pendingAddJoints.begin(), _pendingAddJoints.end(), joint);
@@ -573,7 +629,7 @@ void PhysicsWorld::simulateStep(float delta, bool userCall)
         flushPendingBodies();
 
     // The scene has no parent: its transform to the world is its own.
-    PhysicsParentFrame root(Mat4::IDENTITY);
+    PhysicsParentFrame root(Mat4::IDENTITY, true);
     if (_scene)
         syncBodiesFromNodes(_scene, root, 1.0f, 1.0f, 0.0f);
 
@@ -612,7 +668,7 @@ void PhysicsWorld::simulateStep(float delta, bool userCall)
         drawDebugView();
 
     if (_scene) {
-        PhysicsParentFrame frame(Mat4::IDENTITY);
+        PhysicsParentFrame frame(Mat4::IDENTITY, true);
         syncNodesFromBodies(_scene, frame, 0.0f);
     }
 
@@ -626,69 +682,87 @@ void PhysicsWorld::syncBodiesFromNodes(Node* node, PhysicsParentFrame& parent, f
     scaleX *= node->getScaleX();
     scaleY *= node->getScaleY();
     rotation += node->getRotation();
-    Mat4 nodeToWorld;
-    Mat4::multiply(parent.toWorld, node->getNodeToParentTransform(), &nodeToWorld);
+    const Mat4& local = node->getNodeToParentTransform();
+    Mat4 product;
+    if (!parent.identity)
+        Mat4::multiply(parent.toWorld, local, &product);
+    const Mat4& nodeToWorld = parent.identity ? local : product;
     if (PhysicsBody* body = node->getPhysicsBody())
         body->pullFromNode(parent, nodeToWorld, scaleX, scaleY, rotation);
     const std::vector<Node*>& children = node->getChildren();
     if (children.empty())
         return;
     PhysicsParentFrame frame(nodeToWorld);
-    for (Node* child : children)
-        syncBodiesFromNodes(child, frame, scaleX, scaleY, rotation);
+    for (size_t i = 0; i < children.size(); ++i) {
+        prefetchAhead(children, i);
+        syncBodiesFromNodes(children[i], frame, scaleX, scaleY, rotation);
+    }
 }
 
 void PhysicsWorld::syncNodesFromBodies(Node* node, PhysicsParentFrame& parent, float parentRotation)
 {
+    const std::vector<Node*>& children = node->getChildren();
+    if (children.empty()) {
+        if (PhysicsBody* body = node->getPhysicsBody())
+            body->pushToNode(parent, parentRotation);
+        return;
+    }
+    // The node's frame for its children, taken before its body moves it.
     Mat4 nodeToWorld;
-    Mat4::multiply(parent.toWorld, node->getNodeToParentTransform(), &nodeToWorld);
+    if (parent.identity)
+        nodeToWorld = node->getNodeToParentTransform();
+    else
+        Mat4::multiply(parent.toWorld, node->getNodeToParentTransform(), &nodeToWorld);
     const float rotation = node->getRotation();
     if (PhysicsBody* body = node->getPhysicsBody())
         body->pushToNode(parent, parentRotation);
-    const std::vector<Node*>& children = node->getChildren();
-    if (children.empty())
-        return;
     PhysicsParentFrame frame(nodeToWorld);
-    for (Node* child : children)
-        syncNodesFromBodies(child, frame, rotation + parentRotation);
+    for (size_t i = 0; i < children.size(); ++i) {
+        prefetchAhead(children, i);
+        syncNodesFromBodies(children[i], frame, rotation + parentRotation);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
 // Contacts
 
-bool PhysicsWorld::handleContactBegin(PhysicsContact& contact)
+PhysicsWorld::PairVerdict PhysicsWorld::judgePair(const PhysicsShape* shapeA,
+                                                  const PhysicsShape* shapeB) const
 {
-    PhysicsShape* shapeA = contact.getShapeA();
-    PhysicsShape* shapeB = contact.getShapeB();
-    PhysicsBody* bodyA = shapeA->getBody();
-    PhysicsBody* bodyB = shapeB->getBody();
+    // A joint that keeps its bodies from colliding: they never meet, unheard.
+    const PhysicsBody* bodyA = shapeA->getBody();
+    const PhysicsBody* bodyB = shapeB->getBody();
     if (bodyA) {
-        for (PhysicsJoint* joint : std::vector<PhysicsJoint*>(bodyA->getJoints())) {
-            if (!listed(_joints, joint))
+        for (PhysicsJoint* joint : bodyA->getJoints()) {
+            if (joint->isCollisionEnabled() || !listed(_joints, joint))
                 continue;
-            PhysicsBody* other = joint->getBodyA() == bodyA ? joint->getBodyB() : joint->getBodyA();
-            if (!joint->isCollisionEnabled() && other == bodyB) {
-                contact.setNotificationEnable(false);
-                return false;
-            }
+            if ((joint->getBodyA() == bodyA ? joint->getBodyB() : joint->getBodyA()) == bodyB)
+                return {false, false};
         }
     }
-    if ((shapeA->getCategoryBitmask() & shapeB->getContactTestBitmask()) == 0 ||
-        (shapeA->getContactTestBitmask() & shapeB->getCategoryBitmask()) == 0)
-        contact.setNotificationEnable(false);
-    bool collide;
+    PairVerdict verdict;
+    verdict.heard = (shapeA->getCategoryBitmask() & shapeB->getContactTestBitmask()) != 0 &&
+                    (shapeA->getContactTestBitmask() & shapeB->getCategoryBitmask()) != 0;
     if (shapeA->getGroup() != 0 && shapeA->getGroup() == shapeB->getGroup())
-        collide = shapeA->getGroup() > 0;
+        verdict.collide = shapeA->getGroup() > 0;
     else
-        collide = (shapeA->getCategoryBitmask() & shapeB->getCollisionBitmask()) != 0 &&
-                  (shapeB->getCategoryBitmask() & shapeA->getCollisionBitmask()) != 0;
-    if (contact.isNotificationEnabled() && _eventDispatcher) {
+        verdict.collide = (shapeA->getCategoryBitmask() & shapeB->getCollisionBitmask()) != 0 &&
+                          (shapeB->getCategoryBitmask() & shapeA->getCollisionBitmask()) != 0;
+    return verdict;
+}
+
+bool PhysicsWorld::handleContactBegin(PhysicsContact& contact)
+{
+    const PairVerdict verdict = judgePair(contact.getShapeA(), contact.getShapeB());
+    if (!verdict.heard)
+        contact.setNotificationEnable(false);
+    if (verdict.heard && _eventDispatcher) {
         contact.setEventCode(PhysicsContact::EventCode::BEGIN);
         contact.setWorld(this);
         _eventDispatcher->dispatchEvent(&contact);
     }
     const bool result = contact.takeResult();
-    return collide && result;
+    return verdict.collide && result;
 }
 
 bool PhysicsWorld::handleContactPreSolve(PhysicsContact& contact)

@@ -98,9 +98,11 @@ class PhysicsWorld {
     // ---- members ----
     const Vector<PhysicsBody*>& getAllBodies() const { return _bodies; }
     PhysicsBody* getBody(int tag) const;
-    // Takes the joint in at the next update (once both its bodies are members).
+    // Takes the joint in at the next update (once both its bodies are members). A joint that no
+    // longer lives is ignored.
     virtual void addJoint(PhysicsJoint* joint);
     // Takes the joint out; with destroy it is deleted, without it stays alive to be added again.
+    // A joint that no longer lives is ignored.
     virtual void removeJoint(PhysicsJoint* joint, bool destroy = true);
     virtual void removeAllJoints(bool destroy = true);
     // Takes the body (and its joints, which are deleted) out of the world.
@@ -149,11 +151,13 @@ class PhysicsWorld {
 
     cpSpace* getCPSpace() const { return _space; }
     DrawNode* getDebugDrawNode() const { return _debugDrawNode; }
+    // Whether a world is one that lives now: scripts hold worlds as plain values.
+    static bool isLive(const PhysicsWorld* world);
 
     virtual ~PhysicsWorld();
 
   protected:
-    PhysicsWorld() = default;
+    PhysicsWorld();
     bool initSpace();
 
     virtual void insertBodyIntoSpace(PhysicsBody* body);
@@ -171,8 +175,17 @@ class PhysicsWorld {
     void syncBodiesFromNodes(Node* node, PhysicsParentFrame& parent, float scaleX, float scaleY,
                              float rotation);
     void syncNodesFromBodies(Node* node, PhysicsParentFrame& parent, float parentRotation);
+    // Asks for the memory of the child a few places after index i, and of its body.
+    static void prefetchAhead(const std::vector<Node*>& children, size_t i);
 
     struct Callbacks;
+    // The world's decision about two shapes that start touching: whether listeners hear the
+    // pair, and whether it collides (before the listeners' verdict).
+    struct PairVerdict {
+        bool heard = false;
+        bool collide = false;
+    };
+    PairVerdict judgePair(const PhysicsShape* shapeA, const PhysicsShape* shapeB) const;
     struct DeferredCall {
         std::function<void()> call;
         std::vector<Ref*> kept;

@@ -21,6 +21,22 @@ function scenes.run3d(eye)
     return scene, camera
 end
 
+-- Makes a new scene with a physics world of the given gravity ({x, y}) the running scene, draws
+-- a frame, and returns the scene and its world.
+function scenes.physics(gravity)
+    local scene = rk.Scene:createWithPhysics()
+    local world = scene:getPhysicsWorld()
+    world:setGravity(gravity)
+    local director = rk.Director:getInstance()
+    if director:getRunningScene() then
+        director:replaceScene(scene)
+    else
+        director:runWithScene(scene)
+    end
+    test.frame()
+    return scene, world
+end
+
 -- {r, g, b} of the frame buffer at (x, y), bottom-left origin.
 function scenes.rgb(x, y)
     local r, g, b = test.pixel(x, y)

@@ -26,6 +26,7 @@
 #include "rook/scripting/lua-bindings/manual/bridge/LuaObjcBridge.h"
 #include "rook/scripting/lua-bindings/manual/experimental/LuaExperimentalManual.h"
 #include "rook/scripting/lua-bindings/manual/experimental/LuaNativeViewManual.h"
+#include "rook/scripting/lua-bindings/manual/physics/LuaPhysicsManual.h"
 #include "rook/scripting/lua-bindings/manual/physics3d/LuaPhysics3DManual.h"
 #include "rook/scripting/lua-bindings/manual/ui/LuaUiManual.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
@@ -146,6 +147,7 @@ bool LuaStack::init()
     lua_rook_openUtilsModule(_state);
     lua_rook_openMathFunctions(_state);
     lua_rook_addGLNodeScriptHandlers(_state);
+    registerPhysicsScriptModule(_state);
     registerSimpleAudioScriptModule(_state);
     registerUiScriptModule(_state);
     lua_rook_experimental_open_native_views(_state);
