@@ -15,6 +15,8 @@
 #include "ios/AudioSession.h"
 #include "ios/MotionManager.h"
 #include "rook/audio/SimpleAudioEngine.h"
+#include "rook/editor-support/armature/Armature.h"
+#include "rook/editor-support/armature/ArmatureAnimation.h"
 #include "rook/editor-support/scene/ComAttribute.h"
 #include "rook/editor-support/scene/ComAudio.h"
 #include "rook/editor-support/scene/ComController.h"
@@ -37,9 +39,11 @@
 #include "rook/scene/tilemap/TMXTiledMap.h"
 #include "rook/widgets/Layout.h"
 #include "tests/editor-support/SceneFiles.h"
+#include "tests/support/ArmatureFiles.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/CompactJson.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SheetFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -93,7 +97,10 @@ TEST_F(SceneComponents, RenderComponentsMakeTheNodeOfTheirClass)
         R"({"version": "1.6.0.0", "widgetTree": {"classname": "Panel", "options": {"name": "packed"}}})");
     dir.write("ui/panel.rsb", std::string(panel.begin(), panel.end()));
 
-    enum Kind { kNone, kSprite, kMap, kParticles, kWidget };
+    rooktest::writeHeroFiles(dir, "armature/");
+    dir.write("armature/broken.json", "{\"armature_data\": [");
+
+    enum Kind { kNone, kSprite, kMap, kParticles, kWidget, kWalking, kStanding };
     struct Case {
         const char* json;
         bool read;
@@ -125,6 +132,15 @@ TEST_F(SceneComponents, RenderComponentsMakeTheNodeOfTheirClass)
         {R"({"classname": "GUIComponent", "fileData": {"path": "ui/panel.rsb", "resourceType": 0}})", true,
          "GUIComponent", kWidget},
         {R"({"classname": "GUIComponent", "fileData": {"path": "hero.png", "resourceType": 0}})", false, "GUIComponent", kNone},
+        // Armatures of either form, their selected animation started.
+        {R"({"classname": "RKArmature", "fileData": {"path": "armature/hero.json", "resourceType": 0},
+            "selectedactionname": "walk"})", true, "RKArmature", kWalking},
+        {R"({"classname": "RKArmature", "name": "a", "fileData": {"path": "armature/hero.rsb", "resourceType": 0}})",
+         true, "a", kStanding},
+        {R"({"classname": "RKArmature", "fileData": {"path": "armature/broken.json", "resourceType": 0}})", false,
+         "RKArmature", kNone},
+        {R"({"classname": "RKArmature", "fileData": {"path": "armature/hero.xml", "resourceType": 0}})", false,
+         "RKArmature", kNone},
         {R"({"classname": "RKSomething", "fileData": {"path": "hero.png", "resourceType": 0}})", false, "RKSomething", kNone},
         // A file that cannot be found names no image; one that does not load leaves no node,
         // and reading still succeeds.
@@ -154,9 +170,22 @@ TEST_F(SceneComponents, RenderComponentsMakeTheNodeOfTheirClass)
         case kWidget:
             ASSERT_NE(nullptr, dynamic_cast<rook::ui::Layout*>(node)) << c.json;
             break;
+        case kWalking:
+        case kStanding: {
+            auto* armature = dynamic_cast<Armature*>(node);
+            ASSERT_NE(nullptr, armature) << c.json;
+            EXPECT_EQ("hero", armature->getName());
+            ASSERT_NE(nullptr, armature->getAnimation());
+            EXPECT_EQ(c.kind == kWalking ? "walk" : "", armature->getAnimation()->getCurrentMovementID()) << c.json;
+            break;
+        }
         }
     }
     EXPECT_FALSE(ComRender::create()->readEditorData(nullptr));
+    rooktest::LogCapture log;
+    EXPECT_FALSE(readJson(ComRender::create(),
+                          R"({"classname": "RKArmature", "fileData": {"path": "armature/broken.json", "resourceType": 0}})"));
+    EXPECT_TRUE(log.contains("read json file[" + dir.path() + "armature/broken.json] error!"));
 }
 
 TEST_F(SceneComponents, ARenderComponentPutsItsNodeUnderItsOwner)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "rook/editor-support/armature/Armature.h"
+#include "rook/editor-support/armature/ArmatureAnimation.h"
 #include "rook/editor-support/formats/RookLoader.h"
 #include "rook/editor-support/scene/ComAttribute.h"
 #include "rook/editor-support/scene/ComAudio.h"
@@ -17,6 +19,7 @@
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scene/Sprite.h"
 #include "tests/editor-support/SceneFiles.h"
+#include "tests/support/ArmatureFiles.h"
 #include "tests/support/CompactJson.h"
 #include "tests/support/DirectorFixture.h"
 #include "tests/support/LogCapture.h"
@@ -27,9 +30,9 @@ using namespace rookstudio;
 namespace {
 
 // A scene: the root (at x 10, canvas 960 x 640) with an attribute and a sprite of its own, and
-// two game objects: the hero (tag 7) with a sprite, an attribute file, a controller and an
+// three game objects: the hero (tag 7) with a sprite, an attribute file, a controller and an
 // entry of a class that makes no component, and under it a shield (tag 8); a box (tag 9) drawn
-// by a sprite of a sheet frame. Members stand where the compact binary form expects them.
+// by a sprite of a sheet frame; a walker (tag 10), an armature waving. Members stand where the compact binary form expects them.
 std::string sceneText()
 {
     using rooktest::SceneJson;
@@ -47,7 +50,10 @@ std::string sceneText()
     const std::string box = SceneJson::object(
         "box", 9, {{"x", "1"}, {"y", "2"}}, {},
         {SceneJson::fileComponent("ComRender", "RKSprite", "", "green", "sheet.plist", 1)});
-    return SceneJson::root({{"x", "10"}, {"y", "0"}, {"CanvasSize", R"({"_width": 960, "_height": 640})"}}, {hero, box},
+    const std::string walker = SceneJson::object(
+        "walker", 10, {{"x", "50"}}, {},
+        {SceneJson::fileComponent("ComRender", "RKArmature", "", "armature/hero.rsb", "", 0, 0, "wave")});
+    return SceneJson::root({{"x", "10"}, {"y", "0"}, {"CanvasSize", R"({"_width": 960, "_height": 640})"}}, {hero, box, walker},
                            {SceneJson::fileComponent("ComRender", "RKSprite", "ignored", "hero.png"),
                             SceneJson::attributeComponent("", "stats.json")});
 }
@@ -61,6 +67,7 @@ protected:
         DirectorFixture::SetUp();
         rook::FileUtils::getInstance()->addSearchPath(dir.path(), true);
         rooktest::writeSceneResources(dir);
+        rooktest::writeHeroFiles(dir, "armature/");
         writeForms("scene", sceneText());
     }
     void TearDown() override { SceneReader::destroyInstance(); }
@@ -139,9 +146,18 @@ TEST_F(SceneFiles, ASceneLoadsWithItsComponentsFromBothForms)
         ASSERT_NE(nullptr, frameSprite->getNode());
         EXPECT_EQ(rook::Size(2, 3), frameSprite->getNode()->getContentSize());
 
-        // One callback per component entry: 2 of the root, 4 of the hero, 1 of the box. The
-        // entry of no component gives null; the binary form hands the entry's source over.
-        ASSERT_EQ(7u, seen.size());
+        // An armature with its selected animation.
+        rook::Node* walker = reader->getNodeByTag(10);
+        ASSERT_NE(nullptr, walker);
+        auto* armature = dynamic_cast<Armature*>(static_cast<ComRender*>(walker->getComponent("RKArmature"))->getNode());
+        ASSERT_NE(nullptr, armature);
+        EXPECT_EQ(walker, armature->getParent());
+        EXPECT_EQ("wave", armature->getAnimation()->getCurrentMovementID());
+
+        // One callback per component entry: 2 of the root, 4 of the hero, 1 each of the box and
+        // the walker. The entry of no component gives null; the binary form hands the entry's
+        // source over.
+        ASSERT_EQ(8u, seen.size());
         EXPECT_EQ(nullptr, seen[5].component);  // "RKScene"
         for (const Seen& s : seen)
             EXPECT_EQ(!json, s.hasSource);
@@ -165,6 +181,11 @@ TEST_F(SceneFiles, WithTheRenderAttachModeTheRenderedNodeIsTheGameObject)
         EXPECT_NE(nullptr, hero->getComponent("stats"));
         ASSERT_NE(nullptr, SceneReader::getInstance()->getNodeByTag(8));
         EXPECT_EQ(hero, SceneReader::getInstance()->getNodeByTag(8)->getParent());
+        auto* walker = dynamic_cast<Armature*>(SceneReader::getInstance()->getNodeByTag(10));
+        ASSERT_NE(nullptr, walker);
+        EXPECT_EQ("walker", walker->getName());
+        EXPECT_EQ(rook::Vec2(50, 0), walker->getPosition());
+        EXPECT_EQ("wave", walker->getAnimation()->getCurrentMovementID());
         // Once the frame's autoreleased objects have gone, the sprite is owned by the tree alone.
         root->retain();
         rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();

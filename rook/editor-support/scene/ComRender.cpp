@@ -2,8 +2,12 @@
 
 #include <rapidjson/document.h>
 
+#include <cstring>
 #include <new>
 
+#include "rook/editor-support/armature/Armature.h"
+#include "rook/editor-support/armature/ArmatureAnimation.h"
+#include "rook/editor-support/armature/loading/ArmatureDataManager.h"
 #include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/editor-support/formats/RookLoader.h"
 #include "rook/editor-support/readers/GUIReader.h"
@@ -149,12 +153,59 @@ bool ComRender::readFile(const SceneComponentHead& head, const SceneComponentSou
     return false;
 }
 
+void ComRender::setArmature(const SceneComponentSource& source, const std::string& filePath, const char* name)
+{
+    ArmatureDataManager::getInstance()->addArmatureFileInfo(filePath);
+    Armature* armature = Armature::create(name);
+    setNode(armature);
+    const char* action = source.json != nullptr
+                             ? JsonValueHelper::getInstance()->getStringValue(*source.json, "selectedactionname")
+                             : source.binaryValue(kSelectedActionChild);
+    if (armature != nullptr && action != nullptr && action[0] != '\0' && armature->getAnimation() != nullptr)
+        armature->getAnimation()->play(action, -1, -1);
+}
+
 bool ComRender::readArmature(const SceneComponentSource& source, const std::string& filePath)
 {
-    (void)source;
-    (void)filePath;
-    (void)kSelectedActionChild;
-    return false;
+    rook::FileUtils* files = rook::FileUtils::getInstance();
+    const std::string extension = files->getFileExtension(filePath);
+    if (extension == ".json" || extension == ".exportjson") {
+        rapidjson::Document document;
+        if (!JsonValueHelper::parseDocument(document, files->getStringFromFile(filePath), filePath)) {
+            rook::log("read json file[%s] error!\n", filePath.c_str());
+            return false;
+        }
+        JsonValueHelper* json = JsonValueHelper::getInstance();
+        const char* name = json->getStringValue(json->getChildFromArray(document, "armature_data", 0), "name", "");
+        setArmature(source, filePath, name);
+        return true;
+    }
+    if (extension != ".rsb")
+        return false;
+
+    const rook::Data data = files->getDataFromFile(filePath);
+    RookLoader loader;
+    if (data.isNull() || !loader.loadBuffer(data.getBytes(), size_t(data.getSize())))
+        return false;
+    stExpRookNode* root = loader.getRootNode();
+    if (root->getType(&loader) != kRookObject || root->getChildCount() == 0)
+        return false;
+    bool made = false;
+    stExpRookNode* members = root->getChildRecords(&loader);
+    for (int i = 0; i < root->getChildCount(); ++i) {
+        if (strcmp(members[i].getName(&loader), "armature_data") != 0 || members[i].getChildCount() == 0)
+            continue;
+        stExpRookNode* first = members[i].getChildRecords(&loader);
+        stExpRookNode* fields = first->getChildRecords(&loader);
+        for (int f = 0; f < first->getChildCount(); ++f) {
+            const char* value = fields[f].getValue(&loader);
+            if (strcmp(fields[f].getName(&loader), "name") != 0 || value[0] == '\0')
+                continue;
+            setArmature(source, filePath, value);
+            made = made || _render != nullptr;
+        }
+    }
+    return made;
 }
 
 } // namespace rookstudio

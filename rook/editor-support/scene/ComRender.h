@@ -40,7 +40,10 @@ protected:
     void attachToOwner();
     bool readSpriteFrame(const SceneComponentHead& head, const std::string& filePath, const std::string& plistPath);
     bool readFile(const SceneComponentHead& head, const SceneComponentSource& source, const std::string& filePath);
+    // Reads the armature named in an armature file (JSON or compact binary): its data is loaded,
+    // the armature made and the component's selected animation started.
     bool readArmature(const SceneComponentSource& source, const std::string& filePath);
+    void setArmature(const SceneComponentSource& source, const std::string& filePath, const char* name);
 
     rook::Node* _render = nullptr; // retained
 };
