@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per operation of the side-by-side benchmarks (bench/support/SideBySide.h): runs a
 # benchmark executable under callgrind with collection off, so that only its measured sections
-# are counted, and prints each section's instructions per operation, then for each figure
-# rook's count beside the peer's and their ratio.
+# are counted, and prints each section's instructions per operation, then for each figure of two
+# sides the first side's count (rook's) beside the second's (the peer's) and their ratio.
 # Usage: bench/instructions.sh EXECUTABLE [ARGUMENTS...]
 #   bench/instructions.sh build/bench/actions/bench_actions
 set -euo pipefail
@@ -36,7 +36,7 @@ for _, figure, side, per in sections:
     figures.setdefault(figure, []).append((side, per))
 print()
 for figure, sides in figures.items():
-    if len(sides) >= 2 and sides[0][0] == "rook" and sides[1][1] > 0:
-        print("%-28s rook %10.1f  %-12s %10.1f  ratio %5.2f" % (figure, sides[0][1], sides[1][0], sides[1][1],
-                                                               sides[0][1] / sides[1][1]))
+    if len(sides) >= 2 and sides[1][1] > 0:
+        print("%-28s %s %10.1f  %-12s %10.1f  ratio %5.2f" % (figure, sides[0][0], sides[0][1], sides[1][0],
+                                                             sides[1][1], sides[0][1] / sides[1][1]))
 PY

@@ -1,26 +1,43 @@
-// Loading one layout of 1,001 nodes (a root, 100 groups of 9 leaves; every node positioned,
-// scaled, rotated, coloured, tagged and given an editor action tag) through the layout loader,
-// from the binary form (made by the serializer from the editor's XML) and from the equivalent
-// older JSON form. Each load reads the file, builds the whole tree and frees it (the freeing is
-// not timed). Target: the binary form at least 5 times faster than the JSON form. The
-// "Document" pair times the formats alone: the file read and verified (binary) or read and
-// parsed (JSON), without building nodes.
-#include <benchmark/benchmark.h>
+// Loading one layout of 1,001 nodes (a root, 100 groups of 9 leaves; every node below the root
+// positioned, scaled, rotated, coloured, made translucent, sized, tagged and given an editor
+// action tag) through the layout loader, from the binary form (made by the serializer from the
+// editor's XML) and from the equivalent older JSON form.
+//
+// Before anything is timed both forms are loaded once and their trees compared node by node
+// (kind, child count, every property both forms carry), so the two figures build the same
+// tree; each form also carries what the other cannot (the binary form names its nodes and gives
+// each one its extension data and layout components and switches the colour and opacity cascade
+// on; the JSON form gives each node an action-tag record as its user object), as its loader
+// must do.
+//
+// Whole load: createNode of the file name, the way a game loads a layout: the file read (from
+// the page cache, warm), verified (binary) or parsed (JSON), and the whole tree built. Each
+// tree is freed before the next load, outside the measure, for both forms. Target: the binary form at least 5 times faster.
+// Document: the file read and verified (binary) or read and parsed (JSON), no nodes built.
+//
+// Rounds alternate between the two forms and the lowest time of each counts, so that a busy
+// machine slows both alike; bench/instructions.sh prints the instructions of each (the freeing
+// is not counted either).
+#include <unistd.h>
 
 #include <flatbuffers/flatbuffers.h>
+#include <rapidjson/document.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <typeinfo>
 
-#include <rapidjson/document.h>
-
+#include "bench/support/SideBySide.h"
 #include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/editor-support/formats/RsbSerializer.h"
-#include "rook/foundation/Data.h"
 #include "rook/editor-support/loader/RSLoader.h"
+#include "rook/editor-support/scene/ComExtensionData.h"
+#include "rook/editor-support/timeline/ActionTimelineData.h"
 #include "rook/foundation/AutoreleasePool.h"
+#include "rook/foundation/Data.h"
 #include "rook/foundation/Director.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scene/Node.h"
@@ -31,6 +48,8 @@ namespace {
 
 constexpr int kGroups = 100;
 constexpr int kLeaves = 9;
+constexpr size_t kNodes = 1 + kGroups * (1 + kLeaves);
+constexpr double kTarget = 5.0;
 
 std::string xmlNode(const char* kind, int index, const std::string& children)
 {
@@ -74,19 +93,23 @@ struct Layouts {
             xmlGroups += xmlNode("SingleNodeObjectData", group, "<Children>" + xmlLeaves + "</Children>");
             jsonGroups += (g ? ", " : "") + jsonNode(group, jsonLeaves);
         }
+        // The root: a plain node of the screen's size, nothing else set.
         const std::string xml = R"(<GameFile><PropertyGroup Name="Bench" Type="Layer" Version="3.10.0.0"/>)"
                                 R"(<Content ctype="GameProjectContent"><Content>)"
                                 R"(<ObjectData Name="Root" ctype="GameNodeObjectData"><Size X="960" Y="640"/>)"
                                 R"(<Children>)" +
                                 xmlGroups + "</Children></ObjectData></Content></Content></GameFile>";
+        const std::string jsonRoot = R"({"classname": "Node", "options": {"width": 960, "height": 640, "visible": true},)"
+                                     R"( "children": [)" +
+                                     jsonGroups + "]}";
         rookstudio::RsbSerializer* serializer = rookstudio::RsbSerializer::getInstance();
         flatbuffers::FlatBufferBuilder* builder = serializer->buildPublishedDocumentFromXml(xml);
         if (builder != nullptr) {
             write("bench.rsb", std::string(reinterpret_cast<const char*>(builder->GetBufferPointer()), builder->GetSize()));
             serializer->releaseBuilder();
         }
-        write("bench.json", R"({"rookVersion": "3.x", "nodeTree": )" + jsonNode(0, jsonGroups) +
-                                R"(, "action": {"duration": 0, "speed": 1}})");
+        write("bench.json",
+              R"({"rookVersion": "3.x", "nodeTree": )" + jsonRoot + R"(, "action": {"duration": 0, "speed": 1}})");
     }
     ~Layouts() { std::filesystem::remove_all(dir); }
 
@@ -98,64 +121,157 @@ struct Layouts {
     std::filesystem::path dir;
 };
 
-Layouts& layouts()
+// ---- the two trees agree ----
+
+int actionTagOf(Node* node)
 {
-    static Layouts shared;
-    return shared;
+    if (auto* data = dynamic_cast<rookstudio::ComExtensionData*>(node->getComponent("ComExtensionData")))
+        return data->getActionTag();
+    if (auto* data = dynamic_cast<rookstudio::timeline::ActionTimelineData*>(node->getUserObject()))
+        return data->getActionTag();
+    return -1;
 }
 
-size_t countNodes(Node* node)
+// The properties both forms carry, as text.
+std::string describe(Node* node)
 {
+    const Vec2 position = node->getPosition();
+    const Vec2 anchor = node->getAnchorPoint();
+    const Size size = node->getContentSize();
+    const Color3B color = node->getColor();
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "%s children %zu position %.3f,%.3f scale %.3f,%.3f skew %.3f,%.3f anchor %.3f,%.3f size %.3f,%.3f "
+                  "z %d visible %d opacity %d colour %d,%d,%d tag %d action tag %d",
+                  typeid(*node).name(), node->getChildrenCount(), position.x, position.y, node->getScaleX(),
+                  node->getScaleY(), node->getRotationSkewX(), node->getRotationSkewY(), anchor.x, anchor.y, size.width,
+                  size.height, node->getLocalZOrder(), node->isVisible() ? 1 : 0, node->getOpacity(), color.r, color.g,
+                  color.b, node->getTag(), actionTagOf(node));
+    return text;
+}
+
+// The number of nodes of two trees that agree, or 0 after printing the first difference.
+size_t agree(Node* binary, Node* json)
+{
+    const std::string a = describe(binary);
+    const std::string b = describe(json);
+    if (a != b) {
+        std::printf("the two forms differ:\n  binary %s\n  json   %s\n", a.c_str(), b.c_str());
+        return 0;
+    }
     size_t count = 1;
-    for (Node* child : node->getChildren())
-        count += countNodes(child);
+    for (size_t i = 0; i < size_t(binary->getChildrenCount()); ++i) {
+        const size_t below = agree(binary->getChildren().at(i), json->getChildren().at(i));
+        if (below == 0)
+            return 0;
+        count += below;
+    }
     return count;
 }
 
-void loadRepeatedly(benchmark::State& state, const char* file)
+void dropLoaded() { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
+
+// `count` operations as one counted section `section` (see bench/support/SideBySide.h), with
+// the trees each one leaves freed outside the measure before the next; the seconds they took.
+template <class Operation>
+double countedApart(const std::string& section, long count, Operation&& operation)
 {
-    layouts();
-    Node* first = RSLoader::createNode(file);
-    if (first == nullptr || countNodes(first) != size_t(1 + kGroups * (1 + kLeaves))) {
-        state.SkipWithError("the layout did not load whole");
-        return;
+    double seconds = 0;
+    for (long i = 0; i < count; ++i) {
+#ifdef ROOK_BENCH_CALLGRIND
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+        const auto start = std::chrono::steady_clock::now();
+        operation();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+#ifdef ROOK_BENCH_CALLGRIND
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+        dropLoaded();
     }
-    for (auto _ : state) {
-        Node* root = RSLoader::createNode(file);
-        benchmark::DoNotOptimize(root);
-        state.PauseTiming();
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-        state.ResumeTiming();
-    }
+#ifdef ROOK_BENCH_CALLGRIND
+    const std::string label = section + " " + std::to_string(count);
+    CALLGRIND_DUMP_STATS_AT(label.c_str());
+#else
+    (void)section;
+#endif
+    return seconds;
 }
 
-void BM_Layout1001NodesBinary(benchmark::State& state) { loadRepeatedly(state, "bench.rsb"); }
-BENCHMARK(BM_Layout1001NodesBinary)->Unit(benchmark::kMillisecond);
-
-void BM_Layout1001NodesJson(benchmark::State& state) { loadRepeatedly(state, "bench.json"); }
-BENCHMARK(BM_Layout1001NodesJson)->Unit(benchmark::kMillisecond);
-
-void BM_Layout1001NodesBinaryDocument(benchmark::State& state)
+// Rounds alternating between the two forms (one round under valgrind), each running `count`
+// operations of each form as the sections "<figure> binary" and "<figure> json"; the lowest
+// time per operation of each.
+template <class Binary, class Json>
+bench::SideBySideResult alternate(const std::string& figure, long count, int rounds, Binary&& binary, Json&& json)
 {
-    const std::string path = (layouts().dir / "bench.rsb").string();
-    for (auto _ : state) {
-        const Data data = FileUtils::getInstance()->getDataFromFile(path);
-        benchmark::DoNotOptimize(RSLoader::verifyLayout(data.getBytes(), size_t(data.getSize()), "bench.rsb"));
+    bench::SideBySideResult result;
+    if (bench::underValgrind())
+        rounds = 1;
+    for (int round = 0; round < rounds; ++round) {
+        const double a = countedApart(figure + " binary", count, binary) * 1e9 / double(count);
+        const double b = countedApart(figure + " json", count, json) * 1e9 / double(count);
+        if (round == 0 || a < result.oursNanos)
+            result.oursNanos = a;
+        if (round == 0 || b < result.peerNanos)
+            result.peerNanos = b;
     }
+    return result;
 }
-BENCHMARK(BM_Layout1001NodesBinaryDocument)->Unit(benchmark::kMillisecond);
 
-void BM_Layout1001NodesJsonDocument(benchmark::State& state)
+void printFigure(const std::string& figure, const bench::SideBySideResult& r, bool withTarget)
 {
-    const std::string path = (layouts().dir / "bench.json").string();
-    for (auto _ : state) {
-        rapidjson::Document document;
-        benchmark::DoNotOptimize(
-            rookstudio::JsonValueHelper::parseDocument(document, FileUtils::getInstance()->getStringFromFile(path), path));
-    }
+    std::printf("%-30s binary %8.3f ms  json %8.3f ms  binary faster %5.2fx", figure.c_str(), r.oursNanos / 1e6,
+                r.peerNanos / 1e6, r.oursNanos > 0 ? r.peerNanos / r.oursNanos : 0.0);
+    if (withTarget)
+        std::printf("  (target >= %.0fx)", kTarget);
+    std::printf("\n");
+    std::fflush(stdout);
 }
-BENCHMARK(BM_Layout1001NodesJsonDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main()
+{
+    const Layouts layouts;
+    // Warm: the loader, its readers and the JSON timeline record exist, the files are cached.
+    Node* binary = RSLoader::createNode("bench.rsb");
+    Node* json = RSLoader::createNode("bench.json");
+    if (binary == nullptr || json == nullptr) {
+        std::printf("layout load: a form did not load\n");
+        return 1;
+    }
+    const size_t agreeing = agree(binary, json);
+    if (agreeing != kNodes) {
+        std::printf("layout load: the forms agree on %zu nodes of %zu\n", agreeing, kNodes);
+        return 1;
+    }
+    dropLoaded();
+    std::printf("layout load: %zu nodes, the two forms agree node by node\n", kNodes);
+
+    const bool valgrind = bench::underValgrind();
+    const long loads = valgrind ? 3 : 20;
+    const int rounds = 15;
+    printFigure("whole load (per load)",
+                alternate(
+                    "layout", loads, rounds, [] { bench::keep(RSLoader::createNode("bench.rsb")); },
+                    [] { bench::keep(RSLoader::createNode("bench.json")); }),
+                true);
+
+    const std::string binaryPath = (layouts.dir / "bench.rsb").string();
+    const std::string jsonPath = (layouts.dir / "bench.json").string();
+    const long documents = valgrind ? 3 : 50;
+    printFigure("document alone (per document)",
+                alternate(
+                    "document", documents, rounds,
+                    [&] {
+                        const Data data = FileUtils::getInstance()->getDataFromFile(binaryPath);
+                        bench::keep(RSLoader::verifyLayout(data.getBytes(), size_t(data.getSize()), "bench.rsb"));
+                    },
+                    [&] {
+                        rapidjson::Document document;
+                        bench::keep(rookstudio::JsonValueHelper::parseDocument(
+                            document, FileUtils::getInstance()->getStringFromFile(jsonPath), jsonPath));
+                    }),
+                false);
+    return 0;
+}
