@@ -189,6 +189,15 @@ TEST_F(StudioScript, TimelineClassRows) { EXPECT_SCRIPT_OK(runScript("studio/tim
 // The audio and extension-data components and the GUI reader through their rows.
 TEST_F(StudioScript, ComponentAndReaderRows) { EXPECT_SCRIPT_OK(runScript("studio/components.lua")); }
 
+// The key-frame action frames, action objects and the action manager through their rows.
+TEST_F(StudioScript, ActionClassRows) { EXPECT_SCRIPT_OK(runScript("studio/action_rows.lua")); }
+
+// The armature data records through their rows.
+TEST_F(StudioScript, ArmatureDataRows) { EXPECT_SCRIPT_OK(runScript("studio/armature_data_rows.lua")); }
+
+// The attribute, controller and render components and the scene reader through their rows.
+TEST_F(StudioScript, SceneComponentAndReaderRows) { EXPECT_SCRIPT_OK(runScript("studio/scene_components.lua")); }
+
 // A script's widget reader creates the widgets of its class and receives their custom options.
 TEST_F(StudioScript, ScriptWidgetReadersMakeAndReadWidgets) { EXPECT_SCRIPT_OK(runScript("studio/custom_reader.lua")); }
 

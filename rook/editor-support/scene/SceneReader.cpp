@@ -99,6 +99,8 @@ SceneReader* SceneReader::getInstance()
     return s_reader;
 }
 
+SceneReader* SceneReader::peekInstance() { return s_reader; }
+
 void SceneReader::destroyInstance()
 {
     JsonValueHelper::destroyInstance();

@@ -37,6 +37,8 @@ public:
     using ComponentCallback = std::function<void(rook::Ref*, void*)>;
 
     static SceneReader* getInstance();
+    // The reader when it exists, else null.
+    static SceneReader* peekInstance();
     // Deletes the reader, the JSON value helper and the trigger manager, and shuts the simple
     // audio engine down.
     static void destroyInstance();

@@ -4,7 +4,9 @@
 #include <string>
 #include <unordered_set>
 
+#include "rook/editor-support/armature/loading/ArmatureDataManager.h"
 #include "rook/editor-support/loader/RSLoader.h"
+#include "rook/editor-support/scene/SceneReader.h"
 #include "rook/editor-support/timeline/ActionTimeline.h"
 #include "rook/editor-support/timeline/ActionTimelineCache.h"
 #include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
@@ -97,3 +99,10 @@ bool lua_studio_timeline_cache_alive(const rookstudio::timeline::ActionTimelineC
 {
     return cache && cache == rookstudio::timeline::ActionTimelineCache::peekInstance();
 }
+
+bool lua_studio_scene_reader_alive(const rookstudio::SceneReader* reader)
+{
+    return reader && reader == rookstudio::SceneReader::peekInstance();
+}
+
+std::recursive_mutex& lua_studio_armature_data_lock() { return rookstudio::ArmatureDataManager::dataMutex(); }

@@ -1,15 +1,21 @@
 // What the rows of the editor-format classes need beyond the runtime's conversions: a named
 // animation of an action timeline as a script table, and the life of the two classes that are
-// not reference counted (layout loaders and the timeline cache): which objects are still
-// usable, which ones the scripts own, and their collector.
+// not reference counted (layout loaders, the timeline cache and the scene reader): which objects
+// are still usable, which ones the scripts own, and their collector; copies of the armature data
+// manager's maps.
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 
 struct lua_State;
 
 namespace rook {
 class RSLoader;
+}
+
+namespace rookstudio {
+class SceneReader;
 }
 
 namespace rookstudio::timeline {
@@ -33,5 +39,16 @@ int lua_studio_loader_collect(lua_State* L);
 // How many loaders scripts own now.
 size_t lua_studio_script_loaders();
 
-// The timeline cache while it lives.
+// The timeline cache and the scene reader while they live.
 bool lua_studio_timeline_cache_alive(const rookstudio::timeline::ActionTimelineCache* cache);
+bool lua_studio_scene_reader_alive(const rookstudio::SceneReader* reader);
+
+// The lock of the armature data manager's maps, and a copy of one of them taken under it (the
+// loading thread may be adding to the maps).
+std::recursive_mutex& lua_studio_armature_data_lock();
+template <class Map>
+Map lua_studio_locked_copy(const Map& map)
+{
+    std::lock_guard<std::recursive_mutex> lock(lua_studio_armature_data_lock());
+    return map;
+}
