@@ -480,6 +480,53 @@ TEST_F(Armatures, DisplaysSwitchUnlessPinned)
     EXPECT_FALSE(arm->getDisplayRenderNode()->isVisible());
 }
 
+TEST_F(Armatures, AMovementHidesTheBonesItLeavesOutUnlessTheyIgnoreIt)
+{
+    // wave animates the arm and the hand, not the body.
+    Armature* hero = Armature::create("hero");
+    Bone* body = bone(hero, "body");
+    hero->getAnimation()->play("walk");
+    ASSERT_NE(nullptr, body->getDisplayRenderNode());
+    hero->getAnimation()->play("wave", 0);
+    EXPECT_EQ(nullptr, body->getDisplayRenderNode());
+    EXPECT_EQ(-1, body->getDisplayManager()->getCurrentDisplayIndex());
+    EXPECT_TRUE(body->getTween()->isFinished()) << "its tween stops";
+    EXPECT_EQ(2u, hero->getAnimation()->getTweens().size());
+    EXPECT_NE(nullptr, bone(hero, "arm")->getDisplayRenderNode());
+
+    body->setIgnoreMovementBoneData(true);
+    EXPECT_TRUE(body->getIgnoreMovementBoneData());
+    hero->getAnimation()->play("walk");
+    rook::Node* shown = body->getDisplayRenderNode();
+    ASSERT_NE(nullptr, shown);
+    hero->getAnimation()->play("wave", 0);
+    EXPECT_EQ(shown, body->getDisplayRenderNode()) << "left as it was";
+    EXPECT_FALSE(body->getTween()->isFinished());
+}
+
+TEST_F(Armatures, ASkinTakesItsPoseAsItsNodesTransform)
+{
+    BaseData pose;
+    pose.x = 3.0f;
+    pose.y = -4.0f;
+    pose.scaleX = 2.0f;
+    pose.scaleY = 0.5f;
+    pose.skewX = 0.5f;
+    pose.skewY = 0.5f;
+    Skin* skin = Skin::create();
+    ASSERT_NE(nullptr, skin);
+    skin->setSkinPose(&pose);
+    EXPECT_NEAR(28.64789f, skin->getRotationSkewX(), 1e-4) << "radians to degrees";
+    EXPECT_NEAR(-28.64789f, skin->getRotationSkewY(), 1e-4) << "and the y skew turned the other way";
+    EXPECT_EQ(rook::Vec2(3.0f, -4.0f), skin->getPosition());
+    EXPECT_FLOAT_EQ(2.0f, skin->getScaleX());
+    EXPECT_FLOAT_EQ(0.5f, skin->getScaleY());
+    EXPECT_FLOAT_EQ(0.5f, skin->getSkinPose().skewY) << "kept as given";
+    // Without a bone the skin's transform is its pose's.
+    EXPECT_NEAR(3.0f, skin->getNodeToParentTransform().m[12], 1e-5);
+    EXPECT_NEAR(-4.0f, skin->getNodeToParentTransform().m[13], 1e-5);
+}
+
 TEST_F(Armatures, BonesLeaveTheHierarchy)
 {
     Armature* hero = Armature::create("hero");
