@@ -1,9 +1,12 @@
-// 1,000 boxes of 10 x 10 points in a grid falling onto a floor for 600 steps of 1/60 s: through
+// 1,000 boxes of 10 x 10 points in a grid falling onto a floor (wide enough that the spreading
+// pile stays on it: every step has its full load of contacts) for 600 steps of 1/60 s: through
 // the engine (a scene with a physics world, each body bound to a sprite, stepped as the director
 // steps the running scene) and, in the same run, the same world in plain Chipmunk calls (the
 // same space, threads, shapes, masses, materials and steps). Rounds alternate between the two so
 // that a busy machine slows them alike; prints microseconds per step for each (best and median
-// round) and the engine's figure over the plain one.
+// round) and the engine's figure over the plain one. The two worlds must end in the same state
+// (the stack is chaotic: a moment that differs in its last bit gives another pile with other
+// contacts, so other work); the run says whether they did.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -58,13 +61,22 @@ struct Clock {
 struct Figure {
     double wall; // microseconds per step
     double cpu;
+    double endState; // sum of the bodies' heights and angles after the last step
 };
+
+double endState(const std::vector<cpBody*>& bodies)
+{
+    double sum = 0;
+    for (const cpBody* body : bodies)
+        sum += cpBodyGetPosition(body).y + cpBodyGetAngle(body);
+    return sum;
+}
 
 Figure microsecondsPerStep(const Clock& start)
 {
     const auto end = std::chrono::steady_clock::now();
     return {std::chrono::duration<double, std::micro>(end - start.wall).count() / kSteps,
-            (Clock::cpuNow() - start.cpu) / kSteps};
+            (Clock::cpuNow() - start.cpu) / kSteps, 0};
 }
 
 // The engine: sprites with box bodies in a scene with physics, stepped by the scene.
@@ -74,7 +86,7 @@ Figure engineRound(Texture2D* texture)
     scene->retain();
     Node* floorNode = Node::create();
     scene->addChild(floorNode);
-    floorNode->setPhysicsBody(PhysicsBody::createEdgeSegment(Vec2(0, 50), Vec2(960, 50)));
+    floorNode->setPhysicsBody(PhysicsBody::createEdgeSegment(Vec2(-2000, 50), Vec2(3000, 50)));
     for (int i = 0; i < kColumns * kRows; ++i) {
         Sprite* sprite = Sprite::createWithTexture(texture);
         sprite->setPosition(boxPosition(i));
@@ -86,7 +98,11 @@ Figure engineRound(Texture2D* texture)
     const Clock start;
     for (int step = 0; step < kSteps; ++step)
         scene->stepPhysicsAndNavigation(kStep);
-    const Figure figure = microsecondsPerStep(start);
+    Figure figure = microsecondsPerStep(start);
+    std::vector<cpBody*> bodies;
+    for (PhysicsBody* body : scene->getPhysicsWorld()->getAllBodies())
+        bodies.push_back(body->getCPBody());
+    figure.endState = endState(bodies);
     scene->release();
     return figure;
 }
@@ -100,7 +116,7 @@ Figure plainRound()
     std::vector<cpBody*> bodies;
     std::vector<cpShape*> shapes;
     cpBody* floor = cpSpaceAddBody(space, cpBodyNewKinematic());
-    cpShape* segment = cpSpaceAddShape(space, cpSegmentShapeNew(floor, cpv(0, 50), cpv(960, 50), 1));
+    cpShape* segment = cpSpaceAddShape(space, cpSegmentShapeNew(floor, cpv(-2000, 50), cpv(3000, 50), 1));
     cpShapeSetElasticity(segment, 0.5);
     cpShapeSetFriction(segment, 0.5);
     shapes.push_back(segment);
@@ -108,7 +124,8 @@ Figure plainRound()
     const cpFloat mass = 0.1 * kSide * kSide;
     const cpFloat h = kSide / 2;
     const cpVect corners[4] = {cpv(-h, -h), cpv(-h, h), cpv(h, h), cpv(h, -h)};
-    const cpFloat moment = cpMomentForPoly(mass, 4, corners, cpvzero, 0);
+    // The engine keeps masses and moments as floats.
+    const cpFloat moment = static_cast<float>(cpMomentForPoly(mass, 4, corners, cpvzero, 0));
     for (int i = 0; i < kColumns * kRows; ++i) {
         cpBody* body = cpSpaceAddBody(space, cpBodyNew(mass, moment));
         const Vec2 p = boxPosition(i);
@@ -122,7 +139,8 @@ Figure plainRound()
     const Clock start;
     for (int step = 0; step < kSteps; ++step)
         cpHastySpaceStep(space, kStep);
-    const Figure figure = microsecondsPerStep(start);
+    Figure figure = microsecondsPerStep(start);
+    figure.endState = endState(bodies);
     for (cpShape* shape : shapes) {
         cpSpaceRemoveShape(space, shape);
         cpShapeFree(shape);
@@ -186,6 +204,9 @@ int main()
     std::printf("engine / plain: wall best %.3f median %.3f, cpu best %.3f median %.3f\n",
                 e.bestWall / p.bestWall, e.medianWall / p.medianWall, e.bestCpu / p.bestCpu,
                 e.medianCpu / p.medianCpu);
+    const bool same = engine.front().endState == plain.front().endState;
+    std::printf("end states: %s (engine %.6f, plain %.6f)\n", same ? "the same" : "DIFFERENT",
+                engine.front().endState, plain.front().endState);
     texture->release();
     return 0;
 }
