@@ -12,10 +12,13 @@ ComponentContainer::ComponentContainer(Node* owner) : _owner(owner)
     _componentMap.max_load_factor(1.0f);
 }
 
+// The owner is being destroyed: a component that someone else still holds must not point at it.
 ComponentContainer::~ComponentContainer()
 {
-    for (auto& entry : _componentMap)
+    for (auto& entry : _componentMap) {
+        entry.second->setOwner(nullptr);
         entry.second->release();
+    }
     _componentMap.clear();
 }
 

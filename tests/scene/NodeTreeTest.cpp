@@ -333,6 +333,21 @@ TEST_F(NodeTreeTest, ComponentsFollowTheirNode)
     EXPECT_FALSE(Director::getInstance()->getScheduler()->isUpdateScheduled(node));
 }
 
+// A component that outlives its node (held by a script, say) no longer names the node as its
+// owner once the node is gone.
+TEST_F(NodeTreeTest, ComponentOutlivingItsNodeHasNoOwner)
+{
+    Component* component = Component::create();
+    component->retain();
+    component->setName("kept");
+    Node* node = new Node();
+    ASSERT_TRUE(node->addComponent(component));
+    EXPECT_EQ(component->getOwner(), node);
+    node->release();
+    EXPECT_EQ(component->getOwner(), nullptr);
+    component->release();
+}
+
 TEST_F(NodeTreeTest, OpacityAndColourCascade)
 {
     Node* parent = Node::create();
