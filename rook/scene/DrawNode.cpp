@@ -461,6 +461,8 @@ void DrawNode::clear()
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     _renderer = renderer;
+    // A node that was never initialised has no vertex buffers to draw from.
+    if (!_vbo) return;
     if (_bufferCount) {
         _customCommand.init(_globalZOrder, transform, flags);
         _customCommand.func = [this, transform, flags]() { onDraw(transform, flags); };

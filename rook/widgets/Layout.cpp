@@ -425,7 +425,7 @@ void Layout::setBackGroundColorType(BackGroundColorType type)
     case BackGroundColorType::NONE:
     case BackGroundColorType::SOLID:
         if (_colorRender) {
-            removeProtectedChild(_colorRender, true);
+            removeRendererChild(_colorRender);
             _colorRender = nullptr;
         }
         if (_colorType == BackGroundColorType::SOLID)
@@ -433,7 +433,7 @@ void Layout::setBackGroundColorType(BackGroundColorType type)
         [[fallthrough]];
     case BackGroundColorType::GRADIENT:
         if (_gradientRender) {
-            removeProtectedChild(_gradientRender, true);
+            removeRendererChild(_gradientRender);
             _gradientRender = nullptr;
         }
         break;
@@ -442,13 +442,13 @@ void Layout::setBackGroundColorType(BackGroundColorType type)
     switch (_colorType) {
     case BackGroundColorType::SOLID:
         _colorRender = LayerColor::create(Color4B(_cColor, _cOpacity), _contentSize.width, _contentSize.height);
-        addProtectedChild(_colorRender, -2, -1);
+        addRendererChild(_colorRender, -2, -1);
         break;
     case BackGroundColorType::GRADIENT:
         _gradientRender = LayerGradient::create(Color4B(_gStartColor, _cOpacity), Color4B(_gEndColor, _cOpacity),
                                                 _alongVector);
         _gradientRender->setContentSize(_contentSize);
-        addProtectedChild(_gradientRender, -2, -1);
+        addRendererChild(_gradientRender, -2, -1);
         break;
     default:
         break;
@@ -500,7 +500,7 @@ void Layout::makeBackGroundImageRenderer()
 {
     _backGroundImage = Scale9Sprite::create();
     _backGroundImage->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
-    addProtectedChild(_backGroundImage, -1, -1);
+    addRendererChild(_backGroundImage, -1, -1);
     _backGroundImage->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
 }
 
@@ -573,7 +573,7 @@ void Layout::removeBackGroundImage()
 {
     if (!_backGroundImage)
         return;
-    removeProtectedChild(_backGroundImage, true);
+    removeRendererChild(_backGroundImage);
     _backGroundImage = nullptr;
     _backGroundImageFileName.clear();
     _backGroundImageTextureSize = Size::ZERO;

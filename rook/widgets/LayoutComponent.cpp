@@ -165,20 +165,25 @@ void LayoutComponent::setPositionPercentY(float percent)
     }
 }
 
-const Vec2& LayoutComponent::getAnchorPosition() const { return _owner->getAnchorPoint(); }
+// A component that no node holds has nothing to place: it answers zero and changes nothing.
+const Vec2& LayoutComponent::getAnchorPosition() const { return _owner ? _owner->getAnchorPoint() : Vec2::ZERO; }
 
 void LayoutComponent::setAnchorPosition(const Vec2& point)
 {
+    if (!_owner)
+        return;
     const Rect before = _owner->getBoundingBox();
     _owner->setAnchorPoint(point);
     const Rect after = _owner->getBoundingBox();
     setPosition(_owner->getPosition() + (before.origin - after.origin));
 }
 
-const Vec2& LayoutComponent::getPosition() const { return _owner->getPosition(); }
+const Vec2& LayoutComponent::getPosition() const { return _owner ? _owner->getPosition() : Vec2::ZERO; }
 
 void LayoutComponent::setPosition(const Vec2& position)
 {
+    if (!_owner)
+        return;
     Node* parent = ownerParent();
     if (!parent) {
         _owner->setPosition(position);
@@ -205,10 +210,12 @@ void LayoutComponent::setPosition(const Vec2& position)
     refreshVerticalMargin();
 }
 
-const Size& LayoutComponent::getSize() const { return _owner->getContentSize(); }
+const Size& LayoutComponent::getSize() const { return _owner ? _owner->getContentSize() : Size::ZERO; }
 
 void LayoutComponent::setSize(const Size& size)
 {
+    if (!_owner)
+        return;
     Node* parent = ownerParent();
     if (!parent) {
         _owner->setContentSize(size);
@@ -237,6 +244,8 @@ void LayoutComponent::setSize(const Size& size)
 
 void LayoutComponent::setSizeWidth(float width)
 {
+    if (!_owner)
+        return;
     Size s = _owner->getContentSize();
     s.width = width;
     Node* parent = ownerParent();
@@ -258,6 +267,8 @@ void LayoutComponent::setSizeWidth(float width)
 
 void LayoutComponent::setSizeHeight(float height)
 {
+    if (!_owner)
+        return;
     Size s = _owner->getContentSize();
     s.height = height;
     Node* parent = ownerParent();

@@ -1,5 +1,6 @@
 #include "rook/widgets/Widget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -38,6 +39,8 @@ Widget::~Widget()
     for (auto& entry : _layoutParameterDictionary)
         entry.second->release();
     _layoutParameterDictionary.clear();
+    for (Node* renderer : _heldRenderers)
+        renderer->release();
 }
 
 Widget* Widget::create()
@@ -59,6 +62,25 @@ bool Widget::init()
 }
 
 std::string Widget::getDescription() const { return "Widget"; }
+
+void Widget::addRendererChild(Node* renderer, int localZOrder, int tag)
+{
+    if (!renderer)
+        return;
+    renderer->retain();
+    _heldRenderers.push_back(renderer);
+    addProtectedChild(renderer, localZOrder, tag);
+}
+
+void Widget::removeRendererChild(Node* renderer)
+{
+    removeProtectedChild(renderer, true);
+    auto it = std::find(_heldRenderers.begin(), _heldRenderers.end(), renderer);
+    if (it != _heldRenderers.end()) {
+        _heldRenderers.erase(it);
+        renderer->release();
+    }
+}
 
 void Widget::onEnter()
 {

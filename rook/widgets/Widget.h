@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "rook/scene/ProtectedNode.h"
 #include "rook/widgets/LayoutParameter.h"
@@ -211,6 +212,11 @@ protected:
     bool takesTouches() const;
     // Sizes must be finite and not negative; anything else is refused with a log line.
     static bool isUsableSize(const Size& size, const char* what);
+    // Renderer nodes are protected children that the widget holds a reference to as well, so
+    // that its pointers to them stay valid whoever takes them out of the protected children.
+    void addRendererChild(Node* renderer, int localZOrder, int tag);
+    // Takes a renderer out of the protected children (with cleanup) and drops the hold on it.
+    void removeRendererChild(Node* renderer);
 
     bool _usingLayoutComponent = false;
     bool _unifySize = false;
@@ -245,6 +251,7 @@ protected:
     ccWidgetEventCallback _ccEventCallback;
     std::string _callbackType;
     std::string _callbackName;
+    std::vector<Node*> _heldRenderers; // retained
 
     static Widget* _focusedWidget;
     static FocusNavigationController* _focusNavigationController;

@@ -117,15 +117,7 @@ TEST_F(ScriptFixture, VideoPlayerAndWebViewRowsAndCallbacks) { EXPECT_SCRIPT_OK(
 TEST_F(ScriptFixture, SceneFromASpriteSheetSavedAndFadedToTileMaps) { EXPECT_SCRIPT_OK(runScript("bindings/scene_tour.lua")); }
 
 // Every row of the core and experimental classes called on constructed objects.
-TEST_F(ScriptFixture, ConstructedObjectsTakeEveryRow)
-{
-    lua_State* state = L();
-    lua_getglobal(state, "test");
-    lua_pushstring(state, ROOK_BINDINGS_MANIFEST);
-    lua_setfield(state, -2, "manifest");
-    lua_pop(state, 1);
-    EXPECT_SCRIPT_OK(runScript("bindings/constructed_objects.lua"));
-}
+TEST_F(ScriptFixture, ConstructedObjectsTakeEveryRow) { EXPECT_SCRIPT_OK(runScript("bindings/constructed_objects.lua")); }
 
 // Registration enters every class in both name maps; classes registered without rows are found
 // by the mangled name of their C++ class, the same one their type information gives.

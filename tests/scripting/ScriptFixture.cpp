@@ -333,6 +333,10 @@ void ScriptFixture::SetUp()
         {nullptr, nullptr},
     };
     luaL_register(state, "test", helpers);
+#ifdef ROOK_BINDINGS_MANIFEST
+    lua_pushstring(state, ROOK_BINDINGS_MANIFEST);
+    lua_setfield(state, -2, "manifest");
+#endif
     lua_pop(state, 1);
 }
 

@@ -19,6 +19,8 @@
 //   test.accelerate(x, y, z[, t])    an accelerometer sample from the motion sensor
 //   test.type(text), test.backspace() keyboard input to the view that has the keyboard
 //   test.on_engine_thread()          whether the caller runs on the thread of the frames
+//   test.manifest                    the generator's description of every bound row (a Lua
+//                                    file), in the tests of the script bindings
 #pragma once
 
 #include <memory>

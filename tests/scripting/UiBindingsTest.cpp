@@ -96,9 +96,12 @@ TEST_F(ScriptFixture, ScrollAndTableViewsWithScriptDelegatesAndDataSources)
 
 TEST_F(ScriptFixture, WidgetAndExtensionClassesInTheirRegistrationOrder)
 {
-    lua_getglobal(L(), "test");
-    lua_pushstring(L(), ROOK_BINDINGS_MANIFEST);
-    lua_setfield(L(), -2, "manifest");
-    lua_pop(L(), 1);
     EXPECT_SCRIPT_OK(runScript("ui/registration.lua"));
+}
+
+// Every row of the widget and extension classes called on bare objects, which are drawn.
+TEST_F(ScriptFixture, ConstructedWidgetsTakeEveryRow)
+{
+    addSampleResources();
+    EXPECT_SCRIPT_OK(runScript("ui/constructed_widgets.lua"));
 }

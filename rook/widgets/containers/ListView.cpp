@@ -47,18 +47,31 @@ bool ListView::init()
 
 std::string ListView::getDescription() const { return "ListView"; }
 
-void ListView::addChild(Node* child) { addChild(child, child->getLocalZOrder(), child->getName()); }
+void ListView::addChild(Node* child)
+{
+    if (child)
+        addChild(child, child->getLocalZOrder(), child->getName());
+}
 
-void ListView::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->getName()); }
+void ListView::addChild(Node* child, int localZOrder)
+{
+    if (child)
+        addChild(child, localZOrder, child->getName());
+}
 
+// A list made without init takes no items, as its scroll view takes no children.
 void ListView::addChild(Node* child, int localZOrder, int tag)
 {
+    if (!_innerContainer)
+        return;
     ScrollView::addChild(child, localZOrder, tag);
     appendIfItem(child);
 }
 
 void ListView::addChild(Node* child, int localZOrder, const std::string& name)
 {
+    if (!_innerContainer)
+        return;
     ScrollView::addChild(child, localZOrder, name);
     appendIfItem(child);
 }
@@ -142,7 +155,7 @@ void ListView::pushBackCustomItem(Widget* item)
 
 void ListView::insertCustomItem(Widget* item, ssize_t index)
 {
-    if (!item)
+    if (!item || !_innerContainer)
         return;
     if (index < 0 || index > static_cast<ssize_t>(_items.size())) {
         log("ListView: item index %zd refused: the list has %zu items", index, _items.size());
@@ -314,7 +327,7 @@ void ListView::applyItemLayoutParameter(Widget* item)
 
 void ListView::doLayout()
 {
-    if (!_itemsLayoutDirty)
+    if (!_innerContainer || !_itemsLayoutDirty)
         return;
     for (size_t i = 0; i < _items.size(); ++i) {
         _items[i]->setLocalZOrder(static_cast<int>(i));
@@ -468,7 +481,7 @@ Widget* ListView::getClosestItemToPosition(const Vec2& targetPosition, const Vec
 Widget* ListView::getClosestItemToPositionInCurrentView(const Vec2& positionRatioInView,
                                                         const Vec2& itemAnchorPoint) const
 {
-    const Vec2& container = _innerContainer->getPosition();
+    const Vec2& container = getInnerContainerPosition();
     const Vec2 target(_contentSize.width * positionRatioInView.x - container.x,
                       _contentSize.height * positionRatioInView.y - container.y);
     return getClosestItemToPosition(target, itemAnchorPoint);
@@ -517,7 +530,7 @@ void ListView::jumpToItem(ssize_t index, const Vec2& positionRatioInView, const 
     doLayout();
     Vec2 destination = itemDestination(positionRatioInView, item, itemAnchorPoint);
     if (!_bounceEnabled)
-        destination += outOfBoundaryAmount(destination - _innerContainer->getPosition());
+        destination += outOfBoundaryAmount(destination - getInnerContainerPosition());
     jumpContainerTo(destination);
 }
 
@@ -596,7 +609,7 @@ void ListView::startInertiaAutoScroll(const Vec2& delta, const Vec2& initialVelo
                 else if (_direction == Direction::HORIZONTAL)
                     anchor = adjusted.x > 0.0f ? Vec2(0.0f, 0.5f) : Vec2(1.0f, 0.5f);
             }
-            const Vec2& container = _innerContainer->getPosition();
+            const Vec2& container = getInnerContainerPosition();
             const Vec2 inView(_contentSize.width * anchor.x, _contentSize.height * anchor.y);
             const Vec2 landing = inView - container - adjusted;
             if (Widget* item = getClosestItemToPosition(landing, anchor))
@@ -611,7 +624,7 @@ void ListView::snapToMagneticItem()
     if (_items.empty() || _magneticType == MagneticType::NONE)
         return;
     const Vec2 anchor = magneticAnchor(_magneticType);
-    const Vec2& container = _innerContainer->getPosition();
+    const Vec2& container = getInnerContainerPosition();
     const Vec2 target(_contentSize.width * anchor.x - container.x, _contentSize.height * anchor.y - container.y);
     if (Widget* item = getClosestItemToPosition(target, anchor))
         scrollToItem(getIndex(item), anchor, anchor, _scrollDuration);

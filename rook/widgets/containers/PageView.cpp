@@ -159,7 +159,7 @@ void PageView::onScrollRelease(Touch* touch)
         snapToMagneticItem();
         return;
     }
-    const Vec2 back = constrainToDirection(itemDestination(kCentre, current, kCentre) - _innerContainer->getPosition());
+    const Vec2 back = constrainToDirection(itemDestination(kCentre, current, kCentre) - getInnerContainerPosition());
     if (back.x * velocity.x > 0.0f || back.y * velocity.y > 0.0f) {
         // The fling goes back towards the current page's resting place.
         snapToMagneticItem();
@@ -213,7 +213,7 @@ void PageView::setIndicatorEnabled(bool enabled)
     if (enabled == (_indicator != nullptr))
         return;
     if (!enabled) {
-        removeProtectedChild(_indicator, true);
+        removeRendererChild(_indicator);
         _indicator = nullptr;
         return;
     }
@@ -221,7 +221,7 @@ void PageView::setIndicatorEnabled(bool enabled)
     if (!_indicator)
         return;
     _indicator->setAxis(static_cast<int>(_direction));
-    addProtectedChild(_indicator, kIndicatorZOrder);
+    addRendererChild(_indicator, kIndicatorZOrder, _indicator->getTag());
     _indicator->getSelectedMarker()->setColor(kSelectedDotColor);
     placeIndicator();
     // Pages added before the indicator get their dots now.

@@ -85,43 +85,81 @@ void ScrollView::createRenderers()
     _innerContainer->setOpacity(255);
     _innerContainer->setCascadeColorEnabled(true);
     _innerContainer->setCascadeOpacityEnabled(true);
-    addProtectedChild(_innerContainer, 1, 1);
+    addRendererChild(_innerContainer, 1, 1);
 }
 
-void ScrollView::addChild(Node* child) { addChild(child, child->getLocalZOrder(), child->getTag()); }
+void ScrollView::addChild(Node* child)
+{
+    if (child)
+        addChild(child, child->getLocalZOrder(), child->getTag());
+}
 
-void ScrollView::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->getTag()); }
+void ScrollView::addChild(Node* child, int localZOrder)
+{
+    if (child)
+        addChild(child, localZOrder, child->getTag());
+}
 
+// Until init has made the inner container, a view takes no children (it answers with its own,
+// which are none) and nothing scrolls.
 void ScrollView::addChild(Node* child, int localZOrder, int tag)
 {
+    if (!_innerContainer)
+        return;
     child->setGlobalZOrder(_globalZOrder);
     _innerContainer->addChild(child, localZOrder, tag);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name)
 {
+    if (!_innerContainer)
+        return;
     child->setGlobalZOrder(_globalZOrder);
     _innerContainer->addChild(child, localZOrder, name);
 }
 
-Node* ScrollView::getChildByTag(int tag) const { return _innerContainer->getChildByTag(tag); }
+Node* ScrollView::getChildByTag(int tag) const
+{
+    return _innerContainer ? _innerContainer->getChildByTag(tag) : Layout::getChildByTag(tag);
+}
 
-Node* ScrollView::getChildByName(const std::string& name) const { return _innerContainer->getChildByName(name); }
+Node* ScrollView::getChildByName(const std::string& name) const
+{
+    return _innerContainer ? _innerContainer->getChildByName(name) : Layout::getChildByName(name);
+}
 
-std::vector<Node*>& ScrollView::getChildren() { return _innerContainer->getChildren(); }
+std::vector<Node*>& ScrollView::getChildren()
+{
+    return _innerContainer ? _innerContainer->getChildren() : Layout::getChildren();
+}
 
 const std::vector<Node*>& ScrollView::getChildren() const
 {
-    return static_cast<const Layout*>(_innerContainer)->getChildren();
+    return _innerContainer ? static_cast<const Layout*>(_innerContainer)->getChildren() : Layout::getChildren();
 }
 
-size_t ScrollView::getChildrenCount() const { return _innerContainer->getChildrenCount(); }
+size_t ScrollView::getChildrenCount() const
+{
+    return _innerContainer ? _innerContainer->getChildrenCount() : Layout::getChildrenCount();
+}
 
-void ScrollView::removeChild(Node* child, bool cleanup) { _innerContainer->removeChild(child, cleanup); }
+void ScrollView::removeChild(Node* child, bool cleanup)
+{
+    if (_innerContainer)
+        _innerContainer->removeChild(child, cleanup);
+    else
+        Layout::removeChild(child, cleanup);
+}
 
 void ScrollView::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
-void ScrollView::removeAllChildrenWithCleanup(bool cleanup) { _innerContainer->removeAllChildrenWithCleanup(cleanup); }
+void ScrollView::removeAllChildrenWithCleanup(bool cleanup)
+{
+    if (_innerContainer)
+        _innerContainer->removeAllChildrenWithCleanup(cleanup);
+    else
+        Layout::removeAllChildrenWithCleanup(cleanup);
+}
 
 void ScrollView::onEnter()
 {
@@ -145,16 +183,23 @@ void ScrollView::update(float dt)
         stepAutoScroll(dt);
 }
 
-void ScrollView::setLayoutType(Type type) { _innerContainer->setLayoutType(type); }
+void ScrollView::setLayoutType(Type type)
+{
+    if (_innerContainer)
+        _innerContainer->setLayoutType(type);
+}
 
-Layout::Type ScrollView::getLayoutType() const { return _innerContainer->getLayoutType(); }
+Layout::Type ScrollView::getLayoutType() const
+{
+    return _innerContainer ? _innerContainer->getLayoutType() : Layout::getLayoutType();
+}
 
 void ScrollView::doLayout() { _doLayoutDirty = false; }
 
 Widget* ScrollView::findNextFocusedWidget(FocusDirection direction, Widget* current)
 {
     const Type type = getLayoutType();
-    if (type == Type::VERTICAL || type == Type::HORIZONTAL)
+    if (_innerContainer && (type == Type::VERTICAL || type == Type::HORIZONTAL))
         return _innerContainer->findNextFocusedWidget(direction, current);
     return Widget::findNextFocusedWidget(direction, current);
 }
@@ -186,23 +231,23 @@ void ScrollView::createScrollBars()
     if (_direction != Direction::HORIZONTAL && !_verticalBar) {
         _verticalBar = ScrollViewBar::create(this, static_cast<int>(Direction::VERTICAL));
         if (_verticalBar)
-            addProtectedChild(_verticalBar, 2);
+            addRendererChild(_verticalBar, 2, _verticalBar->getTag());
     }
     if (_direction != Direction::VERTICAL && !_horizontalBar) {
         _horizontalBar = ScrollViewBar::create(this, static_cast<int>(Direction::HORIZONTAL));
         if (_horizontalBar)
-            addProtectedChild(_horizontalBar, 2);
+            addRendererChild(_horizontalBar, 2, _horizontalBar->getTag());
     }
 }
 
 void ScrollView::removeScrollBars()
 {
     if (_verticalBar) {
-        removeProtectedChild(_verticalBar, true);
+        removeRendererChild(_verticalBar);
         _verticalBar = nullptr;
     }
     if (_horizontalBar) {
-        removeProtectedChild(_horizontalBar, true);
+        removeRendererChild(_horizontalBar);
         _horizontalBar = nullptr;
     }
 }
@@ -317,15 +362,23 @@ float ScrollView::getScrollBarAutoHideTime() const
 
 // ---- placing the container ----
 
-const Size& ScrollView::getInnerContainerSize() const { return _innerContainer->getContentSize(); }
+const Size& ScrollView::getInnerContainerSize() const
+{
+    return _innerContainer ? _innerContainer->getContentSize() : Size::ZERO;
+}
 
-const Vec2& ScrollView::getInnerContainerPosition() const { return _innerContainer->getPosition(); }
+const Vec2& ScrollView::getInnerContainerPosition() const
+{
+    return _innerContainer ? _innerContainer->getPosition() : Vec2::ZERO;
+}
 
 void ScrollView::handleSizeChanged()
 {
     Layout::handleSizeChanged();
     _topBoundary = _contentSize.height;
     _rightBoundary = _contentSize.width;
+    if (!_innerContainer)
+        return;
     const Size inner = _innerContainer->getContentSize();
     const Size size(std::max(inner.width, _contentSize.width), std::max(inner.height, _contentSize.height));
     _innerContainer->setContentSize(size);
@@ -335,6 +388,8 @@ void ScrollView::handleSizeChanged()
 
 void ScrollView::setInnerContainerSize(const Size& size)
 {
+    if (!_innerContainer)
+        return;
     const Size fitted(std::max(size.width, _contentSize.width), std::max(size.height, _contentSize.height));
     _innerContainer->setContentSize(fitted);
     Vec2 pos = _innerContainer->getPosition();
@@ -349,6 +404,8 @@ void ScrollView::setInnerContainerSize(const Size& size)
 
 void ScrollView::setInnerContainerPosition(const Vec2& position)
 {
+    if (!_innerContainer)
+        return;
     if (position.x == _innerContainer->getPositionX() && position.y == _innerContainer->getPositionY())
         return;
     _innerContainer->setPosition(position);
@@ -375,6 +432,8 @@ Vec2 ScrollView::outOfBoundaryAmount(const Vec2& addition)
 Vec2 ScrollView::cachedOutOfBoundary(const Vec2& addition, float left, float right, float top, float bottom)
 {
     const bool plain = addition.x == 0.0f && addition.y == 0.0f;
+    if (!_innerContainer)
+        return Vec2::ZERO;
     if (plain && !_outOfBoundaryDirty)
         return _cachedOutOfBoundary;
     const float contentLeft = _innerContainer->getLeftBoundary() + addition.x;
@@ -411,6 +470,8 @@ Vec2 ScrollView::constrainToDirection(const Vec2& v) const
 
 void ScrollView::moveContainerBy(const Vec2& delta, bool canStartBounceBack)
 {
+    if (!_innerContainer)
+        return;
     const Vec2 d = constrainToDirection(delta);
     setInnerContainerPosition(_innerContainer->getPosition() + d);
     notifyBars(outOfBoundaryAmount(Vec2::ZERO));
@@ -420,6 +481,8 @@ void ScrollView::moveContainerBy(const Vec2& delta, bool canStartBounceBack)
 
 void ScrollView::jumpContainerTo(const Vec2& destination)
 {
+    if (!_innerContainer)
+        return;
     _autoScrolling = false;
     moveContainerBy(destination - _innerContainer->getPosition(), true);
 }
@@ -439,6 +502,8 @@ bool ScrollView::bounceBackIfOutOfBoundary()
 
 void ScrollView::beginAutoScroll(const Vec2& delta, float timeInSec, bool attenuated)
 {
+    if (!_innerContainer)
+        return;
     const Vec2 d = constrainToDirection(delta);
     _autoScrolling = true;
     _autoScrollDelta = d;
@@ -463,6 +528,8 @@ void ScrollView::beginAutoScroll(const Vec2& delta, float timeInSec, bool attenu
 
 void ScrollView::beginAutoScrollTo(const Vec2& destination, float timeInSec, bool attenuated)
 {
+    if (!_innerContainer)
+        return;
     beginAutoScroll(destination - _innerContainer->getPosition(), timeInSec, attenuated);
 }
 
@@ -478,7 +545,7 @@ bool ScrollView::checkAutoScrollBrake()
         return false; // started outside and coming back
     _autoScrollWasOutOfBoundary = true;
     _braking = true;
-    _brakingStart = _innerContainer->getPosition();
+    _brakingStart = getInnerContainerPosition();
     return true;
 }
 
@@ -486,6 +553,8 @@ float ScrollView::autoScrollStopEpsilon() const { return 1.1920929e-07f; }
 
 void ScrollView::stepAutoScroll(float dt)
 {
+    if (!_innerContainer)
+        return;
     const float brakingFactor = checkAutoScrollBrake() ? kBrakingFactor : 1.0f;
     _autoScrollElapsed += dt / brakingFactor;
 
@@ -554,6 +623,8 @@ void ScrollView::stopOverallScroll()
 
 void ScrollView::dragContainerBy(const Vec2& delta)
 {
+    if (!_innerContainer)
+        return;
     // Only the scrolling axes move; a slanted finger on a vertical view reports no side edges.
     Vec2 move = constrainToDirection(delta);
     if (_bounceEnabled) {
@@ -800,7 +871,7 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
 Vec2 ScrollView::targetPosition(Target target) const
 {
     const Size inner = getInnerContainerSize();
-    const Vec2 current = _innerContainer->getPosition();
+    const Vec2 current = getInnerContainerPosition();
     const float top = _contentSize.height - inner.height;
     const float right = _contentSize.width - inner.width;
     switch (target) {
@@ -870,7 +941,7 @@ void ScrollView::jumpToBottomRight() { jumpToTarget(Target::BOTTOM_RIGHT); }
 Vec2 ScrollView::percentPosition(const Vec2& percent, bool horizontal, bool vertical) const
 {
     const Size inner = getInnerContainerSize();
-    Vec2 pos = _innerContainer->getPosition();
+    Vec2 pos = getInnerContainerPosition();
     if (horizontal)
         pos.x = (inner.width - _contentSize.width) * percent.x / -100.0f;
     if (vertical) {
@@ -919,7 +990,7 @@ float ScrollView::getScrolledPercentVertical() const
     const float span = _contentSize.height - getInnerContainerSize().height;
     if (span == 0.0f)
         return 0.0f;
-    return (1.0f - _innerContainer->getPositionY() / span) * 100.0f;
+    return (1.0f - getInnerContainerPosition().y / span) * 100.0f;
 }
 
 float ScrollView::getScrolledPercentHorizontal() const
@@ -927,7 +998,7 @@ float ScrollView::getScrolledPercentHorizontal() const
     const float span = _contentSize.width - getInnerContainerSize().width;
     if (span == 0.0f)
         return 0.0f;
-    return _innerContainer->getPositionX() / span * 100.0f;
+    return getInnerContainerPosition().x / span * 100.0f;
 }
 
 Vec2 ScrollView::getScrolledPercentBothDirection() const
@@ -955,7 +1026,7 @@ Widget* ScrollView::createCloneInstance() { return ScrollView::create(); }
 void ScrollView::copyOwnProperties(Widget* widget)
 {
     auto* model = dynamic_cast<ScrollView*>(widget);
-    if (!model)
+    if (!model || !_innerContainer || !model->_innerContainer)
         return;
     Layout::copyOwnProperties(model);
     setDirection(model->_direction);

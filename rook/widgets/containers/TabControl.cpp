@@ -45,8 +45,8 @@ void TabControl::insertTab(int index, TabHeader* header, Layout* container)
         return;
     if (index < 0 || index > static_cast<int>(_tabs.size()))
         return;
-    addProtectedChild(container, kContainerZOrder, -1);
-    addProtectedChild(header, kHeaderZOrder, -1);
+    addRendererChild(container, kContainerZOrder, -1);
+    addRendererChild(header, kHeaderZOrder, -1);
     _tabs.insert(_tabs.begin() + index, new Tab{header, container});
     header->_tabControl = this;
     header->_selectionCallback = [this](int i, TabHeader::EventType type) {
@@ -113,8 +113,8 @@ void TabControl::removeTab(int index)
     _tabs.erase(_tabs.begin() + index);
     header->_selectionCallback = nullptr;
     header->_tabControl = nullptr;
-    removeProtectedChild(header, true);
-    removeProtectedChild(container, true);
+    removeRendererChild(header);
+    removeRendererChild(container);
     placeHeaders(index);
 }
 

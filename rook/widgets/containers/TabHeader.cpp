@@ -76,8 +76,8 @@ void TabHeader::createRenderers()
     _titleLabel = Label::create();
     for (Sprite* s : {_backGroundBoxRenderer, _backGroundSelectedBoxRenderer, _frontCrossRenderer,
                       _backGroundBoxDisabledRenderer, _frontCrossDisabledRenderer})
-        addProtectedChild(s, -2, -1);
-    addProtectedChild(_titleLabel, -1, -1); // the title over the images
+        addRendererChild(s, -2, -1);
+    addRendererChild(_titleLabel, -1, -1); // the title over the images
 }
 
 void TabHeader::handleSizeChanged()

@@ -38,7 +38,7 @@ void AbstractCheckButton::createRenderers()
     _frontCrossDisabledRenderer = Sprite::create();
     for (Sprite* s : {_backGroundBoxRenderer, _backGroundSelectedBoxRenderer, _frontCrossRenderer,
                       _backGroundBoxDisabledRenderer, _frontCrossDisabledRenderer})
-        addProtectedChild(s, -1, -1);
+        addRendererChild(s, -1, -1);
 }
 
 void AbstractCheckButton::loadTextures(const std::string& background, const std::string& backgroundSelected,
@@ -54,6 +54,8 @@ void AbstractCheckButton::loadTextures(const std::string& background, const std:
 
 void AbstractCheckButton::loadTextureBackGround(const std::string& file, TextureResType type)
 {
+    if (!hasRenderers())
+        return;
     _backGroundFileName = file;
     _backGroundTexType = type;
     widgetLoadSprite(_backGroundBoxRenderer, file, type);
@@ -62,6 +64,8 @@ void AbstractCheckButton::loadTextureBackGround(const std::string& file, Texture
 
 void AbstractCheckButton::loadTextureBackGroundSelected(const std::string& file, TextureResType type)
 {
+    if (!hasRenderers())
+        return;
     _backGroundSelectedFileName = file;
     _isBackgroundSelectedTextureLoaded = !file.empty();
     if (file.empty())
@@ -73,6 +77,8 @@ void AbstractCheckButton::loadTextureBackGroundSelected(const std::string& file,
 
 void AbstractCheckButton::loadTextureFrontCross(const std::string& file, TextureResType type)
 {
+    if (!hasRenderers())
+        return;
     _frontCrossFileName = file;
     _frontCrossTexType = type;
     widgetLoadSprite(_frontCrossRenderer, file, type);
@@ -81,6 +87,8 @@ void AbstractCheckButton::loadTextureFrontCross(const std::string& file, Texture
 
 void AbstractCheckButton::loadTextureBackGroundDisabled(const std::string& file, TextureResType type)
 {
+    if (!hasRenderers())
+        return;
     _backGroundDisabledFileName = file;
     _isBackgroundDisabledTextureLoaded = !file.empty();
     if (file.empty())
@@ -92,6 +100,8 @@ void AbstractCheckButton::loadTextureBackGroundDisabled(const std::string& file,
 
 void AbstractCheckButton::loadTextureFrontCrossDisabled(const std::string& file, TextureResType type)
 {
+    if (!hasRenderers())
+        return;
     _frontCrossDisabledFileName = file;
     _isFrontCrossDisabledTextureLoaded = !file.empty();
     if (file.empty())
@@ -137,11 +147,14 @@ void AbstractCheckButton::setSelected(bool selected)
     if (selected == _isSelected)
         return;
     _isSelected = selected;
-    _frontCrossRenderer->setVisible(_isSelected);
+    if (hasRenderers())
+        _frontCrossRenderer->setVisible(_isSelected);
 }
 
 void AbstractCheckButton::showNormalState()
 {
+    if (!hasRenderers())
+        return;
     _backGroundBoxRenderer->setVisible(true);
     _backGroundSelectedBoxRenderer->setVisible(false);
     _backGroundBoxDisabledRenderer->setVisible(false);
@@ -158,6 +171,8 @@ void AbstractCheckButton::showNormalState()
 
 void AbstractCheckButton::showPressedState()
 {
+    if (!hasRenderers())
+        return;
     _backGroundBoxRenderer->setGLProgramState(normalProgramStateFor(_backGroundBoxRenderer->getTexture()));
     _frontCrossRenderer->setGLProgramState(normalProgramStateFor(_frontCrossRenderer->getTexture()));
     if (_isBackgroundSelectedTextureLoaded) {
@@ -173,6 +188,8 @@ void AbstractCheckButton::showPressedState()
 
 void AbstractCheckButton::showDisabledState()
 {
+    if (!hasRenderers())
+        return;
     if (_isBackgroundDisabledTextureLoaded && _isFrontCrossDisabledTextureLoaded) {
         _backGroundBoxRenderer->setVisible(false);
         _backGroundBoxDisabledRenderer->setVisible(true);
@@ -214,6 +231,8 @@ void AbstractCheckButton::fitBackGroundRenderer()
 
 void AbstractCheckButton::adaptRenderers()
 {
+    if (!hasRenderers())
+        return;
     if (_backGroundBoxRendererAdaptDirty) {
         fitBackGroundRenderer();
         _backGroundBoxRendererAdaptDirty = false;
@@ -248,12 +267,15 @@ void AbstractCheckButton::handleSizeChanged()
 
 Node* AbstractCheckButton::getVirtualRenderer() { return _backGroundBoxRenderer; }
 
-Size AbstractCheckButton::getVirtualRendererSize() const { return _backGroundBoxRenderer->getContentSize(); }
+Size AbstractCheckButton::getVirtualRendererSize() const
+{
+    return hasRenderers() ? _backGroundBoxRenderer->getContentSize() : Size::ZERO;
+}
 
 void AbstractCheckButton::copyOwnProperties(Widget* widget)
 {
     auto* button = dynamic_cast<AbstractCheckButton*>(widget);
-    if (!button)
+    if (!button || !hasRenderers() || !button->hasRenderers())
         return;
     _backGroundBoxRenderer->setSpriteFrame(button->_backGroundBoxRenderer->getSpriteFrame());
     afterBackGroundTextureLoaded();

@@ -76,6 +76,8 @@ protected:
     virtual void afterFrontCrossDisabledTextureLoaded();
     virtual void dispatchSelectionEvent(bool selected) = 0;
     virtual void fitBackGroundRenderer();
+    // A button made without init has no renderers; what would use them does nothing.
+    bool hasRenderers() const { return _backGroundBoxRenderer != nullptr; }
     void fitRenderer(Sprite* renderer);
 
     Sprite* _backGroundBoxRenderer = nullptr;

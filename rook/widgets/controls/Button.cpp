@@ -59,7 +59,7 @@ void Button::createRenderers()
     _buttonDisabledRenderer = Scale9Sprite::create();
     for (Scale9Sprite* s : {_buttonNormalRenderer, _buttonClickedRenderer, _buttonDisabledRenderer}) {
         s->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
-        addProtectedChild(s, -2, -1);
+        addRendererChild(s, -2, -1);
     }
 }
 
@@ -75,6 +75,8 @@ void Button::loadTextures(const std::string& normal, const std::string& selected
 
 void Button::loadTextureNormal(const std::string& normal, TextureResType texType)
 {
+    if (!hasRenderers())
+        return;
     _normalFileName = normal;
     _normalTexType = texType;
     const bool loaded = widgetLoadScale9(_buttonNormalRenderer, normal, texType);
@@ -97,6 +99,8 @@ void Button::afterNormalTextureLoaded()
 
 void Button::loadTexturePressed(const std::string& selected, TextureResType texType)
 {
+    if (!hasRenderers())
+        return;
     _clickedFileName = selected;
     _pressedTexType = texType;
     _pressedTextureLoaded = widgetLoadScale9(_buttonClickedRenderer, selected, texType);
@@ -112,6 +116,8 @@ void Button::afterPressedTextureLoaded()
 
 void Button::loadTextureDisabled(const std::string& disabled, TextureResType texType)
 {
+    if (!hasRenderers())
+        return;
     _disabledFileName = disabled;
     _disabledTexType = texType;
     _disabledTextureLoaded = widgetLoadScale9(_buttonDisabledRenderer, disabled, texType);
@@ -127,6 +133,8 @@ void Button::afterDisabledTextureLoaded()
 
 void Button::resetNormalRender()
 {
+    if (!hasRenderers())
+        return;
     _normalFileName.clear();
     _normalTexType = TextureResType::LOCAL;
     _normalTextureSize = Size::ZERO;
@@ -137,6 +145,8 @@ void Button::resetNormalRender()
 
 void Button::resetPressedRender()
 {
+    if (!hasRenderers())
+        return;
     _clickedFileName.clear();
     _pressedTexType = TextureResType::LOCAL;
     _pressedTextureSize = Size::ZERO;
@@ -147,6 +157,8 @@ void Button::resetPressedRender()
 
 void Button::resetDisabledRender()
 {
+    if (!hasRenderers())
+        return;
     _disabledFileName.clear();
     _disabledTexType = TextureResType::LOCAL;
     _disabledTextureSize = Size::ZERO;
@@ -159,7 +171,7 @@ void Button::resetDisabledRender()
 
 void Button::setScale9Enabled(bool able)
 {
-    if (_scale9Enabled == able)
+    if (!hasRenderers() || _scale9Enabled == able)
         return;
     _scale9Enabled = able;
     const auto type = able ? Scale9Sprite::RenderingType::SLICE : Scale9Sprite::RenderingType::SIMPLE;
@@ -193,21 +205,21 @@ void Button::setCapInsets(const Rect& capInsets)
 void Button::setCapInsetsNormalRenderer(const Rect& capInsets)
 {
     _capInsetsNormal = Helper::restrictCapInsetRect(capInsets, _normalTextureSize);
-    if (_scale9Enabled)
+    if (_scale9Enabled && hasRenderers())
         _buttonNormalRenderer->setCapInsets(_capInsetsNormal);
 }
 
 void Button::setCapInsetsPressedRenderer(const Rect& capInsets)
 {
     _capInsetsPressed = Helper::restrictCapInsetRect(capInsets, _pressedTextureSize);
-    if (_scale9Enabled)
+    if (_scale9Enabled && hasRenderers())
         _buttonClickedRenderer->setCapInsets(_capInsetsPressed);
 }
 
 void Button::setCapInsetsDisabledRenderer(const Rect& capInsets)
 {
     _capInsetsDisabled = Helper::restrictCapInsetRect(capInsets, _disabledTextureSize);
-    if (_scale9Enabled)
+    if (_scale9Enabled && hasRenderers())
         _buttonDisabledRenderer->setCapInsets(_capInsetsDisabled);
 }
 
@@ -227,6 +239,8 @@ void Button::ignoreContentAdaptWithSize(bool ignore)
 
 void Button::showNormalState()
 {
+    if (!hasRenderers())
+        return;
     _buttonNormalRenderer->setVisible(true);
     _buttonClickedRenderer->setVisible(false);
     _buttonDisabledRenderer->setVisible(false);
@@ -261,6 +275,8 @@ void Button::showNormalState()
 
 void Button::showPressedState()
 {
+    if (!hasRenderers())
+        return;
     _buttonNormalRenderer->setState(Scale9Sprite::State::NORMAL);
     const float factor = 1.0f + _zoomScale;
     if (_pressedTextureLoaded) {
@@ -293,6 +309,8 @@ void Button::showPressedState()
 
 void Button::showDisabledState()
 {
+    if (!hasRenderers())
+        return;
     if (_disabledTextureLoaded) {
         _buttonNormalRenderer->setVisible(false);
         _buttonDisabledRenderer->setVisible(true);
@@ -311,7 +329,7 @@ Size Button::getTitleAndNormalSize() const
     Size title;
     if (_titleRenderer)
         title = _titleRenderer->getContentSize();
-    const Size normal = _buttonNormalRenderer->getContentSize();
+    const Size normal = hasRenderers() ? _buttonNormalRenderer->getContentSize() : Size::ZERO;
     return Size(std::max(title.width, normal.width), std::max(title.height, normal.height));
 }
 
@@ -352,6 +370,8 @@ Node* Button::getVirtualRenderer()
 
 void Button::adaptRenderers()
 {
+    if (!hasRenderers())
+        return;
     const Vec2 centre(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
     if (_normalTextureAdaptDirty) {
         _buttonNormalRenderer->setPreferredSize(_contentSize);
@@ -394,9 +414,9 @@ void Button::setTitleLabel(Label* label)
     if (!label || label == _titleRenderer)
         return;
     if (_titleRenderer)
-        removeProtectedChild(_titleRenderer, true);
+        removeRendererChild(_titleRenderer);
     _titleRenderer = label;
-    addProtectedChild(_titleRenderer, -1, -1);
+    addRendererChild(_titleRenderer, -1, -1);
     centerTitleRenderer();
 }
 
@@ -504,7 +524,7 @@ Widget* Button::createCloneInstance() { return Button::create(); }
 void Button::copyOwnProperties(Widget* widget)
 {
     auto* button = dynamic_cast<Button*>(widget);
-    if (!button)
+    if (!button || !hasRenderers() || !button->hasRenderers())
         return;
     _prevIgnoreSize = button->_prevIgnoreSize;
     setScale9Enabled(button->_scale9Enabled);

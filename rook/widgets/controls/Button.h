@@ -92,6 +92,8 @@ protected:
 
     void centerTitleRenderer();
     void makeTitleRenderer();
+    // A button made without init has no image renderers; what would use them does nothing.
+    bool hasRenderers() const { return _buttonNormalRenderer != nullptr; }
     Size getTitleAndNormalSize() const;
     void refreshContentSize();
     void afterNormalTextureLoaded();

@@ -52,12 +52,12 @@ void ImageView::createRenderers()
 {
     _imageRenderer = Scale9Sprite::create();
     _imageRenderer->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
-    addProtectedChild(_imageRenderer, -1, -1);
+    addRendererChild(_imageRenderer, -1, -1);
 }
 
 void ImageView::loadTexture(const std::string& fileName, TextureResType texType, bool keepInsets)
 {
-    if (fileName.empty())
+    if (!_imageRenderer || fileName.empty())
         return;
     _textureFile = fileName;
     _imageTexType = texType;
@@ -86,7 +86,7 @@ void ImageView::setTextureRect(const Rect& rect)
 
 void ImageView::setScale9Enabled(bool able)
 {
-    if (_scale9Enabled == able)
+    if (!_imageRenderer || _scale9Enabled == able)
         return;
     _scale9Enabled = able;
     _imageRenderer->setRenderingType(able ? Scale9Sprite::RenderingType::SLICE : Scale9Sprite::RenderingType::SIMPLE);
@@ -112,24 +112,34 @@ void ImageView::ignoreContentAdaptWithSize(bool ignore)
 void ImageView::setCapInsets(const Rect& capInsets)
 {
     _capInsets = Helper::restrictCapInsetRect(capInsets, _imageTextureSize);
-    if (_scale9Enabled)
+    if (_scale9Enabled && _imageRenderer)
         _imageRenderer->setCapInsets(_capInsets);
 }
 
-void ImageView::setBlendFunc(const BlendFunc& blendFunc) { _imageRenderer->setBlendFunc(blendFunc); }
+// A view made without init has no renderer: it keeps no blending or program of its own.
+void ImageView::setBlendFunc(const BlendFunc& blendFunc)
+{
+    if (_imageRenderer)
+        _imageRenderer->setBlendFunc(blendFunc);
+}
 
-const BlendFunc& ImageView::getBlendFunc() const { return _imageRenderer->getBlendFunc(); }
+const BlendFunc& ImageView::getBlendFunc() const
+{
+    return _imageRenderer ? _imageRenderer->getBlendFunc() : BlendFunc::ALPHA_PREMULTIPLIED;
+}
 
 void ImageView::setGLProgram(GLProgram* glprogram)
 {
     Widget::setGLProgram(glprogram);
-    _imageRenderer->setGLProgram(glprogram);
+    if (_imageRenderer)
+        _imageRenderer->setGLProgram(glprogram);
 }
 
 void ImageView::setGLProgramState(GLProgramState* glProgramState)
 {
     Widget::setGLProgramState(glProgramState);
-    _imageRenderer->setGLProgramState(glProgramState);
+    if (_imageRenderer)
+        _imageRenderer->setGLProgramState(glProgramState);
 }
 
 Node* ImageView::getVirtualRenderer() { return _imageRenderer; }
@@ -142,7 +152,7 @@ void ImageView::handleSizeChanged()
 
 void ImageView::adaptRenderers()
 {
-    if (!_imageRendererAdaptDirty)
+    if (!_imageRenderer || !_imageRendererAdaptDirty)
         return;
     _imageRenderer->setPreferredSize(_contentSize);
     _imageRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
@@ -154,7 +164,7 @@ Widget* ImageView::createCloneInstance() { return ImageView::create(); }
 void ImageView::copyOwnProperties(Widget* widget)
 {
     auto* view = dynamic_cast<ImageView*>(widget);
-    if (!view)
+    if (!view || !_imageRenderer)
         return;
     _prevIgnoreSize = view->_prevIgnoreSize;
     setScale9Enabled(view->_scale9Enabled);

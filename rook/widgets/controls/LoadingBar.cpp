@@ -48,19 +48,20 @@ void LoadingBar::createRenderers()
 {
     _barRenderer = Scale9Sprite::create();
     _barRenderer->setScale9Enabled(false);
-    addProtectedChild(_barRenderer, -1, -1);
+    addRendererChild(_barRenderer, -1, -1);
     _barRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
 }
 
+// A bar made without init has no renderer: what would use it does nothing.
 void LoadingBar::applyDirectionFlip()
 {
-    if (!_scale9Enabled)
+    if (_barRenderer && !_scale9Enabled)
         _barRenderer->setFlippedX(_direction != Direction::LEFT);
 }
 
 void LoadingBar::loadTexture(const std::string& texture, TextureResType texType)
 {
-    if (texture.empty())
+    if (!_barRenderer || texture.empty())
         return;
     _textureFile = texture;
     _renderBarTexType = texType;
@@ -92,6 +93,8 @@ void LoadingBar::setDirection(Direction direction)
     if (_direction == direction)
         return;
     _direction = direction;
+    if (!_barRenderer)
+        return;
     switch (_direction) {
     case Direction::RIGHT:
         _barRenderer->setAnchorPoint(Vec2(1.0f, 0.5f));
@@ -125,6 +128,8 @@ void LoadingBar::setPercent(float percent)
 
 void LoadingBar::updateProgressBar()
 {
+    if (!_barRenderer)
+        return;
     if (_scale9Enabled) {
         _barRenderer->setPreferredSize(Size(_percent / 100.0f * _totalLength, _contentSize.height));
     } else {
@@ -136,6 +141,8 @@ void LoadingBar::updateProgressBar()
 
 void LoadingBar::fitBarRenderer()
 {
+    if (!_barRenderer)
+        return;
     if (_unifySize) {
         _totalLength = _contentSize.width;
     } else if (_ignoreSize) {
@@ -164,7 +171,7 @@ void LoadingBar::fitBarRenderer()
 
 void LoadingBar::setScale9Enabled(bool enabled)
 {
-    if (_scale9Enabled == enabled)
+    if (!_barRenderer || _scale9Enabled == enabled)
         return;
     _scale9Enabled = enabled;
     _barRenderer->setScale9Enabled(_scale9Enabled);
@@ -183,7 +190,7 @@ void LoadingBar::setScale9Enabled(bool enabled)
 void LoadingBar::setCapInsets(const Rect& capInsets)
 {
     _capInsets = Helper::restrictCapInsetRect(capInsets, _barRendererTextureSize);
-    if (!_scale9Enabled)
+    if (!_barRenderer || !_scale9Enabled)
         return;
     _barRenderer->setTextureRect(_originalRect, _barRenderer->isTextureRectRotated(), _barRendererTextureSize);
     _barRenderer->setCapInsets(_capInsets);
@@ -218,7 +225,7 @@ Widget* LoadingBar::createCloneInstance() { return LoadingBar::create(); }
 void LoadingBar::copyOwnProperties(Widget* widget)
 {
     auto* bar = dynamic_cast<LoadingBar*>(widget);
-    if (!bar)
+    if (!bar || !_barRenderer || !bar->_barRenderer)
         return;
     _prevIgnoreSize = bar->_prevIgnoreSize;
     setScale9Enabled(bar->_scale9Enabled);

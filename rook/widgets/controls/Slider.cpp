@@ -52,8 +52,8 @@ void Slider::createRenderers()
     _barRenderer->setScale9Enabled(false);
     _progressBarRenderer->setScale9Enabled(false);
     _progressBarRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
-    addProtectedChild(_barRenderer, -2, -1);
-    addProtectedChild(_progressBarRenderer, -2, -1);
+    addRendererChild(_barRenderer, -2, -1);
+    addRendererChild(_progressBarRenderer, -2, -1);
 
     _slidBallNormalRenderer = Sprite::create();
     _slidBallPressedRenderer = Sprite::create();
@@ -66,13 +66,15 @@ void Slider::createRenderers()
     _slidBallRenderer->addChild(_slidBallDisabledRenderer);
     _slidBallRenderer->setCascadeColorEnabled(true);
     _slidBallRenderer->setCascadeOpacityEnabled(true);
-    addProtectedChild(_slidBallRenderer, -1, -1);
+    addRendererChild(_slidBallRenderer, -1, -1);
 }
 
 // ---- loading ----
 
 void Slider::loadBarTexture(const std::string& fileName, TextureResType texType)
 {
+    if (!hasRenderers())
+        return;
     _textureFile = fileName;
     _barTexType = texType;
     if (fileName.empty())
@@ -96,6 +98,8 @@ void Slider::afterSliderBarLoaded()
 
 void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType texType)
 {
+    if (!hasRenderers())
+        return;
     _progressBarTextureFile = fileName;
     _progressBarTexType = texType;
     if (fileName.empty())
@@ -124,6 +128,8 @@ void Slider::loadSlidBallTextures(const std::string& normal, const std::string& 
 
 void Slider::loadSlidBallTextureNormal(const std::string& normal, TextureResType texType)
 {
+    if (!hasRenderers())
+        return;
     _slidBallNormalTextureFile = normal;
     _ballNTexType = texType;
     if (normal.empty())
@@ -135,6 +141,8 @@ void Slider::loadSlidBallTextureNormal(const std::string& normal, TextureResType
 
 void Slider::loadSlidBallTexturePressed(const std::string& pressed, TextureResType texType)
 {
+    if (!hasRenderers())
+        return;
     _slidBallPressedTextureFile = pressed;
     _isSliderBallPressedTextureLoaded = !pressed.empty();
     _ballPTexType = texType;
@@ -147,6 +155,8 @@ void Slider::loadSlidBallTexturePressed(const std::string& pressed, TextureResTy
 
 void Slider::loadSlidBallTextureDisabled(const std::string& disabled, TextureResType texType)
 {
+    if (!hasRenderers())
+        return;
     _slidBallDisabledTextureFile = disabled;
     _isSliderBallDisabledTexturedLoaded = !disabled.empty();
     _ballDTexType = texType;
@@ -183,6 +193,8 @@ void Slider::setPercent(int percent)
 
 void Slider::updateVisualSlider()
 {
+    if (!hasRenderers())
+        return;
     const float ratio = static_cast<float>(static_cast<double>(_percent) / _maxPercent);
     const float distance = _barLength * ratio;
     _slidBallRenderer->setPosition(distance, _contentSize.height / 2.0f);
@@ -219,6 +231,8 @@ void Slider::dispatchSliderEvent(EventType type)
 
 bool Slider::hitTest(const Vec2& pt, const Camera* camera, Vec3* p) const
 {
+    if (!hasRenderers())
+        return false;
     const Size ball = _slidBallNormalRenderer->getContentSize();
     if (isScreenPointInRect(pt, camera, _slidBallNormalRenderer->getWorldToNodeTransform(),
                             Rect(0, 0, ball.width, ball.height), nullptr))
@@ -264,7 +278,7 @@ void Slider::handleTouchCancelled(Touch* touch, Event* event)
 
 void Slider::setScale9Enabled(bool able)
 {
-    if (_scale9Enabled == able)
+    if (!hasRenderers() || _scale9Enabled == able)
         return;
     _scale9Enabled = able;
     _barRenderer->setScale9Enabled(_scale9Enabled);
@@ -298,6 +312,8 @@ void Slider::setCapInsets(const Rect& capInsets)
 
 void Slider::setCapInsetsBarRenderer(const Rect& capInsets)
 {
+    if (!hasRenderers())
+        return;
     _capInsetsBarRenderer = Helper::restrictCapInsetRect(capInsets, _barRenderer->getContentSize());
     if (!_scale9Enabled)
         return;
@@ -307,6 +323,8 @@ void Slider::setCapInsetsBarRenderer(const Rect& capInsets)
 
 void Slider::setCapInsetProgressBarRenderer(const Rect& capInsets)
 {
+    if (!hasRenderers())
+        return;
     _capInsetsProgressBarRenderer = Helper::restrictCapInsetRect(capInsets, _progressBarRenderer->getContentSize());
     if (!_scale9Enabled)
         return;
@@ -317,7 +335,7 @@ void Slider::setCapInsetProgressBarRenderer(const Rect& capInsets)
 
 Node* Slider::getVirtualRenderer() { return _barRenderer; }
 
-Size Slider::getVirtualRendererSize() const { return _barRenderer->getContentSize(); }
+Size Slider::getVirtualRendererSize() const { return hasRenderers() ? _barRenderer->getContentSize() : Size::ZERO; }
 
 void Slider::handleSizeChanged()
 {
@@ -328,6 +346,8 @@ void Slider::handleSizeChanged()
 
 void Slider::adaptRenderers()
 {
+    if (!hasRenderers())
+        return;
     if (_barRendererAdaptDirty) {
         fitSliderBar();
         _barRendererAdaptDirty = false;
@@ -377,6 +397,8 @@ void Slider::fitSliderProgressBar()
 
 void Slider::showNormalState()
 {
+    if (!hasRenderers())
+        return;
     _slidBallNormalRenderer->setVisible(true);
     _slidBallPressedRenderer->setVisible(false);
     _slidBallDisabledRenderer->setVisible(false);
@@ -386,6 +408,8 @@ void Slider::showNormalState()
 
 void Slider::showPressedState()
 {
+    if (!hasRenderers())
+        return;
     _slidBallNormalRenderer->setGLProgramState(normalProgramStateFor(_slidBallNormalRenderer->getTexture()));
     if (_isSliderBallPressedTextureLoaded) {
         _slidBallNormalRenderer->setVisible(false);
@@ -399,6 +423,8 @@ void Slider::showPressedState()
 
 void Slider::showDisabledState()
 {
+    if (!hasRenderers())
+        return;
     if (_isSliderBallDisabledTexturedLoaded) {
         _slidBallNormalRenderer->setVisible(false);
         _slidBallDisabledRenderer->setVisible(true);
@@ -416,7 +442,7 @@ Widget* Slider::createCloneInstance() { return Slider::create(); }
 void Slider::copyOwnProperties(Widget* widget)
 {
     auto* slider = dynamic_cast<Slider*>(widget);
-    if (!slider)
+    if (!slider || !hasRenderers() || !slider->hasRenderers())
         return;
     _prevIgnoreSize = slider->_prevIgnoreSize;
     setScale9Enabled(slider->_scale9Enabled);

@@ -98,6 +98,8 @@ protected:
     void afterSliderBarLoaded();
     void afterProgressBarLoaded();
     void fitSliderBar();
+    // A slider made without init has no renderers; what would use them does nothing.
+    bool hasRenderers() const { return _barRenderer != nullptr; }
     void fitSliderProgressBar();
 
     Scale9Sprite* _barRenderer = nullptr;

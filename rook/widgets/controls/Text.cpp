@@ -32,6 +32,9 @@ void textFitLabel(Label* label, bool ignoreSize, const Size& contentSize, float*
     label->setPosition(contentSize.width / 2.0f, contentSize.height / 2.0f);
 }
 
+// What the text widgets answer before init has made their label.
+const std::string kNoString;
+
 Color4B textColorFromFloats(const Color4F& c)
 {
     return Color4B(static_cast<uint8_t>(c.r * 255), static_cast<uint8_t>(c.g * 255), static_cast<uint8_t>(c.b * 255),
@@ -75,29 +78,33 @@ std::string Text::getDescription() const { return "Label"; }
 void Text::createRenderers()
 {
     _labelRenderer = Label::create();
-    addProtectedChild(_labelRenderer, -1, -1);
+    addRendererChild(_labelRenderer, -1, -1);
 }
 
 void Text::updateContentSizeWithTextureSize()
 {
+    if (!_labelRenderer)
+        return;
     applyRendererSize(_labelRenderer->getContentSize());
     _labelRendererAdaptDirty = true;
 }
 
 void Text::setString(const std::string& text)
 {
-    if (text == _labelRenderer->getString())
+    if (!_labelRenderer || text == _labelRenderer->getString())
         return;
     _labelRenderer->setString(text);
     updateContentSizeWithTextureSize();
 }
 
-const std::string& Text::getString() const { return _labelRenderer->getString(); }
+const std::string& Text::getString() const { return _labelRenderer ? _labelRenderer->getString() : kNoString; }
 
-ssize_t Text::getStringLength() const { return _labelRenderer->getStringLength(); }
+ssize_t Text::getStringLength() const { return _labelRenderer ? _labelRenderer->getStringLength() : 0; }
 
 void Text::setFontSize(float size)
 {
+    if (!_labelRenderer)
+        return;
     if (_type == Type::TTF)
         widgetSetLabelFontFileSize(_labelRenderer, size);
     else
@@ -108,6 +115,8 @@ void Text::setFontSize(float size)
 
 void Text::setFontName(const std::string& name)
 {
+    if (!_labelRenderer)
+        return;
     if (FileUtils::getInstance()->isFileExist(name)) {
         widgetSetLabelFontFile(_labelRenderer, name, _fontSize);
         _type = Type::TTF;
@@ -123,79 +132,118 @@ void Text::setFontName(const std::string& name)
 
 void Text::setTextAreaSize(const Size& size)
 {
+    if (!_labelRenderer)
+        return;
     _labelRenderer->setDimensions(size.width, size.height);
     if (!_ignoreSize)
         _customSize = size;
     updateContentSizeWithTextureSize();
 }
 
-const Size& Text::getTextAreaSize() const { return _labelRenderer->getDimensions(); }
+const Size& Text::getTextAreaSize() const { return _labelRenderer ? _labelRenderer->getDimensions() : Size::ZERO; }
 
 void Text::setTextHorizontalAlignment(TextHAlignment alignment)
 {
-    _labelRenderer->setAlignment(alignment, _labelRenderer->getVerticalAlignment());
+    if (_labelRenderer)
+        _labelRenderer->setAlignment(alignment, _labelRenderer->getVerticalAlignment());
 }
 
-TextHAlignment Text::getTextHorizontalAlignment() const { return _labelRenderer->getHorizontalAlignment(); }
+TextHAlignment Text::getTextHorizontalAlignment() const
+{
+    return _labelRenderer ? _labelRenderer->getHorizontalAlignment() : TextHAlignment::LEFT;
+}
 
 void Text::setTextVerticalAlignment(TextVAlignment alignment)
 {
-    _labelRenderer->setAlignment(_labelRenderer->getHorizontalAlignment(), alignment);
+    if (_labelRenderer)
+        _labelRenderer->setAlignment(_labelRenderer->getHorizontalAlignment(), alignment);
 }
 
-TextVAlignment Text::getTextVerticalAlignment() const { return _labelRenderer->getVerticalAlignment(); }
+TextVAlignment Text::getTextVerticalAlignment() const
+{
+    return _labelRenderer ? _labelRenderer->getVerticalAlignment() : TextVAlignment::TOP;
+}
 
-void Text::setTextColor(const Color4B& color) { _labelRenderer->setTextColor(color); }
+void Text::setTextColor(const Color4B& color)
+{
+    if (_labelRenderer)
+        _labelRenderer->setTextColor(color);
+}
 
-const Color4B& Text::getTextColor() const { return _labelRenderer->getTextColor(); }
+const Color4B& Text::getTextColor() const { return _labelRenderer ? _labelRenderer->getTextColor() : Color4B::WHITE; }
 
 void Text::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius)
 {
-    _labelRenderer->enableShadow(shadowColor, offset, blurRadius);
+    if (_labelRenderer)
+        _labelRenderer->enableShadow(shadowColor, offset, blurRadius);
 }
 
 void Text::enableOutline(const Color4B& outlineColor, int outlineSize)
 {
+    if (!_labelRenderer)
+        return;
     _labelRenderer->enableOutline(outlineColor, outlineSize);
     updateContentSizeWithTextureSize();
 }
 
 void Text::enableGlow(const Color4B& glowColor)
 {
-    if (_type == Type::TTF)
+    if (_labelRenderer && _type == Type::TTF)
         _labelRenderer->enableGlow(glowColor);
 }
 
 void Text::disableEffect()
 {
+    if (!_labelRenderer)
+        return;
     _labelRenderer->disableEffect();
     updateContentSizeWithTextureSize();
 }
 
 void Text::disableEffect(LabelEffect effect)
 {
+    if (!_labelRenderer)
+        return;
     _labelRenderer->disableEffect(effect);
     if (effect == LabelEffect::OUTLINE)
         updateContentSizeWithTextureSize();
 }
 
-bool Text::isShadowEnabled() const { return _labelRenderer->isShadowEnabled(); }
-Size Text::getShadowOffset() const { return _labelRenderer->getShadowOffset(); }
-float Text::getShadowBlurRadius() const { return _labelRenderer->getShadowBlurRadius(); }
-Color4B Text::getShadowColor() const { return textColorFromFloats(_labelRenderer->getShadowColor()); }
-int Text::getOutlineSize() const { return static_cast<int>(_labelRenderer->getOutlineSize()); }
-LabelEffect Text::getLabelEffectType() const { return _labelRenderer->getLabelEffectType(); }
-Color4B Text::getEffectColor() const { return textColorFromFloats(_labelRenderer->getEffectColor()); }
-Sprite* Text::getLetter(int index) { return _labelRenderer->getLetter(index); }
-void Text::setBlendFunc(const BlendFunc& blendFunc) { _labelRenderer->setBlendFunc(blendFunc); }
-const BlendFunc& Text::getBlendFunc() const { return _labelRenderer->getBlendFunc(); }
+bool Text::isShadowEnabled() const { return _labelRenderer && _labelRenderer->isShadowEnabled(); }
+Size Text::getShadowOffset() const { return _labelRenderer ? _labelRenderer->getShadowOffset() : Size::ZERO; }
+float Text::getShadowBlurRadius() const { return _labelRenderer ? _labelRenderer->getShadowBlurRadius() : 0.0f; }
+Color4B Text::getShadowColor() const
+{
+    return _labelRenderer ? textColorFromFloats(_labelRenderer->getShadowColor()) : Color4B::BLACK;
+}
+int Text::getOutlineSize() const { return _labelRenderer ? static_cast<int>(_labelRenderer->getOutlineSize()) : 0; }
+LabelEffect Text::getLabelEffectType() const
+{
+    return _labelRenderer ? _labelRenderer->getLabelEffectType() : LabelEffect::NORMAL;
+}
+Color4B Text::getEffectColor() const
+{
+    return _labelRenderer ? textColorFromFloats(_labelRenderer->getEffectColor()) : Color4B::WHITE;
+}
+Sprite* Text::getLetter(int index) { return _labelRenderer ? _labelRenderer->getLetter(index) : nullptr; }
+void Text::setBlendFunc(const BlendFunc& blendFunc)
+{
+    if (_labelRenderer)
+        _labelRenderer->setBlendFunc(blendFunc);
+}
+const BlendFunc& Text::getBlendFunc() const
+{
+    return _labelRenderer ? _labelRenderer->getBlendFunc() : BlendFunc::ALPHA_PREMULTIPLIED;
+}
 
 Node* Text::getVirtualRenderer() { return _labelRenderer; }
 
-Size Text::getVirtualRendererSize() const { return _labelRenderer->getContentSize(); }
+Size Text::getVirtualRendererSize() const { return _labelRenderer ? _labelRenderer->getContentSize() : Size::ZERO; }
 
 Size Text::getAutoRenderSize()
 {
+    if (!_labelRenderer)
+        return Size::ZERO;
     if (_ignoreSize)
         return _labelRenderer->getContentSize();
     _labelRenderer->setDimensions(0, 0);
@@ -212,7 +260,7 @@ void Text::handleSizeChanged()
 
 void Text::adaptRenderers()
 {
-    if (!_labelRendererAdaptDirty)
+    if (!_labelRenderer || !_labelRendererAdaptDirty)
         return;
     _labelRendererAdaptDirty = false;
     if (_ignoreSize) {
@@ -229,7 +277,7 @@ void Text::adaptRenderers()
 
 void Text::showNormalState()
 {
-    if (!_touchScaleChangeEnabled)
+    if (!_labelRenderer || !_touchScaleChangeEnabled)
         return;
     _labelRenderer->setScaleX(_normalScaleValueX);
     _labelRenderer->setScaleY(_normalScaleValueY);
@@ -237,7 +285,7 @@ void Text::showNormalState()
 
 void Text::showPressedState()
 {
-    if (!_touchScaleChangeEnabled)
+    if (!_labelRenderer || !_touchScaleChangeEnabled)
         return;
     _labelRenderer->setScaleX(_normalScaleValueX + _onSelectedScaleOffset);
     _labelRenderer->setScaleY(_normalScaleValueY + _onSelectedScaleOffset);
@@ -248,7 +296,7 @@ Widget* Text::createCloneInstance() { return Text::create(); }
 void Text::copyOwnProperties(Widget* widget)
 {
     auto* text = dynamic_cast<Text*>(widget);
-    if (!text)
+    if (!text || !_labelRenderer || !text->_labelRenderer)
         return;
     setFontName(text->_fontName);
     setFontSize(text->_fontSize);
@@ -300,7 +348,7 @@ void TextAtlas::createRenderers()
 {
     _labelAtlasRenderer = Label::create();
     _labelAtlasRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
-    addProtectedChild(_labelAtlasRenderer, -1, -1);
+    addRendererChild(_labelAtlasRenderer, -1, -1);
 }
 
 void TextAtlas::setProperty(const std::string& stringValue, const std::string& charMapFile, int itemWidth,
@@ -311,6 +359,8 @@ void TextAtlas::setProperty(const std::string& stringValue, const std::string& c
     _itemWidth = itemWidth;
     _itemHeight = itemHeight;
     _startCharMap = startCharMap;
+    if (!_labelAtlasRenderer)
+        return;
     const int first = startCharMap.empty() ? 0 : static_cast<int>(static_cast<signed char>(startCharMap[0]));
     _labelAtlasRenderer->setCharMap(charMapFile, itemWidth, itemHeight, first);
     _labelAtlasRenderer->setString(stringValue);
@@ -319,19 +369,24 @@ void TextAtlas::setProperty(const std::string& stringValue, const std::string& c
 
 void TextAtlas::setString(const std::string& value)
 {
-    if (value == _labelAtlasRenderer->getString())
+    if (!_labelAtlasRenderer || value == _labelAtlasRenderer->getString())
         return;
     _stringValue = value;
     _labelAtlasRenderer->setString(value);
     updateContentSizeWithTextureSize();
 }
 
-const std::string& TextAtlas::getString() const { return _labelAtlasRenderer->getString(); }
+const std::string& TextAtlas::getString() const
+{
+    return _labelAtlasRenderer ? _labelAtlasRenderer->getString() : kNoString;
+}
 
-ssize_t TextAtlas::getStringLength() const { return _labelAtlasRenderer->getStringLength(); }
+ssize_t TextAtlas::getStringLength() const { return _labelAtlasRenderer ? _labelAtlasRenderer->getStringLength() : 0; }
 
 void TextAtlas::updateContentSizeWithTextureSize()
 {
+    if (!_labelAtlasRenderer)
+        return;
     applyRendererSize(_labelAtlasRenderer->getContentSize());
     _labelAtlasRendererAdaptDirty = true;
 }
@@ -344,7 +399,7 @@ void TextAtlas::handleSizeChanged()
 
 void TextAtlas::adaptRenderers()
 {
-    if (!_labelAtlasRendererAdaptDirty)
+    if (!_labelAtlasRenderer || !_labelAtlasRendererAdaptDirty)
         return;
     textFitLabel(_labelAtlasRenderer, _ignoreSize, _contentSize);
     _labelAtlasRendererAdaptDirty = false;
@@ -352,7 +407,10 @@ void TextAtlas::adaptRenderers()
 
 Node* TextAtlas::getVirtualRenderer() { return _labelAtlasRenderer; }
 
-Size TextAtlas::getVirtualRendererSize() const { return _labelAtlasRenderer->getContentSize(); }
+Size TextAtlas::getVirtualRendererSize() const
+{
+    return _labelAtlasRenderer ? _labelAtlasRenderer->getContentSize() : Size::ZERO;
+}
 
 Widget* TextAtlas::createCloneInstance() { return TextAtlas::create(); }
 
@@ -391,12 +449,12 @@ std::string TextBMFont::getDescription() const { return "TextBMFont"; }
 void TextBMFont::createRenderers()
 {
     _labelBMFontRenderer = Label::create();
-    addProtectedChild(_labelBMFontRenderer, -1, -1);
+    addRendererChild(_labelBMFontRenderer, -1, -1);
 }
 
 void TextBMFont::setFntFile(const std::string& fileName)
 {
-    if (fileName.empty())
+    if (!_labelBMFontRenderer || fileName.empty())
         return;
     _fntFileName = fileName;
     widgetSetLabelBitmapFont(_labelBMFontRenderer, fileName);
@@ -405,23 +463,25 @@ void TextBMFont::setFntFile(const std::string& fileName)
 
 void TextBMFont::setString(const std::string& value)
 {
-    if (value == _labelBMFontRenderer->getString())
+    if (!_labelBMFontRenderer || value == _labelBMFontRenderer->getString())
         return;
     _stringValue = value;
     _labelBMFontRenderer->setString(value);
     updateContentSizeWithTextureSize();
 }
 
-ssize_t TextBMFont::getStringLength() const { return _labelBMFontRenderer->getStringLength(); }
+ssize_t TextBMFont::getStringLength() const { return _labelBMFontRenderer ? _labelBMFontRenderer->getStringLength() : 0; }
 
 void TextBMFont::resetRender()
 {
-    removeProtectedChild(_labelBMFontRenderer, true);
+    removeRendererChild(_labelBMFontRenderer);
     createRenderers();
 }
 
 void TextBMFont::updateContentSizeWithTextureSize()
 {
+    if (!_labelBMFontRenderer)
+        return;
     applyRendererSize(_labelBMFontRenderer->getContentSize());
     _labelBMFontRendererAdaptDirty = true;
 }
@@ -434,7 +494,7 @@ void TextBMFont::handleSizeChanged()
 
 void TextBMFont::adaptRenderers()
 {
-    if (!_labelBMFontRendererAdaptDirty)
+    if (!_labelBMFontRenderer || !_labelBMFontRendererAdaptDirty)
         return;
     textFitLabel(_labelBMFontRenderer, _ignoreSize, _contentSize);
     _labelBMFontRendererAdaptDirty = false;
@@ -442,7 +502,10 @@ void TextBMFont::adaptRenderers()
 
 Node* TextBMFont::getVirtualRenderer() { return _labelBMFontRenderer; }
 
-Size TextBMFont::getVirtualRendererSize() const { return _labelBMFontRenderer->getContentSize(); }
+Size TextBMFont::getVirtualRendererSize() const
+{
+    return _labelBMFontRenderer ? _labelBMFontRenderer->getContentSize() : Size::ZERO;
+}
 
 Widget* TextBMFont::createCloneInstance() { return TextBMFont::create(); }
 

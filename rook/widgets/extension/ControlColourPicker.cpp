@@ -126,6 +126,8 @@ void ControlHuePicker::onTouchMoved(Touch* touch, Event*)
 ControlSaturationBrightnessPicker::~ControlSaturationBrightnessPicker()
 {
     removeAllChildrenWithCleanup(true);
+    for (Sprite* sprite : {_background, _overlay, _shadow, _slider})
+        RK_SAFE_RELEASE(sprite);
 }
 
 ControlSaturationBrightnessPicker* ControlSaturationBrightnessPicker::create(Node* target, Vec2 pos)
@@ -138,10 +140,10 @@ bool ControlSaturationBrightnessPicker::initWithTargetAndPos(Node* target, Vec2 
 {
     if (!Control::init())
         return false;
-    _background = ControlUtils::addSpriteToTarget("colourPickerBackground.png", target, pos, Vec2::ZERO);
-    _overlay = ControlUtils::addSpriteToTarget("colourPickerOverlay.png", target, pos, Vec2::ZERO);
-    _shadow = ControlUtils::addSpriteToTarget("colourPickerShadow.png", target, pos, Vec2::ZERO);
-    _slider = ControlUtils::addSpriteToTarget("colourPicker.png", target, pos, Vec2(0.5f, 0.5f));
+    setRetained(_background, ControlUtils::addSpriteToTarget("colourPickerBackground.png", target, pos, Vec2::ZERO));
+    setRetained(_overlay, ControlUtils::addSpriteToTarget("colourPickerOverlay.png", target, pos, Vec2::ZERO));
+    setRetained(_shadow, ControlUtils::addSpriteToTarget("colourPickerShadow.png", target, pos, Vec2::ZERO));
+    setRetained(_slider, ControlUtils::addSpriteToTarget("colourPicker.png", target, pos, Vec2(0.5f, 0.5f)));
     _startPos = pos;
     _boxPos = kBoxPos;
     _boxSize = _background ? static_cast<int>(_background->getContentSize().width * 0.5f) : 0;

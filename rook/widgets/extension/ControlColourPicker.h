@@ -86,7 +86,8 @@ protected:
 
     float _saturation = 0;
     float _brightness = 0;
-    // Owned by the sheet they were added to.
+    // Children of the sheet they were added to, held as well: a sheet removed from the colour
+    // picker takes them out of the scene without leaving the picker pointing at freed sprites.
     Sprite* _background = nullptr;
     Sprite* _overlay = nullptr;
     Sprite* _shadow = nullptr;

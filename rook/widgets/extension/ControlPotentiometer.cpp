@@ -62,7 +62,9 @@ void ControlPotentiometer::setEnabled(bool enabled)
 void ControlPotentiometer::setValue(float value)
 {
     _value = std::max(_minimumValue, std::min(value, _maximumValue));
-    const float fraction = (_value - _minimumValue) / (_maximumValue - _minimumValue);
+    // A knob that was never initialised has an empty range, which stands at its start.
+    const float range = _maximumValue - _minimumValue;
+    const float fraction = range > 0 ? (_value - _minimumValue) / range : 0.0f;
     if (_progressTimer)
         _progressTimer->setPercentage(fraction * 100.0f);
     if (_thumbSprite)
@@ -88,6 +90,8 @@ void ControlPotentiometer::setMaximumValue(float maximum)
 
 bool ControlPotentiometer::isTouchInside(Touch* touch)
 {
+    if (!_progressTimer)
+        return false;
     const float distance = distanceBetweenPointAndPoint(_progressTimer->getPosition(), getTouchLocation(touch));
     return distance < std::min(_contentSize.width, _contentSize.height) / 2;
 }
@@ -110,11 +114,14 @@ float ControlPotentiometer::angleInDegreesBetweenLineFromPoint_toPoint_toLineFro
 void ControlPotentiometer::potentiometerBegan(const Vec2&)
 {
     setSelected(true);
-    _thumbSprite->setColor(Color3B(166, 166, 166));
+    if (_thumbSprite)
+        _thumbSprite->setColor(Color3B(166, 166, 166));
 }
 
 void ControlPotentiometer::potentiometerMoved(const Vec2& location)
 {
+    if (!_progressTimer)
+        return;
     const Vec2 centre = _progressTimer->getPosition();
     float angle =
         angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(centre, location, centre, _previousLocation);
@@ -129,7 +136,8 @@ void ControlPotentiometer::potentiometerMoved(const Vec2& location)
 
 void ControlPotentiometer::potentiometerEnded(const Vec2&)
 {
-    _thumbSprite->setColor(Color3B(255, 255, 255));
+    if (_thumbSprite)
+        _thumbSprite->setColor(Color3B(255, 255, 255));
     setSelected(false);
 }
 

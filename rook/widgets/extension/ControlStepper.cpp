@@ -30,6 +30,15 @@ Label* signLabel(const char* sign, const Color3B& colour, Sprite* on)
     return label;
 }
 
+// A stepper made without its sprites has none to colour or measure.
+void tint(Sprite* sprite, const Color3B& colour)
+{
+    if (sprite)
+        sprite->setColor(colour);
+}
+
+float widthOf(const Sprite* sprite) { return sprite ? sprite->getContentSize().width : 0.0f; }
+
 } // namespace
 
 ControlStepper::~ControlStepper()
@@ -155,21 +164,21 @@ void ControlStepper::update(float)
 
 void ControlStepper::whitenSprites()
 {
-    _minusSprite->setColor(kWhite);
-    _plusSprite->setColor(kWhite);
+    tint(_minusSprite, kWhite);
+    tint(_plusSprite, kWhite);
 }
 
 void ControlStepper::updateLayoutUsingTouchLocation(const Vec2& location)
 {
-    const float minusWidth = _minusSprite->getContentSize().width;
+    const float minusWidth = widthOf(_minusSprite);
     if (location.x < minusWidth && _value > _minimumValue) {
         _touchedPart = Part::MINUS;
-        _minusSprite->setColor(kPressed);
-        _plusSprite->setColor(kWhite);
+        tint(_minusSprite, kPressed);
+        tint(_plusSprite, kWhite);
     } else if (location.x >= minusWidth && _value < _maximumValue) {
         _touchedPart = Part::PLUS;
-        _minusSprite->setColor(kWhite);
-        _plusSprite->setColor(kPressed);
+        tint(_minusSprite, kWhite);
+        tint(_plusSprite, kPressed);
     } else {
         _touchedPart = Part::NONE;
         whitenSprites();
@@ -212,7 +221,7 @@ void ControlStepper::onTouchEnded(Touch* touch, Event*)
         stopAutorepeat();
     if (isTouchInside(touch)) {
         const Vec2 location = getTouchLocation(touch);
-        setValue(_value + (location.x < _minusSprite->getContentSize().width ? -_stepValue : _stepValue));
+        setValue(_value + (location.x < widthOf(_minusSprite) ? -_stepValue : _stepValue));
     }
 }
 

@@ -88,6 +88,9 @@ void ControlSwitchSprite::setSliderXPosition(float x)
 
 void ControlSwitchSprite::needsLayout()
 {
+    // Laid out only once its init has given it every part.
+    if (!_onSprite || !_offSprite || !_thumbSprite || !_maskTexture || !_stencil)
+        return;
     const float x = _sliderXPosition;
     const Size on = _onSprite->getContentSize();
     const Size off = _offSprite->getContentSize();
@@ -161,12 +164,15 @@ void ControlSwitch::setOn(bool isOn)
 void ControlSwitch::setOn(bool isOn, bool animated)
 {
     _on = isOn;
-    const float target = isOn ? _switchSprite->getOnPosition() : _switchSprite->getOffPosition();
-    if (animated)
-        _switchSprite->runAction(
-            ActionTween::create(kSlideDuration, "sliderXPosition", _switchSprite->getSliderXPosition(), target));
-    else
-        _switchSprite->setSliderXPosition(target);
+    // A switch that was never initialised has no strip to slide.
+    if (_switchSprite) {
+        const float target = isOn ? _switchSprite->getOnPosition() : _switchSprite->getOffPosition();
+        if (animated)
+            _switchSprite->runAction(
+                ActionTween::create(kSlideDuration, "sliderXPosition", _switchSprite->getSliderXPosition(), target));
+        else
+            _switchSprite->setSliderXPosition(target);
+    }
     sendActionsForControlEvents(EventType::VALUE_CHANGED);
 }
 
@@ -184,7 +190,7 @@ Vec2 ControlSwitch::locationFromTouch(Touch* touch)
 
 bool ControlSwitch::onTouchBegan(Touch* touch, Event*)
 {
-    if (!isTouchInside(touch) || !isEnabled() || !isVisible())
+    if (!_switchSprite || !isTouchInside(touch) || !isEnabled() || !isVisible())
         return false;
     _moved = false;
     _initialTouchXPosition = locationFromTouch(touch).x - _switchSprite->getSliderXPosition();

@@ -127,10 +127,15 @@ void ScrollView::addChild(Node* child, int localZOrder, const std::string& name)
 
 void ScrollView::removeChild(Node* child, bool cleanup)
 {
-    if (_container && child != _container)
+    if (_container && child != _container) {
         _container->removeChild(child, cleanup);
-    else
-        Layer::removeChild(child, cleanup);
+        return;
+    }
+    // The container taken out (by tag, by name, or leaving by itself) is forgotten, as when all
+    // children go.
+    if (child && child == _container)
+        _container = nullptr;
+    Layer::removeChild(child, cleanup);
 }
 
 void ScrollView::removeAllChildren()

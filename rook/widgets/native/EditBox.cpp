@@ -108,7 +108,7 @@ void EditBox::createRenderers()
     for (Scale9Sprite*& background : _backgrounds) {
         background = Scale9Sprite::create();
         background->setRenderingType(Scale9Sprite::RenderingType::SLICE);
-        addProtectedChild(background, -2, -1);
+        addRendererChild(background, -2, -1);
     }
 }
 
@@ -124,8 +124,11 @@ void EditBox::loadTextureNormal(const std::string& name, int resourceType) { loa
 void EditBox::loadTexturePressed(const std::string& name, int resourceType) { loadBackground(kPressed, name, resourceType); }
 void EditBox::loadTextureDisabled(const std::string& name, int resourceType) { loadBackground(kDisabled, name, resourceType); }
 
+// A box made without init has no backgrounds: what would use them does nothing.
 void EditBox::loadBackground(int state, const std::string& name, int resourceType)
 {
+    if (!_backgrounds[kNormal])
+        return;
     Scale9Sprite* background = _backgrounds[state];
     _fileNames[state] = name;
     _resourceTypes[state] = resourceType;
@@ -151,11 +154,14 @@ void EditBox::setStateCapInsets(int state, const Rect& capInsets)
 {
     Rect* stored[3] = {&_capInsetsNormal, &_capInsetsPressed, &_capInsetsDisabled};
     *stored[state] = Helper::restrictCapInsetRect(capInsets, _textureSizes[state]);
-    _backgrounds[state]->setCapInsets(*stored[state]);
+    if (_backgrounds[state])
+        _backgrounds[state]->setCapInsets(*stored[state]);
 }
 
 void EditBox::adaptRenderers()
 {
+    if (!_backgrounds[kNormal])
+        return;
     for (int state : {kNormal, kPressed, kDisabled}) {
         if (!_sizeDirty[state])
             continue;
@@ -174,6 +180,8 @@ void EditBox::handleSizeChanged()
 
 void EditBox::showNormalState()
 {
+    if (!_backgrounds[kNormal])
+        return;
     _backgrounds[kNormal]->setVisible(true);
     _backgrounds[kPressed]->setVisible(false);
     _backgrounds[kDisabled]->setVisible(false);
@@ -182,6 +190,8 @@ void EditBox::showNormalState()
 
 void EditBox::showPressedState()
 {
+    if (!_backgrounds[kNormal])
+        return;
     _backgrounds[kNormal]->setState(Scale9Sprite::State::NORMAL);
     _backgrounds[kNormal]->setVisible(!_textureLoaded[kPressed]);
     _backgrounds[kPressed]->setVisible(true);
@@ -190,6 +200,8 @@ void EditBox::showPressedState()
 
 void EditBox::showDisabledState()
 {
+    if (!_backgrounds[kNormal])
+        return;
     if (_textureLoaded[kDisabled]) {
         _backgrounds[kNormal]->setVisible(false);
         _backgrounds[kDisabled]->setVisible(true);
@@ -202,7 +214,8 @@ void EditBox::showDisabledState()
 void EditBox::dispatchReleaseUp()
 {
     Widget::dispatchReleaseUp();
-    _impl->openKeyboard();
+    if (_impl)
+        _impl->openKeyboard();
 }
 
 // ---- text and appearance ----
@@ -337,7 +350,11 @@ void EditBox::setMaxLength(int maxLength)
 
 int EditBox::getMaxLength() const { return _impl ? _impl->getMaxLength() : -1; }
 
-void EditBox::openKeyboard() { _impl->openKeyboard(); }
+void EditBox::openKeyboard()
+{
+    if (_impl)
+        _impl->openKeyboard();
+}
 
 // ---- script handler ----
 

@@ -22,7 +22,11 @@ bool isMultiLine(int mode) { return mode == static_cast<int>(EditBoxInputMode::M
 
 EditBoxImplCommon::EditBoxImplCommon(EditBox* editBox) : _editBox(editBox) {}
 
-EditBoxImplCommon::~EditBoxImplCommon() = default;
+EditBoxImplCommon::~EditBoxImplCommon()
+{
+    RK_SAFE_RELEASE(_label);
+    RK_SAFE_RELEASE(_labelPlaceHolder);
+}
 
 bool EditBoxImplCommon::initWithSize(const Size& size)
 {
@@ -36,13 +40,15 @@ void EditBoxImplCommon::initInactiveLabels(const Size& size)
 {
     const std::string fontName = getNativeDefaultFontName();
 
-    _label = Label::create();
+    // Children of the box that the implementation holds as well: a script clearing the box's
+    // children must not leave it pointing at freed labels.
+    setRetained(_label, Label::create());
     _label->setAnchorPoint(Vec2(0, 1));
     _label->setOverflow(Label::Overflow::CLAMP);
     _label->setVisible(false);
     _editBox->addChild(_label, kInactiveLabelZOrder);
 
-    _labelPlaceHolder = Label::create();
+    setRetained(_labelPlaceHolder, Label::create());
     _labelPlaceHolder->setAnchorPoint(Vec2(0, 1));
     _labelPlaceHolder->setTextColor(Color4B(166, 166, 166, 255));
     _labelPlaceHolder->enableWrap(false);

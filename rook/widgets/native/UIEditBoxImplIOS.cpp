@@ -99,7 +99,8 @@ RKEAGLView* UIEditBoxImplIOS_objc::nativeView()
 UIEditBoxImplIOS_objc::UIEditBoxImplIOS_objc(const ios::Rect& frame, EditBoxImplIOS* editBox)
     : _editBox(editBox), _frameRect(frame), _route(std::make_unique<KeyboardRoute>(this))
 {
-    _display = Label::create();
+    // A child of the box, held as well (see the labels of the common implementation).
+    setRetained(_display, Label::create());
     _display->setAnchorPoint(Vec2(0, 1));
     _display->setOverflow(Label::Overflow::CLAMP);
     _display->setVisible(false);
@@ -116,6 +117,7 @@ UIEditBoxImplIOS_objc::~UIEditBoxImplIOS_objc()
         _textInput->setDelegate(nullptr);
     setTextInput(nullptr);
     _route->detachWithIME();
+    RK_SAFE_RELEASE(_display);
 }
 
 // ---- controls ----

@@ -24,6 +24,9 @@ std::string firstCharacters(const std::string& text, int count)
         return text;
     return Helper::getSubStringOfUTF8String(text, 0, static_cast<std::string::size_type>(std::max(count, 0)));
 }
+// What a field answers before init has made its renderer.
+const std::string kNoText;
+const Color4B kPlaceHolderGrey(127, 127, 127, 255);
 } // namespace
 
 // ---- the renderer ----
@@ -131,7 +134,7 @@ bool TextField::init()
 void TextField::createRenderers()
 {
     _textFieldRenderer = UIRKTextField::create();
-    addProtectedChild(_textFieldRenderer, -1, -1);
+    addRendererChild(_textFieldRenderer, -1, -1);
 }
 
 std::string TextField::getDescription() const { return "TextField"; }
@@ -144,6 +147,8 @@ void TextField::onEnter()
 
 void TextField::refresh()
 {
+    if (!_textFieldRenderer)
+        return;
     _textFieldRendererAdaptDirty = true;
     applyRendererSize(_textFieldRenderer->getContentSize());
 }
@@ -152,6 +157,8 @@ void TextField::refresh()
 
 void TextField::setString(const std::string& text)
 {
+    if (!_textFieldRenderer)
+        return;
     std::string s = text;
     if (_textFieldRenderer->isMaxLengthEnabled())
         s = firstCharacters(s, _textFieldRenderer->getMaxLength());
@@ -165,32 +172,57 @@ void TextField::setString(const std::string& text)
     refresh();
 }
 
-const std::string& TextField::getString() const { return _textFieldRenderer->getString(); }
+const std::string& TextField::getString() const { return _textFieldRenderer ? _textFieldRenderer->getString() : kNoText; }
 
-int TextField::getStringLength() const { return _textFieldRenderer->getStringLength(); }
+int TextField::getStringLength() const
+{
+    return _textFieldRenderer ? _textFieldRenderer->getStringLength() : 0;
+}
 
 void TextField::setPlaceHolder(const std::string& value)
 {
+    if (!_textFieldRenderer)
+        return;
     _textFieldRenderer->setPlaceHolder(value);
     refresh();
 }
 
-const std::string& TextField::getPlaceHolder() const { return _textFieldRenderer->getPlaceHolder(); }
+const std::string& TextField::getPlaceHolder() const
+{
+    return _textFieldRenderer ? _textFieldRenderer->getPlaceHolder() : kNoText;
+}
 
-void TextField::setPlaceHolderColor(const Color3B& color) { _textFieldRenderer->setPlaceHolderColor(color); }
+void TextField::setPlaceHolderColor(const Color3B& color)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setPlaceHolderColor(color);
+}
 
-void TextField::setPlaceHolderColor(const Color4B& color) { _textFieldRenderer->setPlaceHolderColor(color); }
+void TextField::setPlaceHolderColor(const Color4B& color)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setPlaceHolderColor(color);
+}
 
-const Color4B& TextField::getPlaceHolderColor() const { return _textFieldRenderer->getPlaceHolderColor(); }
+const Color4B& TextField::getPlaceHolderColor() const
+{
+    return _textFieldRenderer ? _textFieldRenderer->getPlaceHolderColor() : kPlaceHolderGrey;
+}
 
-void TextField::setTextColor(const Color4B& textColor) { _textFieldRenderer->setTextColor(textColor); }
+void TextField::setTextColor(const Color4B& textColor)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setTextColor(textColor);
+}
 
-const Color4B& TextField::getTextColor() const { return _textFieldRenderer->getTextColor(); }
+const Color4B& TextField::getTextColor() const { return _textFieldRenderer ? _textFieldRenderer->getTextColor() : Color4B::WHITE; }
 
 // ---- fonts ----
 
 void TextField::setFontName(const std::string& name)
 {
+    if (!_textFieldRenderer)
+        return;
     if (FileUtils::getInstance()->isFileExist(name)) {
         std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
         std::transform(ending.begin(), ending.end(), ending.begin(), ::tolower);
@@ -216,6 +248,8 @@ void TextField::setFontName(const std::string& name)
 
 void TextField::setFontSize(int size)
 {
+    if (!_textFieldRenderer)
+        return;
     switch (_fontType) {
     case FontType::BMFONT:
         _textFieldRenderer->setBMFontSize(static_cast<float>(size));
@@ -236,44 +270,106 @@ void TextField::setFontSize(int size)
 
 // ---- limits and password ----
 
-void TextField::setMaxLengthEnabled(bool enable) { _textFieldRenderer->setMaxLengthEnabled(enable); }
-bool TextField::isMaxLengthEnabled() const { return _textFieldRenderer->isMaxLengthEnabled(); }
+void TextField::setMaxLengthEnabled(bool enable)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setMaxLengthEnabled(enable);
+}
+bool TextField::isMaxLengthEnabled() const
+{
+    return _textFieldRenderer && _textFieldRenderer->isMaxLengthEnabled();
+}
 
 void TextField::setMaxLength(int length)
 {
+    if (!_textFieldRenderer)
+        return;
     _textFieldRenderer->setMaxLength(length);
     setString(getString());
 }
 
-int TextField::getMaxLength() const { return _textFieldRenderer->getMaxLength(); }
-void TextField::setPasswordEnabled(bool enable) { _textFieldRenderer->setPasswordEnabled(enable); }
-bool TextField::isPasswordEnabled() const { return _textFieldRenderer->isPasswordEnabled(); }
+int TextField::getMaxLength() const
+{
+    return _textFieldRenderer ? _textFieldRenderer->getMaxLength() : 0;
+}
+void TextField::setPasswordEnabled(bool enable)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setPasswordEnabled(enable);
+}
+bool TextField::isPasswordEnabled() const
+{
+    return _textFieldRenderer && _textFieldRenderer->isPasswordEnabled();
+}
 
 void TextField::setPasswordStyleText(const char* styleText)
 {
+    if (!_textFieldRenderer)
+        return;
     _textFieldRenderer->setPasswordStyleText(styleText);
     setString(getString());
 }
 
-const char* TextField::getPasswordStyleText() const { return _textFieldRenderer->getPasswordStyleText().c_str(); }
+const char* TextField::getPasswordStyleText() const
+{
+    return _textFieldRenderer ? _textFieldRenderer->getPasswordStyleText().c_str() : "";
+}
 
 // ---- keyboard records ----
 
-void TextField::setAttachWithIME(bool attach) { _textFieldRenderer->setAttachWithIME(attach); }
-bool TextField::getAttachWithIME() const { return _textFieldRenderer->getAttachWithIME(); }
-void TextField::setDetachWithIME(bool detach) { _textFieldRenderer->setDetachWithIME(detach); }
-bool TextField::getDetachWithIME() const { return _textFieldRenderer->getDetachWithIME(); }
-void TextField::setInsertText(bool insertText) { _textFieldRenderer->setInsertText(insertText); }
-bool TextField::getInsertText() const { return _textFieldRenderer->getInsertText(); }
-void TextField::setDeleteBackward(bool deleteBackward) { _textFieldRenderer->setDeleteBackward(deleteBackward); }
-bool TextField::getDeleteBackward() const { return _textFieldRenderer->getDeleteBackward(); }
+void TextField::setAttachWithIME(bool attach)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setAttachWithIME(attach);
+}
+bool TextField::getAttachWithIME() const
+{
+    return _textFieldRenderer && _textFieldRenderer->getAttachWithIME();
+}
+void TextField::setDetachWithIME(bool detach)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setDetachWithIME(detach);
+}
+bool TextField::getDetachWithIME() const
+{
+    return _textFieldRenderer && _textFieldRenderer->getDetachWithIME();
+}
+void TextField::setInsertText(bool insertText)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setInsertText(insertText);
+}
+bool TextField::getInsertText() const
+{
+    return _textFieldRenderer && _textFieldRenderer->getInsertText();
+}
+void TextField::setDeleteBackward(bool deleteBackward)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setDeleteBackward(deleteBackward);
+}
+bool TextField::getDeleteBackward() const
+{
+    return _textFieldRenderer && _textFieldRenderer->getDeleteBackward();
+}
 
-void TextField::attachWithIME() { _textFieldRenderer->attachWithIME(); }
+void TextField::attachWithIME()
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->attachWithIME();
+}
 
-void TextField::didNotSelectSelf() { _textFieldRenderer->detachFromIME(); }
+void TextField::didNotSelectSelf()
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->detachFromIME();
+}
 
 void TextField::update(float)
 {
+    if (!_textFieldRenderer)
+        return;
     // A callback may drop the last reference to the field: it lives until the records are cleared.
     RetainGuard keep(this);
     if (getDetachWithIME()) {
@@ -322,7 +418,8 @@ bool TextField::handleTouchBegan(Touch* touch, Event* event)
     if (_hitted) {
         if (isFocusEnabled())
             requestFocus();
-        _textFieldRenderer->attachWithIME();
+        if (_textFieldRenderer)
+            _textFieldRenderer->attachWithIME();
     } else {
         didNotSelectSelf();
     }
@@ -333,7 +430,10 @@ bool TextField::handleTouchBegan(Touch* touch, Event* event)
 
 Node* TextField::getVirtualRenderer() { return _textFieldRenderer; }
 
-Size TextField::getVirtualRendererSize() const { return _textFieldRenderer->getContentSize(); }
+Size TextField::getVirtualRendererSize() const
+{
+    return _textFieldRenderer ? _textFieldRenderer->getContentSize() : Size::ZERO;
+}
 
 void TextField::handleSizeChanged()
 {
@@ -351,6 +451,8 @@ void TextField::adaptRenderers()
 
 void TextField::fitRendererToSize()
 {
+    if (!_textFieldRenderer)
+        return;
     if (!_ignoreSize)
         _textFieldRenderer->setDimensions(_contentSize.width, _contentSize.height);
     _textFieldRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
@@ -358,6 +460,8 @@ void TextField::fitRendererToSize()
 
 Size TextField::getAutoRenderSize()
 {
+    if (!_textFieldRenderer)
+        return Size::ZERO;
     const Size rendered = _textFieldRenderer->getContentSize();
     if (_ignoreSize)
         return rendered;
@@ -369,24 +473,48 @@ Size TextField::getAutoRenderSize()
 
 void TextField::setTextHorizontalAlignment(TextHAlignment alignment)
 {
+    if (!_textFieldRenderer)
+        return;
     _textFieldRenderer->setAlignment(alignment, _textFieldRenderer->getVerticalAlignment());
 }
 
-TextHAlignment TextField::getTextHorizontalAlignment() const { return _textFieldRenderer->getHorizontalAlignment(); }
+TextHAlignment TextField::getTextHorizontalAlignment() const
+{
+    return _textFieldRenderer ? _textFieldRenderer->getHorizontalAlignment() : TextHAlignment::LEFT;
+}
 
 void TextField::setTextVerticalAlignment(TextVAlignment alignment)
 {
+    if (!_textFieldRenderer)
+        return;
     _textFieldRenderer->setAlignment(_textFieldRenderer->getHorizontalAlignment(), alignment);
 }
 
-TextVAlignment TextField::getTextVerticalAlignment() const { return _textFieldRenderer->getVerticalAlignment(); }
+TextVAlignment TextField::getTextVerticalAlignment() const
+{
+    return _textFieldRenderer ? _textFieldRenderer->getVerticalAlignment() : TextVAlignment::TOP;
+}
 
-void TextField::setCursorEnabled(bool enabled) { _textFieldRenderer->setCursorEnabled(enabled); }
-void TextField::setCursorChar(char cursor) { _textFieldRenderer->setCursorChar(cursor); }
-void TextField::setCursorPosition(std::size_t position) { _textFieldRenderer->setCursorPosition(position); }
+void TextField::setCursorEnabled(bool enabled)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setCursorEnabled(enabled);
+}
+void TextField::setCursorChar(char cursor)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setCursorChar(cursor);
+}
+void TextField::setCursorPosition(std::size_t position)
+{
+    if (_textFieldRenderer)
+        _textFieldRenderer->setCursorPosition(position);
+}
 
 void TextField::setCursorFromPoint(const Vec2& point, const Camera* camera)
 {
+    if (!_textFieldRenderer)
+        return;
     _textFieldRenderer->setCursorFromPoint(point, camera);
 }
 
@@ -397,7 +525,7 @@ Widget* TextField::createCloneInstance() { return create(); }
 void TextField::copyOwnProperties(Widget* model)
 {
     auto* source = dynamic_cast<TextField*>(model);
-    if (!source)
+    if (!source || !_textFieldRenderer || !source->_textFieldRenderer)
         return;
     setString(source->_textFieldRenderer->getString());
     setPlaceHolder(source->getPlaceHolder());
