@@ -41,6 +41,7 @@ enum ScriptEventType {
     kAccelerometerEvent = 7, // ObjectScriptData {layer, Acceleration*}
     kControlEvent = 8,       // ObjectScriptData {control, int* event mask}
     kCommonEvent = 9,        // CommonScriptData
+    kNotificationEvent = 10, // the notification name (const char*)
     kRestartGame = 11,       // no record
     kScriptActionEvent = 12, // ActionScriptData
 };

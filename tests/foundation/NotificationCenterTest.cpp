@@ -48,8 +48,8 @@ TEST(NotificationCenter, ObserversEnterOnceAndLeaveByTarget)
 {
     NotificationCenter center;
     Target a, b;
-    center.addScriptObserver(&a, "pause", 1);
-    center.addScriptObserver(&a, "pause", 2);   // already observing: not added
+    EXPECT_TRUE(center.addScriptObserver(&a, "pause", 1));
+    EXPECT_FALSE(center.addScriptObserver(&a, "pause", 2));   // already observing: not added
     center.addScriptObserver(&a, "resume", 3);
     center.addScriptObserver(&b, "pause", 4);
     EXPECT_EQ(center.getObserverCount(), 3);

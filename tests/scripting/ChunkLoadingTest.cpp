@@ -177,3 +177,6 @@ TEST_F(ScriptFixture, LoadFailuresLogTheCompilersMessageFirst)
         EXPECT_EQ(fixed, cause + 1) << "the message comes right before the fixed text";
     }
 }
+
+// Script observers of the notification centre, called through the engine's notification event.
+TEST_F(ScriptFixture, NotificationObserversByTargetAndName) { EXPECT_SCRIPT_OK(runScript("runtime/notifications.lua")); }

@@ -1,11 +1,20 @@
 #include "rook/foundation/legacy/NotificationCenter.h"
 
+#include "rook/foundation/ScriptSupport.h"
 #include "rook/foundation/legacy/Array.h"
 
 namespace rook {
 
 namespace {
 NotificationCenter* s_center = nullptr;
+}
+
+NotificationObserver::~NotificationObserver()
+{
+    if (_handler == 0)
+        return;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->releaseHandler(_handler);
 }
 
 NotificationCenter* NotificationCenter::getInstance()
@@ -31,7 +40,7 @@ NotificationCenter::~NotificationCenter()
         _observers->release();
 }
 
-void NotificationCenter::addScriptObserver(Ref* target, const std::string& name, LuaHandlerId handler)
+bool NotificationCenter::addScriptObserver(Ref* target, const std::string& name, LuaHandlerId handler)
 {
     if (!_observers) {
         _observers = __Array::createWithCapacity(3);
@@ -40,11 +49,12 @@ void NotificationCenter::addScriptObserver(Ref* target, const std::string& name,
     for (ssize_t i = 0; i < _observers->count(); ++i) {
         auto* observer = static_cast<NotificationObserver*>(_observers->getObjectAtIndex(i));
         if (observer->getTarget() == target && observer->getName() == name)
-            return;
+            return false;
     }
     auto* observer = new NotificationObserver(target, name, handler);
     _observers->addObject(observer);
     observer->release();
+    return true;
 }
 
 void NotificationCenter::removeScriptObserver(Ref* target, const std::string& name)
@@ -92,6 +102,15 @@ LuaHandlerId NotificationCenter::findHandlerByName(const std::string& name) cons
             return observer->getHandler();
     }
     return 0;
+}
+
+int NotificationCenter::postNotification(const std::string& name)
+{
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine)
+        return 0;
+    ScriptEvent event(kNotificationEvent, const_cast<char*>(name.c_str()));
+    return engine->sendScriptEvent(&event);
 }
 
 } // namespace rook

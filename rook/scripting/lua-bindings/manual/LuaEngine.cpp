@@ -7,6 +7,7 @@
 #include "rook/foundation/EventAcceleration.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Touch.h"
+#include "rook/foundation/legacy/NotificationCenter.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/menu/MenuItem.h"
 
@@ -200,6 +201,8 @@ int LuaEngine::sendEvent(ScriptEvent* event)
         return handleControlEvent(event->data);
     case kCommonEvent:
         return handleCommonEvent(event->data);
+    case kNotificationEvent:
+        return handleNotificationEvent(event->data);
     default:
         return 0;
     }
@@ -369,6 +372,19 @@ int LuaEngine::handleCommonEvent(void* data)
         numArgs = 2;
     }
     return callAndClean(common->handler, numArgs);
+}
+
+// The handler of the first observer of the name, called with the name; nothing without one.
+int LuaEngine::handleNotificationEvent(void* data)
+{
+    const char* name = static_cast<const char*>(data);
+    if (!name)
+        return 0;
+    const LuaHandlerId handler = NotificationCenter::getInstance()->findHandlerByName(name);
+    if (!handler)
+        return 0;
+    _stack->pushString(name);
+    return callAndClean(handler, 1);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -111,6 +111,7 @@ private:
     int handleAccelerometerEvent(void* data);
     int handleControlEvent(void* data);
     int handleCommonEvent(void* data);
+    int handleNotificationEvent(void* data);
     int handleArmatureWrapper(int handler, void* value);
     // Calls the handler with the numArgs values on the stack; the stack goes back to where it
     // was before them (empty when the engine calls).

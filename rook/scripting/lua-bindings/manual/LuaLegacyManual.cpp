@@ -617,8 +617,9 @@ const LegacyClass kLegacyClasses[] = {
 
 } // namespace
 
-// The legacy label classes (their own file).
+// The legacy label classes and the notification centre (their own files).
 void lua_rook_openLegacyLabels(lua_State* L);
+void lua_rook_openNotificationCenter(lua_State* L);
 
 int lua_rook_openLegacy(lua_State* L)
 {
@@ -639,6 +640,7 @@ int lua_rook_openLegacy(lua_State* L)
     tolua_function(L, "kmGLPopMatrix", legacyKmGLPopMatrix);
     tolua_function(L, "kmGLLoadMatrix", legacyKmGLLoadMatrix);
     tolua_endmodule(L);
+    lua_rook_openNotificationCenter(L);
     return 0;
 }
 
