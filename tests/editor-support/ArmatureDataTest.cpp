@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -28,6 +29,8 @@ using namespace rookstudio;
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
+constexpr int kIntMin = std::numeric_limits<int>::min();
+constexpr int kIntMax = std::numeric_limits<int>::max();
 
 struct Pose {
     float skewX = 0, skewY = 0;
@@ -85,6 +88,9 @@ TEST(ArmatureData, SubtractMakesTheSpanDifference)
         {"one turn at most", {-3.0f, 0}, {7.0f, 0}, true, 10.0f - kTwoPi, 0, false, 0},
         {"negative side", {3.0f, 2.0f}, {-3.0f, -2.0f}, true, kTwoPi - 6.0f, -4.0f + kTwoPi, false, 0},
         {"extra turns of the target", {}, {0, 0, false, 255, 255, 1.0f}, true, kTwoPi, -kTwoPi, false, 0},
+        // Channels of a damaged file: the difference is kept within int instead of overflowing.
+        {"channels far apart upwards", {0, 0, true, kIntMin}, {0, 0, true, kIntMax}, true, 0, 0, true, kIntMax},
+        {"channels far apart downwards", {0, 0, true, kIntMax}, {0, 0, true, -2}, true, 0, 0, true, kIntMin},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -1,6 +1,7 @@
 #include "rook/editor-support/armature/data/BaseData.h"
 
 #include "rook/editor-support/armature/data/DataCreate.h"
+#include "rook/editor-support/armature/data/Truncate.h"
 
 namespace rookstudio {
 
@@ -17,6 +18,9 @@ float limitAngle(float angle)
         angle += kTwoPi;
     return angle;
 }
+
+// Colour channels read from data files may hold any int: their difference stays within int.
+int channelDifference(int to, int from) { return truncateToInt(static_cast<double>(to) - from); }
 } // namespace
 
 BaseData* BaseData::create() { return newAutoreleased<BaseData>(); }
@@ -51,10 +55,10 @@ void BaseData::subtract(const BaseData* from, const BaseData* to, bool limit)
     scaleY = to->scaleY - from->scaleY;
 
     if (hasColor || from->hasColor || to->hasColor) {
-        alpha = to->alpha - from->alpha;
-        red = to->red - from->red;
-        green = to->green - from->green;
-        blue = to->blue - from->blue;
+        alpha = channelDifference(to->alpha, from->alpha);
+        red = channelDifference(to->red, from->red);
+        green = channelDifference(to->green, from->green);
+        blue = channelDifference(to->blue, from->blue);
         hasColor = true;
     } else {
         alpha = red = green = blue = 0;
