@@ -16,6 +16,7 @@ namespace {
 
 const Scene::Physics3DHooks* s_physics3DHooks = nullptr;
 const Scene::PhysicsHooks* s_physicsHooks = nullptr;
+const Scene::NavMeshHooks* s_navMeshHooks = nullptr;
 
 // What the renderer's culling needs: only the running scene's default camera culls, against
 // the director's visible rectangle.
@@ -67,6 +68,8 @@ Scene::~Scene()
         s_physics3DHooks->releaseWorld(_physics3DWorld);
     _physics3DWorld = nullptr;
     RK_SAFE_RELEASE_NULL(_physics3DDebugCamera);
+    setNavMesh(nullptr);
+    RK_SAFE_RELEASE_NULL(_navMeshDebugCamera);
     if (_event) {
         if (_eventDispatcher)
             _eventDispatcher->removeEventListener(_event);
@@ -127,6 +130,22 @@ bool Scene::initWithPhysics()
 
 void Scene::setPhysics3DDebugCamera(Camera* camera) { setRetained(_physics3DDebugCamera, camera); }
 
+void Scene::setNavMeshHooks(const NavMeshHooks* hooks) { s_navMeshHooks = hooks; }
+
+void Scene::setNavMesh(NavMesh* navMesh)
+{
+    if (navMesh == _navMesh)
+        return;
+    // Only the navigation library makes navigation meshes, and it installs the hooks first.
+    if (navMesh && s_navMeshHooks)
+        s_navMeshHooks->asRef(navMesh)->retain();
+    if (_navMesh && s_navMeshHooks)
+        s_navMeshHooks->asRef(_navMesh)->release();
+    _navMesh = s_navMeshHooks ? navMesh : nullptr;
+}
+
+void Scene::setNavMeshDebugCamera(Camera* camera) { setRetained(_navMeshDebugCamera, camera); }
+
 bool Scene::init()
 {
     setContentSize(_director->getWinSize());
@@ -184,6 +203,8 @@ void Scene::stepPhysicsAndNavigation(float deltaTime)
         s_physicsHooks->stepWorld(_physicsWorld, deltaTime);
     if (_physics3DWorld && s_physics3DHooks)
         s_physics3DHooks->stepWorld(_physics3DWorld, deltaTime);
+    if (_navMesh && s_navMeshHooks)
+        s_navMeshHooks->update(_navMesh, deltaTime);
 }
 
 void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection)
@@ -211,6 +232,10 @@ void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* ey
         camera->clearBackground();
 
         visit(renderer, transform, 0);
+
+        if (_navMesh && s_navMeshHooks && renderer &&
+            camera == (_navMeshDebugCamera ? _navMeshDebugCamera : _defaultCamera))
+            s_navMeshHooks->debugDraw(_navMesh, renderer);
 
         if (renderer)
             renderer->render();

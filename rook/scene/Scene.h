@@ -5,6 +5,8 @@
 // A scene made with physics owns a 2D and a 3D physics world (created, stepped and drawn through
 // the hooks that the physics library installs, since the engine core cannot link it). The
 // director steps them once per frame before the scene is drawn.
+// A scene may hold one navigation mesh (made by the navigation library, which installs the
+// hooks that update and draw it).
 #pragma once
 
 #include <string>
@@ -19,6 +21,7 @@ class BaseLight;
 class Camera;
 class EventCustom;
 class EventListenerCustom;
+class NavMesh;
 class Physics3DWorld;
 class PhysicsWorld;
 class Renderer;
@@ -89,6 +92,22 @@ public:
     };
     static void setPhysicsHooks(const PhysicsHooks* hooks);
 
+    // The navigation mesh, updated after the physics worlds each frame (retained; null: none).
+    void setNavMesh(NavMesh* navMesh);
+    NavMesh* getNavMesh() const { return _navMesh; }
+    // The camera that the navigation mesh's debug picture is drawn for (retained; null: the
+    // default camera).
+    void setNavMeshDebugCamera(Camera* camera);
+    Camera* getNavMeshDebugCamera() const { return _navMeshDebugCamera; }
+
+    // What a scene needs of its navigation mesh, installed by the navigation library.
+    struct NavMeshHooks {
+        Ref* (*asRef)(NavMesh* navMesh);
+        void (*update)(NavMesh* navMesh, float deltaTime);
+        void (*debugDraw)(NavMesh* navMesh, Renderer* renderer); // draws only when enabled
+    };
+    static void setNavMeshHooks(const NavMeshHooks* hooks);
+
     // A scene as constructed, before init: what scripts make with "new".
     Scene();
 
@@ -103,6 +122,8 @@ protected:
     PhysicsWorld* _physicsWorld = nullptr;     // owned
     Physics3DWorld* _physics3DWorld = nullptr; // one reference
     Camera* _physics3DDebugCamera = nullptr;   // retained
+    NavMesh* _navMesh = nullptr;               // retained
+    Camera* _navMeshDebugCamera = nullptr;     // retained
 
 private:
     // Fits the camera to one view of the eye (when given) and pushes its projection.
