@@ -98,6 +98,11 @@ int fuzzMovieHeader(const uint8_t* data, size_t size);
 int fuzzBinaryBundle(const uint8_t* data, size_t size);
 int fuzzTextBundle(const uint8_t* data, size_t size);
 
+// Navigation: mesh files loaded and stepped, FastLZ blocks read and round trips, geometry texts.
+int fuzzNavMeshFile(const uint8_t* data, size_t size);
+int fuzzFastLZBlock(const uint8_t* data, size_t size);
+int fuzzNavGeometryText(const uint8_t* data, size_t size);
+
 // Compact binary JSON documents of the editors: loaded, walked whole, and each object read as a
 // plain widget's options.
 int fuzzCompactJson(const uint8_t* data, size_t size);

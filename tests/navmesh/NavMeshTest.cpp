@@ -190,13 +190,13 @@ TEST_F(NavMeshFiles, TileRecordsStopAtAZeroSizeOrTheEndOfTheFile)
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(builtTiles(cut), 2);
 
-    // A damaged compressed layer is skipped by the tile cache; the others load.
+    // A damaged compressed layer is skipped; the others load.
     std::string damaged = bytes;
     damaged[offset - 10] = static_cast<char>(0xFF);
     damaged[offset - 9] = static_cast<char>(0xFF);
     NavMesh* partly = NavMesh::create(dir.write("damaged.bin", damaged), geomFile);
     ASSERT_NE(partly, nullptr);
-    EXPECT_GE(builtTiles(partly), 3);
+    EXPECT_EQ(builtTiles(partly), 3);
 }
 
 TEST_F(NavMeshFiles, AgentAndObstacleSlotsAreReusedLowestFirst)
@@ -337,9 +337,11 @@ TEST_F(NavMeshScene, AgentWalksToItsTargetAndReportsItsTime)
     EXPECT_EQ(times.size(), calls + 1); // the move without a callback cleared it
 
     // Leaving the scene leaves the crowd.
+    agent->retain();
     node->removeFromParent();
     EXPECT_EQ(agent->getId(), -1);
     EXPECT_EQ(navMesh->getAgents()[0], nullptr);
+    agent->release();
 }
 
 TEST_F(NavMeshScene, SyncFlagsAndOrientation)

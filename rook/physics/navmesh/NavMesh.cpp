@@ -1,16 +1,19 @@
 #include "rook/physics/navmesh/NavMesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
 #include <DebugDraw.h>
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourDebugDraw.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
 
 #include "rook/foundation/Data.h"
 #include "rook/physics/navmesh/NavMeshAgent.h"
@@ -42,6 +45,85 @@ T readAt(const unsigned char* bytes, size_t offset)
     T value;
     std::memcpy(&value, bytes + offset, sizeof(T));
     return value;
+}
+
+bool finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// Sizes in world units that a level can have: Detour turns them into cell counts.
+bool worldSize(float v, float lo) { return std::isfinite(v) && v >= lo && v <= 1e4f; }
+
+// Parameters Detour can be given safely: a failed initialisation with some of these out of
+// range leaves objects that crash when freed, and tile building divides by cell counts made
+// from the sizes; values beyond these make no sense for a level.
+bool usableParams(const FileHeader& h)
+{
+    constexpr int kMaxTiles = 1 << 16;
+    const dtNavMeshParams& m = h.meshParams;
+    const dtTileCacheParams& c = h.cacheParams;
+    auto bits = [](int n) {
+        int b = 0;
+        while ((1 << b) < n)
+            ++b;
+        return b;
+    };
+    return finite3(m.orig) && worldSize(m.tileWidth, 1e-3f) && worldSize(m.tileHeight, 1e-3f) && m.maxTiles > 0 &&
+           m.maxTiles <= kMaxTiles && m.maxPolys > 0 && m.maxPolys <= (1 << 22) &&
+           bits(m.maxTiles) + bits(m.maxPolys) <= 22 && finite3(c.orig) && worldSize(c.cs, 1e-3f) &&
+           worldSize(c.ch, 1e-3f) && c.width > 0 && c.width < 256 && c.height > 0 && c.height < 256 &&
+           worldSize(c.walkableHeight, 0) && worldSize(c.walkableClimb, 0) && worldSize(c.walkableRadius, 0) &&
+           worldSize(c.maxSimplificationError, 0) && c.maxTiles > 0 && c.maxTiles <= kMaxTiles &&
+           c.maxObstacles >= 0 && c.maxObstacles <= 65535;
+}
+
+// A compressed tile opens with its layer header, uncompressed; its grids follow, compressed:
+// heights, areas and neighbour connections. Detour builds the tile from them as they stand (a
+// layer of width 0, or a connection to a cell that cannot be walked, makes it divide by zero),
+// so a tile is checked here first: header ranges, the grids' size, and every connection of a
+// walkable cell leading to a walkable cell inside the layer.
+bool usableLayer(const unsigned char* data, size_t size, const dtTileCacheParams& params,
+                 FastLZCompressor& compressor)
+{
+    dtTileCacheLayerHeader h;
+    const size_t headerSize = static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtTileCacheLayerHeader))));
+    if (size <= headerSize)
+        return false;
+    std::memcpy(&h, data, sizeof(h));
+    if (h.magic != DT_TILECACHE_MAGIC || h.version != DT_TILECACHE_VERSION || h.tlayer < 0 || h.width == 0 ||
+        h.height == 0 || h.minx > h.maxx || h.maxx >= h.width || h.miny > h.maxy || h.maxy >= h.height ||
+        h.hmin > h.hmax || !finite3(h.bmin) || !finite3(h.bmax) || h.width > params.width + 2 * 127 ||
+        h.height > params.height + 2 * 127)
+        return false;
+    const int w = h.width;
+    const int cells = w * h.height;
+    std::vector<unsigned char> grids(static_cast<size_t>(cells) * 3);
+    int produced = 0;
+    if (dtStatusFailed(compressor.decompress(data + headerSize, static_cast<int>(size - headerSize), grids.data(),
+                                             static_cast<int>(grids.size()), &produced)) ||
+        produced != cells * 3)
+        return false;
+    const unsigned char* areas = grids.data() + cells;
+    const unsigned char* cons = grids.data() + 2 * cells;
+    static const int dx[4] = {-1, 0, 1, 0};
+    static const int dy[4] = {0, 1, 0, -1};
+    for (int y = 0; y < h.height; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int i = x + y * w;
+            if (areas[i] == DT_TILECACHE_NULL_AREA) {
+                if (cons[i] & 0x0f)
+                    return false;
+                continue;
+            }
+            for (int d = 0; d < 4; ++d) {
+                if (!(cons[i] & (1 << d)))
+                    continue;
+                const int nx = x + dx[d];
+                const int ny = y + dy[d];
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h.height || areas[nx + ny * w] == DT_TILECACHE_NULL_AREA)
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 // The scene's use of its navigation mesh.
@@ -188,7 +270,7 @@ bool NavMesh::loadNavMeshFile()
     header.cacheParams = readAt<dtTileCacheParams>(bytes, 40);
     if (header.magic != kFileMagic || header.version != kFileVersion)
         return false;
-    if (header.cacheParams.maxObstacles < 0)
+    if (!usableParams(header))
         return false;
 
     _navMesh = dtAllocNavMesh();
@@ -212,6 +294,10 @@ bool NavMesh::loadNavMeshFile()
         const int32_t dataSize = readAt<int32_t>(bytes, offset + 4);
         if (tileRef == 0 || dataSize <= 0 || static_cast<size_t>(dataSize) > size - offset - 8)
             break;
+        if (!usableLayer(bytes + offset + 8, static_cast<size_t>(dataSize), header.cacheParams, *_compressor)) {
+            offset += 8 + static_cast<size_t>(dataSize);
+            continue;
+        }
         auto* tileData = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(dataSize), DT_ALLOC_PERM));
         if (!tileData)
             break;
