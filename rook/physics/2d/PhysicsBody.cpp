@@ -747,6 +747,7 @@ void PhysicsBody::pullFromNode(PhysicsParentFrame& parent, const Mat4& nodeToWor
         std::fabs(current.y - position.y) > kSamePosition)
         setBodyPosition(position.x, position.y);
     _recordedPosition = position;
+    _pulled = true;
     // A node anchored off its centre sits apart from its body, by this much in the parent.
     if (_owner->getAnchorPoint() != Vec2::ANCHOR_MIDDLE)
         _nodeOffset = parent.worldToParent(position) - Vec2(_owner->getPositionX(), _owner->getPositionY());
@@ -756,6 +757,9 @@ void PhysicsBody::pullFromNode(PhysicsParentFrame& parent, const Mat4& nodeToWor
 
 void PhysicsBody::pushToNode(PhysicsParentFrame& parent, float parentRotation)
 {
+    if (!_pulled)
+        return;
+    _pulled = false;
     const Vec2 position = getPosition();
     if (position != _recordedPosition) {
         const Vec2 local = parent.worldToParent(position);

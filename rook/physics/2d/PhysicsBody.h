@@ -186,6 +186,8 @@ class PhysicsBody : public Component {
     void pullFromNode(PhysicsParentFrame& parent, const Mat4& nodeToWorld, float scaleX, float scaleY,
                       float rotation);
     // After a step: writes the body's position (when it moved) and rotation back into the node.
+    // A body that did not take its node's place before the step (its node got it during the
+    // step) leaves the node alone: it is placed at the next update.
     void pushToNode(PhysicsParentFrame& parent, float parentRotation);
 
   protected:
@@ -224,6 +226,8 @@ class PhysicsBody : public Component {
     float _rotationOffset = 0.0f;
     float _recordedRotation = 0.0f;
     double _recordedAngle = 0.0;
+    // Set by pullFromNode, spent by pushToNode.
+    bool _pulled = false;
 
     std::vector<PhysicsJoint*> _joints; // not retained
     Vector<PhysicsShape*> _shapes;

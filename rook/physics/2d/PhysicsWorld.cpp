@@ -365,10 +365,8 @@ void PhysicsWorld::flushAfterLock()
     if (isSpaceLocked())
         return;
     runDeferredCalls();
-    if (!_pendingAddBodies.empty() || !_pendingRemoveBodies.empty())
-        flushPendingBodies();
-    if (!_pendingAddJoints.empty() || !_pendingRemoveJoints.empty())
-        flushPendingJoints();
+    withdrawPendingBodies();
+    withdrawPendingJoints();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -447,6 +445,13 @@ void PhysicsWorld::flushPendingBodies()
     _pendingAddBodies.clear();
     for (PhysicsBody* body : adding)
         insertBodyIntoSpace(body);
+    withdrawPendingBodies();
+}
+
+void PhysicsWorld::withdrawPendingBodies()
+{
+    if (_pendingRemoveBodies.empty())
+        return;
     const Vector<PhysicsBody*> removing = _pendingRemoveBodies;
     _pendingRemoveBodies.clear();
     for (PhysicsBody* body : removing)
@@ -600,12 +605,17 @@ void PhysicsWorld::flushPendingJoints()
             delete joint;
         }
     }
+    withdrawPendingJoints();
+    for (PhysicsJoint* joint : std::vector<PhysicsJoint*>(_joints))
+        joint->runPendingSetters();
+}
+
+void PhysicsWorld::withdrawPendingJoints()
+{
     std::vector<PhysicsJoint*> removing;
     removing.swap(_pendingRemoveJoints);
     for (PhysicsJoint* joint : removing)
         withdrawJointFromSpace(joint);
-    for (PhysicsJoint* joint : std::vector<PhysicsJoint*>(_joints))
-        joint->runPendingSetters();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -10,7 +10,8 @@
 //
 // While the space steps or answers a query the library refuses changes of the space: bodies,
 // shapes and joints added or removed from a contact listener or a query callback (or by a node
-// leaving the scene there) take effect right after the step or the query.
+// leaving the scene there) take effect right after the step or the query; bodies and joints that
+// join the world then enter the space at the next update, once their nodes have placed them.
 #pragma once
 
 #include <functional>
@@ -165,8 +166,12 @@ class PhysicsWorld {
     virtual void withdrawJointFromSpace(PhysicsJoint* joint);
     virtual void flushPendingBodies();
     virtual void flushPendingJoints();
+    void withdrawPendingBodies();
+    void withdrawPendingJoints();
     // After each library step and query: the calls that waited for the space, then the bodies
-    // and joints that did.
+    // and joints that waited to leave it. Those that waited to join it join at the next update,
+    // after the walk that puts bodies where their nodes are (a joint takes its lengths and angles
+    // from where its bodies are when it is made).
     void flushAfterLock();
     void runDeferredCalls();
     // One library step.

@@ -142,3 +142,43 @@ listeners = {listener}
 frames(30)
 expect.eq(calls, {"second"}, "only the second begin function")
 unlisten()
+
+-- Changes asked for by a handler while the world steps wait for the end of the step: the ball's
+-- node leaves the scene (taking its body out of the world), a new node with a body and a joint
+-- joins, the floor takes a second shape, and a step asked for then does nothing. The newcomer
+-- takes its node's place and turn before the joint takes its length: it hangs 200 points below
+-- the joint's anchor, turned as its node was.
+scene, floor, ball, ballNode = stage()
+ball = nil -- goes with its node
+local world = scene:getPhysicsWorld()
+local newcomer, joint, changed = nil, nil, false
+listen({[BEGIN] = function()
+    if changed then return true end
+    changed = true
+    ballNode:removeFromParent()
+    local node = rk.Node:create()
+    node:setPosition(300, 300)
+    node:setRotation(30)
+    newcomer = rk.PhysicsBody:createCircle(5)
+    node:setPhysicsBody(newcomer)
+    scene:addChild(node)
+    joint = rk.PhysicsJointDistance:construct(newcomer, floor, {x = 0, y = 0}, {x = 300, y = 500})
+    world:addJoint(joint)
+    floor:addShape(rk.PhysicsShapeBox:create({width = 4, height = 4}))
+    world:setAutoStep(false)
+    world:step(1)
+    world:setAutoStep(true)
+    expect.eq(#world:getAllBodies(), 2, "the members change at once: the ball out, the newcomer in")
+    expect.eq(joint:getWorld(), world, "the joint is the world's")
+    return true
+end})
+frames(30)
+expect.truthy(changed, "the handler ran")
+local bodies = world:getAllBodies()
+expect.eq(#bodies, 2, "the floor and the newcomer")
+expect.truthy(rawequal(bodies[2], newcomer), "the newcomer")
+expect.eq(#floor:getShapes(), 2, "the floor's second shape")
+expect.eq(#newcomer:getJoints(), 1, "joined to the floor")
+expect.near(newcomer:getPosition().y, 300, 0.5, "held by its joint where it joined")
+expect.near(newcomer:getNode():getRotation(), 30, 1e-3, "turned as its node was")
+unlisten()
