@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <sndfile.h>
 
+#include <set>
 #include <string>
 
 #include "ios/AudioSession.h"
@@ -44,6 +45,27 @@ protected:
         alGetSourcei(source, AL_LOOPING, &value);
         return value == AL_TRUE;
     }
+    // The sources that play now (the engine's sound ids are OpenAL source names, small numbers).
+    static std::set<unsigned int> playingSources()
+    {
+        std::set<unsigned int> playing;
+        for (unsigned int source = 1; source < 1024; ++source)
+            if (alIsSource(source) == AL_TRUE && state(source) == AL_PLAYING)
+                playing.insert(source);
+        return playing;
+    }
+    // The one source that started playing since `before`; 0 when there is not exactly one.
+    static unsigned int startedSince(const std::set<unsigned int>& before)
+    {
+        unsigned int started = 0;
+        int count = 0;
+        for (unsigned int source : playingSources())
+            if (before.count(source) == 0) {
+                started = source;
+                ++count;
+            }
+        return count == 1 ? started : 0;
+    }
 
     rooktest::WaveCapture capture{false};  // OpenAL Soft's null back end
     rooktest::TempDir dir;
@@ -67,11 +89,22 @@ TEST_F(ComAudioTest, ComponentBasics)
     EXPECT_EQ(AL_PLAYING, state(id));
     EXPECT_FALSE(looping(id));
 
-    // As a playable: start plays the file, stop stops exactly that effect.
+    // As a playable: start plays the file, stop stops exactly that effect; a second start
+    // replaces the one remembered.
     audio->setLoop(true);
+    std::set<unsigned int> before = playingSources();
     audio->start();
+    const unsigned int first = startedSince(before);
+    ASSERT_NE(0u, first);
+    EXPECT_TRUE(looping(first));
+    before = playingSources();
+    audio->start();
+    const unsigned int second = startedSince(before);
+    ASSERT_NE(0u, second);
     const unsigned int other = audio->playEffect("click.wav", true);
     audio->stop();
+    EXPECT_NE(AL_PLAYING, state(second));
+    EXPECT_EQ(AL_PLAYING, state(first));
     EXPECT_EQ(AL_PLAYING, state(other));
     audio->stopAllEffects();
     EXPECT_EQ(AL_STOPPED, state(other));
