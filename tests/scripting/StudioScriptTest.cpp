@@ -25,9 +25,11 @@
 #include "rook/scripting/lua-bindings/manual/ScriptHandlerMgr.h"
 #include "rook/scripting/lua-bindings/manual/editor/CustomGUIReader.h"
 #include "rook/scripting/lua-bindings/manual/editor/LuaStudioConversions.h"
+#include "rook/scripting/lua-bindings/manual/editor/LuaStudioManual.h"
 #include "rook/widgets/Widget.h"
 #include "tests/editor-support/LayoutFiles.h"
 #include "tests/scripting/ScriptFixture.h"
+#include "tests/support/ArmatureFiles.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/CompactJson.h"
 #include "tolua++.h"
@@ -35,6 +37,7 @@
 extern "C" {
 #include "lauxlib.h"
 #include "lua.h"
+#include "lualib.h"
 }
 
 namespace {
@@ -70,6 +73,15 @@ int studioCompactJson(lua_State* L)
     return 0;
 }
 
+// test.hero(folder): the armature "hero" in each data form with its sprite sheet, in
+// src/<folder>.
+int studioHero(lua_State* L)
+{
+    rooktest::writeHeroFiles(*s_studioBundle, std::string("src/") + luaL_optstring(L, 1, ""));
+    rook::FileUtils::getInstance()->purgeCachedEntries();
+    return 0;
+}
+
 // test.tone(path, seconds[, frequency]): a 16-bit WAV tone at src/<path>.
 int studioTone(lua_State* L)
 {
@@ -93,6 +105,7 @@ protected:
             {"layout", studioLayout},
             {"compact_json", studioCompactJson},
             {"tone", studioTone},
+            {"hero", studioHero},
             {nullptr, nullptr},
         };
         luaL_register(L(), "test", helpers);
@@ -182,6 +195,60 @@ TEST_F(StudioScript, NodeCallbackGoesWithItsRootAndScriptLoadersWithTheirValues)
     EXPECT_NE(rook::RSLoader::peekInstance(), nullptr) << "the shared loader belongs to the engine";
 }
 
+// An armature listener's script function lives as long as the animation keeps the listener:
+// replacing the listener, destroying the armature or delivering a load releases it, and no
+// armature-event handler stays behind for a freed carrier.
+TEST_F(StudioScript, ArmatureListenersReleaseTheirFunctions)
+{
+    const int before = storedFunctions(L());
+    EXPECT_SCRIPT_OK(runString(R"(
+        test.hero("")
+        rks.ArmatureDataManager:getInstance():addArmatureFileInfo("hero.json")
+        hero = rks.Armature:create("hero"):retain()
+        hero:getAnimation():setMovementEventCallFunc(function() end)
+        hero:getAnimation():setFrameEventCallFunc(function() end)
+    )"));
+    frame();
+    EXPECT_EQ(storedFunctions(L()), before + 2) << "kept while the listeners are installed";
+    EXPECT_SCRIPT_OK(runString("hero:getAnimation():setMovementEventCallFunc(function() end)"));
+    frame();
+    EXPECT_EQ(storedFunctions(L()), before + 2) << "the replaced listener's function is released";
+    EXPECT_SCRIPT_OK(runString("hero:release(); hero = nil"));
+    frame();
+    EXPECT_EQ(storedFunctions(L()), before) << "released with the armature";
+
+    EXPECT_SCRIPT_OK(runString(R"(
+        test.hero("async/")
+        done = 0
+        rks.ArmatureDataManager:getInstance():addArmatureFileInfoAsync("async/hero.json", function() done = done + 1 end)
+    )"));
+    for (int i = 0; i < 200 && storedFunctions(L()) != before; ++i)
+        frame();
+    EXPECT_EQ(storedFunctions(L()), before) << "released once the load is delivered";
+    EXPECT_SCRIPT_OK(runString("assert(done == 1, 'progress heard ' .. done .. ' times')"));
+}
+
+// The module registers nothing in a state whose global "_G" is not a table, and everything,
+// with the hand-written rows, in one where it is.
+TEST_F(StudioScript, ModuleRegistersOnlyWhereTheGlobalTableIsATable)
+{
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    lua_pushinteger(state, 1);
+    lua_setglobal(state, "_G");
+    EXPECT_EQ(lua_register_studio_module(state), 1);
+    luaL_getmetatable(state, "rks.Timeline");
+    EXPECT_TRUE(lua_isnil(state, -1)) << "no class registered";
+    lua_close(state);
+
+    EXPECT_SCRIPT_OK(runString(R"(
+        assert(tolua.type(rks.Timeline:create()) == "rks.Timeline", "a generated class")
+        assert(tolua.type(rks.ActionTimelineCache:getInstance()) == "rks.ActionTimelineCache", "a hand-written row")
+        assert(type(rks.ArmatureAnimation.setMovementEventCallFunc) == "function", "the armature rows")
+        assert(type(rks.CustomGUIReader.create) == "function", "the custom reader class")
+    )"));
+}
+
 // Key frames, timelines, action timelines, timeline nodes, bones, skeletons and the timeline
 // cache through their rows, with wrong calls.
 TEST_F(StudioScript, TimelineClassRows) { EXPECT_SCRIPT_OK(runScript("studio/timeline_rows.lua")); }
@@ -194,6 +261,10 @@ TEST_F(StudioScript, ActionClassRows) { EXPECT_SCRIPT_OK(runScript("studio/actio
 
 // The armature data records through their rows.
 TEST_F(StudioScript, ArmatureDataRows) { EXPECT_SCRIPT_OK(runScript("studio/armature_data_rows.lua")); }
+
+// An armature loaded and played from a script, with its movement and frame events, its bones,
+// displays and skins, and loading on the loading thread.
+TEST_F(StudioScript, ArmaturesPlayAndReportTheirEvents) { EXPECT_SCRIPT_OK(runScript("studio/armature_rows.lua")); }
 
 // The attribute, controller and render components and the scene reader through their rows.
 TEST_F(StudioScript, SceneComponentAndReaderRows) { EXPECT_SCRIPT_OK(runScript("studio/scene_components.lua")); }

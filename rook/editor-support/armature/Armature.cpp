@@ -73,7 +73,11 @@ Armature::~Armature()
     _boneDic.clear();
     if (_animation != nullptr)
         _animation->release();
+    if (_armatureData != nullptr)
+        _armatureData->release();
 }
+
+void Armature::setArmatureData(ArmatureData* data) { rook::setRetained(_armatureData, data); }
 
 bool Armature::init() { return init(""); }
 
@@ -125,7 +129,7 @@ bool Armature::init(const std::string& name)
     if (!name.empty()) {
         AnimationData* animationData = manager->getAnimationData(name);
         _animation->setAnimationData(animationData);
-        _armatureData = armatureData;
+        setArmatureData(armatureData);
         MovementData* first = nullptr;
         if (animationData != nullptr && !animationData->movementNames.empty())
             first = animationData->getMovement(animationData->movementNames.front());
@@ -150,7 +154,7 @@ bool Armature::init(const std::string& name)
         emptyAnimation->name = kDefaultName;
         manager->addArmatureData(kDefaultName, emptyArmature, "");
         manager->addAnimationData(kDefaultName, emptyAnimation, "");
-        _armatureData = emptyArmature;
+        setArmatureData(emptyArmature);
         _animation->setAnimationData(emptyAnimation);
     }
 

@@ -66,7 +66,8 @@ public:
     virtual bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
     // Outlines of every bone's collider bodies, drawn at once with the immediate-mode drawer.
     virtual void drawColliderOutlines();
-    virtual void setArmatureData(ArmatureData* data) { _armatureData = data; }
+    // Retained: the manager may replace or remove its record while the armature lives.
+    virtual void setArmatureData(ArmatureData* data);
     virtual ArmatureData* getArmatureData() const { return _armatureData; }
     // The bone of another armature that shows this one; every bone learns it.
     virtual void setParentBone(Bone* parentBone);
@@ -98,7 +99,7 @@ private:
     // Whether an armature of that name is among this armature's parents.
     bool showsItself(const std::string& name) const;
 
-    ArmatureData* _armatureData = nullptr; // the data manager holds it
+    ArmatureData* _armatureData = nullptr; // retained
     BatchNode* _batchNode = nullptr;
     Bone* _parentBone = nullptr;
     float _version = 0.0f;

@@ -32,8 +32,8 @@ expect.eq(heard, {"second start walk"}, "the second function only")
 hero:registerSpineEventHandler(listen("sixth"), 6)
 expect.eq(storedFunctions(), before + 1, "nothing kept for kind 6")
 
--- Interrupt (1) and dispose (4) keep their listeners when unregistered: their reports then find
--- no function and say so in the log.
+-- Unregistering a kind removes its listener with its function: no report looks for a released
+-- function.
 hero:registerSpineEventHandler(listen("interrupt"), 1)
 hero:registerSpineEventHandler(listen("dispose"), 4)
 hero:registerSpineEventHandler(listen("end"), 2)
@@ -44,15 +44,15 @@ heard = {}
 test.log_clear()
 hero:setAnimation(0, "jump", false)
 expect.eq(heard, {"second start jump"}, "no script function for interrupt, end or dispose")
-expect.truthy(test.log_contains("does not reference a Lua function"), "the released interrupt and dispose functions are looked up")
+expect.eq(test.log_contains("does not reference a Lua function"), false, "no listener left for interrupt and dispose")
 
--- Any other number unregisters the start kind's function; its listener stays and finds none.
+-- Any other number unregisters the start kind's function and its listener.
 hero:unregisterSpineEventHandler(9)
 heard = {}
 test.log_clear()
 hero:setAnimation(0, "walk", false)
 expect.eq(heard, {}, "the start function is gone")
-expect.truthy(test.log_contains("does not reference a Lua function"), "the start listener stayed")
+expect.eq(test.log_contains("does not reference a Lua function"), false, "the start listener went with it")
 
 -- Wrong calls.
 expect.fails(function() hero:registerSpineEventHandler(0, 0) end, "error in function 'registerSpineEventHandler'")

@@ -317,13 +317,19 @@ void DataReaderHelper::deliverLoadedData(float)
 
 namespace {
 
-template <class T, class Add>
-void enter(T* data, LoadContext* context, Add add)
+template <class T>
+void enter(T* data, LoadContext* context, T* (ArmatureDataManager::*held)(const std::string&),
+           void (ArmatureDataManager::*add)(const std::string&, T*, const std::string&))
 {
     if (data == nullptr)
         return;
     std::lock_guard<std::recursive_mutex> lock(ArmatureDataManager::dataMutex());
-    add(ArmatureDataManager::getInstance(), data->name, data, context->filename);
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    if (context->request != nullptr) {
+        if (T* replaced = (manager->*held)(data->name))
+            context->replaced.pushBack(replaced);
+    }
+    (manager->*add)(data->name, data, context->filename);
     data->release();
 }
 
@@ -331,23 +337,17 @@ void enter(T* data, LoadContext* context, Add add)
 
 void DataReaderHelper::enterArmature(ArmatureData* data, LoadContext* context)
 {
-    enter(data, context, [](ArmatureDataManager* m, const std::string& id, ArmatureData* d, const std::string& file) {
-        m->addArmatureData(id, d, file);
-    });
+    enter(data, context, &ArmatureDataManager::getArmatureData, &ArmatureDataManager::addArmatureData);
 }
 
 void DataReaderHelper::enterAnimation(AnimationData* data, LoadContext* context)
 {
-    enter(data, context, [](ArmatureDataManager* m, const std::string& id, AnimationData* d, const std::string& file) {
-        m->addAnimationData(id, d, file);
-    });
+    enter(data, context, &ArmatureDataManager::getAnimationData, &ArmatureDataManager::addAnimationData);
 }
 
 void DataReaderHelper::enterTexture(TextureData* data, LoadContext* context)
 {
-    enter(data, context, [](ArmatureDataManager* m, const std::string& id, TextureData* d, const std::string& file) {
-        m->addTextureData(id, d, file);
-    });
+    enter(data, context, &ArmatureDataManager::getTextureData, &ArmatureDataManager::addTextureData);
 }
 
 bool DataReaderHelper::autoLoadsSpriteFiles(const LoadContext* context)

@@ -30,6 +30,7 @@
 #include <rapidjson/fwd.h>
 
 #include "rook/foundation/Ref.h"
+#include "rook/foundation/Vector.h"
 
 namespace tinyxml2 {
 class XMLElement;
@@ -69,6 +70,9 @@ struct AsyncLoadRequest {
 struct LoadContext {
     // The queued load; null for a synchronous one (the parser then runs on the caller's thread).
     AsyncLoadRequest* request = nullptr;
+    // Records a queued load replaced in the manager, held until the context is deleted on the
+    // engine thread: scripts may know them, and their script twins must go on that thread.
+    rook::Vector<rook::Ref*> replaced;
     // Sprite-sheet base names a parse on the loading thread leaves for the engine thread.
     std::queue<std::string> configFileQueue;
     // Applied to positions by the JSON and binary forms.

@@ -3,14 +3,23 @@
 #include <memory>
 #include <string>
 
+#include "rook/editor-support/armature/ArmatureAnimation.h"
+#include "rook/editor-support/armature/Bone.h"
+#include "rook/editor-support/armature/loading/ArmatureDataManager.h"
 #include "rook/editor-support/loader/RSLoader.h"
+#include "rook/foundation/Vector.h"
 #include "rook/editor-support/timeline/ActionTimeline.h"
 #include "rook/editor-support/timeline/ActionTimelineCache.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 #include "rook/scripting/lua-bindings/manual/editor/CustomGUIReader.h"
+#include "rook/scripting/lua-bindings/manual/editor/LuaArmatureWrapper.h"
 
 using rook::RSLoader;
+using rookstudio::Armature;
+using rookstudio::ArmatureAnimation;
+using rookstudio::ArmatureDataManager;
+using rookstudio::Bone;
 using rookstudio::timeline::ActionTimeline;
 using rookstudio::timeline::ActionTimelineCache;
 using rookstudio::timeline::Frame;
@@ -63,6 +72,111 @@ int timelineSetFrameEventCallFunc(lua_State* L)
             callWithObject(kept->handler, frame, "rks.Frame");
     });
     return 0;
+}
+
+// ---- rks.ArmatureAnimation, rks.ArmatureDataManager, rks.Bone --------------------------------
+
+// The wrapper of the script function at `index` (handler 0 when it is no function), held by a
+// retaining vector that the engine's listener keeps: replacing the listener or destroying the
+// animation releases the wrapper, and with it the function.
+rook::Vector<LuaArmatureWrapper*> keptWrapper(lua_State* L, int index)
+{
+    rook::Vector<LuaArmatureWrapper*> kept;
+    if (LuaArmatureWrapper* wrapper = LuaArmatureWrapper::create(toluafix_store_function(L, index)))
+        kept.pushBack(wrapper);
+    return kept;
+}
+
+// rks.ArmatureAnimation:setMovementEventCallFunc(function): the function receives (armature,
+// movement event type, movement id) for each movement event. Returns nothing.
+int animationSetMovementEventCallFunc(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 1)
+        return manual_wrong_count(L, "'%s' function of ArmatureAnimation has wrong number of arguments: %d, was expecting %d\n",
+                                  "setMovementEventCallFunc", argc, 1);
+    static LuaSelfCache self;
+    auto* animation = luaconv_self<ArmatureAnimation>(L, "rks.ArmatureAnimation", self,
+                                                      "lua_rook_ArmatureAnimation_setMovementEventCallFunc");
+    const rook::Vector<LuaArmatureWrapper*> kept = keptWrapper(L, 2);
+    animation->setMovementEventCallFunc(
+        [kept](Armature* armature, rookstudio::MovementEventType type, const std::string& movementId) {
+            if (!kept.empty())
+                kept.front()->movementEvent(armature, static_cast<int>(type), movementId);
+        });
+    return 0;
+}
+
+// rks.ArmatureAnimation:setFrameEventCallFunc(function): the function receives (bone, event
+// name, key frame index, played frame index) for each frame event. Returns nothing.
+int animationSetFrameEventCallFunc(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 1)
+        return manual_wrong_count(L, "'%s' function of ArmatureAnimation has wrong number of arguments: %d, was expecting %d\n",
+                                  "setFrameEventCallFunc", argc, 1);
+    static LuaSelfCache self;
+    auto* animation = luaconv_self<ArmatureAnimation>(L, "rks.ArmatureAnimation", self,
+                                                      "lua_rook_ArmatureAnimation_setFrameEventCallFunc");
+    const rook::Vector<LuaArmatureWrapper*> kept = keptWrapper(L, 2);
+    animation->setFrameEventCallFunc([kept](Bone* bone, const std::string& name, int keyFrame, int playedFrame) {
+        if (!kept.empty())
+            kept.front()->frameEvent(bone, name, keyFrame, playedFrame);
+    });
+    return 0;
+}
+
+// rks.ArmatureDataManager:addArmatureFileInfoAsync(configFile, function) or (image, sheet,
+// configFile, function): loads the file on the loading thread; the function receives the share
+// of pending loads completed when the file is delivered. Paths are strings or numbers; any other
+// call is refused with the count message. Returns nothing.
+int managerAddArmatureFileInfoAsync(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    bool paths = argc == 2 || argc == 4;
+    for (int i = 2; paths && i <= argc; ++i)
+        paths = lua_type(L, i) == LUA_TSTRING || lua_type(L, i) == LUA_TNUMBER;
+    if (!paths)
+        return manual_wrong_count(L,
+                                  "'%s' function of ArmatureDataManager has wrong number of arguments: %d, was expecting %d\n",
+                                  "addArmatureFileInfoAsync", argc, 2);
+    static LuaSelfCache self;
+    auto* manager = luaconv_self<ArmatureDataManager>(L, "rks.ArmatureDataManager", self,
+                                                      "lua_rook_ArmatureDataManager_addArmatureFileInfoAsync");
+    LuaArmatureWrapper* wrapper = LuaArmatureWrapper::create(toluafix_store_function(L, argc + 1));
+    const auto progress = static_cast<rook::SEL_SCHEDULE>(&LuaArmatureWrapper::onAsyncLoadProgress);
+    if (argc == 2)
+        manager->addArmatureFileInfoAsync(lua_tostring(L, 2), wrapper, progress);
+    else
+        manager->addArmatureFileInfoAsync(lua_tostring(L, 2), lua_tostring(L, 3), lua_tostring(L, 4), wrapper,
+                                          progress);
+    return 0;
+}
+
+// rks.Bone:setIgnoreMovementBoneData(flag): the flag is the argument's truth value.
+int boneSetIgnoreMovementBoneData(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 1)
+        return manual_wrong_count(L, "'%s' function of Bone  has wrong number of arguments: %d, was expecting %d\n",
+                                  "setIgnoreMovementBoneData", argc, 1);
+    static LuaSelfCache self;
+    auto* bone = luaconv_self<Bone>(L, "rks.Bone", self, "lua_rook_Bone_setIgnoreMovementBoneData");
+    bone->setIgnoreMovementBoneData(lua_toboolean(L, 2) != 0);
+    return 0;
+}
+
+// rks.Bone:getIgnoreMovementBoneData(): the flag.
+int boneGetIgnoreMovementBoneData(lua_State* L)
+{
+    const int argc = manual_argc(L);
+    if (argc != 0)
+        return manual_wrong_count(L, "'%s' function of Bone  has wrong number of arguments: %d, was expecting %d\n",
+                                  "getIgnoreMovementBoneData", argc, 0);
+    static LuaSelfCache self;
+    auto* bone = luaconv_self<Bone>(L, "rks.Bone", self, "lua_rook_Bone_getIgnoreMovementBoneData");
+    lua_pushboolean(L, bone->getIgnoreMovementBoneData());
+    return 1;
 }
 
 // ---- rks.ActionTimelineCache ---------------------------------------------------------------
@@ -137,6 +251,14 @@ int lua_register_studio_manual(lua_State* L)
     setRows(L, "rks.ActionTimeline", timelineRows, 1);
     static const LuaClassRow cacheRows[] = {{"getInstance", timelineCacheGetInstance}};
     setRows(L, "rks.ActionTimelineCache", cacheRows, 1);
+    static const LuaClassRow animationRows[] = {{"setMovementEventCallFunc", animationSetMovementEventCallFunc},
+                                                {"setFrameEventCallFunc", animationSetFrameEventCallFunc}};
+    setRows(L, "rks.ArmatureAnimation", animationRows, 2);
+    static const LuaClassRow managerRows[] = {{"addArmatureFileInfoAsync", managerAddArmatureFileInfoAsync}};
+    setRows(L, "rks.ArmatureDataManager", managerRows, 1);
+    static const LuaClassRow boneRows[] = {{"setIgnoreMovementBoneData", boneSetIgnoreMovementBoneData},
+                                           {"getIgnoreMovementBoneData", boneGetIgnoreMovementBoneData}};
+    setRows(L, "rks.Bone", boneRows, 2);
     return 1;
 }
 

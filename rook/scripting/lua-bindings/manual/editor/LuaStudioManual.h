@@ -1,8 +1,9 @@
 // The studio module "rks" and the layout loader's class "rk.RSLoader": the generated classes
 // (tables/studio*.bind, tables/rsloader.bind) and the rows written by hand, which take script
 // functions: the nodes a layout creates reported to a script function while it loads, the frame
-// events of an action timeline, the timeline cache's singleton, and script-defined widget
-// readers (CustomGUIReader.h).
+// events of an action timeline, the movement and frame events of an armature animation and the
+// progress of asynchronous armature loading (LuaArmatureWrapper.h), a bone's ignore-movement
+// flag, the timeline cache's singleton, and script-defined widget readers (CustomGUIReader.h).
 #pragma once
 
 struct lua_State;

@@ -123,8 +123,8 @@ int spineRegisterEventHandler(lua_State* L)
     return 0;
 }
 
-// sp.SkeletonAnimation:unregisterSpineEventHandler(kind): kinds 1 and 4 leave their listener
-// installed (it then finds no function); other numbers unregister the start kind's handler.
+// sp.SkeletonAnimation:unregisterSpineEventHandler(kind): removes the kind's listener and its
+// function; a number that is no kind removes those of the start kind.
 int spineUnregisterEventHandler(lua_State* L)
 {
     tolua_Error err;
@@ -134,23 +134,10 @@ int spineUnregisterEventHandler(lua_State* L)
     auto* node = manual_object_as<SkeletonAnimation>(L, 1);
     if (!node)
         return 0;
-    const int kind = static_cast<int>(tolua_tonumber(L, 2, 0));
-    switch (kind) {
-    case 0:
-    case 2:
-    case 3:
-    case 5:
-        installSpineListener(node, kind, -1);
-        ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, kKindHandlers[kind]);
-        break;
-    case 1:
-    case 4:
-        ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, kKindHandlers[kind]);
-        break;
-    default:
-        ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, HandlerType::EVENT_SPINE_ANIMATION_START);
-        break;
-    }
+    const int number = static_cast<int>(tolua_tonumber(L, 2, 0));
+    const int kind = number >= 0 && number < kSpineKinds ? number : 0;
+    installSpineListener(node, kind, -1);
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, kKindHandlers[kind]);
     return 0;
 }
 
