@@ -5,6 +5,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaNetworkManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaStack.h"
 #include "rook/scripting/lua-bindings/manual/LuaTouchManual.h"
+#include "rook/scripting/lua-bindings/manual/builder/LuaBuilderManual.h"
 #include "rook/scripting/lua-bindings/manual/editor/LuaStudioManual.h"
 #include "rook/scripting/lua-bindings/manual/game/LuaGameModules.h"
 #include "rook/scripting/lua-bindings/manual/spine/LuaSpineManual.h"
@@ -88,6 +89,7 @@ int lua_module_register(lua_State* L)
     // The preloaded libraries come with the network group.
     register_network_bindings(L);
     lua_register_studio_module(L);
+    lua_register_rookbuilder_module(L);
     lua_rook_openSkeletonModule(L);
 
     lua_getglobal(L, "_G");

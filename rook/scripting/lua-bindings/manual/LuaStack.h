@@ -128,8 +128,9 @@ protected:
 // "<name>" for each template of the package path through the file utilities.
 extern "C" int rook_lua_loader(lua_State* L);
 
-// The second registration pass (network, skeletal animation, editor, widget, 3D, audio, physics
-// modules, the game's modules and LPeg); run by the application once the engine exists. Returns 1.
+// The second registration pass (network, builder files, skeletal animation, editor, widget, 3D,
+// audio, physics modules, the game's modules and LPeg); run by the application once the engine
+// exists. Returns 1.
 int lua_module_register(lua_State* L);
 // Fills package.preload with the library modules and the LuaSocket script modules.
 int lua_rook_openExtensions(lua_State* L);
