@@ -771,6 +771,33 @@ TEST_F(BuilderLoaders, NestedDocumentsTakeThePlaceOfTheirPlaceholders)
     }
 }
 
+// The placeholder lends the loaded root without a reference of the caller's own, holds exactly
+// one while it keeps it, and lets go of it when replaced or destroyed.
+TEST(BuilderFileNode, TheLoadedRootIsHeldOnceAndLentWithoutAReference)
+{
+    Node* first = Node::create();
+    Node* second = Node::create();
+    first->retain();
+    second->retain();
+    const unsigned int firstCount = first->getReferenceCount();
+    const unsigned int secondCount = second->getReferenceCount();
+    auto* file = new RKBFile();
+    EXPECT_EQ(nullptr, file->getFileNode());
+    file->setFileNode(first);
+    EXPECT_EQ(first, file->getFileNode());
+    EXPECT_EQ(first, file->getFileNode());
+    EXPECT_EQ(firstCount + 1, first->getReferenceCount()) << "one reference, however often it is read";
+    file->setFileNode(first);
+    EXPECT_EQ(firstCount + 1, first->getReferenceCount()) << "the same node again";
+    file->setFileNode(second);
+    EXPECT_EQ(firstCount, first->getReferenceCount());
+    EXPECT_EQ(secondCount + 1, second->getReferenceCount());
+    file->release();
+    EXPECT_EQ(secondCount, second->getReferenceCount());
+    first->release();
+    second->release();
+}
+
 TEST_F(BuilderLoaders, NestedDocumentsThatFailKeepTheirPlaceholders)
 {
     // A file that includes itself, a missing one and a damaged one.
