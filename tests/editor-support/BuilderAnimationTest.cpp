@@ -57,6 +57,8 @@ public:
         const char* running = _manager->getRunningSequenceName();
         heard.push_back(std::string(name) + (running ? std::string(">") + running : ""));
     }
+    // The completion callback.
+    void completed() { heard.push_back("completed"); }
     std::vector<std::string> heard;
 
 private:
@@ -345,13 +347,17 @@ TEST_F(BuilderAnimation, InterruptedSequencesNeverComplete)
     RKBAnimationManager* manager = reader->getAnimationManager();
     auto* listener = new Listener(manager);
     manager->setDelegate(listener);
+    // The completion callback comes after the delegate, and its target is kept.
+    manager->setCompletedAnimationCallback(listener, RK_CALLFUNC_SELECTOR(Listener::completed));
+    const unsigned int held = listener->getReferenceCount();
     listener->release();
+    EXPECT_EQ(3u, held) << "the test, the delegate and the completion target";
     start(root, manager, "intro", 0);
     advanceTo(1);
     manager->runAnimationsForSequenceNamed("outro");
     EXPECT_STREQ("outro", manager->getRunningSequenceName());
     advanceTo(3.5);
-    EXPECT_EQ(std::vector<std::string>{"outro"}, listener->heard);
+    EXPECT_EQ((std::vector<std::string>{"outro", "completed"}), listener->heard);
     EXPECT_EQ(nullptr, manager->getRunningSequenceName()) << "outro has no chain";
     EXPECT_EQ("outro", manager->getLastCompletedSequenceName());
 
