@@ -463,3 +463,80 @@ TEST_F(BinaryLayout, NestedLayoutsThatReferToThemselvesOrNestTooDeeplyAreRefused
         ++depth;
     EXPECT_EQ(RSLoader::kMaxNestedLayouts, depth);
 }
+
+namespace {
+
+// Every node of the tree shows its own colour and opacity times those its parent shows (the
+// root under white), and passes both on; the number of nodes checked.
+int expectCascaded(rook::Node* node, const rook::Color3B& parentColor, uint8_t parentOpacity)
+{
+    SCOPED_TRACE(node->getName());
+    const rook::Color3B real = node->getColor();
+    const rook::Color3B shown(uint8_t(real.r * parentColor.r / 255.0), uint8_t(real.g * parentColor.g / 255.0),
+                              uint8_t(real.b * parentColor.b / 255.0));
+    EXPECT_EQ(shown, node->getDisplayedColor());
+    EXPECT_EQ(uint8_t(node->getOpacity() * parentOpacity / 255.0), node->getDisplayedOpacity());
+    EXPECT_TRUE(node->isCascadeColorEnabled());
+    EXPECT_TRUE(node->isCascadeOpacityEnabled());
+    int count = 1;
+    for (rook::Node* child : node->getChildren())
+        count += expectCascaded(child, node->getDisplayedColor(), node->getDisplayedOpacity());
+    return count;
+}
+
+} // namespace
+
+TEST_F(BinaryLayout, ColoursAndOpacitiesCascadeThroughEveryLevel)
+{
+    writeResources();
+    // Three groups of three below a tinted, translucent root; the last leaf of each group holds
+    // one more node, and the middle one is a sprite.
+    std::string groups;
+    for (int g = 0; g < 3; ++g) {
+        std::string leaves;
+        for (int l = 0; l < 3; ++l) {
+            const std::string name = "leaf" + std::to_string(g) + std::to_string(l);
+            const std::string colour = "<CColor A=\"255\" R=\"" + std::to_string(100 + 50 * l) + "\" G=\"" +
+                                       std::to_string(250 - 60 * g) + "\" B=\"90\"/>";
+            const std::string alpha = " Alpha=\"" + std::to_string(255 - 40 * l) + "\"";
+            if (l == 1)
+                leaves += "<AbstractNodeData Name=\"" + name + "\"" + alpha + " ctype=\"SpriteObjectData\">" + colour +
+                          "<FileData Type=\"Normal\" Path=\"red.png\"/></AbstractNodeData>";
+            else if (l == 2)
+                leaves += "<AbstractNodeData Name=\"" + name + "\"" + alpha + " ctype=\"SingleNodeObjectData\">" +
+                          colour +
+                          "<Children><AbstractNodeData Name=\"deep" + std::to_string(g) +
+                          "\" Alpha=\"128\" ctype=\"SingleNodeObjectData\"><CColor A=\"255\" R=\"255\" G=\"128\" "
+                          "B=\"64\"/></AbstractNodeData></Children></AbstractNodeData>";
+            else
+                leaves += "<AbstractNodeData Name=\"" + name + "\"" + alpha + " ctype=\"SingleNodeObjectData\">" +
+                          colour + "</AbstractNodeData>";
+        }
+        groups += "<AbstractNodeData Name=\"group" + std::to_string(g) + "\" Alpha=\"200\" ctype=\"SingleNodeObjectData\">"
+                  "<CColor A=\"255\" R=\"128\" G=\"255\" B=\"200\"/><Children>" + leaves + "</Children></AbstractNodeData>";
+    }
+    const std::string file = writeLayout(
+        "Tinted", rooktest::editorDocument("<ObjectData Name=\"Root\" ctype=\"GameNodeObjectData\"><Children>" + groups +
+                                           "</Children></ObjectData>"));
+
+    rook::Node* quiet = RSLoader::createNode(file);
+    ASSERT_NE(nullptr, quiet);
+    rook::Node* leaf = quiet->getChildByName("group0")->getChildByName("leaf00");
+    ASSERT_NE(nullptr, leaf);
+    EXPECT_EQ(rook::Color3B(100, 250, 90), leaf->getColor());
+    EXPECT_EQ(rook::Color3B(50, 250, 70), leaf->getDisplayedColor()) << "100 * 128 / 255, 250, 90 * 200 / 255";
+    EXPECT_EQ(200, leaf->getDisplayedOpacity());
+    EXPECT_EQ(1 + 3 * 5, expectCascaded(quiet, rook::Color3B::WHITE, 255)) << "without a load callback";
+
+    // With a callback every node is told once it has joined, already showing its colours.
+    int told = 0;
+    rook::Node* told_root = RSLoader::createNode(file, [&told](rook::Ref* made) {
+        auto* node = static_cast<rook::Node*>(made);
+        const rook::Color3B parent = node->getParent()->getDisplayedColor();
+        EXPECT_EQ(uint8_t(node->getColor().r * parent.r / 255.0), node->getDisplayedColor().r) << node->getName();
+        ++told;
+    });
+    ASSERT_NE(nullptr, told_root);
+    EXPECT_EQ(3 * 5, told);
+    EXPECT_EQ(1 + 3 * 5, expectCascaded(told_root, rook::Color3B::WHITE, 255)) << "with a load callback";
+}

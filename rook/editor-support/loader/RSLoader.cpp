@@ -378,6 +378,48 @@ Node* RSLoader::readAudioNode(const fb::NodeEntry* tree, bool simulator)
     return node;
 }
 
+namespace {
+
+// A node that cascades its colour or opacity walks its whole subtree again whenever a child
+// joins it, which makes a wide layout quadratic to load. While nothing can look at the tree
+// before it is whole, the cascade is held back from the first child that joins until the
+// last, and the node walks once: every node ends as joining one by one leaves it.
+class CascadeHold {
+public:
+    explicit CascadeHold(Node* node) : _node(node) {}
+    ~CascadeHold()
+    {
+        if (_color)
+            _node->setCascadeColorEnabled(true);
+        if (_opacity)
+            _node->setCascadeOpacityEnabled(true);
+    }
+    CascadeHold(const CascadeHold&) = delete;
+    CascadeHold& operator=(const CascadeHold&) = delete;
+
+    // Before a child joins.
+    void hold()
+    {
+        if (_node == nullptr || _held)
+            return;
+        _held = true;
+        _color = _node->isCascadeColorEnabled();
+        _opacity = _node->isCascadeOpacityEnabled();
+        if (_color)
+            _node->setCascadeColorEnabled(false);
+        if (_opacity)
+            _node->setCascadeOpacityEnabled(false);
+    }
+
+private:
+    Node* _node;
+    bool _held = false;
+    bool _color = false;
+    bool _opacity = false;
+};
+
+} // namespace
+
 Node* RSLoader::readTree(const fb::NodeEntry* tree, const LoadCallback& callback, bool simulator)
 {
     if (tree == nullptr)
@@ -409,6 +451,8 @@ Node* RSLoader::readTree(const fb::NodeEntry* tree, const LoadCallback& callback
     if (const auto* children = tree->children()) {
         auto* pageView = dynamic_cast<ui::PageView*>(node);
         auto* listView = pageView == nullptr ? dynamic_cast<ui::ListView*>(node) : nullptr;
+        // Without a load callback nothing can look at the tree before it is whole.
+        CascadeHold hold(pageView == nullptr && listView == nullptr && !callback ? node : nullptr);
         for (const fb::NodeEntry* entry : *children) {
             Node* child = readTree(entry, callback, simulator);
             if (child == nullptr)
@@ -420,6 +464,7 @@ Node* RSLoader::readTree(const fb::NodeEntry* tree, const LoadCallback& callback
                 if (auto* item = dynamic_cast<ui::Widget*>(child))
                     listView->pushBackCustomItem(item);
             } else {
+                hold.hold();
                 node->addChild(child);
             }
             if (callback && !simulator)
