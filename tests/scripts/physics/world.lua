@@ -18,8 +18,25 @@ expect.eq(world:setUpdateRate(0):getUpdateRate(), 1, "update rate 0 ignored")
 expect.eq(world:setSubsteps(3):getSubsteps(), 3, "substeps")
 expect.eq(world:setSubsteps(1):setFixedUpdateRate(0):getFixedUpdateRate(), 0, "still the substep mode")
 expect.truthy(world:isAutoStep(), "steps itself")
-expect.truthy(rawequal(world:setPreUpdateCallback(function() error("never called") end), world), "no callback from scripts")
-world:setPostUpdateCallback(42)
+-- Update callbacks: script functions called around each update; anything else removes them.
+local pre, post, order = 0, 0, {}
+expect.truthy(rawequal(world:setPreUpdateCallback(function() pre = pre + 1; order[#order + 1] = "pre" end), world),
+    "setPreUpdateCallback answers the world")
+world:setPostUpdateCallback(function() post = post + 1; order[#order + 1] = "post" end)
+test.frame()
+expect.eq({pre, post}, {1, 1}, "one update a frame")
+expect.eq(order, {"pre", "post"}, "before and after")
+world:setPreUpdateCallback(function()
+    pre = pre + 10
+    world:setPreUpdateCallback(nil) -- a callback may remove itself
+end)
+test.frame()
+test.frame()
+expect.eq({pre, post}, {11, 3}, "replaced, then removed by itself")
+expect.truthy(rawequal(world:setPostUpdateCallback(42), world), "a value that is no function")
+test.frame()
+expect.eq(post, 3, "removes the callback")
+expect.failsEnding(function() world:setPreUpdateCallback() end, "was expecting 1 \n", "one argument")
 
 -- A red 20 x 20 sprite falls with its body.
 test.png("physics_red.png", 20, 20, 255, 0, 0)

@@ -27,6 +27,7 @@
 #include "rook/scripting/lua-bindings/manual/experimental/LuaExperimentalManual.h"
 #include "rook/scripting/lua-bindings/manual/experimental/LuaNativeViewManual.h"
 #include "rook/scripting/lua-bindings/manual/physics/LuaPhysicsManual.h"
+#include "rook/scripting/lua-bindings/manual/navmesh/LuaNavMeshManual.h"
 #include "rook/scripting/lua-bindings/manual/physics3d/LuaPhysics3DManual.h"
 #include "rook/scripting/lua-bindings/manual/ui/LuaUiManual.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
@@ -155,6 +156,7 @@ bool LuaStack::init()
     registerAudioEngineScriptModule(_state);
     lua_rook_3d_register_module(_state);
     register_physics3d_manual_bindings(_state);
+    register_navmesh_module(_state);
     LuaObjcBridge::open(_state);
     lua_rook_openLegacy(_state);
     lua_rook_openLegacyCast(_state);

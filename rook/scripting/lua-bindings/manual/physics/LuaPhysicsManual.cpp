@@ -7,6 +7,8 @@
 // Also the scene's rows of its physics worlds.
 #include "rook/scripting/lua-bindings/manual/physics/LuaPhysicsManual.h"
 
+#include <memory>
+
 #include <vector>
 
 #include "rook/foundation/Log.h"
@@ -487,6 +489,52 @@ void setNumber(lua_State* L, const char* type, const char* key, double value)
     }
     lua_pop(L, 1);
 }
+// A script function held for as long as an engine callback that calls it lives.
+struct HeldFunction {
+    explicit HeldFunction(int id) : handler(id) {}
+    ~HeldFunction() { manual_release_handler(handler); }
+    HeldFunction(const HeldFunction&) = delete;
+    HeldFunction& operator=(const HeldFunction&) = delete;
+    int handler;
+};
+
+// world:setPreUpdateCallback(function) and setPostUpdateCallback(function): the function is
+// called without arguments before (after) each update of the world; anything that is no
+// function removes the callback. Answers the world.
+int updateCallbackRow(lua_State* L, const char* name, const char* binding,
+                      void (PhysicsWorld::*set)(const std::function<void()>&))
+{
+    const int argc = manual_argc(L);
+    if (argc != 1)
+        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, name, argc, 1);
+    PhysicsWorld* world = worldSelf(L, binding);
+    const int handler = toluafix_store_function(L, 2);
+    if (!handler) {
+        (world->*set)(nullptr);
+        return manual_self(L);
+    }
+    auto held = std::make_shared<HeldFunction>(handler);
+    (world->*set)([held]() {
+        // The function may replace this callback: keep it until it returns.
+        const std::shared_ptr<HeldFunction> keep = held;
+        if (LuaStack* stack = engineStack())
+            stack->executeFunctionByHandler(keep->handler, 0);
+    });
+    return manual_self(L);
+}
+
+int world_setPreUpdateCallback(lua_State* L)
+{
+    return updateCallbackRow(L, "rk.PhysicsWorld:setPreUpdateCallback",
+                             "lua_rook_physics_PhysicsWorld_setPreUpdateCallback", &PhysicsWorld::setPreUpdateCallback);
+}
+
+int world_setPostUpdateCallback(lua_State* L)
+{
+    return updateCallbackRow(L, "rk.PhysicsWorld:setPostUpdateCallback",
+                             "lua_rook_physics_PhysicsWorld_setPostUpdateCallback",
+                             &PhysicsWorld::setPostUpdateCallback);
+}
 
 } // namespace
 
@@ -514,6 +562,8 @@ int register_all_rook_physics_manual(lua_State* L)
     manual_set_row(L, "rk.PhysicsWorld", "queryPoint", world_queryPoint);
     manual_set_row(L, "rk.PhysicsWorld", "queryRect", world_queryRect);
     manual_set_row(L, "rk.PhysicsWorld", "rayCast", world_rayCast);
+    manual_set_row(L, "rk.PhysicsWorld", "setPreUpdateCallback", world_setPreUpdateCallback);
+    manual_set_row(L, "rk.PhysicsWorld", "setPostUpdateCallback", world_setPostUpdateCallback);
     setNumber(L, "rk.PhysicsWorld", "DEBUGDRAW_NONE", PhysicsWorld::DEBUGDRAW_NONE);
     setNumber(L, "rk.PhysicsWorld", "DEBUGDRAW_SHAPE", PhysicsWorld::DEBUGDRAW_SHAPE);
     setNumber(L, "rk.PhysicsWorld", "DEBUGDRAW_JOINT", PhysicsWorld::DEBUGDRAW_JOINT);

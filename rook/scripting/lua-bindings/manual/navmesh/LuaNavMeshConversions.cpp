@@ -1,0 +1,58 @@
+#include "rook/scripting/lua-bindings/manual/navmesh/LuaNavMeshConversions.h"
+
+#include "rook/physics/navmesh/NavMeshAgent.h"
+#include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
+
+extern "C" {
+#include "lua.h"
+}
+
+namespace {
+
+// The number under key of the table at lo, or fallback when absent or not a number.
+double numberOr(lua_State* L, int lo, const char* key, double fallback)
+{
+    lua_pushstring(L, key);
+    lua_gettable(L, lo);
+    const double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : fallback;
+    lua_pop(L, 1);
+    return value;
+}
+
+uint8_t byteOr(lua_State* L, int lo, const char* key, int fallback)
+{
+    return static_cast<uint8_t>(static_cast<int>(numberOr(L, lo, key, fallback)));
+}
+
+} // namespace
+
+bool luaconv_read_navmesh_agent_param(lua_State* L, int lo, rook::NavMeshAgentParam* out, const char* /*funcName*/)
+{
+    if (!L || !out || !lua_istable(L, lo))
+        return false;
+    if (lo < 0 && lo > LUA_REGISTRYINDEX)
+        lo = lua_gettop(L) + lo + 1;
+    rook::NavMeshAgentParam& p = *out;
+    p.radius = static_cast<float>(numberOr(L, lo, "radius", 0.6));
+    p.height = static_cast<float>(numberOr(L, lo, "height", 2.0));
+    p.maxAcceleration = static_cast<float>(numberOr(L, lo, "maxAcceleration", 8.0));
+    p.maxSpeed = static_cast<float>(numberOr(L, lo, "maxSpeed", 3.5));
+    p.collisionQueryRange = static_cast<float>(numberOr(L, lo, "collisionQueryRange", p.radius * 12.0));
+    p.pathOptimizationRange = static_cast<float>(numberOr(L, lo, "pathOptimizationRange", p.radius * 30.0));
+    p.separationWeight = static_cast<float>(numberOr(L, lo, "separationWeight", 2.0));
+    p.updateFlags = byteOr(L, lo, "updateFlags", 27);
+    p.obstacleAvoidanceType = byteOr(L, lo, "obstacleAvoidanceType", 3);
+    p.queryFilterType = byteOr(L, lo, "queryFilterType", 0);
+    return true;
+}
+
+void luaconv_push_offmesh_link_data(lua_State* L, const rook::OffMeshLinkData& data)
+{
+    lua_newtable(L);
+    lua_pushstring(L, "startPosition");
+    luaconv_push_vec3(L, data.startPosition);
+    lua_rawset(L, -3);
+    lua_pushstring(L, "endPosition");
+    luaconv_push_vec3(L, data.endPosition);
+    lua_rawset(L, -3);
+}
