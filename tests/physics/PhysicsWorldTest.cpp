@@ -238,7 +238,7 @@ TEST_F(PhysicsSceneTest, QueriesDeliverHitsUntilTheirCallbackSaysStop)
         addBodyNode(bodies.back(), Vec2(100 + 50 * i, 300));
     }
     frames(1);
-    // A body waiting to join is taken into the space before a query.
+    // A body waiting to join is taken into the space before a query, where its node is.
     PhysicsBody* waiting = PhysicsBody::createCircle(10);
     addBodyNode(waiting, Vec2(500, 500));
     EXPECT_FALSE(cpSpaceContainsBody(world->getCPSpace(), waiting->getCPBody()));
@@ -260,6 +260,7 @@ TEST_F(PhysicsSceneTest, QueriesDeliverHitsUntilTheirCallbackSaysStop)
         Vec2(0, 300), Vec2(400, 300), &hits);
     EXPECT_EQ(hits, 3);
     EXPECT_TRUE(cpSpaceContainsBody(world->getCPSpace(), waiting->getCPBody()));
+    EXPECT_EQ(world->getShape(Vec2(500, 500)), waiting->getFirstShape());
 
     struct Query {
         const char* name;
@@ -288,7 +289,7 @@ TEST_F(PhysicsSceneTest, QueriesDeliverHitsUntilTheirCallbackSaysStop)
         {"empty area",
          [&](auto go) {
              world->queryRect([&](PhysicsWorld&, PhysicsShape&, void*) { return go(); },
-                              Rect(500, 500, 10, 10), nullptr);
+                              Rect(700, 100, 10, 10), nullptr);
          },
          0},
     };

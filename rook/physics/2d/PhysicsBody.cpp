@@ -755,6 +755,28 @@ void PhysicsBody::pullFromNode(PhysicsParentFrame& parent, const Mat4& nodeToWor
         _nodeOffset.setZero();
 }
 
+void PhysicsBody::placeAtNode()
+{
+    if (!_owner)
+        return;
+    // Scale and rotation summed from the top, as the walk sums them.
+    std::vector<const Node*> line;
+    for (const Node* node = _owner; node; node = node->getParent())
+        line.push_back(node);
+    float scaleX = 1.0f, scaleY = 1.0f, rotation = 0.0f;
+    for (auto it = line.rbegin(); it != line.rend(); ++it) {
+        scaleX *= (*it)->getScaleX();
+        scaleY *= (*it)->getScaleY();
+        rotation += (*it)->getRotation();
+    }
+    const Node* parent = _owner->getParent();
+    const Mat4 parentToWorld = parent ? parent->getNodeToWorldTransform() : Mat4::IDENTITY;
+    Mat4 nodeToWorld;
+    Mat4::multiply(parentToWorld, _owner->getNodeToParentTransform(), &nodeToWorld);
+    PhysicsParentFrame frame(parentToWorld, parent == nullptr);
+    pullFromNode(frame, nodeToWorld, scaleX, scaleY, rotation);
+}
+
 void PhysicsBody::pushToNode(PhysicsParentFrame& parent, float parentRotation)
 {
     if (!_pulled)

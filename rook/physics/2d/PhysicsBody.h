@@ -189,6 +189,9 @@ class PhysicsBody : public Component {
     // A body that did not take its node's place before the step (its node got it during the
     // step) leaves the node alone: it is placed at the next update.
     void pushToNode(PhysicsParentFrame& parent, float parentRotation);
+    // Takes the node's place as the walk before a step would (for a body that joins the space
+    // between updates).
+    void placeAtNode();
 
   protected:
     PhysicsBody();

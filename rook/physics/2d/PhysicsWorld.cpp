@@ -458,6 +458,16 @@ void PhysicsWorld::withdrawPendingBodies()
         withdrawBodyFromSpace(body);
 }
 
+void PhysicsWorld::prepareQuery()
+{
+    if (_pendingAddBodies.empty() && _pendingRemoveBodies.empty())
+        return;
+    // Bodies that joined since the last update have not been where their nodes are yet.
+    for (PhysicsBody* body : _pendingAddBodies)
+        body->placeAtNode();
+    flushPendingBodies();
+}
+
 void PhysicsWorld::insertBodyIntoSpace(PhysicsBody* body)
 {
     if (!body->isEnabled())
@@ -825,8 +835,7 @@ void PhysicsWorld::rayCast(PhysicsRayCastCallbackFunc callback, const Vec2& poin
 {
     if (!callback)
         return;
-    if (!_pendingAddBodies.empty() || !_pendingRemoveBodies.empty())
-        flushPendingBodies();
+    prepareQuery();
     QueryContext<PhysicsRayCastCallbackFunc> context{this, callback, data, toCpVect(point1), toCpVect(point2),
                                                      true};
     cpSpaceSegmentQuery(
@@ -852,8 +861,7 @@ void PhysicsWorld::queryRect(PhysicsQueryRectCallbackFunc callback, const Rect& 
 {
     if (!callback)
         return;
-    if (!_pendingAddBodies.empty() || !_pendingRemoveBodies.empty())
-        flushPendingBodies();
+    prepareQuery();
     QueryContext<PhysicsQueryRectCallbackFunc> context{this, callback, data, cpvzero, cpvzero, true};
     const cpBB box = cpBBNew(rect.origin.x, rect.origin.y, rect.origin.x + rect.size.width,
                              rect.origin.y + rect.size.height);
@@ -872,8 +880,7 @@ void PhysicsWorld::queryPoint(PhysicsQueryPointCallbackFunc callback, const Vec2
 {
     if (!callback)
         return;
-    if (!_pendingAddBodies.empty() || !_pendingRemoveBodies.empty())
-        flushPendingBodies();
+    prepareQuery();
     QueryContext<PhysicsQueryPointCallbackFunc> context{this, callback, data, cpvzero, cpvzero, true};
     cpSpacePointQuery(
         _space, toCpVect(point), 0, CP_SHAPE_FILTER_ALL,

@@ -168,6 +168,9 @@ class PhysicsWorld {
     virtual void flushPendingJoints();
     void withdrawPendingBodies();
     void withdrawPendingJoints();
+    // Before a ray, rectangle or point query: the bodies waiting to join or leave the space do,
+    // those joining put where their nodes are.
+    void prepareQuery();
     // After each library step and query: the calls that waited for the space, then the bodies
     // and joints that waited to leave it. Those that waited to join it join at the next update,
     // after the walk that puts bodies where their nodes are (a joint takes its lengths and angles

@@ -64,6 +64,21 @@ expect.truthy(rawequal(point, shapes[2]), "the box at the point")
 expect.truthy(rawequal(world:getShape({x = 100, y = 300}), shapes[1]), "getShape")
 expect.eq(#world:getShapes({x = 200, y = 300}), 1, "getShapes")
 
+-- A body that joins between frames is found where its node is, turned as its node is (a box of
+-- 20 turned by 45 degrees reaches 14 points along its axes), before any step has placed it.
+local turned = rk.Node:create()
+turned:setPosition(700, 100)
+turned:setRotation(45)
+turned:setPhysicsBody(rk.PhysicsBody:createBox({width = 20, height = 20}))
+scene:addChild(turned)
+local heard = {}
+for _, p in ipairs({{x = 712, y = 100}, {x = 709, y = 109}, {x = 0, y = 0}}) do
+    calls = 0
+    world:queryPoint(function() calls = calls + 1 return true end, p)
+    heard[#heard + 1] = calls
+end
+expect.eq(heard, {1, 0, 0}, "at its node's place and turn, not at the origin")
+
 -- Arguments that do not convert: nothing returned, and the function is not kept.
 local weak = setmetatable({}, {__mode = "k"})
 do
