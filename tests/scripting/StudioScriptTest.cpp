@@ -266,6 +266,12 @@ TEST_F(StudioScript, ArmatureDataRows) { EXPECT_SCRIPT_OK(runScript("studio/arma
 // displays and skins, and loading on the loading thread.
 TEST_F(StudioScript, ArmaturesPlayAndReportTheirEvents) { EXPECT_SCRIPT_OK(runScript("studio/armature_rows.lua")); }
 
+// Armature objects made by their constructors alone answer every row and can be drawn.
+TEST_F(StudioScript, UninitialisedArmatureObjectsAnswerEveryRow)
+{
+    EXPECT_SCRIPT_OK(runScript("studio/uninitialised_armatures.lua"));
+}
+
 // The attribute, controller and render components and the scene reader through their rows.
 TEST_F(StudioScript, SceneComponentAndReaderRows) { EXPECT_SCRIPT_OK(runScript("studio/scene_components.lua")); }
 

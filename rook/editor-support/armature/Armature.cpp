@@ -188,7 +188,8 @@ Bone* Armature::makeBone(const std::string& name, int depth)
 
 void Armature::addBone(Bone* bone, const std::string& parentName)
 {
-    if (bone == nullptr)
+    // A bone made by its constructor alone has no parts until its init: it cannot be posed.
+    if (bone == nullptr || bone->getDisplayManager() == nullptr)
         return;
     Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
     if (parent != nullptr && parent != bone)
@@ -222,7 +223,7 @@ void Armature::removeBone(Bone* bone, bool recursion)
 
 void Armature::changeBoneParent(Bone* bone, const std::string& parentName)
 {
-    if (bone == nullptr)
+    if (bone == nullptr || _boneDic.at(bone->getName()) != bone) // only the armature's own bones
         return;
     if (Bone* oldParent = bone->getParentBone()) {
         oldParent->dropChildBone(bone);

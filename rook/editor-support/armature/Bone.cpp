@@ -107,7 +107,8 @@ void Bone::removeChildBone(Bone* child, bool recursion)
             child->removeChildBone(grandchild, true);
     }
     child->setParentBone(nullptr);
-    child->getDisplayManager()->setCurrentDisplay(nullptr);
+    if (DisplayManager* displays = child->getDisplayManager())
+        displays->setCurrentDisplay(nullptr);
     _childBones.eraseObject(child);
 }
 
@@ -132,14 +133,16 @@ void Bone::setBoneData(BoneData* boneData)
     rook::setRetained(_boneData, boneData);
     Node::setName(_boneData->name);
     Node::_setLocalZOrder(_boneData->zOrder);
-    _displayManager->rebuildDisplayList(_boneData);
+    if (_displayManager != nullptr)
+        _displayManager->rebuildDisplayList(_boneData);
 }
 
 void Bone::setArmature(Armature* armature)
 {
     _armature = armature;
     if (armature != nullptr) {
-        _tween->setAnimation(armature->getAnimation());
+        if (_tween != nullptr)
+            _tween->setAnimation(armature->getAnimation());
         if (ArmatureData* data = armature->getArmatureData())
             _dataVersion = data->dataVersion;
         _armatureParentBone = armature->getParentBone();
@@ -171,8 +174,10 @@ void Bone::setBlendFunc(const rook::BlendFunc& blendFunc)
 
 void Bone::updateZOrder()
 {
+    if (_tweenData == nullptr)
+        return;
     double z = _tweenData->zOrder;
-    if (_dataVersion >= 0.3f)
+    if (_dataVersion >= 0.3f && _boneData != nullptr)
         z += _boneData->zOrder;
     setLocalZOrder(truncateToInt(z));
 }
@@ -185,16 +190,40 @@ void Bone::setLocalZOrder(int localZOrder)
 
 // ---- displays ----
 
-void Bone::addDisplay(DisplayData* displayData, int index) { _displayManager->addDisplay(displayData, index); }
-void Bone::addDisplay(rook::Node* display, int index) { _displayManager->addDisplay(display, index); }
-void Bone::removeDisplay(int index) { _displayManager->removeDisplay(index); }
-void Bone::changeDisplayWithIndex(int index, bool force) { _displayManager->changeDisplayWithIndex(index, force); }
+// A bone made by its constructor alone has no display manager until init: these do nothing.
+void Bone::addDisplay(DisplayData* displayData, int index)
+{
+    if (_displayManager != nullptr)
+        _displayManager->addDisplay(displayData, index);
+}
+void Bone::addDisplay(rook::Node* display, int index)
+{
+    if (_displayManager != nullptr)
+        _displayManager->addDisplay(display, index);
+}
+void Bone::removeDisplay(int index)
+{
+    if (_displayManager != nullptr)
+        _displayManager->removeDisplay(index);
+}
+void Bone::changeDisplayWithIndex(int index, bool force)
+{
+    if (_displayManager != nullptr)
+        _displayManager->changeDisplayWithIndex(index, force);
+}
 void Bone::changeDisplayWithName(const std::string& name, bool force)
 {
-    _displayManager->changeDisplayWithName(name, force);
+    if (_displayManager != nullptr)
+        _displayManager->changeDisplayWithName(name, force);
 }
-rook::Node* Bone::getDisplayRenderNode() { return _displayManager->getDisplayRenderNode(); }
-int Bone::getDisplayRenderNodeType() { return _displayManager->getDisplayRenderNodeType(); }
+rook::Node* Bone::getDisplayRenderNode()
+{
+    return _displayManager != nullptr ? _displayManager->getDisplayRenderNode() : nullptr;
+}
+int Bone::getDisplayRenderNodeType()
+{
+    return _displayManager != nullptr ? _displayManager->getDisplayRenderNodeType() : DISPLAY_NONE;
+}
 
 // ---- the frame ----
 
@@ -205,6 +234,8 @@ void Bone::update(float dt)
     if (_armatureParentBone != nullptr && !_boneTransformDirty)
         _boneTransformDirty = _armatureParentBone->isTransformDirty();
 
+    if (_worldInfo == nullptr) // not initialised
+        return;
     if (_boneTransformDirty) {
         BaseData* world = _worldInfo;
         world->copy(_tweenData);
