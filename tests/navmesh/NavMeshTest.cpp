@@ -472,3 +472,51 @@ TEST_F(NavMeshScene, DestroyedMeshLeavesItsAgentsAndObstaclesSafe)
     EXPECT_EQ(agent->getId(), 0);
     EXPECT_NE(obstacle->getId(), NavMeshObstacle::kNoObstacle);
 }
+
+TEST_F(NavMeshScene, AgentCrossesAnOffMeshConnection)
+{
+    // A wall across the level with a gap at its far end, and a connection over it near x = 3.
+    rooktest::NavLevel walled;
+    walled.wall = true;
+    NavMesh* level = NavMesh::create(dir.write("walled.bin", rooktest::buildNavMeshFile(walled)),
+                                     dir.write("walled.gset", "c 3 0 12  3 0 17 0.6 1 0 1\n"));
+    ASSERT_NE(level, nullptr);
+    scene->setNavMesh(level);
+    EXPECT_LT(rayHit(level, Vec3(3, 0, 10), Vec3(3, 0, 20)), 1.0f) << "the wall is in the way";
+
+    Node* parent = Node::create();
+    parent->setPosition3D(Vec3(1, 0, 0));
+    scene->addChild(parent);
+    NavMeshAgent* agent = NavMeshAgent::create(NavMeshAgentParam());
+    Node* node = Node::create();
+    node->setPosition3D(Vec3(2, 0, 6)); // world (3, 0, 6)
+    node->addComponent(agent);
+    parent->addChild(node);
+    frames(1);
+    agent->move(Vec3(3, 0, 22));
+
+    int frame = 0;
+    while (!agent->isOnOffMeshLink() && frame++ < 600)
+        frames(1);
+    ASSERT_TRUE(agent->isOnOffMeshLink()) << "the shortest way is over the connection";
+    // The link's ends, in the node's parent space.
+    const OffMeshLinkData link = agent->getCurrentOffMeshLinkData();
+    EXPECT_NEAR(link.startPosition.x, 2, 0.7);
+    EXPECT_NEAR(link.startPosition.z, 12, 0.7);
+    EXPECT_NEAR(link.endPosition.x, 2, 0.7);
+    EXPECT_NEAR(link.endPosition.z, 17, 0.7);
+
+    // Halted on the link, the agent stays there; let go, it crosses and walks on.
+    agent->setAutoTraverseOffMeshLink(false);
+    frames(2);
+    const Vec3 halted = node->getPosition3D();
+    frames(60);
+    EXPECT_EQ(node->getPosition3D(), halted);
+    EXPECT_TRUE(agent->isOnOffMeshLink());
+    agent->setAutoTraverseOffMeshLink(true);
+    frames(600);
+    EXPECT_FALSE(agent->isOnOffMeshLink());
+    EXPECT_NEAR(node->getPosition3D().x, 2, 0.5);
+    EXPECT_NEAR(node->getPosition3D().z, 22, 0.5);
+    EXPECT_EQ(agent->getCurrentOffMeshLinkData().startPosition, Vec3::ZERO);
+}
