@@ -151,3 +151,8 @@ hero:removeFromParent()
 test.frame()
 expect.fails(function() replaced:init() end, "invalid 'cobj' in function 'lua_rook_studio_ArmatureData_init'",
              "the replaced record is gone")
+
+-- A file loaded before is not read again: the function hears the progress within the call.
+local again = {}
+manager:addArmatureFileInfoAsync("later/hero.xml", function(percent) again[#again + 1] = percent end)
+expect.eq(#again, 1, "heard at once")
