@@ -520,3 +520,30 @@ TEST_F(NavMeshScene, AgentCrossesAnOffMeshConnection)
     EXPECT_NEAR(node->getPosition3D().z, 22, 0.5);
     EXPECT_EQ(agent->getCurrentOffMeshLinkData().startPosition, Vec3::ZERO);
 }
+
+TEST_F(NavMeshScene, MoveCallbacksMayRemoveTheirAgentsOrTheMesh)
+{
+    // Arriving agents take their nodes out of the scene from their callbacks; the last one takes
+    // the mesh away (the scene held its only reference).
+    navMesh->retain();
+    scene->setNavMesh(nullptr);
+    NavMesh* owned = NavMesh::create(navFile, geomFile);
+    scene->setNavMesh(owned);
+    navMesh->release();
+    int removed = 0;
+    for (int i = 0; i < 3; ++i) {
+        NavMeshAgent* agent = nullptr;
+        walker(Vec3(3.0f + 4.0f * static_cast<float>(i), 0, 3), &agent);
+        frames(1);
+        agent->move(Vec3(3.0f + 4.0f * static_cast<float>(i), 0, 10), [&, i](NavMeshAgent* a, float t) {
+            if (t < 0.5f * static_cast<float>(i + 1))
+                return;
+            a->getOwner()->removeFromParent(); // the node, and with it the agent, goes
+            if (++removed == 3)
+                scene->setNavMesh(nullptr);
+        });
+    }
+    frames(120);
+    EXPECT_EQ(removed, 3);
+    EXPECT_EQ(scene->getNavMesh(), nullptr);
+}

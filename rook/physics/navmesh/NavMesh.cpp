@@ -325,9 +325,16 @@ bool NavMesh::loadNavMeshFile()
 
 void NavMesh::update(float dt)
 {
-    for (NavMeshAgent* agent : _agentList)
-        if (agent)
+    // Move callbacks run script code, which may remove agents (their nodes leave the scene) or
+    // take this mesh from its scene: each agent, and the mesh, stay alive through their step.
+    retain();
+    for (NavMeshAgent* agent : _agentList) {
+        if (agent) {
+            agent->retain();
             agent->syncBeforeStep(dt);
+            agent->release();
+        }
+    }
     for (NavMeshObstacle* obstacle : _obstacleList)
         if (obstacle)
             obstacle->syncBeforeStep(dt);
@@ -341,6 +348,7 @@ void NavMesh::update(float dt)
     for (NavMeshObstacle* obstacle : _obstacleList)
         if (obstacle)
             obstacle->syncAfterStep(dt);
+    release();
 }
 
 void NavMesh::addNavMeshAgent(NavMeshAgent* agent)
