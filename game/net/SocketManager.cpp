@@ -192,7 +192,7 @@ struct SocketManager::Worker {
 
     // ---- socket thread ----
 
-    // Bytes of a link's frames that were written, or dropped.
+    // Bytes of a link's frames that were written.
     void sent(Link& link, size_t bytes)
     {
         *link.queued -= bytes;
@@ -214,15 +214,19 @@ struct SocketManager::Worker {
         post(std::move(event));
     }
 
-    // What was still to be sent is freed with the link.
+    // What was still to be sent is freed with the link, and counted down only once it is freed
+    // (and given back), so that a count that reached zero means the memory went too.
     void dropLink(std::map<int, Link>::iterator it)
     {
         ::close(it->second.fd);
-        sent(it->second, it->second.outBytes);
+        const SocketQueuedBytes queued = it->second.queued;
+        const size_t unsent = it->second.outBytes;
         const bool large = it->second.heldLargeQueue;
         links.erase(it);
         if (large)
             giveMemoryBack();
+        *queued -= unsent;
+        queuedTotal -= unsent;
     }
 
     // The allocator keeps freed memory for later use; a queue of many megabytes that went is
@@ -399,8 +403,11 @@ struct SocketManager::Worker {
                     else
                         link.out.push_back(std::move(command.data));
                 } else {
-                    // The connection went: its own count went with it.
-                    queuedTotal -= command.data.size();
+                    // The connection went: its own count went with it. The frame is freed
+                    // before it is counted down.
+                    const size_t dropped = command.data.size();
+                    std::string().swap(command.data);
+                    queuedTotal -= dropped;
                 }
                 break;
             }

@@ -242,11 +242,26 @@ TEST_F(SocketManagerTest, ManyFramesBothWaysThroughTheRingsLoseNothing)
     }
 }
 
+// The bytes waiting that a refusal of a full queue reports ("the send queue is full: N bytes
+// wait to be sent, at most M may"), or -1 when it is another refusal.
+long long bytesWaitingAtRefusal(const std::string& refusal)
+{
+    const std::string prefix = "the send queue is full: ";
+    if (refusal.rfind(prefix, 0) != 0)
+        return -1;
+    return std::stoll(refusal.substr(prefix.size()));
+}
+
 // A server that reads nothing: sends are refused once the frames waiting to go out reach the
 // limit, and what waited is freed when the connection goes.
+//
+// The socket thread keeps handing frames to the kernel for as long as the kernel takes them,
+// also after a refusal (on a loaded machine the peer's acknowledgements can come late), so the
+// checks use what each refusal saw, and the queue is topped up until sends stay refused.
 TEST_F(SocketManagerTest, ThePeerThatReadsNothingFillsTheSendQueueOnlyUpToItsLimit)
 {
     EXPECT_EQ(manager->maxQueuedBytes(), 16u << 20);
+    const long long limit = static_cast<long long>(manager->maxQueuedBytes());
     gametest::FrameServer server;
     const int id = connectTo(server);
     const size_t before = residentBytes();
@@ -254,24 +269,54 @@ TEST_F(SocketManagerTest, ThePeerThatReadsNothingFillsTheSendQueueOnlyUpToItsLim
     const size_t frame = payload.size() + 20;
     int accepted = 0;
     std::string refusal;
+    // Each refusal saw the queue within one frame of the limit, and took nothing in.
+    auto refusedAtTheLimit = [&] {
+        const long long waiting = bytesWaitingAtRefusal(refusal);
+        EXPECT_GE(waiting, 0) << refusal;
+        EXPECT_LE(waiting, limit) << refusal;
+        EXPECT_GT(waiting + static_cast<long long>(frame), limit) << refusal;
+        EXPECT_LE(static_cast<long long>(manager->queuedBytes(id)), waiting) << "a refused frame was queued";
+        return waiting >= 0 && waiting <= limit && waiting + static_cast<long long>(frame) > limit;
+    };
     // The kernel's socket buffers take some megabytes first; then the queue fills.
     for (int i = 0; i < 3200 && refusal.empty(); ++i) {
         if (manager->send(id, 1, payload.data(), payload.size(), &refusal))
             ++accepted;
-        else
-            EXPECT_EQ(refusal.rfind("the send queue is full: ", 0), 0u) << refusal;
+        ASSERT_LE(manager->queuedBytes(id), manager->maxQueuedBytes()) << "after " << accepted << " frames";
         if (i % 64 == 63)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_FALSE(refusal.empty()) << accepted << " frames accepted";
+    ASSERT_TRUE(refusedAtTheLimit());
     EXPECT_LT(accepted, 3200);
-    EXPECT_LE(manager->queuedBytes(id), manager->maxQueuedBytes());
-    EXPECT_GT(manager->queuedBytes(id), manager->maxQueuedBytes() - frame);
-    EXPECT_EQ(manager->queuedBytes(), manager->queuedBytes(id));
+
+    // Topped up while the kernel still takes frames, the queue stays full: sends go on being
+    // refused, with nothing taken out of the queue between them.
+    int refusedInARow = 0;
+    size_t waitingBefore = manager->queuedBytes(id);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (refusedInARow < 20 && std::chrono::steady_clock::now() < deadline) {
+        refusal.clear();
+        if (manager->send(id, 1, payload.data(), payload.size(), &refusal)) {
+            ++accepted;
+            refusedInARow = 0;
+        } else {
+            ASSERT_TRUE(refusedAtTheLimit());
+            const size_t waiting = manager->queuedBytes(id);
+            refusedInARow = waiting == waitingBefore ? refusedInARow + 1 : 1;
+            waitingBefore = waiting;
+        }
+        ASSERT_LE(manager->queuedBytes(id), manager->maxQueuedBytes());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(refusedInARow, 20) << "sends were still accepted after " << accepted << " frames";
+    // Read in this order, the total (counted down after the connection's own count) is never
+    // below the connection's: it holds this connection's bytes.
+    const size_t total = manager->queuedBytes();
+    EXPECT_GE(total, manager->queuedBytes(id));
     if (kResidentMemoryFollowsFrees) {
         EXPECT_LT(residentBytes(), before + 2 * manager->maxQueuedBytes());
     }
-    EXPECT_FALSE(manager->send(id, 1, payload.data(), payload.size())) << "still full";
 
     // Closed, the frames would still go out for a while; the server goes (with unread data,
     // which resets the connection), and they are freed.
