@@ -443,8 +443,12 @@ void PhysicsWorld::flushPendingBodies()
         return;
     const Vector<PhysicsBody*> adding = _pendingAddBodies;
     _pendingAddBodies.clear();
-    for (PhysicsBody* body : adding)
+    // Where their nodes are: a query before the next step finds them there, and the space files
+    // their shapes where they will be, not all at one place.
+    for (PhysicsBody* body : adding) {
+        body->placeAtNode();
         insertBodyIntoSpace(body);
+    }
     withdrawPendingBodies();
 }
 
@@ -462,9 +466,6 @@ void PhysicsWorld::prepareQuery()
 {
     if (_pendingAddBodies.empty() && _pendingRemoveBodies.empty())
         return;
-    // Bodies that joined since the last update have not been where their nodes are yet.
-    for (PhysicsBody* body : _pendingAddBodies)
-        body->placeAtNode();
     flushPendingBodies();
 }
 
@@ -712,7 +713,8 @@ void PhysicsWorld::syncBodiesFromNodes(Node* node, PhysicsParentFrame& parent, f
     const std::vector<Node*>& children = node->getChildren();
     if (children.empty())
         return;
-    PhysicsParentFrame frame(nodeToWorld);
+    // A scene that is not moved leaves its children's transforms as they are: no products.
+    PhysicsParentFrame frame(nodeToWorld, nodeToWorld.isIdentity());
     for (size_t i = 0; i < children.size(); ++i) {
         prefetchAhead(children, i);
         syncBodiesFromNodes(children[i], frame, scaleX, scaleY, rotation);
@@ -736,7 +738,7 @@ void PhysicsWorld::syncNodesFromBodies(Node* node, PhysicsParentFrame& parent, f
     const float rotation = node->getRotation();
     if (PhysicsBody* body = node->getPhysicsBody())
         body->pushToNode(parent, parentRotation);
-    PhysicsParentFrame frame(nodeToWorld);
+    PhysicsParentFrame frame(nodeToWorld, nodeToWorld.isIdentity());
     for (size_t i = 0; i < children.size(); ++i) {
         prefetchAhead(children, i);
         syncNodesFromBodies(children[i], frame, rotation + parentRotation);

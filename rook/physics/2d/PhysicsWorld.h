@@ -164,12 +164,12 @@ class PhysicsWorld {
     virtual void insertBodyIntoSpace(PhysicsBody* body);
     virtual void withdrawBodyFromSpace(PhysicsBody* body);
     virtual void withdrawJointFromSpace(PhysicsJoint* joint);
+    // Bodies join the space where their nodes are (placed as the walk before a step places them).
     virtual void flushPendingBodies();
     virtual void flushPendingJoints();
     void withdrawPendingBodies();
     void withdrawPendingJoints();
-    // Before a ray, rectangle or point query: the bodies waiting to join or leave the space do,
-    // those joining put where their nodes are.
+    // Before a ray, rectangle or point query: the bodies waiting to join or leave the space do.
     void prepareQuery();
     // After each library step and query: the calls that waited for the space, then the bodies
     // and joints that waited to leave it. Those that waited to join it join at the next update,
