@@ -168,15 +168,23 @@ void AudioPlayer::refillLoop(unsigned int firstFrame)
         // The next chunk of the file into the scratch area, keeping the play position; 0 frames
         // when a file that does not loop has ended.
         auto nextChunk = [&]() -> uint32_t {
-            if (_seekPending) {
-                _seekPending = false;
-                decoder.seek(static_cast<uint32_t>(_currentTime * decoder.getSampleRate()));
-            } else {
-                float time = _currentTime + STREAM_BUFFER_SECONDS;
-                if (time > _streamDuration)
-                    time = _loop ? 0.0f : _streamDuration;
-                _currentTime = time;
+            bool seek = false;
+            float seekTime = 0.0f;
+            {
+                std::lock_guard<std::mutex> seekLock(_seekMutex);
+                if (_seekPending) {
+                    _seekPending = false;
+                    seek = true;
+                    seekTime = _currentTime;
+                } else {
+                    float time = _currentTime + STREAM_BUFFER_SECONDS;
+                    if (time > _streamDuration)
+                        time = _loop ? 0.0f : _streamDuration;
+                    _currentTime = time;
+                }
             }
+            if (seek)
+                decoder.seek(static_cast<uint32_t>(seekTime * decoder.getSampleRate()));
             uint32_t framesRead = decoder.readExactFrames(framesPerRefill, scratch);
             if (framesRead == 0 && _loop) {
                 decoder.seek(0);
@@ -263,6 +271,7 @@ bool AudioPlayer::seekStream(float seconds)
 {
     if (_shutDownDone || std::isnan(seconds) || seconds < 0.0f || !_cache || seconds >= _cache->_duration)
         return false;
+    std::lock_guard<std::mutex> seekLock(_seekMutex);
     _currentTime = seconds;
     _seekPending = true;
     return true;

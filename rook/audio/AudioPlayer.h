@@ -73,6 +73,9 @@ private:
     std::condition_variable _refillWake;
     std::mutex _refillMutex;
     std::atomic<bool> _seekPending{false};
+    // Held while the stream's time and pending seek change together: a seek given while the
+    // refill thread moved the time on would otherwise be overwritten by the old time.
+    std::mutex _seekMutex;
     std::atomic<bool> _refillExited{false};
     std::atomic<bool> _wakeRequested{false};
     std::mutex _playMutex;

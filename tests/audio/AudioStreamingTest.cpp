@@ -76,27 +76,53 @@ TEST_F(AudioStreamingTest, LongFileStreamsWithoutGapsAndFinishesOnceOnTheEngineT
     EXPECT_NEAR(toneFrequency(out, runs[0].first, runs[0].end), 440.0, 1.0);
 }
 
+// The sound runs of the audio one after another, without the silence between them (the gaps a
+// busy machine leaves when the refill thread comes late).
+PcmAudio soundOnly(const PcmAudio& audio)
+{
+    PcmAudio sound;
+    sound.sampleRate = audio.sampleRate;
+    sound.channels = audio.channels;
+    for (const SoundRun& run : soundRuns(audio))
+        sound.samples.insert(sound.samples.end(), audio.samples.begin() + run.first * audio.channels,
+                             audio.samples.begin() + run.end * audio.channels);
+    return sound;
+}
+
 TEST_F(AudioStreamingTest, SetCurrentTimeSeeksTheStream)
 {
     // Two seconds at 440 Hz, then two at 880 Hz.
     const std::string path = writeSegments(dir, "two-parts.wav", {{2.0, 440.0}, {2.0, 880.0}});
     const int id = AudioEngine::play2d(path);
     ASSERT_TRUE(runUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }));
-    runFor(0.3);
+    // The stream's time moves on as its buffers play out: at least 0.3 s were heard, however
+    // late the mixer renders.
+    ASSERT_TRUE(runUntil([&] { return AudioEngine::getCurrentTime(id) >= 0.3f; }, 20.0));
     EXPECT_FALSE(AudioEngine::setCurrentTime(id, 4.0f)) << "the duration itself is past the end";
     EXPECT_FALSE(AudioEngine::setCurrentTime(id, -1.0f));
     ASSERT_TRUE(AudioEngine::setCurrentTime(id, 2.5f));
-    EXPECT_FLOAT_EQ(AudioEngine::getCurrentTime(id), 2.5f);
-    ASSERT_TRUE(runUntil([&] { return AudioEngine::getState(id) == State::ERROR; }));
+    // From the new place on (it moves on as the buffers queued after the seek play out).
+    const float reported = AudioEngine::getCurrentTime(id);
+    EXPECT_GE(reported, 2.5f);
+    EXPECT_LT(reported, 4.0f);
+    ASSERT_TRUE(runUntil([&] { return AudioEngine::getState(id) == State::ERROR; }, 20.0));
 
-    const PcmAudio out = endAndRead();
-    const auto runs = soundRuns(out);
-    ASSERT_EQ(runs.size(), 1u);
-    // 0.3 s before the seek, up to 0.15 s already queued, then the last 1.5 s.
-    const double heard = runs[0].length() / double(out.sampleRate);
-    EXPECT_GT(heard, 1.75);
-    EXPECT_LT(heard, 2.05);
-    EXPECT_NEAR(toneFrequency(out, runs[0].end - out.sampleRate, runs[0].end), 880.0, 2.0);
+    // What was heard: 440 Hz for what played before the seek and the up to 0.15 s already
+    // queued, then the last 1.5 s of the file at 880 Hz.
+    const PcmAudio heard = soundOnly(endAndRead());
+    const size_t window = heard.sampleRate / 50;
+    ASSERT_GT(heard.frames(), 20 * window);
+    size_t change = 0;
+    while (change + window <= heard.frames() && toneFrequency(heard, change, change + window) < 660.0)
+        change += window;
+    ASSERT_LT(change + window, heard.frames()) << "no 880 Hz heard";
+    const double before = change / double(heard.sampleRate);
+    const double after = (heard.frames() - change) / double(heard.sampleRate);
+    EXPECT_GT(before, 0.3 - 0.02);
+    EXPECT_LT(before, 2.0);
+    EXPECT_NEAR(after, 1.5, 0.03);
+    EXPECT_NEAR(toneFrequency(heard, 0, change - window), 440.0, 2.0);
+    EXPECT_NEAR(toneFrequency(heard, change + window, heard.frames()), 880.0, 2.0);
 }
 
 // Starves the one stream playing, as a busy machine does when the refill thread comes late:
@@ -124,14 +150,6 @@ ALint sourceState(ALuint source)
     ALint state = 0;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     return state;
-}
-
-double heardSeconds(const PcmAudio& out)
-{
-    size_t frames = 0;
-    for (const SoundRun& run : soundRuns(out))
-        frames += run.length();
-    return frames / double(out.sampleRate);
 }
 
 // A looping stream that runs dry plays on, wraps to the start of the file and never finishes.

@@ -103,6 +103,17 @@ WaveCapture::~WaveCapture()
     std::filesystem::remove_all(_directory, ec);
 }
 
+bool WaveCapture::waitForOutput(const std::function<bool(const PcmAudio&)>& done, double timeout) const
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (!done(read())) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeout)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 bool waitDeliveringPlayerCalls(const std::function<bool()>& done, double timeout)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -113,6 +124,14 @@ bool waitDeliveringPlayerCalls(const std::function<bool()>& done, double timeout
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+double heardSeconds(const PcmAudio& audio)
+{
+    size_t frames = 0;
+    for (const SoundRun& run : soundRuns(audio))
+        frames += run.length();
+    return audio.sampleRate ? frames / double(audio.sampleRate) : 0.0;
 }
 
 int peakLevel(const PcmAudio& audio, size_t from, size_t to, int channel)

@@ -43,6 +43,10 @@ public:
     const std::string& outputPath() const { return _output; }
     // The written output; complete once the OpenAL device has been closed.
     PcmAudio read() const { return readPcm(_output); }
+    // Waits up to `timeout` seconds until the output written so far satisfies `done`; whether
+    // it did. The mixer writes as it renders, late on a busy machine: a test that waits for what
+    // was heard rather than for a time does not depend on its turn coming.
+    bool waitForOutput(const std::function<bool(const PcmAudio&)>& done, double timeout = 20.0) const;
 
     WaveCapture(const WaveCapture&) = delete;
     WaveCapture& operator=(const WaveCapture&) = delete;
@@ -69,6 +73,9 @@ struct SoundRun {
     size_t length() const { return end - first; }
 };
 std::vector<SoundRun> soundRuns(const PcmAudio& audio, int threshold = 200, size_t bridge = 200, int channel = 0);
+
+// Seconds of sound: the lengths of the sound runs (defaults of soundRuns) added up.
+double heardSeconds(const PcmAudio& audio);
 
 // Frequency of a tone in frames [from, to) from its rising zero crossings.
 double toneFrequency(const PcmAudio& audio, size_t from, size_t to, int channel = 0);
