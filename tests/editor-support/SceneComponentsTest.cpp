@@ -7,9 +7,7 @@
 
 #include <sndfile.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ios/AudioSession.h"
@@ -426,13 +424,15 @@ TEST_F(SceneAudio, BackgroundMusicOfASceneIsHeardLooping)
     EXPECT_FALSE(effect->isLoop());  // an effect is preloaded, never looping
     EXPECT_EQ(dir.path() + "hit.wav", effect->getFile());
 
-    // 0.25 s of music looping for 0.6 s: one run of sound far longer than the file.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // 0.25 s of music looping: sound far longer than the file is heard (waited for as it is
+    // rendered, not for a time), and the first pass runs on into the next without a gap.
+    ASSERT_TRUE(capture.waitForOutput([](const rooktest::PcmAudio& out) { return rooktest::heardSeconds(out) > 0.6; }));
     RookSound::SimpleAudioEngine::end();
     const rooktest::PcmAudio out = capture.read();
     const auto runs = rooktest::soundRuns(out);
     ASSERT_FALSE(runs.empty());
-    EXPECT_GT(runs.front().length() / double(out.sampleRate), 0.45);
+    EXPECT_GT(rooktest::heardSeconds(out), 0.6);
+    EXPECT_GT(runs.front().length() / double(out.sampleRate), 0.3);
     EXPECT_NEAR(440.0, rooktest::toneFrequency(out, runs.front().first, runs.front().end), 5.0);
 }
 

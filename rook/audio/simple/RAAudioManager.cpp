@@ -188,8 +188,9 @@ void RAAudioManager::preloadBackgroundMusic(const std::string& filePath)
 
 void RAAudioManager::playBackgroundMusic(const std::string& filePath, bool loop)
 {
-    _backgroundMusic->load(filePath);
+    // The loop count first: loading the file that is loaded already plays it from the start.
     _backgroundMusic->setNumberOfLoops(loop ? -1 : 0);
+    _backgroundMusic->load(filePath);
     if (_willPlayBackgroundMusic && !_mute)
         _backgroundMusic->play();
 }

@@ -20,10 +20,8 @@ void RALongAudioSource::releasePlayer()
 
 void RALongAudioSource::load(const std::string& filePath)
 {
-    if (_state == 1 && filePath == _audioSourceFilePath) {
-        pause();
-        rewind();
-    } else {
+    const bool sameFile = _state == 1 && filePath == _audioSourceFilePath;
+    if (!sameFile) {
         if (_state == 1)
             releasePlayer();
         _audioSourceFilePath = filePath;
@@ -37,9 +35,15 @@ void RALongAudioSource::load(const std::string& filePath)
                 _delegate->cdAudioSourceFileDidChange(this);
         }
     }
+    // The volume and loop count are the player's before a rewound file plays again: set after,
+    // a short file could be decoded to its end with the old count and play once.
     if (_audioSourcePlayer) {
         _audioSourcePlayer->setVolume(_volume);
         _audioSourcePlayer->setNumberOfLoops(_numberOfLoops);
+    }
+    if (sameFile) {
+        pause();
+        rewind();
     }
     _state = 1;
 }
