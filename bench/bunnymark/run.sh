@@ -18,7 +18,10 @@
 #       engine draw: the rest of a drawn frame (scene walk, batching, the windowing layer).
 #     Each callgrind run is made ROOK_BUNNY_GRIND_REPEATS times (default 2) and the one with the
 #     fewest instructions counts: a script compiler may, at random, compile a loop again or late
-#     in one run, adding tens of millions of instructions to it alone.
+#     in one run, adding tens of millions of instructions to it alone. Where the repeats of a
+#     run still differ by more than ROOK_BUNNY_SPREAD instructions per sprite per frame (default
+#     20), a note under the count's rows names the run: then every repeat may have been hit, and
+#     the figures made from it are not to be trusted (more repeats, or another try, settle it).
 #     The callgrind runs set LP_NO_RAST: llvmpipe bins the triangles as always but does not
 #     rasterise them, so pixel work (fill-bound, equal for everyone) is in no figure. They also
 #     switch Mesa's shader cache off, so that both runs of a pair compile the same shaders
@@ -49,6 +52,7 @@ memoryFrames="${ROOK_BUNNY_MEMORY_FRAMES:-1000}"
 grind="${ROOK_BUNNY_GRIND_FRAMES:-10}"
 rounds="${ROOK_BUNNY_ROUNDS:-3}"
 repeats="${ROOK_BUNNY_GRIND_REPEATS:-2}"
+spreadLimit="${ROOK_BUNNY_SPREAD:-20}"
 warmup="${ROOK_BUNNY_WARMUP:-60}"
 jobs="${ROOK_JOBS:-4}"
 impls=(rook-c++ rook-lua love)
@@ -118,6 +122,14 @@ lowest() {
   sort -n "$work/cg.$1.$2.$3.$4".*.split | head -1
 }
 
+# spread IMPL COUNT FRAMES MODE: how far the repeats of a run lie apart, in instructions per
+# sprite per frame of a figure.
+spread() {
+  local range
+  range=$(sort -n "$work/cg.$1.$2.$3.$4".*.split | awk 'NR == 1 { low = $1 } { high = $1 } END { print high - low }')
+  echo $((range / ($2 * grind)))
+}
+
 value() { sed -n "s/.* $1=\([^ ]*\).*/\1/p"; }
 
 printf '%-9s %6s | %6s %6s %6s %6s | %7s %6s %6s %5s %6s %6s %6s %6s | %s\n' impl count update draw driver total \
@@ -156,7 +168,15 @@ for count in "${counts[@]}"; do
     done
   done
   declare -A line
+  notes=()
   for impl in "${impls[@]}"; do
+    for mode in full update; do
+      for n in $((2 * grind)) "$grind"; do
+        apart=$(spread "$impl" "$count" "$n" "$mode")
+        ((apart > spreadLimit)) &&
+          notes+=("note: the $repeats repeats of $impl at $count sprites, $mode, $n frames differ by $apart instructions per sprite per frame")
+      done
+    done
     read -r allLong driverLong < <(lowest "$impl" "$count" $((2 * grind)) full)
     read -r allShort driverShort < <(lowest "$impl" "$count" "$grind" full)
     read -r updLong _ < <(lowest "$impl" "$count" $((2 * grind)) update)
@@ -192,6 +212,9 @@ print("%-9s %6d | %6s %6s %6s %6s | %7s %6s %6s %5s %6s" % (
     impl[5:] + "/love", count, ratio(r[0], l[0]), ratio(r[1], l[1]), ratio(r[2], l[2]), ratio(r[3], l[3]),
     ratio(r[4], l[4]), ratio(r[5], l[5]), "", ratio(r[7], l[7]), ratio(r[8], l[8])))
 PY
+  done
+  for note in "${notes[@]+"${notes[@]}"}"; do
+    echo "$note"
   done
   unset line timed best
 done
