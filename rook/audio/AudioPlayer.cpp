@@ -196,13 +196,41 @@ void AudioPlayer::refillLoop(unsigned int firstFrame)
             alBufferData(buffer, _streamFormat, scratch, static_cast<ALsizei>(frames * bytesPerFrame),
                          static_cast<ALsizei>(decoder.getSampleRate()));
         };
+        // Only a shut-down stops the source on purpose, and it ends this loop first: a stopped
+        // source ran dry before this thread could refill it (a busy machine), and OpenAL stopped
+        // it. A looping or unfinished stream goes on where its data left off: the `fresh`
+        // buffers at the end of the queue, filled while the source was stopping, have not played
+        // and play first; the others played and are refilled. One whose data has ended stays
+        // stopped, which the engine's poll takes as the end once this thread has exited.
+        auto restart = [&](ALint fresh) {
+            ALint queued = 0;
+            alGetSourcei(_alSource, AL_BUFFERS_QUEUED, &queued);
+            ALint played = queued - fresh;
+            played = played < 0 ? 0 : played < STREAM_BUFFER_COUNT ? played : STREAM_BUFFER_COUNT;
+            ALuint buffers[STREAM_BUFFER_COUNT] = {};
+            alSourceUnqueueBuffers(_alSource, played, buffers);
+            ALsizei refilled = 0;
+            for (; !mustEnd && refilled < played; ++refilled) {
+                const uint32_t framesRead = nextChunk();
+                if (framesRead == 0) {
+                    mustEnd = true;
+                    break;
+                }
+                fill(buffers[refilled], framesRead);
+            }
+            if (refilled > 0)
+                alSourceQueueBuffers(_alSource, refilled, buffers);
+            if (refilled > 0 || queued > played)
+                alSourcePlay(_alSource);
+        };
         while (!_shutDownDone) {
             ALint state = 0;
             alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
             if (state == AL_PLAYING) {
                 ALint processed = 0;
                 alGetSourcei(_alSource, AL_BUFFERS_PROCESSED, &processed);
-                while (processed-- > 0) {
+                ALint requeued = 0;
+                for (; requeued < processed; ++requeued) {
                     const uint32_t framesRead = nextChunk();
                     if (framesRead == 0) {
                         mustEnd = true;
@@ -213,30 +241,15 @@ void AudioPlayer::refillLoop(unsigned int firstFrame)
                     fill(buffer, framesRead);
                     alSourceQueueBuffers(_alSource, 1, &buffer);
                 }
+                // The queue may have run dry while it was refilled: what was queued after that
+                // has not played.
+                if (requeued > 0) {
+                    alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
+                    if (state == AL_STOPPED)
+                        restart(requeued);
+                }
             } else if (state == AL_STOPPED) {
-                // Only a shut-down stops the source on purpose, and it ends this loop first: the
-                // queue ran dry before this thread could refill it (a busy machine), and OpenAL
-                // stopped the source. A looping or unfinished stream goes on where its data
-                // left off, with every buffer refilled; one whose data has ended stays stopped,
-                // which the engine's poll takes as the end once this thread has exited.
-                ALint queued = 0;
-                alGetSourcei(_alSource, AL_BUFFERS_QUEUED, &queued);
-                ALuint buffers[STREAM_BUFFER_COUNT] = {};
-                queued = queued < STREAM_BUFFER_COUNT ? queued : STREAM_BUFFER_COUNT;
-                alSourceUnqueueBuffers(_alSource, queued, buffers);
-                ALsizei refilled = 0;
-                for (; refilled < queued; ++refilled) {
-                    const uint32_t framesRead = nextChunk();
-                    if (framesRead == 0) {
-                        mustEnd = true;
-                        break;
-                    }
-                    fill(buffers[refilled], framesRead);
-                }
-                if (refilled > 0) {
-                    alSourceQueueBuffers(_alSource, refilled, buffers);
-                    alSourcePlay(_alSource);
-                }
+                restart(0);
             }
 
             std::unique_lock<std::mutex> lock(_refillMutex);

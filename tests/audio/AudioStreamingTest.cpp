@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -127,20 +128,28 @@ TEST_F(AudioStreamingTest, SetCurrentTimeSeeksTheStream)
 
 // Starves the one stream playing, as a busy machine does when the refill thread comes late:
 // OpenAL stops a streaming source whose queue has run dry, every queued buffer processed,
-// which is how alSourceStop leaves it too. The source, or 0 when no stream plays.
+// which is how alSourceStop leaves it too. It stops the stream when its queue is full (the
+// refill thread gave back every buffer that played), so that more than two chunks are lost;
+// a stream that ran dry by itself is waited for until it plays again. The source, or 0 when
+// no stream played within the deadline.
 ALuint starveThePlayingStream()
 {
-    // OpenAL Soft names sources with small numbers from 1.
-    for (ALuint source = 1; source < 1024; ++source) {
-        ALint type = 0, state = 0;
-        if (!alIsSource(source))
-            continue;
-        alGetSourcei(source, AL_SOURCE_TYPE, &type);
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
-        if (type == AL_STREAMING && state == AL_PLAYING) {
-            alSourceStop(source);
-            return source;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        // OpenAL Soft names sources with small numbers from 1.
+        for (ALuint source = 1; source < 1024; ++source) {
+            ALint type = 0, state = 0, processed = 0;
+            if (!alIsSource(source))
+                continue;
+            alGetSourcei(source, AL_SOURCE_TYPE, &type);
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+            if (type == AL_STREAMING && state == AL_PLAYING && processed == 0) {
+                alSourceStop(source);
+                return source;
+            }
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return 0;
 }
@@ -160,20 +169,26 @@ TEST_F(AudioStreamingTest, LoopingStreamWrapsAndPlaysOnAfterRunningDry)
     const int id = AudioEngine::play2d(path, true);
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
     ASSERT_TRUE(runUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }));
-    runFor(1.0);
+    ASSERT_TRUE(runUntil([&] { return AudioEngine::getCurrentTime(id) >= 1.0f; }, 20.0));
     const ALuint source = starveThePlayingStream();
     ASSERT_NE(source, 0u);
-    runFor(0.3);
+    EXPECT_TRUE(runUntil([&] { return sourceState(source) == AL_PLAYING; }, 20.0))
+        << "the refilled stream was started again";
     EXPECT_EQ(AudioEngine::getState(id), State::PLAYING);
-    EXPECT_EQ(sourceState(source), AL_PLAYING) << "the refilled stream was started again";
-    runFor(1.9);
+    // The stream's time goes back to 0 at the end of the file, and the stream plays on.
+    float last = AudioEngine::getCurrentTime(id);
+    EXPECT_TRUE(runUntil([&] {
+        const float now = AudioEngine::getCurrentTime(id);
+        const bool wrapped = now < last;
+        last = now;
+        return wrapped;
+    }, 20.0)) << "the stream's time went back to 0";
+    EXPECT_TRUE(capture.waitForOutput([](const PcmAudio& out) { return heardSeconds(out) > 3.0; }));
     EXPECT_EQ(AudioEngine::getState(id), State::PLAYING);
-    EXPECT_LT(AudioEngine::getCurrentTime(id), 1.0f) << "the stream's time went back to 0";
     AudioEngine::stop(id);
     EXPECT_FALSE(finished);
 
-    // 3.2 s of playing, less the short silence while the stream was dry: past the file's 2.8 s,
-    // so the loop went on from the start of the file.
+    // More than the file's 2.8 s heard, so the loop went on from the start of the file.
     const PcmAudio out = endAndRead();
     const auto runs = soundRuns(out);
     ASSERT_FALSE(runs.empty());
@@ -189,17 +204,19 @@ TEST_F(AudioStreamingTest, AStreamThatRunsDryPlaysOnToItsEndAndFinishesOnce)
     const int id = AudioEngine::play2d(path);
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++calls; });
     ASSERT_TRUE(runUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }));
-    runFor(0.8);
-    ASSERT_NE(starveThePlayingStream(), 0u);
-    runFor(0.3);
+    ASSERT_TRUE(runUntil([&] { return AudioEngine::getCurrentTime(id) >= 0.8f; }, 20.0));
+    const ALuint source = starveThePlayingStream();
+    ASSERT_NE(source, 0u);
+    ASSERT_TRUE(runUntil([&] { return sourceState(source) == AL_PLAYING; }, 20.0));
     EXPECT_EQ(calls, 0) << "running dry is not the end";
     EXPECT_EQ(AudioEngine::getState(id), State::PLAYING);
-    ASSERT_TRUE(runUntil([&] { return calls > 0; }, 10.0));
+    ASSERT_TRUE(runUntil([&] { return calls > 0; }, 20.0));
     runFor(0.2);
     EXPECT_EQ(calls, 1);
 
-    // The whole file but the chunks that were queued when the source stopped (at most three of
-    // 0.05 s): nothing lost beyond them and nothing played twice.
+    // The whole file but the chunks that were queued when the source stopped (three of 0.05 s,
+    // the first of them partly played): nothing lost beyond them, however often a busy machine
+    // let the stream run dry, and nothing played twice.
     const PcmAudio out = endAndRead();
     const auto runs = soundRuns(out);
     ASSERT_FALSE(runs.empty());
