@@ -98,7 +98,11 @@ TEST_F(AudioEnginePlayTest, LoopingSoundKeepsPlayingPastItsLengthUntilStopped)
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { finished = true; });
     EXPECT_TRUE(AudioEngine::isLoop(id));
     ASSERT_TRUE(runUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }));
-    runFor(0.8);
+    // Until 0.8 s of it were heard (the mixer renders late on a busy machine).
+    ASSERT_TRUE(capture.waitForOutput([](const PcmAudio& out) {
+        const auto runs = soundRuns(out);
+        return !runs.empty() && runs[0].length() > 0.8 * out.sampleRate;
+    }));
     EXPECT_EQ(AudioEngine::getState(id), State::PLAYING);
     AudioEngine::stop(id);
     EXPECT_EQ(AudioEngine::getState(id), State::ERROR);
@@ -144,12 +148,18 @@ TEST_F(AudioEnginePlayTest, PauseLeavesSilenceAndResumeGoesOn)
     AudioEngine::pause(id);
     EXPECT_EQ(AudioEngine::getState(id), State::INITIALIZING);
     ASSERT_TRUE(runUntil([&] { return AudioEngine::getState(id) == State::PLAYING; }));
-    runFor(0.2);
+    ASSERT_TRUE(runUntil([&] { return AudioEngine::getCurrentTime(id) > 0.12f; }));
     AudioEngine::pauseAll();
     EXPECT_EQ(AudioEngine::getState(id), State::PAUSED);
     const float pausedAt = AudioEngine::getCurrentTime(id);
     EXPECT_GT(pausedAt, 0.1f);
-    runFor(0.5);
+    // Paused until the output holds half a second of silence after the sound (waited for as
+    // it is rendered, not for a time).
+    ASSERT_TRUE(capture.waitForOutput([](const PcmAudio& out) {
+        const auto runs = soundRuns(out);
+        return !runs.empty() && out.frames() - runs.back().end > 0.5 * out.sampleRate;
+    }));
+    runFor(0.01);
     EXPECT_EQ(AudioEngine::getState(id), State::PAUSED) << "a paused sound does not end";
     EXPECT_NEAR(AudioEngine::getCurrentTime(id), pausedAt, 0.001);
     AudioEngine::resumeAll();

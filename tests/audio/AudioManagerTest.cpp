@@ -133,7 +133,7 @@ TEST_F(AudioManagerTest, LoopFlagAndReplayingTheLoadedFileRestartsIt)
     EXPECT_EQ(manager->backgroundMusic()->numberOfLoops(), -1);
     ASSERT_TRUE(manager->isBackgroundMusicPlaying());
     ios::AudioPlayer* first = manager->backgroundMusic()->audioSourcePlayer();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(waitDeliveringPlayerCalls([&] { return first->currentTime() > 0.25; }));
     EXPECT_GT(first->currentTime(), 0.2);
     manager->playBackgroundMusic(path, false);
     EXPECT_EQ(manager->backgroundMusic()->audioSourcePlayer(), first) << "the same file keeps its player";

@@ -222,7 +222,7 @@ TEST(AudioPlayerStandIn, PlaysLoopsPausesAndTellsItsDelegateOnTheMainThread)
         player->setNumberOfLoops(0);
         player->setVolume(0.5f);
         ASSERT_TRUE(player->play());
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_TRUE(waitDeliveringPlayerCalls([&] { return player->currentTime() > 0.06; }));
         ios::AudioSession::sharedInstance().beginInterruption();
         EXPECT_FALSE(player->isPlaying());
         EXPECT_EQ(delegate.begun, 1);
@@ -255,7 +255,7 @@ TEST(AudioPlayerStandIn, StopKeepsTheTimeAndSettingTheTimeMovesThePlace)
     auto player = ios::AudioPlayer::createWithContentsOfFile(path);
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(player->play());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitDeliveringPlayerCalls([&] { return player->currentTime() > 0.12; }));
     player->stop();
     const double stoppedAt = player->currentTime();
     EXPECT_GT(stoppedAt, 0.1);
