@@ -3,6 +3,7 @@
 // loading thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <thread>
@@ -507,6 +508,13 @@ public:
 
 rook::SEL_SCHEDULE progressSelector() { return RK_SCHEDULE_SELECTOR(ProgressTarget::progress); }
 
+// How long the tests run frames while the loading thread parses: bounded in time, not in
+// frames, since on a busy machine the thread may wait long for its turn.
+bool beforeLoadDeadline(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::steady_clock::now() - start < std::chrono::seconds(20);
+}
+
 } // namespace
 
 TEST_F(ArmatureFilesFixture, AsynchronousLoadsReportProgressOneFilePerFrame)
@@ -522,7 +530,7 @@ TEST_F(ArmatureFilesFixture, AsynchronousLoadsReportProgressOneFilePerFrame)
     EXPECT_TRUE(target->values.empty()) << "nothing before a frame";
 
     std::vector<size_t> seen;
-    for (int i = 0; i < 200 && target->values.size() < 3; ++i) {
+    for (const auto start = std::chrono::steady_clock::now(); target->values.size() < 3 && beforeLoadDeadline(start);) {
         frame();
         seen.push_back(target->values.size());
         if (target->values.size() == 0)
@@ -545,7 +553,7 @@ TEST_F(ArmatureFilesFixture, AsynchronousLoadsReportProgressOneFilePerFrame)
     // A later load counts from nothing again; one loaded before is told at once.
     dir.write("c.json", jsonDocument("0.5", "", "{}"));
     manager()->addArmatureFileInfoAsync(dir.path() + "c.json", target, progressSelector());
-    for (int i = 0; i < 200 && target->values.size() < 4; ++i) {
+    for (const auto start = std::chrono::steady_clock::now(); target->values.size() < 4 && beforeLoadDeadline(start);) {
         frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -567,7 +575,7 @@ TEST_F(ArmatureFilesFixture, AFileLoadedBeforeIsToldTheShareDone)
     manager()->addArmatureFileInfoAsync(dir.path() + "b.json", target, progressSelector());
     manager()->addArmatureFileInfoAsync(dir.path() + "c.json", quiet, nullptr);
     EXPECT_EQ(2u, quiet->getReferenceCount()) << "a target without a selector is held too";
-    for (int i = 0; i < 200 && target->values.empty(); ++i) {
+    for (const auto start = std::chrono::steady_clock::now(); target->values.empty() && beforeLoadDeadline(start);) {
         frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -575,7 +583,7 @@ TEST_F(ArmatureFilesFixture, AFileLoadedBeforeIsToldTheShareDone)
     manager()->addArmatureFileInfoAsync(dir.path() + "a.json", target, progressSelector());
     ASSERT_EQ(2u, target->values.size());
     EXPECT_FLOAT_EQ(1.0f / 3.0f, target->values[1]);
-    for (int i = 0; i < 200 && DataReaderHelper::getInstance()->getPendingCount() > 0; ++i) {
+    for (const auto start = std::chrono::steady_clock::now(); DataReaderHelper::getInstance()->getPendingCount() > 0 && beforeLoadDeadline(start);) {
         frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -595,7 +603,7 @@ TEST_F(ArmatureFilesFixture, AsynchronousLoadsQueueTheSheetsTheFileNames)
     const std::string other = dir.write("rig/b.data", "<skeleton><armatures><armature name=\"x\"/></armatures></skeleton>");
     manager()->addArmatureFileInfoAsync(path, nullptr, nullptr);
     manager()->addArmatureFileInfoAsync(other, nullptr, nullptr);
-    for (int i = 0; i < 200 && DataReaderHelper::getInstance()->getPendingCount() > 0; ++i) {
+    for (const auto start = std::chrono::steady_clock::now(); DataReaderHelper::getInstance()->getPendingCount() > 0 && beforeLoadDeadline(start);) {
         frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -619,7 +627,7 @@ TEST_F(ArmatureFilesFixture, AReaderDestroyedWithLoadsPendingCallsNobodyAfterwar
 
     // A new reader starts afresh: the files can be loaded again.
     manager()->addArmatureFileInfoAsync(folder + "hero.json", target, progressSelector());
-    for (int i = 0; i < 200 && target->values.empty(); ++i) {
+    for (const auto start = std::chrono::steady_clock::now(); target->values.empty() && beforeLoadDeadline(start);) {
         frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
