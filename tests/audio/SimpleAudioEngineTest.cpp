@@ -4,9 +4,7 @@
 
 #include <sndfile.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "ios/AudioSession.h"
 #include "rook/audio/SimpleAudioEngine.h"
@@ -160,18 +158,19 @@ TEST_F(HeardSimpleAudioEngineTest, EffectAndMusicMix)
     sound("music.wav", 0.6, 440.0);
     sound("click.wav", 0.2, 880.0);
     audio->playBackgroundMusic("music.wav", false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The effect once the music is heard (waited for as the mixer renders it, not for a time),
+    // and the end once the music has played to its end.
+    ASSERT_TRUE(capture.waitForOutput([](const PcmAudio& out) { return !soundRuns(out).empty(); }));
     const unsigned int id = audio->playEffect("click.wav", false, 1.0f, 0.0f, 0.5f);
     EXPECT_NE(id, kMuted);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_TRUE(waitDeliveringPlayerCalls([&] { return !audio->isBackgroundMusicPlaying(); }, 20.0));
     SimpleAudioEngine::end();
 
     const PcmAudio out = capture.read();
     const auto runs = soundRuns(out);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_NEAR(runs[0].length() / double(out.sampleRate), 0.6, 0.03);
-    // The effect (0.2 s, started 0.1 s into the music) shows as a louder stretch: the whole
+    // The effect (0.2 s, started as the music was first heard) shows as a louder stretch: the whole
     // run peaks above its last 0.15 s, which is music alone.
     const size_t tail = size_t(0.15 * out.sampleRate);
     const int music = peakLevel(out, runs[0].end - tail, runs[0].end);

@@ -314,7 +314,11 @@ TEST_F(HeardSoundEngineTest, EffectPlaysAtItsPitchAndGain)
     const ALuint loud = engine->playSound(0, 0, 1.0f, 0.0f, 1.0f, false);
     while (playing(loud))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A pause heard after it (waited for as the mixer renders it, not for a time).
+    ASSERT_TRUE(capture.waitForOutput([](const PcmAudio& out) {
+        const auto runs = soundRuns(out);
+        return runs.size() == 1 && out.frames() - runs[0].end > 0.05 * out.sampleRate;
+    }));
     // An octave up at half gain: half as long, twice the frequency, half the level.
     const ALuint high = engine->playSound(0, 0, 2.0f, 0.0f, 0.5f, false);
     while (playing(high))
