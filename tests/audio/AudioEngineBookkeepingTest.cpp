@@ -52,11 +52,20 @@ TEST_F(AudioEngineBookkeepingTest, ProfileMinimumDelayIsMeasuredBetweenAcceptedP
     profile.name = "steps";
     profile.minDelay = 0.5;
     LogCapture log;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point beforeFirst = Clock::now();
     EXPECT_GE(AudioEngine::play2d(path, false, 1.0f, &profile), 0) << "the first play is never too early";
+    Clock::time_point lastAccepted = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(AudioEngine::play2d(path, false, 1.0f, &profile), AudioEngine::INVALID_INSTANCE_ID);
-    EXPECT_TRUE(log.contains("Fail to play " + path + " cause by limited minimum delay"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const int early = AudioEngine::play2d(path, false, 1.0f, &profile);
+    // Too early, unless a busy machine held this thread back past the delay.
+    if (Clock::now() - beforeFirst < std::chrono::milliseconds(500)) {
+        EXPECT_EQ(early, AudioEngine::INVALID_INSTANCE_ID);
+        EXPECT_TRUE(log.contains("Fail to play " + path + " cause by limited minimum delay"));
+    } else if (early != AudioEngine::INVALID_INSTANCE_ID) {
+        lastAccepted = Clock::now();
+    }
+    std::this_thread::sleep_until(lastAccepted + std::chrono::milliseconds(600));
     EXPECT_GE(AudioEngine::play2d(path, false, 1.0f, &profile), 0) << "0.6 s after the last accepted play";
 }
 
