@@ -223,6 +223,12 @@ void HttpClient::finish(HttpResponse* response, HttpRequest* request)
     postDelivery();
 }
 
+size_t HttpClient::getWaitingResponseCount()
+{
+    std::lock_guard<std::mutex> lock(_schedulerMutex);
+    return _finished.size() + _undelivered.size();
+}
+
 void HttpClient::postDelivery()
 {
     if (_deliveryPosted)

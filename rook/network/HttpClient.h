@@ -64,6 +64,8 @@ public:
     // no callback runs; the responses that ended meanwhile are dropped (without a callback)
     // on the engine thread once a scheduler is set again.
     void setScheduler(Scheduler* scheduler);
+    // Responses whose transfers ended and that wait for the engine thread to take them.
+    size_t getWaitingResponseCount();
 
 private:
     struct Transfer;

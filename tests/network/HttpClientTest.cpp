@@ -283,7 +283,11 @@ TEST_F(HttpClientTest, ManyResponsesAreHandedOverAFewPerFrame)
         request->release();
     }
     // Every transfer ends meanwhile; their responses wait for the engine thread.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (client->getWaitingResponseCount() < static_cast<size_t>(kRequests) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(client->getWaitingResponseCount(), static_cast<size_t>(kRequests));
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     scheduler->update(1.f / 60);
     const size_t firstFrame = delivered.size();
