@@ -63,21 +63,18 @@ bool PhysicsJoint::isLive(const PhysicsJoint* joint)
     return joint && liveJoints().count(joint) != 0;
 }
 
-bool PhysicsJoint::linkBodies(PhysicsBody* bodyA, PhysicsBody* bodyB)
+void PhysicsJoint::linkBodies(PhysicsBody* bodyA, PhysicsBody* bodyB)
 {
-    // A joint of one body with itself would sit twice in its list and be deleted twice.
-    if (!bodyA || !bodyB || bodyA == bodyB)
-        return false;
     _bodyA = bodyA;
     _bodyB = bodyB;
     bodyA->_joints.push_back(this);
     bodyB->_joints.push_back(this);
-    return true;
 }
 
 template <class Joint, class SetUp>
 Joint* PhysicsJoint::constructJoint(PhysicsBody* bodyA, PhysicsBody* bodyB, SetUp setUp)
 {
+    // A joint of one body with itself would sit twice in its list and be deleted twice.
     if (!bodyA || !bodyB || bodyA == bodyB)
         return nullptr;
     auto* joint = new (std::nothrow) Joint();

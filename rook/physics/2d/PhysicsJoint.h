@@ -83,8 +83,8 @@ class PhysicsJoint {
 
   protected:
     PhysicsJoint();
-    // Links the joint into both bodies' joint lists; false for a missing body or one body twice.
-    bool linkBodies(PhysicsBody* bodyA, PhysicsBody* bodyB);
+    // Links the joint into both bodies' joint lists (two present, different bodies).
+    void linkBodies(PhysicsBody* bodyA, PhysicsBody* bodyB);
     virtual bool makeConstraints() { return false; }
     // Appends a made constraint; false for none.
     bool keep(cpConstraint* constraint);
