@@ -6,7 +6,6 @@
 // their ratio.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourTileCache.h>
 
+#include "bench/support/ThreadClock.h"
 #include "ios/GLContext.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/physics/navmesh/NavMesh.h"
@@ -134,22 +134,15 @@ bool haveDirector()
     return s_context != nullptr;
 }
 
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
 template <class Crowd>
 double crossSeconds(const Level& level)
 {
     auto crowd = std::make_unique<Crowd>(level);
     double seconds = 0;
     for (int i = 0; i < kSteps; ++i) {
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         crowd->step();
-        seconds += threadSeconds() - start;
+        seconds += bench::threadSeconds() - start;
     }
     return seconds;
 }

@@ -8,10 +8,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
-#include <ctime>
 #include <memory>
 #include <vector>
 
+#include "bench/support/ThreadClock.h"
 #include "ios/GLContext.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
@@ -152,14 +152,6 @@ bool haveDirector()
     return s_context != nullptr;
 }
 
-// CPU time of this thread: on a busy machine it counts only the work measured.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
 // The seconds the steps took; `awake` adds up the boxes awake after each step (the work Bullet
 // did, which both worlds should share).
 template <class World>
@@ -168,9 +160,9 @@ double settleSeconds(double* awake)
     auto world = std::make_unique<World>();
     double seconds = 0;
     for (int i = 0; i < kSteps; ++i) {
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         world->step();
-        seconds += threadSeconds() - start;
+        seconds += bench::threadSeconds() - start;
         *awake += world->awake();
     }
     return seconds;
