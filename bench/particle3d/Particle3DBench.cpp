@@ -10,12 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "ios/GLContext.h"
-#include "rook/foundation/Configuration.h"
+#include "bench/support/HeadlessDirector.h"
 #include "rook/foundation/Director.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
-#include "rook/renderer/GLStateCache.h"
-#include "rook/renderer/RenderState.h"
 #include "rook/renderer/Renderer.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/scene/Camera.h"
@@ -68,23 +65,8 @@ const char* const kEffect = R"(system bench
 struct Stage {
     Stage()
     {
-        context = ios::GLContext::createHeadless(kSize, kSize);
-        if (!context)
-            return;
-        Configuration::getInstance()->gatherGPUInfo();
-        RenderState::initialize();
-        GL::invalidateStateCache();
-        glViewport(0, 0, kSize, kSize);
-        experimental::Viewport viewport;
-        viewport._width = kSize;
-        viewport._height = kSize;
-        Camera::setDefaultViewport(viewport);
-        renderer = Director::getInstance()->getRenderer();
-        renderer->initGLView();
-        scene = Scene::createWithSize(Size(kSize, kSize));
-        scene->retain();
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->setNextScene();
+        if (bench::startHeadlessDirector(kSize, context, renderer, scene))
+            scene->retain();
     }
 
     void frame(Node* updated)

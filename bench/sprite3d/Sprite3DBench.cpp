@@ -11,14 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "ios/GLContext.h"
+#include "bench/support/HeadlessDirector.h"
 #include "rook/3d/Bone3D.h"
 #include "rook/3d/Skeleton3D.h"
 #include "rook/3d/Sprite3D.h"
-#include "rook/foundation/Configuration.h"
 #include "rook/foundation/Director.h"
-#include "rook/renderer/GLStateCache.h"
-#include "rook/renderer/RenderState.h"
 #include "rook/renderer/Renderer.h"
 #include "rook/scene/Camera.h"
 #include "rook/scene/Scene.h"
@@ -36,24 +33,8 @@ constexpr int kSize = 256;
 struct Crowd {
     Crowd()
     {
-        context = ios::GLContext::createHeadless(kSize, kSize);
-        if (!context)
+        if (!bench::startHeadlessDirector(kSize, context, renderer, scene))
             return;
-        Configuration::getInstance()->gatherGPUInfo();
-        RenderState::initialize();
-        GL::invalidateStateCache();
-        glViewport(0, 0, kSize, kSize);
-        experimental::Viewport viewport;
-        viewport._width = kSize;
-        viewport._height = kSize;
-        Camera::setDefaultViewport(viewport);
-        // The director's renderer: mesh commands count their draw calls there.
-        renderer = Director::getInstance()->getRenderer();
-        renderer->initGLView();
-
-        scene = Scene::createWithSize(Size(kSize, kSize));
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->setNextScene();
         Camera* camera = scene->getDefaultCamera();
         camera->initPerspective(60, 1, 0.1f, 100);
         camera->setPosition3D(Vec3(0, 0, 14));
