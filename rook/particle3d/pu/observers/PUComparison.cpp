@@ -23,6 +23,19 @@ bool puCompareApproximately(PUComparisonOperator compare, float value, float thr
     }
 }
 
+bool puCompareExactly(PUComparisonOperator compare, float value, float threshold)
+{
+    switch (compare) {
+    case CO_LESS_THAN:
+        return value < threshold;
+    case CO_GREATER_THAN:
+        return value > threshold;
+    case CO_EQUALS:
+        return value == threshold;
+    }
+    return false;
+}
+
 namespace {
 
 // Steps 1 to 3 of the reading: the count and the comparison word; the second value or null.

@@ -14,6 +14,8 @@ enum PUComparisonOperator : int32_t { CO_LESS_THAN = 0, CO_EQUALS = 1, CO_GREATE
 bool puAlmostEquals(float a, float b);
 // value compared with threshold; equality within 1 % for CO_EQUALS and any other value.
 bool puCompareApproximately(PUComparisonOperator compare, float value, float threshold);
+// value compared with threshold, equality exact; false for any other value.
+bool puCompareExactly(PUComparisonOperator compare, float value, float threshold);
 
 // A property of a comparison word and a threshold (at most two values): the word sets compare
 // when it names one (it stays changed even if the threshold then fails); true when the second

@@ -27,32 +27,15 @@ void PUOnPositionObserver::setPositionZThreshold(float threshold)
     _positionZThresholdSet = true;
 }
 
-namespace {
-
-bool holds(PUComparisonOperator compare, float position, float threshold)
-{
-    switch (compare) {
-    case CO_LESS_THAN:
-        return position < threshold;
-    case CO_GREATER_THAN:
-        return position > threshold;
-    case CO_EQUALS:
-        return position == threshold;
-    }
-    return false;
-}
-
-} // namespace
-
 bool PUOnPositionObserver::observe(PUParticle3D* particle, float timeElapsed)
 {
     if (!particle)
         return false;
     const Vec3& p = particle->position;
     const Vec3& s = _observerScale;
-    return (_positionXThresholdSet && holds(_comparePositionX, p.x, _positionThreshold.x * s.x))
-           || (_positionYThresholdSet && holds(_comparePositionY, p.y, _positionThreshold.y * s.y))
-           || (_positionZThresholdSet && holds(_comparePositionZ, p.z, _positionThreshold.z * s.z));
+    return (_positionXThresholdSet && puCompareExactly(_comparePositionX, p.x, _positionThreshold.x * s.x)) ||
+           (_positionYThresholdSet && puCompareExactly(_comparePositionY, p.y, _positionThreshold.y * s.y)) ||
+           (_positionZThresholdSet && puCompareExactly(_comparePositionZ, p.z, _positionThreshold.z * s.z));
 }
 
 void PUOnPositionObserver::copyAttributesTo(PUObserver* observer)
