@@ -150,6 +150,13 @@ std::string WidgetReader::jsonResourcePath(const rapidjson::Value& options, cons
     return value != nullptr ? resourcePath(value, resourceType) : std::string();
 }
 
+rook::Rect WidgetReader::jsonCapInsets(const rapidjson::Value& options, float sizeDefault)
+{
+    return rook::Rect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
+                      json()->getFloatValue(options, "capInsetsWidth", sizeDefault),
+                      json()->getFloatValue(options, "capInsetsHeight", sizeDefault));
+}
+
 // ---- compact binary form ----
 
 void WidgetReader::beginBinaryProperties(Widget* widget)

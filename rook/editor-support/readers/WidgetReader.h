@@ -71,6 +71,9 @@ protected:
     // the GUI reader's file path, type 1 (a sprite-frame name) is used alone; any other type,
     // or no such key, gives the empty text.
     std::string jsonResourcePath(const rapidjson::Value& options, const char* key, int resourceType);
+    // The cap insets named in the options ("capInsetsX", "capInsetsY", "capInsetsWidth",
+    // "capInsetsHeight"): a missing origin is 0, a missing width or height sizeDefault.
+    static rook::Rect jsonCapInsets(const rapidjson::Value& options, float sizeDefault);
     // The same from a compact binary resource node (its first child's text); a text of two
     // characters or fewer gives the empty text.
     std::string binaryResourcePath(RookLoader* loader, stExpRookNode* resource, int resourceType);

@@ -63,9 +63,7 @@ void ButtonReader::readJsonProperties(Widget* widget, const rapidjson::Value& op
     }
 
     if (scale9) {
-        button->setCapInsets(rook::Rect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
-                                        json()->getFloatValue(options, "capInsetsWidth"),
-                                        json()->getFloatValue(options, "capInsetsHeight")));
+        button->setCapInsets(jsonCapInsets(options, 0));
         if (json()->hasMember(options, "scale9Width") && json()->hasMember(options, "scale9Height"))
             button->setContentSize(
                 rook::Size(json()->getFloatValue(options, "scale9Width"), json()->getFloatValue(options, "scale9Height")));

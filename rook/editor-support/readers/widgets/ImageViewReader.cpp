@@ -54,9 +54,7 @@ void ImageViewReader::readJsonProperties(Widget* widget, const rapidjson::Value&
     if (scale9) {
         image->setContentSize(
             rook::Size(json()->getFloatValue(options, "scale9Width", 80), json()->getFloatValue(options, "scale9Height", 80)));
-        image->setCapInsets(rook::Rect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
-                                       json()->getFloatValue(options, "capInsetsWidth", 1),
-                                       json()->getFloatValue(options, "capInsetsHeight", 1)));
+        image->setCapInsets(jsonCapInsets(options, 1));
     }
     readJsonColorProperties(widget, options);
 }

@@ -100,9 +100,7 @@ void LayoutReader::readJsonProperties(Widget* widget, const rapidjson::Value& op
     const int type = json()->getIntValue(image, "resourceType");
     layout->setBackGroundImage(jsonResourcePath(image, "path", type), Widget::TextureResType(type));
     if (scale9)
-        layout->setBackGroundImageCapInsets(
-            rook::Rect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
-                       json()->getFloatValue(options, "capInsetsWidth", 1), json()->getFloatValue(options, "capInsetsHeight", 1)));
+        layout->setBackGroundImageCapInsets(jsonCapInsets(options, 1));
     if (json()->hasMember(options, "layoutType"))
         layout->setLayoutType(Layout::Type(json()->getIntValue(options, "layoutType")));
     layout->setBackGroundImageColor(rook::Color3B(byte(options, "colorR", 255), byte(options, "colorG", 255), byte(options, "colorB", 255)));

@@ -50,9 +50,7 @@ void LoadingBarReader::readJsonProperties(Widget* widget, const rapidjson::Value
     const bool scale9 = json()->getBoolValue(options, "scale9Enable");
     bar->setScale9Enabled(scale9);
     if (scale9)
-        bar->setCapInsets(rook::Rect(json()->getFloatValue(options, "capInsetsX"), json()->getFloatValue(options, "capInsetsY"),
-                                     json()->getFloatValue(options, "capInsetsWidth", 1),
-                                     json()->getFloatValue(options, "capInsetsHeight", 1)));
+        bar->setCapInsets(jsonCapInsets(options, 1));
     bar->setContentSize(rook::Size(json()->getFloatValue(options, "width"), json()->getFloatValue(options, "height")));
     bar->setDirection(LoadingBar::Direction(json()->getIntValue(options, "direction")));
     bar->setPercent(float(json()->getIntValue(options, "percent", 100)));
