@@ -1,6 +1,5 @@
 #include "rook/scripting/lua-bindings/manual/editor/LuaStudioConversions.h"
 
-#include <cmath>
 #include <string>
 #include <unordered_set>
 
@@ -25,15 +24,13 @@ std::unordered_set<const rook::RSLoader*>& scriptLoaders()
     return loaders;
 }
 
-// A field that is a number, truncated toward zero; 0 for anything else.
+// A field that is a number, truncated toward zero and clamped to an int; 0 for anything else.
 int infoIndex(lua_State* L, int table, const char* key)
 {
     lua_getfield(L, table, key);
     int value = 0;
-    if (lua_type(L, -1) == LUA_TNUMBER) {
-        const double n = std::trunc(lua_tonumber(L, -1));
-        value = n >= 2147483647.0 ? 2147483647 : n <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(n);
-    }
+    if (lua_type(L, -1) == LUA_TNUMBER)
+        luaconv_read_int32(L, -1, &value);
     lua_pop(L, 1);
     return value;
 }
