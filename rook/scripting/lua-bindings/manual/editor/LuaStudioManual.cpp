@@ -236,36 +236,24 @@ int loaderCreateNode(lua_State* L)
     return 1;
 }
 
-// Sets rows on the class table `type` when it is registered.
-void setRows(lua_State* L, const char* type, const LuaClassRow* rows, int count)
-{
-    for (int i = 0; i < count; ++i)
-        manual_set_row(L, type, rows[i].name, rows[i].function);
-}
-
 } // namespace
 
 int lua_register_studio_manual(lua_State* L)
 {
-    static const LuaClassRow timelineRows[] = {{"setFrameEventCallFunc", timelineSetFrameEventCallFunc}};
-    setRows(L, "rks.ActionTimeline", timelineRows, 1);
-    static const LuaClassRow cacheRows[] = {{"getInstance", timelineCacheGetInstance}};
-    setRows(L, "rks.ActionTimelineCache", cacheRows, 1);
-    static const LuaClassRow animationRows[] = {{"setMovementEventCallFunc", animationSetMovementEventCallFunc},
-                                                {"setFrameEventCallFunc", animationSetFrameEventCallFunc}};
-    setRows(L, "rks.ArmatureAnimation", animationRows, 2);
-    static const LuaClassRow managerRows[] = {{"addArmatureFileInfoAsync", managerAddArmatureFileInfoAsync}};
-    setRows(L, "rks.ArmatureDataManager", managerRows, 1);
-    static const LuaClassRow boneRows[] = {{"setIgnoreMovementBoneData", boneSetIgnoreMovementBoneData},
-                                           {"getIgnoreMovementBoneData", boneGetIgnoreMovementBoneData}};
-    setRows(L, "rks.Bone", boneRows, 2);
+    manual_set_row(L, "rks.ActionTimeline", "setFrameEventCallFunc", timelineSetFrameEventCallFunc);
+    manual_set_row(L, "rks.ActionTimelineCache", "getInstance", timelineCacheGetInstance);
+    manual_set_row(L, "rks.ArmatureAnimation", "setMovementEventCallFunc", animationSetMovementEventCallFunc);
+    manual_set_row(L, "rks.ArmatureAnimation", "setFrameEventCallFunc", animationSetFrameEventCallFunc);
+    manual_set_row(L, "rks.ArmatureDataManager", "addArmatureFileInfoAsync", managerAddArmatureFileInfoAsync);
+    manual_set_row(L, "rks.Bone", "setIgnoreMovementBoneData", boneSetIgnoreMovementBoneData);
+    manual_set_row(L, "rks.Bone", "getIgnoreMovementBoneData", boneGetIgnoreMovementBoneData);
     return 1;
 }
 
 int lua_register_rsloader_manual(lua_State* L)
 {
-    static const LuaClassRow rows[] = {{"createTimeline", loaderCreateTimeline}, {"createNode", loaderCreateNode}};
-    setRows(L, "rk.RSLoader", rows, 2);
+    manual_set_row(L, "rk.RSLoader", "createTimeline", loaderCreateTimeline);
+    manual_set_row(L, "rk.RSLoader", "createNode", loaderCreateNode);
     return 1;
 }
 
