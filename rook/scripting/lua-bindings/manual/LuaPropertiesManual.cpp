@@ -16,6 +16,7 @@
 #include "rook/foundation/math/Vec4.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
+#include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace {
 
@@ -77,12 +78,7 @@ void propertiesPushNamespace(lua_State* L, rook::Properties* space)
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        lua_newtable(L);
-        lua_newtable(L);
-        lua_pushstring(L, "__mode");
-        lua_pushstring(L, "k");
-        lua_rawset(L, -3);
-        lua_setmetatable(L, -2);
+        toluafix_push_weak_table(L, "k");
         lua_pushlightuserdata(L, const_cast<char*>(&kPropertiesAnchorKey));
         lua_pushvalue(L, -2);
         lua_rawset(L, LUA_REGISTRYINDEX);

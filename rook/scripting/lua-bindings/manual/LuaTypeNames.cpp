@@ -1,6 +1,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 
 #include "rook/foundation/Ref.h"
+#include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 #include "tolua++.h"
 
 std::unordered_map<std::string, std::string> luaconv_native_type_map;
@@ -271,11 +272,7 @@ bool typeNamesPushIndexMaker(lua_State* L)
     if (!loaded) {
         // The record of the objects' own fields, weak both ways: an environment table keeps
         // its object's entry exactly as long as the object keeps it.
-        lua_newtable(L);
-        lua_newtable(L);
-        lua_pushstring(L, "kv");
-        lua_setfield(L, -2, "__mode");
-        lua_setmetatable(L, -2);
+        toluafix_push_weak_table(L, "kv");
         lua_pushstring(L, kObjectFields);
         lua_pushvalue(L, -2);
         lua_rawset(L, LUA_REGISTRYINDEX);

@@ -246,6 +246,15 @@ int toluafix_remove_ref_object(lua_State* L, int scriptId)
     return 0;
 }
 
+void toluafix_push_weak_table(lua_State* L, const char* mode)
+{
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushstring(L, mode);
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+}
+
 void toluafix_add_dependent(lua_State* L, int scriptId, int valueIndex)
 {
     if (scriptId == 0 || lua_type(L, valueIndex) != LUA_TUSERDATA)
@@ -262,12 +271,7 @@ void toluafix_add_dependent(lua_State* L, int scriptId, int valueIndex)
     lua_rawgeti(L, -1, scriptId);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        lua_newtable(L);
-        lua_newtable(L);
-        lua_pushstring(L, "__mode");
-        lua_pushstring(L, "k");
-        lua_rawset(L, -3);
-        lua_setmetatable(L, -2);
+        toluafix_push_weak_table(L, "k");
         lua_pushvalue(L, -1);
         lua_rawseti(L, -3, scriptId);
     }

@@ -22,6 +22,9 @@ extern unsigned int toluafix_object_deaths;
 // empty userdata), -2 (never pushed into this state) or -3 (twin already collected).
 int toluafix_remove_ref_object(lua_State* L, int scriptId);
 
+// Pushes a new table whose metatable makes it weak as `mode` says ("k", "v" or "kv").
+void toluafix_push_weak_table(lua_State* L, const char* mode);
+
 // Ties the userdata at `valueIndex` (a plain value that stands for a part of an engine object,
 // such as a view of one of its members) to the object with that script id: when the object's
 // twin is emptied, the value is emptied too and later pushes of its address make a new one.
