@@ -118,18 +118,13 @@ PhysicsBody* PhysicsBody::create()
 
 PhysicsBody* PhysicsBody::create(float mass)
 {
-    return Maker::make([mass](PhysicsBody* body) {
-        // A mass the library cannot simulate keeps the placeholder.
-        if (mass > 0) {
-            body->_mass = mass;
-            body->_massDefault = false;
-        }
-    });
+    return create(mass, 0);
 }
 
 PhysicsBody* PhysicsBody::create(float mass, float moment)
 {
     return Maker::make([mass, moment](PhysicsBody* body) {
+        // A mass or moment the library cannot simulate keeps the placeholder.
         if (mass > 0) {
             body->_mass = mass;
             body->_massDefault = false;
