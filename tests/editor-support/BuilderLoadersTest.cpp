@@ -59,17 +59,18 @@ protected:
         writePlist(dir, "sheet.plist", sheetDictionary(2, {blue, green}));
     }
 
-    // A document of one root node (the container, 200 x 100) and the node given as its child.
-    static RkbiDocument inContainer(RkbiNode node)
+    // A document of one root node (the container, 200 x 100 unless given) and the node given as
+    // its child.
+    static RkbiDocument inContainer(RkbiNode node, Size container = Size(200, 100))
     {
         RkbiDocument document;
-        document.root.property(rkbi::kSize, "contentSize", rkbi::size(200, 100));
+        document.root.property(rkbi::kSize, "contentSize", rkbi::size(container.width, container.height));
         document.root.child(std::move(node));
         return document;
     }
-    Node* loadChild(RkbiNode node)
+    Node* loadChild(RkbiNode node, Size container = Size(200, 100))
     {
-        Node* root = load(inContainer(std::move(node)));
+        Node* root = load(inContainer(std::move(node), container));
         return root && !root->getChildren().empty() ? root->getChildren().front() : nullptr;
     }
     static RKBReader* recordingReader()
@@ -153,13 +154,12 @@ TEST_F(BuilderLoaders, PositionsSizesAndScalesInEngineUnits)
     };
     for (const PositionCase& c : positions) {
         SCOPED_TRACE("reference " + std::to_string(c.reference));
-        RkbiDocument document;
-        document.root.property(rkbi::kSize, "contentSize", rkbi::size(c.container.width, c.container.height));
-        document.root.child(RkbiNode("RKNode").property(rkbi::kPosition, "position",
-                                                        rkbi::position(c.stored.x, c.stored.y, c.reference)));
-        Node* root = load(document);
-        ASSERT_NE(nullptr, root);
-        EXPECT_EQ(c.expected, root->getChildren().front()->getPosition());
+        Node* node =
+            loadChild(RkbiNode("RKNode").property(rkbi::kPosition, "position",
+                                                  rkbi::position(c.stored.x, c.stored.y, c.reference)),
+                      c.container);
+        ASSERT_NE(nullptr, node);
+        EXPECT_EQ(c.expected, node->getPosition());
     }
     // A root is placed in the parent size the load is given.
     RkbiDocument top;
@@ -180,13 +180,12 @@ TEST_F(BuilderLoaders, PositionsSizesAndScalesInEngineUnits)
     };
     for (const SizeCase& c : sizes) {
         SCOPED_TRACE("size kind " + std::to_string(c.kind));
-        RkbiDocument document;
-        document.root.property(rkbi::kSize, "contentSize", rkbi::size(c.container.width, c.container.height));
-        document.root.child(RkbiNode("RKNode").property(rkbi::kSize, "contentSize",
-                                                        rkbi::size(c.stored.width, c.stored.height, c.kind)));
-        Node* root = load(document);
-        ASSERT_NE(nullptr, root);
-        EXPECT_EQ(c.expected, root->getChildren().front()->getContentSize());
+        Node* node =
+            loadChild(RkbiNode("RKNode").property(rkbi::kSize, "contentSize",
+                                                  rkbi::size(c.stored.width, c.stored.height, c.kind)),
+                      c.container);
+        ASSERT_NE(nullptr, node);
+        EXPECT_EQ(c.expected, node->getContentSize());
     }
     EXPECT_TRUE(log->contains("Unknown RKB type."));
 
