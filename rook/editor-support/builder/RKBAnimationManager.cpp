@@ -551,7 +551,7 @@ rook::Sequence* RKBAnimationManager::actionForCallbackChannel(RKBSequencePropert
         const int kind = value.asValueVector()[1].asInt();
         if (_scriptControlled) {
             // A copy of the action a script registered for the key, if any.
-            rook::CallFunc* registered = _keyframeCallFuncs.at(std::to_string(kind) + ":" + name);
+            rook::CallFunc* registered = _keyframeCallFuncs.at(keyframeCallbackKey(kind, name));
             return registered ? dynamic_cast<rook::FiniteTimeAction*>(registered->clone()) : nullptr;
         }
         rook::Ref* target = kind == static_cast<int>(TargetType::DocumentRoot)

@@ -89,6 +89,11 @@ public:
     rook::ValueVector& getDocumentCallbackControlEvents() { return _documentCallbackControlEvents; }
     // Script-controlled documents: the key of every callback keyframe, in file order.
     rook::ValueVector& getKeyframeCallbacks() { return _keyframeCallbacks; }
+    // The key of a callback keyframe: "<target kind>:<name>".
+    static std::string keyframeCallbackKey(int targetKind, const std::string& name)
+    {
+        return std::to_string(targetKind) + ":" + name;
+    }
 
     // ---- animated nodes ----
     // Keeps a copy of the node's table, replacing an earlier one.

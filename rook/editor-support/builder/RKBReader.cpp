@@ -431,7 +431,8 @@ bool RKBReader::readCallbackKeyframesForSeq(RKBSequence* sequence)
         keyframe->setTime(time);
         keyframe->setValue(Value(rook::ValueVector{Value(name), Value(kind)}));
         if (_scriptControlled)
-            _animationManager->getKeyframeCallbacks().emplace_back(std::to_string(kind) + ":" + name);
+            _animationManager->getKeyframeCallbacks().emplace_back(
+                RKBAnimationManager::keyframeCallbackKey(kind, name));
         channel->getKeyframes().pushBack(keyframe);
     }
     sequence->setCallbackChannel(channel);
