@@ -346,13 +346,8 @@ void PUBillboardChain::render(Renderer* renderer, const Mat4& transform, Particl
         return;
     if (_meshStateBlock && particleSystem)
         _meshStateBlock->setBlendFunc(particleSystem->getBlendFunc());
-    _meshCommand->init(0, textureName, _glProgramState, _meshStateBlock, _vertexBuffer->getVBO(),
-                       _indexBuffer->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT, static_cast<ssize_t>(_indices.size()),
-                       transform, RenderCommand::FLAGS_RENDER_AS_3D);
-    _meshCommand->setTransparent(true);
-    _meshCommand->setSkipBatching(true);
-    _glProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
-    renderer->addCommand(_meshCommand);
+    puGL::queueDraw(renderer, _meshCommand, _glProgramState, _meshStateBlock, textureName, _vertexBuffer,
+                    _indexBuffer, _indices.size(), transform);
 }
 
 } // namespace rook

@@ -57,6 +57,17 @@ void setUpDrawing(Texture2D* texture, GLProgramState** programState, MeshCommand
     }
 }
 
+void queueDraw(Renderer* renderer, MeshCommand* command, GLProgramState* programState, RenderState::StateBlock* block,
+               GLuint texture, VertexBuffer* vertices, IndexBuffer* indices, size_t indexCount, const Mat4& transform)
+{
+    command->init(0, texture, programState, block, vertices->getVBO(), indices->getVBO(), GL_TRIANGLES,
+                  GL_UNSIGNED_SHORT, static_cast<ssize_t>(indexCount), transform, RenderCommand::FLAGS_RENDER_AS_3D);
+    command->setTransparent(true);
+    command->setSkipBatching(true);
+    programState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    renderer->addCommand(command);
+}
+
 } // namespace puGL
 
 PUParticle3DEntityRender::PUParticle3DEntityRender()
@@ -128,13 +139,8 @@ void PUParticle3DEntityRender::submit(Renderer* renderer, const Mat4& transform,
     _indexBuffer->updateIndices(_indices.data(), static_cast<int>(indexCount), 0);
     if (_meshStateBlock)
         _meshStateBlock->setBlendFunc(blend);
-    _meshCommand->init(0, _texture ? _texture->getName() : 0, _glProgramState, _meshStateBlock,
-                       _vertexBuffer->getVBO(), _indexBuffer->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
-                       static_cast<ssize_t>(indexCount), transform, RenderCommand::FLAGS_RENDER_AS_3D);
-    _meshCommand->setTransparent(true);
-    _meshCommand->setSkipBatching(true);
-    _glProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
-    renderer->addCommand(_meshCommand);
+    puGL::queueDraw(renderer, _meshCommand, _glProgramState, _meshStateBlock, _texture ? _texture->getName() : 0,
+                    _vertexBuffer, _indexBuffer, indexCount, transform);
 }
 
 void PUParticle3DEntityRender::cameraBasis(Vec3* right, Vec3* up, Vec3* backward)

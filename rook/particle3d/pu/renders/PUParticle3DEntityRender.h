@@ -39,6 +39,11 @@ GLProgramState* makeProgramState(Texture2D* texture);
 // batching (replacing the one owned), and the state block's depth flags with back faces culled.
 void setUpDrawing(Texture2D* texture, GLProgramState** programState, MeshCommand** command,
                   RenderState::StateBlock* block, bool depthTest, bool depthWrite);
+// Queues the draw of the first indexCount indices of the two buffers as triangles in 3D through
+// the command set up above: textured with texture (0 for none), transparent, exempt from
+// batching, under a white "u_color".
+void queueDraw(Renderer* renderer, MeshCommand* command, GLProgramState* programState, RenderState::StateBlock* block,
+               GLuint texture, VertexBuffer* vertices, IndexBuffer* indices, size_t indexCount, const Mat4& transform);
 // Vertices 16-bit index buffers can number.
 constexpr size_t MAX_VERTICES = 65536;
 } // namespace puGL
