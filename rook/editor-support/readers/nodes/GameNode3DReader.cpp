@@ -27,11 +27,6 @@ const flatbuffers::GameNode3DProps* props(const flatbuffers::Table* options)
     return reinterpret_cast<const flatbuffers::GameNode3DProps*>(options);
 }
 
-bool isTrue(const char* value)
-{
-    return value != nullptr && std::strcmp(value, "True") == 0;
-}
-
 std::string pathOf(const flatbuffers::ResourceRef* resource)
 {
     return resource != nullptr && resource->path() != nullptr ? resource->path()->str() : std::string();
@@ -70,11 +65,11 @@ flatbuffers::Offset<flatbuffers::Table> GameNode3DReader::buildOptionsFromXml(co
         if (attribute == "Name")
             name = a->Value();
         else if (attribute == "UseDefaultLight")
-            useDefaultLight = isTrue(a->Value());
+            useDefaultLight = xml::toBool(a->Value());
         else if (attribute == "SkyBoxEnabled")
-            skyBoxEnabled = isTrue(a->Value());
+            skyBoxEnabled = xml::toBool(a->Value());
         else if (attribute == "SkyBoxValid")
-            skyBoxValid = isTrue(a->Value());
+            skyBoxValid = xml::toBool(a->Value());
         else if (attribute == "skyBoxMask")
             skyBoxMask = xml::toInt(a->Value());
         else if (attribute == "UserData")

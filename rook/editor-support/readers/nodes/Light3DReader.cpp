@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -11,6 +10,7 @@
 #include "rook/3d/PointLight.h"
 #include "rook/3d/SpotLight.h"
 #include "rook/editor-support/formats/Node3DOptions_generated.h"
+#include "rook/editor-support/formats/XmlValues.h"
 #include "rook/editor-support/readers/nodes/Node3DReader.h"
 #include "rook/editor-support/readers/nodes/Sprite3DReader.h"
 #include "rook/foundation/ObjectFactory.h"
@@ -60,17 +60,17 @@ flatbuffers::Offset<flatbuffers::Table> Light3DReader::buildOptionsFromXml(const
         const char* key = a->Name();
         const char* value = a->Value();
         if (is(key, "Enable"))
-            enabled = is(value, "True");
+            enabled = xml::toBool(value);
         else if (is(key, "Type"))
             type = lightTypeOf(value);
         else if (is(key, "Flag"))
             flag = Sprite3DReader::lightFlagOf(value);
         else if (is(key, "Intensity"))
-            intensity = static_cast<float>(std::atof(value));
+            intensity = xml::toFloat(value);
         else if (is(key, "Range"))
-            range = static_cast<float>(std::atof(value));
+            range = xml::toFloat(value);
         else if (is(key, "OuterAngle"))
-            outerAngle = static_cast<float>(std::atof(value));
+            outerAngle = xml::toFloat(value);
     }
     auto options = flatbuffers::CreateLight3DProps(*builder, flatbuffers::Offset<flatbuffers::Node3DProps>(node3DOptions.o),
                                                    enabled, type, flag, intensity, range, outerAngle);

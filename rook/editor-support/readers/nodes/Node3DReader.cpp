@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -26,13 +25,12 @@ void readVector(const tinyxml2::XMLElement* element, float v[3])
     static const char* const names[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i)
         if (const char* value = element->Attribute(names[i]))
-            v[i] = static_cast<float>(std::atof(value));
+            v[i] = xml::toFloat(value);
 }
 
 uint8_t colorComponent(const tinyxml2::XMLElement* element, const char* name)
 {
-    const char* value = element->Attribute(name);
-    return value != nullptr ? static_cast<uint8_t>(std::atoi(value)) : 255;
+    return static_cast<uint8_t>(xml::intAttribute(element, name, 255));
 }
 } // namespace
 
@@ -61,11 +59,11 @@ flatbuffers::Offset<flatbuffers::Table> Node3DReader::buildOptionsFromXml(const 
         if (is(key, "Name"))
             name = value;
         else if (is(key, "ActionTag"))
-            actionTag = static_cast<int>(std::atol(value));
+            actionTag = xml::toInt(value);
         else if (is(key, "Tag"))
-            tag = std::atoi(value);
+            tag = xml::toInt(value);
         else if (is(key, "Alpha"))
-            alpha = std::atoi(value);
+            alpha = xml::toInt(value);
         else if (is(key, "VisibleForFrame"))
             visible = xml::toBool(value);
         else if (is(key, "FrameEvent"))
@@ -73,7 +71,7 @@ flatbuffers::Offset<flatbuffers::Table> Node3DReader::buildOptionsFromXml(const 
         else if (is(key, "UserData"))
             customProperty = value;
         else if (is(key, "CameraFlagMode"))
-            cameraMask = std::atoi(value);
+            cameraMask = xml::toInt(value);
     }
 
     float position[3] = {0, 0, 0}, rotation[3] = {0, 0, 0}, scale[3] = {0, 0, 0};
@@ -90,9 +88,9 @@ flatbuffers::Offset<flatbuffers::Table> Node3DReader::buildOptionsFromXml(const 
         } else if (is(element, "Scale3D")) {
             readVector(child, scale);
             if (const char* x = child->Attribute("X"))
-                scaleX = static_cast<float>(std::atof(x));
+                scaleX = xml::toFloat(x);
             if (const char* y = child->Attribute("Y"))
-                scaleY = static_cast<float>(std::atof(y));
+                scaleY = xml::toFloat(y);
         } else if (is(element, "CColor")) {
             a = colorComponent(child, "A");
             r = colorComponent(child, "R");

@@ -3,7 +3,6 @@
 #include <tinyxml2.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -69,17 +68,17 @@ flatbuffers::Offset<flatbuffers::Table> UserCameraReader::buildOptionsFromXml(co
         const char* key = a->Name();
         const char* value = a->Value();
         if (is(key, "Fov")) {
-            fov = static_cast<float>(std::atof(value));
+            fov = xml::toFloat(value);
         } else if (is(key, "UserCameraFlagMode")) {
             if (cameraFlag == 0)
                 cameraFlag = cameraFlagOf(value);
         } else if (is(key, "CameraFlagData")) {
-            if (const int data = std::atoi(value))
+            if (const int data = xml::toInt(value))
                 cameraFlag = data;
         } else if (is(key, "SkyBoxEnabled")) {
-            skyBoxEnabled = is(value, "True");
+            skyBoxEnabled = xml::toBool(value);
         } else if (is(key, "SkyBoxValid")) {
-            skyBoxValid = is(value, "True");
+            skyBoxValid = xml::toBool(value);
         }
     }
     struct Face {
@@ -90,8 +89,8 @@ flatbuffers::Offset<flatbuffers::Table> UserCameraReader::buildOptionsFromXml(co
     for (const tinyxml2::XMLElement* child = object->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
         if (is(child->Name(), "ClipPlane")) {
-            nearClip = static_cast<float>(std::atof(xml::toText(child->Attribute("X"))));
-            farClip = static_cast<float>(std::atof(xml::toText(child->Attribute("Y"))));
+            nearClip = xml::toFloat(child->Attribute("X"));
+            farClip = xml::toFloat(child->Attribute("Y"));
             continue;
         }
         for (int i = 0; i < 6; ++i) {
