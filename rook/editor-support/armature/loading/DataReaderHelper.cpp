@@ -145,19 +145,11 @@ void DataReaderHelper::loadFile(const std::string& configFilePath)
     context.filename = configFilePath;
     context.basePath = basePathOf(configFilePath);
     if (format == FORMAT_BINARY) {
-        rook::Data bytes;
-        {
-            std::lock_guard<std::mutex> lock(_fileReadMutex);
-            bytes = files->getDataFromFile(fullPath);
-        }
+        const rook::Data bytes = files->getDataFromFile(fullPath);
         parseBinary(bytes.getBytes(), static_cast<size_t>(bytes.getSize()), &context);
         return;
     }
-    std::string text;
-    {
-        std::lock_guard<std::mutex> lock(_fileReadMutex);
-        text = files->getStringFromFile(fullPath);
-    }
+    const std::string text = files->getStringFromFile(fullPath);
     if (format == FORMAT_XML)
         parseXml(text, &context);
     else
@@ -211,15 +203,14 @@ void DataReaderHelper::loadFileAsync(const std::string& imagePath, const std::st
     bool known = false;
     request->format = formatOf(files->getFileExtension(configFilePath), &known);
     const std::string fullPath = files->fullPathForFilename(configFilePath);
-    {
-        std::lock_guard<std::mutex> lock(_fileReadMutex);
-        if (request->format == FORMAT_BINARY) {
-            rook::Data bytes = files->getDataFromFile(fullPath);
-            request->fileContent.assign(reinterpret_cast<const char*>(bytes.getBytes()),
-                                        static_cast<size_t>(bytes.getSize()));
-        } else {
-            request->fileContent = files->getStringFromFile(fullPath);
-        }
+    // The file is read here, on the engine thread, as every other file of the reader: the loading
+    // thread only parses.
+    if (request->format == FORMAT_BINARY) {
+        const rook::Data bytes = files->getDataFromFile(fullPath);
+        request->fileContent.assign(reinterpret_cast<const char*>(bytes.getBytes()),
+                                    static_cast<size_t>(bytes.getSize()));
+    } else {
+        request->fileContent = files->getStringFromFile(fullPath);
     }
 
     {
@@ -279,14 +270,11 @@ void DataReaderHelper::deliverLoadedData(float)
     AsyncLoadRequest* request = context->request;
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
 
-    if (!request->imagePath.empty() && !request->plistPath.empty()) {
-        std::lock_guard<std::mutex> lock(_fileReadMutex);
+    if (!request->imagePath.empty() && !request->plistPath.empty())
         manager->addSpriteFrameFromFile(request->plistPath, request->imagePath, context->filename);
-    }
     while (!context->configFileQueue.empty()) {
         const std::string name = context->configFileQueue.front();
         context->configFileQueue.pop();
-        std::lock_guard<std::mutex> lock(_fileReadMutex);
         manager->addSpriteFrameFromFile(context->basePath + name + ".plist", context->basePath + name + ".png",
                                         context->filename);
     }

@@ -199,7 +199,6 @@ private:
     std::unique_ptr<std::thread> _loadingThread;
     std::mutex _requestQueueMutex; // also the lock the loading thread sleeps with
     std::mutex _resultQueueMutex;
-    std::mutex _fileReadMutex;
     uint64_t _pendingCount = 0;
     uint64_t _totalCount = 0;
     bool _quit = false; // under the request-queue lock
