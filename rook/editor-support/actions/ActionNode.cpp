@@ -108,11 +108,7 @@ int ActionNode::lastKeyframeIndex() const
 
 void ActionNode::setTarget(rook::Ref* target)
 {
-    if (target != nullptr)
-        target->retain();
-    if (_target != nullptr)
-        _target->release();
-    _target = target;
+    rook::setRetained(_target, target);
 }
 
 rook::Node* ActionNode::getTargetNode() { return dynamic_cast<rook::Node*>(_target); }

@@ -91,11 +91,7 @@ void ActionObject::play()
 void ActionObject::play(rook::CallFunc* endCallback)
 {
     play();
-    if (endCallback != nullptr)
-        endCallback->retain();
-    if (_endCallback != nullptr)
-        _endCallback->release();
-    _endCallback = endCallback;
+    rook::setRetained(_endCallback, endCallback);
 }
 
 void ActionObject::pause()

@@ -157,11 +157,7 @@ void Bone::setChildArmature(Armature* childArmature)
         return;
     if (childArmature == nullptr && _childArmature != nullptr)
         _childArmature->setParentBone(nullptr);
-    if (childArmature != nullptr)
-        childArmature->retain();
-    if (_childArmature != nullptr)
-        _childArmature->release();
-    _childArmature = childArmature;
+    rook::setRetained(_childArmature, childArmature);
 }
 
 void Bone::setBlendFunc(const rook::BlendFunc& blendFunc)

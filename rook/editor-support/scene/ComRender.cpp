@@ -67,11 +67,7 @@ rook::Ref* ComRender::createInstance() { return create(); }
 
 void ComRender::setNode(rook::Node* node)
 {
-    if (node != nullptr)
-        node->retain();
-    if (_render != nullptr)
-        _render->release();
-    _render = node;
+    rook::setRetained(_render, node);
 }
 
 void ComRender::attachToOwner()
