@@ -25,21 +25,34 @@ namespace {
 // of the depth.
 constexpr unsigned kManifestMaxDepth = 256;
 
-// Follows the nesting of a document without building it (with the iterative parser, which does
-// not recurse either).
-struct ManifestNestingCheck : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ManifestNestingCheck> {
+// Builds the document from the parser's events while following their nesting, so that a
+// document nested too deeply is refused as it is read (the iterative parser does not recurse).
+struct ManifestNestingLimit {
+    using SizeType = rapidjson::SizeType;
+    rapidjson::Document& document;
     unsigned depth = 0;
-    bool StartObject() { return ++depth <= kManifestMaxDepth; }
-    bool EndObject(rapidjson::SizeType)
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool RawNumber(const char* s, SizeType length, bool copy) { return document.RawNumber(s, length, copy); }
+    bool String(const char* s, SizeType length, bool copy) { return document.String(s, length, copy); }
+    bool Key(const char* s, SizeType length, bool copy) { return document.Key(s, length, copy); }
+    bool StartObject() { return ++depth <= kManifestMaxDepth && document.StartObject(); }
+    bool EndObject(SizeType members)
     {
         --depth;
-        return true;
+        return document.EndObject(members);
     }
-    bool StartArray() { return ++depth <= kManifestMaxDepth; }
-    bool EndArray(rapidjson::SizeType)
+    bool StartArray() { return ++depth <= kManifestMaxDepth && document.StartArray(); }
+    bool EndArray(SizeType elements)
     {
         --depth;
-        return true;
+        return document.EndArray(elements);
     }
 };
 
@@ -123,13 +136,17 @@ void Manifest::readDocument(const std::string& path)
         text += 3;
     rapidjson::Reader reader;
     rapidjson::StringStream stream(text);
-    ManifestNestingCheck nesting;
-    if (!*text || reader.Parse<rapidjson::kParseIterativeFlag>(stream, nesting).IsError()) {
-        // Nothing, not JSON, or nested too deeply: nothing is read.
+    bool read = false;
+    auto parse = [&](rapidjson::Document& document) {
+        ManifestNestingLimit limit{document};
+        read = !reader.Parse<rapidjson::kParseIterativeFlag>(stream, limit).IsError();
+        return read;
+    };
+    if (*text)
+        _document->json.Populate(parse);
+    // Nothing, not JSON, or nested too deeply: nothing is read.
+    if (!read)
         _document->json.SetNull();
-        return;
-    }
-    _document->json.Parse<rapidjson::kParseIterativeFlag>(text);
 }
 
 bool Manifest::documentIsUsable() const
