@@ -8,6 +8,7 @@
 
 #include "rook/editor-support/formats/Node3DOptions_generated.h"
 #include "rook/editor-support/formats/XmlValues.h"
+#include "rook/editor-support/readers/CommonOptions.h"
 #include "rook/editor-support/readers/nodes/NodeReader.h"
 #include "rook/foundation/ObjectFactory.h"
 #include "rook/scene/Node.h"
@@ -28,10 +29,6 @@ void readVector(const tinyxml2::XMLElement* element, float v[3])
             v[i] = xml::toFloat(value);
 }
 
-uint8_t colorComponent(const tinyxml2::XMLElement* element, const char* name)
-{
-    return static_cast<uint8_t>(xml::intAttribute(element, name, 255));
-}
 } // namespace
 
 Node3DReader* Node3DReader::getInstance()
@@ -77,7 +74,8 @@ flatbuffers::Offset<flatbuffers::Table> Node3DReader::buildOptionsFromXml(const 
     float position[3] = {0, 0, 0}, rotation[3] = {0, 0, 0}, scale[3] = {0, 0, 0};
     // The common table's 2D scale is 1 where the element gives none, its colour opaque white.
     float scaleX = 1, scaleY = 1;
-    uint8_t a = 255, r = 255, g = 255, b = 255;
+    const flatbuffers::ColorARGB white(255, 255, 255, 255);
+    flatbuffers::ColorARGB color = white;
     for (const tinyxml2::XMLElement* child = object->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
         const char* element = child->Name();
@@ -92,10 +90,7 @@ flatbuffers::Offset<flatbuffers::Table> Node3DReader::buildOptionsFromXml(const 
             if (const char* y = child->Attribute("Y"))
                 scaleY = xml::toFloat(y);
         } else if (is(element, "CColor")) {
-            a = colorComponent(child, "A");
-            r = colorComponent(child, "R");
-            g = colorComponent(child, "G");
-            b = colorComponent(child, "B");
+            color = readColor(child, white, true);
         }
     }
 
@@ -110,7 +105,6 @@ flatbuffers::Offset<flatbuffers::Table> Node3DReader::buildOptionsFromXml(const 
     const flatbuffers::PositionXY position2D(position[0], position[1]);
     const flatbuffers::ScaleXY scale2D(scaleX, scaleY);
     const flatbuffers::AnchorXY anchor(0, 0);
-    const flatbuffers::ColorARGB color(a, r, g, b);
     const flatbuffers::SizeWH size(0, 0);
     auto nodeOptions = flatbuffers::CreateWidgetProps(
         *builder, nameOffset, actionTag, &skew, 0, visible, static_cast<uint8_t>(alpha), tag, &position2D, &scale2D,
