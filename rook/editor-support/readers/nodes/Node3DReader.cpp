@@ -39,6 +39,27 @@ Node3DReader* Node3DReader::getInstance()
 
 rook::Ref* Node3DReader::createInstance() { return getInstance(); }
 
+flatbuffers::Offset<flatbuffers::ResourceRef> Node3DReader::writeFileData(const tinyxml2::XMLElement* object,
+                                                                           flatbuffers::FlatBufferBuilder* builder)
+{
+    std::string path;
+    int type = 0;
+    for (const tinyxml2::XMLElement* child = object->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        if (!is(child->Name(), "FileData"))
+            continue;
+        path = xml::toText(child->Attribute("Path"));
+        const char* typeText = xml::toText(child->Attribute("Type"));
+        if (is(typeText, "Normal"))
+            type = 1;
+        else if (is(typeText, "Default"))
+            type = 0;
+    }
+    auto pathOffset = builder->CreateString(path);
+    auto plistOffset = builder->CreateString("");
+    return flatbuffers::CreateResourceRef(*builder, pathOffset, plistOffset, type);
+}
+
 const flatbuffers::Node3DProps* Node3DReader::props(const flatbuffers::Table* options)
 {
     return reinterpret_cast<const flatbuffers::Node3DProps*>(options);

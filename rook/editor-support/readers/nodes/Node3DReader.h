@@ -9,6 +9,7 @@
 
 namespace flatbuffers {
 struct Node3DProps;
+struct ResourceRef;
 }
 
 namespace rookstudio {
@@ -29,6 +30,12 @@ public:
     bool verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
 
     static const flatbuffers::Node3DProps* props(const flatbuffers::Table* options);
+
+    // The file of a 3D model or effect: the element's last "FileData" child, a plain file (no
+    // sheet joins the layout's list), its "Path" and its type as written ("Normal" 1, "Default"
+    // 0, any other word keeps what was there).
+    static flatbuffers::Offset<flatbuffers::ResourceRef> writeFileData(const tinyxml2::XMLElement* object,
+                                                                       flatbuffers::FlatBufferBuilder* builder);
 
 private:
     Node3DReader() = default;

@@ -1,13 +1,9 @@
 #include "rook/editor-support/readers/nodes/Particle3DReader.h"
 
-#include <tinyxml2.h>
-
-#include <cstring>
 #include <new>
 #include <string>
 
 #include "rook/editor-support/formats/Node3DOptions_generated.h"
-#include "rook/editor-support/formats/XmlValues.h"
 #include "rook/editor-support/readers/nodes/Node3DReader.h"
 #include "rook/foundation/ObjectFactory.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
@@ -36,24 +32,8 @@ flatbuffers::Offset<flatbuffers::Table> Particle3DReader::buildOptionsFromXml(co
                                                                                flatbuffers::FlatBufferBuilder* builder)
 {
     auto node3DOptions = Node3DReader::getInstance()->buildOptionsFromXml(object, builder);
-    // The effect script is a plain file: its type is recorded as written ("Normal" 1, "Default"
-    // 0, any other word keeps what was there) and no sheet joins the layout's list.
-    std::string path;
-    int type = 0;
-    for (const tinyxml2::XMLElement* child = object->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement()) {
-        if (std::strcmp(child->Name(), "FileData") != 0)
-            continue;
-        path = xml::toText(child->Attribute("Path"));
-        const char* typeText = xml::toText(child->Attribute("Type"));
-        if (std::strcmp(typeText, "Normal") == 0)
-            type = 1;
-        else if (std::strcmp(typeText, "Default") == 0)
-            type = 0;
-    }
-    auto pathOffset = builder->CreateString(path);
-    auto plistOffset = builder->CreateString("");
-    auto file = flatbuffers::CreateResourceRef(*builder, pathOffset, plistOffset, type);
+    // The effect script is a plain file, its type recorded as written.
+    auto file = Node3DReader::writeFileData(object, builder);
     return flatbuffers::Offset<flatbuffers::Table>(
         flatbuffers::CreateParticle3DProps(*builder, flatbuffers::Offset<flatbuffers::Node3DProps>(node3DOptions.o), file)
             .o);

@@ -70,22 +70,7 @@ flatbuffers::Offset<flatbuffers::Table> Sprite3DReader::buildOptionsFromXml(cons
         else if (is(a->Name(), "LightFlag"))
             lightFlag = lightFlagOf(a->Value());
     }
-    std::string path;
-    int type = 0;
-    for (const tinyxml2::XMLElement* child = object->FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement()) {
-        if (!is(child->Name(), "FileData"))
-            continue;
-        path = xml::toText(child->Attribute("Path"));
-        const char* typeText = xml::toText(child->Attribute("Type"));
-        if (is(typeText, "Normal"))
-            type = 1;
-        else if (is(typeText, "Default"))
-            type = 0;
-    }
-    auto pathOffset = builder->CreateString(path);
-    auto plistOffset = builder->CreateString("");
-    auto file = flatbuffers::CreateResourceRef(*builder, pathOffset, plistOffset, type);
+    auto file = Node3DReader::writeFileData(object, builder);
     auto options = flatbuffers::CreateSprite3DProps(
         *builder, flatbuffers::Offset<flatbuffers::Node3DProps>(node3DOptions.o), file, runAction, isFlipped, lightFlag);
     return flatbuffers::Offset<flatbuffers::Table>(options.o);
