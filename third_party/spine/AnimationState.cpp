@@ -101,12 +101,8 @@ TrackEntry* AnimationState::setAnimation(int track, Animation* animation, bool l
 
 TrackEntry* AnimationState::setAnimationWithMix(int track, Animation* animation, bool loop, float mixDuration)
 {
-    if (!validTrack(track) || !animation)
+    if (!openTrack(track, animation))
         return nullptr;
-    if (!_delivering)
-        freeDisposed();
-    if (static_cast<size_t>(track) >= _tracks.size())
-        _tracks.resize(static_cast<size_t>(track) + 1, nullptr);
     TrackEntry* current = _tracks[static_cast<size_t>(track)];
     if (current)
         disposeQueued(current);
@@ -128,12 +124,8 @@ TrackEntry* AnimationState::addAnimation(int track, Animation* animation, bool l
 
 TrackEntry* AnimationState::queueAnimation(int track, Animation* animation, bool loop, float delay, float mixDuration)
 {
-    if (!validTrack(track) || !animation)
+    if (!openTrack(track, animation))
         return nullptr;
-    if (!_delivering)
-        freeDisposed();
-    if (static_cast<size_t>(track) >= _tracks.size())
-        _tracks.resize(static_cast<size_t>(track) + 1, nullptr);
     TrackEntry* last = _tracks[static_cast<size_t>(track)];
     while (last && last->_next)
         last = last->_next;
@@ -221,16 +213,14 @@ void AnimationState::disposeQueued(TrackEntry* entry)
 
 void AnimationState::clearTrack(int track)
 {
-    if (!_delivering)
-        freeDisposed();
+    freeDisposed();
     clearTrackQuietly(track);
     deliver();
 }
 
 void AnimationState::clearTracks()
 {
-    if (!_delivering)
-        freeDisposed();
+    freeDisposed();
     for (size_t i = 0; i < _tracks.size(); ++i)
         clearTrackQuietly(static_cast<int>(i));
     deliver();
@@ -253,8 +243,7 @@ void AnimationState::clearTrackQuietly(int track)
 
 void AnimationState::update(float delta)
 {
-    if (!_delivering)
-        freeDisposed();
+    freeDisposed();
     delta *= timeScale;
     for (size_t i = 0; i < _tracks.size(); ++i) {
         TrackEntry* current = _tracks[i];
@@ -299,8 +288,7 @@ void AnimationState::update(float delta)
 
 void AnimationState::apply(Skeleton& skeleton)
 {
-    if (!_delivering)
-        freeDisposed();
+    freeDisposed();
     skeleton.setToSetupPose();
     for (TrackEntry* current : _tracks) {
         if (!current || current->_delay > 0)
@@ -394,8 +382,20 @@ void AnimationState::deliver()
     _delivering = false;
 }
 
+bool AnimationState::openTrack(int track, const Animation* animation)
+{
+    if (!validTrack(track) || !animation)
+        return false;
+    freeDisposed();
+    if (static_cast<size_t>(track) >= _tracks.size())
+        _tracks.resize(static_cast<size_t>(track) + 1, nullptr);
+    return true;
+}
+
 void AnimationState::freeDisposed()
 {
+    if (_delivering)
+        return;
     for (TrackEntry* e : _disposed)
         delete e;
     _disposed.clear();

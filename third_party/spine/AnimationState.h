@@ -156,9 +156,11 @@ private:
     void finish(TrackEntry* entry);
     void disposeQueued(TrackEntry* entry);
     void clearTrackQuietly(int track);
-    // Frees the entries whose dispose was reported (not while reports are delivered, so that an
-    // entry handed to a caller lives until the caller's next call).
+    // Frees the entries whose dispose was reported; nothing while reports are delivered, so that
+    // an entry handed to a caller lives until the caller's next call.
     void freeDisposed();
+    // For a valid track and an animation: frees what was disposed and makes room for the track.
+    bool openTrack(int track, const Animation* animation);
     void report(EventType type, TrackEntry* entry, const Event* event = nullptr);
     void reportKeys(TrackEntry* entry);
     void deliver();
