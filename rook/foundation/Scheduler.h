@@ -214,6 +214,8 @@ public:
     void performFunctionInRookThread(const std::function<void()>& function);
     // Callable from any thread: drops every queued function.
     void removeAllFunctionsToBePerformedInRookThread();
+    // Callable from any thread: whether functions wait for the next update.
+    bool hasFunctionsToPerform() const { return _hasFunctionsToPerform.load(std::memory_order_acquire); }
 
 private:
     struct UpdateEntry;

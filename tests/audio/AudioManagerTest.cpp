@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "ios/AudioPlayer.h"
 #include "ios/AudioSession.h"
@@ -135,9 +134,15 @@ TEST_F(AudioManagerTest, LoopFlagAndReplayingTheLoadedFileRestartsIt)
     ios::AudioPlayer* first = manager->backgroundMusic()->audioSourcePlayer();
     ASSERT_TRUE(waitDeliveringPlayerCalls([&] { return first->currentTime() > 0.25; }));
     EXPECT_GT(first->currentTime(), 0.2);
+    // Started again, the place is no further than the time since the call (plus a mixer update);
+    // played on, it would be past 0.25 s. Measured, not assumed: a busy machine may hold this
+    // thread back while the player's thread plays on.
+    const auto replayed = std::chrono::steady_clock::now();
     manager->playBackgroundMusic(path, false);
+    const double placeAfterReplay = first->currentTime();
+    const double sinceReplay = std::chrono::duration<double>(std::chrono::steady_clock::now() - replayed).count();
     EXPECT_EQ(manager->backgroundMusic()->audioSourcePlayer(), first) << "the same file keeps its player";
-    EXPECT_LT(first->currentTime(), 0.1) << "and starts again";
+    EXPECT_LT(placeAfterReplay, sinceReplay + 0.1) << "and starts again";
     EXPECT_EQ(manager->backgroundMusic()->numberOfLoops(), 0);
     manager->playBackgroundMusic(music("other.ogg", 1.0), false);
     EXPECT_NE(manager->backgroundMusic()->audioSourcePlayer(), first) << "a new file gets a new player";
@@ -147,10 +152,12 @@ TEST_F(AudioManagerTest, ResumeContinuesAfterPauseButNotAfterStop)
 {
     RAAudioManager* manager = RAAudioManager::sharedManager();
     manager->playBackgroundMusic(music("music.ogg", 2.0), false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ios::AudioPlayer* player = manager->backgroundMusic()->audioSourcePlayer();
+    ASSERT_TRUE(waitDeliveringPlayerCalls([&] { return player->currentTime() > 0.25; }));
     manager->pauseBackgroundMusic();
     EXPECT_FALSE(manager->isBackgroundMusicPlaying());
-    const double pausedAt = manager->backgroundMusic()->audioSourcePlayer()->currentTime();
+    const double pausedAt = player->currentTime();
+    EXPECT_GT(pausedAt, 0.2);
     manager->resumeBackgroundMusic();
     EXPECT_TRUE(manager->isBackgroundMusicPlaying());
     EXPECT_GE(manager->backgroundMusic()->audioSourcePlayer()->currentTime(), pausedAt - 0.01);

@@ -3,9 +3,6 @@
 
 #include <sndfile.h>
 
-#include <chrono>
-#include <thread>
-
 #include "rook/audio/simple/RALongAudioSource.h"
 #include "rook/audio/simple/RAPropertyModifier.h"
 #include "rook/audio/simple/RASoundEngine.h"
@@ -105,7 +102,7 @@ TEST_F(PropertyModifierTest, LongAudioFadePausesTheMusicAtTheEnd)
     auto* music = new RALongAudioSource();
     music->load(path);
     music->play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitDeliveringPlayerCalls([&] { return music->audioSourcePlayer()->currentTime() > 0.15; }));
     auto* fader = new RALongAudioSourceFader(music, kRACurveExponential, 1.0f, 0.0f);
     fader->setStopTargetWhenComplete(true);
     fader->modify(0.5f);

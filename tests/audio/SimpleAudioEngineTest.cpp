@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "ios/AudioPlayer.h"
 #include "ios/AudioSession.h"
 #include "rook/audio/SimpleAudioEngine.h"
 #include "rook/audio/simple/RAAudioManager.h"
@@ -154,14 +155,22 @@ protected:
 
 TEST_F(HeardSimpleAudioEngineTest, EffectAndMusicMix)
 {
+    constexpr double kMusic = 1.5;
+    constexpr double kEffect = 0.2;
     SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
-    sound("music.wav", 0.6, 440.0);
-    sound("click.wav", 0.2, 880.0);
+    sound("music.wav", kMusic, 440.0);
+    sound("click.wav", kEffect, 880.0);
     audio->playBackgroundMusic("music.wav", false);
-    // The effect once the music is heard (waited for as the mixer renders it, not for a time),
-    // and the end once the music has played to its end.
-    ASSERT_TRUE(capture.waitForOutput([](const PcmAudio& out) { return !soundRuns(out).empty(); }));
+    ios::AudioPlayer* music = RAAudioManager::existingManager()->backgroundMusic()->audioSourcePlayer();
+    ASSERT_NE(music, nullptr);
+    // The effect once the music is heard (its place has moved: the mixer renders it), and the
+    // end once the music has played to its end. Where the effect falls in the music is read
+    // around its call rather than assumed, so a busy machine that holds this thread back only
+    // moves it.
+    ASSERT_TRUE(waitDeliveringPlayerCalls([&] { return music->currentTime() > 0; }));
+    const double placeBefore = music->currentTime();
     const unsigned int id = audio->playEffect("click.wav", false, 1.0f, 0.0f, 0.5f);
+    const double placeAfter = music->currentTime();
     EXPECT_NE(id, kMuted);
     EXPECT_TRUE(waitDeliveringPlayerCalls([&] { return !audio->isBackgroundMusicPlaying(); }, 20.0));
     SimpleAudioEngine::end();
@@ -169,13 +178,20 @@ TEST_F(HeardSimpleAudioEngineTest, EffectAndMusicMix)
     const PcmAudio out = capture.read();
     const auto runs = soundRuns(out);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_NEAR(runs[0].length() / double(out.sampleRate), 0.6, 0.03);
-    // The effect (0.2 s, started as the music was first heard) shows as a louder stretch: the whole
-    // run peaks above its last 0.15 s, which is music alone.
-    const size_t tail = size_t(0.15 * out.sampleRate);
-    const int music = peakLevel(out, runs[0].end - tail, runs[0].end);
+    EXPECT_NEAR(runs[0].length() / double(out.sampleRate), kMusic, 0.03);
+    // The music's place lags the mixer by up to a player poll and a mixer update: the effect
+    // starts at or after placeBefore and ends before placeAfter + kEffect + kLag.
+    constexpr double kLag = 0.08;
+    const auto frameAt = [&](double seconds) { return runs[0].first + size_t(seconds * out.sampleRate); };
+    ASSERT_LT(placeAfter + kEffect + kLag, kMusic - 0.1) << "the effect was started too late to lie inside the music";
+    // The effect shows as a louder stretch: the whole run peaks above the longer stretch of music
+    // alone, before the effect or after it.
+    const size_t beforeEffect = frameAt(placeBefore) - runs[0].first;
+    const size_t afterEffect = runs[0].end - frameAt(placeAfter + kEffect + kLag);
+    const int alone = beforeEffect > afterEffect ? peakLevel(out, runs[0].first, frameAt(placeBefore))
+                                                 : peakLevel(out, frameAt(placeAfter + kEffect + kLag), runs[0].end);
     const int mixed = peakLevel(out, runs[0].first, runs[0].end);
-    EXPECT_GT(mixed, music * 5 / 4);
+    EXPECT_GT(mixed, alone * 5 / 4);
 }
 
 } // namespace

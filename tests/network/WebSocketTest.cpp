@@ -1,12 +1,14 @@
 // The WebSocket client end to end against the python3-websockets test server on loopback.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/Scheduler.h"
 #include "rook/network/WebSocket.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/support/LoopbackClient.h"
@@ -303,8 +305,13 @@ TEST_F(WebSocketTest, EventsOfADestroyedSocketAreDropped)
     RecordingDelegate delegate;
     auto ws = connect(delegate, url("/echo"));
     ws->sendText("echo me");
-    // The echo arrives and waits for the engine thread, which does not run now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The echo arrives and waits for the engine thread, which does not run now: its delivery is
+    // the only function handed over meanwhile.
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNetworkWaitMs);
+    while (!scheduler->hasFunctionsToPerform() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(scheduler->hasFunctionsToPerform()) << "the echo never arrived";
     ws.reset();
     pumpEngineFor(200);
     EXPECT_EQ(delegate.events, std::vector<std::string>{"open"});

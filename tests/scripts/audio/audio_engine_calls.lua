@@ -70,7 +70,11 @@ expect.eq(audio:getPlayingAudioCount(), 0)
 
 -- A finish callback given something that is no function stores nothing callable: the
 -- engine's call finds no function and logs it.
+-- Waited for (the sound is decoded on a worker and plays in real time), bounded.
 local once = audio:play2d("tone.wav")
 audio:setFinishCallback(once, 42)
-test.wait(0.6)
+for _ = 1, 400 do
+    if test.log_contains("does not reference a Lua function") then break end
+    test.wait(0.025)
+end
 expect.truthy(test.log_contains("does not reference a Lua function"), "the missing function is logged")
