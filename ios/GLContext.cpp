@@ -37,19 +37,29 @@ EGLDisplay openX11Display(void* xDisplay)
     return eglGetDisplay(static_cast<EGLNativeDisplayType>(xDisplay));
 }
 
-// The memory of the driver's buffer stores. A GPU driver orphans a buffer by handing it a new
-// store while draws still read the old one, and the renderer orphans its batch vertex buffer
-// before every batch, so Mesa's software driver allocates (and clears) a store of up to 1.5 MiB
-// and frees the old one every frame. glibc hands blocks above its mmap threshold to the system
-// and back (it raises the threshold after such frees, unless any of its tuning variables is
-// set, which stops that), and returns free memory at the top of its heap beyond its trim
-// threshold: each new store is then fresh pages that fault one by one as the driver clears
-// them. Apple's allocator keeps recently freed large blocks for reuse; here blocks up to 4 MiB
-// come from the heap and up to 16 MiB of free heap top stay with the process, so that each new
-// store reuses the memory of the ones before. Set once, before the first context.
+// The memory of the driver's buffer stores and of its queued work. A GPU driver orphans a
+// buffer by handing it a new store while draws still read the old one, and the renderer
+// orphans its batch vertex buffer before every batch, so Mesa's software driver allocates (and
+// clears) a store of up to 1.5 MiB and frees the old one every frame; it also keeps the
+// triangles of a frame, set up and sorted into screen tiles, in blocks it frees once the frame
+// is drawn (a few hundred bytes a sprite: tens of MiB for tens of thousands). glibc hands
+// blocks above its mmap threshold to the system and back (it raises the threshold after such
+// frees, unless any of its tuning variables is set, which stops that), and returns free memory
+// at the top of its heap beyond its trim threshold: each new store or frame is then fresh pages
+// that fault one by one as the driver writes them. Apple's allocator keeps recently freed large
+// blocks for reuse; here blocks up to 4 MiB come from the heap and up to 64 MiB of free heap
+// top stay with the process, so that each frame reuses the memory of the one before. A
+// threshold set in the environment (MALLOC_MMAP_THRESHOLD_, MALLOC_TRIM_THRESHOLD_) stays as
+// it is. Set once, before the first context.
 void keepDriverStoresInTheHeap()
 {
-    static const bool set = mallopt(M_MMAP_THRESHOLD, 4 << 20) != 0 && mallopt(M_TRIM_THRESHOLD, 16 << 20) != 0;
+    static const bool set = [] {
+        if (!getenv("MALLOC_MMAP_THRESHOLD_"))
+            mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        if (!getenv("MALLOC_TRIM_THRESHOLD_"))
+            mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
     (void)set;
 }
 
@@ -170,9 +180,6 @@ std::unique_ptr<GLContext> GLContext::createForX11Window(void* xDisplay, unsigne
 GLContext::~GLContext()
 {
     if (_display) {
-        static auto destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
-        for (int i = 0; i < _fencesQueued && destroySync; ++i)
-            destroySync(_display, _frameFences[i]);
         if (isCurrent())
             eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (_context)
@@ -240,46 +247,15 @@ int GLContext::majorVersion() const
     return atoi(version + 10);
 }
 
-void GLContext::boundFramesInFlight()
-{
-    // Without a window nothing throttles the frames: the driver would queue every frame
-    // handed to it and its memory grow. After kFramesInFlight frames, wait for the oldest.
-    static auto createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
-    static auto clientWait =
-        reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
-    static auto destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
-    if (_fenceSupport < 0) {
-        const char* extensions = eglQueryString(_display, EGL_EXTENSIONS);
-        _fenceSupport = createSync && clientWait && destroySync && extensions &&
-                        strstr(extensions, "EGL_KHR_fence_sync") != nullptr;
-    }
-    if (!_fenceSupport) {
-        if (++_framesSinceFinish >= kFramesInFlight) {
-            glFinish();
-            _framesSinceFinish = 0;
-        }
-        return;
-    }
-    EGLSyncKHR fence = createSync(_display, EGL_SYNC_FENCE_KHR, nullptr);
-    if (fence == EGL_NO_SYNC_KHR) {
-        glFinish();
-        return;
-    }
-    if (_fencesQueued == kFramesInFlight) {
-        clientWait(_display, _frameFences[0], EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
-        destroySync(_display, _frameFences[0]);
-        for (int i = 1; i < kFramesInFlight; ++i)
-            _frameFences[i - 1] = _frameFences[i];
-        --_fencesQueued;
-    }
-    _frameFences[_fencesQueued++] = fence;
-}
-
 bool GLContext::presentRenderbuffer(unsigned framebuffer, int width, int height)
 {
     if (!_window) {
-        glFlush();
-        boundFramesInFlight();
+        // Nothing throttles a headless surface: the frame is done before the next one starts,
+        // as a window's swap on the software driver waits for it. The driver then holds the
+        // queued work of one frame at a time; drawing the next frame's triangles while the
+        // last one is still rasterised would hold two (with many sprites, tens of megabytes
+        // more) without taking the engine's thread any less time.
+        glFinish();
         return true;
     }
     static BlitFramebufferFn blit =

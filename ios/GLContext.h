@@ -42,7 +42,7 @@ public:
 
     // Presents the colour attachment 0 of `framebuffer` (width x height pixels, bottom-left
     // aligned) on the surface, then swaps. The framebuffer binding is left as it was. On a
-    // headless surface nothing is shown, so only the pending commands are flushed.
+    // headless surface nothing is shown: it returns once the pending commands are done.
     bool presentRenderbuffer(unsigned framebuffer, int width, int height);
     // True when the surface is an on-screen window.
     bool isWindowSurface() const { return _window; }
@@ -99,17 +99,6 @@ private:
     void* _config = nullptr;
     void* _context = nullptr;
     void* _surface = nullptr;
-    // Headless presentation: fences of the frames handed to the driver and not yet known to be
-    // done, oldest first (at most kFramesInFlight), and frames presented since the last finish
-    // where fences are not available. One frame: the frame presented last is drawn by the
-    // driver while the next one is built; a second would only hold another frame's worth of
-    // the driver's memory (with many sprites, tens of megabytes) without drawing any sooner.
-    static constexpr int kFramesInFlight = 1;
-    void* _frameFences[kFramesInFlight] = {};
-    int _fencesQueued = 0;
-    int _framesSinceFinish = 0;
-    int _fenceSupport = -1;  // unknown until the first presentation
-    void boundFramesInFlight();
     int _width = 0;
     int _height = 0;
     bool _window = false;
