@@ -1,9 +1,14 @@
 // Decoding and encoding a ten-field message (game3.Chat: integers, 64-bit sender, texts, an
 // enum, a double, a bool, a zigzag integer and bytes) from a script through "protobuf.c", beside
-// the C++ protobuf library doing the same with its generated class: a new message parsed from
-// the same bytes (and freed), and the same message serialised. Prints the time per message of
-// each and the ratio; bench/instructions.sh prints the instructions. The script side's figure
-// includes its share of garbage collection, as the library's includes freeing its message.
+// the C++ protobuf library doing the same with its generated class on the same bytes, in the same
+// run. Decoding is set beside two peers: a new message parsed (and freed) each time, as a script
+// gets a new table each time, and one message parsed into again and again, which allocates
+// nothing once warm. Further figures: the same decoding by a script state without the trace
+// compiler (as on devices that forbid it: the decoder in C alone), and a script building the
+// same result table from values it already has (no decoding), the least a decode into a new
+// table costs. Prints the time per message of each and the ratios; bench/instructions.sh prints
+// the instructions. The script side's figures include their share of garbage collection, as
+// the library's new-message figure includes freeing its message.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,11 +43,77 @@ const char* const kScript = R"(
     local function encodeLoop(n)
         for _ = 1, n do encode("game3.Chat", message) end
     end
-    -- Warm-up, for the trace compiler.
-    decodeLoop(10000)
-    encodeLoop(10000)
-    return decodeLoop, encodeLoop, bytes
+    -- The decoded table built from values at hand, its texts made from the message's bytes as
+    -- the decoder makes them (a string made from memory, which the compiler does not hoist out
+    -- of the loop).
+    local ffi = require("ffi")
+    local p = ffi.cast("const uint8_t*", bytes)
+    local function piece(text)
+        return assert(bytes:find(text, 1, true)) - 1, #text
+    end
+    local a1, n1 = piece(message.sender_name)
+    local a2, n2 = piece(message.text)
+    local a3, n3 = piece(message.extra)
+    local id, sender, channel, kind, sentAt, urgent, mood =
+        message.id, message.sender, message.channel, message.kind, message.sent_at, message.urgent, message.mood
+    local fromBytes = ffi.string
+    local function tableLoop(n)
+        for _ = 1, n do
+            decoded = {id = id, sender = sender, sender_name = fromBytes(p + a1, n1), text = fromBytes(p + a2, n2),
+                       channel = channel, kind = kind, sent_at = sentAt, urgent = urgent, mood = mood,
+                       extra = fromBytes(p + a3, n3)}
+        end
+        assert(decoded.text == message.text and decoded.extra == message.extra)
+    end
+    -- Warm-up, for the trace compiler: the loops are entered and left often enough for their exits
+    -- to be compiled too.
+    for _ = 1, 20 do
+        decodeLoop(1000)
+        encodeLoop(1000)
+        tableLoop(1000)
+    end
+    -- The measures start from a collected heap, not inside a cycle sweeping the warm-up's garbage.
+    collectgarbage()
+    return decodeLoop, encodeLoop, tableLoop, bytes
 )";
+
+// A script state running the script above: its loops as registry references, and the message's
+// bytes.
+struct ScriptSide {
+    lua_State* L = nullptr;
+    int decodeLoop = LUA_NOREF;
+    int encodeLoop = LUA_NOREF;
+    int tableLoop = LUA_NOREF;
+    std::string bytes;
+};
+
+// `compiler` false: the trace compiler is off from the start, before the module is opened.
+ScriptSide openScriptSide(const std::string& descriptors, bool compiler)
+{
+    ScriptSide side;
+    lua_State* L = side.L = luaL_newstate();
+    luaL_openlibs(L);
+    if (!compiler && luaL_dostring(L, "jit.off()") != 0) {
+        std::fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
+        std::exit(1);
+    }
+    luaopen_protobuf_c(L);
+    lua_setglobal(L, "pb");
+    lua_pushlstring(L, descriptors.data(), descriptors.size());
+    lua_setglobal(L, "DESCRIPTORS");
+    if (luaL_loadstring(L, kScript) != 0 || lua_pcall(L, 0, 4, 0) != 0) {
+        std::fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
+        std::exit(1);
+    }
+    size_t size = 0;
+    const char* data = lua_tolstring(L, -1, &size);
+    side.bytes.assign(data, size);
+    lua_pop(L, 1);
+    side.tableLoop = luaL_ref(L, LUA_REGISTRYINDEX);
+    side.encodeLoop = luaL_ref(L, LUA_REGISTRYINDEX);
+    side.decodeLoop = luaL_ref(L, LUA_REGISTRYINDEX);
+    return side;
+}
 
 void callLoop(lua_State* L, int ref, long n)
 {
@@ -61,23 +132,10 @@ int main()
     std::ifstream file(ROOK_BENCH_DESCRIPTORS, std::ios::binary);
     std::stringstream descriptors;
     descriptors << file.rdbuf();
-
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    luaopen_protobuf_c(L);
-    lua_setglobal(L, "pb");
-    lua_pushlstring(L, descriptors.str().data(), descriptors.str().size());
-    lua_setglobal(L, "DESCRIPTORS");
-    if (luaL_loadstring(L, kScript) != 0 || lua_pcall(L, 0, 3, 0) != 0) {
-        std::printf("bench: %s\n", lua_tostring(L, -1));
-        return 1;
-    }
-    size_t size = 0;
-    const char* data = lua_tolstring(L, -1, &size);
-    const std::string bytes(data, size);
-    lua_pop(L, 1);
-    const int encodeLoop = luaL_ref(L, LUA_REGISTRYINDEX);
-    const int decodeLoop = luaL_ref(L, LUA_REGISTRYINDEX);
+    const ScriptSide script = openScriptSide(descriptors.str(), true);
+    const ScriptSide interpreted = openScriptSide(descriptors.str(), false);
+    lua_State* L = script.L;
+    const std::string& bytes = script.bytes;
 
     game3::Chat message;
     if (!message.ParseFromString(bytes) || message.text() != "meet at the gate") {
@@ -86,21 +144,44 @@ int main()
     }
 
     const long n = bench::underValgrind() ? 20000 : 1000000;
+    const auto parseNew = [&] {
+        for (long i = 0; i < n; ++i) {
+            game3::Chat parsed;
+            parsed.ParseFromString(bytes);
+            bench::keep(parsed.id());
+        }
+    };
+    game3::Chat reused;
+    const auto parseReused = [&] {
+        for (long i = 0; i < n; ++i) {
+            reused.ParseFromString(bytes);
+            bench::keep(reused.id());
+        }
+    };
     std::printf("protobuf: ten-field message of %zu bytes, from a script and through the C++ library\n",
                 bytes.size());
     const bench::SideBySideResult decode = bench::sideBySide(
-        "decode", "libprotobuf", n, 3, [&] { callLoop(L, decodeLoop, n); },
-        [&] {
-            for (long i = 0; i < n; ++i) {
-                game3::Chat parsed;
-                parsed.ParseFromString(bytes);
-                bench::keep(parsed.id());
-            }
-        });
-    bench::printSideBySide("decode (per message)", "libprotobuf", decode, 1.2);
+        "decode", "libprotobuf", n, 3, [&] { callLoop(L, script.decodeLoop, n); }, parseNew);
+    bench::printSideBySide("decode, new message", "libprotobuf", decode, 1.2);
+    const bench::SideBySideResult decodeReused = bench::sideBySide(
+        "decode-reused", "libprotobuf", n, 3, [&] { callLoop(L, script.decodeLoop, n); }, parseReused);
+    bench::printSideBySide("decode, reused message", "libprotobuf", decodeReused, 1.2);
+    const bench::SideBySideResult decodeInterpreted = bench::sideBySide(
+        "decode-interpreted", "libprotobuf", n, 3,
+        [&] { callLoop(interpreted.L, interpreted.decodeLoop, n); }, parseNew);
+    bench::printSideBySide("decode, no trace compiler", "libprotobuf", decodeInterpreted);
+    double tableSeconds = 0;
+    for (int round = 0; round < (bench::underValgrind() ? 1 : 3); ++round) {
+        const double seconds =
+            bench::countedSeconds("result-table rook", n, [&] { callLoop(L, script.tableLoop, n); });
+        if (round == 0 || seconds < tableSeconds)
+            tableSeconds = seconds;
+    }
+    std::printf("%-28s rook %10.1f ns  (the decoded table built without decoding)\n", "result table alone",
+                tableSeconds * 1e9 / double(n));
     std::string out;
     const bench::SideBySideResult encode = bench::sideBySide(
-        "encode", "libprotobuf", n, 3, [&] { callLoop(L, encodeLoop, n); },
+        "encode", "libprotobuf", n, 3, [&] { callLoop(L, script.encodeLoop, n); },
         [&] {
             for (long i = 0; i < n; ++i) {
                 message.SerializeToString(&out);
@@ -108,6 +189,7 @@ int main()
             }
         });
     bench::printSideBySide("encode (per message)", "libprotobuf", encode);
+    lua_close(interpreted.L);
     lua_close(L);
     return 0;
 }
