@@ -26,6 +26,11 @@ const char* const kProtoRegistryMeta = "rook.protobuf.registry";
 // The schemas of one script state, with the field names interned as script strings.
 struct ProtoState {
     pb::SchemaRegistry registry;
+    // The type found last and its name's script string, which the table of found types keeps
+    // alive (it is one of its keys): a call naming the same string finds the type without a
+    // table access.
+    const char* lastName = nullptr;
+    const MessageSchema* lastSchema = nullptr;
 };
 
 ProtoState* protoState(lua_State* L) { return static_cast<ProtoState*>(lua_touserdata(L, lua_upvalueindex(1))); }
@@ -801,28 +806,35 @@ int protoFail(lua_State* L, int base, const std::string& message)
 }
 
 // The schema of the type named by argument 1. Names already found are cached in a script table
-// (upvalue 2, name -> schema), which keeps the lookup to one table access; schemas live as long
-// as the state's registry, so cached entries never go stale.
+// (upvalue 2, name -> schema), which keeps the lookup to one table access, and the last one
+// found needs none; schemas live as long as the state's registry, so cached entries never go
+// stale.
 const MessageSchema* protoFindType(lua_State* L, ProtoState* state, std::string& error)
 {
     if (lua_type(L, 1) != LUA_TSTRING) {
         error = "message type name expected";
         return nullptr;
     }
+    // Script strings are unique by content and do not move, so equal names are one pointer.
+    const char* name = lua_tostring(L, 1);
+    if (name == state->lastName)
+        return state->lastSchema;
     lua_pushvalue(L, 1);
     lua_rawget(L, lua_upvalueindex(2));
-    const auto* cached = static_cast<const MessageSchema*>(lua_touserdata(L, -1));
+    const auto* schema = static_cast<const MessageSchema*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
-    if (cached)
-        return cached;
-    const MessageSchema* schema = state->registry.findMessage(lua_tostring(L, 1));
     if (!schema) {
-        error = std::string("unknown message type ") + lua_tostring(L, 1);
-        return nullptr;
+        schema = state->registry.findMessage(name);
+        if (!schema) {
+            error = std::string("unknown message type ") + name;
+            return nullptr;
+        }
+        lua_pushvalue(L, 1);
+        lua_pushlightuserdata(L, const_cast<MessageSchema*>(schema));
+        lua_rawset(L, lua_upvalueindex(2));
     }
-    lua_pushvalue(L, 1);
-    lua_pushlightuserdata(L, const_cast<MessageSchema*>(schema));
-    lua_rawset(L, lua_upvalueindex(2));
+    state->lastName = name;
+    state->lastSchema = schema;
     return schema;
 }
 

@@ -73,6 +73,18 @@ TEST(ProtobufScript, UnusualShapesDecodeAlike) { EXPECT_EQ(runProtobufScript("pr
 
 TEST(ProtobufScript, BadInputGivesNilAndAMessage) { EXPECT_EQ(runProtobufScript("protobuf_errors.lua"), ""); }
 
+// Calls naming the type of the call before, another type, a name joined anew, an unknown type or
+// no name: each decodes and encodes as its own name says, with the compiler on and off.
+TEST(ProtobufScript, EachCallGetsTheTypeItNames)
+{
+    for (int compiler = 0; compiler < 2; ++compiler) {
+        lua_State* L = openProtobufState(compiler == 1);
+        std::string out;
+        EXPECT_TRUE(runInState(L, "protobuf_type_names.lua", out)) << "compiler " << compiler << ": " << out;
+        lua_close(L);
+    }
+}
+
 // The decoders made in scripts for the trace compiler decode what the decoder in C decodes,
 // message for message: the same tables, and where one fails the same failure (it is the C
 // decoder's own, the script decoders giving up). A state with the compiler switched off keeps
