@@ -206,7 +206,12 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName)
 {
     FileUtils* files = FileUtils::getInstance();
-    const ValueMap dictionary = files->getValueMapFromFile(files->fullPathForFilename(plist));
+    addSpriteFramesWithDictionary(files->getValueMapFromFile(files->fullPathForFilename(plist)), textureFileName, plist);
+}
+
+void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, const std::string& textureFileName,
+                                                     const std::string& plist)
+{
     addFramesFromDictionary(dictionary, textureFileName, plist);
 }
 

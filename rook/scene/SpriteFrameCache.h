@@ -42,6 +42,10 @@ public:
     void addSpriteFramesWithFile(const std::string& plist);
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // The sheet whose property list the caller has read already: the same as
+    // addSpriteFramesWithFile(plist, textureFileName) without reading plist again.
+    void addSpriteFramesWithDictionary(const ValueMap& dictionary, const std::string& textureFileName,
+                                       const std::string& plist);
     // The property list given as text.
     void addSpriteFramesWithFileContent(const std::string& plistContent, Texture2D* texture);
     // Stores the frame under the name, replacing (and releasing) a frame of that name.

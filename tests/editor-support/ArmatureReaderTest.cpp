@@ -3,8 +3,13 @@
 // loading thread.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "rook/editor-support/armature/data/TextureData.h"
 #include "rook/editor-support/armature/loading/ArmatureDataManager.h"
 #include "rook/editor-support/armature/loading/DataReaderHelper.h"
+#include "rook/editor-support/armature/loading/SpriteFrameKeeper.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scene/SpriteFrameCache.h"
@@ -21,6 +27,7 @@
 #include "tests/support/ArmatureFiles.h"
 #include "tests/support/CompactJson.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SheetFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -73,6 +80,17 @@ protected:
         for (const auto& entry : extra)
             sheet[entry.first] = entry.second;
         rooktest::writePlist(dir, base + ".plist", sheet);
+    }
+    // Runs frames until every queued load is delivered; whether they all were. Bounded in time,
+    // not in frames: on a busy machine the loading thread may wait long for its turn.
+    bool deliverQueuedLoads()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (DataReaderHelper::getInstance()->getPendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return DataReaderHelper::getInstance()->getPendingCount() == 0;
     }
     static std::vector<int> frameIndices(MovementBoneData* t)
     {
@@ -515,6 +533,46 @@ bool beforeLoadDeadline(std::chrono::steady_clock::time_point start)
     return std::chrono::steady_clock::now() - start < std::chrono::seconds(20);
 }
 
+// Counts the times files are opened, as the kernel reports them (inotify): how often a file is
+// read and whether it has been read yet. Closes are watched too, so that two opens in a row are
+// never merged into one event.
+class FileOpenCounter {
+public:
+    FileOpenCounter() : _fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~FileOpenCounter()
+    {
+        if (_fd >= 0)
+            close(_fd);
+    }
+    bool watch(const std::string& path)
+    {
+        const int wd = _fd >= 0 ? inotify_add_watch(_fd, path.c_str(), IN_OPEN | IN_CLOSE) : -1;
+        if (wd < 0)
+            return false;
+        _paths[wd] = path;
+        _opens[path] = 0;
+        return true;
+    }
+    int opens(const std::string& path)
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if ((event->mask & IN_OPEN) != 0)
+                    ++_opens[_paths[event->wd]];
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return _opens[path];
+    }
+
+private:
+    int _fd;
+    std::map<int, std::string> _paths;
+    std::map<std::string, int> _opens;
+};
+
 } // namespace
 
 TEST_F(ArmatureFilesFixture, AsynchronousLoadsReportProgressOneFilePerFrame)
@@ -583,10 +641,7 @@ TEST_F(ArmatureFilesFixture, AFileLoadedBeforeIsToldTheShareDone)
     manager()->addArmatureFileInfoAsync(dir.path() + "a.json", target, progressSelector());
     ASSERT_EQ(2u, target->values.size());
     EXPECT_FLOAT_EQ(1.0f / 3.0f, target->values[1]);
-    for (const auto start = std::chrono::steady_clock::now(); DataReaderHelper::getInstance()->getPendingCount() > 0 && beforeLoadDeadline(start);) {
-        frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    deliverQueuedLoads();
     EXPECT_TRUE(quiet->values.empty());
     EXPECT_EQ(1u, quiet->getReferenceCount()) << "let go on delivery";
     target->release();
@@ -599,18 +654,110 @@ TEST_F(ArmatureFilesFixture, AsynchronousLoadsQueueTheSheetsTheFileNames)
     particle["particleLifespan"] = rook::Value(1.0f);
     writeSheet("rig/fire", "flame.png", particle);
     const std::string path = dir.write("rig/a.json", jsonDocument("0.5", "", "{}", ", \"config_file_path\": [\"fire.png\"]"));
-    // Named under another extension: read as XML, which it is not.
-    const std::string other = dir.write("rig/b.data", "<skeleton><armatures><armature name=\"x\"/></armatures></skeleton>");
     manager()->addArmatureFileInfoAsync(path, nullptr, nullptr);
-    manager()->addArmatureFileInfoAsync(other, nullptr, nullptr);
-    for (const auto start = std::chrono::steady_clock::now(); DataReaderHelper::getInstance()->getPendingCount() > 0 && beforeLoadDeadline(start);) {
-        frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(deliverQueuedLoads());
     EXPECT_EQ(std::vector<std::string>{dir.path() + "rig/fire.plist"}, manager()->getConfigFileRecord(path).plistFiles)
         << "queued and loaded without the particle test of synchronous loads";
     EXPECT_NE(nullptr, rook::SpriteFrameCache::getInstance()->getSpriteFrameByName("flame.png"));
-    EXPECT_NE(nullptr, manager()->getArmatureData("x"));
+}
+
+TEST_F(ArmatureFilesFixture, AnotherExtensionIsRefusedWithALogLineAndAnAsynchronousLoadIsStillDelivered)
+{
+    // XML content under extensions the reader does not know: nothing is read or loaded.
+    const std::string xml = "<skeleton><armatures><armature name=\"x\"/></armatures></skeleton>";
+    for (const bool async : {false, true}) {
+        SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+        const std::string path = dir.write(async ? "rig/b.data" : "rig/b.txt", xml);
+        FileOpenCounter opens;
+        ASSERT_TRUE(opens.watch(path));
+        rooktest::LogCapture log;
+        auto* target = new ProgressTarget();
+        if (async) {
+            manager()->addArmatureFileInfoAsync(path, target, progressSelector());
+            ASSERT_TRUE(deliverQueuedLoads());
+            EXPECT_EQ(std::vector<float>{1.0f}, target->values) << "told as for a file that loads nothing";
+        } else {
+            manager()->addArmatureFileInfo(path);
+        }
+        EXPECT_EQ(1u, target->getReferenceCount());
+        target->release();
+        EXPECT_EQ(nullptr, manager()->getArmatureData("x"));
+        EXPECT_EQ(0, opens.opens(path));
+        EXPECT_TRUE(manager()->hasConfigFileRecord(path));
+        int refusals = 0;
+        for (const std::string& line : log.lines())
+            refusals += line.find("\"" + path + "\" not loaded") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(1, refusals);
+    }
+}
+
+TEST_F(ArmatureFilesFixture, AnAsynchronousLoadReadsItsFileOnTheLoadingThread)
+{
+    const std::string first = dir.write("first.json", jsonDocument("0.5", "", "{}"));
+    const std::string second = dir.write("second.xml", "<skeleton><armatures><armature name=\"b\"/></armatures></skeleton>");
+    FileOpenCounter opens;
+    ASSERT_TRUE(opens.watch(first));
+    ASSERT_TRUE(opens.watch(second));
+    {
+        // While this thread holds the data lock, the loading thread cannot enter the first file's
+        // armature, so it cannot come to the second file.
+        std::lock_guard<std::recursive_mutex> lock(ArmatureDataManager::dataMutex());
+        manager()->addArmatureFileInfoAsync(first, nullptr, nullptr);
+        manager()->addArmatureFileInfoAsync(second, nullptr, nullptr);
+        EXPECT_EQ(0, opens.opens(second)) << "queueing a file does not read it";
+    }
+    // Read without a frame being run: by the loading thread.
+    for (const auto start = std::chrono::steady_clock::now(); opens.opens(second) == 0 && beforeLoadDeadline(start);)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(1, opens.opens(first));
+    EXPECT_EQ(1, opens.opens(second));
+    ASSERT_TRUE(deliverQueuedLoads());
+    EXPECT_NE(nullptr, manager()->getArmatureData("a"));
+    EXPECT_NE(nullptr, manager()->getArmatureData("b"));
+    EXPECT_EQ(1, opens.opens(second)) << "nor is it read when delivered";
+}
+
+TEST_F(ArmatureFilesFixture, ASpriteSheetIsReadOncePerAdd)
+{
+    const std::string folder = rooktest::writeHeroFiles(dir, "rig/");
+    const std::string plist = folder + "hero.plist";
+    const std::string png = folder + "hero.png";
+    struct Case {
+        const char* file;
+        bool async;
+        bool callersSheet;
+        int reads; // the caller's sheet of an asynchronous load is added when called and again when delivered
+    };
+    const Case cases[] = {
+        {"hero.json", false, false, 1}, // the listed sheet, tested for being a particle definition first
+        {"hero.rsb", false, false, 1},
+        {"hero.json", true, false, 1},
+        {"hero.xml", false, true, 1},
+        {"hero.xml", true, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.async ? " asynchronous" : " synchronous") +
+                     (c.callersSheet ? " with the caller's sheet" : ""));
+        const std::string path = folder + c.file;
+        FileOpenCounter opens;
+        ASSERT_TRUE(opens.watch(plist));
+        if (c.async && c.callersSheet)
+            manager()->addArmatureFileInfoAsync(png, plist, path, nullptr, nullptr);
+        else if (c.async)
+            manager()->addArmatureFileInfoAsync(path, nullptr, nullptr);
+        else if (c.callersSheet)
+            manager()->addArmatureFileInfo(png, plist, path);
+        else
+            manager()->addArmatureFileInfo(path);
+        ASSERT_TRUE(deliverQueuedLoads());
+        EXPECT_NE(nullptr, manager()->getArmatureData("hero"));
+        EXPECT_NE(nullptr, rook::SpriteFrameCache::getInstance()->getSpriteFrameByName("hand.png"));
+        ASSERT_NE(nullptr, SpriteFrameKeeper::getInstance()->getHeldFrames(plist));
+        EXPECT_EQ(4u, SpriteFrameKeeper::getInstance()->getHeldFrames(plist)->size()) << "the four skins held";
+        EXPECT_EQ(c.reads, opens.opens(plist));
+        manager()->removeArmatureFileInfo(path);
+        EXPECT_EQ(nullptr, rook::SpriteFrameCache::getInstance()->getSpriteFrameByName("hand.png"));
+    }
 }
 
 TEST_F(ArmatureFilesFixture, AReaderDestroyedWithLoadsPendingCallsNobodyAfterwards)

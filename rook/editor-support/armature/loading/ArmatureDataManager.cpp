@@ -184,11 +184,17 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
 void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
                                                  const std::string& configFilePath)
 {
+    addSpriteFrameFromFile(plistPath, imagePath, configFilePath, SpriteFrameKeeper::readSheet(plistPath));
+}
+
+void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
+                                                 const std::string& configFilePath, const rook::ValueMap& sheet)
+{
     {
         Lock lock(dataMutex());
         recordOf(configFilePath).plistFiles.push_back(plistPath);
     }
-    SpriteFrameKeeper::getInstance()->addSheet(plistPath, imagePath);
+    SpriteFrameKeeper::getInstance()->addSheet(plistPath, imagePath, sheet);
 }
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePath)

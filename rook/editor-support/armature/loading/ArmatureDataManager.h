@@ -20,6 +20,7 @@
 #include "rook/editor-support/armature/data/TextureData.h"
 #include "rook/foundation/Map.h"
 #include "rook/foundation/Ref.h"
+#include "rook/foundation/Value.h"
 
 namespace rookstudio {
 
@@ -73,6 +74,9 @@ public:
     // held by the keeper.
     void addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
                                 const std::string& configFilePath = "");
+    // The same with the sheet's property list read already.
+    void addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
+                                const std::string& configFilePath, const rook::ValueMap& sheet);
     // Unloads everything the file brought in (names, then sprite sheets), drops its record and
     // lets the reader load it again later.
     virtual void removeArmatureFileInfo(const std::string& configFilePath);

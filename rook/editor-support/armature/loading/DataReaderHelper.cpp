@@ -9,9 +9,11 @@
 #include "rook/editor-support/armature/data/TextureData.h"
 #include "rook/editor-support/armature/data/Truncate.h"
 #include "rook/editor-support/armature/loading/ArmatureDataManager.h"
+#include "rook/editor-support/armature/loading/SpriteFrameKeeper.h"
 #include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/foundation/Data.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Log.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/foundation/Value.h"
 #include "rook/platform-ios/FileUtils.h"
@@ -113,17 +115,25 @@ std::string DataReaderHelper::basePathOf(const std::string& path)
 
 namespace {
 
-ArmatureFileFormat formatOf(const std::string& extension, bool* known)
+// The format an extension names; false for any other extension.
+bool formatOf(const std::string& extension, ArmatureFileFormat* format)
 {
-    *known = true;
     if (extension == ".xml")
-        return FORMAT_XML;
-    if (extension == ".json" || extension == ".exportjson")
-        return FORMAT_JSON;
-    if (extension == ".rsb")
-        return FORMAT_BINARY;
-    *known = false;
-    return FORMAT_XML;
+        *format = FORMAT_XML;
+    else if (extension == ".json" || extension == ".exportjson")
+        *format = FORMAT_JSON;
+    else if (extension == ".rsb")
+        *format = FORMAT_BINARY;
+    else
+        return false;
+    return true;
+}
+
+void logRefused(const std::string& configFilePath)
+{
+    rook::log("rookstudio: armature data \"%s\" not loaded: its extension is none of .xml, .json, "
+              ".exportjson, .rsb",
+              configFilePath.c_str());
 }
 
 } // namespace
@@ -135,25 +145,30 @@ void DataReaderHelper::loadFile(const std::string& configFilePath)
     loadedFiles().push_back(configFilePath);
 
     rook::FileUtils* files = rook::FileUtils::getInstance();
-    bool known = false;
-    const ArmatureFileFormat format = formatOf(files->getFileExtension(configFilePath), &known);
-    if (!known)
+    ArmatureFileFormat format = FORMAT_XML;
+    if (!formatOf(files->getFileExtension(configFilePath), &format)) {
+        logRefused(configFilePath);
         return;
-    const std::string fullPath = files->fullPathForFilename(configFilePath);
-
+    }
     LoadContext context;
     context.filename = configFilePath;
     context.basePath = basePathOf(configFilePath);
+    readAndParse(files->fullPathForFilename(configFilePath), format, &context);
+}
+
+void DataReaderHelper::readAndParse(const std::string& fullPath, ArmatureFileFormat format, LoadContext* context)
+{
+    rook::FileUtils* files = rook::FileUtils::getInstance();
     if (format == FORMAT_BINARY) {
         const rook::Data bytes = files->getDataFromFile(fullPath);
-        parseBinary(bytes.getBytes(), static_cast<size_t>(bytes.getSize()), &context);
+        parseBinary(bytes.getBytes(), static_cast<size_t>(bytes.getSize()), context);
         return;
     }
     const std::string text = files->getStringFromFile(fullPath);
     if (format == FORMAT_XML)
-        parseXml(text, &context);
+        parseXml(text, context);
     else
-        parseJson(text, &context);
+        parseJson(text, context);
 }
 
 float DataReaderHelper::progress() const
@@ -199,19 +214,13 @@ void DataReaderHelper::loadFileAsync(const std::string& imagePath, const std::st
     request->imagePath = imagePath;
     request->plistPath = plistPath;
 
+    // The path is resolved now, by the search paths of the call; the loading thread reads it.
     rook::FileUtils* files = rook::FileUtils::getInstance();
-    bool known = false;
-    request->format = formatOf(files->getFileExtension(configFilePath), &known);
-    const std::string fullPath = files->fullPathForFilename(configFilePath);
-    // The file is read here, on the engine thread, as every other file of the reader: the loading
-    // thread only parses.
-    if (request->format == FORMAT_BINARY) {
-        const rook::Data bytes = files->getDataFromFile(fullPath);
-        request->fileContent.assign(reinterpret_cast<const char*>(bytes.getBytes()),
-                                    static_cast<size_t>(bytes.getSize()));
-    } else {
-        request->fileContent = files->getStringFromFile(fullPath);
-    }
+    request->readable = formatOf(files->getFileExtension(configFilePath), &request->format);
+    if (request->readable)
+        request->fullPath = files->fullPathForFilename(configFilePath);
+    else
+        logRefused(configFilePath);
 
     {
         std::lock_guard<std::mutex> lock(_requestQueueMutex);
@@ -237,20 +246,8 @@ void DataReaderHelper::loadingThreadMain()
         context->request = request;
         context->filename = request->filename;
         context->basePath = request->basePath;
-        switch (request->format) {
-        case FORMAT_BINARY:
-            parseBinary(reinterpret_cast<const unsigned char*>(request->fileContent.data()),
-                        request->fileContent.size(), context);
-            break;
-        case FORMAT_JSON:
-            parseJson(request->fileContent, context);
-            break;
-        case FORMAT_XML:
-            parseXml(request->fileContent, context);
-            break;
-        }
-        // The content is not needed any more; free it on this thread.
-        std::string().swap(request->fileContent);
+        if (request->readable)
+            readAndParse(request->fullPath, request->format, context);
 
         std::lock_guard<std::mutex> lock(_resultQueueMutex);
         _resultQueue.push(context);
@@ -354,15 +351,18 @@ void DataReaderHelper::addSpriteSheetEntry(const std::string& entry, LoadContext
     }
     const std::string plist = context->basePath + base + ".plist";
     const std::string image = context->basePath + base + ".png";
-    if (checkFiles) {
-        rook::FileUtils* files = rook::FileUtils::getInstance();
-        if (!files->isFileExist(plist) || !files->isFileExist(image))
-            return;
-        const rook::ValueMap dictionary = files->getValueMapFromFile(plist);
-        if (dictionary.find("particleLifespan") != dictionary.end())
-            return; // a particle definition, not a sprite sheet
+    if (!checkFiles) {
+        ArmatureDataManager::getInstance()->addSpriteFrameFromFile(plist, image, context->filename);
+        return;
     }
-    ArmatureDataManager::getInstance()->addSpriteFrameFromFile(plist, image, context->filename);
+    rook::FileUtils* files = rook::FileUtils::getInstance();
+    if (!files->isFileExist(plist) || !files->isFileExist(image))
+        return;
+    // Read once: for the test here and for loading it.
+    const rook::ValueMap sheet = SpriteFrameKeeper::readSheet(plist);
+    if (sheet.find("particleLifespan") != sheet.end())
+        return; // a particle definition, not a sprite sheet
+    ArmatureDataManager::getInstance()->addSpriteFrameFromFile(plist, image, context->filename, sheet);
 }
 
 void DataReaderHelper::addTrackFrame(MovementBoneData* track, FrameData* frame, const LoadContext* context)

@@ -4,11 +4,12 @@
 // ".exportjson" its JSON export, ".rsb" that JSON in the editors' compact binary form. Each
 // path is read once until it is forgotten (removeArmatureFileInfo).
 //
-// Loads run on the caller's thread, or asynchronously: the file is read when it is queued, a
-// loading thread parses it, and the engine thread finishes one parsed file per frame (the sprite
-// sheets the file lists, then the caller's progress callback). Parsers running on the loading
-// thread enter their data under ArmatureDataManager::dataMutex(); nothing else they touch is
-// shared with the engine thread.
+// Loads run on the caller's thread, or asynchronously: the file's path is resolved when it is
+// queued, a loading thread reads and parses it, and the engine thread finishes one parsed file
+// per frame (the sprite sheets the file lists, then the caller's progress callback). Parsers
+// running on the loading thread enter their data under ArmatureDataManager::dataMutex(); nothing
+// else they touch is shared with the engine thread. A path of any other extension is refused
+// with a log line and loads nothing; an asynchronous load of it is delivered all the same.
 //
 // Sections of the implementation: DataReaderHelper.cpp (loading, the thread and the queues,
 // what the three formats share), DataReaderXml.cpp, DataReaderJson.cpp, DataReaderBinary.cpp.
@@ -56,7 +57,10 @@ enum ArmatureFileFormat { FORMAT_XML = 0, FORMAT_JSON = 1, FORMAT_BINARY = 2 };
 // One queued load, owned by the reader from queueing until delivery.
 struct AsyncLoadRequest {
     std::string filename;
-    std::string fileContent;
+    // The file as resolved when queued; read by the loading thread. Empty for a refused one.
+    std::string fullPath;
+    // Whether the extension names a format; a refused file is delivered without being read.
+    bool readable = false;
     ArmatureFileFormat format = FORMAT_XML;
     std::string basePath;
     rook::Ref* target = nullptr; // retained while queued
@@ -126,6 +130,8 @@ protected:
 
 private:
     void loadingThreadMain();
+    // Reads the whole file (bytes for the binary form, else text) and parses it.
+    void readAndParse(const std::string& fullPath, ArmatureFileFormat format, LoadContext* context);
     float progress() const;
 
     // ---- what the formats share ----

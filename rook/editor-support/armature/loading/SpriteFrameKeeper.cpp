@@ -33,10 +33,22 @@ void SpriteFrameKeeper::destroyInstance()
     delete keeper;
 }
 
+rook::ValueMap SpriteFrameKeeper::readSheet(const std::string& plistPath)
+{
+    rook::FileUtils* files = rook::FileUtils::getInstance();
+    return files->getValueMapFromFile(files->fullPathForFilename(plistPath));
+}
+
 void SpriteFrameKeeper::addSheet(const std::string& plistPath, const std::string& imagePath)
 {
-    rook::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistPath, imagePath);
-    holdFrames(plistPath);
+    addSheet(plistPath, imagePath, readSheet(plistPath));
+}
+
+void SpriteFrameKeeper::addSheet(const std::string& plistPath, const std::string& imagePath,
+                                 const rook::ValueMap& sheet)
+{
+    rook::SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(sheet, imagePath, plistPath);
+    holdFrames(plistPath, sheet);
 }
 
 void SpriteFrameKeeper::removeSheet(const std::string& plistPath)
@@ -47,10 +59,14 @@ void SpriteFrameKeeper::removeSheet(const std::string& plistPath)
 
 void SpriteFrameKeeper::holdFrames(const std::string& plistPath)
 {
+    if (_frames.count(plistPath) == 0)
+        holdFrames(plistPath, readSheet(plistPath));
+}
+
+void SpriteFrameKeeper::holdFrames(const std::string& plistPath, const rook::ValueMap& sheet)
+{
     if (_frames.count(plistPath) != 0)
         return;
-    rook::FileUtils* files = rook::FileUtils::getInstance();
-    const rook::ValueMap sheet = files->getValueMapFromFile(files->fullPathForFilename(plistPath));
     std::vector<rook::SpriteFrame*> held;
     auto frames = sheet.find("frames");
     if (frames != sheet.end() && frames->second.getType() == rook::Value::Type::MAP) {
