@@ -3,7 +3,7 @@
 #include <sys/types.h>
 
 #include "rook/scene/Node.h"
-#include "rook/scene/actions/Action.h"
+#include "rook/scene/actions/ActionInterval.h"
 
 namespace rook {
 
@@ -283,6 +283,27 @@ void ActionManager::resumeTargets(const Vector<Node*>& targetsToResume)
         resumeTarget(node);
 }
 
+void ActionManager::finishAction(TargetRecord* record, Action* action)
+{
+    action->stop();
+    if (record->currentActionSalvaged) {
+        // It removed itself inside stop(): drop the reference kept for it.
+        record->currentAction->release();
+        record->currentAction = nullptr;
+        return;
+    }
+    record->currentAction = nullptr;
+    removeAction(action);
+    // An action whose original target points elsewhere would stay in the list forever, stopped
+    // but reporting done: take it out of this record directly.
+    for (size_t i = 0; i < record->actions.size(); ++i) {
+        if (record->actions[i] == action) {
+            removeActionAtIndex(i, record);
+            break;
+        }
+    }
+}
+
 void ActionManager::update(float dt)
 {
     Cursor cursor(this, _first);
@@ -300,29 +321,14 @@ void ActionManager::update(float dt)
                     continue;
 
                 record->currentActionSalvaged = false;
-                action->step(dt);
+                ActionInterval::stepOf(action, dt);
 
                 if (record->currentActionSalvaged) {
                     // Removed during its own step; it was kept alive until now.
                     record->currentAction->release();
-                } else if (action->isDone()) {
-                    action->stop();
-                    if (record->currentActionSalvaged) {
-                        // It removed itself inside stop(): drop the reference kept for it.
-                        record->currentAction->release();
-                        record->currentAction = nullptr;
-                        continue;
-                    }
-                    record->currentAction = nullptr;
-                    removeAction(action);
-                    // An action whose original target points elsewhere would stay in the list
-                    // forever, stopped but reporting done: take it out of this record directly.
-                    for (size_t i = 0; i < record->actions.size(); ++i) {
-                        if (record->actions[i] == action) {
-                            removeActionAtIndex(i, record);
-                            break;
-                        }
-                    }
+                } else if (ActionInterval::isDoneOf(action)) {
+                    finishAction(record, action);
+                    continue;
                 }
                 record->currentAction = nullptr;
             }

@@ -66,6 +66,8 @@ private:
 
     TargetRecord* find(const Node* target) const;
     void removeActionAtIndex(size_t index, TargetRecord* record);
+    // Stops action, which reported done after its step, and takes it out of record.
+    void finishAction(TargetRecord* record, Action* action);
     void deleteRecord(TargetRecord* record);
     void removeMatching(TargetRecord* record, Node* target, bool (*match)(const Action*, unsigned int),
                         unsigned int key);

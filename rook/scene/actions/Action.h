@@ -8,7 +8,9 @@
 //   Follow            – keeps a followed node in view by moving its own target
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "rook/foundation/Clonable.h"
 #include "rook/foundation/Geometry.h"
@@ -19,6 +21,11 @@ namespace rook {
 
 class Node;
 class ActionInterval;
+class Sequence;
+class Action;
+
+template <class T, class Init>
+T* createAutoreleased(Init&& init);
 
 class Action : public Ref, public Clonable {
 public:
@@ -44,6 +51,16 @@ public:
     unsigned int getFlags() const { return _flags; }
     void setFlags(unsigned int flags) { _flags = flags; }
 
+    // What the object's own class does each frame, known when a create function made it (an
+    // object made another way knows nothing): the action manager and the composites read these
+    // instead of making a virtual call whose answer they already know.
+    enum StepFact : uint8_t {
+        STEP_FACT_INTERVAL_DONE = 1, // isDone() is the interval actions' own: their done flag
+        STEP_FACT_INTERVAL_STEP = 2, // step() is the interval actions' own
+        STEP_FACT_SEQUENCE_DONE = 4, // isDone() is the sequences' own
+    };
+    uint8_t getStepFacts() const { return _stepFacts; }
+
 public:
     Action() = default;
     ~Action() override = default;
@@ -53,6 +70,15 @@ protected:
     Node* _target = nullptr;         // not retained; cleared by stop()
     int _tag = INVALID_TAG;
     unsigned int _flags = 0;
+
+private:
+    template <class T, class Init>
+    friend T* createAutoreleased(Init&& init);
+
+    // The facts of class T, from whether T declares its own isDone or step.
+    template <class T>
+    static uint8_t stepFactsOf();
+    uint8_t _stepFacts = 0;
 };
 
 class FiniteTimeAction : public Action {

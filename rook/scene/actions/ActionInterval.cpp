@@ -27,6 +27,17 @@ float ActionInterval::sanitizeDuration(float d)
     return std::fabs(d) <= kDurationEpsilon ? kDurationEpsilon : d;
 }
 
+bool ActionInterval::askIsDone(const Action* action)
+{
+    return action->isDone();
+}
+
+__attribute__((noinline)) void ActionInterval::askAndUpdate(FiniteTimeAction* action, float t)
+{
+    if (!isDoneOf(action))
+        action->update(t);
+}
+
 bool ActionInterval::initWithDuration(float d)
 {
     _duration = sanitizeDuration(d);
@@ -42,21 +53,6 @@ void ActionInterval::startWithTarget(Node* target)
     _elapsed = 0.f;
     _firstTick = true;
     _done = false;
-}
-
-void ActionInterval::step(float dt)
-{
-    if (_firstTick) {
-        // The frame on which the action starts does not count.
-        _firstTick = false;
-        _elapsed = kDurationEpsilon;
-    } else {
-        _elapsed += dt;
-    }
-    float t = _elapsed / _duration;
-    t = std::max(0.f, std::min(1.f, t));
-    update(t);
-    _done = _elapsed >= _duration;
 }
 
 // ---------------------------------------------------------------------------
@@ -183,11 +179,6 @@ Sequence::~Sequence()
     RK_SAFE_RELEASE(_actions[1]);
 }
 
-bool Sequence::isDone() const
-{
-    return _done && (!_secondIsInstant || _actions[1]->isDone());
-}
-
 Sequence* Sequence::clone() const
 {
     if (!_actions[0] || !_actions[1])
@@ -237,16 +228,19 @@ void Sequence::update(float t)
         found = 1;
         newT = _split == 1.f ? 1.f : (t - _split) / (1.f - _split);
     }
-    FiniteTimeAction* action = _actions[found];
 
     if (found == _last) {
         // Most frames: the same action as before. An instant action that has run is not run
         // again while it stays the current one.
-        if (!action->isDone())
-            action->update(newT);
+        updateUnlessDone(_actions[found], newT);
         return;
     }
+    switchTo(found, newT);
+}
 
+void Sequence::switchTo(int found, float newT)
+{
+    FiniteTimeAction* action = _actions[found];
     if (found == 1) {
         if (_last == -1) {
             // The first action was jumped over entirely: it still runs to its end once.

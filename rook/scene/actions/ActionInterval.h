@@ -29,7 +29,7 @@ public:
 
     bool isDone() const override { return _done; }
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    void step(float dt) override { stepInterval(dt); }
 
     ActionInterval* clone() const override { return nullptr; }
     ActionInterval* reverse() const override { return nullptr; }
@@ -40,9 +40,54 @@ public:
     ActionInterval() = default;
     ~ActionInterval() override = default;
 
+    // isDone() of action, without the virtual call when its class's own is this class's or
+    // the sequences'.
+    static inline bool isDoneOf(const Action* action);
+    // step() of action, without the virtual call when its class's own is this class's.
+    static void stepOf(Action* action, float dt)
+    {
+        if (action->getStepFacts() & STEP_FACT_INTERVAL_STEP)
+            static_cast<ActionInterval*>(action)->stepInterval(dt);
+        else
+            action->step(dt);
+    }
+
+    // Updates action with t unless it is done; the flag is read without a call where it can be.
+    static void updateUnlessDone(FiniteTimeAction* action, float t)
+    {
+        if (action->getStepFacts() & STEP_FACT_INTERVAL_DONE) {
+            if (!static_cast<ActionInterval*>(action)->_done)
+                action->update(t);
+        } else {
+            askAndUpdate(action, t);
+        }
+    }
+
 protected:
+    // action->isDone(), kept out of line so that the paths that read a flag stay short.
+    static bool askIsDone(const Action* action);
+    static void askAndUpdate(FiniteTimeAction* action, float t);
+
     // Durations of almost zero become a tiny positive one so that progress is never 0/0.
     static float sanitizeDuration(float d);
+    static constexpr float kStartElapsed = 1e-6f;
+
+    // Turns dt into progress and updates with it; done once the duration has passed.
+    void stepInterval(float dt)
+    {
+        if (_firstTick) {
+            // The frame on which the action starts does not count.
+            _firstTick = false;
+            _elapsed = kStartElapsed;
+        } else {
+            _elapsed += dt;
+        }
+        // Clamped to [0, 1] as std::max(0, std::min(1, t)) does it (NaN gives 1, -0 gives 0).
+        float t = _elapsed / _duration;
+        t = t < 1.f ? t : 1.f;
+        update(0.f < t ? t : 0.f);
+        _done = _elapsed >= _duration;
+    }
 
     float _elapsed = 0.f;
     bool _firstTick = true;
@@ -84,7 +129,8 @@ public:
 
     Sequence* clone() const override;
     Sequence* reverse() const override;
-    bool isDone() const override;
+    // Done when its time is up and, if the second action is an instant one, that one is done.
+    bool isDone() const override { return _done && (!_secondIsInstant || _actions[1]->isDone()); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -97,11 +143,24 @@ public:
     ~Sequence() override;
 
 protected:
+    // Ends the action that ran last and starts action `found` with newT.
+    void switchTo(int found, float newT);
+
     FiniteTimeAction* _actions[2] = {nullptr, nullptr}; // retained
     float _split = 0.f;
     int _last = -1;
     bool _secondIsInstant = false; // decided when the actions are set: isDone asks it every frame
 };
+
+bool ActionInterval::isDoneOf(const Action* action)
+{
+    const uint8_t facts = action->getStepFacts();
+    if (facts & STEP_FACT_INTERVAL_DONE)
+        return static_cast<const ActionInterval*>(action)->_done;
+    if (facts & STEP_FACT_SEQUENCE_DONE)
+        return static_cast<const Sequence*>(action)->Sequence::isDone();
+    return askIsDone(action);
+}
 
 class Spawn : public ActionInterval {
 public:
