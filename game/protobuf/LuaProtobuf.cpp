@@ -92,11 +92,16 @@ struct ProtoReader {
             error = "truncated fixed-width value";
             return false;
         }
-        uint64_t value = 0;
-        for (int i = bytes - 1; i >= 0; --i)
-            value = (value << 8) | p[i];
+        // Little-endian on the wire, as on the hosts.
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "fixed-width values are read in place");
+        if (bytes == 8) {
+            std::memcpy(&out, p, 8);
+        } else {
+            uint32_t value;
+            std::memcpy(&value, p, 4);
+            out = value;
+        }
         p += bytes;
-        out = value;
         return true;
     }
 
@@ -213,8 +218,9 @@ void protoPushEnum(lua_State* L, const pb::EnumSchema* enumType, int32_t number)
 
 bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth);
 
-// Pushes one scalar (or message) value of the field read from `in`.
-bool protoDecodeValue(lua_State* L, const FieldSchema& field, ProtoReader& in, int depth)
+// Pushes one scalar (or message) value of the field read from `in`. Inlined into the message
+// loop, which runs it for every field.
+inline __attribute__((always_inline)) bool protoDecodeValue(lua_State* L, const FieldSchema& field, ProtoReader& in, int depth)
 {
     uint64_t raw = 0;
     switch (field.type) {
