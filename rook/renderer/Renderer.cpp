@@ -466,28 +466,61 @@ void Renderer::flush3D()
 
 void Renderer::flushTriangles() { drawBatchedTriangles(); }
 
-void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd, VertexPosColorUV* vertices)
+#if defined(__GNUC__)
+#define ROOK_FILL_INLINE inline __attribute__((always_inline))
+#else
+#define ROOK_FILL_INLINE inline
+#endif
+
+namespace {
+
+#if defined(__GNUC__)
+// One vertex: its position into world space, colour and texture coordinates as they are. The
+// position is x * column 0 + y * column 1 + z * column 2 + column 3, summed in that order, four
+// lanes at once; the fourth lane lands on the colour, which is written after it.
+ROOK_FILL_INLINE void transformVertex(const VertexPosColorUV& from, VertexPosColorUV& to, detail::Lanes4 c0,
+                                      detail::Lanes4 c1, detail::Lanes4 c2, detail::Lanes4 c3)
+{
+    const detail::Lanes4 p = c0 * from.vertices.x + c1 * from.vertices.y + c2 * from.vertices.z + c3;
+    const Color4B colors = from.colors;
+    const Tex2F texCoords = from.texCoords;
+    detail::storeLanes(&to.vertices.x, p);
+    to.colors = colors;
+    to.texCoords = texCoords;
+}
+#endif
+
+// Sixteen-bit indices shifted by `base` (modulo 2^16) as the lanes of one word: the low 15 bits
+// of each lane are added, and the top bit set by exclusive-or, so that no carry crosses into
+// the next lane.
+template <typename Word>
+ROOK_FILL_INLINE Word shiftIndexLanes(Word in, Word base)
+{
+    const Word low = static_cast<Word>(0x7fff7fff7fff7fffull);
+    return ((in & low) + (base & low)) ^ ((in ^ base) & static_cast<Word>(~low));
+}
+
+} // namespace
+
+ROOK_FILL_INLINE void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd, VertexPosColorUV* vertices)
 {
     const int vertexCount = cmd->getVertexCount();
     const VertexPosColorUV* src = cmd->getVertices();
     VertexPosColorUV* dst = vertices + _filledVertex;
 
-    // Positions into world space; colours and texture coordinates as they are. Each position is
-    // x * column 0 + y * column 1 + z * column 2 + column 3, summed in that order.
     const float* m = cmd->getModelView().m;
 #if defined(__GNUC__)
-    // Four lanes at once; the fourth lane lands on the colour, which is written after it.
     using detail::Lanes4;
     const Lanes4 c0 = detail::loadLanes(m), c1 = detail::loadLanes(m + 4);
     const Lanes4 c2 = detail::loadLanes(m + 8), c3 = detail::loadLanes(m + 12);
-    for (int i = 0; i < vertexCount; ++i) {
-        const VertexPosColorUV& from = src[i];
-        const Lanes4 p = c0 * from.vertices.x + c1 * from.vertices.y + c2 * from.vertices.z + c3;
-        const Color4B colors = from.colors;
-        const Tex2F texCoords = from.texCoords;
-        detail::storeLanes(&dst[i].vertices.x, p);
-        dst[i].colors = colors;
-        dst[i].texCoords = texCoords;
+    if (vertexCount == 4) {
+        // A sprite's quad, the common case, without a loop.
+        transformVertex(src[0], dst[0], c0, c1, c2, c3);
+        transformVertex(src[1], dst[1], c0, c1, c2, c3);
+        transformVertex(src[2], dst[2], c0, c1, c2, c3);
+        transformVertex(src[3], dst[3], c0, c1, c2, c3);
+    } else {
+        for (int i = 0; i < vertexCount; ++i) transformVertex(src[i], dst[i], c0, c1, c2, c3);
     }
 #else
     // The matrix is read once: the stores below could alias it as far as the compiler knows.
@@ -506,9 +539,8 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd, VertexPosColo
 #endif
 
     // Indices shifted by the vertices before them (modulo 2^16, as 16-bit indices), four at a
-    // time as the 16-bit lanes of one 64-bit word: the low 15 bits of each lane are added, and
-    // the top bit set by exclusive-or, so that no carry crosses into the next lane. While the
-    // element buffer holds what was uploaded, each is compared with what is there.
+    // time, then a pair, then one. While the element buffer holds what was uploaded, each is
+    // compared with what is there.
     const int indexCount = cmd->getIndexCount();
     const unsigned short* indices = cmd->getIndices();
     GLushort* out = _indices + _filledIndex;
@@ -520,12 +552,20 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd, VertexPosColo
         uint64_t in, was;
         std::memcpy(&in, indices + i, sizeof in);
         std::memcpy(&was, out + i, sizeof was);
-        const uint64_t low = 0x7fff7fff7fff7fffull;
-        const uint64_t shifted = ((in & low) + (base4 & low)) ^ ((in ^ base4) & ~low);
+        const uint64_t shifted = shiftIndexLanes(in, base4);
         changed |= shifted ^ was;
         std::memcpy(out + i, &shifted, sizeof shifted);
     }
-    for (; i < indexCount; ++i) {
+    if (i + 2 <= indexCount) {
+        uint32_t in, was;
+        std::memcpy(&in, indices + i, sizeof in);
+        std::memcpy(&was, out + i, sizeof was);
+        const uint32_t shifted = shiftIndexLanes(in, static_cast<uint32_t>(base4));
+        changed |= shifted ^ was;
+        std::memcpy(out + i, &shifted, sizeof shifted);
+        i += 2;
+    }
+    if (i < indexCount) {
         const GLushort index = static_cast<GLushort>(base + indices[i]);
         changed |= out[i] ^ index;
         out[i] = index;
@@ -535,6 +575,8 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd, VertexPosColo
     _filledVertex += vertexCount;
     _filledIndex += indexCount;
 }
+
+#undef ROOK_FILL_INLINE
 
 void Renderer::drawBatchedTriangles()
 {

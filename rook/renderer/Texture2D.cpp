@@ -115,8 +115,6 @@ void Texture2D::setGLProgram(GLProgram* program)
     _shaderProgram = program;
 }
 
-GLuint Texture2D::getAlphaTextureName() const { return _alphaTexture ? _alphaTexture->getName() : 0; }
-
 void Texture2D::setAlphaTexture(Texture2D* alphaTexture)
 {
     if (!alphaTexture) return;

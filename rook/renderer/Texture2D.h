@@ -146,7 +146,7 @@ public:
     void setAlphaTexture(Texture2D* alphaTexture);
     Texture2D* getAlphaTexture() const { return _alphaTexture; }
     // The GL name of the texture holding this one's alpha channel, 0 when there is none.
-    GLuint getAlphaTextureName() const;
+    GLuint getAlphaTextureName() const { return _alphaTexture ? _alphaTexture->_name : 0; }
 
     // ---- nine-patch cap insets ----
     void setCapInsetsForFrame(SpriteFrame* spriteFrame, const Rect& capInsets);

@@ -17,8 +17,10 @@ inline void TrianglesCommand::set(float globalOrder, GLuint textureID, GLProgram
 {
     RenderCommand::init(globalOrder, mv, flags);
 
+    // Only whole triangles are drawn (a quad's six indices, the common case, need no check).
     _triangles = triangles;
-    if (_triangles.indexCount % 3 != 0) _triangles.indexCount -= _triangles.indexCount % 3;
+    const int indexCount = triangles.indexCount;
+    if (indexCount != 6 && indexCount % 3 != 0) _triangles.indexCount = indexCount - indexCount % 3;
     _mv = mv;
 
     if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||

@@ -152,6 +152,36 @@ TEST_F(RendererBatching, ModelViewIsAppliedToBatchedVertices)
     EXPECT_EQ(kBlack, readPixel(4, 4));
 }
 
+TEST_F(RendererBatching, IndicesOfEveryCountAreShiftedByTheVerticesBeforeThem)
+{
+    // A quad drawn from index lists of every length modulo four (the batch copies indices four,
+    // two and one at a time), after 0, 4 or 40,000 vertices of another command: 40,000 sets the
+    // top bit of every shifted index. The list's first triangle (tl, bl, tr) covers the
+    // upper-left half of the quad, a second one (br, tr, bl) the lower-right half.
+    const std::vector<unsigned short> lists[] = {
+        {0, 1, 2}, {0, 1, 2, 3, 2, 1}, {0, 1, 2, 3, 2, 1, 0, 1, 2}, {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2, 1}};
+    std::vector<VertexPosColorUV> filler(40000, VertexPosColorUV{Vec3(1, 1, 0), Color4B(255, 255, 255, 255), Tex2F()});
+    unsigned short degenerate[3] = {0, 0, 0};
+    for (int before : {0, 4, 40000}) {
+        for (const auto& list : lists) {
+            SCOPED_TRACE(testing::Message() << before << " vertices before, " << list.size() << " indices");
+            TrianglesCommand first, quad;
+            TriangleData fill{filler.data(), degenerate, before, 3};
+            first.init(0, green->getName(), state, BlendFunc::DISABLE, fill, Mat4::IDENTITY, 0);
+            if (before > 0) renderer->addCommand(&first);
+            SpriteQuad q = rooktest::makeQuad(16, 16, 16, 16);
+            TriangleData data{&q.tl, const_cast<unsigned short*>(list.data()), 4, static_cast<int>(list.size())};
+            quad.init(0, red->getName(), state, BlendFunc::DISABLE, data, Mat4::IDENTITY, 0);
+            renderer->addCommand(&quad);
+            glClear(GL_COLOR_BUFFER_BIT);
+            renderer->render();
+            EXPECT_EQ(kRed, readPixel(19, 29));
+            EXPECT_EQ(list.size() > 3 ? kRed : kBlack, readPixel(29, 19));
+            EXPECT_EQ(kBlack, readPixel(8, 8));
+        }
+    }
+}
+
 TEST_F(RendererBatching, FlushesWhenTheSharedVertexArrayWouldOverflow)
 {
     // Two commands of 32,768 vertices fill the array exactly: one upload, one draw call.
