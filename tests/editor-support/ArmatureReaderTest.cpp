@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -27,7 +28,6 @@
 #include "tests/support/ArmatureFiles.h"
 #include "tests/support/CompactJson.h"
 #include "tests/support/DirectorFixture.h"
-#include "tests/support/LogCapture.h"
 #include "tests/support/SheetFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -654,67 +654,69 @@ TEST_F(ArmatureFilesFixture, AsynchronousLoadsQueueTheSheetsTheFileNames)
     particle["particleLifespan"] = rook::Value(1.0f);
     writeSheet("rig/fire", "flame.png", particle);
     const std::string path = dir.write("rig/a.json", jsonDocument("0.5", "", "{}", ", \"config_file_path\": [\"fire.png\"]"));
+    // Named under another extension: read as XML, which it is not.
+    const std::string other = dir.write("rig/b.data", "<skeleton><armatures><armature name=\"x\"/></armatures></skeleton>");
     manager()->addArmatureFileInfoAsync(path, nullptr, nullptr);
+    manager()->addArmatureFileInfoAsync(other, nullptr, nullptr);
     ASSERT_TRUE(deliverQueuedLoads());
     EXPECT_EQ(std::vector<std::string>{dir.path() + "rig/fire.plist"}, manager()->getConfigFileRecord(path).plistFiles)
         << "queued and loaded without the particle test of synchronous loads";
     EXPECT_NE(nullptr, rook::SpriteFrameCache::getInstance()->getSpriteFrameByName("flame.png"));
+    EXPECT_NE(nullptr, manager()->getArmatureData("x"));
 }
 
-TEST_F(ArmatureFilesFixture, AnotherExtensionIsRefusedWithALogLineAndAnAsynchronousLoadIsStillDelivered)
+TEST_F(ArmatureFilesFixture, AnotherExtensionIsReadByNothingWhenSynchronousAndAsXmlWhenQueued)
 {
-    // XML content under extensions the reader does not know: nothing is read or loaded.
     const std::string xml = "<skeleton><armatures><armature name=\"x\"/></armatures></skeleton>";
     for (const bool async : {false, true}) {
         SCOPED_TRACE(async ? "asynchronous" : "synchronous");
         const std::string path = dir.write(async ? "rig/b.data" : "rig/b.txt", xml);
         FileOpenCounter opens;
         ASSERT_TRUE(opens.watch(path));
-        rooktest::LogCapture log;
         auto* target = new ProgressTarget();
         if (async) {
             manager()->addArmatureFileInfoAsync(path, target, progressSelector());
             ASSERT_TRUE(deliverQueuedLoads());
-            EXPECT_EQ(std::vector<float>{1.0f}, target->values) << "told as for a file that loads nothing";
+            EXPECT_EQ(std::vector<float>{1.0f}, target->values);
+            EXPECT_NE(nullptr, manager()->getArmatureData("x")) << "read as XML";
+            EXPECT_EQ(1, opens.opens(path));
         } else {
             manager()->addArmatureFileInfo(path);
+            EXPECT_EQ(nullptr, manager()->getArmatureData("x"));
+            EXPECT_EQ(0, opens.opens(path)) << "not even opened";
         }
         EXPECT_EQ(1u, target->getReferenceCount());
         target->release();
-        EXPECT_EQ(nullptr, manager()->getArmatureData("x"));
-        EXPECT_EQ(0, opens.opens(path));
         EXPECT_TRUE(manager()->hasConfigFileRecord(path));
-        int refusals = 0;
-        for (const std::string& line : log.lines())
-            refusals += line.find("\"" + path + "\" not loaded") != std::string::npos ? 1 : 0;
-        EXPECT_EQ(1, refusals);
+        manager()->removeArmatureFileInfo(path);
     }
 }
 
-TEST_F(ArmatureFilesFixture, AnAsynchronousLoadReadsItsFileOnTheLoadingThread)
+TEST_F(ArmatureFilesFixture, AnAsynchronousLoadReadsItsFileDuringTheCall)
 {
     const std::string first = dir.write("first.json", jsonDocument("0.5", "", "{}"));
-    const std::string second = dir.write("second.xml", "<skeleton><armatures><armature name=\"b\"/></armatures></skeleton>");
+    const std::string second = rooktest::writeHeroFiles(dir, "rig/") + "hero.rsb"; // the binary form
     FileOpenCounter opens;
     ASSERT_TRUE(opens.watch(first));
     ASSERT_TRUE(opens.watch(second));
     {
         // While this thread holds the data lock, the loading thread cannot enter the first file's
-        // armature, so it cannot come to the second file.
+        // armature, so it cannot come to the second file: whatever reads the second file now is
+        // the call.
         std::lock_guard<std::recursive_mutex> lock(ArmatureDataManager::dataMutex());
         manager()->addArmatureFileInfoAsync(first, nullptr, nullptr);
+        EXPECT_EQ(1, opens.opens(first));
         manager()->addArmatureFileInfoAsync(second, nullptr, nullptr);
-        EXPECT_EQ(0, opens.opens(second)) << "queueing a file does not read it";
+        EXPECT_EQ(1, opens.opens(second));
+        // Gone before the loading thread comes to them: what was read is parsed all the same.
+        ASSERT_EQ(0, std::remove(first.c_str()));
+        ASSERT_EQ(0, std::remove(second.c_str()));
     }
-    // Read without a frame being run: by the loading thread.
-    for (const auto start = std::chrono::steady_clock::now(); opens.opens(second) == 0 && beforeLoadDeadline(start);)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(1, opens.opens(first));
-    EXPECT_EQ(1, opens.opens(second));
     ASSERT_TRUE(deliverQueuedLoads());
     EXPECT_NE(nullptr, manager()->getArmatureData("a"));
-    EXPECT_NE(nullptr, manager()->getArmatureData("b"));
-    EXPECT_EQ(1, opens.opens(second)) << "nor is it read when delivered";
+    EXPECT_NE(nullptr, manager()->getArmatureData("hero"));
+    EXPECT_EQ(1, opens.opens(first)) << "nor read when parsed or delivered";
+    EXPECT_EQ(1, opens.opens(second));
 }
 
 TEST_F(ArmatureFilesFixture, ASpriteSheetIsReadOncePerAdd)

@@ -13,7 +13,6 @@
 #include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/foundation/Data.h"
 #include "rook/foundation/Director.h"
-#include "rook/foundation/Log.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/foundation/Value.h"
 #include "rook/platform-ios/FileUtils.h"
@@ -115,7 +114,7 @@ std::string DataReaderHelper::basePathOf(const std::string& path)
 
 namespace {
 
-// The format an extension names; false for any other extension.
+// The format an extension names; false (and the format left as it is) for any other extension.
 bool formatOf(const std::string& extension, ArmatureFileFormat* format)
 {
     if (extension == ".xml")
@@ -129,13 +128,6 @@ bool formatOf(const std::string& extension, ArmatureFileFormat* format)
     return true;
 }
 
-void logRefused(const std::string& configFilePath)
-{
-    rook::log("rookstudio: armature data \"%s\" not loaded: its extension is none of .xml, .json, "
-              ".exportjson, .rsb",
-              configFilePath.c_str());
-}
-
 } // namespace
 
 void DataReaderHelper::loadFile(const std::string& configFilePath)
@@ -146,29 +138,39 @@ void DataReaderHelper::loadFile(const std::string& configFilePath)
 
     rook::FileUtils* files = rook::FileUtils::getInstance();
     ArmatureFileFormat format = FORMAT_XML;
-    if (!formatOf(files->getFileExtension(configFilePath), &format)) {
-        logRefused(configFilePath);
+    // Any other extension reads nothing; the path stays loaded all the same.
+    if (!formatOf(files->getFileExtension(configFilePath), &format))
         return;
-    }
+    const std::string content = readWholeFile(files->fullPathForFilename(configFilePath), format);
     LoadContext context;
     context.filename = configFilePath;
     context.basePath = basePathOf(configFilePath);
-    readAndParse(files->fullPathForFilename(configFilePath), format, &context);
+    parseContent(content, format, &context);
 }
 
-void DataReaderHelper::readAndParse(const std::string& fullPath, ArmatureFileFormat format, LoadContext* context)
+std::string DataReaderHelper::readWholeFile(const std::string& fullPath, ArmatureFileFormat format)
 {
     rook::FileUtils* files = rook::FileUtils::getInstance();
-    if (format == FORMAT_BINARY) {
-        const rook::Data bytes = files->getDataFromFile(fullPath);
-        parseBinary(bytes.getBytes(), static_cast<size_t>(bytes.getSize()), context);
-        return;
+    std::lock_guard<std::mutex> lock(_fileReadMutex);
+    if (format != FORMAT_BINARY)
+        return files->getStringFromFile(fullPath);
+    const rook::Data bytes = files->getDataFromFile(fullPath);
+    return std::string(reinterpret_cast<const char*>(bytes.getBytes()), static_cast<size_t>(bytes.getSize()));
+}
+
+void DataReaderHelper::parseContent(const std::string& content, ArmatureFileFormat format, LoadContext* context)
+{
+    switch (format) {
+    case FORMAT_BINARY:
+        parseBinary(reinterpret_cast<const unsigned char*>(content.data()), content.size(), context);
+        break;
+    case FORMAT_JSON:
+        parseJson(content, context);
+        break;
+    case FORMAT_XML:
+        parseXml(content, context);
+        break;
     }
-    const std::string text = files->getStringFromFile(fullPath);
-    if (format == FORMAT_XML)
-        parseXml(text, context);
-    else
-        parseJson(text, context);
 }
 
 float DataReaderHelper::progress() const
@@ -214,13 +216,12 @@ void DataReaderHelper::loadFileAsync(const std::string& imagePath, const std::st
     request->imagePath = imagePath;
     request->plistPath = plistPath;
 
-    // The path is resolved now, by the search paths of the call; the loading thread reads it.
+    // The file is read now, on the caller's thread; the loading thread only parses. A path of any
+    // other extension is read as XML.
     rook::FileUtils* files = rook::FileUtils::getInstance();
-    request->readable = formatOf(files->getFileExtension(configFilePath), &request->format);
-    if (request->readable)
-        request->fullPath = files->fullPathForFilename(configFilePath);
-    else
-        logRefused(configFilePath);
+    request->format = FORMAT_XML;
+    formatOf(files->getFileExtension(configFilePath), &request->format);
+    request->fileContent = readWholeFile(files->fullPathForFilename(configFilePath), request->format);
 
     {
         std::lock_guard<std::mutex> lock(_requestQueueMutex);
@@ -246,8 +247,9 @@ void DataReaderHelper::loadingThreadMain()
         context->request = request;
         context->filename = request->filename;
         context->basePath = request->basePath;
-        if (request->readable)
-            readAndParse(request->fullPath, request->format, context);
+        parseContent(request->fileContent, request->format, context);
+        // The content is not needed any more; free it on this thread.
+        std::string().swap(request->fileContent);
 
         std::lock_guard<std::mutex> lock(_resultQueueMutex);
         _resultQueue.push(context);
@@ -267,11 +269,14 @@ void DataReaderHelper::deliverLoadedData(float)
     AsyncLoadRequest* request = context->request;
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
 
-    if (!request->imagePath.empty() && !request->plistPath.empty())
+    if (!request->imagePath.empty() && !request->plistPath.empty()) {
+        std::lock_guard<std::mutex> lock(_fileReadMutex);
         manager->addSpriteFrameFromFile(request->plistPath, request->imagePath, context->filename);
+    }
     while (!context->configFileQueue.empty()) {
         const std::string name = context->configFileQueue.front();
         context->configFileQueue.pop();
+        std::lock_guard<std::mutex> lock(_fileReadMutex);
         manager->addSpriteFrameFromFile(context->basePath + name + ".plist", context->basePath + name + ".png",
                                         context->filename);
     }

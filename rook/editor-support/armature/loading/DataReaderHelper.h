@@ -4,12 +4,12 @@
 // ".exportjson" its JSON export, ".rsb" that JSON in the editors' compact binary form. Each
 // path is read once until it is forgotten (removeArmatureFileInfo).
 //
-// Loads run on the caller's thread, or asynchronously: the file's path is resolved when it is
-// queued, a loading thread reads and parses it, and the engine thread finishes one parsed file
-// per frame (the sprite sheets the file lists, then the caller's progress callback). Parsers
-// running on the loading thread enter their data under ArmatureDataManager::dataMutex(); nothing
-// else they touch is shared with the engine thread. A path of any other extension is refused
-// with a log line and loads nothing; an asynchronous load of it is delivered all the same.
+// Loads run on the caller's thread, or asynchronously: the whole file is read on the caller's
+// thread when it is queued, a loading thread only parses it, and the engine thread finishes one
+// parsed file per frame (the sprite sheets the file lists, then the caller's progress callback).
+// Parsers running on the loading thread enter their data under ArmatureDataManager::dataMutex();
+// nothing else they touch is shared with the engine thread. A path of any other extension is
+// read by nothing when loaded synchronously and read as XML when queued.
 //
 // Sections of the implementation: DataReaderHelper.cpp (loading, the thread and the queues,
 // what the three formats share), DataReaderXml.cpp, DataReaderJson.cpp, DataReaderBinary.cpp.
@@ -57,10 +57,8 @@ enum ArmatureFileFormat { FORMAT_XML = 0, FORMAT_JSON = 1, FORMAT_BINARY = 2 };
 // One queued load, owned by the reader from queueing until delivery.
 struct AsyncLoadRequest {
     std::string filename;
-    // The file as resolved when queued; read by the loading thread. Empty for a refused one.
-    std::string fullPath;
-    // Whether the extension names a format; a refused file is delivered without being read.
-    bool readable = false;
+    // The whole file, read when queued (its bytes for the binary form); the loading thread parses it.
+    std::string fileContent;
     ArmatureFileFormat format = FORMAT_XML;
     std::string basePath;
     rook::Ref* target = nullptr; // retained while queued
@@ -130,8 +128,10 @@ protected:
 
 private:
     void loadingThreadMain();
-    // Reads the whole file (bytes for the binary form, else text) and parses it.
-    void readAndParse(const std::string& fullPath, ArmatureFileFormat format, LoadContext* context);
+    // The whole file (its bytes for the binary form, else its text), read under the file-read lock.
+    std::string readWholeFile(const std::string& fullPath, ArmatureFileFormat format);
+    // Hands the content to the parser of its format.
+    void parseContent(const std::string& content, ArmatureFileFormat format, LoadContext* context);
     float progress() const;
 
     // ---- what the formats share ----
@@ -205,6 +205,7 @@ private:
     std::unique_ptr<std::thread> _loadingThread;
     std::mutex _requestQueueMutex; // also the lock the loading thread sleeps with
     std::mutex _resultQueueMutex;
+    std::mutex _fileReadMutex; // around whole-file reads and the sprite sheets of a delivery
     uint64_t _pendingCount = 0;
     uint64_t _totalCount = 0;
     bool _quit = false; // under the request-queue lock
