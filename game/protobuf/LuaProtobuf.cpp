@@ -164,28 +164,6 @@ struct ProtoReader {
     }
 };
 
-uint32_t protoWireType(const FieldSchema& field)
-{
-    switch (field.type) {
-    case pb::kTypeDouble:
-    case pb::kTypeFixed64:
-    case pb::kTypeSFixed64:
-        return 1;
-    case pb::kTypeFloat:
-    case pb::kTypeFixed32:
-    case pb::kTypeSFixed32:
-        return 5;
-    case pb::kTypeString:
-    case pb::kTypeBytes:
-    case pb::kTypeMessage:
-        return 2;
-    case pb::kTypeGroup:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 void protoPushInt64(lua_State* L, int64_t value)
 {
     const double d = static_cast<double>(value);
@@ -441,7 +419,17 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
     const bool constructor = fieldCount <= kProtoConstructorFields && protoPushConstructor(L, schema);
     const int first = lua_gettop(L) + 1;
     size_t reached = 0; // slots pushed
+    const FieldSchema* fields = schema->fields.data();
     while (in.p < in.end) {
+        // The common case first: the one-byte key of the next single field in declaration
+        // order, its value going straight into its own slot.
+        if (reached < fieldCount && *in.p == fields[reached].singleKey) {
+            ++in.p;
+            if (!protoDecodeValue(L, fields[reached], in, depth))
+                return false;
+            ++reached;
+            continue;
+        }
         uint64_t key = 0;
         if (!in.varint(key))
             return false;
@@ -463,7 +451,7 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
         }
         const size_t index = static_cast<size_t>(field - schema->fields.data());
         const int slot = first + static_cast<int>(index);
-        const uint32_t expected = protoWireType(*field);
+        const uint32_t expected = pb::wireTypeOf(field->type);
         const bool packed = field->repeated && wireType == 2 && expected != 2;
         if (!packed && wireType != expected) {
             in.error = "field " + field->name + " has wire type " + std::to_string(wireType) + ", expected " +
@@ -759,7 +747,7 @@ bool protoEncodeMessage(lua_State* L, const MessageSchema* schema, int table, Pr
             }
             continue;
         }
-        const uint32_t wireType = protoWireType(field);
+        const uint32_t wireType = pb::wireTypeOf(field.type);
         if (field.type == pb::kTypeGroup) {
             w.error = "field " + field.name + " is a group, which is not supported";
             return false;

@@ -106,6 +106,9 @@ struct SchemaRegistry::Impl {
                 break;
             }
         }
+        for (FieldSchema& field : schema->fields)
+            if (!field.repeated && field.type != kTypeGroup && field.number < 16)
+                field.singleKey = static_cast<uint16_t>(field.number << 3 | wireTypeOf(field.type));
         uint32_t smallTop = 0;
         for (const FieldSchema& field : schema->fields)
             if (field.number < 1024)
@@ -125,6 +128,28 @@ struct SchemaRegistry::Impl {
         return schema;
     }
 };
+
+uint32_t wireTypeOf(FieldType type)
+{
+    switch (type) {
+    case kTypeDouble:
+    case kTypeFixed64:
+    case kTypeSFixed64:
+        return 1;
+    case kTypeFloat:
+    case kTypeFixed32:
+    case kTypeSFixed32:
+        return 5;
+    case kTypeString:
+    case kTypeBytes:
+    case kTypeMessage:
+        return 2;
+    case kTypeGroup:
+        return 3;
+    default:
+        return 0;
+    }
+}
 
 SchemaRegistry::SchemaRegistry() : _impl(std::make_unique<Impl>()) {}
 

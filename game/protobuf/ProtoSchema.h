@@ -33,6 +33,10 @@ enum FieldType : uint8_t {
     kTypeSInt64 = 18,
 };
 
+// The wire type a field of the type is written with (0 varint, 1 fixed 64-bit, 2 length-delimited,
+// 3 group, 5 fixed 32-bit).
+uint32_t wireTypeOf(FieldType type);
+
 struct EnumSchema {
     std::string fullName;
     std::vector<std::pair<int32_t, std::string>> values; // declaration order
@@ -61,6 +65,10 @@ struct FieldSchema {
     std::string defaultText;
     int32_t defaultEnum = 0;
     int nameRef = 0; // script string of the name, when interned
+    // The key of a single (not repeated) field that fits one byte (number below 16, not a
+    // group), else kNoSingleKey: a byte equal to it starts a value of this field.
+    static constexpr uint16_t kNoSingleKey = 0xFFFF;
+    uint16_t singleKey = kNoSingleKey;
 };
 
 struct MessageSchema {

@@ -73,17 +73,30 @@ TEST(ProtobufScript, UnusualShapesDecodeAlike) { EXPECT_EQ(runProtobufScript("pr
 
 TEST(ProtobufScript, BadInputGivesNilAndAMessage) { EXPECT_EQ(runProtobufScript("protobuf_errors.lua"), ""); }
 
-// Calls naming the type of the call before, another type, a name joined anew, an unknown type or
-// no name: each decodes and encodes as its own name says, with the compiler on and off.
-TEST(ProtobufScript, EachCallGetsTheTypeItNames)
+// Runs the script in a state with the trace compiler off, then on; their errors, or "".
+std::string runWithAndWithoutCompiler(const std::string& name)
 {
+    std::string errors;
     for (int compiler = 0; compiler < 2; ++compiler) {
         lua_State* L = openProtobufState(compiler == 1);
         std::string out;
-        EXPECT_TRUE(runInState(L, "protobuf_type_names.lua", out)) << "compiler " << compiler << ": " << out;
+        if (!runInState(L, name, out))
+            errors += "compiler " + std::to_string(compiler) + ": " + out + "\n";
         lua_close(L);
     }
+    return errors;
 }
+
+// Calls naming the type of the call before, another type, a name joined anew, an unknown type or
+// no name: each decodes and encodes as its own name says.
+TEST(ProtobufScript, EachCallGetsTheTypeItNames)
+{
+    EXPECT_EQ(runWithAndWithoutCompiler("protobuf_type_names.lua"), "");
+}
+
+// Fields in and out of declaration order, repeated, passed over, unknown, of another wire type
+// or cut short decode to the fields and failures written out in the script.
+TEST(ProtobufScript, FieldsDecodeInAnyOrder) { EXPECT_EQ(runWithAndWithoutCompiler("protobuf_field_order.lua"), ""); }
 
 // The decoders made in scripts for the trace compiler decode what the decoder in C decodes,
 // message for message: the same tables, and where one fails the same failure (it is the C
