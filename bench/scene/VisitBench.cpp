@@ -1,12 +1,15 @@
 // Visiting a tree of 10,000 nodes (100 groups of 100, each node rotated and scaled): with 10%
 // of the nodes moved before every frame, with nothing moved (the dirty flags leave every
-// matrix alone), and with every node moved (the cost of recomputing all of them).
+// matrix alone), and with every node moved (the cost of recomputing all of them). Prints first
+// the bytes of a node and of a sprite, the memory each costs before any heap block of its own.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "rook/foundation/Director.h"
 #include "rook/scene/Node.h"
+#include "rook/scene/Sprite.h"
 
 using namespace rook;
 
@@ -93,4 +96,13 @@ BENCHMARK(BM_Visit10000_EverythingMoved);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::printf("sizeof(Node) %zu bytes, sizeof(Sprite) %zu bytes\n", sizeof(Node), sizeof(Sprite));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

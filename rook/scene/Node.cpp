@@ -33,6 +33,23 @@ namespace rook {
 std::uint32_t Node::s_globalOrderOfArrival = 0;
 int Node::s_attachedNodeCount = 0;
 
+struct Node::Extras {
+    std::string name;
+    size_t hashOfName = 0;
+    int updateScriptHandler = 0;
+    float rotationX = 0.0f;
+    float rotationY = 0.0f;
+    Vec2 normalizedPosition;
+    ComponentContainer* componentContainer = nullptr;
+    void* userData = nullptr;
+    Ref* userObject = nullptr; // retained
+    Mat4 inverse;
+    std::function<void()> onEnterCallback;
+    std::function<void()> onExitCallback;
+    std::function<void()> onEnterTransitionDidFinishCallback;
+    std::function<void()> onExitTransitionDidStartCallback;
+};
+
 namespace {
 
 const float kPointEpsilon = 1.1920929e-7f; // 2^-23
@@ -76,20 +93,22 @@ Node::Node()
 
 Node::~Node()
 {
-    if (_updateScriptHandler) {
+    if (_extras && _extras->updateScriptHandler) {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
-            engine->releaseHandler(_updateScriptHandler);
-        _updateScriptHandler = 0;
+            engine->releaseHandler(_extras->updateScriptHandler);
+        _extras->updateScriptHandler = 0;
     }
 
-    RK_SAFE_RELEASE_NULL(_userObject);
+    if (_extras)
+        RK_SAFE_RELEASE_NULL(_extras->userObject);
     RK_SAFE_RELEASE_NULL(_glProgramState);
 
     for (auto* child : _children)
         child->_parent = nullptr;
 
     removeAllComponents();
-    RK_SAFE_DELETE(_componentContainer);
+    if (_extras)
+        RK_SAFE_DELETE(_extras->componentContainer);
 
     if (_scheduler) {
         _scheduler->unscheduleAllForTarget(this);
@@ -115,6 +134,22 @@ Node::~Node()
     children.swap(_children);
     for (auto* child : children)
         child->release();
+
+    delete _extras;
+    _extras = nullptr;
+}
+
+Node::Extras& Node::extras() const
+{
+    if (_extras == nullptr)
+        _extras = new Extras();
+    return *_extras;
+}
+
+const std::string& Node::nameOf() const
+{
+    static const std::string none;
+    return _extras ? _extras->name : none;
 }
 
 Node* Node::create()
@@ -182,14 +217,14 @@ void Node::addChild(Node* child)
 {
     if (child == nullptr)
         return;
-    addChild(child, child->getLocalZOrder(), child->_name);
+    addChild(child, child->getLocalZOrder(), child->nameOf());
 }
 
 void Node::addChild(Node* child, int localZOrder)
 {
     if (child == nullptr)
         return;
-    addChild(child, localZOrder, child->_name);
+    addChild(child, localZOrder, child->nameOf());
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag)
@@ -272,9 +307,16 @@ Node* Node::getChildByTag(int tag) const
 
 Node* Node::getChildByName(const std::string& name) const
 {
+    if (name.empty()) {
+        for (auto* child : _children) {
+            if (child->_named && child->nameOf().empty())
+                return child;
+        }
+        return nullptr;
+    }
     const size_t hash = std::hash<std::string>{}(name);
     for (auto* child : _children) {
-        if (child->_hashOfName == hash && child->_name == name)
+        if (child->_named && child->_extras && child->_extras->hashOfName == hash && child->_extras->name == name)
             return child;
     }
     return nullptr;
@@ -282,8 +324,18 @@ Node* Node::getChildByName(const std::string& name) const
 
 void Node::setName(const std::string& name)
 {
-    _name = name;
-    _hashOfName = std::hash<std::string>{}(name);
+    // Every child added without a tag is given its own name again: an empty one needs no block.
+    _named = true;
+    if (name.empty() && _extras == nullptr)
+        return;
+    Extras& e = extras();
+    e.name = name;
+    e.hashOfName = std::hash<std::string>{}(name);
+}
+
+const std::string& Node::getName() const
+{
+    return nameOf();
 }
 
 void Node::setParent(Node* parent)
@@ -483,7 +535,7 @@ bool Node::doEnumerate(std::string name, std::function<bool(Node*)> callback) co
 
     for (size_t i = 0; i < _children.size(); ++i) {
         Node* child = _children[i];
-        if (!std::regex_match(child->_name, pattern))
+        if (!std::regex_match(child->nameOf(), pattern))
             continue;
         if (!needRecursive) {
             if (callback(child))
@@ -508,10 +560,10 @@ void Node::onEnter()
 {
     if (!_running)
         ++s_attachedNodeCount;
-    if (_onEnterCallback)
-        _onEnterCallback();
-    if (_componentContainer && !_componentContainer->isEmpty())
-        _componentContainer->onEnter();
+    if (_extras && _extras->onEnterCallback)
+        _extras->onEnterCallback();
+    if (_extras && _extras->componentContainer && !_extras->componentContainer->isEmpty())
+        _extras->componentContainer->onEnter();
 
     _isTransitionFinished = false;
     // By index over the live list: a hook may add or remove children.
@@ -526,8 +578,8 @@ void Node::onEnter()
 
 void Node::onEnterTransitionDidFinish()
 {
-    if (_onEnterTransitionDidFinishCallback)
-        _onEnterTransitionDidFinishCallback();
+    if (_extras && _extras->onEnterTransitionDidFinishCallback)
+        _extras->onEnterTransitionDidFinishCallback();
 
     _isTransitionFinished = true;
     for (size_t i = 0; i < _children.size(); ++i)
@@ -538,8 +590,8 @@ void Node::onEnterTransitionDidFinish()
 
 void Node::onExitTransitionDidStart()
 {
-    if (_onExitTransitionDidStartCallback)
-        _onExitTransitionDidStartCallback();
+    if (_extras && _extras->onExitTransitionDidStartCallback)
+        _extras->onExitTransitionDidStartCallback();
 
     for (size_t i = 0; i < _children.size(); ++i)
         _children[i]->onExitTransitionDidStart();
@@ -551,10 +603,10 @@ void Node::onExit()
 {
     if (_running)
         --s_attachedNodeCount;
-    if (_onExitCallback)
-        _onExitCallback();
-    if (_componentContainer && !_componentContainer->isEmpty())
-        _componentContainer->onExit();
+    if (_extras && _extras->onExitCallback)
+        _extras->onExitCallback();
+    if (_extras && _extras->componentContainer && !_extras->componentContainer->isEmpty())
+        _extras->componentContainer->onExit();
 
     pause();
     _running = false;
@@ -673,9 +725,9 @@ void Node::setPosition3D(const Vec3& position)
 
 void Node::setPositionNormalized(const Vec2& position)
 {
-    if (nearlyEqual(_normalizedPosition, position))
+    if (nearlyEqual(getPositionNormalized(), position))
         return;
-    _normalizedPosition = position;
+    extras().normalizedPosition = position;
     _usingNormalizedPosition = true;
     _normalizedPositionDirty = true;
     setDirty();
@@ -753,13 +805,20 @@ void Node::setRotationSkewY(float rotationY)
     updateRotationQuat();
 }
 
+Vec3 Node::getRotation3D() const
+{
+    return _extras ? Vec3(_extras->rotationX, _extras->rotationY, _rotationZ_X) : Vec3(0.0f, 0.0f, _rotationZ_X);
+}
+
 void Node::setRotation3D(const Vec3& rotation)
 {
-    if (_rotationX == rotation.x && _rotationY == rotation.y && _rotationZ_X == rotation.z)
+    const Vec3 current = getRotation3D();
+    if (current.x == rotation.x && current.y == rotation.y && _rotationZ_X == rotation.z)
         return;
     setDirty();
-    _rotationX = rotation.x;
-    _rotationY = rotation.y;
+    Extras& e = extras();
+    e.rotationX = rotation.x;
+    e.rotationY = rotation.y;
     _rotationZ_Y = _rotationZ_X = rotation.z;
     updateRotationQuat();
 }
@@ -773,8 +832,10 @@ void Node::setRotationQuat(const Quaternion& quat)
 
 void Node::updateRotationQuat()
 {
-    const float halfRadx = _rotationX * kDegToRad / 2.0f;
-    const float halfRady = _rotationY * kDegToRad / 2.0f;
+    const float rotationX = _extras ? _extras->rotationX : 0.0f;
+    const float rotationY = _extras ? _extras->rotationY : 0.0f;
+    const float halfRadx = rotationX * kDegToRad / 2.0f;
+    const float halfRady = rotationY * kDegToRad / 2.0f;
     const float halfRadz = _rotationZ_X == _rotationZ_Y ? -_rotationZ_X * kDegToRad / 2.0f : 0.0f;
     const float coshalfRadx = std::cos(halfRadx), sinhalfRadx = std::sin(halfRadx);
     const float coshalfRady = std::cos(halfRady), sinhalfRady = std::sin(halfRady);
@@ -788,14 +849,15 @@ void Node::updateRotationQuat()
 void Node::updateRotation3D()
 {
     const float x = _rotationQuat.x, y = _rotationQuat.y, z = _rotationQuat.z, w = _rotationQuat.w;
-    _rotationX = std::atan2(2.f * (w * x + y * z), 1.f - 2.f * (x * x + y * y));
+    Extras& e = extras();
+    e.rotationX = std::atan2(2.f * (w * x + y * z), 1.f - 2.f * (x * x + y * y));
     float sy = 2.f * (w * y - z * x);
     sy = std::max(-1.f, std::min(1.f, sy));
-    _rotationY = std::asin(sy);
+    e.rotationY = std::asin(sy);
     _rotationZ_X = std::atan2(2.f * (w * z + x * y), 1.f - 2.f * (y * y + z * z));
 
-    _rotationX *= kRadToDeg;
-    _rotationY *= kRadToDeg;
+    e.rotationX *= kRadToDeg;
+    e.rotationY *= kRadToDeg;
     _rotationZ_X = _rotationZ_Y = -_rotationZ_X * kRadToDeg;
 }
 
@@ -992,11 +1054,12 @@ AffineTransform Node::getNodeToParentAffineTransform(Node* ancestor) const
 
 const Mat4& Node::getParentToNodeTransform() const
 {
+    Extras& e = extras();
     if (_inverseDirty) {
-        _inverse = getNodeToParentTransform().getInversed();
+        e.inverse = getNodeToParentTransform().getInversed();
         _inverseDirty = false;
     }
-    return _inverse;
+    return e.inverse;
 }
 
 AffineTransform Node::getParentToNodeAffineTransform() const
@@ -1149,8 +1212,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
         // A root node has no parent size to follow: its position stays.
         if (_parent) {
             const Size& s = _parent->getContentSize();
-            _position.x = _normalizedPosition.x * s.width;
-            _position.y = _normalizedPosition.y * s.height;
+            _position.x = _extras->normalizedPosition.x * s.width;
+            _position.y = _extras->normalizedPosition.y * s.height;
             setDirty();
         }
         _normalizedPositionDirty = false;
@@ -1378,7 +1441,8 @@ void Node::scheduleUpdateWithPriority(int priority)
 void Node::scheduleUpdateWithPriorityLua(int handler, int priority)
 {
     unscheduleUpdate();
-    _updateScriptHandler = handler;
+    if (handler != 0 || _extras)
+        extras().updateScriptHandler = handler;
     if (_scheduler)
         _scheduler->scheduleUpdate(this, priority, !_running);
 }
@@ -1387,11 +1451,16 @@ void Node::unscheduleUpdate()
 {
     if (_scheduler)
         _scheduler->unscheduleUpdate(this);
-    if (_updateScriptHandler) {
+    if (_extras && _extras->updateScriptHandler) {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
-            engine->releaseHandler(_updateScriptHandler);
-        _updateScriptHandler = 0;
+            engine->releaseHandler(_extras->updateScriptHandler);
+        _extras->updateScriptHandler = 0;
     }
+}
+
+int Node::getUpdateScriptHandler() const
+{
+    return _extras ? _extras->updateScriptHandler : 0;
 }
 
 void Node::schedule(SEL_SCHEDULE selector)
@@ -1439,58 +1508,129 @@ bool Node::isScheduled(const std::string& key) const
 
 void Node::update(float fDelta)
 {
-    if (_updateScriptHandler) {
+    if (_extras == nullptr)
+        return;
+    if (_extras->updateScriptHandler) {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
             TimerScriptData data;
-            data.handler = _updateScriptHandler;
+            data.handler = _extras->updateScriptHandler;
             data.delta = fDelta;
             ScriptEvent event(kScheduleEvent, &data);
             engine->sendScriptEvent(&event);
         }
     }
-    if (_componentContainer && !_componentContainer->isEmpty())
-        _componentContainer->visit(fDelta);
+    if (_extras->componentContainer && !_extras->componentContainer->isEmpty())
+        _extras->componentContainer->visit(fDelta);
 }
 
 // Components.
 
 Component* Node::getComponent(const std::string& name)
 {
-    return _componentContainer ? _componentContainer->get(name) : nullptr;
+    return _extras && _extras->componentContainer ? _extras->componentContainer->get(name) : nullptr;
 }
 
 bool Node::addComponent(Component* component)
 {
-    if (_componentContainer == nullptr)
-        _componentContainer = new ComponentContainer(this);
+    Extras& e = extras();
+    if (e.componentContainer == nullptr)
+        e.componentContainer = new ComponentContainer(this);
     // update() forwards to the components every frame.
     scheduleUpdate();
-    return _componentContainer->add(component);
+    return e.componentContainer->add(component);
 }
 
 bool Node::removeComponent(const std::string& name)
 {
-    return _componentContainer ? _componentContainer->remove(name) : false;
+    return _extras && _extras->componentContainer ? _extras->componentContainer->remove(name) : false;
 }
 
 bool Node::removeComponent(Component* component)
 {
-    return _componentContainer ? _componentContainer->remove(component) : false;
+    return _extras && _extras->componentContainer ? _extras->componentContainer->remove(component) : false;
 }
 
 void Node::removeAllComponents()
 {
-    if (_componentContainer)
-        _componentContainer->removeAll();
+    if (_extras && _extras->componentContainer)
+        _extras->componentContainer->removeAll();
 }
 
 // User object and program state.
 
 void Node::setUserObject(Ref* userObject)
 {
+    if (userObject == nullptr && _extras == nullptr)
+        return;
+    Extras& e = extras();
     RK_SAFE_RETAIN(userObject);
-    RK_SAFE_RELEASE(_userObject);
-    _userObject = userObject;
+    RK_SAFE_RELEASE(e.userObject);
+    e.userObject = userObject;
+}
+
+Ref* Node::getUserObject()
+{
+    return _extras ? _extras->userObject : nullptr;
+}
+
+const Ref* Node::getUserObject() const
+{
+    return _extras ? _extras->userObject : nullptr;
+}
+
+void* Node::getUserData()
+{
+    return _extras ? _extras->userData : nullptr;
+}
+
+const void* Node::getUserData() const
+{
+    return _extras ? _extras->userData : nullptr;
+}
+
+void Node::setUserData(void* userData)
+{
+    if (userData != nullptr || _extras)
+        extras().userData = userData;
+}
+
+const Vec2& Node::getPositionNormalized() const
+{
+    return _extras ? _extras->normalizedPosition : Vec2::ZERO;
+}
+
+// Life-cycle callbacks.
+
+void Node::setOnEnterCallback(const std::function<void()>& callback)
+{
+    extras().onEnterCallback = callback;
+}
+
+const std::function<void()>& Node::getOnEnterCallback() const
+{
+    static const std::function<void()> none;
+    return _extras ? _extras->onEnterCallback : none;
+}
+
+void Node::setOnExitCallback(const std::function<void()>& callback)
+{
+    extras().onExitCallback = callback;
+}
+
+const std::function<void()>& Node::getOnExitCallback() const
+{
+    static const std::function<void()> none;
+    return _extras ? _extras->onExitCallback : none;
+}
+
+void Node::setonEnterTransitionDidFinishCallback(const std::function<void()>& callback)
+{
+    extras().onEnterTransitionDidFinishCallback = callback;
+}
+
+void Node::setonExitTransitionDidStartCallback(const std::function<void()>& callback)
+{
+    extras().onExitTransitionDidStartCallback = callback;
 }
 
 void Node::setGLProgramState(GLProgramState* glProgramState)

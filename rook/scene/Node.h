@@ -94,7 +94,7 @@ public:
     virtual void setPositionNormalized(const Vec2& position);
     virtual void setNormalizedPosition(const Vec2& position) { setPositionNormalized(position); }
     virtual const Vec2& getPosition() const { return _position; }
-    virtual const Vec2& getPositionNormalized() const { return _normalizedPosition; }
+    virtual const Vec2& getPositionNormalized() const;
     virtual const Vec2& getNormalizedPosition() const { return getPositionNormalized(); }
     virtual void setPosition(float x, float y);
     virtual void getPosition(float* x, float* y) const;
@@ -127,7 +127,7 @@ public:
     virtual void setRotation(float rotation);
     virtual float getRotation() const { return _rotationZ_X; }
     virtual void setRotation3D(const Vec3& rotation);
-    virtual Vec3 getRotation3D() const { return Vec3(_rotationX, _rotationY, _rotationZ_X); }
+    virtual Vec3 getRotation3D() const;
     virtual void setRotationQuat(const Quaternion& quat);
     virtual Quaternion getRotationQuat() const { return _rotationQuat; }
     virtual void setRotationSkewX(float rotationX);
@@ -175,13 +175,13 @@ public:
     virtual void sortAllChildren();
     virtual int getTag() const { return _tag; }
     virtual void setTag(int tag) { _tag = tag; }
-    virtual const std::string& getName() const { return _name; }
+    virtual const std::string& getName() const;
     virtual void setName(const std::string& name);
-    virtual void* getUserData() { return _userData; }
-    virtual const void* getUserData() const { return _userData; }
-    virtual void setUserData(void* userData) { _userData = userData; }
-    virtual Ref* getUserObject() { return _userObject; }
-    virtual const Ref* getUserObject() const { return _userObject; }
+    virtual void* getUserData();
+    virtual const void* getUserData() const;
+    virtual void setUserData(void* userData);
+    virtual Ref* getUserObject();
+    virtual const Ref* getUserObject() const;
     virtual void setUserObject(Ref* userObject);
     virtual void setGLProgram(GLProgram* glprogram);
     virtual void setGLProgramState(GLProgramState* glProgramState);
@@ -321,7 +321,7 @@ public:
     bool isScheduled(SEL_SCHEDULE selector) const;
     // Whether a callback scheduled under the key for this node is there.
     bool isScheduled(const std::string& key) const;
-    int getUpdateScriptHandler() const { return _updateScriptHandler; }
+    int getUpdateScriptHandler() const;
 
     // Point conversions between world space and node space.
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
@@ -336,18 +336,12 @@ public:
     void setAdditionalTransform(const Mat4& additionalTransform);
     void setAdditionalTransform(const AffineTransform& additionalTransform);
 
-    void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
-    const std::function<void()>& getOnEnterCallback() const { return _onEnterCallback; }
-    void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
-    const std::function<void()>& getOnExitCallback() const { return _onExitCallback; }
-    void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback)
-    {
-        _onEnterTransitionDidFinishCallback = callback;
-    }
-    void setonExitTransitionDidStartCallback(const std::function<void()>& callback)
-    {
-        _onExitTransitionDidStartCallback = callback;
-    }
+    void setOnEnterCallback(const std::function<void()>& callback);
+    const std::function<void()>& getOnEnterCallback() const;
+    void setOnExitCallback(const std::function<void()>& callback);
+    const std::function<void()>& getOnExitCallback() const;
+    void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback);
+    void setonExitTransitionDidStartCallback(const std::function<void()>& callback);
 
     // Stamps the node with the next order-of-arrival value.
     void updateOrderOfArrival();
@@ -468,34 +462,30 @@ protected:
     Mat4 _modelViewTransform;
     mutable Mat4 _transform;
 
-    // Not touched by a frame that changes nothing about the node.
+    // Sixth line, not touched by a frame that changes nothing about the node.
     std::uint32_t _orderOfArrival = 0;
     int _tag = INVALID_TAG;
-    std::string _name;
-    size_t _hashOfName = 0;
     int _scriptType = 0;
     bool _isTransitionFinished = false;
-    float _rotationX = 0.0f;
-    float _rotationY = 0.0f;
-    Vec2 _normalizedPosition;
+    // Whether a name was given (an empty one too): only such a node is found by its name.
+    bool _named = false;
     Vec2 _anchorPoint;
     // Beside the anchor point, which the physics world reads with it before and after each step.
     PhysicsBody* _physicsBody = nullptr; // a component of the container, not retained here
-    mutable Mat4 _inverse;
 
     // Services.
     Scheduler* _scheduler = nullptr;             // retained
     ActionManager* _actionManager = nullptr;     // retained
     EventDispatcher* _eventDispatcher = nullptr; // retained
-    int _updateScriptHandler = 0;
-    ComponentContainer* _componentContainer = nullptr;
-    void* _userData = nullptr;
-    Ref* _userObject = nullptr;                  // retained
 
-    std::function<void()> _onEnterCallback;
-    std::function<void()> _onExitCallback;
-    std::function<void()> _onEnterTransitionDidFinishCallback;
-    std::function<void()> _onExitTransitionDidStartCallback;
+    // What most nodes never use (a name, user data and object, components, a script update
+    // handler, life-cycle callbacks, a normalized position, x and y rotations, the inverse
+    // matrix): made on first use, so that it costs the other nodes one pointer.
+    struct Extras;
+    mutable Extras* _extras = nullptr;
+    Extras& extras() const;
+    // The name without a call through the virtual table.
+    const std::string& nameOf() const;
 
     static std::uint32_t s_globalOrderOfArrival;
     static int s_attachedNodeCount;

@@ -369,7 +369,7 @@ void BoneNode::setVisible(bool visible)
 
 void BoneNode::setName(const std::string& name)
 {
-    const std::string oldName = _name;
+    const std::string oldName = nameOf();
     Node::setName(name);
     SkeletonNode* root = _rootSkeleton;
     if (root == nullptr || oldName == name)
