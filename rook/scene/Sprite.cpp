@@ -126,12 +126,60 @@ Sprite::Sprite()
 
 void Sprite::pointTrianglesAtQuad() { _polyInfo.setQuad(&_quad); }
 
+struct Sprite::Extras {
+    std::string fileName;
+    int fileType = 0;
+    Rect centerRectNormalized = Rect(0, 0, 1, 1); // bottom-left origin
+    VertexPosColorUV* sliceVertices = nullptr;     // 16, slice-9 only
+    unsigned short* sliceIndices = nullptr;        // 54, slice-9 only
+    Mat4 transformToBatch;
+
+    ~Extras()
+    {
+        delete[] sliceVertices;
+        delete[] sliceIndices;
+    }
+};
+
 Sprite::~Sprite()
 {
-    delete[] _sliceVertices;
-    delete[] _sliceIndices;
+    delete _extras;
     RK_SAFE_RELEASE(_spriteFrame);
     RK_SAFE_RELEASE(_texture);
+}
+
+Sprite::Extras& Sprite::extras()
+{
+    if (_extras == nullptr)
+        _extras = new Extras();
+    return *_extras;
+}
+
+const Rect& Sprite::centerRectNormalized() const
+{
+    static const Rect whole(0, 0, 1, 1);
+    return _extras ? _extras->centerRectNormalized : whole;
+}
+
+VertexPosColorUV* Sprite::sliceVertices() const
+{
+    return _extras ? _extras->sliceVertices : nullptr;
+}
+
+const Mat4& Sprite::transformToBatch() const
+{
+    return _extras ? _extras->transformToBatch : Mat4::IDENTITY;
+}
+
+const std::string& Sprite::getResourceName() const
+{
+    static const std::string none;
+    return _extras ? _extras->fileName : none;
+}
+
+int Sprite::getResourceType() const
+{
+    return _extras ? _extras->fileType : 0;
 }
 
 bool Sprite::init()
@@ -201,8 +249,9 @@ Texture2D* Sprite::loadFileTexture(const std::string& filename)
     TextureCache* cache = Director::getInstance()->getTextureCache();
     Texture2D* texture = cache ? cache->addImage(filename) : nullptr;
     if (texture) {
-        _fileName = filename;
-        _fileType = 0;
+        Extras& e = extras();
+        e.fileName = filename;
+        e.fileType = 0;
     }
     return texture;
 }
@@ -232,8 +281,9 @@ bool Sprite::initWithSpriteFrameName(const std::string& spriteFrameName)
 {
     if (spriteFrameName.empty())
         return false;
-    _fileName = spriteFrameName;
-    _fileType = 1;
+    Extras& e = extras();
+    e.fileName = spriteFrameName;
+    e.fileType = 1;
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
     if (!frame) {
         log("Sprite: no sprite frame named '%s'", spriteFrameName.c_str());
@@ -310,7 +360,7 @@ void Sprite::refreshStretchFactor()
             Vec2(_contentSize.width / _untrimmedSize.width, _contentSize.height / _untrimmedSize.height);
     } else if (_renderMode == RenderMode::SLICE9) {
         const float w = _rect.size.width, h = _rect.size.height;
-        const Rect& c = _centerRectNormalized;
+        const Rect& c = centerRectNormalized();
         _stretchFactor.x = (_contentSize.width - (_untrimmedSize.width - w) - w * c.origin.x -
                             w * (1 - c.origin.x - c.size.width)) / (w * c.size.width);
         _stretchFactor.y = (_contentSize.height - (_untrimmedSize.height - h) - h * c.origin.y -
@@ -414,31 +464,32 @@ void Sprite::setCenterRectNormalized(const Rect& rectTopLeft)
         return;
     const Rect rect(rectTopLeft.origin.x, 1 - rectTopLeft.origin.y - rectTopLeft.size.height, rectTopLeft.size.width,
                     rectTopLeft.size.height);
-    if (rect.equals(_centerRectNormalized))
+    if (rect.equals(centerRectNormalized()))
         return;
-    _centerRectNormalized = rect;
+    Extras& e = extras();
+    e.centerRectNormalized = rect;
     if (rect.equals(Rect(0, 0, 1, 1))) {
         _renderMode = RenderMode::QUAD;
-        delete[] _sliceVertices;
-        delete[] _sliceIndices;
-        _sliceVertices = nullptr;
-        _sliceIndices = nullptr;
+        delete[] e.sliceVertices;
+        delete[] e.sliceIndices;
+        e.sliceVertices = nullptr;
+        e.sliceIndices = nullptr;
         pointTrianglesAtQuad();
     } else if (_renderMode != RenderMode::SLICE9) {
         _renderMode = RenderMode::SLICE9;
-        _sliceVertices = new VertexPosColorUV[16]();
-        _sliceIndices = new unsigned short[54];
+        e.sliceVertices = new VertexPosColorUV[16]();
+        e.sliceIndices = new unsigned short[54];
         // Grid vertices in rows of four from the bottom; slice i's bottom-left vertex is b.
         for (int i = 0; i < 9; ++i) {
             const auto b = static_cast<unsigned short>(i + i / 3);
             const unsigned short six[6] = {static_cast<unsigned short>(b + 4), b, static_cast<unsigned short>(b + 5),
                                            static_cast<unsigned short>(b + 1), static_cast<unsigned short>(b + 5), b};
-            std::copy(six, six + 6, _sliceIndices + 6 * i);
+            std::copy(six, six + 6, e.sliceIndices + 6 * i);
         }
         TriangleData slices;
-        slices.verts = _sliceVertices;
+        slices.verts = e.sliceVertices;
         slices.vertCount = 16;
-        slices.indices = _sliceIndices;
+        slices.indices = e.sliceIndices;
         slices.indexCount = 54;
         _polyInfo.setTriangles(slices);
     }
@@ -449,7 +500,7 @@ void Sprite::setCenterRectNormalized(const Rect& rectTopLeft)
 
 Rect Sprite::getCenterRectNormalized() const
 {
-    const Rect& r = _centerRectNormalized;
+    const Rect& r = centerRectNormalized();
     return Rect(r.origin.x, 1 - r.origin.y - r.size.height, r.size.width, r.size.height);
 }
 
@@ -473,7 +524,7 @@ Rect Sprite::getCenterRect() const
 void Sprite::rebuildSlices()
 {
     const float W = _rect.size.width, H = _rect.size.height;
-    const Rect& c = _centerRectNormalized;
+    const Rect& c = centerRectNormalized();
     // Displayed column widths left to right, row heights bottom to top.
     float cw[3] = {c.origin.x * W, c.size.width * W, (1 - c.origin.x - c.size.width) * W};
     float rh[3] = {c.origin.y * H, c.size.height * H, (1 - c.origin.y - c.size.height) * H};
@@ -529,10 +580,11 @@ void Sprite::fillSliceTriangle(int slice, const SpriteQuad& quad)
     if (_flippedY)
         slice = (slice < 3) ? slice + 6 : slice - 6;
     const int b = (4 * slice) / 3;
-    _sliceVertices[b] = quad.bl;
-    _sliceVertices[b + 1] = quad.br;
-    _sliceVertices[b + 4] = quad.tl;
-    _sliceVertices[b + 5] = quad.tr;
+    VertexPosColorUV* vertices = _extras->sliceVertices;
+    vertices[b] = quad.bl;
+    vertices[b + 1] = quad.br;
+    vertices[b + 4] = quad.tl;
+    vertices[b + 5] = quad.tr;
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* spriteFrame)
@@ -749,13 +801,13 @@ void Sprite::setBatchNode(SpriteBatchNode* batchNode)
     _batchNode = batchNode;
     if (batchNode) {
         _renderMode = RenderMode::QUAD_BATCHNODE;
-        _transformToBatch = Mat4::IDENTITY;
+        extras().transformToBatch = Mat4::IDENTITY;
         _textureAtlas = batchNode->getTextureAtlas();
         return;
     }
     // Drawing by itself again: a sprite that kept its slices is slice-9, any other a quad.
     if (_renderMode == RenderMode::QUAD_BATCHNODE)
-        _renderMode = _sliceVertices ? RenderMode::SLICE9 : RenderMode::QUAD;
+        _renderMode = sliceVertices() ? RenderMode::SLICE9 : RenderMode::QUAD;
     if (_renderMode == RenderMode::QUAD)
         pointTrianglesAtQuad();
     _atlasIndex = -1;
@@ -808,14 +860,15 @@ void Sprite::updateTransform()
             _shouldBeHidden = true;
         } else {
             _shouldBeHidden = false;
+            Mat4& toBatch = extras().transformToBatch;
             if (parentSprite)
-                _transformToBatch = parentSprite->_transformToBatch * getNodeToParentTransform();
+                toBatch = parentSprite->transformToBatch() * getNodeToParentTransform();
             else
-                _transformToBatch = getNodeToParentTransform();
+                toBatch = getNodeToParentTransform();
 
             const float x1 = _offsetPosition.x, y1 = _offsetPosition.y;
             const float x2 = x1 + _rect.size.width, y2 = y1 + _rect.size.height;
-            const float* m = _transformToBatch.m;
+            const float* m = toBatch.m;
             auto place = [&](float x, float y) {
                 return Vec3(x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13], _positionZ);
             };

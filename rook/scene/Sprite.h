@@ -95,8 +95,8 @@ public:
     // index out of range leaves the sprite as it is (logged).
     virtual void setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex);
     // The file or frame name the sprite was made from, and 0 for a file, 1 for a frame name.
-    const std::string& getResourceName() const { return _fileName; }
-    int getResourceType() const { return _fileType; }
+    const std::string& getResourceName() const;
+    int getResourceType() const;
 
     // Flips and colour
     void setFlippedX(bool flippedX);
@@ -194,39 +194,45 @@ protected:
     void fillSliceTriangle(int slice, const SpriteQuad& quad);
     void pointTrianglesAtQuad();
 
-    // Touched only when something about the sprite changes.
+    // What few sprites use (the file or frame name they were made from, the slices of a slice-9
+    // sprite, the transform to a batch node): made on first use.
+    struct Extras;
+    Extras& extras();
+    // The centre rectangle as stored (bottom-left origin), (0, 0, 1, 1) when never set.
+    const Rect& centerRectNormalized() const;
+    VertexPosColorUV* sliceVertices() const;
+    const Mat4& transformToBatch() const;
+
+    // The members are laid out by how a frame uses them: after the node's, first a line touched
+    // only when something about the sprite changes; then what a frame reads and writes, five
+    // cache lines from a line boundary: the draw sets up the command from the texture, blend
+    // function and triangles, the renderer reads the command's first two lines and the quad;
+    // last what rebuilding the geometry reads.
     TextureAtlas* _textureAtlas = nullptr;   // the batch node's, not retained
     int64_t _atlasIndex = -1;
     SpriteBatchNode* _batchNode = nullptr;   // not retained
+    SpriteFrame* _spriteFrame = nullptr;     // retained
+    Extras* _extras = nullptr;
+    RenderMode _renderMode = RenderMode::QUAD;
     bool _shouldBeHidden = false;            // batched under a hidden ancestor sprite
     bool _rectRotated = false;
     bool _flippedX = false;
     bool _flippedY = false;
     bool _stretchEnabled = true;
     bool _opacityModifyRGB = false;
-    RenderMode _renderMode = RenderMode::QUAD;
-    Mat4 _transformToBatch;
-    SpriteFrame* _spriteFrame = nullptr;  // retained
-    Rect _rect;                           // texture rect in points, as displayed
+
+    alignas(64) TrianglesCommand _trianglesCommand;
+    Texture2D* _texture = nullptr;        // retained
+    BlendFunc _blendFunc;
+    SpriteQuad _quad;
+    PolygonInfo _polyInfo;                 // what the command draws: borrows the quad or slices,
+                                           // owns a polygon sprite's mesh
+
+    Rect _rect;                            // texture rect in points, as displayed
     Vec2 _stretchFactor = Vec2(1.0f, 1.0f);
     Size _untrimmedSize;
     Vec2 _offsetPosition;
     Vec2 _unflippedOffsetPositionFromCenter; // the frame's offset, before flipping
-    Rect _centerRectNormalized = Rect(0, 0, 1, 1); // bottom-left origin
-    VertexPosColorUV* _sliceVertices = nullptr;     // 16, slice-9 only
-    unsigned short* _sliceIndices = nullptr;        // 54, slice-9 only
-
-    // What a frame reads and writes, on cache-line boundaries: the draw sets up the command
-    // from the texture, blend function and triangles (three lines); the renderer reads the
-    // command's first two lines and the quad (two lines).
-    alignas(64) TrianglesCommand _trianglesCommand;
-    Texture2D* _texture = nullptr;        // retained
-    BlendFunc _blendFunc;
-    PolygonInfo _polyInfo;                 // what the command draws: borrows the quad or slices,
-                                           // owns a polygon sprite's mesh
-    alignas(64) SpriteQuad _quad;
-    std::string _fileName;
-    int _fileType = 0;
 };
 
 } // namespace rook

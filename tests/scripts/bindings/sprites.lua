@@ -131,6 +131,8 @@ expect.eq(slice:getCenterRect(), {x = 8, y = 4, width = 48, height = 8}, "centre
 expect.eq(slice:setStretchEnabled(false):isStretchEnabled(), false, "stretch")
 expect.eq({slice:getResourceName(), slice:getResourceType(), slice:getOffsetPosition()},
     {"sheet.png", 0, {x = 0, y = 0}}, "resource and offset")
+expect.eq({rk.Sprite:create():getResourceName(), rk.Sprite:create():getResourceType()}, {"", 0},
+    "a sprite made from no file has no resource")
 expect.eq({slice:setDirty(true):isDirty(), slice:setAtlasIndex(7):getAtlasIndex()}, {true, 7}, "dirty and atlas index")
 expect.eq(slice:setBlendFunc({src = 1}):getBlendFunc(), {src = 1, dst = 0}, "missing blend fields read 0")
 slice:setVertexRect({x = 0, y = 0, width = 3, height = 3})
