@@ -198,7 +198,8 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
 
 // Pushes one scalar (or message) value of the field read from `in`. Inlined into the message
 // loop, which runs it for every field.
-inline __attribute__((always_inline)) bool protoDecodeValue(lua_State* L, const FieldSchema& field, ProtoReader& in, int depth)
+inline __attribute__((always_inline)) bool protoDecodeValue(lua_State* L, const FieldSchema& field,
+                                                            ProtoReader& in, int depth)
 {
     uint64_t raw = 0;
     switch (field.type) {

@@ -129,28 +129,6 @@ struct SchemaRegistry::Impl {
     }
 };
 
-uint32_t wireTypeOf(FieldType type)
-{
-    switch (type) {
-    case kTypeDouble:
-    case kTypeFixed64:
-    case kTypeSFixed64:
-        return 1;
-    case kTypeFloat:
-    case kTypeFixed32:
-    case kTypeSFixed32:
-        return 5;
-    case kTypeString:
-    case kTypeBytes:
-    case kTypeMessage:
-        return 2;
-    case kTypeGroup:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 SchemaRegistry::SchemaRegistry() : _impl(std::make_unique<Impl>()) {}
 
 SchemaRegistry::~SchemaRegistry() = default;

@@ -35,7 +35,27 @@ enum FieldType : uint8_t {
 
 // The wire type a field of the type is written with (0 varint, 1 fixed 64-bit, 2 length-delimited,
 // 3 group, 5 fixed 32-bit).
-uint32_t wireTypeOf(FieldType type);
+inline uint32_t wireTypeOf(FieldType type)
+{
+    switch (type) {
+    case kTypeDouble:
+    case kTypeFixed64:
+    case kTypeSFixed64:
+        return 1;
+    case kTypeFloat:
+    case kTypeFixed32:
+    case kTypeSFixed32:
+        return 5;
+    case kTypeString:
+    case kTypeBytes:
+    case kTypeMessage:
+        return 2;
+    case kTypeGroup:
+        return 3;
+    default:
+        return 0;
+    }
+}
 
 struct EnumSchema {
     std::string fullName;
