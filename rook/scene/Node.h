@@ -108,6 +108,22 @@ public:
     virtual void setPositionZAlias(float positionZ) { setPositionZ(positionZ); }
     virtual float getPositionZ() const { return _positionZ; }
     virtual float getPositionZAlias() const { return getPositionZ(); }
+    // Exactly what this class's own getPosition3D and setPosition3D do, without the virtual
+    // calls: only for callers that know the node's class overrides no position accessor.
+    Vec3 getPosition3DDirect() const { return Vec3(_position.x, _position.y, _positionZ); }
+    void setPosition3DDirect(const Vec3& position)
+    {
+        if (_positionZ != position.z) {
+            _positionZ = position.z;
+            _transformUpdated = _transformDirty = _inverseDirty = true;
+        }
+        if (_position.x != position.x || _position.y != position.y) {
+            _position.x = position.x;
+            _position.y = position.y;
+            _transformUpdated = _transformDirty = _inverseDirty = true;
+            _usingNormalizedPosition = false;
+        }
+    }
 
     virtual void setSkewX(float skewX);
     virtual float getSkewX() const { return _skewX; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
@@ -229,6 +230,7 @@ MoveBy* MoveBy::reverse() const
 void MoveBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
+    _plainNodeTarget = target && typeid(*target) == typeid(Node) ? target : nullptr;
     if (target)
         _previousPosition = _startPosition = target->getPosition3D();
 }
@@ -237,11 +239,17 @@ void MoveBy::update(float t)
 {
     if (!_target)
         return;
-    const Vec3 current = _target->getPosition3D();
+    // A target of a subclass (which may override the accessors), or one set after the start,
+    // is asked through the virtual calls.
+    const bool plain = _target == _plainNodeTarget;
+    const Vec3 current = plain ? _target->getPosition3DDirect() : _target->getPosition3D();
     const Vec3 moved = current - _previousPosition;
     _startPosition = _startPosition + moved;
     const Vec3 next = _startPosition + _positionDelta * t;
-    _target->setPosition3D(next);
+    if (plain)
+        _target->setPosition3DDirect(next);
+    else
+        _target->setPosition3D(next);
     _previousPosition = next;
 }
 

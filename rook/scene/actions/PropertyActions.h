@@ -78,6 +78,9 @@ protected:
     Vec3 _positionDelta;
     Vec3 _startPosition;
     Vec3 _previousPosition;
+    // The target when it was started, if its class is Node itself (whose position accessors
+    // can then be used without virtual calls); null otherwise.
+    Node* _plainNodeTarget = nullptr;
 };
 
 class MoveTo : public MoveBy {

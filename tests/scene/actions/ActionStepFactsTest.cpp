@@ -6,6 +6,7 @@
 // the same frame, also when an action removes actions or the target goes during a pass.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -352,4 +353,174 @@ TEST(ActionStepFacts, EasedMoveThenFadeEndsWhereItShould)
     EXPECT_EQ(node->getOpacity(), 0);
     manager->release();
     node->release();
+}
+
+namespace {
+
+// A node class that changes nothing: moves must reach it through the virtual accessors, with
+// the same result as on a plain node.
+class SameNode : public Node {
+};
+
+// Node classes whose position accessors do something of their own: each must be called.
+class SnappingNode : public Node {
+public:
+    int calls = 0;
+    void setPosition(float x, float y) override
+    {
+        ++calls;
+        Node::setPosition(std::floor(x), std::floor(y));
+    }
+};
+
+class DepthCountingNode : public Node {
+public:
+    int calls = 0;
+    void setPositionZ(float z) override
+    {
+        ++calls;
+        Node::setPositionZ(z);
+    }
+};
+
+class Moving3DNode : public Node {
+public:
+    int calls = 0;
+    void setPosition3D(const Vec3& position) override
+    {
+        ++calls;
+        Node::setPosition3D(Vec3(position.x, position.y, position.z + 1.f));
+    }
+};
+
+class OffsetReadingNode : public Node {
+public:
+    mutable int calls = 0;
+    Vec3 getPosition3D() const override
+    {
+        ++calls;
+        return Node::getPosition3D() + Vec3(0.5f, 0.f, 0.f);
+    }
+};
+
+// The node's position and its transform's translation (stale if a move did not mark it dirty).
+std::string placeOf(Node* node)
+{
+    const Vec3 p = node->getPosition3D();
+    const Mat4& m = node->getNodeToParentTransform();
+    char text[200];
+    std::snprintf(text, sizeof text, "%a %a %a | %a %a %a", p.x, p.y, p.z, m.m[12], m.m[13], m.m[14]);
+    return text;
+}
+
+// Runs moves eased, plain, by and to, in 3D, in depth alone and with code moving the node in between, on node
+// (a child visited after each frame).
+Trace runMoves(Node* node, bool normalizedStart)
+{
+    Trace trace;
+    Node* parent = Node::create();
+    parent->retain();
+    parent->setContentSize(Size(200.f, 100.f));
+    parent->addChild(node);
+    if (normalizedStart)
+        node->setPositionNormalized(Vec2(0.25f, 0.5f));
+    else
+        node->setPosition3D(Vec3(3.f, -2.f, 1.f));
+    ActionManager* manager = new ActionManager();
+    manager->addAction(Sequence::create(EaseSineInOut::create(MoveBy::create(0.3f, Vec2(40.f, -7.f))),
+                                        MoveTo::create(0.2f, Vec3(5.f, 6.f, 7.f)),
+                                        EaseBackOut::create(MoveBy::create(0.25f, Vec3(-3.f, 2.f, -9.f))),
+                                        MoveBy::create(0.1f, Vec3(0.f, 0.f, 4.f)), nullptr),
+                       node, false);
+    manager->addAction(MoveBy::create(0.4f, Vec2(0.f, 11.f)), node, false);
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame == 20)
+            node->setPositionX(node->getPositionX() + 2.f);
+        // A node still placed by its normalized position would follow its parent's new size.
+        if (frame == 30)
+            parent->setContentSize(Size(300.f, 80.f));
+        manager->update(1.f / 60.f);
+        parent->visit(nullptr, Mat4::IDENTITY, 0);
+        trace.push_back(placeOf(node));
+    }
+    manager->release();
+    parent->removeAllChildren();
+    parent->release();
+    return trace;
+}
+
+template <class T>
+T* makeNode()
+{
+    T* node = new T();
+    node->init();
+    node->autorelease();
+    return node;
+}
+
+} // namespace
+
+TEST(ActionStepFacts, MovesOfPlainNodesMatchTheVirtualAccessors)
+{
+    for (bool normalizedStart : {false, true}) {
+        const Trace plain = runMoves(Node::create(), normalizedStart);
+        const Trace virtualCalls = runMoves(makeNode<SameNode>(), normalizedStart);
+        ASSERT_EQ(plain.size(), virtualCalls.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            EXPECT_EQ(plain[i], virtualCalls[i]) << "normalized start " << normalizedStart << ", frame " << i;
+        // The move took the node off its normalized place, as setPosition3D does.
+        EXPECT_NE(plain.front(), plain.back());
+    }
+}
+
+TEST(ActionStepFacts, MovesCallTheAccessorsANodeClassOverrides)
+{
+    struct Row {
+        const char* what;
+        Node* node;
+        const int* calls;
+    };
+    SnappingNode* snapping = makeNode<SnappingNode>();
+    DepthCountingNode* depth = makeNode<DepthCountingNode>();
+    Moving3DNode* moving3D = makeNode<Moving3DNode>();
+    OffsetReadingNode* offset = makeNode<OffsetReadingNode>();
+    const Row rows[] = {
+        {"setPosition", snapping, &snapping->calls},
+        {"setPositionZ", depth, &depth->calls},
+        {"setPosition3D", moving3D, &moving3D->calls},
+        {"getPosition3D", offset, &offset->calls},
+    };
+    for (const Row& row : rows)
+        row.node->retain();
+    const Trace plain = runMoves(Node::create(), false);
+    for (const Row& row : rows) {
+        const int before = *row.calls;
+        const Trace trace = runMoves(row.node, false);
+        // Both moves call the accessor on every frame they run.
+        EXPECT_GE(*row.calls - before, 50) << row.what;
+        if (row.node != depth) {
+            EXPECT_NE(trace, plain) << row.what;
+        }
+        row.node->release();
+    }
+
+    // A move handed another target after its start calls that target's own accessors.
+    ActionManager* manager = new ActionManager();
+    Node* first = Node::create();
+    first->retain();
+    SnappingNode* second = makeNode<SnappingNode>();
+    second->retain();
+    MoveBy* move = MoveBy::create(1.f, Vec2(10.5f, 10.5f));
+    manager->addAction(move, first, false);
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    move->setTarget(second);
+    for (int frame = 0; frame < 70; ++frame)
+        manager->update(1.f / 60.f);
+    EXPECT_GT(second->calls, 60);
+    EXPECT_EQ(second->getPositionX(), std::floor(second->getPositionX()));
+    EXPECT_EQ(first->getPosition(), Vec2::ZERO);
+    manager->release();
+    first->release();
+    second->release();
 }
