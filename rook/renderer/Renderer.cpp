@@ -61,23 +61,6 @@ void setVertexPointers()
 // ---------------------------------------------------------------------------------------------
 // RenderQueue
 
-void RenderQueue::push_back(RenderCommand* command)
-{
-    float z = command->getGlobalOrder();
-    if (z < 0) {
-        _commands[GLOBALZ_NEG].push_back(command);
-    } else if (z > 0) {
-        _commands[GLOBALZ_POS].push_back(command);
-    } else if (command->is3D()) {
-        if (command->isTransparent())
-            _commands[TRANSPARENT_3D].push_back(command);
-        else
-            _commands[OPAQUE_3D].push_back(command);
-    } else {
-        _commands[GLOBALZ_ZERO].push_back(command);
-    }
-}
-
 ssize_t RenderQueue::size() const
 {
     ssize_t result = 0;
@@ -216,14 +199,6 @@ void Renderer::setupVBO()
     _uploadedIndexCount = 0;
     _indicesChanged = true;
     glGenBuffers(2, &_buffersVBO[0]);
-}
-
-void Renderer::addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.back()); }
-
-void Renderer::addCommand(RenderCommand* command, int renderQueue)
-{
-    if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size()) return;
-    _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
 }
 
 void Renderer::pushGroup(int renderQueueID) { _commandGroupStack.push_back(renderQueueID); }
@@ -387,21 +362,23 @@ void Renderer::processRenderCommand(RenderCommand* command)
 {
     switch (command->getType()) {
     case RenderCommand::Type::TRIANGLES_COMMAND: {
-        flush3D();
+        if (_lastBatchedMeshCommand) flush3D();
         auto* cmd = static_cast<TrianglesCommand*>(command);
-        if (_filledVertex + cmd->getVertexCount() > VBO_SIZE || _filledIndex + cmd->getIndexCount() > INDEX_VBO_SIZE) {
+        const int vertexCount = cmd->getVertexCount();
+        const int indexCount = cmd->getIndexCount();
+        if (_filledVertex + vertexCount > VBO_SIZE || _filledIndex + indexCount > INDEX_VBO_SIZE) {
             drawBatchedTriangles();
-        }
-        if (cmd->getVertexCount() > VBO_SIZE || cmd->getIndexCount() > INDEX_VBO_SIZE) {
-            // It cannot fit the shared arrays even alone (callers split such geometry); copying it
-            // would run past the arrays, so it is dropped.
-            log("Renderer: a triangles command of %d vertices and %d indices exceeds the batch limits; not drawn",
-                cmd->getVertexCount(), cmd->getIndexCount());
-            return;
+            if (vertexCount > VBO_SIZE || indexCount > INDEX_VBO_SIZE) {
+                // It cannot fit the shared arrays even alone (callers split such geometry);
+                // copying it would run past the arrays, so it is dropped.
+                log("Renderer: a triangles command of %d vertices and %d indices exceeds the batch limits; not drawn",
+                    vertexCount, indexCount);
+                return;
+            }
         }
         _queuedTriangleCommands.push_back(cmd);
-        _filledVertex += cmd->getVertexCount();
-        _filledIndex += cmd->getIndexCount();
+        _filledVertex += vertexCount;
+        _filledIndex += indexCount;
         break;
     }
     case RenderCommand::Type::MESH_COMMAND: {

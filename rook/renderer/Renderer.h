@@ -13,11 +13,11 @@
 #include "rook/foundation/Geometry.h"
 #include "rook/foundation/Types.h"
 #include "rook/foundation/math/Mat4.h"
+#include "rook/renderer/RenderCommand.h"
 #include "rook/renderer/RenderTypes.h"
 
 namespace rook {
 
-class RenderCommand;
 class TrianglesCommand;
 class MeshCommand;
 class GroupCommandManager;
@@ -33,7 +33,18 @@ public:
         QUEUE_COUNT = 5,
     };
 
-    void push_back(RenderCommand* command);
+    void push_back(RenderCommand* command)
+    {
+        const float z = command->getGlobalOrder();
+        if (z < 0)
+            _commands[GLOBALZ_NEG].push_back(command);
+        else if (z > 0)
+            _commands[GLOBALZ_POS].push_back(command);
+        else if (command->is3D())
+            _commands[command->isTransparent() ? TRANSPARENT_3D : OPAQUE_3D].push_back(command);
+        else
+            _commands[GLOBALZ_ZERO].push_back(command);
+    }
     ssize_t size() const;
     void sort();
     RenderCommand* operator[](ssize_t index) const;
@@ -67,8 +78,12 @@ public:
     void prepareForGLView() { initGLView(); }
     void setUpForGLView() { initGLView(); }
 
-    void addCommand(RenderCommand* command);
-    void addCommand(RenderCommand* command, int renderQueue);
+    void addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.back()); }
+    void addCommand(RenderCommand* command, int renderQueue)
+    {
+        if (!command || renderQueue < 0 || static_cast<size_t>(renderQueue) >= _renderGroups.size()) return;
+        _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
+    }
     void pushGroup(int renderQueueID);
     void popGroup();
     int createRenderQueue();
