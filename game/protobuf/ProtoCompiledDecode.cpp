@@ -1,5 +1,7 @@
 #include "game/protobuf/ProtoCompiledDecode.h"
 
+#include "rook/scripting/lua-bindings/manual/LuaCompilerSwitch.h"
+
 extern "C" {
 #include "lauxlib.h"
 #include "lua.h"
@@ -9,10 +11,11 @@ namespace pb {
 
 namespace {
 
-// The decoders' maker. Its arguments: the decoder in C, "register" in C and "describe", which
+// The decoders' maker. Its arguments: the decoder in C, "register" in C, "describe", which
 // gives a type's fields in declaration order ({n = count, [k] = {name, number, type (as in
-// descriptor.proto), repeated, default, enum (number -> name), message (full name)}}) or nil.
-// It returns the new decode and register, or nothing where the compiler does not run.
+// descriptor.proto), repeated, default, enum (number -> name), message (full name)}}) or nil,
+// and the state's record of whether the trace compiler runs (LuaCompilerSwitch.h). It returns
+// the new decode and register.
 constexpr char kCompiledDecodeSource[] = R"lua(
 -- Decoding by script functions made for each message type, which the trace compiler follows: a
 -- loop decoding messages compiles as a whole, and the values go straight from the bytes into
@@ -21,11 +24,10 @@ constexpr char kCompiledDecodeSource[] = R"lua(
 -- else (a malformed message, a group, a 64-bit value beyond 2^53, nesting past 62 levels, a
 -- type of more than 60 fields or with field numbers past 2047): the decoder in C then decodes
 -- the message from the start, and says what is wrong. Both give the same tables.
--- Without the trace compiler (as on devices that forbid it) the decoder in C is the faster one:
--- it stays.
-if not (jit and jit.status()) then return nil end
+-- Without the trace compiler (as on devices that forbid it, or after jit.off()) the decoder in C
+-- is the faster one: it decodes every message until the compiler is back on.
 local ffi = require("ffi")
-local cdecode, cregister, describe = ...
+local cdecode, cregister, describe, compiler = ...
 local cast, ffistring, type = ffi.cast, ffi.string, type
 local concat, format = table.concat, string.format
 local u8p = ffi.typeof("const uint8_t*")
@@ -225,7 +227,7 @@ end
 forget()
 
 local function decode(name, bytes)
-    if type(name) == "string" and type(bytes) == "string" then
+    if compiler.on and type(name) == "string" and type(bytes) == "string" then
         local decoder = decoders[name]
         if decoder == nil then
             decoder = build(name, sub) or false
@@ -265,7 +267,11 @@ void installCompiledDecode(lua_State* L, int module, int describe)
     lua_getfield(L, module, "decode");
     lua_getfield(L, module, "register");
     lua_pushvalue(L, describe);
-    if (lua_pcall(L, 3, 2, 0) == 0 && lua_isfunction(L, -2) && lua_isfunction(L, -1)) {
+    if (!luaPushCompilerSwitch(L)) {
+        lua_settop(L, top);
+        return;
+    }
+    if (lua_pcall(L, 4, 2, 0) == 0 && lua_isfunction(L, -2) && lua_isfunction(L, -1)) {
         lua_setfield(L, module, "register");
         lua_setfield(L, module, "decode");
     }

@@ -121,7 +121,7 @@ TEST(ProtobufScript, ScriptDecodersDecodeAsTheDecoderInC)
 }
 
 // Well-formed messages of the common forms are taken by the script decoders; the decoder in C
-// runs only for what they give up on.
+// runs only for what they give up on, and for everything while the compiler is switched off.
 TEST(ProtobufScript, ScriptDecodersTakeWellFormedMessagesThemselves)
 {
     lua_State* L = openProtobufState(true);
@@ -160,6 +160,17 @@ TEST(ProtobufScript, ScriptDecodersTakeWellFormedMessagesThemselves)
         assert(t and n == 1, "a value beyond 2^53 goes to the decoder in C")
         n, t = count("\8")
         assert(not t and n == 1, "a malformed message goes to the decoder in C")
+        -- The compiler switched off sends every message to the decoder in C until it is back on;
+        -- switching one function off leaves the decoders as they are.
+        jit.off()
+        n, t = count(taken[1])
+        assert(t and t.name == "Bea" and n == 1, "the decoder in C while the compiler is off")
+        jit.on()
+        n, t = count(taken[1])
+        assert(t and t.name == "Bea" and n == 0, "the script decoders with the compiler back on")
+        jit.off(function() end)
+        n, t = count(taken[1])
+        assert(t and n == 0, "the script decoders with one function switched off")
         return true
     )";
     EXPECT_EQ(luaL_dostring(L, script), 0) << lua_tostring(L, -1);

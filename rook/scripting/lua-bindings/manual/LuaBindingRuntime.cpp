@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "rook/foundation/Log.h"
+#include "rook/scripting/lua-bindings/manual/LuaCompilerSwitch.h"
 
 unsigned int luaconv_state_generation = 0;
 
@@ -37,25 +38,14 @@ void bindingRememberMetatable(lua_State* L, int lo, LuaTypeCache& type)
 // so turning the compiler off (jit.off()) sends every call to the row until it is back on.
 constexpr const char* kFastRowMaker = "rook.fastRowMaker";
 constexpr char kFastRowSource[] = R"lua(
+local isObject, compiler = ...
 local ffiLoaded, ffi = pcall(require, "ffi")
-if not ffiLoaded or not (jit and jit.status()) then return nil end
-local isObject = ...
+if not ffiLoaded or not compiler or not jit.status() then return nil end
 local type, select, getmetatable, setmetatable, loadstring, concat =
     type, select, getmetatable, setmetatable, loadstring, table.concat
 local CHECK = {n = "number", b = "boolean"}
 local PARAMETER = {n = "double", b = "bool"}
 local known = {}     -- script type -> {metatable -> accepted}
-local compiler = {on = true}
-local jitOn, jitOff = jit.on, jit.off
--- Only the calls without arguments switch the whole compiler.
-jit.on = function(...)
-    if select("#", ...) == 0 then compiler.on = true end
-    return jitOn(...)
-end
-jit.off = function(...)
-    if select("#", ...) == 0 then compiler.on = false end
-    return jitOff(...)
-end
 local templates = {} -- the direct calls' kinds, joined -> function making a row
 
 local function template(shapes)
@@ -125,8 +115,10 @@ int bindingIsObject(lua_State* L)
 bool bindingPushFastRowMaker(lua_State* L)
 {
     lua_pushcfunction(L, bindingIsObject);
+    if (!luaPushCompilerSwitch(L))
+        lua_pushnil(L); // the maker is made already, or makes none
     return luaconv_push_builtin_function(L, kFastRowMaker, kFastRowSource, sizeof kFastRowSource - 1, "=direct calls",
-                                         1);
+                                         2);
 }
 
 // Gives the rows of the class table at the top of the stack their direct calls.
