@@ -126,7 +126,7 @@ Sprite::Sprite()
 
 void Sprite::pointTrianglesAtQuad() { _polyInfo.setQuad(&_quad); }
 
-struct Sprite::Extras {
+struct Sprite::SpriteExtras {
     std::string fileName;
     int fileType = 0;
     Rect centerRectNormalized = Rect(0, 0, 1, 1); // bottom-left origin
@@ -134,7 +134,7 @@ struct Sprite::Extras {
     unsigned short* sliceIndices = nullptr;        // 54, slice-9 only
     Mat4 transformToBatch;
 
-    ~Extras()
+    ~SpriteExtras()
     {
         delete[] sliceVertices;
         delete[] sliceIndices;
@@ -143,43 +143,43 @@ struct Sprite::Extras {
 
 Sprite::~Sprite()
 {
-    delete _extras;
+    delete _spriteExtras;
     RK_SAFE_RELEASE(_spriteFrame);
     RK_SAFE_RELEASE(_texture);
 }
 
-Sprite::Extras& Sprite::extras()
+Sprite::SpriteExtras& Sprite::spriteExtras()
 {
-    if (_extras == nullptr)
-        _extras = new Extras();
-    return *_extras;
+    if (_spriteExtras == nullptr)
+        _spriteExtras = new SpriteExtras();
+    return *_spriteExtras;
 }
 
 const Rect& Sprite::centerRectNormalized() const
 {
     static const Rect whole(0, 0, 1, 1);
-    return _extras ? _extras->centerRectNormalized : whole;
+    return _spriteExtras ? _spriteExtras->centerRectNormalized : whole;
 }
 
 VertexPosColorUV* Sprite::sliceVertices() const
 {
-    return _extras ? _extras->sliceVertices : nullptr;
+    return _spriteExtras ? _spriteExtras->sliceVertices : nullptr;
 }
 
 const Mat4& Sprite::transformToBatch() const
 {
-    return _extras ? _extras->transformToBatch : Mat4::IDENTITY;
+    return _spriteExtras ? _spriteExtras->transformToBatch : Mat4::IDENTITY;
 }
 
 const std::string& Sprite::getResourceName() const
 {
     static const std::string none;
-    return _extras ? _extras->fileName : none;
+    return _spriteExtras ? _spriteExtras->fileName : none;
 }
 
 int Sprite::getResourceType() const
 {
-    return _extras ? _extras->fileType : 0;
+    return _spriteExtras ? _spriteExtras->fileType : 0;
 }
 
 bool Sprite::init()
@@ -249,7 +249,7 @@ Texture2D* Sprite::loadFileTexture(const std::string& filename)
     TextureCache* cache = Director::getInstance()->getTextureCache();
     Texture2D* texture = cache ? cache->addImage(filename) : nullptr;
     if (texture) {
-        Extras& e = extras();
+        SpriteExtras& e = spriteExtras();
         e.fileName = filename;
         e.fileType = 0;
     }
@@ -281,7 +281,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& spriteFrameName)
 {
     if (spriteFrameName.empty())
         return false;
-    Extras& e = extras();
+    SpriteExtras& e = spriteExtras();
     e.fileName = spriteFrameName;
     e.fileType = 1;
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
@@ -466,7 +466,7 @@ void Sprite::setCenterRectNormalized(const Rect& rectTopLeft)
                     rectTopLeft.size.height);
     if (rect.equals(centerRectNormalized()))
         return;
-    Extras& e = extras();
+    SpriteExtras& e = spriteExtras();
     e.centerRectNormalized = rect;
     if (rect.equals(Rect(0, 0, 1, 1))) {
         _renderMode = RenderMode::QUAD;
@@ -580,7 +580,7 @@ void Sprite::fillSliceTriangle(int slice, const SpriteQuad& quad)
     if (_flippedY)
         slice = (slice < 3) ? slice + 6 : slice - 6;
     const int b = (4 * slice) / 3;
-    VertexPosColorUV* vertices = _extras->sliceVertices;
+    VertexPosColorUV* vertices = _spriteExtras->sliceVertices;
     vertices[b] = quad.bl;
     vertices[b + 1] = quad.br;
     vertices[b + 4] = quad.tl;
@@ -801,7 +801,7 @@ void Sprite::setBatchNode(SpriteBatchNode* batchNode)
     _batchNode = batchNode;
     if (batchNode) {
         _renderMode = RenderMode::QUAD_BATCHNODE;
-        extras().transformToBatch = Mat4::IDENTITY;
+        spriteExtras().transformToBatch = Mat4::IDENTITY;
         _textureAtlas = batchNode->getTextureAtlas();
         return;
     }
@@ -860,7 +860,7 @@ void Sprite::updateTransform()
             _shouldBeHidden = true;
         } else {
             _shouldBeHidden = false;
-            Mat4& toBatch = extras().transformToBatch;
+            Mat4& toBatch = spriteExtras().transformToBatch;
             if (parentSprite)
                 toBatch = parentSprite->transformToBatch() * getNodeToParentTransform();
             else

@@ -196,23 +196,37 @@ protected:
 
     // What few sprites use (the file or frame name they were made from, the slices of a slice-9
     // sprite, the transform to a batch node): made on first use.
-    struct Extras;
-    Extras& extras();
+    struct SpriteExtras;
+    SpriteExtras& spriteExtras();
     // The centre rectangle as stored (bottom-left origin), (0, 0, 1, 1) when never set.
     const Rect& centerRectNormalized() const;
     VertexPosColorUV* sliceVertices() const;
     const Mat4& transformToBatch() const;
 
-    // The members are laid out by how a frame uses them: after the node's, first a line touched
-    // only when something about the sprite changes; then what a frame reads and writes, five
-    // cache lines from a line boundary: the draw sets up the command from the texture, blend
-    // function and triangles, the renderer reads the command's first two lines and the quad;
-    // last what rebuilding the geometry reads.
+    // The members are laid out by how a frame uses them. After the node's, the sprite's own
+    // start on a cache-line boundary: the first line (with the texture protocol's table) holds
+    // only what changes with the sprite's frame, batch or geometry; the next three lines what its draw reads and writes (the
+    // command it sets up, the texture, blend function and triangles it sets it up from, which
+    // the walk asks for ahead); after the polygon info, two lines hold the quad the renderer
+    // copies. The rest of what rebuilding the geometry reads fills the gaps.
     TextureAtlas* _textureAtlas = nullptr;   // the batch node's, not retained
     int64_t _atlasIndex = -1;
     SpriteBatchNode* _batchNode = nullptr;   // not retained
     SpriteFrame* _spriteFrame = nullptr;     // retained
-    Extras* _extras = nullptr;
+    SpriteExtras* _spriteExtras = nullptr;
+    Rect _rect;                              // texture rect in points, as displayed
+
+    alignas(64) TrianglesCommand _trianglesCommand;
+    Texture2D* _texture = nullptr;           // retained
+    BlendFunc _blendFunc;
+    PolygonInfo _polyInfo;                   // what the command draws: borrows the quad or slices,
+                                             // owns a polygon sprite's mesh
+    Vec2 _stretchFactor = Vec2(1.0f, 1.0f);
+    Size _untrimmedSize;
+
+    alignas(64) SpriteQuad _quad;
+    Vec2 _offsetPosition;
+    Vec2 _unflippedOffsetPositionFromCenter; // the frame's offset, before flipping
     RenderMode _renderMode = RenderMode::QUAD;
     bool _shouldBeHidden = false;            // batched under a hidden ancestor sprite
     bool _rectRotated = false;
@@ -220,19 +234,6 @@ protected:
     bool _flippedY = false;
     bool _stretchEnabled = true;
     bool _opacityModifyRGB = false;
-
-    alignas(64) TrianglesCommand _trianglesCommand;
-    Texture2D* _texture = nullptr;        // retained
-    BlendFunc _blendFunc;
-    SpriteQuad _quad;
-    PolygonInfo _polyInfo;                 // what the command draws: borrows the quad or slices,
-                                           // owns a polygon sprite's mesh
-
-    Rect _rect;                            // texture rect in points, as displayed
-    Vec2 _stretchFactor = Vec2(1.0f, 1.0f);
-    Size _untrimmedSize;
-    Vec2 _offsetPosition;
-    Vec2 _unflippedOffsetPositionFromCenter; // the frame's offset, before flipping
 };
 
 } // namespace rook
