@@ -2,14 +2,18 @@
 // of the nodes moved before every frame, with nothing moved (the dirty flags leave every
 // matrix alone), and with every node moved (the cost of recomputing all of them). Prints first
 // the bytes of a node and of a sprite, the memory each costs before any heap block of its own.
+// Under bench/instructions.sh, each case instead runs a few frames as one counted section, and
+// the script prints the instructions per node per frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "rook/foundation/Director.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/Sprite.h"
+#include "bench/support/SideBySide.h"
 
 using namespace rook;
 
@@ -94,11 +98,36 @@ void BM_Visit10000_EverythingMoved(benchmark::State& state)
 }
 BENCHMARK(BM_Visit10000_EverythingMoved);
 
+// The cases of the benchmarks above, as counted sections of `frames` frames each.
+void countedFrames()
+{
+    const int frames = 20;
+    const long operations = static_cast<long>(frames) * kGroups * kPerGroup;
+    Tree& t = tree();
+    float step = 0.5f;
+    for (int stride : {10, 0, 1}) {
+        const char* name = stride == 10 ? "visit-move-10%" : stride == 0 ? "visit-nothing-moved" : "visit-all-moved";
+        t.root->visit(nullptr, Mat4::IDENTITY, 0);
+        bench::countedSeconds(std::string(name) + " rook", operations, [&] {
+            for (int frame = 0; frame < frames; ++frame) {
+                if (stride)
+                    t.move(stride, frame % stride, step);
+                t.root->visit(nullptr, Mat4::IDENTITY, 0);
+                step = -step;
+            }
+        });
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::printf("sizeof(Node) %zu bytes, sizeof(Sprite) %zu bytes\n", sizeof(Node), sizeof(Sprite));
+    if (bench::underValgrind()) {
+        countedFrames();
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
