@@ -78,6 +78,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     if (record->actions.capacity() == 0)
         record->actions.reserve(4);
     record->actions.push_back(action);
+    ++_changes;
     action->retain();
     action->startWithTarget(target);
 }
@@ -99,14 +100,18 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     if (!record)
         return;
 
-    for (Action* action : record->actions) {
-        if (action == record->currentAction && !record->currentActionSalvaged) {
-            record->currentAction->retain();
-            record->currentActionSalvaged = true;
-            break;
+    if (record == _currentTarget && _currentAction && !_currentActionSalvaged) {
+        for (Action* action : record->actions) {
+            if (action == _currentAction) {
+                // It is in the middle of its own step: keep it alive until the step returns.
+                _currentAction->retain();
+                _currentActionSalvaged = true;
+                break;
+            }
         }
     }
 
+    ++_changes;
     while (!record->actions.empty()) {
         Action* action = record->actions.back();
         record->actions.pop_back();
@@ -122,18 +127,20 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
 void ActionManager::removeActionAtIndex(size_t index, TargetRecord* record)
 {
     Action* action = record->actions[index];
-    if (action == record->currentAction && !record->currentActionSalvaged) {
+    const bool current = record == _currentTarget;
+    if (current && action == _currentAction && !_currentActionSalvaged) {
         // It is in the middle of its own step: keep it alive until the step returns.
-        record->currentAction->retain();
-        record->currentActionSalvaged = true;
+        _currentAction->retain();
+        _currentActionSalvaged = true;
     }
 
+    ++_changes;
     record->actions.erase(record->actions.begin() + static_cast<ptrdiff_t>(index));
     action->release();
 
     // Let the stepping loop continue with the action that moved into the freed place.
-    if (record->actionIndex >= static_cast<int>(index))
-        record->actionIndex--;
+    if (current && _currentIndex >= static_cast<ptrdiff_t>(index))
+        _currentIndex--;
 
     if (record->actions.empty()) {
         if (record == _currentTarget)
@@ -286,13 +293,14 @@ void ActionManager::resumeTargets(const Vector<Node*>& targetsToResume)
 void ActionManager::finishAction(TargetRecord* record, Action* action)
 {
     action->stop();
-    if (record->currentActionSalvaged) {
+    if (_currentActionSalvaged) {
         // It removed itself inside stop(): drop the reference kept for it.
-        record->currentAction->release();
-        record->currentAction = nullptr;
+        _currentActionSalvaged = false;
+        _currentAction = nullptr;
+        action->release();
         return;
     }
-    record->currentAction = nullptr;
+    _currentAction = nullptr;
     removeAction(action);
     // An action whose original target points elsewhere would stay in the list forever, stopped
     // but reporting done: take it out of this record directly.
@@ -304,6 +312,48 @@ void ActionManager::finishAction(TargetRecord* record, Action* action)
     }
 }
 
+inline __attribute__((always_inline)) void ActionManager::stepActions(TargetRecord* record, float dt)
+{
+    // The list is read anew after anything changed it: actions added during the pass run in it
+    // too, and a removal moves the place back.
+    Action* const* actions = record->actions.data();
+    ptrdiff_t count = static_cast<ptrdiff_t>(record->actions.size());
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        Action* action = actions[i];
+        if (!action)
+            continue;
+        _currentIndex = i;
+        _currentAction = action;
+        const unsigned int changes = _changes;
+        ActionInterval::stepOf(action, dt);
+
+        if (_changes == changes) {
+            if (!ActionInterval::isDoneOf(action)) {
+                if (_changes == changes)
+                    continue;
+                // Only a class's own isDone could have changed the lists: let go of the action
+                // if it removed it.
+                if (_currentActionSalvaged) {
+                    _currentActionSalvaged = false;
+                    action->release();
+                }
+            } else {
+                finishAction(record, action);
+            }
+        } else if (_currentActionSalvaged) {
+            // Removed during its own step; it was kept alive until now.
+            _currentActionSalvaged = false;
+            action->release();
+        } else if (ActionInterval::isDoneOf(action)) {
+            finishAction(record, action);
+        }
+        i = _currentIndex;
+        actions = record->actions.data();
+        count = static_cast<ptrdiff_t>(record->actions.size());
+    }
+    _currentAction = nullptr;
+}
+
 void ActionManager::update(float dt)
 {
     Cursor cursor(this, _first);
@@ -311,28 +361,8 @@ void ActionManager::update(float dt)
         _currentTarget = record;
         _currentTargetSalvaged = false;
 
-        if (!record->paused) {
-            // The length is read anew each time: actions added during the pass run in it too.
-            for (record->actionIndex = 0; record->actionIndex < static_cast<int>(record->actions.size());
-                 record->actionIndex++) {
-                Action* action = record->actions[static_cast<size_t>(record->actionIndex)];
-                record->currentAction = action;
-                if (!action)
-                    continue;
-
-                record->currentActionSalvaged = false;
-                ActionInterval::stepOf(action, dt);
-
-                if (record->currentActionSalvaged) {
-                    // Removed during its own step; it was kept alive until now.
-                    record->currentAction->release();
-                } else if (ActionInterval::isDoneOf(action)) {
-                    finishAction(record, action);
-                    continue;
-                }
-                record->currentAction = nullptr;
-            }
-        }
+        if (!record->paused)
+            stepActions(record, dt);
 
         cursor.record = record->next;
 

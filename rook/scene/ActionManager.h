@@ -14,6 +14,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -56,9 +57,6 @@ private:
     struct TargetRecord {
         std::vector<Action*> actions; // retained
         Node* target = nullptr;       // retained
-        int actionIndex = 0;
-        Action* currentAction = nullptr;
-        bool currentActionSalvaged = false;
         bool paused = false;
         TargetRecord* prev = nullptr; // creation order
         TargetRecord* next = nullptr;
@@ -66,6 +64,8 @@ private:
 
     TargetRecord* find(const Node* target) const;
     void removeActionAtIndex(size_t index, TargetRecord* record);
+    // Steps the actions of record, the current one.
+    void stepActions(TargetRecord* record, float dt);
     // Stops action, which reported done after its step, and takes it out of record.
     void finishAction(TargetRecord* record, Action* action);
     void deleteRecord(TargetRecord* record);
@@ -90,6 +90,15 @@ private:
     TargetRecord* _last = nullptr;
     TargetRecord* _currentTarget = nullptr;
     bool _currentTargetSalvaged = false;
+    // The action of _currentTarget in its step (or being stopped after it) and its place in the
+    // record's list, which removals before it move back; null between steps.
+    Action* _currentAction = nullptr;
+    ptrdiff_t _currentIndex = 0;
+    // The current action was removed during its step and is kept alive until the step returns.
+    bool _currentActionSalvaged = false;
+    // Counts the changes of any action list: a step after which it is the same left the list
+    // and the place of the action being stepped as they were.
+    unsigned int _changes = 0;
 };
 
 } // namespace rook

@@ -283,3 +283,99 @@ TEST(NodeActions, RunPauseResumeAndStopFollowTheNode)
     scene->onExit();
     scene->release();
 }
+
+// What an action does to its own target's list during its step or its stop decides which of
+// the target's actions run in the same pass: each runs at most once, none is skipped unless
+// removed, and actions added meanwhile run after the others.
+TEST_F(ActionManagerTest, ListChangesDuringAPassKeepEachActionsTurn)
+{
+    struct Case {
+        const char* name;
+        // b's duration: 0 ends it on its first step.
+        float bDuration;
+        // Run by b on its first step (or its stop, when bStops) with the four actions a, b, c, d.
+        std::function<void(ActionManager*, Node*, ProbeInterval* const*, EventLog*)> change;
+        bool bStops;
+        // The names stepped in the first pass and the actions left after it.
+        std::string stepped;
+        ssize_t left;
+    };
+    auto remove = [](size_t which) {
+        return [which](ActionManager* m, Node*, ProbeInterval* const* p, EventLog*) { m->removeAction(p[which]); };
+    };
+    const std::vector<Case> cases = {
+        {"nothing", 1.f, nullptr, false, "abcd", 4},
+        {"removes the one before it", 1.f, remove(0), false, "abcd", 3},
+        {"removes the one after it", 1.f, remove(2), false, "abd", 3},
+        {"removes itself", 1.f, remove(1), false, "abcd", 3},
+        {"removes itself and the ones on both sides", 1.f,
+         [](ActionManager* m, Node*, ProbeInterval* const* p, EventLog*) {
+             m->removeAction(p[0]);
+             m->removeAction(p[1]);
+             m->removeAction(p[2]);
+         },
+         false, "abd", 1},
+        {"adds five, the list growing", 1.f,
+         [](ActionManager* m, Node* n, ProbeInterval* const*, EventLog* log) {
+             for (const char* name : {"e", "f", "g", "h", "i"})
+                 m->addAction(ProbeInterval::create(name, 1.f, log), n, false);
+         },
+         false, "abcdefghi", 9},
+        {"removes the one before it, then adds one", 1.f,
+         [](ActionManager* m, Node* n, ProbeInterval* const* p, EventLog* log) {
+             m->removeAction(p[0]);
+             m->addAction(ProbeInterval::create("e", 1.f, log), n, false);
+         },
+         false, "abcde", 4},
+        {"finishes and removes the one after it when stopped", 0.f, remove(2), true, "abd", 2},
+        {"finishes and removes itself and the first when stopped", 0.f,
+         [](ActionManager* m, Node*, ProbeInterval* const* p, EventLog*) {
+             m->removeAction(p[1]);
+             m->removeAction(p[0]);
+         },
+         true, "abcd", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLog events;
+        ProbeInterval* probes[4] = {};
+        bool destroyed[4] = {};
+        for (size_t i = 0; i < 4; ++i) {
+            probes[i] = ProbeInterval::create(std::string(1, static_cast<char>('a' + i)), i == 1 ? c.bDuration : 1.f,
+                                              &events);
+            probes[i]->destroyed = &destroyed[i];
+            manager->addAction(probes[i], node, false);
+        }
+        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        if (c.change) {
+            ProbeInterval* const* all = probes;
+            auto change = [&, all](ProbeInterval* self) {
+                if (self->steps <= 1 && !destroyed[0] && !destroyed[2])
+                    c.change(manager, node, all, &events);
+            };
+            if (c.bStops)
+                probes[1]->onStop = [&, change](ProbeInterval* self) { change(self); };
+            else
+                probes[1]->onStep = [&, change](ProbeInterval* self) {
+                    if (self->steps == 1)
+                        change(self);
+                };
+        }
+        events.clear();
+        manager->update(0.1f);
+        std::string stepped;
+        for (const std::string& line : events)
+            if (line.find(" update ") != std::string::npos)
+                stepped += line.substr(0, line.find(' '));
+        EXPECT_EQ(stepped, c.stepped);
+        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), c.left);
+        // A second pass steps what is left, each once.
+        events.clear();
+        manager->update(0.1f);
+        size_t updates = 0;
+        for (const std::string& line : events)
+            updates += line.find(" update ") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(static_cast<ssize_t>(updates), c.left);
+        manager->removeAllActionsFromTarget(node);
+    }
+}

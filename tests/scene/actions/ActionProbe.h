@@ -18,7 +18,7 @@ namespace rooktest {
 using EventLog = std::vector<std::string>;
 
 // An interval action that logs "<name> start", "<name> update <t>" (t to 2 decimals) and
-// "<name> stop", and can run a hook inside its step.
+// "<name> stop", and can run a hook inside its step and at the end of its stop.
 class ProbeInterval : public rook::ActionInterval {
 public:
     static ProbeInterval* create(const std::string& name, float duration, EventLog* log)
@@ -41,6 +41,8 @@ public:
     {
         record("stop");
         ActionInterval::stop();
+        if (onStop)
+            onStop(this);
     }
     void step(float dt) override
     {
@@ -63,6 +65,7 @@ public:
     std::string name;
     EventLog* events = nullptr;
     std::function<void(ProbeInterval*)> onStep;
+    std::function<void(ProbeInterval*)> onStop;
     bool* destroyed = nullptr;
     int steps = 0;
     float lastT = -1.f;
