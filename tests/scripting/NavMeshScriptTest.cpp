@@ -38,6 +38,11 @@ TEST_F(ScriptFixture, NavMeshAgentParameterTable)
         {"{radius = 1}", 1, 12, 30, 27},
         {"{radius = 1, collisionQueryRange = 5}", 1, 5, 30, 27},
         {"{radius = '2', height = 'tall', updateFlags = 1}", 2, 24, 60, 1},
+        // Flags are integers as every integer argument: truncated, clamped, then the low byte.
+        {"{updateFlags = 257.9}", 0.6f, 7.2f, 18.0f, 1},
+        {"{updateFlags = -1}", 0.6f, 7.2f, 18.0f, 255},
+        {"{updateFlags = 1e300}", 0.6f, 7.2f, 18.0f, 255},
+        {"{updateFlags = 0/0}", 0.6f, 7.2f, 18.0f, 0},
     };
     lua_State* state = L();
     for (const Case& c : cases) {

@@ -14,14 +14,22 @@ double numberOr(lua_State* L, int lo, const char* key, double fallback)
 {
     lua_pushstring(L, key);
     lua_gettable(L, lo);
-    const double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : fallback;
+    double value = fallback;
+    luaconv_read_number(L, -1, &value);
     lua_pop(L, 1);
     return value;
 }
 
+// The same read as an integer (truncated and clamped as every integer argument is), then its low
+// eight bits.
 uint8_t byteOr(lua_State* L, int lo, const char* key, int fallback)
 {
-    return static_cast<uint8_t>(static_cast<int>(numberOr(L, lo, key, fallback)));
+    lua_pushstring(L, key);
+    lua_gettable(L, lo);
+    int value = fallback;
+    luaconv_read_int32(L, -1, &value);
+    lua_pop(L, 1);
+    return static_cast<uint8_t>(value);
 }
 
 } // namespace
