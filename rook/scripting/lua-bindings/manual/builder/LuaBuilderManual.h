@@ -3,10 +3,17 @@
 // "setCallFuncForLuaCallbackNamed" of the manager, and the class "rk.RKBProxy".
 #pragma once
 
-#include "rook/editor-support/builder/RKBSequence.h"
-#include "rook/foundation/Vector.h"
-
 struct lua_State;
+
+namespace rook {
+class Ref;
+template <class T>
+class Vector;
+} // namespace rook
+
+namespace rookbuilder {
+class RKBSequence;
+}
 
 // Run once per script state, after the core modules: when the global table exists, the
 // generated classes, then the hand-written functions. Returns 1.
