@@ -16,6 +16,7 @@
 #include "rook/particle3d/pu/handlers/PUDoPlacementParticleEventHandler.h"
 #include "rook/particle3d/pu/handlers/PUDoScaleEventHandler.h"
 #include "rook/particle3d/pu/handlers/PUEventHandler.h"
+#include "rook/particle3d/pu/observers/PUComparison.h"
 #include "rook/particle3d/pu/observers/PUOnCountObserver.h"
 #include "rook/particle3d/pu/observers/PUOnPositionObserver.h"
 #include "rook/particle3d/pu/observers/PUOnTimeObserver.h"
@@ -156,6 +157,40 @@ TEST_F(ObserverKindTest, EachKindHasItsCondition)
             std::string(c.name) != "the technique's time") {
             EXPECT_FALSE(observer->observe(nullptr, 0.1f)) << c.name << ": no particle";
         }
+    }
+}
+
+// The two comparisons agree on less and greater; equality is exact or within 1 %, and a value
+// that names no comparison holds nothing exactly and approximate equality otherwise.
+TEST(PUComparison, ExactAndApproximateDifferInEqualityAndOtherValues)
+{
+    struct Case {
+        int compare;
+        float value;
+        float threshold;
+        bool exactly;
+        bool approximately;
+    };
+    const Case cases[] = {
+        {CO_LESS_THAN, 1.0f, 2.0f, true, true},
+        {CO_LESS_THAN, 2.0f, 2.0f, false, false},
+        {CO_LESS_THAN, 3.0f, 2.0f, false, false},
+        {CO_GREATER_THAN, 3.0f, 2.0f, true, true},
+        {CO_GREATER_THAN, 2.0f, 2.0f, false, false},
+        {CO_GREATER_THAN, -3.0f, 2.0f, false, false},
+        {CO_EQUALS, 2.0f, 2.0f, true, true},
+        {CO_EQUALS, 2.01f, 2.0f, false, true},
+        {CO_EQUALS, 2.1f, 2.0f, false, false},
+        {7, 2.0f, 2.0f, false, true},
+        {7, 2.01f, 2.0f, false, true},
+        {-1, 1.0f, 2.0f, false, false},
+        {-1, 3.0f, 2.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.compare) + ": " + std::to_string(c.value) + " against " + std::to_string(c.threshold));
+        const auto compare = static_cast<PUComparisonOperator>(c.compare);
+        EXPECT_EQ(c.exactly, puCompareExactly(compare, c.value, c.threshold));
+        EXPECT_EQ(c.approximately, puCompareApproximately(compare, c.value, c.threshold));
     }
 }
 

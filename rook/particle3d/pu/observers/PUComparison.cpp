@@ -25,15 +25,10 @@ bool puCompareApproximately(PUComparisonOperator compare, float value, float thr
 
 bool puCompareExactly(PUComparisonOperator compare, float value, float threshold)
 {
-    switch (compare) {
-    case CO_LESS_THAN:
-        return value < threshold;
-    case CO_GREATER_THAN:
-        return value > threshold;
-    case CO_EQUALS:
+    if (compare == CO_EQUALS)
         return value == threshold;
-    }
-    return false;
+    // Less and greater compare as the approximate form does; any other value holds nothing.
+    return (compare == CO_LESS_THAN || compare == CO_GREATER_THAN) && puCompareApproximately(compare, value, threshold);
 }
 
 namespace {
