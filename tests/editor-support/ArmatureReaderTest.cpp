@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -81,16 +82,22 @@ protected:
             sheet[entry.first] = entry.second;
         rooktest::writePlist(dir, base + ".plist", sheet);
     }
-    // Runs frames until every queued load is delivered; whether they all were. Bounded in time,
-    // not in frames: on a busy machine the loading thread may wait long for its turn.
-    bool deliverQueuedLoads()
+    // Runs frames (a millisecond apart, for the loading thread) until `done` holds; whether it
+    // does. Bounded in time, not in frames: on a busy machine the loading thread may wait long
+    // for its turn.
+    bool framesUntil(const std::function<bool()>& done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (DataReaderHelper::getInstance()->getPendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return DataReaderHelper::getInstance()->getPendingCount() == 0;
+        return done();
+    }
+    // Runs frames until every queued load is delivered; whether they all were.
+    bool deliverQueuedLoads()
+    {
+        return framesUntil([] { return DataReaderHelper::getInstance()->getPendingCount() == 0; });
     }
     static std::vector<int> frameIndices(MovementBoneData* t)
     {
@@ -526,13 +533,6 @@ public:
 
 rook::SEL_SCHEDULE progressSelector() { return RK_SCHEDULE_SELECTOR(ProgressTarget::progress); }
 
-// How long the tests run frames while the loading thread parses: bounded in time, not in
-// frames, since on a busy machine the thread may wait long for its turn.
-bool beforeLoadDeadline(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::steady_clock::now() - start < std::chrono::seconds(20);
-}
-
 // Counts the times files are opened, as the kernel reports them (inotify): how often a file is
 // read and whether it has been read yet. Closes are watched too, so that two opens in a row are
 // never merged into one event.
@@ -587,13 +587,11 @@ TEST_F(ArmatureFilesFixture, AsynchronousLoadsReportProgressOneFilePerFrame)
     EXPECT_EQ(4u, target->getReferenceCount()) << "held while queued";
     EXPECT_TRUE(target->values.empty()) << "nothing before a frame";
 
-    std::vector<size_t> seen;
-    for (const auto start = std::chrono::steady_clock::now(); target->values.size() < 3 && beforeLoadDeadline(start);) {
-        frame();
+    std::vector<size_t> seen; // after each frame
+    framesUntil([&] {
         seen.push_back(target->values.size());
-        if (target->values.size() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // the thread parses
-    }
+        return target->values.size() >= 3;
+    });
     ASSERT_EQ((std::vector<float>{1.0f / 3.0f, 2.0f / 3.0f, 1.0f}), target->values);
     for (size_t i = 1; i < seen.size(); ++i)
         EXPECT_LE(seen[i] - seen[i - 1], 1u) << "one delivery a frame";
@@ -611,10 +609,7 @@ TEST_F(ArmatureFilesFixture, AsynchronousLoadsReportProgressOneFilePerFrame)
     // A later load counts from nothing again; one loaded before is told at once.
     dir.write("c.json", jsonDocument("0.5", "", "{}"));
     manager()->addArmatureFileInfoAsync(dir.path() + "c.json", target, progressSelector());
-    for (const auto start = std::chrono::steady_clock::now(); target->values.size() < 4 && beforeLoadDeadline(start);) {
-        frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    framesUntil([&] { return target->values.size() >= 4; });
     ASSERT_EQ(4u, target->values.size());
     EXPECT_EQ(1.0f, target->values[3]);
     manager()->addArmatureFileInfoAsync(dir.path() + "c.json", target, progressSelector());
@@ -633,10 +628,7 @@ TEST_F(ArmatureFilesFixture, AFileLoadedBeforeIsToldTheShareDone)
     manager()->addArmatureFileInfoAsync(dir.path() + "b.json", target, progressSelector());
     manager()->addArmatureFileInfoAsync(dir.path() + "c.json", quiet, nullptr);
     EXPECT_EQ(2u, quiet->getReferenceCount()) << "a target without a selector is held too";
-    for (const auto start = std::chrono::steady_clock::now(); target->values.empty() && beforeLoadDeadline(start);) {
-        frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    framesUntil([&] { return !target->values.empty(); });
     ASSERT_EQ(1u, target->values.size());
     manager()->addArmatureFileInfoAsync(dir.path() + "a.json", target, progressSelector());
     ASSERT_EQ(2u, target->values.size());
@@ -776,10 +768,7 @@ TEST_F(ArmatureFilesFixture, AReaderDestroyedWithLoadsPendingCallsNobodyAfterwar
 
     // A new reader starts afresh: the files can be loaded again.
     manager()->addArmatureFileInfoAsync(folder + "hero.json", target, progressSelector());
-    for (const auto start = std::chrono::steady_clock::now(); target->values.empty() && beforeLoadDeadline(start);) {
-        frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    framesUntil([&] { return !target->values.empty(); });
     EXPECT_EQ(std::vector<float>{1.0f}, target->values);
     EXPECT_NE(nullptr, manager()->getArmatureData("hero"));
     target->release();
