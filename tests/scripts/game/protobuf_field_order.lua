@@ -41,7 +41,7 @@ local cases = {
     {"a text past the end", "game3.Chat", ID .. "\26\5A", "past the end"},
     {"keys of two bytes after one", "game.Player", "\8\1\133\1\255\255\255\255\152\1\3",
      {uid = 1, sf32 = -1, signed64 = 3, sf64 = 0, name = "nobody"}},
-    {"a nested message in order", "game.Player", "\8\1\90\2\8\3", {uid = 1, weapon = {id = 3, count = 1}}},
+    {"a nested message in order", "game.Player", "\8\1\90\2\8\3", {uid = 1, weapon = {id = 3, count = 1, name = ""}}},
     {"a nested message cut short", "game.Player", "\8\1\90\1\8", "weapon.truncated varint"},
     {"a packed field in its place", "game.Player", "\8\1\66\2\5\6", {uid = 1, scores = {5, 6}}},
     {"a packed field unpacked", "game.Player", "\8\1\64\5\64\6", {uid = 1, scores = {5, 6}}},
@@ -57,10 +57,10 @@ for _, c in ipairs(cases) do
         expect.truthy(type(message) == "string" and message:find(want, 1, true),
                       what .. ": message " .. tostring(message) .. " should mention " .. want)
     elseif name == "game3.Chat" then
-        expect.same(t, want, what)
+        expect.eq(t, want, what)
     else
         expect.truthy(t, what .. ": " .. tostring(message))
-        for k, v in pairs(want) do expect.same(t[k], v, what .. ": field " .. k) end
+        for k, v in pairs(want) do expect.eq(t[k], v, what .. ": field " .. k) end
     end
 end
 return true

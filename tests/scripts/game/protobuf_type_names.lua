@@ -39,7 +39,7 @@ for round = 1, 3 do
         local t, message = pb.decode(name, step[2])
         local text, error = pb.encode(name, type(step[3]) == "table" and step[3] or {})
         if type(step[3]) == "table" then
-            expect.same(t, step[3], what .. " decoded")
+            expect.eq(t, step[3], what .. " decoded")
             expect.eq(text, step[2], what .. " encoded")
         else
             expect.eq(t, nil, what .. " decode result")
