@@ -18,12 +18,7 @@ local defaultFont = {fontName = "Arial", fontSize = 32, fontAlignmentH = 0, font
     fontFillColor = WHITE, fontDimensions = size(0, 0), shadowEnabled = false,
     shadowOffset = size(0, 0), shadowBlur = 0, shadowOpacity = 0, strokeEnabled = false,
     strokeColor = {r = 0, g = 0, b = 0}, strokeSize = 0}
-local function font(changes)
-    local f = {}
-    for k, v in pairs(defaultFont) do f[k] = v end
-    for k, v in pairs(changes) do f[k] = v end
-    return f
-end
+local function font(changes) return expect.with(defaultFont, changes) end
 
 local rows = {
     -- scalars

@@ -8,12 +8,7 @@ local pb = common.pb
 
 local CHAT_DEFAULTS = {id = 0, sender = 0, sender_name = "", text = "", channel = 0, kind = "KIND_NONE",
                        sent_at = 0, urgent = false, mood = 0, extra = ""}
-local function chat(fields)
-    local t = {}
-    for k, v in pairs(CHAT_DEFAULTS) do t[k] = v end
-    for k, v in pairs(fields) do t[k] = v end
-    return t
-end
+local function chat(fields) return expect.with(CHAT_DEFAULTS, fields) end
 local ID, SENDER, NAME, TEXT = "\8\5", "\16\7", "\26\1A", "\34\2hi"
 local CHANNEL, KIND, SENT_AT = "\40\3", "\48\2", "\57" .. "\0\0\0\0\0\0\248\63" -- 1.5
 local URGENT, MOOD, EXTRA = "\64\1", "\72\1", "\82\2\0\1"

@@ -29,6 +29,14 @@ local function same(a, b)
 end
 expect.same = same
 
+-- An expected table: a copy of the defaults with the changes put over them.
+function expect.with(defaults, changes)
+    local t = {}
+    for k, v in pairs(defaults) do t[k] = v end
+    for k, v in pairs(changes) do t[k] = v end
+    return t
+end
+
 function expect.eq(actual, expected, what)
     if not same(actual, expected) then
         error((what or "value") .. ": expected " .. show(expected) .. ", got " .. show(actual), 2)
