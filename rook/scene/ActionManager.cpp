@@ -78,7 +78,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     if (record->actions.capacity() == 0)
         record->actions.reserve(4);
     record->actions.push_back(action);
-    ++_changes;
     action->retain();
     action->startWithTarget(target);
 }
@@ -111,7 +110,6 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
         }
     }
 
-    ++_changes;
     while (!record->actions.empty()) {
         Action* action = record->actions.back();
         record->actions.pop_back();
@@ -134,7 +132,6 @@ void ActionManager::removeActionAtIndex(size_t index, TargetRecord* record)
         _currentActionSalvaged = true;
     }
 
-    ++_changes;
     record->actions.erase(record->actions.begin() + static_cast<ptrdiff_t>(index));
     action->release();
 
@@ -314,42 +311,26 @@ void ActionManager::finishAction(TargetRecord* record, Action* action)
 
 inline __attribute__((always_inline)) void ActionManager::stepActions(TargetRecord* record, float dt)
 {
-    // The list is read anew after anything changed it: actions added during the pass run in it
-    // too, and a removal moves the place back.
-    Action* const* actions = record->actions.data();
-    ptrdiff_t count = static_cast<ptrdiff_t>(record->actions.size());
-    for (ptrdiff_t i = 0; i < count; ++i) {
-        Action* action = actions[i];
+    // The list and the place are read anew after each step: actions added during the pass run
+    // in it too, and a removal moves the place back.
+    for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(record->actions.size()); ++i) {
+        Action* action = record->actions[static_cast<size_t>(i)];
         if (!action)
             continue;
         _currentIndex = i;
         _currentAction = action;
-        const unsigned int changes = _changes;
         ActionInterval::stepOf(action, dt);
 
-        if (_changes == changes) {
-            if (!ActionInterval::isDoneOf(action)) {
-                if (_changes == changes)
-                    continue;
-                // Only a class's own isDone could have changed the lists: let go of the action
-                // if it removed it.
-                if (_currentActionSalvaged) {
-                    _currentActionSalvaged = false;
-                    action->release();
-                }
-            } else {
-                finishAction(record, action);
-            }
-        } else if (_currentActionSalvaged) {
-            // Removed during its own step; it was kept alive until now.
+        // A class's own isDone could remove the action too: it is asked only while the action
+        // is still in the list, and the flag read after it.
+        if (!_currentActionSalvaged && ActionInterval::isDoneOf(action))
+            finishAction(record, action);
+        if (_currentActionSalvaged) {
+            // Removed during its own step (or its isDone); it was kept alive until now.
             _currentActionSalvaged = false;
             action->release();
-        } else if (ActionInterval::isDoneOf(action)) {
-            finishAction(record, action);
         }
         i = _currentIndex;
-        actions = record->actions.data();
-        count = static_cast<ptrdiff_t>(record->actions.size());
     }
     _currentAction = nullptr;
 }

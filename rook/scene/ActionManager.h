@@ -96,9 +96,6 @@ private:
     ptrdiff_t _currentIndex = 0;
     // The current action was removed during its step and is kept alive until the step returns.
     bool _currentActionSalvaged = false;
-    // Counts the changes of any action list: a step after which it is the same left the list
-    // and the place of the action being stepped as they were.
-    unsigned int _changes = 0;
 };
 
 } // namespace rook
