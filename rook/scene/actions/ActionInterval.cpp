@@ -13,12 +13,6 @@
 
 namespace rook {
 
-namespace {
-
-const float kDurationEpsilon = 1e-6f;
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // ActionInterval
 

@@ -68,9 +68,10 @@ protected:
     static bool askIsDone(const Action* action);
     static void askAndUpdate(FiniteTimeAction* action, float t);
 
-    // Durations of almost zero become a tiny positive one so that progress is never 0/0.
+    // Durations of almost zero become this tiny positive one so that progress is never 0/0;
+    // it is also the time an action has run after the frame on which it starts.
+    static constexpr float kDurationEpsilon = 1e-6f;
     static float sanitizeDuration(float d);
-    static constexpr float kStartElapsed = 1e-6f;
 
     // Turns dt into progress and updates with it; done once the duration has passed.
     void stepInterval(float dt)
@@ -78,7 +79,7 @@ protected:
         if (_firstTick) {
             // The frame on which the action starts does not count.
             _firstTick = false;
-            _elapsed = kStartElapsed;
+            _elapsed = kDurationEpsilon;
         } else {
             _elapsed += dt;
         }
