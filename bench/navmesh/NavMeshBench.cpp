@@ -14,8 +14,8 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourTileCache.h>
 
+#include "bench/support/HeadlessDirector.h"
 #include "bench/support/ThreadClock.h"
-#include "ios/GLContext.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/physics/navmesh/NavMesh.h"
 #include "rook/physics/navmesh/NavMeshAgent.h"
@@ -125,15 +125,6 @@ struct EngineCrowd {
     Scene* scene = nullptr;
 };
 
-std::unique_ptr<ios::GLContext> s_context;
-
-bool haveDirector()
-{
-    if (!s_context)
-        s_context = ios::GLContext::createHeadless(64, 64);
-    return s_context != nullptr;
-}
-
 template <class Crowd>
 double crossSeconds(const Level& level)
 {
@@ -150,7 +141,7 @@ double crossSeconds(const Level& level)
 // Each iteration runs the plain crowd, then the engine's, so that both meet the same machine.
 void BM_Cross100Agents_EngineBesidePlainDetour(benchmark::State& state)
 {
-    if (!haveDirector()) {
+    if (!bench::keepHeadlessContext()) {
         state.SkipWithError("no headless GL context");
         return;
     }

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/HeadlessDirector.h"
 #include "bench/support/ThreadClock.h"
-#include "ios/GLContext.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/physics/3d/Physics3DComponent.h"
@@ -143,15 +143,6 @@ struct EngineWorld {
     Physics3DWorld* world = nullptr;
 };
 
-std::unique_ptr<ios::GLContext> s_context;
-
-bool haveDirector()
-{
-    if (!s_context)
-        s_context = ios::GLContext::createHeadless(64, 64);
-    return s_context != nullptr;
-}
-
 // The seconds the steps took; `awake` adds up the boxes awake after each step (the work Bullet
 // did, which both worlds should share).
 template <class World>
@@ -171,7 +162,7 @@ double settleSeconds(double* awake)
 // Each iteration settles the plain world, then the engine's, so that both meet the same machine.
 void BM_Settle500Boxes_EngineBesidePlainBullet(benchmark::State& state)
 {
-    if (!haveDirector()) {
+    if (!bench::keepHeadlessContext()) {
         state.SkipWithError("no headless GL context");
         return;
     }

@@ -19,6 +19,16 @@
 
 namespace bench {
 
+// A headless context of 64 x 64 pixels, made on the first call and kept for the whole run, for
+// benchmarks that need the director's GL context but draw nothing; false when none could be made.
+inline bool keepHeadlessContext()
+{
+    static std::unique_ptr<ios::GLContext> context;
+    if (!context)
+        context = ios::GLContext::createHeadless(64, 64);
+    return context != nullptr;
+}
+
 // Makes the context (size x size pixels), the renderer and the running scene; false, with
 // nothing else set up, when no headless context could be made.
 inline bool startHeadlessDirector(int size, std::unique_ptr<ios::GLContext>& context, rook::Renderer*& renderer,
