@@ -632,11 +632,6 @@ void Node::cleanup()
 // ---------------------------------------------------------------------------
 // Geometry setters
 
-void Node::setDirty()
-{
-    _transformUpdated = _transformDirty = _inverseDirty = true;
-}
-
 void Node::setScaleX(float scaleX)
 {
     if (_scaleX == scaleX)

@@ -108,19 +108,19 @@ public:
     virtual void setPositionZAlias(float positionZ) { setPositionZ(positionZ); }
     virtual float getPositionZ() const { return _positionZ; }
     virtual float getPositionZAlias() const { return getPositionZ(); }
-    // Exactly what this class's own getPosition3D and setPosition3D do, without the virtual
-    // calls: only for callers that know the node's class overrides no position accessor.
-    Vec3 getPosition3DDirect() const { return Vec3(_position.x, _position.y, _positionZ); }
+    // Exactly what this class's own setPosition3D does, without the virtual calls: only for
+    // callers that know the node's class overrides no position accessor (which read the
+    // position with Node::getPosition3D).
     void setPosition3DDirect(const Vec3& position)
     {
         if (_positionZ != position.z) {
             _positionZ = position.z;
-            _transformUpdated = _transformDirty = _inverseDirty = true;
+            setDirty();
         }
         if (_position.x != position.x || _position.y != position.y) {
             _position.x = position.x;
             _position.y = position.y;
-            _transformUpdated = _transformDirty = _inverseDirty = true;
+            setDirty();
             _usingNormalizedPosition = false;
         }
     }
@@ -405,7 +405,8 @@ protected:
     void buildRotatedTransform(float x, float y, float z, bool unrotated) const;
     void updateRotationQuat();
     void updateRotation3D();
-    void setDirty();
+    // The node's own matrix and its inverse are to be made again.
+    void setDirty() { _transformUpdated = _transformDirty = _inverseDirty = true; }
 
     void sendNodeEvent(int action);
     // Asks for the memory of the children a few places after index i.

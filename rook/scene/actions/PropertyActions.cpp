@@ -242,7 +242,7 @@ void MoveBy::update(float t)
     // A target of a subclass (which may override the accessors), or one set after the start,
     // is asked through the virtual calls.
     const bool plain = _target == _plainNodeTarget;
-    const Vec3 current = plain ? _target->getPosition3DDirect() : _target->getPosition3D();
+    const Vec3 current = plain ? _target->Node::getPosition3D() : _target->getPosition3D();
     const Vec3 moved = current - _previousPosition;
     _startPosition = _startPosition + moved;
     const Vec3 next = _startPosition + _positionDelta * t;
