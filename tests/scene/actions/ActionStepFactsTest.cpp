@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rook/foundation/AutoreleasePool.h"
+#include "rook/foundation/MakeAutoreleased.h"
 #include "rook/scene/ActionManager.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/actions/ActionCreate.h"
@@ -453,10 +454,7 @@ Trace runMoves(Node* node, bool normalizedStart)
 template <class T>
 T* makeNode()
 {
-    T* node = new T();
-    node->init();
-    node->autorelease();
-    return node;
+    return makeAutoreleased(new T(), [](T* node) { return node->init(); });
 }
 
 } // namespace
