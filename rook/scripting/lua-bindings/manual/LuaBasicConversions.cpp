@@ -85,8 +85,6 @@ uint16_t convToUint16(double n)
 
 // ---- Table fields -------------------------------------------------------------------------
 
-int convAbs(lua_State* L, int lo) { return lo < 0 && lo > LUA_REGISTRYINDEX ? lua_gettop(L) + lo + 1 : lo; }
-
 // Pushes t[key] (metamethods apply); true when it is not nil. The caller pops.
 bool convField(lua_State* L, int lo, const char* key)
 {
@@ -95,14 +93,7 @@ bool convField(lua_State* L, int lo, const char* key)
     return !lua_isnil(L, -1);
 }
 
-double convNumberField(lua_State* L, int lo, const char* key, double missing)
-{
-    const double value = convField(L, lo, key) ? lua_tonumber(L, -1) : missing;
-    lua_pop(L, 1);
-    return value;
-}
-
-float convFloatField(lua_State* L, int lo, const char* key) { return static_cast<float>(convNumberField(L, lo, key, 0)); }
+float convFloatField(lua_State* L, int lo, const char* key) { return static_cast<float>(luaconv_number_field(L, lo, key)); }
 
 void convSetNumber(lua_State* L, const char* key, double value)
 {
@@ -158,6 +149,13 @@ bool luaconv_read_bool(lua_State* L, int lo, bool* out, const char*)
         return false;
     *out = lua_toboolean(L, lo) != 0;
     return true;
+}
+
+double luaconv_number_field(lua_State* L, int lo, const char* key, double missing)
+{
+    const double value = convField(L, lo, key) ? lua_tonumber(L, -1) : missing;
+    lua_pop(L, 1);
+    return value;
 }
 
 bool luaconv_read_number(lua_State* L, int lo, double* out, const char*)
@@ -228,7 +226,7 @@ bool luaconv_read_vec2(lua_State* L, int lo, rook::Vec2* out, const char*)
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     out->x = convFloatField(L, lo, "x");
     out->y = convFloatField(L, lo, "y");
     return true;
@@ -238,7 +236,7 @@ bool luaconv_read_vec3(lua_State* L, int lo, rook::Vec3* out, const char*)
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     out->x = convFloatField(L, lo, "x");
     out->y = convFloatField(L, lo, "y");
     out->z = convFloatField(L, lo, "z");
@@ -249,7 +247,7 @@ bool luaconv_read_vec4(lua_State* L, int lo, rook::Vec4* out, const char*)
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     out->x = convFloatField(L, lo, "x");
     out->y = convFloatField(L, lo, "y");
     out->z = convFloatField(L, lo, "z");
@@ -261,7 +259,7 @@ bool luaconv_read_quaternion(lua_State* L, int lo, rook::Quaternion* out, const 
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     out->x = convFloatField(L, lo, "x");
     out->y = convFloatField(L, lo, "y");
     out->z = convFloatField(L, lo, "z");
@@ -273,7 +271,7 @@ bool luaconv_read_size(lua_State* L, int lo, rook::Size* out, const char*)
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     out->width = convFloatField(L, lo, "width");
     out->height = convFloatField(L, lo, "height");
     return true;
@@ -283,7 +281,7 @@ bool luaconv_read_rect(lua_State* L, int lo, rook::Rect* out, const char*)
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     out->origin.x = convFloatField(L, lo, "x");
     out->origin.y = convFloatField(L, lo, "y");
     out->size.width = convFloatField(L, lo, "width");
@@ -295,10 +293,10 @@ bool luaconv_read_color3b(lua_State* L, int lo, rook::Color3B* out, const char*)
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
-    out->r = convToByte(convNumberField(L, lo, "r", 0));
-    out->g = convToByte(convNumberField(L, lo, "g", 0));
-    out->b = convToByte(convNumberField(L, lo, "b", 0));
+    lo = toluafix_absolute_index(L, lo);
+    out->r = convToByte(luaconv_number_field(L, lo, "r", 0));
+    out->g = convToByte(luaconv_number_field(L, lo, "g", 0));
+    out->b = convToByte(luaconv_number_field(L, lo, "b", 0));
     return true;
 }
 
@@ -306,11 +304,11 @@ bool luaconv_read_color4b(lua_State* L, int lo, rook::Color4B* out, const char*)
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
-    out->r = convToByte(convNumberField(L, lo, "r", 0));
-    out->g = convToByte(convNumberField(L, lo, "g", 0));
-    out->b = convToByte(convNumberField(L, lo, "b", 0));
-    out->a = convToByte(convNumberField(L, lo, "a", 255));
+    lo = toluafix_absolute_index(L, lo);
+    out->r = convToByte(luaconv_number_field(L, lo, "r", 0));
+    out->g = convToByte(luaconv_number_field(L, lo, "g", 0));
+    out->b = convToByte(luaconv_number_field(L, lo, "b", 0));
+    out->a = convToByte(luaconv_number_field(L, lo, "a", 255));
     return true;
 }
 
@@ -318,7 +316,7 @@ bool luaconv_read_color4f(lua_State* L, int lo, rook::Color4F* out, const char*)
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     out->r = convFloatField(L, lo, "r");
     out->g = convFloatField(L, lo, "g");
     out->b = convFloatField(L, lo, "b");
@@ -330,9 +328,9 @@ bool luaconv_read_blend_func(lua_State* L, int lo, rook::BlendFunc* out, const c
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
-    out->src = convToUint32(convNumberField(L, lo, "src", 0));
-    out->dst = convToUint32(convNumberField(L, lo, "dst", 0));
+    lo = toluafix_absolute_index(L, lo);
+    out->src = convToUint32(luaconv_number_field(L, lo, "src", 0));
+    out->dst = convToUint32(luaconv_number_field(L, lo, "dst", 0));
     return true;
 }
 
@@ -340,11 +338,11 @@ bool luaconv_read_tex_params(lua_State* L, int lo, LuaTexParams* out, const char
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
-    out->minFilter = convToUint32(convNumberField(L, lo, "minFilter", 0));
-    out->magFilter = convToUint32(convNumberField(L, lo, "magFilter", 0));
-    out->wrapS = convToUint32(convNumberField(L, lo, "wrapS", 0));
-    out->wrapT = convToUint32(convNumberField(L, lo, "wrapT", 0));
+    lo = toluafix_absolute_index(L, lo);
+    out->minFilter = convToUint32(luaconv_number_field(L, lo, "minFilter", 0));
+    out->magFilter = convToUint32(luaconv_number_field(L, lo, "magFilter", 0));
+    out->wrapS = convToUint32(luaconv_number_field(L, lo, "wrapS", 0));
+    out->wrapT = convToUint32(luaconv_number_field(L, lo, "wrapT", 0));
     return true;
 }
 
@@ -352,7 +350,7 @@ bool luaconv_read_affine_transform(lua_State* L, int lo, rook::AffineTransform* 
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     float* fields[] = {&out->a, &out->b, &out->c, &out->d, &out->tx, &out->ty};
     const char* keys[] = {"a", "b", "c", "d", "tx", "ty"};
     for (int i = 0; i < 6; ++i) {
@@ -370,7 +368,7 @@ bool luaconv_read_mat4(lua_State* L, int lo, rook::Mat4* out, const char*)
 {
     if (!L || !out || lua_objlen(L, lo) != 16)
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     for (int i = 0; i < 16; ++i) {
         lua_pushnumber(L, i + 1);
         lua_gettable(L, lo);
@@ -384,7 +382,7 @@ bool luaconv_read_font_definition(lua_State* L, int lo, rook::FontDefinition* ou
 {
     if (!L || !out)
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     out->_shadow._shadowEnabled = false;
     out->_stroke._strokeEnabled = false;
     out->_fontFillColor = rook::Color3B(255, 255, 255);
@@ -399,9 +397,9 @@ bool luaconv_read_font_definition(lua_State* L, int lo, rook::FontDefinition* ou
         out->_fontName.clear();
     lua_pop(L, 1);
 
-    out->_fontSize = convToInt32(convNumberField(L, lo, "fontSize", 32));
-    out->_alignment = static_cast<rook::TextHAlignment>(convToInt32(convNumberField(L, lo, "fontAlignmentH", 0)));
-    out->_vertAlignment = static_cast<rook::TextVAlignment>(convToInt32(convNumberField(L, lo, "fontAlignmentV", 0)));
+    out->_fontSize = convToInt32(luaconv_number_field(L, lo, "fontSize", 32));
+    out->_alignment = static_cast<rook::TextHAlignment>(convToInt32(luaconv_number_field(L, lo, "fontAlignmentH", 0)));
+    out->_vertAlignment = static_cast<rook::TextVAlignment>(convToInt32(luaconv_number_field(L, lo, "fontAlignmentV", 0)));
 
     if (convField(L, lo, "fontFillColor"))
         luaconv_read_color3b(L, -1, &out->_fontFillColor);
@@ -469,7 +467,7 @@ bool luaconv_read_ttf_config(lua_State* L, int lo, rook::TTFConfig* out, const c
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     convField(L, lo, "fontFilePath");
     out->fontFilePath = convIsStringOrNumber(L, -1) ? lua_tostring(L, -1) : "";
     lua_pop(L, 1);
@@ -516,7 +514,7 @@ bool luaconv_read_vec2_array(lua_State* L, int lo, rook::Vec2** points, int* cou
 {
     if (!L || !points || !count || !lua_istable(L, lo))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     const size_t n = lua_objlen(L, lo);
     if (n == 0)
         return true;
@@ -542,7 +540,7 @@ namespace {
 template <class F>
 void convEachElement(lua_State* L, int lo, F each)
 {
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     const size_t n = lua_objlen(L, lo);
     for (size_t i = 1; i <= n; ++i) {
         lua_pushnumber(L, static_cast<lua_Number>(i));
@@ -612,7 +610,7 @@ bool luaconv_read_string_map(lua_State* L, int lo, std::map<std::string, std::st
 {
     if (!out || !convSequenceReadable(L, lo))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     lua_pushnil(L);
     while (lua_next(L, lo) != 0) {
         if (convIsStringOrNumber(L, -2) && convIsStringOrNumber(L, -1)) {
@@ -628,7 +626,7 @@ namespace {
 
 bool convReadValueAt(lua_State* L, int lo, rook::Value* out)
 {
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     switch (lua_type(L, lo)) {
     case LUA_TTABLE: {
         lua_pushnumber(L, 1);
@@ -666,7 +664,7 @@ bool convReadValueAt(lua_State* L, int lo, rook::Value* out)
 template <class Store>
 void convEachPair(lua_State* L, int lo, Store store)
 {
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     lua_pushnil(L);
     while (lua_next(L, lo) != 0) {
         if (convIsStringOrNumber(L, -2)) {
@@ -736,7 +734,7 @@ bool luaconv_is_object(lua_State* L, int lo, const char* type)
 {
     if (std::abs(lo) > lua_gettop(L))
         return false;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     if (lua_isnil(L, lo))
         return true;
     if (lua_istable(L, lo)) {
@@ -780,7 +778,7 @@ bool luaconv_read_ref_list(lua_State* L, int lo, const char* type, std::vector<r
     if (!L || !out || !lua_istable(L, lo))
         return false;
     bool ok = true;
-    lo = convAbs(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     const size_t n = lua_objlen(L, lo);
     for (size_t i = 1; i <= n && ok; ++i) {
         lua_pushnumber(L, static_cast<lua_Number>(i));

@@ -47,6 +47,9 @@ bool luaconv_read_uint16(lua_State* L, int lo, uint16_t* out, const char* funcNa
 bool luaconv_read_long(lua_State* L, int lo, long long* out, const char* funcName = "");
 bool luaconv_read_ssize(lua_State* L, int lo, long long* out, const char* funcName = "");
 bool luaconv_read_string(lua_State* L, int lo, std::string* out, const char* funcName = "");
+// The number under `key` of the table at absolute index `lo` (metamethods apply): `missing` when
+// the field is nil, 0 when it holds something that is no number.
+double luaconv_number_field(lua_State* L, int lo, const char* key, double missing = 0);
 
 // ---- Shape tables -----------------------------------------------------------------------
 bool luaconv_read_vec2(lua_State* L, int lo, rook::Vec2* out, const char* funcName = "");

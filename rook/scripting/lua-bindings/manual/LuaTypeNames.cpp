@@ -64,7 +64,7 @@ constexpr const char* kObjectFields = "rook.objectFields";
 
 void typeNamesFollowFields(lua_State* L, int object)
 {
-    object = object < 0 ? lua_gettop(L) + object + 1 : object;
+    object = toluafix_absolute_index(L, object);
     lua_pushstring(L, kObjectFields);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {

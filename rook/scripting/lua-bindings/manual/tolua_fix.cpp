@@ -259,7 +259,7 @@ void toluafix_add_dependent(lua_State* L, int scriptId, int valueIndex)
 {
     if (scriptId == 0 || lua_type(L, valueIndex) != LUA_TUSERDATA)
         return;
-    valueIndex = valueIndex < 0 && valueIndex > LUA_REGISTRYINDEX ? lua_gettop(L) + valueIndex + 1 : valueIndex;
+    valueIndex = toluafix_absolute_index(L, valueIndex);
     toluafixPushRegistryTable(L, kDependents);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -285,7 +285,7 @@ int toluafix_store_function(lua_State* L, int index)
 {
     if (!lua_isfunction(L, index))
         return 0;
-    index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+    index = toluafix_absolute_index(L, index);
     const int handler = ++s_toluafixLastHandlerId;
     toluafixPushRegistryTable(L, kRefIdFunctionMapping);
     lua_pushinteger(L, handler);

@@ -8,6 +8,13 @@
 
 #include "tolua++.h"
 
+// The stack index `index` as counted from the bottom: a negative index (counted from the top) is
+// turned into its positive twin; positive indices and pseudo-indices stay as they are.
+inline int toluafix_absolute_index(lua_State* L, int index)
+{
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
 // Creates the registry tables for object twins and stored functions, and the anchor table.
 void toluafix_init_registry(lua_State* L);
 

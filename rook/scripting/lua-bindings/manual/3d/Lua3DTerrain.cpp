@@ -8,15 +8,6 @@ namespace {
 
 constexpr const char* kStaticCountText = "%s has wrong number of arguments: %d, was expecting %d\n ";
 
-// A number field of the table at `lo`: `def` when nil, 0 when not a number.
-double lua3dNumberField(lua_State* L, int lo, const char* key, double def)
-{
-    lua_getfield(L, lo, key);
-    const double value = lua_isnil(L, -1) ? def : lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
-    lua_pop(L, 1);
-    return value;
-}
-
 // A text field: strings and numbers as their text, anything else the empty text.
 std::string lua3dTextField(lua_State* L, int lo, const char* key)
 {
@@ -33,7 +24,7 @@ bool luaconv_read_terrain_data(lua_State* L, int lo, rook::Terrain::TerrainData*
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = lo < 0 && lo > LUA_REGISTRYINDEX ? lua_gettop(L) + lo + 1 : lo;
+    lo = toluafix_absolute_index(L, lo);
     lua_getfield(L, lo, "_chunkSize");
     if (lua_isnil(L, -1))
         out->_chunkSize = rook::Size(32, 32);
@@ -52,20 +43,20 @@ bool luaconv_read_terrain_data(lua_State* L, int lo, rook::Terrain::TerrainData*
                 const int element = lua_gettop(L);
                 rook::Terrain::DetailMap& slot = out->_detailMaps[i - 1];
                 slot._detailMapSrc = lua3dTextField(L, element, "_detailMapSrc");
-                slot._detailMapSize = static_cast<float>(lua3dNumberField(L, element, "_detailMapSize", 0));
+                slot._detailMapSize = static_cast<float>(luaconv_number_field(L, element, "_detailMapSize", 0));
             }
             lua_pop(L, 1);
         }
     }
     lua_pop(L, 1);
-    out->_mapHeight = static_cast<float>(lua3dNumberField(L, lo, "_mapHeight", 2));
-    out->_mapScale = static_cast<float>(lua3dNumberField(L, lo, "_mapScale", 0.1));
+    out->_mapHeight = static_cast<float>(luaconv_number_field(L, lo, "_mapHeight", 2));
+    out->_mapScale = static_cast<float>(luaconv_number_field(L, lo, "_mapScale", 0.1));
     lua_getfield(L, lo, "_detailMapAmount");
     int amount = 0;
     luaconv_read_int32(L, lua_gettop(L), &amount);
     out->_detailMapAmount = amount;
     lua_pop(L, 1);
-    out->_skirtHeightRatio = static_cast<float>(lua3dNumberField(L, lo, "_skirtHeightRatio", 1));
+    out->_skirtHeightRatio = static_cast<float>(luaconv_number_field(L, lo, "_skirtHeightRatio", 1));
     return true;
 }
 

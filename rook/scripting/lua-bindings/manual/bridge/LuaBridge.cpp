@@ -47,7 +47,7 @@ lua_State* LuaBridge::bridgeState()
 int LuaBridge::retainLuaFunction(lua_State* L, int index, int* retainCount)
 {
     const int top = lua_gettop(L);
-    const int function = index < 0 && index > LUA_REGISTRYINDEX ? top + index + 1 : index;
+    const int function = toluafix_absolute_index(L, index);
     manual_push_registry_table(L, kBridgeFunctionIds);  // ids
     manual_push_registry_table(L, kBridgeRetainCounts); // ids counts
 

@@ -7,6 +7,7 @@
 
 #include "ios/ObjcRuntime.h"
 #include "rook/foundation/Log.h"
+#include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -36,7 +37,7 @@ bool bridgeKeyText(lua_State* L, int index, std::string* out)
 // level only; a table met again inside itself is left out, as are values of other types.
 ObjcObject bridgeTableToDictionary(lua_State* L, int index, bool topLevel, std::vector<const void*>& path)
 {
-    index = index < 0 ? lua_gettop(L) + index + 1 : index;
+    index = toluafix_absolute_index(L, index);
     ObjcObject dictionary = ObjcObject::dictionary();
     ObjcObject::Dictionary& entries = dictionary.mutableEntries();
     path.push_back(lua_topointer(L, index));

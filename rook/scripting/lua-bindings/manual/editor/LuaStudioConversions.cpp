@@ -9,6 +9,7 @@
 #include "rook/editor-support/timeline/ActionTimeline.h"
 #include "rook/editor-support/timeline/ActionTimelineCache.h"
 #include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 #include "tolua++.h"
 
 extern "C" {
@@ -41,7 +42,7 @@ bool lua_studio_read_animation_info(lua_State* L, int lo, rookstudio::timeline::
 {
     if (!lua_istable(L, lo))
         return false;
-    const int table = lo < 0 ? lua_gettop(L) + lo + 1 : lo;
+    const int table = toluafix_absolute_index(L, lo);
     lua_getfield(L, table, "name");
     const int type = lua_type(L, -1);
     if (type == LUA_TSTRING || type == LUA_TNUMBER) {

@@ -2,6 +2,7 @@
 
 #include "rook/physics/navmesh/NavMeshAgent.h"
 #include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
 #include "lua.h"
@@ -38,8 +39,7 @@ bool luaconv_read_navmesh_agent_param(lua_State* L, int lo, rook::NavMeshAgentPa
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    if (lo < 0 && lo > LUA_REGISTRYINDEX)
-        lo = lua_gettop(L) + lo + 1;
+    lo = toluafix_absolute_index(L, lo);
     rook::NavMeshAgentParam& p = *out;
     p.radius = static_cast<float>(numberOr(L, lo, "radius", 0.6));
     p.height = static_cast<float>(numberOr(L, lo, "height", 2.0));

@@ -7,21 +7,13 @@
 #include "rook/physics/2d/PhysicsShape.h"
 #include "rook/physics/2d/PhysicsWorld.h"
 #include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
 #include "lua.h"
 }
 
 namespace {
-
-float numberField(lua_State* L, int lo, const char* key)
-{
-    lua_pushstring(L, key);
-    lua_gettable(L, lo);
-    const float value = static_cast<float>(lua_tonumber(L, -1));
-    lua_pop(L, 1);
-    return value;
-}
 
 void setNumber(lua_State* L, const char* key, double value)
 {
@@ -43,11 +35,10 @@ bool luaconv_read_physics_material(lua_State* L, int lo, rook::SurfaceMaterial* 
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    if (lo < 0 && lo > LUA_REGISTRYINDEX)
-        lo = lua_gettop(L) + lo + 1;
-    out->density = numberField(L, lo, "density");
-    out->restitution = numberField(L, lo, "restitution");
-    out->friction = numberField(L, lo, "friction");
+    lo = toluafix_absolute_index(L, lo);
+    out->density = static_cast<float>(luaconv_number_field(L, lo, "density"));
+    out->restitution = static_cast<float>(luaconv_number_field(L, lo, "restitution"));
+    out->friction = static_cast<float>(luaconv_number_field(L, lo, "friction"));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "rook/physics/3d/Physics3DShape.h"
 #include "rook/physics/3d/Physics3DWorld.h"
 #include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
 namespace {
 
@@ -29,15 +30,13 @@ void rawSetObject(lua_State* L, const char* key, rook::Physics3DObject* object)
     lua_rawset(L, -3);
 }
 
-int absolute(lua_State* L, int lo) { return lo > 0 || lo <= LUA_REGISTRYINDEX ? lo : lua_gettop(L) + lo + 1; }
-
 } // namespace
 
 bool luaconv_read_rigid_body_info(lua_State* L, int lo, rook::Physics3DRigidBodyInfo* out)
 {
     if (!L || !out || !lua_istable(L, lo))
         return false;
-    lo = absolute(L, lo);
+    lo = toluafix_absolute_index(L, lo);
 
     rawField(L, lo, "mass");
     out->mass = lua_isnil(L, -1) ? 0.0f : static_cast<float>(lua_tonumber(L, -1));
@@ -73,7 +72,7 @@ bool luaconv_read_hit_info(lua_State* L, int lo, rook::Physics3DHitInfo* out)
         return false;
     if (!lua_istable(L, lo))
         return true;
-    lo = absolute(L, lo);
+    lo = toluafix_absolute_index(L, lo);
     for (auto field : {std::make_pair("hitPosition", &out->hitPosition), std::make_pair("hitNormal", &out->hitNormal)}) {
         rawField(L, lo, field.first);
         *field.second = rook::Vec3(0, 0, 0);
