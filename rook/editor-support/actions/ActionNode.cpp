@@ -10,6 +10,7 @@
 #include "rook/editor-support/actions/ActionFrame.h"
 #include "rook/editor-support/actions/ActionManagerEx.h"
 #include "rook/editor-support/formats/JsonValueHelper.h"
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/RookLoader.h"
 #include "rook/foundation/StringUtils.h"
 #include "rook/scene/Node.h"
@@ -36,8 +37,6 @@ Kind* addNewFrame(ActionNode* node, int index, int easing, const std::vector<flo
     node->addFrame(frame);
     return frame;
 }
-
-bool is(const char* key, const char* wanted) { return strcmp(key, wanted) == 0; }
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/RsbCommon_generated.h"
 #include "rook/editor-support/formats/RsbSerializer.h"
 #include "rook/editor-support/formats/XmlValues.h"
@@ -19,8 +20,6 @@ namespace rookstudio {
 namespace {
 
 const char* text(const flatbuffers::String* s) { return s != nullptr ? s->c_str() : ""; }
-
-bool is(const char* name, const char* wanted) { return strcmp(name, wanted) == 0; }
 
 struct LayoutValues {
     bool positionXPercentEnabled = false;

@@ -6,6 +6,7 @@
 
 #include "rook/editor-support/actions/ActionManagerEx.h"
 #include "rook/editor-support/formats/JsonValueHelper.h"
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/RookLoader.h"
 #include "rook/editor-support/readers/GUIReader.h"
 #include "rook/editor-support/readers/WidgetReaderProtocol.h"
@@ -20,8 +21,6 @@ namespace rookstudio {
 using rook::ui::Widget;
 
 namespace {
-
-bool is(const char* key, const char* wanted) { return strcmp(key, wanted) == 0; }
 
 } // namespace
 

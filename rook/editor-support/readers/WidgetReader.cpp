@@ -10,6 +10,7 @@
 #include <new>
 
 #include "rook/editor-support/formats/JsonValueHelper.h"
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/RookLoader.h"
 #include "rook/editor-support/formats/RsbCommon_generated.h"
 #include "rook/editor-support/readers/CommonOptions.h"
@@ -31,8 +32,6 @@ namespace {
 rook::ObjectFactory::TypeInfo s_registration("WidgetReader", &WidgetReader::createInstance);
 
 JsonValueHelper* json() { return JsonValueHelper::getInstance(); }
-
-bool is(const char* key, const char* wanted) { return strcmp(key, wanted) == 0; }
 
 // A file (type 0) lies beside the widget file; a sprite frame (type 1) is named alone.
 std::string resourcePath(const char* value, int resourceType)

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "rook/editor-support/formats/JsonValueHelper.h"
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/RookLoader.h"
 #include "rook/editor-support/scene/ComAttribute.h"
 #include "rook/editor-support/scene/ComAudio.h"
@@ -58,8 +59,6 @@ const char* componentTypeFor(const std::string& editorClass)
             return t.type;
     return nullptr;
 }
-
-bool is(const char* key, const char* wanted) { return strcmp(key, wanted) == 0; }
 
 // Child `index` of a compact binary object, or null when it has no such child.
 stExpRookNode* childAt(RookLoader* loader, stExpRookNode* object, int index)

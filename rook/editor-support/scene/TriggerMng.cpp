@@ -10,6 +10,7 @@
 #include <new>
 
 #include "rook/editor-support/formats/JsonValueHelper.h"
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/RookLoader.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
@@ -26,8 +27,6 @@ TriggerMng* s_manager = nullptr;
 constexpr int kTriggersChild = 13;
 
 bool present(const char* text) { return text != nullptr && text[0] != '\0'; }
-
-bool is(const char* key, const char* wanted) { return strcmp(key, wanted) == 0; }
 
 rook::ScriptEngineProtocol* scriptEngine() { return rook::ScriptEngineManager::getInstance()->getScriptEngine(); }
 

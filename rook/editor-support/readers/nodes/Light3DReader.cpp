@@ -9,6 +9,7 @@
 #include "rook/3d/DirectionLight.h"
 #include "rook/3d/PointLight.h"
 #include "rook/3d/SpotLight.h"
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/Node3DOptions_generated.h"
 #include "rook/editor-support/formats/XmlValues.h"
 #include "rook/editor-support/readers/nodes/Node3DReader.h"
@@ -19,8 +20,6 @@ namespace rookstudio {
 
 namespace {
 rook::ObjectFactory::TypeInfo s_registration("Light3DReader", &Light3DReader::createInstance);
-
-bool is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
 const flatbuffers::Light3DProps* props(const flatbuffers::Table* options)
 {

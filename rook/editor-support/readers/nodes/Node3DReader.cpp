@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/Node3DOptions_generated.h"
 #include "rook/editor-support/formats/XmlValues.h"
 #include "rook/editor-support/readers/CommonOptions.h"
@@ -17,8 +18,6 @@ namespace rookstudio {
 
 namespace {
 rook::ObjectFactory::TypeInfo s_registration("Node3DReader", &Node3DReader::createInstance);
-
-bool is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
 // The components an element names ("X", "Y", "Z"), each replacing its value in `v`.
 void readVector(const tinyxml2::XMLElement* element, float v[3])

@@ -9,6 +9,7 @@
 #include "rook/3d/Animate3D.h"
 #include "rook/3d/Animation3D.h"
 #include "rook/3d/Sprite3D.h"
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/Node3DOptions_generated.h"
 #include "rook/editor-support/formats/XmlValues.h"
 #include "rook/editor-support/readers/nodes/Node3DReader.h"
@@ -20,8 +21,6 @@ namespace rookstudio {
 
 namespace {
 rook::ObjectFactory::TypeInfo s_registration("Sprite3DReader", &Sprite3DReader::createInstance);
-
-bool is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
 const flatbuffers::Sprite3DProps* props(const flatbuffers::Table* options)
 {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "rook/3d/CameraBackgroundSkyBoxBrush.h"
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/Node3DOptions_generated.h"
 #include "rook/editor-support/formats/RsbSerializer.h"
 #include "rook/editor-support/formats/XmlValues.h"
@@ -22,8 +23,6 @@ namespace rookstudio {
 
 namespace {
 rook::ObjectFactory::TypeInfo s_registration("UserCameraReader", &UserCameraReader::createInstance);
-
-bool is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
 const flatbuffers::UserCameraProps* props(const flatbuffers::Table* options)
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/WidgetOptions_generated.h"
 #include "rook/editor-support/formats/XmlValues.h"
 #include "rook/editor-support/loader/RSLoader.h"
@@ -24,8 +25,6 @@ namespace fb = flatbuffers;
 namespace {
 
 rook::ObjectFactory::TypeInfo s_registration("TabControlReader", &TabControlReader::createInstance);
-
-bool is(const char* key, const char* wanted) { return strcmp(key, wanted) == 0; }
 
 const fb::TabControlProps* props(const fb::Table* options) { return reinterpret_cast<const fb::TabControlProps*>(options); }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/WidgetOptions_generated.h"
 #include "rook/editor-support/formats/RsbSerializer.h"
 #include "rook/editor-support/formats/XmlValues.h"
@@ -21,8 +22,6 @@ using rook::ui::Widget;
 namespace fb = flatbuffers;
 
 namespace {
-
-bool is(const char* key, const char* wanted) { return strcmp(key, wanted) == 0; }
 
 const fb::TabHeaderProps* props(const fb::Table* options) { return reinterpret_cast<const fb::TabHeaderProps*>(options); }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "rook/editor-support/formats/JsonValueHelper.h"
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/RookLoader.h"
 #include "rook/editor-support/formats/WidgetOptions_generated.h"
 #include "rook/editor-support/formats/XmlValues.h"
@@ -26,8 +27,6 @@ namespace {
 rook::ObjectFactory::TypeInfo s_registration("TextReader", &TextReader::createInstance);
 
 JsonValueHelper* json() { return JsonValueHelper::getInstance(); }
-
-bool is(const char* key, const char* wanted) { return strcmp(key, wanted) == 0; }
 
 const fb::TextProps* props(const fb::Table* options) { return reinterpret_cast<const fb::TextProps*>(options); }
 
