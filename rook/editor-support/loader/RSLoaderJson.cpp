@@ -5,7 +5,6 @@
 #include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/editor-support/loader/RSLoader.h"
 #include "rook/editor-support/readers/GUIReader.h"
-#include "rook/editor-support/readers/ReaderRegistry.h"
 #include "rook/editor-support/readers/WidgetReaderProtocol.h"
 #include "rook/editor-support/scene/ComAudio.h"
 #include "rook/editor-support/timeline/ActionTimelineCache.h"
@@ -72,8 +71,6 @@ const rapidjson::Value* componentListOf(const rapidjson::Value& options)
 
 void RSLoader::init()
 {
-    // The widget classes and their readers are made by the object factory.
-    rookstudio::registerWidgetFileClasses();
     _nodeTypeReaders.max_load_factor(1.0f);
     _componentTypeReaders.max_load_factor(1.0f);
     _nodeTypeReaders.emplace("Node", [this](const rapidjson::Value& o) { return buildJsonNode(o); });

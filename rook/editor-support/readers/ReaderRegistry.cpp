@@ -50,11 +50,71 @@ rook::Ref* makeWidget()
     return T::create();
 }
 
+// The readers of widgets, listed by both the older widget files and the editor XML.
+const ReaderRegistration kWidgetReaders[] = {
+    {"ButtonReader", &ButtonReader::createInstance},
+    {"CheckBoxReader", &CheckBoxReader::createInstance},
+    {"SliderReader", &SliderReader::createInstance},
+    {"ImageViewReader", &ImageViewReader::createInstance},
+    {"LoadingBarReader", &LoadingBarReader::createInstance},
+    {"TextAtlasReader", &TextAtlasReader::createInstance},
+    {"TextReader", &TextReader::createInstance},
+    {"TextBMFontReader", &TextBMFontReader::createInstance},
+    {"TextFieldReader", &TextFieldReader::createInstance},
+    {"LayoutReader", &LayoutReader::createInstance},
+    {"PageViewReader", &PageViewReader::createInstance},
+    {"ScrollViewReader", &ScrollViewReader::createInstance},
+    {"ListViewReader", &ListViewReader::createInstance},
+};
+
+// What the older widget files need besides: the base widget reader and the widget classes.
+const ReaderRegistration kWidgetFileExtras[] = {
+    {"WidgetReader", &WidgetReader::createInstance},
+    {"Button", &makeWidget<rook::ui::Button>},
+    {"CheckBox", &makeWidget<rook::ui::CheckBox>},
+    {"ImageView", &makeWidget<rook::ui::ImageView>},
+    {"Text", &makeWidget<rook::ui::Text>},
+    {"TextAtlas", &makeWidget<rook::ui::TextAtlas>},
+    {"TextBMFont", &makeWidget<rook::ui::TextBMFont>},
+    {"LoadingBar", &makeWidget<rook::ui::LoadingBar>},
+    {"Slider", &makeWidget<rook::ui::Slider>},
+    {"TextField", &makeWidget<rook::ui::TextField>},
+    {"Layout", &makeWidget<rook::ui::Layout>},
+    {"ListView", &makeWidget<rook::ui::ListView>},
+    {"PageView", &makeWidget<rook::ui::PageView>},
+    {"ScrollView", &makeWidget<rook::ui::ScrollView>},
+};
+
+// The readers of the other nodes of the editor XML.
+const ReaderRegistration kNodeReaders[] = {
+    {"NodeReader", &NodeReader::createInstance},
+    {"SingleNodeReader", &SingleNodeReader::createInstance},
+    {"SpriteReader", &SpriteReader::createInstance},
+    {"ParticleReader", &ParticleReader::createInstance},
+    {"Node3DReader", &Node3DReader::createInstance},
+    {"Sprite3DReader", &Sprite3DReader::createInstance},
+    {"Light3DReader", &Light3DReader::createInstance},
+    {"UserCameraReader", &UserCameraReader::createInstance},
+    {"GameNode3DReader", &GameNode3DReader::createInstance},
+    {"Particle3DReader", &Particle3DReader::createInstance},
+    {"ArmatureNodeReader", &ArmatureNodeReader::createInstance},
+    {"GameMapReader", &GameMapReader::createInstance},
+    {"BoneNodeReader", &BoneNodeReader::createInstance},
+    {"SkeletonNodeReader", &SkeletonNodeReader::createInstance},
+};
+
+// What binary layouts need besides.
+const ReaderRegistration kLayoutExtras[] = {
+    {"TabControlReader", &TabControlReader::createInstance},
+};
+
 template <size_t N>
-void registerAll(const ReaderRegistration (&rows)[N])
+void append(std::vector<ReaderRegistration>& rows, const ReaderRegistration (&more)[N])
 {
-    registerClasses(rows, N);
+    rows.insert(rows.end(), more, more + N);
 }
+
+void registerRows(const std::vector<ReaderRegistration>& rows) { registerClasses(rows.data(), rows.size()); }
 
 } // namespace
 
@@ -69,83 +129,36 @@ void registerClasses(const ReaderRegistration* rows, size_t count)
     }
 }
 
-void registerWidgetFileClasses()
+std::vector<ReaderRegistration> widgetFileRows()
 {
-    using namespace rook::ui;
-    static const ReaderRegistration rows[] = {
-        {"WidgetReader", &WidgetReader::createInstance},
-        {"ButtonReader", &ButtonReader::createInstance},
-        {"CheckBoxReader", &CheckBoxReader::createInstance},
-        {"SliderReader", &SliderReader::createInstance},
-        {"ImageViewReader", &ImageViewReader::createInstance},
-        {"LoadingBarReader", &LoadingBarReader::createInstance},
-        {"TextAtlasReader", &TextAtlasReader::createInstance},
-        {"TextReader", &TextReader::createInstance},
-        {"TextBMFontReader", &TextBMFontReader::createInstance},
-        {"TextFieldReader", &TextFieldReader::createInstance},
-        {"LayoutReader", &LayoutReader::createInstance},
-        {"PageViewReader", &PageViewReader::createInstance},
-        {"ScrollViewReader", &ScrollViewReader::createInstance},
-        {"ListViewReader", &ListViewReader::createInstance},
-        {"Button", &makeWidget<Button>},
-        {"CheckBox", &makeWidget<CheckBox>},
-        {"ImageView", &makeWidget<ImageView>},
-        {"Text", &makeWidget<Text>},
-        {"TextAtlas", &makeWidget<TextAtlas>},
-        {"TextBMFont", &makeWidget<TextBMFont>},
-        {"LoadingBar", &makeWidget<LoadingBar>},
-        {"Slider", &makeWidget<Slider>},
-        {"TextField", &makeWidget<TextField>},
-        {"Layout", &makeWidget<Layout>},
-        {"ListView", &makeWidget<ListView>},
-        {"PageView", &makeWidget<PageView>},
-        {"ScrollView", &makeWidget<ScrollView>},
-    };
-    registerAll(rows);
+    std::vector<ReaderRegistration> rows;
+    append(rows, kWidgetReaders);
+    append(rows, kWidgetFileExtras);
+    return rows;
 }
 
-void registerXmlReaderClasses()
+std::vector<ReaderRegistration> xmlReaderRows()
 {
-    static const ReaderRegistration rows[] = {
-        {"NodeReader", &NodeReader::createInstance},
-        {"SingleNodeReader", &SingleNodeReader::createInstance},
-        {"SpriteReader", &SpriteReader::createInstance},
-        {"ParticleReader", &ParticleReader::createInstance},
-        {"ButtonReader", &ButtonReader::createInstance},
-        {"CheckBoxReader", &CheckBoxReader::createInstance},
-        {"ImageViewReader", &ImageViewReader::createInstance},
-        {"TextBMFontReader", &TextBMFontReader::createInstance},
-        {"TextReader", &TextReader::createInstance},
-        {"TextFieldReader", &TextFieldReader::createInstance},
-        {"TextAtlasReader", &TextAtlasReader::createInstance},
-        {"LoadingBarReader", &LoadingBarReader::createInstance},
-        {"SliderReader", &SliderReader::createInstance},
-        {"LayoutReader", &LayoutReader::createInstance},
-        {"ScrollViewReader", &ScrollViewReader::createInstance},
-        {"PageViewReader", &PageViewReader::createInstance},
-        {"ListViewReader", &ListViewReader::createInstance},
-        {"Node3DReader", &Node3DReader::createInstance},
-        {"Sprite3DReader", &Sprite3DReader::createInstance},
-        {"Light3DReader", &Light3DReader::createInstance},
-        {"UserCameraReader", &UserCameraReader::createInstance},
-        {"GameNode3DReader", &GameNode3DReader::createInstance},
-        {"Particle3DReader", &Particle3DReader::createInstance},
-        {"ArmatureNodeReader", &ArmatureNodeReader::createInstance},
-        {"GameMapReader", &GameMapReader::createInstance},
-        {"BoneNodeReader", &BoneNodeReader::createInstance},
-        {"SkeletonNodeReader", &SkeletonNodeReader::createInstance},
-    };
-    registerAll(rows);
+    std::vector<ReaderRegistration> rows;
+    append(rows, kNodeReaders);
+    append(rows, kWidgetReaders);
+    return rows;
 }
 
-void registerLayoutReaderClasses()
+std::vector<ReaderRegistration> layoutReaderRows()
 {
-    // The layout loader reads every kind the serializer writes, and more.
-    registerXmlReaderClasses();
-    static const ReaderRegistration rows[] = {
-        {"TabControlReader", &TabControlReader::createInstance},
-    };
-    registerAll(rows);
+    // The layout loader reads every kind the serializer writes, builds the widgets of JSON
+    // layouts by class name, and reads tab controls.
+    std::vector<ReaderRegistration> rows = xmlReaderRows();
+    append(rows, kWidgetFileExtras);
+    append(rows, kLayoutExtras);
+    return rows;
 }
+
+void registerWidgetFileClasses() { registerRows(widgetFileRows()); }
+
+void registerXmlReaderClasses() { registerRows(xmlReaderRows()); }
+
+void registerLayoutReaderClasses() { registerRows(layoutReaderRows()); }
 
 } // namespace rookstudio
