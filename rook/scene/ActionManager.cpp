@@ -312,11 +312,11 @@ void ActionManager::finishAction(TargetRecord* record, Action* action)
 inline __attribute__((always_inline)) void ActionManager::stepActions(TargetRecord* record, float dt)
 {
     // The list and the place are read anew after each step: actions added during the pass run
-    // in it too, and a removal moves the place back.
-    for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(record->actions.size()); ++i) {
-        Action* action = record->actions[static_cast<size_t>(i)];
-        if (!action)
-            continue;
+    // in it too, and a removal moves the place back. (A record not being stepped is never empty:
+    // it is deleted with its last action.)
+    std::vector<Action*>& actions = record->actions;
+    for (ptrdiff_t i = 0; actions.data() + i < actions.data() + actions.size(); ++i) {
+        Action* action = actions.data()[i];
         _currentIndex = i;
         _currentAction = action;
         ActionInterval::stepOf(action, dt);

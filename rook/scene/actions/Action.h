@@ -55,7 +55,7 @@ public:
     // object made another way knows nothing): the action manager and the composites read these
     // instead of making a virtual call whose answer they already know.
     enum StepFact : uint8_t {
-        STEP_FACT_INTERVAL_DONE = 1, // isDone() is the interval actions' own: their done flag
+        STEP_FACT_INTERVAL_DONE = 1, // isDone() answers the interval actions' done flag
         STEP_FACT_INTERVAL_STEP = 2, // step() is the interval actions' own
         STEP_FACT_SEQUENCE_DONE = 4, // isDone() is the sequences' own
     };
@@ -66,6 +66,13 @@ public:
     ~Action() override = default;
 
 protected:
+    // Records or withdraws one fact of this object, for a class whose answer depends on what
+    // the object holds.
+    void setStepFact(StepFact fact, bool on)
+    {
+        _stepFacts = static_cast<uint8_t>(on ? (_stepFacts | fact) : (_stepFacts & ~fact));
+    }
+
     Node* _originalTarget = nullptr; // not retained; survives stop()
     Node* _target = nullptr;         // not retained; cleared by stop()
     int _tag = INVALID_TAG;

@@ -164,6 +164,8 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction*
     _actions[0] = actionOne;
     _actions[1] = actionTwo;
     _secondIsInstant = dynamic_cast<ActionInstant*>(actionTwo) != nullptr;
+    // With our own isDone and no instant action second, done is the done flag of every interval.
+    setStepFact(STEP_FACT_INTERVAL_DONE, (getStepFacts() & STEP_FACT_SEQUENCE_DONE) && !_secondIsInstant);
     return true;
 }
 

@@ -235,13 +235,11 @@ void MoveBy::startWithTarget(Node* target)
         _previousPosition = _startPosition = target->getPosition3D();
 }
 
-void MoveBy::update(float t)
+// The move of next frame's position: what others moved the target by since the last frame is
+// added to the start, so that several moves of one node add up.
+template <bool plain>
+inline void MoveBy::moveTarget(float t)
 {
-    if (!_target)
-        return;
-    // A target of a subclass (which may override the accessors), or one set after the start,
-    // is asked through the virtual calls.
-    const bool plain = _target == _plainNodeTarget;
     const Vec3 current = plain ? _target->Node::getPosition3D() : _target->getPosition3D();
     const Vec3 moved = current - _previousPosition;
     _startPosition = _startPosition + moved;
@@ -251,6 +249,22 @@ void MoveBy::update(float t)
     else
         _target->setPosition3D(next);
     _previousPosition = next;
+}
+
+void MoveBy::update(float t)
+{
+    // A target of a subclass (which may override the accessors), or one set after the start,
+    // is asked through the virtual calls, out of this path.
+    if (_target && _target == _plainNodeTarget)
+        moveTarget<true>(t);
+    else
+        moveThroughAccessors(t);
+}
+
+__attribute__((noinline)) void MoveBy::moveThroughAccessors(float t)
+{
+    if (_target)
+        moveTarget<false>(t);
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position)

@@ -75,6 +75,10 @@ public:
     bool initWithDuration(float duration, const Vec3& deltaPosition);
 
 protected:
+    template <bool plain>
+    void moveTarget(float t);
+    void moveThroughAccessors(float t);
+
     Vec3 _positionDelta;
     Vec3 _startPosition;
     Vec3 _previousPosition;

@@ -280,7 +280,11 @@ TEST(ActionStepFacts, CreateFunctionsRecordWhatTheClassDoesEachFrame)
         {"move", MoveBy::create(1.f, Vec2(1.f, 1.f)), uint8_t(intervalDone | intervalStep)},
         {"fade out", FadeOut::create(1.f), uint8_t(intervalDone | intervalStep)},
         {"ease", EaseSineInOut::create(DelayTime::create(1.f)), uint8_t(intervalDone | intervalStep)},
+        // Done exactly when its time is up, as every interval action...
         {"sequence", Sequence::create(DelayTime::create(1.f), DelayTime::create(1.f), nullptr),
+         uint8_t(intervalDone | sequenceDone | intervalStep)},
+        // ...unless an instant action comes second, which must have run too.
+        {"sequence ending in an instant action", Sequence::create(DelayTime::create(1.f), Hide::create(), nullptr),
          uint8_t(sequenceDone | intervalStep)},
         {"repeat", Repeat::create(DelayTime::create(1.f), 2), intervalStep},
         {"repeat forever", RepeatForever::create(DelayTime::create(1.f)), 0},
@@ -298,6 +302,17 @@ TEST(ActionStepFacts, CreateFunctionsRecordWhatTheClassDoesEachFrame)
     };
     HeldInterval* held = createAutoreleased<HeldInterval>([](HeldInterval* a) { return a->initWithDuration(1.f); });
     EXPECT_EQ(held->getStepFacts(), intervalStep);
+    class HeldSequence : public Sequence {
+    public:
+        bool isDone() const override { return false; }
+    };
+    HeldSequence* heldSequence = createAutoreleased<HeldSequence>(
+        [](HeldSequence* s) { return s->initWithTwoActions(DelayTime::create(1.f), DelayTime::create(1.f)); });
+    EXPECT_EQ(heldSequence->getStepFacts(), intervalStep);
+    // Made again with an instant action second, a sequence withdraws the fact.
+    Sequence* remade = Sequence::createWithTwoActions(DelayTime::create(1.f), DelayTime::create(1.f));
+    ASSERT_TRUE(remade->initWithTwoActions(DelayTime::create(1.f), Hide::create()));
+    EXPECT_EQ(remade->getStepFacts(), uint8_t(sequenceDone | intervalStep));
     AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
 }
 
