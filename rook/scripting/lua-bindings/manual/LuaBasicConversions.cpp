@@ -95,13 +95,6 @@ bool convField(lua_State* L, int lo, const char* key)
 
 float convFloatField(lua_State* L, int lo, const char* key) { return static_cast<float>(luaconv_number_field(L, lo, key)); }
 
-void convSetNumber(lua_State* L, const char* key, double value)
-{
-    lua_pushstring(L, key);
-    lua_pushnumber(L, value);
-    lua_rawset(L, -3);
-}
-
 void convSetBool(lua_State* L, const char* key, bool value)
 {
     lua_pushstring(L, key);
@@ -156,6 +149,13 @@ double luaconv_number_field(lua_State* L, int lo, const char* key, double missin
     const double value = convField(L, lo, key) ? lua_tonumber(L, -1) : missing;
     lua_pop(L, 1);
     return value;
+}
+
+void luaconv_set_number_field(lua_State* L, const char* key, double value)
+{
+    lua_pushstring(L, key);
+    lua_pushnumber(L, value);
+    lua_rawset(L, -3);
 }
 
 bool luaconv_read_number(lua_State* L, int lo, double* out, const char*)
@@ -499,11 +499,11 @@ void luaconv_push_ttf_config(lua_State* L, const rook::TTFConfig& value)
 {
     lua_newtable(L);
     convSetString(L, "fontFilePath", value.fontFilePath);
-    convSetNumber(L, "fontSize", value.fontSize);
-    convSetNumber(L, "glyphs", static_cast<int>(value.glyphs));
+    luaconv_set_number_field(L, "fontSize", value.fontSize);
+    luaconv_set_number_field(L, "glyphs", static_cast<int>(value.glyphs));
     convSetString(L, "customGlyphs", value.customGlyphs ? value.customGlyphs : "");
     convSetBool(L, "distanceFieldEnabled", value.distanceFieldEnabled);
-    convSetNumber(L, "outlineSize", value.outlineSize);
+    luaconv_set_number_field(L, "outlineSize", value.outlineSize);
 }
 #endif
 
@@ -818,25 +818,25 @@ bool luaconv_read_variadic_object_vector(lua_State* L, int argc, rook::Vector<ro
 void luaconv_push_vec2(lua_State* L, const rook::Vec2& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "x", value.x);
-    convSetNumber(L, "y", value.y);
+    luaconv_set_number_field(L, "x", value.x);
+    luaconv_set_number_field(L, "y", value.y);
 }
 
 void luaconv_push_vec3(lua_State* L, const rook::Vec3& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "x", value.x);
-    convSetNumber(L, "y", value.y);
-    convSetNumber(L, "z", value.z);
+    luaconv_set_number_field(L, "x", value.x);
+    luaconv_set_number_field(L, "y", value.y);
+    luaconv_set_number_field(L, "z", value.z);
 }
 
 void luaconv_push_vec4(lua_State* L, const rook::Vec4& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "x", value.x);
-    convSetNumber(L, "y", value.y);
-    convSetNumber(L, "z", value.z);
-    convSetNumber(L, "w", value.w);
+    luaconv_set_number_field(L, "x", value.x);
+    luaconv_set_number_field(L, "y", value.y);
+    luaconv_set_number_field(L, "z", value.z);
+    luaconv_set_number_field(L, "w", value.w);
 }
 
 void luaconv_push_quaternion(lua_State* L, const rook::Quaternion& value)
@@ -847,61 +847,61 @@ void luaconv_push_quaternion(lua_State* L, const rook::Quaternion& value)
 void luaconv_push_size(lua_State* L, const rook::Size& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "width", value.width);
-    convSetNumber(L, "height", value.height);
+    luaconv_set_number_field(L, "width", value.width);
+    luaconv_set_number_field(L, "height", value.height);
 }
 
 void luaconv_push_rect(lua_State* L, const rook::Rect& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "x", value.origin.x);
-    convSetNumber(L, "y", value.origin.y);
-    convSetNumber(L, "width", value.size.width);
-    convSetNumber(L, "height", value.size.height);
+    luaconv_set_number_field(L, "x", value.origin.x);
+    luaconv_set_number_field(L, "y", value.origin.y);
+    luaconv_set_number_field(L, "width", value.size.width);
+    luaconv_set_number_field(L, "height", value.size.height);
 }
 
 void luaconv_push_color3b(lua_State* L, const rook::Color3B& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "r", value.r);
-    convSetNumber(L, "g", value.g);
-    convSetNumber(L, "b", value.b);
+    luaconv_set_number_field(L, "r", value.r);
+    luaconv_set_number_field(L, "g", value.g);
+    luaconv_set_number_field(L, "b", value.b);
 }
 
 void luaconv_push_color4b(lua_State* L, const rook::Color4B& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "r", value.r);
-    convSetNumber(L, "g", value.g);
-    convSetNumber(L, "b", value.b);
-    convSetNumber(L, "a", value.a);
+    luaconv_set_number_field(L, "r", value.r);
+    luaconv_set_number_field(L, "g", value.g);
+    luaconv_set_number_field(L, "b", value.b);
+    luaconv_set_number_field(L, "a", value.a);
 }
 
 void luaconv_push_color4f(lua_State* L, const rook::Color4F& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "r", value.r);
-    convSetNumber(L, "g", value.g);
-    convSetNumber(L, "b", value.b);
-    convSetNumber(L, "a", value.a);
+    luaconv_set_number_field(L, "r", value.r);
+    luaconv_set_number_field(L, "g", value.g);
+    luaconv_set_number_field(L, "b", value.b);
+    luaconv_set_number_field(L, "a", value.a);
 }
 
 void luaconv_push_blend_func(lua_State* L, const rook::BlendFunc& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "src", value.src);
-    convSetNumber(L, "dst", value.dst);
+    luaconv_set_number_field(L, "src", value.src);
+    luaconv_set_number_field(L, "dst", value.dst);
 }
 
 void luaconv_push_affine_transform(lua_State* L, const rook::AffineTransform& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "a", value.a);
-    convSetNumber(L, "b", value.b);
-    convSetNumber(L, "c", value.c);
-    convSetNumber(L, "d", value.d);
-    convSetNumber(L, "tx", value.tx);
-    convSetNumber(L, "ty", value.ty);
+    luaconv_set_number_field(L, "a", value.a);
+    luaconv_set_number_field(L, "b", value.b);
+    luaconv_set_number_field(L, "c", value.c);
+    luaconv_set_number_field(L, "d", value.d);
+    luaconv_set_number_field(L, "tx", value.tx);
+    luaconv_set_number_field(L, "ty", value.ty);
 }
 
 void luaconv_push_mat4(lua_State* L, const rook::Mat4& value)
@@ -956,9 +956,9 @@ void luaconv_push_font_definition(lua_State* L, const rook::FontDefinition& valu
 {
     lua_newtable(L);
     convSetString(L, "fontName", value._fontName);
-    convSetNumber(L, "fontSize", value._fontSize);
-    convSetNumber(L, "fontAlignmentH", static_cast<int>(value._alignment));
-    convSetNumber(L, "fontAlignmentV", static_cast<int>(value._vertAlignment));
+    luaconv_set_number_field(L, "fontSize", value._fontSize);
+    luaconv_set_number_field(L, "fontAlignmentH", static_cast<int>(value._alignment));
+    luaconv_set_number_field(L, "fontAlignmentV", static_cast<int>(value._vertAlignment));
     lua_pushstring(L, "fontFillColor");
     luaconv_push_color3b(L, value._fontFillColor);
     lua_rawset(L, -3);
@@ -969,40 +969,40 @@ void luaconv_push_font_definition(lua_State* L, const rook::FontDefinition& valu
     lua_pushstring(L, "shadowOffset");
     luaconv_push_size(L, value._shadow._shadowOffset);
     lua_rawset(L, -3);
-    convSetNumber(L, "shadowBlur", value._shadow._shadowBlur);
-    convSetNumber(L, "shadowOpacity", value._shadow._shadowOpacity);
+    luaconv_set_number_field(L, "shadowBlur", value._shadow._shadowBlur);
+    luaconv_set_number_field(L, "shadowOpacity", value._shadow._shadowOpacity);
     convSetBool(L, "strokeEnabled", value._stroke._strokeEnabled);
     lua_pushstring(L, "strokeColor");
     luaconv_push_color3b(L, value._stroke._strokeColor);
     lua_rawset(L, -3);
-    convSetNumber(L, "strokeSize", value._stroke._strokeSize);
+    luaconv_set_number_field(L, "strokeSize", value._stroke._strokeSize);
 }
 
 void luaconv_push_uniform(lua_State* L, const rook::Uniform& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "location", value.location);
-    convSetNumber(L, "size", value.size);
-    convSetNumber(L, "type", value.type);
+    luaconv_set_number_field(L, "location", value.location);
+    luaconv_set_number_field(L, "size", value.size);
+    luaconv_set_number_field(L, "type", value.type);
     convSetString(L, "name", value.name);
 }
 
 void luaconv_push_vertex_attrib(lua_State* L, const rook::VertexAttrib& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "index", value.index);
-    convSetNumber(L, "size", value.size);
-    convSetNumber(L, "type", value.type);
+    luaconv_set_number_field(L, "index", value.index);
+    luaconv_set_number_field(L, "size", value.size);
+    luaconv_set_number_field(L, "type", value.type);
     convSetString(L, "name", value.name);
 }
 
 void luaconv_push_mesh_vertex_attrib(lua_State* L, const rook::MeshVertexAttrib& value)
 {
     lua_newtable(L);
-    convSetNumber(L, "size", value.size);
-    convSetNumber(L, "type", value.type);
-    convSetNumber(L, "vertexAttrib", value.vertexAttrib);
-    convSetNumber(L, "attribSizeBytes", value.attribSizeBytes);
+    luaconv_set_number_field(L, "size", value.size);
+    luaconv_set_number_field(L, "type", value.type);
+    luaconv_set_number_field(L, "vertexAttrib", value.vertexAttrib);
+    luaconv_set_number_field(L, "attribSizeBytes", value.attribSizeBytes);
 }
 
 namespace {

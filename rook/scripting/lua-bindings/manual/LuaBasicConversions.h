@@ -50,6 +50,8 @@ bool luaconv_read_string(lua_State* L, int lo, std::string* out, const char* fun
 // The number under `key` of the table at absolute index `lo` (metamethods apply): `missing` when
 // the field is nil, 0 when it holds something that is no number.
 double luaconv_number_field(lua_State* L, int lo, const char* key, double missing = 0);
+// Sets `key` of the table on top of the stack to the number (a raw set).
+void luaconv_set_number_field(lua_State* L, const char* key, double value);
 
 // ---- Shape tables -----------------------------------------------------------------------
 bool luaconv_read_vec2(lua_State* L, int lo, rook::Vec2* out, const char* funcName = "");

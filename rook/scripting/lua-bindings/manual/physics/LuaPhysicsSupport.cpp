@@ -15,13 +15,6 @@ extern "C" {
 
 namespace {
 
-void setNumber(lua_State* L, const char* key, double value)
-{
-    lua_pushstring(L, key);
-    lua_pushnumber(L, value);
-    lua_rawset(L, -3);
-}
-
 void setPoint(lua_State* L, const char* key, const rook::Vec2& point)
 {
     lua_pushstring(L, key);
@@ -45,9 +38,9 @@ bool luaconv_read_physics_material(lua_State* L, int lo, rook::SurfaceMaterial* 
 void luaconv_push_physics_material(lua_State* L, const rook::SurfaceMaterial& material)
 {
     lua_newtable(L);
-    setNumber(L, "density", material.density);
-    setNumber(L, "restitution", material.restitution);
-    setNumber(L, "friction", material.friction);
+    luaconv_set_number_field(L, "density", material.density);
+    luaconv_set_number_field(L, "restitution", material.restitution);
+    luaconv_set_number_field(L, "friction", material.friction);
 }
 
 void luaconv_push_physics_raycast_info(lua_State* L, const rook::PhysicsRayCastInfo& info)
@@ -60,7 +53,7 @@ void luaconv_push_physics_raycast_info(lua_State* L, const rook::PhysicsRayCastI
     setPoint(L, "ended", info.end);
     setPoint(L, "contact", info.contact);
     setPoint(L, "normal", info.normal);
-    setNumber(L, "fraction", info.fraction);
+    luaconv_set_number_field(L, "fraction", info.fraction);
 }
 
 void luaconv_push_physics_contact_data(lua_State* L, const rook::ContactData* data)
@@ -74,7 +67,7 @@ void luaconv_push_physics_contact_data(lua_State* L, const rook::ContactData* da
     luaconv_push_vec2_array(L, data->points, std::min(data->count, rook::ContactData::POINT_MAX));
     lua_rawset(L, -3);
     setPoint(L, "normal", data->normal);
-    setNumber(L, "POINT_MAX", rook::ContactData::POINT_MAX);
+    luaconv_set_number_field(L, "POINT_MAX", rook::ContactData::POINT_MAX);
 }
 
 bool luaPhysicsWorldIsAlive(const rook::PhysicsWorld* world)
