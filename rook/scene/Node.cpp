@@ -26,6 +26,7 @@
 #include "rook/scene/Camera.h"
 #include "rook/scene/Component.h"
 #include "rook/scene/ComponentContainer.h"
+#include "rook/scene/NodeAllocator.h"
 #include "rook/scene/Scene.h"
 
 namespace rook {
@@ -76,6 +77,43 @@ AffineTransform affineOf(const Mat4& m)
 
 // ---------------------------------------------------------------------------
 // Construction
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool NODES_IN_NODE_ALLOCATOR = false;
+#else
+constexpr bool NODES_IN_NODE_ALLOCATOR = true;
+#endif
+
+bool inNodeAllocator(std::align_val_t alignment)
+{
+    return NODES_IN_NODE_ALLOCATOR && std::size_t(alignment) <= NodeAllocator::ALIGNMENT;
+}
+
+} // namespace
+
+void* Node::operator new(std::size_t size, std::align_val_t alignment)
+{
+    if (void* block = operator new(size, alignment, std::nothrow))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* Node::operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    if (inNodeAllocator(alignment))
+        return NodeAllocator::allocate(size);
+    return ::operator new(size, alignment, std::nothrow);
+}
+
+void Node::operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept
+{
+    if (inNodeAllocator(alignment))
+        NodeAllocator::deallocate(block, size);
+    else
+        ::operator delete(block, size, alignment);
+}
 
 Node::Node()
 {

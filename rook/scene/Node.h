@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <sys/types.h>
 
 #include <string>
@@ -61,6 +62,13 @@ public:
     static const int INVALID_TAG = -1;
 
     static Node* create();
+
+    // Nodes are made in the node allocator's blocks (NodeAllocator.h), which cost no padding for
+    // the alignment. Under the address sanitizer they come from the general allocator, so that
+    // freed memory is not handed out again soon and a use after free is still caught.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept;
 
     // Number of nodes that are running.
     static int getAttachedNodeCount();
