@@ -917,50 +917,8 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren)
 const Mat4& Node::getNodeToParentTransform() const
 {
     const bool wasDirty = _transformDirty;
-    if (_transformDirty) {
-        float x = _position.x;
-        float y = _position.y;
-        const float z = _positionZ;
-        if (_ignoreAnchorPointForPosition) {
-            x += _anchorPointInPoints.x;
-            y += _anchorPointInPoints.y;
-        }
-
-        const bool unrotated =
-            _rotationQuat.x == 0.f && _rotationQuat.y == 0.f && _rotationQuat.z == 0.f && _rotationQuat.w == 1.f;
-        if (unrotated && _rotationZ_X == _rotationZ_Y && _skewX == 0.f && _skewY == 0.f) {
-            // Neither rotated nor skewed (the common case): the scale on the diagonal and the
-            // translation, the very products the steps below make of the identity (a zero
-            // times the scale keeps the sign that step gives it).
-            float* m = _transform.m;
-            m[0] = _scaleX;
-            m[1] = 0.f * _scaleX;
-            m[2] = 0.f * _scaleX;
-            m[3] = 0.f;
-            m[4] = 0.f * _scaleY;
-            m[5] = _scaleY;
-            m[6] = 0.f * _scaleY;
-            m[7] = 0.f;
-            m[8] = 0.f * _scaleZ;
-            m[9] = 0.f * _scaleZ;
-            m[10] = _scaleZ;
-            m[11] = 0.f;
-            m[12] = x;
-            m[13] = y;
-            m[14] = z;
-            m[15] = 1.f;
-        } else {
-            buildRotatedTransform(x, y, z, unrotated);
-        }
-
-        if (!_anchorPointInPoints.isZero()) {
-            const float ax = -_anchorPointInPoints.x;
-            const float ay = -_anchorPointInPoints.y;
-            _transform.m[12] += _transform.m[0] * ax + _transform.m[4] * ay;
-            _transform.m[13] += _transform.m[1] * ax + _transform.m[5] * ay;
-            _transform.m[14] += _transform.m[2] * ax + _transform.m[6] * ay;
-        }
-    }
+    if (_transformDirty)
+        buildLocalTransform(_transform);
 
     if (_additionalTransform) {
         if (wasDirty)
@@ -973,11 +931,57 @@ const Mat4& Node::getNodeToParentTransform() const
     return _transform;
 }
 
-void Node::buildRotatedTransform(float x, float y, float z, bool unrotated) const
+void Node::buildLocalTransform(Mat4& out) const
+{
+    float x = _position.x;
+    float y = _position.y;
+    const float z = _positionZ;
+    if (_ignoreAnchorPointForPosition) {
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
+    }
+
+    const bool unrotated =
+        _rotationQuat.x == 0.f && _rotationQuat.y == 0.f && _rotationQuat.z == 0.f && _rotationQuat.w == 1.f;
+    if (unrotated && _rotationZ_X == _rotationZ_Y && _skewX == 0.f && _skewY == 0.f) {
+        // Neither rotated nor skewed (the common case): the scale on the diagonal and the
+        // translation, the very products the steps below make of the identity (a zero
+        // times the scale keeps the sign that step gives it), a column at a time. The anchor's
+        // shift is the one below, lane by lane, the last lane kept.
+        using detail::Lanes4;
+        const float sx = _scaleX, sy = _scaleY, sz = _scaleZ;
+        const Lanes4 c0 = {sx, 0.f * sx, 0.f * sx, 0.f};
+        const Lanes4 c1 = {0.f * sy, sy, 0.f * sy, 0.f};
+        const Lanes4 c2 = {0.f * sz, 0.f * sz, sz, 0.f};
+        Lanes4 c3 = {x, y, z, 1.f};
+        if (!_anchorPointInPoints.isZero()) {
+            const float ax = -_anchorPointInPoints.x;
+            const float ay = -_anchorPointInPoints.y;
+            c3 += c0 * ax + c1 * ay;
+            c3[3] = 1.f;
+        }
+        detail::storeLanes(out.m, c0);
+        detail::storeLanes(out.m + 4, c1);
+        detail::storeLanes(out.m + 8, c2);
+        detail::storeLanes(out.m + 12, c3);
+        return;
+    }
+
+    buildRotatedTransform(out, x, y, z, unrotated);
+    if (!_anchorPointInPoints.isZero()) {
+        const float ax = -_anchorPointInPoints.x;
+        const float ay = -_anchorPointInPoints.y;
+        out.m[12] += out.m[0] * ax + out.m[4] * ay;
+        out.m[13] += out.m[1] * ax + out.m[5] * ay;
+        out.m[14] += out.m[2] * ax + out.m[6] * ay;
+    }
+}
+
+void Node::buildRotatedTransform(Mat4& out, float x, float y, float z, bool unrotated) const
 {
     // The rotation, then the translation in the last column (a rotation has none of its
     // own, so this is translation x rotation without the product).
-    Mat4& rotation = _transform;
+    Mat4& rotation = out;
     if (unrotated)
         rotation = Mat4::IDENTITY;
     else
@@ -997,31 +1001,31 @@ void Node::buildRotatedTransform(float x, float y, float z, bool unrotated) cons
         }
     }
 
-    _transform.m[12] = x;
-    _transform.m[13] = y;
-    _transform.m[14] = z;
+    out.m[12] = x;
+    out.m[13] = y;
+    out.m[14] = z;
 
     if (_scaleX != 1.f) {
-        _transform.m[0] *= _scaleX;
-        _transform.m[1] *= _scaleX;
-        _transform.m[2] *= _scaleX;
+        out.m[0] *= _scaleX;
+        out.m[1] *= _scaleX;
+        out.m[2] *= _scaleX;
     }
     if (_scaleY != 1.f) {
-        _transform.m[4] *= _scaleY;
-        _transform.m[5] *= _scaleY;
-        _transform.m[6] *= _scaleY;
+        out.m[4] *= _scaleY;
+        out.m[5] *= _scaleY;
+        out.m[6] *= _scaleY;
     }
     if (_scaleZ != 1.f) {
-        _transform.m[8] *= _scaleZ;
-        _transform.m[9] *= _scaleZ;
-        _transform.m[10] *= _scaleZ;
+        out.m[8] *= _scaleZ;
+        out.m[9] *= _scaleZ;
+        out.m[10] *= _scaleZ;
     }
 
     if (_skewX != 0.f || _skewY != 0.f) {
         Mat4 skew;
         skew.m[1] = std::tan(_skewY * kDegToRad);
         skew.m[4] = std::tan(_skewX * kDegToRad);
-        _transform = _transform * skew;
+        out = out * skew;
     }
 }
 
@@ -1239,7 +1243,16 @@ bool Node::isVisitableByVisitingCamera() const
     return camera == nullptr || (static_cast<unsigned int>(_cameraMask) & camera->getCameraFlag()) != 0;
 }
 
-uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags)
+// What processParentFlags does, and whether the visiting camera sees the node (when not, the
+// flags are left as the parent's). With ownTransform the caller's class makes its node-to-parent
+// matrix with Node's own getNodeToParentTransform: a local matrix to be made again is then made
+// straight into the model-view matrix (under a parent at the identity) or on the stack, and
+// left to be made again when asked for, so that the walk does not write the node's copy of it.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool Node::updateVisitFlags(const Mat4& parentTransform, uint32_t parentFlags, uint32_t* flagsOut,
+                                   bool ownTransform)
 {
     if (_usingNormalizedPosition && ((parentFlags & FLAGS_CONTENT_SIZE_DIRTY) || _normalizedPositionDirty)) {
         // A root node has no parent size to follow: its position stays.
@@ -1252,19 +1265,45 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
         _normalizedPositionDirty = false;
     }
 
-    if (!isVisitableByVisitingCamera())
-        return parentFlags;
+    if (!isVisitableByVisitingCamera()) {
+        *flagsOut = parentFlags;
+        return false;
+    }
 
     uint32_t flags = parentFlags;
     flags |= (_transformUpdated ? FLAGS_TRANSFORM_DIRTY : 0);
     flags |= (_contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0);
 
-    if (flags & FLAGS_DIRTY_MASK)
-        productUnderParent(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+    if (flags & FLAGS_DIRTY_MASK) {
+        if (ownTransform && _transformDirty && !_additionalTransform) {
+            if (isIdentityBits(parentTransform)) {
+                buildLocalTransform(_modelViewTransform);
+            } else {
+                Mat4 local;
+                buildLocalTransform(local);
+                Mat4::multiply(parentTransform, local, &_modelViewTransform);
+            }
+        } else {
+            productUnderParent(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+        }
+    }
 
     _transformUpdated = false;
     _contentSizeDirty = false;
+    *flagsOut = flags;
+    return true;
+}
+
+uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags)
+{
+    uint32_t flags;
+    updateVisitFlags(parentTransform, parentFlags, &flags, false);
     return flags;
+}
+
+bool Node::processOwnParentFlags(const Mat4& parentTransform, uint32_t parentFlags, uint32_t* flags)
+{
+    return updateVisitFlags(parentTransform, parentFlags, flags, true);
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags)

@@ -376,6 +376,9 @@ public:
 
     // The flags of a visit after this node's changes; recomputes the model-view matrix.
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+    // The same for a class whose node-to-parent matrix is Node's own (it does not override
+    // getNodeToParentTransform); also says whether the visiting camera sees the node.
+    bool processOwnParentFlags(const Mat4& parentTransform, uint32_t parentFlags, uint32_t* flags);
 
     const Mat4& getModelViewTransform() const { return _modelViewTransform; }
 
@@ -410,7 +413,10 @@ protected:
 
     Mat4 transform(const Mat4& parentTransform);
     // The node-to-parent matrix of a rotated or skewed node, without the anchor's shift.
-    void buildRotatedTransform(float x, float y, float z, bool unrotated) const;
+    void buildRotatedTransform(Mat4& out, float x, float y, float z, bool unrotated) const;
+    // The node-to-parent matrix from the position, rotation, scale, skew and anchor, into out.
+    void buildLocalTransform(Mat4& out) const;
+    bool updateVisitFlags(const Mat4& parentTransform, uint32_t parentFlags, uint32_t* flags, bool ownTransform);
     void updateRotationQuat();
     void updateRotation3D();
     // The node's own matrix and its inverse are to be made again.

@@ -759,9 +759,9 @@ void Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     }
     if (!_visible)
         return;
-    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    if (isVisitableByVisitingCamera())
-        Sprite::draw(renderer, _modelViewTransform, flags); // the class is Sprite itself
+    uint32_t flags;
+    if (processOwnParentFlags(parentTransform, parentFlags, &flags)) // the class is Sprite itself
+        Sprite::draw(renderer, _modelViewTransform, flags);
 }
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)

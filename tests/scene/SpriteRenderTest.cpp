@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "rook/foundation/AutoreleasePool.h"
@@ -493,4 +496,80 @@ TEST_F(SpriteRenderTest, ACullingTestOutsideAPassDoesNotDecideTheNextFrame)
     EXPECT_TRUE(renderer->checkVisibility(outside->getNodeToWorldTransform(), outside->getContentSize()));
     frame();
     EXPECT_EQ(renderer->getDrawnBatches(), culled);
+}
+
+TEST_F(SpriteRenderTest, ModelViewAndOwnTransformMatchANodeMovedAlike)
+{
+    // A plain sprite without children is visited by a shorter path than other nodes; whatever
+    // it was given, its matrices after a visit are, bit for bit, those of a node given the same.
+    struct Case {
+        const char* name;
+        std::function<void(Node*)> setup;
+    };
+    const std::vector<Case> cases = {
+        {"position alone", [](Node* n) { n->setPosition(10.3f, 20.7f); }},
+        {"anchored and scaled",
+         [](Node* n) {
+             n->setAnchorPoint(Vec2(0.25f, 0.75f));
+             n->setPosition(11, 7);
+             n->setScale(2.5f, -3);
+         }},
+        {"anchor ignored",
+         [](Node* n) {
+             n->setIgnoreAnchorPointForPosition(true);
+             n->setPosition(-4, 9);
+         }},
+        {"depth", [](Node* n) { n->setPosition3D(Vec3(1, 2, 3)); n->setScaleZ(-2); }},
+        {"rotated", [](Node* n) { n->setRotation(33); n->setPosition(5, 6); }},
+        {"rotated in 3D", [](Node* n) { n->setRotation3D(Vec3(10, 20, 30)); }},
+        {"skewed", [](Node* n) { n->setSkewX(12); n->setSkewY(-7); n->setScale(1.5f); }},
+        {"turned by two angles", [](Node* n) { n->setRotationSkewX(15); n->setRotationSkewY(40); }},
+        {"extra transform",
+         [](Node* n) {
+             n->setPosition(3, 4);
+             Mat4 extra;
+             Mat4::createScale(2, 0.5f, 1, &extra);
+             n->setAdditionalTransform(&extra);
+         }},
+    };
+    Renderer* renderer = director->getRenderer();
+    auto expectSame = [](const Mat4& got, const Mat4& want) {
+        EXPECT_EQ(std::memcmp(got.m, want.m, sizeof want.m), 0) << got.m[12] << "," << got.m[13] << " against "
+                                                                 << want.m[12] << "," << want.m[13];
+    };
+    for (bool movedParent : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (movedParent ? ", under a moved parent" : ""));
+            Node* parent = Node::create();
+            if (movedParent) {
+                parent->setPosition(100, 50);
+                parent->setScale(0.5f);
+            }
+            Sprite* sprite = Sprite::createWithTexture(upright());
+            Node* node = Node::create();
+            node->setContentSize(sprite->getContentSize());
+            node->setAnchorPoint(sprite->getAnchorPoint());
+            for (Node* n : {static_cast<Node*>(sprite), node}) {
+                c.setup(n);
+                parent->addChild(n);
+            }
+            parent->visit(renderer, Mat4::IDENTITY, FLAGS_TRANSFORM_DIRTY);
+            expectSame(sprite->getModelViewTransform(), node->getModelViewTransform());
+            expectSame(sprite->getNodeToParentTransform(), node->getNodeToParentTransform());
+            expectSame(sprite->getParentToNodeTransform(), node->getParentToNodeTransform());
+
+            // Moved again, and given an extra transform after the visit: the next visit follows.
+            for (Node* n : {static_cast<Node*>(sprite), node}) {
+                n->setPosition(n->getPosition() + Vec2(1.5f, -2));
+                parent->visit(renderer, Mat4::IDENTITY, 0);
+                Mat4 extra;
+                Mat4::createTranslation(0.25f, 8, 0, &extra);
+                n->setAdditionalTransform(&extra);
+            }
+            parent->visit(renderer, Mat4::IDENTITY, 0);
+            expectSame(sprite->getModelViewTransform(), node->getModelViewTransform());
+            expectSame(sprite->getNodeToParentTransform(), node->getNodeToParentTransform());
+            renderer->clean();
+        }
+    }
 }
