@@ -118,7 +118,7 @@ void BillBoard::calculateBillboardTransform()
 
 void BillBoard::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    _trianglesCommand.init(0, _texture, getGLProgramState(), _blendFunc, _polyInfo.triangles, transform,
+    _trianglesCommand.init(0, _texture, getGLProgramState(), _blendFunc, getTriangles(), transform,
                            flags | FLAGS_RENDER_AS_3D);
     _trianglesCommand.setTransparent(true);
     _trianglesCommand.set3D(true);

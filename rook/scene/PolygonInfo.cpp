@@ -12,7 +12,10 @@ unsigned short kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
 
 } // namespace
 
-PolygonInfo::PolygonInfo(const PolygonInfo& other) { *this = other; }
+PolygonInfo::PolygonInfo(const PolygonInfo& other)
+{
+    *this = other;
+}
 
 PolygonInfo& PolygonInfo::operator=(const PolygonInfo& other)
 {
@@ -35,7 +38,10 @@ PolygonInfo& PolygonInfo::operator=(const PolygonInfo& other)
     return *this;
 }
 
-PolygonInfo::~PolygonInfo() { releaseArrays(); }
+PolygonInfo::~PolygonInfo()
+{
+    releaseArrays();
+}
 
 void PolygonInfo::releaseArrays()
 {
@@ -46,14 +52,21 @@ void PolygonInfo::releaseArrays()
     triangles = TriangleData{};
 }
 
+TriangleData PolygonInfo::trianglesOfQuad(SpriteQuad* quad)
+{
+    TriangleData quadTriangles;
+    quadTriangles.verts = &quad->tl;
+    quadTriangles.vertCount = 4;
+    quadTriangles.indices = kQuadIndices;
+    quadTriangles.indexCount = 6;
+    return quadTriangles;
+}
+
 void PolygonInfo::setQuad(SpriteQuad* quad)
 {
     releaseArrays();
     _isVertsOwner = false;
-    triangles.verts = &quad->tl;
-    triangles.vertCount = 4;
-    triangles.indices = kQuadIndices;
-    triangles.indexCount = 6;
+    triangles = trianglesOfQuad(quad);
 }
 
 void PolygonInfo::setTriangles(const TriangleData& other)

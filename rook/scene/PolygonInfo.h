@@ -13,7 +13,7 @@
 namespace rook {
 
 class PolygonInfo {
-public:
+  public:
     PolygonInfo() = default;
     PolygonInfo(const PolygonInfo& other);
     PolygonInfo& operator=(const PolygonInfo& other);
@@ -22,6 +22,8 @@ public:
     // Points at the quad's four corners with the two triangles (top-left, bottom-left,
     // top-right) and (bottom-right, top-right, bottom-left); the quad is borrowed.
     void setQuad(SpriteQuad* quad);
+    // The quad's triangles as setQuad borrows them.
+    static TriangleData trianglesOfQuad(SpriteQuad* quad);
     // Borrows the given arrays (frees the owned ones first); they are not freed here.
     void setTriangles(const TriangleData& triangles);
 
@@ -38,7 +40,7 @@ public:
 
     TriangleData triangles;
 
-protected:
+  protected:
     void releaseArrays();
 
     bool _isVertsOwner = true;

@@ -124,8 +124,6 @@ Sprite::Sprite()
                                                  reinterpret_cast<const char*>(static_cast<Node*>(this)));
 }
 
-void Sprite::pointTrianglesAtQuad() { _polyInfo.setQuad(&_quad); }
-
 struct Sprite::SpriteExtras {
     std::string fileName;
     int fileType = 0;
@@ -133,13 +131,52 @@ struct Sprite::SpriteExtras {
     VertexPosColorUV* sliceVertices = nullptr;     // 16, slice-9 only
     unsigned short* sliceIndices = nullptr;        // 54, slice-9 only
     Mat4 transformToBatch;
+    // What getPolygonInfo shows: a polygon sprite's mesh (owned) with its rect and file name;
+    // for any other sprite, made when first asked for, borrowing the triangles it draws.
+    PolygonInfo* polygonInfo = nullptr;
 
     ~SpriteExtras()
     {
+        delete polygonInfo;
         delete[] sliceVertices;
         delete[] sliceIndices;
     }
 };
+
+void Sprite::pointTrianglesAtQuad()
+{
+    if (_spriteExtras && _spriteExtras->polygonInfo)
+        _spriteExtras->polygonInfo->setQuad(&_quad);
+    _triangles = PolygonInfo::trianglesOfQuad(&_quad);
+}
+
+void Sprite::showTriangles(const TriangleData& triangles)
+{
+    if (_spriteExtras && _spriteExtras->polygonInfo)
+        _spriteExtras->polygonInfo->setTriangles(triangles);
+    _triangles = triangles;
+}
+
+void Sprite::showPolygon(const PolygonInfo& info)
+{
+    SpriteExtras& e = spriteExtras();
+    if (e.polygonInfo)
+        *e.polygonInfo = info;
+    else
+        e.polygonInfo = new PolygonInfo(info);
+    _triangles = e.polygonInfo->triangles;
+    _renderMode = RenderMode::POLYGON;
+}
+
+const PolygonInfo& Sprite::getPolygonInfo() const
+{
+    SpriteExtras& e = const_cast<Sprite*>(this)->spriteExtras();
+    if (!e.polygonInfo) {
+        e.polygonInfo = new PolygonInfo();
+        e.polygonInfo->setTriangles(_triangles);
+    }
+    return *e.polygonInfo;
+}
 
 Sprite::~Sprite()
 {
@@ -228,19 +265,14 @@ bool Sprite::initWithPolygon(const PolygonInfo& info)
     Texture2D* texture = cache ? cache->addImage(info.getFilename()) : nullptr;
     if (!texture || !initWithTexture(texture))
         return false;
-    _polyInfo = info;
-    _renderMode = RenderMode::POLYGON;
+    showPolygon(info);
     const float f = contentScale();
     const Size& pixels = info.getRect().size;
     Node::setContentSize(Size(pixels.width / f, pixels.height / f));
     return true;
 }
 
-void Sprite::setPolygonInfo(const PolygonInfo& info)
-{
-    _polyInfo = info;
-    _renderMode = RenderMode::POLYGON;
-}
+void Sprite::setPolygonInfo(const PolygonInfo& info) { showPolygon(info); }
 
 Texture2D* Sprite::loadFileTexture(const std::string& filename)
 {
@@ -491,7 +523,7 @@ void Sprite::setCenterRectNormalized(const Rect& rectTopLeft)
         slices.vertCount = 16;
         slices.indices = e.sliceIndices;
         slices.indexCount = 54;
-        _polyInfo.setTriangles(slices);
+        showTriangles(slices);
     }
     refreshStretchFactor();
     rebuildGeometry();
@@ -604,8 +636,7 @@ void Sprite::setSpriteFrame(SpriteFrame* spriteFrame)
     setTextureRect(spriteFrame->getRect(), _rectRotated, spriteFrame->getOriginalSize());
     // A frame with a mesh draws the mesh; a batched sprite keeps drawing its quad in the batch.
     if (spriteFrame->hasPolygonInfo() && _renderMode != RenderMode::QUAD_BATCHNODE) {
-        _polyInfo = spriteFrame->getPolygonInfo();
-        _renderMode = RenderMode::POLYGON;
+        showPolygon(spriteFrame->getPolygonInfo());
         if (_flippedX)
             applyFlipX();
         if (_flippedY)
@@ -692,8 +723,8 @@ void Sprite::applyFlipX()
         rebuildGeometry();
         return;
     }
-    for (int i = 0; i < _polyInfo.triangles.vertCount; ++i) {
-        Vec3& v = _polyInfo.triangles.verts[i].vertices;
+    for (int i = 0; i < _triangles.vertCount; ++i) {
+        Vec3& v = _triangles.verts[i].vertices;
         v.x = _contentSize.width - v.x;
     }
 }
@@ -704,8 +735,8 @@ void Sprite::applyFlipY()
         rebuildGeometry();
         return;
     }
-    for (int i = 0; i < _polyInfo.triangles.vertCount; ++i) {
-        Vec3& v = _polyInfo.triangles.verts[i].vertices;
+    for (int i = 0; i < _triangles.vertCount; ++i) {
+        Vec3& v = _triangles.verts[i].vertices;
         v.y = _contentSize.height - v.y;
     }
 }
@@ -739,8 +770,8 @@ void Sprite::updateColor()
         color.b = static_cast<uint8_t>(color.b * alpha);
     }
     // The slices' or the polygon's vertices; the quad's own corners when it shows the quad.
-    for (int i = 0; i < _polyInfo.triangles.vertCount; ++i)
-        _polyInfo.triangles.verts[i].colors = color;
+    for (int i = 0; i < _triangles.vertCount; ++i)
+        _triangles.verts[i].colors = color;
     _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
     if (_renderMode == RenderMode::QUAD_BATCHNODE) {
         if (_atlasIndex != -1 && _textureAtlas)
@@ -777,7 +808,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     }
     if (!_insideBounds)
         return;
-    _trianglesCommand.init(_globalZOrder, _texture, _glProgramState, _blendFunc, _polyInfo.triangles, transform,
+    _trianglesCommand.init(_globalZOrder, _texture, _glProgramState, _blendFunc, _triangles, transform,
                            flags);
     renderer->addCommand(&_trianglesCommand);
 }

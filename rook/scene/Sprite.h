@@ -32,7 +32,7 @@ class TextureAtlas;
 
 class Sprite : public Node, public TextureProtocol {
 public:
-    enum class RenderMode : int { QUAD = 0, POLYGON = 1, SLICE9 = 2, QUAD_BATCHNODE = 3 };
+    enum class RenderMode : std::uint8_t { QUAD = 0, POLYGON = 1, SLICE9 = 2, QUAD_BATCHNODE = 3 };
 
     // Key under which the 2x2 white texture of untextured sprites is cached.
     static const char* const WHITE_TEXTURE_KEY;
@@ -78,11 +78,11 @@ public:
     Rect getCenterRect() const;
     // What the draw command shows: the quad, the 16 vertices and 54 indices of nine slices, or
     // a polygon sprite's mesh.
-    const TriangleData& getTriangles() const { return _polyInfo.triangles; }
+    const TriangleData& getTriangles() const { return _triangles; }
 
     // Polygon mesh: the sprite keeps a copy of the info and draws it (polygon mode).
     void setPolygonInfo(const PolygonInfo& info);
-    const PolygonInfo& getPolygonInfo() const { return _polyInfo; }
+    const PolygonInfo& getPolygonInfo() const;
 
     // Frames
     virtual void setSpriteFrame(SpriteFrame* spriteFrame);
@@ -193,9 +193,13 @@ protected:
     void rebuildSlices();
     void fillSliceTriangle(int slice, const SpriteQuad& quad);
     void pointTrianglesAtQuad();
+    // Draws the given triangles, borrowed (the quad's or the slices').
+    void showTriangles(const TriangleData& triangles);
+    // Draws a copy of the info's mesh (polygon mode).
+    void showPolygon(const PolygonInfo& info);
 
     // What few sprites use (the file or frame name they were made from, the slices of a slice-9
-    // sprite, the transform to a batch node): made on first use.
+    // sprite, the transform to a batch node, a polygon sprite's mesh): made on first use.
     struct SpriteExtras;
     SpriteExtras& spriteExtras();
     // The centre rectangle as stored (bottom-left origin), (0, 0, 1, 1) when never set.
@@ -219,14 +223,14 @@ protected:
     alignas(64) TrianglesCommand _trianglesCommand;
     Texture2D* _texture = nullptr;           // retained
     BlendFunc _blendFunc;
-    PolygonInfo _polyInfo;                   // what the command draws: borrows the quad or slices,
-                                             // owns a polygon sprite's mesh
+    TriangleData _triangles;                 // what the command draws: the quad, the slices or a
+                                             // polygon sprite's mesh (owned by its polygon info)
     Vec2 _stretchFactor = Vec2(1.0f, 1.0f);
-    Size _untrimmedSize;
 
     alignas(64) SpriteQuad _quad;
     Vec2 _offsetPosition;
     Vec2 _unflippedOffsetPositionFromCenter; // the frame's offset, before flipping
+    Size _untrimmedSize;
     RenderMode _renderMode = RenderMode::QUAD;
     bool _shouldBeHidden = false;            // batched under a hidden ancestor sprite
     bool _rectRotated = false;

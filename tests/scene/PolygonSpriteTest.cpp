@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TextureCache.h"
 #include "rook/scene/AutoPolygon.h"
 #include "rook/scene/PolygonInfo.h"
 #include "rook/scene/Scene.h"
@@ -34,7 +37,7 @@ std::string writeImage(const rooktest::TempDir& dir, const std::string& name, in
 }
 
 class PolygonSpriteTest : public rooktest::DirectorFixture {
-protected:
+  protected:
     void SetUp() override
     {
         DirectorFixture::SetUp();
@@ -52,7 +55,8 @@ protected:
         sprite->setScale(scale);
         scene->addChild(sprite);
         _scale = scale;
-        _origin = kCentre - Vec2(sprite->getContentSize().width, sprite->getContentSize().height) * (scale / 2);
+        _origin =
+            kCentre - Vec2(sprite->getContentSize().width, sprite->getContentSize().height) * (scale / 2);
         director->setClearColor(Color4F(0, 0, 0, 1));
         director->runWithScene(scene);
         frame();
@@ -93,7 +97,8 @@ PolygonInfo halfTriangle(const std::string& file)
 
 TEST_F(PolygonSpriteTest, DrawsOnlyTheMeshTexturedThroughItsCoordinates)
 {
-    const std::string file = writeImage(dir, "halves.png", 16, 16, [](int x, int) { return x < 8 ? kRed : kGreen; });
+    const std::string file =
+        writeImage(dir, "halves.png", 16, 16, [](int x, int) { return x < 8 ? kRed : kGreen; });
     PolygonInfo info = halfTriangle(file);
     Sprite* sprite = Sprite::create(info);
     ASSERT_NE(sprite, nullptr);
@@ -152,8 +157,9 @@ TEST_F(PolygonSpriteTest, AutomaticMeshShowsEveryOpaquePixel)
 {
     // A red disc on a transparent 32 x 32 image.
     const auto inDisc = [](int x, int y) { return std::hypot(x + 0.5 - 16, y + 0.5 - 16) <= 11; };
-    const std::string file =
-        writeImage(dir, "disc.png", 32, 32, [&](int x, int y) { return inDisc(x, y) ? kRed : RGBA{0, 0, 0, 0}; });
+    const std::string file = writeImage(dir, "disc.png", 32, 32, [&](int x, int y) {
+        return inDisc(x, y) ? kRed : RGBA{0, 0, 0, 0};
+    });
     const PolygonInfo info = AutoPolygon::generatePolygon(file);
     ASSERT_GT(info.getTrianglesCount(), 0);
     EXPECT_LT(info.getArea(), 32.0f * 32.0f);
@@ -178,4 +184,67 @@ TEST_F(PolygonSpriteTest, NoTextureForTheFileGivesNoSprite)
 {
     PolygonInfo info = halfTriangle(dir.path() + "missing.png");
     EXPECT_EQ(Sprite::create(info), nullptr);
+}
+
+// The polygon info a sprite reports describes what it draws, whether it was asked for before or
+// after the sprite changed: the quad, the slices of slice-9 (both borrowed, with no rect or
+// file), or its own copy of a polygon mesh with the mesh's rect and file.
+TEST_F(PolygonSpriteTest, PolygonInfoShowsWhatTheSpriteDraws)
+{
+    const std::string file = writeImage(dir, "info.png", 16, 16, [](int, int) { return kRed; });
+    struct Case {
+        const char* name;
+        std::function<void(Sprite*)> change; // null: nothing changes
+        Sprite::RenderMode mode;
+        int vertCount;
+        int indexCount;
+    };
+    const std::vector<Case> cases = {
+        {"quad", nullptr, Sprite::RenderMode::QUAD, 4, 6},
+        {"file", [&file](Sprite* s) { s->setTexture(file); }, Sprite::RenderMode::QUAD, 4, 6},
+        {"slice-9", [](Sprite* s) { s->setCenterRectNormalized(Rect(0.25f, 0.25f, 0.5f, 0.5f)); },
+         Sprite::RenderMode::SLICE9, 16, 54},
+        {"slice-9 and back",
+         [](Sprite* s) {
+             s->setCenterRectNormalized(Rect(0.25f, 0.25f, 0.5f, 0.5f));
+             s->setCenterRectNormalized(Rect(0, 0, 1, 1));
+         },
+         Sprite::RenderMode::QUAD, 4, 6},
+        {"polygon", [&file](Sprite* s) { s->setPolygonInfo(halfTriangle(file)); },
+         Sprite::RenderMode::POLYGON, 3, 3},
+        {"polygon twice",
+         [&file](Sprite* s) {
+             s->setPolygonInfo(halfTriangle(file));
+             s->setPolygonInfo(halfTriangle(file));
+         },
+         Sprite::RenderMode::POLYGON, 3, 3},
+    };
+    Texture2D* texture = director->getTextureCache()->addImage(file);
+    ASSERT_NE(texture, nullptr);
+    for (const Case& c : cases) {
+        for (bool askedFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (askedFirst ? ", asked for first" : ""));
+            Sprite* sprite = Sprite::createWithTexture(texture);
+            if (askedFirst)
+                sprite->getPolygonInfo();
+            if (c.change)
+                c.change(sprite);
+            const PolygonInfo& info = sprite->getPolygonInfo();
+            const bool polygon = c.mode == Sprite::RenderMode::POLYGON;
+            EXPECT_EQ(sprite->getRenderMode(), c.mode);
+            EXPECT_EQ(info.triangles.verts, sprite->getTriangles().verts);
+            EXPECT_EQ(info.triangles.indices, sprite->getTriangles().indices);
+            EXPECT_EQ(info.triangles.vertCount, c.vertCount);
+            EXPECT_EQ(sprite->getTriangles().vertCount, c.vertCount);
+            EXPECT_EQ(info.triangles.indexCount, c.indexCount);
+            EXPECT_EQ(sprite->getTriangles().indexCount, c.indexCount);
+            EXPECT_EQ(info.triangles.verts == &sprite->getQuad().tl, c.mode == Sprite::RenderMode::QUAD);
+            EXPECT_EQ(info.isVertsOwner(), polygon);
+            EXPECT_TRUE(info.getRect().equals(polygon ? Rect(0, 0, 16, 16) : Rect::ZERO));
+            EXPECT_EQ(info.getFilename(), polygon ? file : "");
+            // A colour reaches the vertices drawn, which the info shows.
+            sprite->setColor(Color3B(0, 0, 255));
+            EXPECT_EQ(info.triangles.verts[c.vertCount - 1].colors, Color4B(0, 0, 255, 255));
+        }
+    }
 }
