@@ -76,8 +76,7 @@ bool EaseRateAction::initWithAction(ActionInterval* action, float rate)
     ActionEase* Name::reverse() const { return _inner ? Name::create(_inner->reverse(), 1.f / _rate) : nullptr; }  \
     void Name::update(float time)                                                                                  \
     {                                                                                                              \
-        if (_inner)                                                                                                \
-            _inner->update(tweenfunc::curve(time, _rate));                                                         \
+        updateInner(tweenfunc::curve(time, _rate));                                                                \
     }
 
 ROOK_RATE_EASE_IMPL(EaseIn, rateEaseIn)
@@ -106,8 +105,7 @@ bool EaseElastic::initWithAction(ActionInterval* action, float period)
     ActionEase* Name::reverse() const { return _inner ? Reverse::create(_inner->reverse(), _period) : nullptr; }   \
     void Name::update(float time)                                                                                  \
     {                                                                                                              \
-        if (_inner)                                                                                                \
-            _inner->update(tweenfunc::curve(time, _period));                                                       \
+        updateInner(tweenfunc::curve(time, _period));                                                              \
     }
 
 ROOK_ELASTIC_EASE_IMPL(EaseElasticIn, elasticEaseIn, EaseElasticOut)
@@ -150,8 +148,7 @@ ActionEase* EaseBezierAction::reverse() const
 
 void EaseBezierAction::update(float time)
 {
-    if (_inner)
-        _inner->update(tweenfunc::bezierValueAt(_p0, _p1, _p2, _p3, time));
+    updateInner(tweenfunc::bezierValueAt(_p0, _p1, _p2, _p3, time));
 }
 
 // ---------------------------------------------------------------------------
@@ -166,8 +163,7 @@ void EaseBezierAction::update(float time)
     ActionEase* Name::reverse() const { return _inner ? Reverse::create(_inner->reverse()) : nullptr; }            \
     void Name::update(float time)                                                                                  \
     {                                                                                                              \
-        if (_inner)                                                                                                \
-            _inner->update(tweenfunc::curve(time));                                                                \
+        updateInner(tweenfunc::curve(time));                                                                       \
     }
 
 ROOK_FIXED_EASE_IMPL(EaseExponentialIn, expoEaseIn, EaseExponentialOut)

@@ -34,6 +34,14 @@ public:
     ~ActionEase() override;
 
 protected:
+    // Updates the inner action, if any, with eased: the curve's value is worked out before the
+    // inner action is read, so that only this object is kept across the curve's call.
+    void updateInner(float eased)
+    {
+        if (_inner)
+            _inner->update(eased);
+    }
+
     ActionInterval* _inner = nullptr; // retained
 };
 

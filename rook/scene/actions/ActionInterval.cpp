@@ -199,8 +199,12 @@ void Sequence::startWithTarget(Node* target)
         log("Sequence::startWithTarget error: _actions[0] or _actions[1] is nullptr!");
         return;
     }
-    if (_duration > FLT_EPSILON)
+    if (_duration > FLT_EPSILON) {
         _split = _actions[0]->getDuration() > FLT_EPSILON ? _actions[0]->getDuration() / _duration : 0.f;
+        _splitIsZero = _split == 0.f;
+        _splitIsOne = _split == 1.f;
+        _secondSpan = 1.f - _split;
+    }
     ActionInterval::startWithTarget(target);
     _last = -1;
 }
@@ -219,10 +223,10 @@ void Sequence::update(float t)
 
     if (t < _split) {
         found = 0;
-        newT = _split != 0.f ? t / _split : 1.f;
+        newT = !_splitIsZero ? t / _split : 1.f;
     } else {
         found = 1;
-        newT = _split == 1.f ? 1.f : (t - _split) / (1.f - _split);
+        newT = _splitIsOne ? 1.f : (t - _split) / _secondSpan;
     }
 
     if (found == _last) {

@@ -149,6 +149,10 @@ protected:
 
     FiniteTimeAction* _actions[2] = {nullptr, nullptr}; // retained
     float _split = 0.f;
+    // What update asks of _split each frame, worked out with it.
+    float _secondSpan = 1.f; // 1 - _split
+    bool _splitIsZero = true;
+    bool _splitIsOne = false;
     int _last = -1;
     bool _secondIsInstant = false; // decided when the actions are set: isDone asks it every frame
 };
