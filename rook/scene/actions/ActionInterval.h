@@ -76,17 +76,21 @@ protected:
     // Turns dt into progress and updates with it; done once the duration has passed.
     void stepInterval(float dt)
     {
-        if (_firstTick) {
+        if (__builtin_expect(_firstTick, false)) {
             // The frame on which the action starts does not count.
             _firstTick = false;
             _elapsed = kDurationEpsilon;
         } else {
             _elapsed += dt;
         }
-        // Clamped to [0, 1] as std::max(0, std::min(1, t)) does it (NaN gives 1, -0 gives 0).
+        // Clamped to [0, 1] as std::max(0, std::min(1, t)) does it (NaN gives 1, -0 gives 0);
+        // the code for the frames in between comes first.
         float t = _elapsed / _duration;
-        t = t < 1.f ? t : 1.f;
-        update(0.f < t ? t : 0.f);
+        if (__builtin_expect(!(t < 1.f), false))
+            t = 1.f;
+        if (__builtin_expect(!(0.f < t), false))
+            t = 0.f;
+        update(t);
         _done = _elapsed >= _duration;
     }
 
