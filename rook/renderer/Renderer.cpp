@@ -354,7 +354,20 @@ void Renderer::doVisitRenderQueue(const std::vector<RenderCommand*>& renderComma
     const size_t count = renderCommands.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + kCommandAhead < count) prefetchBytes(renderCommands[i + kCommandAhead], kCommandHeadBytes);
-        processRenderCommand(renderCommands[i]);
+        RenderCommand* command = renderCommands[i];
+        // A triangles command that joins the queued ones (the common case) without a call.
+        if (command->getType() == RenderCommand::Type::TRIANGLES_COMMAND && !_lastBatchedMeshCommand) {
+            auto* cmd = static_cast<TrianglesCommand*>(command);
+            const int vertexCount = cmd->getVertexCount();
+            const int indexCount = cmd->getIndexCount();
+            if (_filledVertex + vertexCount <= VBO_SIZE && _filledIndex + indexCount <= INDEX_VBO_SIZE) {
+                _queuedTriangleCommands.push_back(cmd);
+                _filledVertex += vertexCount;
+                _filledIndex += indexCount;
+                continue;
+            }
+        }
+        processRenderCommand(command);
     }
 }
 
@@ -524,15 +537,21 @@ ROOK_FILL_INLINE void Renderer::fillVerticesAndIndices(const TrianglesCommand* c
     const unsigned short base = static_cast<unsigned short>(_filledVertex);
     const uint64_t base4 = uint64_t(base) * 0x0001000100010001ull;
     uint64_t changed = _indicesChanged ? 1 : 0;
-    int i = 0;
-    for (; i + 4 <= indexCount; i += 4) {
+    auto shiftFour = [&](int at) {
         uint64_t in, was;
-        std::memcpy(&in, indices + i, sizeof in);
-        std::memcpy(&was, out + i, sizeof was);
+        std::memcpy(&in, indices + at, sizeof in);
+        std::memcpy(&was, out + at, sizeof was);
         const uint64_t shifted = shiftIndexLanes(in, base4);
         changed |= shifted ^ was;
-        std::memcpy(out + i, &shifted, sizeof shifted);
+        std::memcpy(out + at, &shifted, sizeof shifted);
+    };
+    int i = 0;
+    if (indexCount == 6) {
+        // A quad's (the common case): the first four without a loop, then the pair below.
+        shiftFour(0);
+        i = 4;
     }
+    for (; i + 4 <= indexCount; i += 4) shiftFour(i);
     if (i + 2 <= indexCount) {
         uint32_t in, was;
         std::memcpy(&in, indices + i, sizeof in);

@@ -12,26 +12,6 @@ namespace rook {
 
 TrianglesCommand::TrianglesCommand() { _type = Type::TRIANGLES_COMMAND; }
 
-inline void TrianglesCommand::set(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
-                                  BlendFunc blendType, const Triangles& triangles, const Mat4& mv, uint32_t flags)
-{
-    RenderCommand::init(globalOrder, mv, flags);
-
-    // Only whole triangles are drawn (a quad's six indices, the common case, need no check).
-    _triangles = triangles;
-    const int indexCount = triangles.indexCount;
-    if (indexCount != 6 && indexCount % 3 != 0) _triangles.indexCount = indexCount - indexCount % 3;
-    _mv = mv;
-
-    if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
-        _glProgramState != glProgramState) {
-        _textureID = textureID;
-        _blendType = blendType;
-        _glProgramState = glProgramState;
-        generateMaterialID();
-    }
-}
-
 void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
                             const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {

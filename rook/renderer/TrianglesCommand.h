@@ -25,6 +25,14 @@ public:
               const Triangles& triangles, const Mat4& mv, uint32_t flags);
     void init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, BlendFunc blendType,
               const Triangles& triangles, const Mat4& mv, uint32_t flags);
+    // The form above with the texture's name and its alpha texture's (0 for none) given: set up
+    // without a call, for what queues a command every frame.
+    void init(float globalOrder, GLuint textureID, GLuint alphaTextureID, GLProgramState* glProgramState,
+              BlendFunc blendType, const Triangles& triangles, const Mat4& mv, uint32_t flags)
+    {
+        set(globalOrder, textureID, glProgramState, blendType, triangles, mv, flags);
+        _alphaTextureID = alphaTextureID;
+    }
 
     // Binds the texture(s), the blend function and the program state; once per batch.
     void useMaterial() const { applyMaterial(); }
@@ -45,7 +53,24 @@ public:
 protected:
     // What both forms of init store.
     void set(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
-             const Triangles& triangles, const Mat4& mv, uint32_t flags);
+             const Triangles& triangles, const Mat4& mv, uint32_t flags)
+    {
+        RenderCommand::init(globalOrder, mv, flags);
+
+        // Only whole triangles are drawn (a quad's six indices, the common case, need no check).
+        _triangles = triangles;
+        const int indexCount = triangles.indexCount;
+        if (indexCount != 6 && indexCount % 3 != 0) _triangles.indexCount = indexCount - indexCount % 3;
+        _mv = mv;
+
+        if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
+            _glProgramState != glProgramState) {
+            _textureID = textureID;
+            _blendType = blendType;
+            _glProgramState = glProgramState;
+            generateMaterialID();
+        }
+    }
     void generateMaterialID();
 
     // What the renderer reads of each queued command (type, material, triangles, model-view)

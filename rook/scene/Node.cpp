@@ -1205,9 +1205,21 @@ bool isScreenPointInRect(const Vec2& pt, const Camera* camera, const Mat4& w2l, 
 
 namespace {
 
-// Whether the matrix holds the very bits of the identity: eight 64-bit words compared at once.
+// Whether the matrix holds the very bits of the identity: compared a column at a time.
 inline bool isIdentityBits(const Mat4& matrix)
 {
+#if defined(__GNUC__)
+    typedef uint64_t Words2 __attribute__((vector_size(16)));
+    Words2 difference = {0, 0};
+#pragma GCC unroll 4
+    for (size_t column = 0; column < 16; column += 4) {
+        Words2 word, identity;
+        std::memcpy(&word, matrix.m + column, sizeof word);
+        std::memcpy(&identity, Mat4::IDENTITY.m + column, sizeof identity);
+        difference |= word ^ identity;
+    }
+    return (difference[0] | difference[1]) == 0;
+#else
     uint64_t difference = 0;
     for (size_t i = 0; i < 16; i += 2) {
         uint64_t word, identity;
@@ -1216,6 +1228,7 @@ inline bool isIdentityBits(const Mat4& matrix)
         difference |= word ^ identity;
     }
     return difference == 0;
+#endif
 }
 
 // parent x local into `out`. Under a parent at the identity (a scene, or a layer at the

@@ -808,8 +808,8 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     }
     if (!_insideBounds)
         return;
-    _trianglesCommand.init(_globalZOrder, _texture, _glProgramState, _blendFunc, _triangles, transform,
-                           flags);
+    _trianglesCommand.init(_globalZOrder, _texture->getName(), _texture->getAlphaTextureName(), _glProgramState,
+                           _blendFunc, _triangles, transform, flags);
     renderer->addCommand(&_trianglesCommand);
 }
 
