@@ -701,8 +701,26 @@ void FadeTo::startWithTarget(Node* target)
 
 void FadeTo::update(float time)
 {
-    if (_target)
-        _target->setOpacity(lerpByte(_fromOpacity, static_cast<int>(_toOpacity) - static_cast<int>(_fromOpacity), time));
+    if (!_target)
+        return;
+    // lerpByte's sum, with the two opacities turned to floats only when they change.
+    if (__builtin_expect(levelsKey() != _levelsKey, false))
+        takeLevelsAndUpdate(time);
+    else
+        setLevel(time);
+}
+
+inline void FadeTo::setLevel(float time)
+{
+    _target->setOpacity(static_cast<uint8_t>(static_cast<int>(_levelSpan * time + _fromLevel) & 0xFF));
+}
+
+__attribute__((noinline)) void FadeTo::takeLevelsAndUpdate(float time)
+{
+    _levelsKey = levelsKey();
+    _fromLevel = static_cast<float>(_fromOpacity);
+    _levelSpan = static_cast<float>(static_cast<int>(_toOpacity) - static_cast<int>(_fromOpacity));
+    setLevel(time);
 }
 
 FadeTo::~FadeTo()

@@ -277,6 +277,15 @@ protected:
     // link is cleared and the fade aims at its fallback.
     FadeTo* _reverseAction = nullptr;
     std::vector<FadeTo*> _linkedFrom; // the fades whose link points here
+
+private:
+    // The two opacities as update uses them, and the pair they were worked out of.
+    uint16_t levelsKey() const { return static_cast<uint16_t>(_toOpacity | _fromOpacity << 8); }
+    void setLevel(float time);
+    void takeLevelsAndUpdate(float time);
+    uint16_t _levelsKey = 0;
+    float _fromLevel = 0.f;
+    float _levelSpan = 0.f;
 };
 
 // A fade to full opacity, or, when linked to the fade it reverses, back to the opacity that

@@ -537,3 +537,78 @@ TEST(ActionStepFacts, MovesCallTheAccessorsANodeClassOverrides)
     first->release();
     second->release();
 }
+
+namespace {
+
+// A fade's opacity at progress t from `from` to `to`: the difference scaled, truncated toward
+// zero, cut to its low byte.
+int fadedOpacity(int from, int to, float t)
+{
+    return static_cast<int>(static_cast<int>(static_cast<float>(to - from) * t + static_cast<float>(from)) & 0xFF);
+}
+
+// A fade class of a game's own that aims its fade elsewhere while it runs.
+class RetargetedFade : public FadeTo {
+public:
+    void aimAt(uint8_t opacity) { _toOpacity = opacity; }
+};
+
+} // namespace
+
+// A fade works out its opacities ahead of the frames: it must follow them when a restart finds
+// another opacity, when a class of its own changes its aim, and when a linked fade takes its aim
+// from the fade it reverses.
+TEST(ActionStepFacts, FadesFollowTheirOpacitiesWhenTheyChange)
+{
+    // Eases take progress below 0 and beyond 1.
+    const float progress[] = {0.f, 0.25f, 0.5f, 0.333f, 1.f, -0.1f, 1.2f, 0.999f};
+    struct Row {
+        const char* what;
+        uint8_t startOpacity, to;
+        uint8_t restartOpacity, aimAfterRestart;
+    };
+    const Row rows[] = {
+        {"down, restarted alike", 255, 0, 255, 0},
+        {"up, restarted alike", 10, 200, 10, 200},
+        {"restarted from another opacity", 255, 0, 90, 0},
+        {"aimed elsewhere after the restart", 200, 50, 200, 250},
+        {"to where it is, then aimed away", 77, 77, 77, 3},
+    };
+    for (const Row& row : rows) {
+        Node* node = Node::create();
+        node->setOpacity(row.startOpacity);
+        RetargetedFade* fade =
+            createAutoreleased<RetargetedFade>([&row](RetargetedFade* f) { return f->initWithDuration(1.f, row.to); });
+        fade->startWithTarget(node);
+        for (float t : progress) {
+            fade->update(t);
+            EXPECT_EQ(node->getOpacity(), fadedOpacity(row.startOpacity, row.to, t)) << row.what << " at " << t;
+        }
+        node->setOpacity(row.restartOpacity);
+        fade->startWithTarget(node);
+        fade->aimAt(row.aimAfterRestart);
+        for (float t : progress) {
+            fade->update(t);
+            EXPECT_EQ(node->getOpacity(), fadedOpacity(row.restartOpacity, row.aimAfterRestart, t))
+                << row.what << " after the restart, at " << t;
+        }
+    }
+
+    // A fade in made as the reverse of a fade out goes back to where the fade out started.
+    Node* node = Node::create();
+    node->setOpacity(180);
+    FadeOut* out = FadeOut::create(1.f);
+    FadeTo* in = out->reverse();
+    out->startWithTarget(node);
+    out->update(0.5f);
+    EXPECT_EQ(node->getOpacity(), fadedOpacity(180, 0, 0.5f));
+    in->startWithTarget(node);
+    in->update(0.25f);
+    EXPECT_EQ(node->getOpacity(), fadedOpacity(90, 180, 0.25f));
+    node->setOpacity(40);
+    out->startWithTarget(node);
+    in->startWithTarget(node);
+    in->update(0.5f);
+    EXPECT_EQ(node->getOpacity(), fadedOpacity(40, 40, 0.5f));
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+}
