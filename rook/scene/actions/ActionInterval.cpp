@@ -218,24 +218,21 @@ void Sequence::stop()
 
 void Sequence::update(float t)
 {
-    int found = 0;
-    float newT = 0.f;
-
+    // Most frames run the same action as the frame before. An instant action that has run is
+    // not run again while it stays the current one.
     if (t < _split) {
-        found = 0;
-        newT = !_splitIsZero ? t / _split : 1.f;
+        const float newT = __builtin_expect(!_splitIsZero, true) ? t / _split : 1.f;
+        if (__builtin_expect(_last == 0, true))
+            updateUnlessDone(_actions[0], newT);
+        else
+            switchTo(0, newT);
     } else {
-        found = 1;
-        newT = _splitIsOne ? 1.f : (t - _split) / _secondSpan;
+        const float newT = __builtin_expect(_splitIsOne, false) ? 1.f : (t - _split) / _secondSpan;
+        if (__builtin_expect(_last == 1, true))
+            updateUnlessDone(_actions[1], newT);
+        else
+            switchTo(1, newT);
     }
-
-    if (found == _last) {
-        // Most frames: the same action as before. An instant action that has run is not run
-        // again while it stays the current one.
-        updateUnlessDone(_actions[found], newT);
-        return;
-    }
-    switchTo(found, newT);
 }
 
 void Sequence::switchTo(int found, float newT)
