@@ -14,6 +14,9 @@
 
 #include <cstdarg>
 #include <functional>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "rook/foundation/Vector.h"
 #include "rook/scene/actions/Action.h"
@@ -86,10 +89,15 @@ protected:
         // Clamped to [0, 1] as std::max(0, std::min(1, t)) does it (NaN gives 1, -0 gives 0);
         // the code for the frames in between comes first.
         float t = _elapsed / _duration;
+#if defined(__SSE__)
+        // minss and maxss answer exactly these comparisons, NaN and -0 included.
+        t = _mm_cvtss_f32(_mm_max_ss(_mm_min_ss(_mm_set1_ps(t), _mm_set_ss(1.f)), _mm_setzero_ps()));
+#else
         if (__builtin_expect(!(t < 1.f), false))
             t = 1.f;
         if (__builtin_expect(!(0.f < t), false))
             t = 0.f;
+#endif
         update(t);
         _done = _elapsed >= _duration;
     }

@@ -6,7 +6,11 @@
 // the same frame, also when an action removes actions or the target goes during a pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -610,5 +614,60 @@ TEST(ActionStepFacts, FadesFollowTheirOpacitiesWhenTheyChange)
     in->startWithTarget(node);
     in->update(0.5f);
     EXPECT_EQ(node->getOpacity(), fadedOpacity(40, 40, 0.5f));
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+namespace {
+
+// An interval action that notes the progress each step hands it.
+class ProgressProbe : public ActionInterval {
+public:
+    void update(float t) override { seen.push_back(t); }
+    std::vector<float> seen;
+};
+
+uint32_t bitsOf(float f)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+// The progress a step hands update is elapsed / duration clamped to [0, 1] as
+// std::max(0, std::min(1, t)) clamps it: NaN gives 1 and -0 gives +0, bit for bit.
+TEST(ActionStepFacts, StepsClampTheProgressToItsEnds)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        const char* what;
+        float duration;
+        std::vector<float> dts; // the first step's delta does not count
+    };
+    const Row rows[] = {
+        {"in between and beyond the end", 2.f, {0.3f, 0.5f, 1.f, 1.f}},
+        {"no duration", nan, {0.f, 0.1f}},
+        {"a negative duration", -1.f, {0.f, 0.5f}},
+        {"endless", inf, {0.f, 1.f}},
+        {"endless backwards", -inf, {0.f, 1.f}},
+        {"going back in time", 1.f, {0.f, -0.5f, 0.25f}},
+    };
+    for (const Row& row : rows) {
+        ProgressProbe* probe =
+            createAutoreleased<ProgressProbe>([&row](ProgressProbe* p) { return p->initWithDuration(row.duration); });
+        probe->startWithTarget(Node::create());
+        std::vector<float> expected;
+        float elapsed = 0.f;
+        for (size_t i = 0; i < row.dts.size(); ++i) {
+            probe->step(row.dts[i]);
+            elapsed = i == 0 ? probe->getElapsed() : elapsed + row.dts[i];
+            expected.push_back(std::max(0.f, std::min(1.f, elapsed / probe->getDuration())));
+        }
+        ASSERT_EQ(probe->seen.size(), expected.size()) << row.what;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(bitsOf(probe->seen[i]), bitsOf(expected[i])) << row.what << ", step " << i << ": " << probe->seen[i];
+    }
     AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
 }
