@@ -10,7 +10,7 @@
 namespace rook {
 
 class NodeAllocator {
-  public:
+public:
     static constexpr std::size_t ALIGNMENT = 64;
     static constexpr std::size_t LARGEST = 4096;
 

@@ -12,10 +12,7 @@ unsigned short kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
 
 } // namespace
 
-PolygonInfo::PolygonInfo(const PolygonInfo& other)
-{
-    *this = other;
-}
+PolygonInfo::PolygonInfo(const PolygonInfo& other) { *this = other; }
 
 PolygonInfo& PolygonInfo::operator=(const PolygonInfo& other)
 {
@@ -38,10 +35,7 @@ PolygonInfo& PolygonInfo::operator=(const PolygonInfo& other)
     return *this;
 }
 
-PolygonInfo::~PolygonInfo()
-{
-    releaseArrays();
-}
+PolygonInfo::~PolygonInfo() { releaseArrays(); }
 
 void PolygonInfo::releaseArrays()
 {

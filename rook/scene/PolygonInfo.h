@@ -13,7 +13,7 @@
 namespace rook {
 
 class PolygonInfo {
-  public:
+public:
     PolygonInfo() = default;
     PolygonInfo(const PolygonInfo& other);
     PolygonInfo& operator=(const PolygonInfo& other);
@@ -40,7 +40,7 @@ class PolygonInfo {
 
     TriangleData triangles;
 
-  protected:
+protected:
     void releaseArrays();
 
     bool _isVertsOwner = true;

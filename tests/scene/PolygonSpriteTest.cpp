@@ -37,7 +37,7 @@ std::string writeImage(const rooktest::TempDir& dir, const std::string& name, in
 }
 
 class PolygonSpriteTest : public rooktest::DirectorFixture {
-  protected:
+protected:
     void SetUp() override
     {
         DirectorFixture::SetUp();
@@ -55,8 +55,7 @@ class PolygonSpriteTest : public rooktest::DirectorFixture {
         sprite->setScale(scale);
         scene->addChild(sprite);
         _scale = scale;
-        _origin =
-            kCentre - Vec2(sprite->getContentSize().width, sprite->getContentSize().height) * (scale / 2);
+        _origin = kCentre - Vec2(sprite->getContentSize().width, sprite->getContentSize().height) * (scale / 2);
         director->setClearColor(Color4F(0, 0, 0, 1));
         director->runWithScene(scene);
         frame();
@@ -97,8 +96,7 @@ PolygonInfo halfTriangle(const std::string& file)
 
 TEST_F(PolygonSpriteTest, DrawsOnlyTheMeshTexturedThroughItsCoordinates)
 {
-    const std::string file =
-        writeImage(dir, "halves.png", 16, 16, [](int x, int) { return x < 8 ? kRed : kGreen; });
+    const std::string file = writeImage(dir, "halves.png", 16, 16, [](int x, int) { return x < 8 ? kRed : kGreen; });
     PolygonInfo info = halfTriangle(file);
     Sprite* sprite = Sprite::create(info);
     ASSERT_NE(sprite, nullptr);
@@ -157,9 +155,8 @@ TEST_F(PolygonSpriteTest, AutomaticMeshShowsEveryOpaquePixel)
 {
     // A red disc on a transparent 32 x 32 image.
     const auto inDisc = [](int x, int y) { return std::hypot(x + 0.5 - 16, y + 0.5 - 16) <= 11; };
-    const std::string file = writeImage(dir, "disc.png", 32, 32, [&](int x, int y) {
-        return inDisc(x, y) ? kRed : RGBA{0, 0, 0, 0};
-    });
+    const std::string file =
+        writeImage(dir, "disc.png", 32, 32, [&](int x, int y) { return inDisc(x, y) ? kRed : RGBA{0, 0, 0, 0}; });
     const PolygonInfo info = AutoPolygon::generatePolygon(file);
     ASSERT_GT(info.getTrianglesCount(), 0);
     EXPECT_LT(info.getArea(), 32.0f * 32.0f);
