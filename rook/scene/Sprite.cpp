@@ -130,7 +130,8 @@ struct Sprite::SpriteExtras {
     Rect centerRectNormalized = Rect(0, 0, 1, 1); // bottom-left origin
     VertexPosColorUV* sliceVertices = nullptr;     // 16, slice-9 only
     unsigned short* sliceIndices = nullptr;        // 54, slice-9 only
-    Mat4 transformToBatch;
+    // Only for batched sprites: made when the sprite joins a batch node.
+    Mat4* transformToBatch = nullptr;
     // What getPolygonInfo shows: a polygon sprite's mesh (owned) with its rect and file name;
     // for any other sprite, made when first asked for, borrowing the triangles it draws.
     PolygonInfo* polygonInfo = nullptr;
@@ -138,6 +139,7 @@ struct Sprite::SpriteExtras {
     ~SpriteExtras()
     {
         delete polygonInfo;
+        delete transformToBatch;
         delete[] sliceVertices;
         delete[] sliceIndices;
     }
@@ -205,7 +207,15 @@ VertexPosColorUV* Sprite::sliceVertices() const
 
 const Mat4& Sprite::transformToBatch() const
 {
-    return _spriteExtras ? _spriteExtras->transformToBatch : Mat4::IDENTITY;
+    return _spriteExtras && _spriteExtras->transformToBatch ? *_spriteExtras->transformToBatch : Mat4::IDENTITY;
+}
+
+Mat4& Sprite::transformToBatchToWrite()
+{
+    SpriteExtras& e = spriteExtras();
+    if (!e.transformToBatch)
+        e.transformToBatch = new Mat4();
+    return *e.transformToBatch;
 }
 
 const std::string& Sprite::getResourceName() const
@@ -832,7 +842,7 @@ void Sprite::setBatchNode(SpriteBatchNode* batchNode)
     _batchNode = batchNode;
     if (batchNode) {
         _renderMode = RenderMode::QUAD_BATCHNODE;
-        spriteExtras().transformToBatch = Mat4::IDENTITY;
+        transformToBatchToWrite() = Mat4::IDENTITY;
         _textureAtlas = batchNode->getTextureAtlas();
         return;
     }
@@ -891,7 +901,7 @@ void Sprite::updateTransform()
             _shouldBeHidden = true;
         } else {
             _shouldBeHidden = false;
-            Mat4& toBatch = spriteExtras().transformToBatch;
+            Mat4& toBatch = transformToBatchToWrite();
             if (parentSprite)
                 toBatch = parentSprite->transformToBatch() * getNodeToParentTransform();
             else

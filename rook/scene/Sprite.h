@@ -206,12 +206,13 @@ protected:
     const Rect& centerRectNormalized() const;
     VertexPosColorUV* sliceVertices() const;
     const Mat4& transformToBatch() const;
+    Mat4& transformToBatchToWrite();
 
     // The members are laid out by how a frame uses them. After the node's, the sprite's own
     // start on a cache-line boundary: the first line (with the texture protocol's table) holds
     // only what changes with the sprite's frame, batch or geometry; the next three lines what its draw reads and writes (the
     // command it sets up, the texture, blend function and triangles it sets it up from, which
-    // the walk asks for ahead); after the polygon info, two lines hold the quad the renderer
+    // the walk asks for ahead); after the triangles, two lines hold the quad the renderer
     // copies. The rest of what rebuilding the geometry reads fills the gaps.
     TextureAtlas* _textureAtlas = nullptr;   // the batch node's, not retained
     int64_t _atlasIndex = -1;
