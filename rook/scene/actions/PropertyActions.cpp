@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
@@ -240,6 +243,21 @@ void MoveBy::startWithTarget(Node* target)
 template <bool plain>
 inline void MoveBy::moveTarget(float t)
 {
+#if defined(__SSE__)
+    if (plain) {
+        // The same sums lane by lane: the move's three coordinates at once.
+        const Vec3 c = _target->Node::getPosition3D();
+        const __m128 current = _mm_setr_ps(c.x, c.y, c.z, 0.f);
+        const __m128 start =
+            _mm_add_ps(_mm_load_ps(&_startPosition.x), _mm_sub_ps(current, _mm_load_ps(&_previousPosition.x)));
+        const __m128 next = _mm_add_ps(start, _mm_mul_ps(_mm_load_ps(&_positionDelta.x), _mm_set1_ps(t)));
+        _mm_store_ps(&_startPosition.x, start);
+        _mm_store_ps(&_previousPosition.x, next);
+        _target->setPosition3DDirect(Vec3(_mm_cvtss_f32(next), _mm_cvtss_f32(_mm_shuffle_ps(next, next, 1)),
+                                          _mm_cvtss_f32(_mm_movehl_ps(next, next))));
+        return;
+    }
+#endif
     const Vec3 current = plain ? _target->Node::getPosition3D() : _target->getPosition3D();
     const Vec3 moved = current - _previousPosition;
     _startPosition = _startPosition + moved;

@@ -79,9 +79,14 @@ protected:
     void moveTarget(float t);
     void moveThroughAccessors(float t);
 
-    Vec3 _positionDelta;
+    // Each on a 16-byte boundary and followed by a spare float, so that a move works on each
+    // as one vector of four (the spare lanes carry nothing that is read).
+    alignas(16) Vec3 _positionDelta;
+    float _deltaSpare = 0.f;
     Vec3 _startPosition;
+    float _startSpare = 0.f;
     Vec3 _previousPosition;
+    float _previousSpare = 0.f;
     // The target when it was started, if its class is Node itself (whose position accessors
     // can then be used without virtual calls); null otherwise.
     Node* _plainNodeTarget = nullptr;
