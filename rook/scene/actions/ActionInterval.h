@@ -80,14 +80,13 @@ protected:
     void stepInterval(float dt)
     {
         if (__builtin_expect(_firstTick, false)) {
-            // The frame on which the action starts does not count.
+            // The frame on which the action starts does not count (a branch laid out aside).
             _firstTick = false;
             _elapsed = kDurationEpsilon;
         } else {
             _elapsed += dt;
         }
-        // Clamped to [0, 1] as std::max(0, std::min(1, t)) does it (NaN gives 1, -0 gives 0);
-        // the code for the frames in between comes first.
+        // Clamped to [0, 1] as std::max(0, std::min(1, t)) does it (NaN gives 1, -0 gives 0).
         float t = _elapsed / _duration;
 #if defined(__SSE__)
         // minss and maxss answer exactly these comparisons, NaN and -0 included.

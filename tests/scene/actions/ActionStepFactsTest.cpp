@@ -671,3 +671,44 @@ TEST(ActionStepFacts, StepsClampTheProgressToItsEnds)
     }
     AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
 }
+
+// A sequence hands its current action the progress within that action's share of the time: t
+// over the split in the first, what is left after the split over the rest in the second, 1 in
+// a share of no length. Shares of no length, progress below 0 and beyond 1 (as eases hand it)
+// and going back across the split included.
+TEST(ActionStepFacts, SequencesHandEachActionItsShareOfTheProgress)
+{
+    struct Row {
+        const char* what;
+        float first, second; // durations; 0 is kept as 0
+    };
+    const Row rows[] = {
+        {"even halves", 1.f, 1.f},
+        {"uneven", 0.3f, 1.7f},
+        {"nothing first", 0.f, 2.f},
+        {"nothing second", 2.f, 0.f},
+    };
+    const float progress[] = {0.f, 0.1f, 0.15f, 0.5f, 0.7f, 1.f, 1.25f, 0.2f, -0.3f, 0.9f};
+    for (const Row& row : rows) {
+        auto probe = [](float d) {
+            ProgressProbe* p = createAutoreleased<ProgressProbe>([d](ProgressProbe* a) { return a->initWithDuration(d); });
+            p->setDuration(d);
+            return p;
+        };
+        ProgressProbe* one = probe(row.first);
+        ProgressProbe* two = probe(row.second);
+        Sequence* sequence = Sequence::createWithTwoActions(one, two);
+        sequence->startWithTarget(Node::create());
+        const float split = row.first / (row.first + row.second);
+        for (float t : progress) {
+            sequence->update(t);
+            const bool first = t < split;
+            const float expected = first ? (split != 0.f ? t / split : 1.f)
+                                         : (split == 1.f ? 1.f : (t - split) / (1.f - split));
+            ProgressProbe* current = first ? one : two;
+            ASSERT_FALSE(current->seen.empty()) << row.what << " at " << t;
+            EXPECT_EQ(bitsOf(current->seen.back()), bitsOf(expected)) << row.what << " at " << t;
+        }
+    }
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+}
