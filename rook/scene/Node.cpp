@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 // GCC 12 reports a false "may be used uninitialized" inside <regex> in sanitizer builds.
 #pragma GCC diagnostic push
@@ -44,11 +45,24 @@ struct Node::Extras {
     ComponentContainer* componentContainer = nullptr;
     void* userData = nullptr;
     Ref* userObject = nullptr; // retained
-    Mat4 inverse;
-    std::function<void()> onEnterCallback;
-    std::function<void()> onExitCallback;
-    std::function<void()> onEnterTransitionDidFinishCallback;
-    std::function<void()> onExitTransitionDidStartCallback;
+    // The parent-to-node matrix, made when first asked for.
+    std::unique_ptr<Mat4> inverse;
+    // The life-cycle callbacks, made when the first is set: a named node (every widget of a
+    // layout) carries neither.
+    struct Callbacks {
+        std::function<void()> onEnter;
+        std::function<void()> onExit;
+        std::function<void()> onEnterTransitionDidFinish;
+        std::function<void()> onExitTransitionDidStart;
+    };
+    std::unique_ptr<Callbacks> callbacks;
+
+    Callbacks& callbacksToWrite()
+    {
+        if (!callbacks)
+            callbacks.reset(new Callbacks());
+        return *callbacks;
+    }
 };
 
 namespace {
@@ -598,8 +612,8 @@ void Node::onEnter()
 {
     if (!_running)
         ++s_attachedNodeCount;
-    if (_extras && _extras->onEnterCallback)
-        _extras->onEnterCallback();
+    if (_extras && _extras->callbacks && _extras->callbacks->onEnter)
+        _extras->callbacks->onEnter();
     if (_extras && _extras->componentContainer && !_extras->componentContainer->isEmpty())
         _extras->componentContainer->onEnter();
 
@@ -616,8 +630,8 @@ void Node::onEnter()
 
 void Node::onEnterTransitionDidFinish()
 {
-    if (_extras && _extras->onEnterTransitionDidFinishCallback)
-        _extras->onEnterTransitionDidFinishCallback();
+    if (_extras && _extras->callbacks && _extras->callbacks->onEnterTransitionDidFinish)
+        _extras->callbacks->onEnterTransitionDidFinish();
 
     _isTransitionFinished = true;
     for (size_t i = 0; i < _children.size(); ++i)
@@ -628,8 +642,8 @@ void Node::onEnterTransitionDidFinish()
 
 void Node::onExitTransitionDidStart()
 {
-    if (_extras && _extras->onExitTransitionDidStartCallback)
-        _extras->onExitTransitionDidStartCallback();
+    if (_extras && _extras->callbacks && _extras->callbacks->onExitTransitionDidStart)
+        _extras->callbacks->onExitTransitionDidStart();
 
     for (size_t i = 0; i < _children.size(); ++i)
         _children[i]->onExitTransitionDidStart();
@@ -641,8 +655,8 @@ void Node::onExit()
 {
     if (_running)
         --s_attachedNodeCount;
-    if (_extras && _extras->onExitCallback)
-        _extras->onExitCallback();
+    if (_extras && _extras->callbacks && _extras->callbacks->onExit)
+        _extras->callbacks->onExit();
     if (_extras && _extras->componentContainer && !_extras->componentContainer->isEmpty())
         _extras->componentContainer->onExit();
 
@@ -1092,11 +1106,14 @@ AffineTransform Node::getNodeToParentAffineTransform(Node* ancestor) const
 const Mat4& Node::getParentToNodeTransform() const
 {
     Extras& e = extras();
-    if (_inverseDirty) {
-        e.inverse = getNodeToParentTransform().getInversed();
+    if (!e.inverse) {
+        e.inverse.reset(new Mat4(getNodeToParentTransform().getInversed()));
+        _inverseDirty = false;
+    } else if (_inverseDirty) {
+        *e.inverse = getNodeToParentTransform().getInversed();
         _inverseDirty = false;
     }
-    return e.inverse;
+    return *e.inverse;
 }
 
 AffineTransform Node::getParentToNodeAffineTransform() const
@@ -1688,34 +1705,34 @@ const Vec2& Node::getPositionNormalized() const
 
 void Node::setOnEnterCallback(const std::function<void()>& callback)
 {
-    extras().onEnterCallback = callback;
+    extras().callbacksToWrite().onEnter = callback;
 }
 
 const std::function<void()>& Node::getOnEnterCallback() const
 {
     static const std::function<void()> none;
-    return _extras ? _extras->onEnterCallback : none;
+    return _extras && _extras->callbacks ? _extras->callbacks->onEnter : none;
 }
 
 void Node::setOnExitCallback(const std::function<void()>& callback)
 {
-    extras().onExitCallback = callback;
+    extras().callbacksToWrite().onExit = callback;
 }
 
 const std::function<void()>& Node::getOnExitCallback() const
 {
     static const std::function<void()> none;
-    return _extras ? _extras->onExitCallback : none;
+    return _extras && _extras->callbacks ? _extras->callbacks->onExit : none;
 }
 
 void Node::setonEnterTransitionDidFinishCallback(const std::function<void()>& callback)
 {
-    extras().onEnterTransitionDidFinishCallback = callback;
+    extras().callbacksToWrite().onEnterTransitionDidFinish = callback;
 }
 
 void Node::setonExitTransitionDidStartCallback(const std::function<void()>& callback)
 {
-    extras().onExitTransitionDidStartCallback = callback;
+    extras().callbacksToWrite().onExitTransitionDidStart = callback;
 }
 
 void Node::setGLProgramState(GLProgramState* glProgramState)

@@ -101,12 +101,14 @@ TEST(NodeServices, RarelyUsedStateDefaultsAndReadsBackIndependently)
         std::function<void(Node*)> set; // null: nothing is set
     };
     int entered = 0;
+    int exited = 0;
     const std::vector<Case> cases = {
         {"nothing", nullptr},
         {"name", [](Node* n) { n->setName("hero"); }},
         {"empty name", [](Node* n) { n->setName(""); }},
         {"user data", [](Node* n) { n->setUserData(n); }},
         {"enter callback", [&entered](Node* n) { n->setOnEnterCallback([&entered] { ++entered; }); }},
+        {"exit callback", [&exited](Node* n) { n->setOnExitCallback([&exited] { ++exited; }); }},
         {"rotation 3D", [](Node* n) { n->setRotation3D(Vec3(10, 20, 30)); }},
         {"normalized position", [](Node* n) { n->setPositionNormalized(Vec2(0.25f, 0.75f)); }},
         {"parent-to-node matrix", [](Node* n) { n->getParentToNodeTransform(); }},
@@ -133,7 +135,7 @@ TEST(NodeServices, RarelyUsedStateDefaultsAndReadsBackIndependently)
         EXPECT_EQ(n->getUpdateScriptHandler(), 0);
         EXPECT_EQ(n->getComponent("any"), nullptr);
         EXPECT_EQ(static_cast<bool>(n->getOnEnterCallback()), name == "enter callback");
-        EXPECT_FALSE(n->getOnExitCallback());
+        EXPECT_EQ(static_cast<bool>(n->getOnExitCallback()), name == "exit callback");
         const Vec3 r = n->getRotation3D();
         if (name == "rotation 3D") {
             EXPECT_EQ(r, Vec3(10, 20, 30));
@@ -156,10 +158,11 @@ TEST(NodeServices, RarelyUsedStateDefaultsAndReadsBackIndependently)
             n->setPosition(-7, 9);
             n->setRotation(30);
         }
-        const int before = entered;
+        const int before = entered, beforeExit = exited;
         n->onEnter();
         EXPECT_EQ(entered - before, name == "enter callback" ? 1 : 0);
         n->onExit();
+        EXPECT_EQ(exited - beforeExit, name == "exit callback" ? 1 : 0);
     }
 }
 
