@@ -109,7 +109,7 @@ void toluafix_init_registry(lua_State* L)
 
 void tolua_value_root_add(lua_State* L, void* address, int userdataIndex)
 {
-    userdataIndex = userdataIndex < 0 ? lua_gettop(L) + userdataIndex + 1 : userdataIndex;
+    userdataIndex = toluafix_absolute_index(L, userdataIndex);
     toluafixPushRegistryTable(L, kValueRoot);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
