@@ -26,12 +26,17 @@ float shortestTurn(float diff)
     return diff;
 }
 
-// to + (to - from) * t written the way the colour and opacity actions need it: the signed
-// difference scaled, truncated toward zero, then cut to its low byte.
+// from + (to - from) * t written the way the colour and opacity actions need it: the signed
+// difference scaled, truncated toward zero, then cut to its low byte; from and the difference
+// as floats (a fade keeps them so).
+uint8_t lerpLevel(float from, float delta, float t)
+{
+    return static_cast<uint8_t>(static_cast<int>(delta * t + from) & 0xFF);
+}
+
 uint8_t lerpByte(int from, int delta, float t)
 {
-    const float v = static_cast<float>(delta) * t + static_cast<float>(from);
-    return static_cast<uint8_t>(static_cast<int>(v) & 0xFF);
+    return lerpLevel(static_cast<float>(from), static_cast<float>(delta), t);
 }
 
 float bezierAt(float a, float b, float c, float d, float t)
@@ -721,7 +726,7 @@ void FadeTo::update(float time)
 {
     if (!_target)
         return;
-    // lerpByte's sum, with the two opacities turned to floats only when they change.
+    // lerpByte, with the two opacities turned to floats only when they change.
     if (__builtin_expect(levelsKey() != _levelsKey, false))
         takeLevelsAndUpdate(time);
     else
@@ -730,7 +735,7 @@ void FadeTo::update(float time)
 
 inline void FadeTo::setLevel(float time)
 {
-    _target->setOpacity(static_cast<uint8_t>(static_cast<int>(_levelSpan * time + _fromLevel) & 0xFF));
+    _target->setOpacity(lerpLevel(_fromLevel, _levelSpan, time));
 }
 
 __attribute__((noinline)) void FadeTo::takeLevelsAndUpdate(float time)
