@@ -3,9 +3,9 @@
 
 #include <tinyxml2.h>
 
-#include <cstring>
 #include <new>
 
+#include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/NodeOptions_generated.h"
 #include "rook/editor-support/formats/RsbLayout_generated.h"
 #include "rook/editor-support/formats/XmlValues.h"
@@ -22,12 +22,6 @@ namespace rookstudio {
 
 using tinyxml2::XMLElement;
 namespace fb = flatbuffers;
-
-namespace {
-
-bool is(const char* name, const char* wanted) { return name != nullptr && strcmp(name, wanted) == 0; }
-
-} // namespace
 
 // ---- instance ----
 
