@@ -313,7 +313,8 @@ inline __attribute__((always_inline)) void ActionManager::stepActions(TargetReco
 {
     // The list and the place are read anew after each step: actions added during the pass run
     // in it too, and a removal moves the place back. (A record not being stepped is never empty:
-    // it is deleted with its last action.)
+    // it is deleted with its last action.) The place is compared as an address with the list's
+    // end, which spares turning the list's length into a count on every action.
     std::vector<Action*>& actions = record->actions;
     for (ptrdiff_t i = 0; actions.data() + i < actions.data() + actions.size(); ++i) {
         Action* action = actions.data()[i];
