@@ -606,11 +606,9 @@ void Renderer::drawBatchedTriangles()
     for (size_t q = 0; q < queued; ++q) {
         // The commands a few places ahead, and the vertices of those half as far.
         if (q + kCommandAhead < queued) prefetchBytes(_queuedTriangleCommands[q + kCommandAhead], kCommandFillBytes);
-        if (q + kCommandAhead / 2 < queued) {
-            const TrianglesCommand* next = _queuedTriangleCommands[q + kCommandAhead / 2];
-            const size_t bytes = sizeof(VertexPosColorUV) * static_cast<size_t>(next->getVertexCount());
-            prefetchBytes(next->getVertices(), std::min<size_t>(bytes, 4 * sizeof(VertexPosColorUV)));
-        }
+        // (A quad's four: a hint past the end of fewer is harmless.)
+        if (q + kCommandAhead / 2 < queued)
+            prefetchBytes(_queuedTriangleCommands[q + kCommandAhead / 2]->getVertices(), 4 * sizeof(VertexPosColorUV));
         TrianglesCommand* cmd = _queuedTriangleCommands[q];
         int currentMaterialID = static_cast<int>(cmd->getMaterialID());
         const bool batchable = !cmd->isSkipBatching();
