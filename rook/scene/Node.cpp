@@ -94,15 +94,9 @@ AffineTransform affineOf(const Mat4& m)
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool NODES_IN_NODE_ALLOCATOR = false;
-#else
-constexpr bool NODES_IN_NODE_ALLOCATOR = true;
-#endif
-
 bool inNodeAllocator(std::align_val_t alignment)
 {
-    return NODES_IN_NODE_ALLOCATOR && std::size_t(alignment) <= NodeAllocator::ALIGNMENT;
+    return NodeAllocator::SERVES_NODES && std::size_t(alignment) <= NodeAllocator::ALIGNMENT;
 }
 
 } // namespace

@@ -7,12 +7,28 @@
 
 #include <cstddef>
 
+// The address sanitizer's own allocator holds freed memory back for a while, so that a use after
+// free is caught; GCC says it is on with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define ROOK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ROOK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace rook {
 
 class NodeAllocator {
 public:
     static constexpr std::size_t ALIGNMENT = 64;
     static constexpr std::size_t LARGEST = 4096;
+#if defined(ROOK_ADDRESS_SANITIZER)
+    // Nodes come from the general allocator under the address sanitizer (see Node.h).
+    static constexpr bool SERVES_NODES = false;
+#else
+    static constexpr bool SERVES_NODES = true;
+#endif
 
     // A block of at least size bytes aligned on ALIGNMENT; null when memory is exhausted.
     static void* allocate(std::size_t size) noexcept;

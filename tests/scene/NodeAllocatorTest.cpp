@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -17,6 +18,30 @@ namespace {
 bool aligned(const void* p)
 {
     return reinterpret_cast<std::uintptr_t>(p) % NodeAllocator::ALIGNMENT == 0;
+}
+
+// A second polymorphic base after Node, as the sprite's texture protocol or a class of the
+// game's own: deleting through it starts from an address inside the node's block.
+struct Listener {
+    virtual ~Listener() = default;
+    int heard = 0;
+};
+
+class ListeningNode : public rook::Node, public Listener {
+    char _state[300] = {};
+};
+
+class LargeNode : public rook::Node {
+    char _state[NodeAllocator::LARGEST] = {};
+};
+
+// Makes a node, lets it go as the case does, and returns the block it had.
+template <class T>
+void* madeAndReleased()
+{
+    T* node = new T();
+    node->release();
+    return node;
 }
 
 } // namespace
@@ -108,5 +133,57 @@ TEST(NodeAllocator, NodesAreAlignedOnCacheLines)
     for (rook::Node* n : nodes) {
         EXPECT_TRUE(aligned(n));
         n->release();
+    }
+}
+
+// A node deleted in any way hands its block back for its own size: the next node of that class
+// gets it again (a size told wrong would put it among blocks of another size). Under the address
+// sanitizer nodes come from the general allocator, which does not hand the memory out again soon.
+TEST(NodeAllocator, DeletedNodesGiveTheirBlockBackForTheirOwnSize)
+{
+    struct Case {
+        const char* name;
+        std::function<void*()> makeAndDelete; // returns the block the node had
+        bool inSlabs;
+    };
+    const std::vector<Case> cases = {
+        {"node", madeAndReleased<rook::Node>, true},
+        {"sprite", madeAndReleased<rook::Sprite>, true},
+        {"sprite made with nothrow",
+         [] {
+             auto* sprite = new (std::nothrow) rook::Sprite();
+             sprite->release();
+             return static_cast<void*>(sprite);
+         },
+         true},
+        {"sprite deleted through its texture protocol",
+         [] {
+             auto* sprite = new rook::Sprite();
+             rook::TextureProtocol* protocol = sprite;
+             delete protocol;
+             return static_cast<void*>(sprite);
+         },
+         true},
+        {"second base after Node", madeAndReleased<ListeningNode>, true},
+        {"deleted through the second base",
+         [] {
+             auto* node = new ListeningNode();
+             Listener* listener = node;
+             EXPECT_NE(static_cast<void*>(listener), static_cast<void*>(node));
+             delete listener;
+             return static_cast<void*>(node);
+         },
+         true},
+        {"larger than a slab's blocks", madeAndReleased<LargeNode>, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* first = c.makeAndDelete();
+        void* second = c.makeAndDelete();
+        if (!NodeAllocator::SERVES_NODES) {
+            EXPECT_NE(first, second);
+        } else if (c.inSlabs) {
+            EXPECT_EQ(first, second);
+        }
     }
 }
