@@ -1100,10 +1100,10 @@ AffineTransform Node::getNodeToParentAffineTransform(Node* ancestor) const
 const Mat4& Node::getParentToNodeTransform() const
 {
     Extras& e = extras();
-    if (!e.inverse) {
-        e.inverse.reset(new Mat4(getNodeToParentTransform().getInversed()));
-        _inverseDirty = false;
-    } else if (_inverseDirty) {
+    // A node starts with its inverse dirty, so a block just made is always filled.
+    if (!e.inverse)
+        e.inverse.reset(new Mat4());
+    if (_inverseDirty) {
         *e.inverse = getNodeToParentTransform().getInversed();
         _inverseDirty = false;
     }
