@@ -145,17 +145,17 @@ struct Sprite::SpriteExtras {
     }
 };
 
-void Sprite::pointTrianglesAtQuad()
-{
-    if (_spriteExtras && _spriteExtras->polygonInfo)
-        _spriteExtras->polygonInfo->setQuad(&_quad);
-    _triangles = PolygonInfo::trianglesOfQuad(&_quad);
-}
+void Sprite::pointTrianglesAtQuad() { showTriangles(PolygonInfo::trianglesOfQuad(&_quad)); }
 
 void Sprite::showTriangles(const TriangleData& triangles)
 {
-    if (_spriteExtras && _spriteExtras->polygonInfo)
-        _spriteExtras->polygonInfo->setTriangles(triangles);
+    // Borrowed triangles are no mesh of the sprite's own: the info shows no mesh's rect or file.
+    if (_spriteExtras && _spriteExtras->polygonInfo) {
+        PolygonInfo& info = *_spriteExtras->polygonInfo;
+        info.setTriangles(triangles);
+        info.setRect(Rect::ZERO);
+        info.setFilename(std::string());
+    }
     _triangles = triangles;
 }
 

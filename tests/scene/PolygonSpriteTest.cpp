@@ -15,6 +15,7 @@
 #include "rook/scene/AutoPolygon.h"
 #include "rook/scene/PolygonInfo.h"
 #include "rook/scene/Scene.h"
+#include "rook/scene/SpriteBatchNode.h"
 #include "rook/scene/Sprite.h"
 #include "tests/support/DirectorFixture.h"
 #include "tests/support/PaintedImage.h"
@@ -215,6 +216,13 @@ TEST_F(PolygonSpriteTest, PolygonInfoShowsWhatTheSpriteDraws)
              s->setPolygonInfo(halfTriangle(file));
          },
          Sprite::RenderMode::POLYGON, 3, 3},
+        {"polygon, batched and drawn alone again",
+         [&file](Sprite* s) {
+             s->setPolygonInfo(halfTriangle(file));
+             s->setBatchNode(SpriteBatchNode::createWithTexture(s->getTexture()));
+             s->setBatchNode(nullptr);
+         },
+         Sprite::RenderMode::QUAD, 4, 6},
     };
     Texture2D* texture = director->getTextureCache()->addImage(file);
     ASSERT_NE(texture, nullptr);
