@@ -956,8 +956,9 @@ void Node::buildLocalTransform(Mat4& out) const
         // translation, the very products the steps below make of the identity (a zero
         // times the scale keeps the sign that step gives it), a column at a time. The anchor's
         // shift is the one below, lane by lane, the last lane kept.
-        using detail::Lanes4;
         const float sx = _scaleX, sy = _scaleY, sz = _scaleZ;
+#if defined(__GNUC__)
+        using detail::Lanes4;
         const Lanes4 c0 = {sx, 0.f * sx, 0.f * sx, 0.f};
         const Lanes4 c1 = {0.f * sy, sy, 0.f * sy, 0.f};
         const Lanes4 c2 = {0.f * sz, 0.f * sz, sz, 0.f};
@@ -973,9 +974,16 @@ void Node::buildLocalTransform(Mat4& out) const
         detail::storeLanes(out.m + 8, c2);
         detail::storeLanes(out.m + 12, c3);
         return;
+#else
+        // Without vector types: the same columns, a float at a time, then the shift below.
+        const float columns[16] = {sx,       0.f * sx, 0.f * sx, 0.f, 0.f * sy, sy, 0.f * sy, 0.f,
+                                   0.f * sz, 0.f * sz, sz,       0.f, x,        y,  z,        1.f};
+        std::memcpy(out.m, columns, sizeof columns);
+#endif
+    } else {
+        buildRotatedTransform(out, x, y, z, unrotated);
     }
 
-    buildRotatedTransform(out, x, y, z, unrotated);
     if (!_anchorPointInPoints.isZero()) {
         const float ax = -_anchorPointInPoints.x;
         const float ay = -_anchorPointInPoints.y;
