@@ -16,12 +16,9 @@ void PrimitiveCommand::init(float globalOrder, GLuint textureID, GLProgramState*
     RenderCommand::init(globalOrder, mv, flags);
     _primitive = primitive;
     _mv = mv;
-    if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
-        _glProgramState != glProgramState) {
-        _textureID = textureID;
-        _blendType = blendType;
-        _glProgramState = glProgramState;
-    }
+    _textureID = textureID;
+    _blendType = blendType;
+    _glProgramState = glProgramState;
 }
 
 void PrimitiveCommand::execute() const

@@ -21,8 +21,8 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
 void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, BlendFunc blendType,
                             const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
-    set(globalOrder, texture ? texture->getName() : 0, glProgramState, blendType, triangles, mv, flags);
-    _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;
+    init(globalOrder, texture ? texture->getName() : 0, texture ? texture->getAlphaTextureName() : 0, glProgramState,
+         blendType, triangles, mv, flags);
 }
 
 void TrianglesCommand::generateMaterialID()

@@ -51,7 +51,7 @@ public:
     const Mat4& getModelView() const { return _mv; }
 
 protected:
-    // What both forms of init store.
+    // What every form of init stores.
     void set(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
              const Triangles& triangles, const Mat4& mv, uint32_t flags)
     {
