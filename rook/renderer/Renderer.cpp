@@ -347,6 +347,21 @@ constexpr size_t kCommandAhead = 8;
 constexpr size_t kCommandHeadBytes = 64;
 constexpr size_t kCommandFillBytes = 128;
 
+// Queues a triangles command behind the queued ones when its vertices and indices fit the
+// shared arrays beside theirs; says whether it did.
+inline bool queueWhenItFits(std::vector<TrianglesCommand*>& queue, int& filledVertex, int& filledIndex,
+                            TrianglesCommand* cmd)
+{
+    const int vertexCount = cmd->getVertexCount();
+    const int indexCount = cmd->getIndexCount();
+    if (filledVertex + vertexCount > Renderer::VBO_SIZE || filledIndex + indexCount > Renderer::INDEX_VBO_SIZE)
+        return false;
+    queue.push_back(cmd);
+    filledVertex += vertexCount;
+    filledIndex += indexCount;
+    return true;
+}
+
 } // namespace
 
 void Renderer::doVisitRenderQueue(const std::vector<RenderCommand*>& renderCommands)
@@ -356,17 +371,10 @@ void Renderer::doVisitRenderQueue(const std::vector<RenderCommand*>& renderComma
         if (i + kCommandAhead < count) prefetchBytes(renderCommands[i + kCommandAhead], kCommandHeadBytes);
         RenderCommand* command = renderCommands[i];
         // A triangles command that joins the queued ones (the common case) without a call.
-        if (command->getType() == RenderCommand::Type::TRIANGLES_COMMAND && !_lastBatchedMeshCommand) {
-            auto* cmd = static_cast<TrianglesCommand*>(command);
-            const int vertexCount = cmd->getVertexCount();
-            const int indexCount = cmd->getIndexCount();
-            if (_filledVertex + vertexCount <= VBO_SIZE && _filledIndex + indexCount <= INDEX_VBO_SIZE) {
-                _queuedTriangleCommands.push_back(cmd);
-                _filledVertex += vertexCount;
-                _filledIndex += indexCount;
-                continue;
-            }
-        }
+        if (command->getType() == RenderCommand::Type::TRIANGLES_COMMAND && !_lastBatchedMeshCommand &&
+            queueWhenItFits(_queuedTriangleCommands, _filledVertex, _filledIndex,
+                            static_cast<TrianglesCommand*>(command)))
+            continue;
         processRenderCommand(command);
     }
 }
@@ -377,21 +385,15 @@ void Renderer::processRenderCommand(RenderCommand* command)
     case RenderCommand::Type::TRIANGLES_COMMAND: {
         if (_lastBatchedMeshCommand) flush3D();
         auto* cmd = static_cast<TrianglesCommand*>(command);
-        const int vertexCount = cmd->getVertexCount();
-        const int indexCount = cmd->getIndexCount();
-        if (_filledVertex + vertexCount > VBO_SIZE || _filledIndex + indexCount > INDEX_VBO_SIZE) {
-            drawBatchedTriangles();
-            if (vertexCount > VBO_SIZE || indexCount > INDEX_VBO_SIZE) {
-                // It cannot fit the shared arrays even alone (callers split such geometry);
-                // copying it would run past the arrays, so it is dropped.
-                log("Renderer: a triangles command of %d vertices and %d indices exceeds the batch limits; not drawn",
-                    vertexCount, indexCount);
-                return;
-            }
+        if (queueWhenItFits(_queuedTriangleCommands, _filledVertex, _filledIndex, cmd))
+            break;
+        drawBatchedTriangles();
+        if (!queueWhenItFits(_queuedTriangleCommands, _filledVertex, _filledIndex, cmd)) {
+            // It cannot fit the shared arrays even alone (callers split such geometry);
+            // copying it would run past the arrays, so it is dropped.
+            log("Renderer: a triangles command of %d vertices and %d indices exceeds the batch limits; not drawn",
+                cmd->getVertexCount(), cmd->getIndexCount());
         }
-        _queuedTriangleCommands.push_back(cmd);
-        _filledVertex += vertexCount;
-        _filledIndex += indexCount;
         break;
     }
     case RenderCommand::Type::MESH_COMMAND: {

@@ -207,6 +207,42 @@ TEST_F(RendererBatching, FlushesWhenTheSharedVertexArrayWouldOverflow)
     EXPECT_EQ(2u, renderer->getDrawnBatches());
 }
 
+TEST_F(RendererBatching, CommandTooLargeForTheSharedArraysAloneIsDroppedBetweenTheOthers)
+{
+    // Too many vertices or too many indices: what was queued before it is drawn, it is not
+    // drawn at all (copying it would run past the arrays), and what comes after it is drawn.
+    struct Case {
+        const char* name;
+        int vertices;
+        int indices;
+    };
+    const Case cases[] = {
+        {"vertices", Renderer::VBO_SIZE + 1, 3},
+        {"indices", 3, Renderer::INDEX_VBO_SIZE + 3},
+    };
+    std::vector<VertexPosColorUV> verts(Renderer::VBO_SIZE + 1,
+                                        VertexPosColorUV{Vec3(1, 1, 0), Color4B(255, 255, 255, 255), Tex2F()});
+    std::vector<unsigned short> indices(Renderer::INDEX_VBO_SIZE + 3, 0);
+    indices[1] = 1;
+    indices[2] = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TriangleData small{verts.data(), indices.data(), 3, 3};
+        TriangleData large{verts.data(), indices.data(), c.vertices, c.indices};
+        TrianglesCommand before, tooLarge, after;
+        before.init(0, red->getName(), state, BlendFunc::DISABLE, small, Mat4::IDENTITY, 0);
+        tooLarge.init(0, red->getName(), state, BlendFunc::DISABLE, large, Mat4::IDENTITY, 0);
+        after.init(0, red->getName(), state, BlendFunc::DISABLE, small, Mat4::IDENTITY, 0);
+        renderer->clearDrawStats();
+        renderer->addCommand(&before);
+        renderer->addCommand(&tooLarge);
+        renderer->addCommand(&after);
+        renderer->render();
+        EXPECT_EQ(2u, renderer->getDrawnBatches());
+        EXPECT_EQ(6u, renderer->getDrawnVertices());
+    }
+}
+
 TEST_F(RendererBatching, FlushesWhenTheSharedIndexArrayWouldOverflow)
 {
     // 10,922 quads = 65,532 indices; two such commands exceed 98,304 indices.
