@@ -25,6 +25,9 @@ protected:
     {
         HeadlessGLTest::SetUp();
         if (HasFatalFailure()) return;
+        // The context is new: a default render state left by a director run earlier in the process
+        // mirrors the state of that director's context, not of this one.
+        RenderState::finalize();
         RenderState::initialize();
         GL::invalidateStateCache();
         glViewport(0, 0, kWidth, kHeight);

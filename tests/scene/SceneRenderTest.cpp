@@ -16,8 +16,13 @@ namespace rooktest {
 void SceneRenderTest::SetUp()
 {
     HeadlessGLTest::SetUp();
+    // The context is new: a director run earlier in the process leaves a default render state
+    // mirroring its own context and programs compiled there; neither holds in this one.
+    GL::contextChanged();
+    RenderState::finalize();
     RenderState::initialize();
-    GL::invalidateStateCache();
+    GLProgramStateCache::destroyInstance();
+    GLProgramCache::destroyInstance();
     glViewport(0, 0, kWidth, kHeight);
     experimental::Viewport viewport;
     viewport._width = kWidth;
