@@ -218,15 +218,19 @@ void ClippingNode::onBeforeVisit()
         return;
     }
 
-    static bool s_warned = false;
-    if (!s_warned) {
-        s_warned = true;
-        if (stencilBits <= 0)
+    // Each of the two causes is said once: one must not hide the other.
+    static bool s_warnedNoStencil = false;
+    static bool s_warnedTooDeep = false;
+    if (stencilBits <= 0) {
+        if (!s_warnedNoStencil) {
+            s_warnedNoStencil = true;
             log("ClippingNode: the frame buffer has no stencil buffer; drawing the content unclipped");
-        else
-            log("ClippingNode: %d nested clipping nodes need more than the %d stencil bits; drawing the content "
-                "unclipped",
-                layer + 1, stencilBits);
+        }
+    } else if (!s_warnedTooDeep) {
+        s_warnedTooDeep = true;
+        log("ClippingNode: %d nested clipping nodes need more than the %d stencil bits; drawing the content "
+            "unclipped",
+            layer + 1, stencilBits);
     }
     // Keep the stencil shape out of the picture, as the stencil buffer would have.
     GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};

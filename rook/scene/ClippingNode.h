@@ -5,7 +5,7 @@
 // The stencil is not a child: it only follows this node's life cycle and camera mask. When the
 // drawing surface has no stencil bit left for this node (no stencil buffer at all, or deeper
 // nesting than it has bits), the node draws its children unclipped and keeps the stencil out of
-// the picture, and says so once in the log.
+// the picture, and says so once in the log (once for each of the two causes).
 #pragma once
 
 #include <memory>
