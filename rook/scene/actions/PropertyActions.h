@@ -79,14 +79,18 @@ protected:
     void moveTarget(float t);
     void moveThroughAccessors(float t);
 
-    // Each on a 16-byte boundary and followed by a spare float, so that a move works on each
-    // as one vector of four (the spare lanes carry nothing that is read).
-    alignas(16) Vec3 _positionDelta;
-    float _deltaSpare = 0.f;
-    Vec3 _startPosition;
-    float _startSpare = 0.f;
-    Vec3 _previousPosition;
-    float _previousSpare = 0.f;
+    // A Vec3 on a 16-byte boundary followed by a spare float, so that a move works on it as
+    // one vector of four (the spare lane carries nothing that is read), wherever it is declared.
+    struct alignas(16) Vec3Lanes : Vec3 {
+        using Vec3::operator=;
+        float spare = 0.f;
+    };
+    static_assert(sizeof(Vec3) == 3 * sizeof(float) && sizeof(Vec3Lanes) == 4 * sizeof(float),
+                  "a move's vector of four is a Vec3's three coordinates and the spare");
+
+    Vec3Lanes _positionDelta;
+    Vec3Lanes _startPosition;
+    Vec3Lanes _previousPosition;
     // The target when it was started, if its class is Node itself (whose position accessors
     // can then be used without virtual calls); null otherwise.
     Node* _plainNodeTarget = nullptr;
