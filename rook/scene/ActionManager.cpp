@@ -99,15 +99,11 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     if (!record)
         return;
 
+    // The current action, while it is not yet salvaged, is still in its target's list: it is in
+    // the middle of its own step (or its stop), so keep it alive until that returns.
     if (record == _currentTarget && _currentAction && !_currentActionSalvaged) {
-        for (Action* action : record->actions) {
-            if (action == _currentAction) {
-                // It is in the middle of its own step: keep it alive until the step returns.
-                _currentAction->retain();
-                _currentActionSalvaged = true;
-                break;
-            }
-        }
+        _currentAction->retain();
+        _currentActionSalvaged = true;
     }
 
     while (!record->actions.empty()) {
