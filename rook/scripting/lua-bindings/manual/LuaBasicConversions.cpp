@@ -158,6 +158,19 @@ void luaconv_set_number_field(lua_State* L, const char* key, double value)
     lua_rawset(L, -3);
 }
 
+std::string luaconv_string_field(lua_State* L, int lo, const char* key)
+{
+    convField(L, lo, key);
+    std::string text;
+    if (convIsStringOrNumber(L, -1)) {
+        size_t size = 0;
+        const char* s = lua_tolstring(L, -1, &size);
+        text.assign(s, size);
+    }
+    lua_pop(L, 1);
+    return text;
+}
+
 bool luaconv_read_number(lua_State* L, int lo, double* out, const char*)
 {
     if (!L || !out || !lua_isnumber(L, lo))
@@ -468,9 +481,7 @@ bool luaconv_read_ttf_config(lua_State* L, int lo, rook::TTFConfig* out, const c
     if (!L || !out || !lua_istable(L, lo))
         return false;
     lo = toluafix_absolute_index(L, lo);
-    convField(L, lo, "fontFilePath");
-    out->fontFilePath = convIsStringOrNumber(L, -1) ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
+    out->fontFilePath = luaconv_string_field(L, lo, "fontFilePath");
     convField(L, lo, "fontSize");
     out->fontSize = lua_isnumber(L, -1) ? static_cast<float>(convLuaInteger32(L, -1)) : 0.0f;
     lua_pop(L, 1);

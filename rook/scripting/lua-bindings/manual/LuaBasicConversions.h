@@ -52,6 +52,9 @@ bool luaconv_read_string(lua_State* L, int lo, std::string* out, const char* fun
 double luaconv_number_field(lua_State* L, int lo, const char* key, double missing = 0);
 // Sets `key` of the table on top of the stack to the number (a raw set).
 void luaconv_set_number_field(lua_State* L, const char* key, double value);
+// The text under `key` of the table at absolute index `lo` (metamethods apply): strings and
+// numbers as their text, anything else the empty text.
+std::string luaconv_string_field(lua_State* L, int lo, const char* key);
 
 // ---- Shape tables -----------------------------------------------------------------------
 bool luaconv_read_vec2(lua_State* L, int lo, rook::Vec2* out, const char* funcName = "");

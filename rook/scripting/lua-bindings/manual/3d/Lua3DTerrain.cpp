@@ -8,16 +8,6 @@ namespace {
 
 constexpr const char* kStaticCountText = "%s has wrong number of arguments: %d, was expecting %d\n ";
 
-// A text field: strings and numbers as their text, anything else the empty text.
-std::string lua3dTextField(lua_State* L, int lo, const char* key)
-{
-    lua_getfield(L, lo, key);
-    std::string text;
-    luaconv_read_string(L, -1, &text);
-    lua_pop(L, 1);
-    return text;
-}
-
 } // namespace
 
 bool luaconv_read_terrain_data(lua_State* L, int lo, rook::Terrain::TerrainData* out)
@@ -31,8 +21,8 @@ bool luaconv_read_terrain_data(lua_State* L, int lo, rook::Terrain::TerrainData*
     else if (lua_istable(L, -1))
         luaconv_read_size(L, lua_gettop(L), &out->_chunkSize);
     lua_pop(L, 1);
-    out->_heightMapSrc = lua3dTextField(L, lo, "_heightMapSrc");
-    out->_alphaMapSrc = lua3dTextField(L, lo, "_alphaMapSrc");
+    out->_heightMapSrc = luaconv_string_field(L, lo, "_heightMapSrc");
+    out->_alphaMapSrc = luaconv_string_field(L, lo, "_alphaMapSrc");
     lua_getfield(L, lo, "_detailMaps");
     if (lua_istable(L, -1)) {
         const int maps = lua_gettop(L);
@@ -42,7 +32,7 @@ bool luaconv_read_terrain_data(lua_State* L, int lo, rook::Terrain::TerrainData*
             if (lua_istable(L, -1)) {
                 const int element = lua_gettop(L);
                 rook::Terrain::DetailMap& slot = out->_detailMaps[i - 1];
-                slot._detailMapSrc = lua3dTextField(L, element, "_detailMapSrc");
+                slot._detailMapSrc = luaconv_string_field(L, element, "_detailMapSrc");
                 slot._detailMapSize = static_cast<float>(luaconv_number_field(L, element, "_detailMapSize", 0));
             }
             lua_pop(L, 1);
