@@ -63,6 +63,22 @@ struct Node::Extras {
             callbacks.reset(new Callbacks());
         return *callbacks;
     }
+
+    // The components of a node, null while it has none (or no block).
+    static ComponentContainer* componentsOf(const Extras* extras)
+    {
+        return extras ? extras->componentContainer : nullptr;
+    }
+
+    // Gives the script update handler back to the script engine, if there is one.
+    void releaseUpdateScriptHandler()
+    {
+        if (updateScriptHandler == 0)
+            return;
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+            engine->releaseHandler(updateScriptHandler);
+        updateScriptHandler = 0;
+    }
 };
 
 namespace {
@@ -139,14 +155,10 @@ Node::Node()
 
 Node::~Node()
 {
-    if (_extras && _extras->updateScriptHandler) {
-        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
-            engine->releaseHandler(_extras->updateScriptHandler);
-        _extras->updateScriptHandler = 0;
-    }
-
-    if (_extras)
+    if (_extras) {
+        _extras->releaseUpdateScriptHandler();
         RK_SAFE_RELEASE_NULL(_extras->userObject);
+    }
     RK_SAFE_RELEASE_NULL(_glProgramState);
 
     for (auto* child : _children)
@@ -608,8 +620,8 @@ void Node::onEnter()
         ++s_attachedNodeCount;
     if (_extras && _extras->callbacks && _extras->callbacks->onEnter)
         _extras->callbacks->onEnter();
-    if (_extras && _extras->componentContainer && !_extras->componentContainer->isEmpty())
-        _extras->componentContainer->onEnter();
+    if (ComponentContainer* components = Extras::componentsOf(_extras); components && !components->isEmpty())
+        components->onEnter();
 
     _isTransitionFinished = false;
     // By index over the live list: a hook may add or remove children.
@@ -651,8 +663,8 @@ void Node::onExit()
         --s_attachedNodeCount;
     if (_extras && _extras->callbacks && _extras->callbacks->onExit)
         _extras->callbacks->onExit();
-    if (_extras && _extras->componentContainer && !_extras->componentContainer->isEmpty())
-        _extras->componentContainer->onExit();
+    if (ComponentContainer* components = Extras::componentsOf(_extras); components && !components->isEmpty())
+        components->onExit();
 
     pause();
     _running = false;
@@ -1555,11 +1567,8 @@ void Node::unscheduleUpdate()
 {
     if (_scheduler)
         _scheduler->unscheduleUpdate(this);
-    if (_extras && _extras->updateScriptHandler) {
-        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
-            engine->releaseHandler(_extras->updateScriptHandler);
-        _extras->updateScriptHandler = 0;
-    }
+    if (_extras)
+        _extras->releaseUpdateScriptHandler();
 }
 
 int Node::getUpdateScriptHandler() const
@@ -1623,15 +1632,16 @@ void Node::update(float fDelta)
             engine->sendScriptEvent(&event);
         }
     }
-    if (_extras->componentContainer && !_extras->componentContainer->isEmpty())
-        _extras->componentContainer->visit(fDelta);
+    if (ComponentContainer* components = _extras->componentContainer; components && !components->isEmpty())
+        components->visit(fDelta);
 }
 
 // Components.
 
 Component* Node::getComponent(const std::string& name)
 {
-    return _extras && _extras->componentContainer ? _extras->componentContainer->get(name) : nullptr;
+    ComponentContainer* components = Extras::componentsOf(_extras);
+    return components ? components->get(name) : nullptr;
 }
 
 bool Node::addComponent(Component* component)
@@ -1646,18 +1656,20 @@ bool Node::addComponent(Component* component)
 
 bool Node::removeComponent(const std::string& name)
 {
-    return _extras && _extras->componentContainer ? _extras->componentContainer->remove(name) : false;
+    ComponentContainer* components = Extras::componentsOf(_extras);
+    return components ? components->remove(name) : false;
 }
 
 bool Node::removeComponent(Component* component)
 {
-    return _extras && _extras->componentContainer ? _extras->componentContainer->remove(component) : false;
+    ComponentContainer* components = Extras::componentsOf(_extras);
+    return components ? components->remove(component) : false;
 }
 
 void Node::removeAllComponents()
 {
-    if (_extras && _extras->componentContainer)
-        _extras->componentContainer->removeAll();
+    if (ComponentContainer* components = Extras::componentsOf(_extras))
+        components->removeAll();
 }
 
 // User object and program state.
