@@ -25,10 +25,16 @@ bool puCompareApproximately(PUComparisonOperator compare, float value, float thr
 
 bool puCompareExactly(PUComparisonOperator compare, float value, float threshold)
 {
-    if (compare == CO_EQUALS)
+    switch (compare) {
+    case CO_LESS_THAN:
+        return value < threshold;
+    case CO_GREATER_THAN:
+        return value > threshold;
+    case CO_EQUALS:
         return value == threshold;
-    // Less and greater compare as the approximate form does; any other value holds nothing.
-    return (compare == CO_LESS_THAN || compare == CO_GREATER_THAN) && puCompareApproximately(compare, value, threshold);
+    default:
+        return false; // a value that names no comparison holds nothing
+    }
 }
 
 namespace {
