@@ -15,7 +15,8 @@ TrianglesCommand::TrianglesCommand() { _type = Type::TRIANGLES_COMMAND; }
 void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
                             const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
-    set(globalOrder, textureID, glProgramState, blendType, triangles, mv, flags);
+    // A texture given by its name alone has no alpha texture: none is kept from an earlier one.
+    init(globalOrder, textureID, 0, glProgramState, blendType, triangles, mv, flags);
 }
 
 void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, BlendFunc blendType,

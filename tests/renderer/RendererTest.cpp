@@ -139,6 +139,18 @@ TEST_F(RendererBatching, IncompleteTriangleIsDropped)
     EXPECT_EQ(6, cmd.getIndexCount());
 }
 
+TEST_F(RendererBatching, CommandSetUpByTextureNameBindsNoAlphaTextureOfAnEarlierSetUp)
+{
+    SpriteQuad quad = rooktest::makeQuad(0, 0, 8, 8);
+    unsigned short indices[6] = {0, 1, 2, 3, 2, 1};
+    TriangleData data{&quad.tl, indices, 4, 6};
+    TrianglesCommand cmd;
+    cmd.init(0, red->getName(), 7u, state, BlendFunc::DISABLE, data, Mat4::IDENTITY, 0);
+    EXPECT_EQ(7u, cmd.getAlphaTextureID());
+    cmd.init(0, red->getName(), state, BlendFunc::DISABLE, data, Mat4::IDENTITY, 0);
+    EXPECT_EQ(0u, cmd.getAlphaTextureID());
+}
+
 TEST_F(RendererBatching, ModelViewIsAppliedToBatchedVertices)
 {
     SpriteQuad q = rooktest::makeQuad(0, 0, 8, 8);
