@@ -3,17 +3,20 @@
 // the C++ protobuf library doing the same with its generated class on the same bytes, in the same
 // run. Decoding is set beside two peers: a new message parsed (and freed) each time, as a script
 // gets a new table each time, and one message parsed into again and again, which allocates
-// nothing once warm. Further figures: the same decoding by a script state without the trace
-// compiler (as on devices that forbid it: the decoder in C alone), and a script building the
-// same result table from values it already has (no decoding), the least a decode into a new
-// table costs. Prints the time per message of each and the ratios; bench/instructions.sh prints
-// the instructions. The script side's figures include their share of garbage collection, as
-// the library's new-message figure includes freeing its message.
+// nothing once warm. Encoding goes round 256 messages with different values on both sides,
+// giving each message its own id, and checks that both made the same bytes. Further figures: the same decoding and encoding by a script state
+// without the trace compiler (as on devices that forbid it: the decoder and encoder in C
+// alone), and a script building the same result table from values it already has (no
+// decoding), the least a decode into a new table costs. Prints the time per message of each and
+// the ratios; bench/instructions.sh prints the instructions. The script side's figures include
+// their share of garbage collection, as the library's new-message figure includes freeing its
+// message.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/support/SideBySide.h"
 #include "game/protobuf/LuaProtobuf.h"
@@ -40,8 +43,38 @@ const char* const kScript = R"(
         for _ = 1, n do decoded = decode("game3.Chat", bytes) end
         assert(decoded.text == message.text)
     end
+    -- Encoding goes round 256 messages of the same type with different values (as a game's
+    -- messages differ), each encoded with its own id: the same message again and again would
+    -- let the compiler do most of the work once. Every value is other than its type's zero,
+    -- which the C++ library would leave out. The last bytes and the sum of the sizes are kept,
+    -- to be checked against the library's.
+    local kinds = {"KIND_CHAT", "KIND_TRADE"}
+    local ring = {}
+    for j = 1, 256 do
+        ring[j] = {id = j, sender = 1234567890123 + j * 7919, sender_name = "Ada" .. j,
+                   text = ("meet at the gate, by the well"):sub(1, 8 + j % 16), channel = j % 8 + 1,
+                   kind = kinds[j % 2 + 1], sent_at = 1700000000.5 + j * 0.25, urgent = true,
+                   mood = (j % 5 + 1) * (j % 2 == 0 and 1 or -1), extra = ("\1\2\3\4"):sub(1, 1 + j % 4)}
+    end
+    local encoded, encodedSize = nil, 0
     local function encodeLoop(n)
-        for _ = 1, n do encode("game3.Chat", message) end
+        local size = 0
+        for k = 1, n do
+            local m = ring[k % 256 + 1]
+            m.id = k
+            encoded = encode("game3.Chat", m)
+            size = size + #encoded
+        end
+        encodedSize = size
+    end
+    -- The bytes of the ring's messages as they stand, for the library to parse.
+    local function ringBytes()
+        local all = {}
+        for j = 1, 256 do all[j] = assert(encode("game3.Chat", ring[j])) end
+        return all
+    end
+    local function encodeResult()
+        return encoded, encodedSize, ringBytes()
     end
     -- The decoded table built from values at hand, its texts made from the message's bytes as
     -- the decoder makes them (a string made from memory, which the compiler does not hoist out
@@ -74,7 +107,7 @@ const char* const kScript = R"(
     end
     -- The measures start from a collected heap, not inside a cycle sweeping the warm-up's garbage.
     collectgarbage()
-    return decodeLoop, encodeLoop, tableLoop, bytes
+    return decodeLoop, encodeLoop, tableLoop, encodeResult, bytes
 )";
 
 // A script state running the script above: its loops as registry references, and the message's
@@ -84,6 +117,7 @@ struct ScriptSide {
     int decodeLoop = LUA_NOREF;
     int encodeLoop = LUA_NOREF;
     int tableLoop = LUA_NOREF;
+    int encodeResult = LUA_NOREF;
     std::string bytes;
 };
 
@@ -101,7 +135,7 @@ ScriptSide openScriptSide(const std::string& descriptors, bool compiler)
     lua_setglobal(L, "pb");
     lua_pushlstring(L, descriptors.data(), descriptors.size());
     lua_setglobal(L, "DESCRIPTORS");
-    if (luaL_loadstring(L, kScript) != 0 || lua_pcall(L, 0, 4, 0) != 0) {
+    if (luaL_loadstring(L, kScript) != 0 || lua_pcall(L, 0, 5, 0) != 0) {
         std::fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
         std::exit(1);
     }
@@ -109,6 +143,7 @@ ScriptSide openScriptSide(const std::string& descriptors, bool compiler)
     const char* data = lua_tolstring(L, -1, &size);
     side.bytes.assign(data, size);
     lua_pop(L, 1);
+    side.encodeResult = luaL_ref(L, LUA_REGISTRYINDEX);
     side.tableLoop = luaL_ref(L, LUA_REGISTRYINDEX);
     side.encodeLoop = luaL_ref(L, LUA_REGISTRYINDEX);
     side.decodeLoop = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -180,15 +215,57 @@ int main()
     std::printf("%-28s rook %10.1f ns  (the decoded table built without decoding)\n", "result table alone",
                 tableSeconds * 1e9 / double(n));
     std::string out;
+    size_t outSize = 0;
+    // The library's ring: the script's messages, parsed.
+    std::vector<game3::Chat> ring(256);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, script.encodeResult);
+    lua_call(L, 0, 3);
+    for (int j = 0; j < 256; ++j) {
+        lua_rawgeti(L, -1, j + 1);
+        size_t size = 0;
+        const char* data = lua_tolstring(L, -1, &size);
+        if (!data || !ring[static_cast<size_t>(j)].ParseFromArray(data, static_cast<int>(size))) {
+            std::printf("bench: the C++ library does not read the script's message %d\n", j + 1);
+            return 1;
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 3);
+    const auto serialize = [&] {
+        outSize = 0;
+        for (long k = 1; k <= n; ++k) {
+            game3::Chat& m = ring[static_cast<size_t>(k % 256)];
+            m.set_id(static_cast<uint32_t>(k));
+            m.SerializeToString(&out);
+            outSize += out.size();
+        }
+        bench::keep(outSize);
+    };
+    // Both sides made the same bytes: the last message's, and as many in all.
+    const auto sameBytes = [&](const ScriptSide& side) {
+        lua_rawgeti(side.L, LUA_REGISTRYINDEX, side.encodeResult);
+        lua_call(side.L, 0, 3);
+        size_t lastSize = 0;
+        const char* last = lua_tolstring(side.L, -3, &lastSize);
+        const auto scriptSize = static_cast<size_t>(lua_tonumber(side.L, -2));
+        const bool same = last && std::string(last, lastSize) == out && scriptSize == outSize;
+        if (!same)
+            std::printf("bench: the script's encoding differs from the C++ library's (%zu bytes in all against %zu)\n",
+                        scriptSize, outSize);
+        lua_pop(side.L, 3);
+        return same;
+    };
     const bench::SideBySideResult encode = bench::sideBySide(
-        "encode", "libprotobuf", n, 3, [&] { callLoop(L, script.encodeLoop, n); },
-        [&] {
-            for (long i = 0; i < n; ++i) {
-                message.SerializeToString(&out);
-                bench::keep(out.size());
-            }
-        });
+        "encode", "libprotobuf", n, 3, [&] { callLoop(L, script.encodeLoop, n); }, serialize);
+    if (!sameBytes(script))
+        return 1;
     bench::printSideBySide("encode (per message)", "libprotobuf", encode);
+    const bench::SideBySideResult encodeInterpreted = bench::sideBySide(
+        "encode-interpreted", "libprotobuf", n, 3, [&] { callLoop(interpreted.L, interpreted.encodeLoop, n); },
+        serialize);
+    if (!sameBytes(interpreted))
+        return 1;
+    bench::printSideBySide("encode, no trace compiler", "libprotobuf", encodeInterpreted);
     lua_close(interpreted.L);
     lua_close(L);
     return 0;

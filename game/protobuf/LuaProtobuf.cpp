@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/protobuf/ProtoCompiledDecode.h"
+#include "game/protobuf/ProtoCompiledEncode.h"
 #include "game/protobuf/ProtoSchema.h"
 
 extern "C" {
@@ -736,7 +737,8 @@ bool protoEncodeMessage(lua_State* L, const MessageSchema* schema, int table, Pr
         w.error = "out of script stack";
         return false;
     }
-    for (const FieldSchema& field : schema->fields) {
+    for (const uint32_t index : schema->numberOrder) {
+        const FieldSchema& field = schema->fields[index];
         lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
         lua_rawget(L, table);
         const int value = lua_gettop(L);
@@ -889,11 +891,12 @@ int protoDecode(lua_State* L)
     return 1;
 }
 
-// A message type's fields for the decoders made in scripts (ProtoCompiledDecode.h): nil for an
-// unknown type, else {n = count, [k] = {name, number, type, repeated, default, enum, message}}
-// in declaration order, the default being what decoding gives an absent field (nil for
-// repeated fields, messages and fields without one), enum mapping numbers to the names decoding
-// gives them.
+// A message type's fields for the decoders and encoders made in scripts (ProtoCompiledDecode.h,
+// ProtoCompiledEncode.h): nil for an unknown type, else {n = count, [k] = {name, number, type,
+// repeated, packed, required, default, enum, values, message}} in declaration order, the
+// default being what decoding gives an absent field (nil for repeated fields, messages and
+// fields without one), enum mapping numbers to the names decoding gives them and values every
+// name of the enum to its number.
 int protoDescribe(lua_State* L)
 {
     ProtoState* state = protoState(L);
@@ -908,7 +911,7 @@ int protoDescribe(lua_State* L)
     lua_setfield(L, -2, "n");
     for (size_t i = 0; i < schema->fields.size(); ++i) {
         const FieldSchema& field = schema->fields[i];
-        lua_createtable(L, 0, 7);
+        lua_createtable(L, 0, 10);
         lua_pushlstring(L, field.name.data(), field.name.size());
         lua_setfield(L, -2, "name");
         lua_pushnumber(L, field.number);
@@ -917,6 +920,10 @@ int protoDescribe(lua_State* L)
         lua_setfield(L, -2, "type");
         lua_pushboolean(L, field.repeated);
         lua_setfield(L, -2, "repeated");
+        lua_pushboolean(L, field.packed);
+        lua_setfield(L, -2, "packed");
+        lua_pushboolean(L, field.required);
+        lua_setfield(L, -2, "required");
         if (!field.repeated) {
             protoPushInitial(L, field);
             lua_setfield(L, -2, "default");
@@ -929,6 +936,13 @@ int protoDescribe(lua_State* L)
                 lua_rawseti(L, -2, entry.first);
             }
             lua_setfield(L, -2, "enum");
+            lua_createtable(L, 0, static_cast<int>(field.enumType->byName.size()));
+            for (const auto& entry : field.enumType->byName) {
+                lua_pushlstring(L, entry.first.data(), entry.first.size());
+                lua_pushnumber(L, entry.second);
+                lua_rawset(L, -3);
+            }
+            lua_setfield(L, -2, "values");
         }
         if (field.message) {
             lua_pushlstring(L, field.message->fullName.data(), field.message->fullName.size());
@@ -975,6 +989,7 @@ extern "C" int luaopen_protobuf_c(lua_State* L)
     }
     lua_pushcclosure(L, protoDescribe, 2);
     pb::installCompiledDecode(L, module, -1);
+    pb::installCompiledEncode(L, module, -1);
     lua_pop(L, 1);
     lua_pushvalue(L, module);
     lua_setglobal(L, "protobuf.c");

@@ -11,11 +11,11 @@ namespace pb {
 
 namespace {
 
-// The decoders' maker. Its arguments: the decoder in C, "register" in C, "describe", which
-// gives a type's fields in declaration order ({n = count, [k] = {name, number, type (as in
-// descriptor.proto), repeated, default, enum (number -> name), message (full name)}}) or nil,
-// and the state's record of whether the trace compiler runs (LuaCompilerSwitch.h). It returns
-// the new decode and register.
+// The decoders' maker (installScriptFunctions in ProtoCompiledDecode.h gives its arguments and
+// results): the new decode, and the function that forgets the decoders made. "describe" gives a
+// type's fields in declaration order ({n = count, [k] = {name, number, type (as in
+// descriptor.proto), repeated, packed, required, default, enum (number -> name), values (name ->
+// number), message (full name)}}) or nil.
 constexpr char kCompiledDecodeSource[] = R"lua(
 -- Decoding by script functions made for each message type, which the trace compiler follows: a
 -- loop decoding messages compiles as a whole, and the values go straight from the bytes into
@@ -27,7 +27,7 @@ constexpr char kCompiledDecodeSource[] = R"lua(
 -- Without the trace compiler (as on devices that forbid it, or after jit.off()) the decoder in C
 -- is the faster one: it decodes every message until the compiler is back on.
 local ffi = require("ffi")
-local cdecode, cregister, describe, compiler = ...
+local cdecode, describe, compiler = ...
 local cast, ffistring, type = ffi.cast, ffi.string, type
 local concat, format = table.concat, string.format
 local u8p = ffi.typeof("const uint8_t*")
@@ -241,41 +241,65 @@ local function decode(name, bytes)
     return cdecode(name, bytes)
 end
 
+return decode, forget
+)lua";
+
+// Wraps "register" (argument 1) so that a registration is followed by `forget` (argument 2).
+constexpr char kForgetOnRegisterSource[] = R"lua(
+local cregister, forget = ...
 local function registered(...)
     forget()
     return ...
 end
-local function register(...)
+return function(...)
     return registered(cregister(...))
 end
-return decode, register
 )lua";
 
 } // namespace
 
-void installCompiledDecode(lua_State* L, int module, int describe)
+void installScriptFunctions(lua_State* L, int module, int describe, const char* source, size_t size,
+                            const char* chunkName, const char* replaced)
 {
     const int top = lua_gettop(L);
     if (module < 0)
         module = top + module + 1;
     if (describe < 0)
         describe = top + describe + 1;
-    if (luaL_loadbuffer(L, kCompiledDecodeSource, sizeof(kCompiledDecodeSource) - 1, "=protobuf decoders") != 0) {
+    if (luaL_loadbuffer(L, source, size, chunkName) != 0) {
         lua_settop(L, top);
         return;
     }
-    lua_getfield(L, module, "decode");
-    lua_getfield(L, module, "register");
+    lua_getfield(L, module, replaced);
     lua_pushvalue(L, describe);
     if (!luaPushCompilerSwitch(L)) {
         lua_settop(L, top);
         return;
     }
-    if (lua_pcall(L, 4, 2, 0) == 0 && lua_isfunction(L, -2) && lua_isfunction(L, -1)) {
+    if (lua_pcall(L, 3, 2, 0) != 0 || !lua_isfunction(L, -2) || !lua_isfunction(L, -1)) {
+        lua_settop(L, top);
+        return;
+    }
+    // The replacement, then "register" wrapped to forget what the maker made.
+    const int forget = lua_gettop(L);
+    if (luaL_loadbuffer(L, kForgetOnRegisterSource, sizeof(kForgetOnRegisterSource) - 1, "=protobuf register") != 0) {
+        lua_settop(L, top);
+        return;
+    }
+    lua_getfield(L, module, "register");
+    lua_pushvalue(L, forget);
+    if (lua_pcall(L, 2, 1, 0) == 0 && lua_isfunction(L, -1)) {
         lua_setfield(L, module, "register");
-        lua_setfield(L, module, "decode");
+        lua_pushvalue(L, forget - 1);
+        lua_setfield(L, module, replaced);
     }
     lua_settop(L, top);
+}
+
+void installCompiledDecode(lua_State* L, int module, int describe)
+{
+    installScriptFunctions(L, module, describe, kCompiledDecodeSource, sizeof(kCompiledDecodeSource) - 1,
+                           "=protobuf decoders", "decode");
 }
 
 } // namespace pb

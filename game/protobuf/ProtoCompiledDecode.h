@@ -2,6 +2,8 @@
 // message type; see ProtoCompiledDecode.cpp.
 #pragma once
 
+#include <cstddef>
+
 struct lua_State;
 
 namespace pb {
@@ -13,5 +15,14 @@ namespace pb {
 // index) is the module's C function that describes a message type to the script side. Does
 // nothing where the compiler does not run.
 void installCompiledDecode(lua_State* L, int module, int describe);
+
+// Where the trace compiler runs, runs the maker `source` (a script chunk) with the module's
+// function `replaced` (in C), `describe` and the state's record of whether the compiler runs
+// (LuaCompilerSwitch.h). The maker returns the replacement and a function that forgets what it
+// made for the registered types: the replacement takes the module's `replaced`, and "register"
+// is wrapped to call the forgetting function after each registration. Leaves the module as it
+// was where the compiler does not run or the maker fails.
+void installScriptFunctions(lua_State* L, int module, int describe, const char* source, size_t size,
+                            const char* chunkName, const char* replaced);
 
 } // namespace pb

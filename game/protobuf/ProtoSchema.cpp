@@ -1,5 +1,7 @@
 #include "game/protobuf/ProtoSchema.h"
 
+#include <algorithm>
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 
@@ -109,6 +111,12 @@ struct SchemaRegistry::Impl {
         for (FieldSchema& field : schema->fields)
             if (!field.repeated && field.type != kTypeGroup && field.number < 16)
                 field.singleKey = static_cast<uint16_t>(field.number << 3 | wireTypeOf(field.type));
+        schema->numberOrder.resize(schema->fields.size());
+        for (size_t i = 0; i < schema->fields.size(); ++i)
+            schema->numberOrder[i] = static_cast<uint32_t>(i);
+        std::sort(schema->numberOrder.begin(), schema->numberOrder.end(), [schema](uint32_t a, uint32_t b) {
+            return schema->fields[a].number < schema->fields[b].number;
+        });
         uint32_t smallTop = 0;
         for (const FieldSchema& field : schema->fields)
             if (field.number < 1024)

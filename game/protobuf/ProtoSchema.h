@@ -97,6 +97,7 @@ struct MessageSchema {
     // on first use; -2 (no reference) until then, -1 when it cannot be made.
     mutable int constructorRef = -2;
     std::vector<FieldSchema> fields; // declaration order
+    std::vector<uint32_t> numberOrder; // indices of the fields by ascending number (the order written)
     // Field index by number: a direct table for small numbers, a map for the rest.
     std::vector<int16_t> byNumber;
     std::unordered_map<uint32_t, int> byLargeNumber;
