@@ -2,6 +2,8 @@
 # Installs what is missing, builds the client (only what it needs, not the tests) and runs it on
 # the bundled sample game. Extra arguments go to rook-client (for example --frames 120
 # --screenshot out.png; rook-client --help lists them); the exit status is the client's.
+# --scene NAME opens one of the sample's further screens at start-up (layout, physics, 3d,
+# navigation): it reaches the sample as ROOK_DEMO_SCENE.
 #
 # The sample talks to its own small server (samples/demo/server/game_server.py). Unless
 # --no-server is given or ROOK_DEMO_SERVER names another one, this starts it on a free port of
@@ -11,8 +13,20 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 server=1
 args=()
-for arg in "$@"; do
-  if [ "$arg" = --no-server ]; then server=0; else args+=("$arg"); fi
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-server) server=0 ;;
+    --scene)
+      if [ $# -lt 2 ]; then
+        echo "run: --scene needs a name (layout, physics, 3d, navigation)" >&2
+        exit 2
+      fi
+      export ROOK_DEMO_SCENE="$2"
+      shift ;;
+    --scene=*) export ROOK_DEMO_SCENE="${1#--scene=}" ;;
+    *) args+=("$1") ;;
+  esac
+  shift
 done
 "$root/scripts/deps.sh"
 if [ ! -f "$root/build/build.ninja" ]; then

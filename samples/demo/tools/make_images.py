@@ -26,7 +26,9 @@ def write_png(name, width, height, pixel):
     data += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     data += chunk(b"IEND", b"")
-    with open(os.path.join(RES, name), "wb") as f:
+    path = os.path.join(RES, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
         f.write(data)
 
 
@@ -54,9 +56,73 @@ def button(x, y):
     return (250, 220, 120, 255) if edge else (200, 120, 40, 255)
 
 
+def star(x, y):
+    # A five-pointed star: the radius of its outline swings between 6 and 15 with the angle.
+    dx, dy = x + 0.5 - 16, y + 0.5 - 16
+    angle = math.atan2(dy, dx)
+    outline = 10.5 + 4.5 * math.cos(5 * angle)
+    d = math.hypot(dx, dy)
+    if d > outline:
+        return (0, 0, 0, 0)
+    return (255, 240, 150, 255)
+
+
+def crate(x, y):
+    # A light box with a darker rim and a cross brace, to be tinted by the physics screen.
+    if x < 3 or y < 3 or x >= 37 or y >= 37:
+        return (150, 150, 150, 255)
+    if abs(x - y) < 2 or abs(x + y - 39) < 2:
+        return (200, 200, 200, 255)
+    return (245, 245, 245, 255)
+
+
+def bar(colour, width, height):
+    def pixel(x, y):
+        edge = x < 1 or y < 1 or x >= width - 1 or y >= height - 1
+        return (20, 20, 20, 255) if edge else colour
+    return pixel
+
+
+def checker(a, b, cell):
+    def pixel(x, y):
+        return a if ((x // cell) + (y // cell)) % 2 == 0 else b
+    return pixel
+
+
+def heights(x, y):
+    # Rolling hills: a few waves over 64 x 64 pixels, the red channel being the height.
+    u, v = x / 63.0, y / 63.0
+    h = 0.5 + 0.25 * math.sin(u * 2 * math.pi * 1.5) * math.cos(v * 2 * math.pi) + 0.2 * math.sin((u + v) * 5)
+    level = max(0, min(255, int(h * 255)))
+    return (level, level, level, 255)
+
+
+def grass(x, y):
+    # Two greens in a scattered pattern, so that the ground shows its slopes and distance.
+    n = (x * 73 + y * 151 + (x * y) % 7) % 11
+    return (70, 150, 60, 255) if n < 6 else (50, 120, 45, 255)
+
+
+def spark(x, y):
+    d = math.hypot(x + 0.5 - 16, y + 0.5 - 16) / 16
+    alpha = max(0.0, 1.0 - d) ** 1.5
+    return (255, 255, 255, int(255 * alpha))
+
+
 if __name__ == "__main__":
     write_png("ball.png", 64, 64, disc((240, 80, 60), 64))
     write_png("dot.png", 32, 32, disc((90, 220, 120), 32))
     write_png("lamp.png", 24, 24, disc((255, 255, 255), 24))
     write_png("tile.png", 16, 16, tile)
     write_png("button.png", 160, 48, button)
+    write_png("bead.png", 40, 40, disc((255, 255, 255), 40))
+    write_png("crate.png", 40, 40, crate)
+    write_png("star.png", 32, 32, star)
+    write_png("slider_bar.png", 240, 16, bar((70, 70, 80, 255), 240, 16))
+    write_png("slider_fill.png", 240, 16, bar((240, 160, 50, 255), 240, 16))
+    write_png("slider_ball.png", 24, 24, disc((250, 250, 250), 24))
+    write_png("models/hero_top.png", 16, 16, checker((250, 150, 40, 255), (220, 90, 30, 255), 4))
+    write_png("models/hero_body.png", 16, 16, checker((60, 170, 200, 255), (40, 110, 160, 255), 4))
+    write_png("terrain/heights.png", 64, 64, heights)
+    write_png("terrain/grass.png", 32, 32, grass)
+    write_png("fx/textures/spark.png", 32, 32, spark)
