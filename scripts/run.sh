@@ -3,7 +3,7 @@
 # the bundled sample game. Extra arguments go to rook-client (for example --frames 120
 # --screenshot out.png; rook-client --help lists them); the exit status is the client's.
 # --scene NAME opens one of the sample's further screens at start-up (layout, physics, 3d,
-# navigation): it reaches the sample as ROOK_DEMO_SCENE.
+# navigation, skeleton): it reaches the sample as ROOK_DEMO_SCENE.
 #
 # The sample talks to its own small server (samples/demo/server/game_server.py). Unless
 # --no-server is given or ROOK_DEMO_SERVER names another one, this starts it on a free port of
@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
     --no-server) server=0 ;;
     --scene)
       if [ $# -lt 2 ]; then
-        echo "run: --scene needs a name (layout, physics, 3d, navigation)" >&2
+        echo "run: --scene needs a name (layout, physics, 3d, navigation, skeleton)" >&2
         exit 2
       fi
       export ROOK_DEMO_SCENE="$2"

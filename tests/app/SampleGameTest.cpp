@@ -228,11 +228,23 @@ TEST_P(SampleScreenTest, OpensByNameAndMoves)
     EXPECT_FALSE(log->contains("[LUA ERROR] [string \"demo/")) << c.name;
 }
 
+// The skeleton's two tracks both report their events, each with its own data.
+TEST_F(SampleGameTest, SkeletonLogsTheEventsOfBothTracks)
+{
+    setenv("ROOK_DEMO_SCENE", "skeleton", 1);
+    launchOffline();
+    ASSERT_TRUE(framesUntilLog("demo: skeleton event: wave hello (track 1, wave)"));
+    EXPECT_TRUE(log->contains("demo: skeleton event: step 1 (track 0, bob)"));
+    director->popToRootScene();
+    frame();
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, SampleScreenTest,
                          ::testing::Values(ScreenCase{"layout", "demo: scene layout: 14 widgets, timeline of 120 frames", 150},
                                            ScreenCase{"physics", "demo: scene physics: 24 bodies", 150},
                                            ScreenCase{"3d", "demo: scene 3d: hero of 2 bones on a 64x64 terrain, sparks", 60},
-                                           ScreenCase{"navigation", "demo: scene navigation: an agent patrolling", 150}),
+                                           ScreenCase{"navigation", "demo: scene navigation: an agent patrolling", 150},
+                                           ScreenCase{"skeleton", "demo: scene skeleton: a creature mixing bob and wave on two tracks", 150}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) {
                              return std::string(info.param.name) == "3d" ? std::string("world3d") : std::string(info.param.name);
                          });

@@ -76,6 +76,32 @@ def crate(x, y):
     return (245, 245, 245, 255)
 
 
+def creature(x, y):
+    # The skeleton screen's atlas page (128 x 64, top row first): body (0, 0, 48 x 64), head
+    # (48, 0, 48 x 48), arm (96, 0, 16 x 48), leg (112, 0, 16 x 32), as skeleton/creature.atlas
+    # names them.
+    clear = (0, 0, 0, 0)
+    if x < 48:
+        if 4 <= x < 44 and 2 <= y < 62:
+            belly = math.hypot(x - 24, (y - 36) * 0.8) < 14
+            return (150, 230, 210, 255) if belly else (40, 160, 150, 255)
+        return clear
+    if x < 96:
+        if y >= 48:
+            return clear
+        d = math.hypot(x + 0.5 - 72, y + 0.5 - 24)
+        if d > 22:
+            return clear
+        if math.hypot(x + 0.5 - 64, y + 0.5 - 20) < 4 or math.hypot(x + 0.5 - 80, y + 0.5 - 20) < 4:
+            return (30, 30, 40, 255)
+        if 62 <= x < 82 and 32 <= y < 35:
+            return (160, 60, 40, 255)
+        return (250, 210, 90, 255)
+    if x < 112:
+        return (240, 140, 60, 255) if 2 <= x - 96 < 14 and y < 46 else clear
+    return (50, 70, 150, 255) if 2 <= x - 112 < 14 and y < 32 else clear
+
+
 def bar(colour, width, height):
     def pixel(x, y):
         edge = x < 1 or y < 1 or x >= width - 1 or y >= height - 1
@@ -126,3 +152,4 @@ if __name__ == "__main__":
     write_png("terrain/heights.png", 64, 64, heights)
     write_png("terrain/grass.png", 32, 32, grass)
     write_png("fx/textures/spark.png", 32, 32, spark)
+    write_png("skeleton/creature.png", 128, 64, creature)

@@ -7,13 +7,14 @@ local ui = require "demo.ui"
 local screens = {}
 
 -- In the order of the buttons, top to bottom.
-screens.NAMES = {"layout", "physics", "3d", "navigation"}
+screens.NAMES = {"layout", "physics", "3d", "navigation", "skeleton"}
 
 local modules = {
     layout = "demo.screens.layout",
     physics = "demo.screens.physics",
     ["3d"] = "demo.screens.world3d",
     navigation = "demo.screens.navigation",
+    skeleton = "demo.screens.skeleton",
 }
 
 -- A small button with a caption, calling onTap; returns the node to place.
