@@ -89,8 +89,6 @@ AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::stri
     };
 
     useStoragePath(storagePath);
-    // An install that the process did not live to finish is settled before anything is read.
-    UpdateInstaller::recover(_storagePath);
     _tempVersionPath = _tempStoragePath + VERSION_FILENAME;
     _cacheManifestPath = _storagePath + MANIFEST_FILENAME;
     _tempManifestPath = _tempStoragePath + TEMP_MANIFEST_FILENAME;
@@ -118,9 +116,12 @@ void AssetsManagerEx::useStoragePath(const std::string& path)
     // No storage directory, nothing to install into: the manager stays uninitialised.
     if (_storagePath.empty())
         return;
-    _fileUtils->createDirectory(_storagePath);
     _tempStoragePath = _storagePath;
     _tempStoragePath.insert(_tempStoragePath.size() - 1, "_temp");
+    // An install that the process did not live to finish is settled before anything is read,
+    // and before the directories are made: settling it may remove them.
+    UpdateInstaller::recover(_storagePath);
+    _fileUtils->createDirectory(_storagePath);
     _fileUtils->createDirectory(_tempStoragePath);
 }
 
@@ -508,6 +509,13 @@ void AssetsManagerEx::beginUpdate()
     _sizesComplete = 0;
 
     if (_tempManifest && _tempManifest->isLoaded() && _tempManifest->sameVersionAs(_remoteManifest)) {
+        // A file recorded as downloaded that is no longer there (an install rolled back without
+        // it) is fetched again; an archive is gone once unpacked and cannot be looked for.
+        for (const auto& asset : _tempManifest->getAssetTable()) {
+            if (asset.second.downloadState == Manifest::DOWNLOADED && !asset.second.compressed
+                && !_fileUtils->isFileExist(_tempStoragePath + asset.second.path))
+                _tempManifest->markAsset(asset.first, Manifest::NOT_STARTED);
+        }
         _tempManifest->storeDocument(_tempManifestPath);
         _tempManifest->collectUnfinishedJobs(&_jobs);
         _jobsTotal = _jobsWaiting = static_cast<int>(_jobs.size());
@@ -742,9 +750,32 @@ void AssetsManagerEx::finishUpdate()
 {
     // The files of T go to S, then the remote manifest becomes the cached one, all or nothing
     // (UpdateInstaller); the record of the run stays in T until the end.
+    // Only the files the manifest lists move: its plain assets, and what its archives unpacked
+    // beside them. The version file and the record of the run stay in T.
+    std::vector<std::string> plain;
+    std::vector<std::string> unpacked;
+    for (const auto& asset : _remoteManifest->getAssetTable()) {
+        if (asset.second.compressed)
+            unpacked.push_back(assetsParentOf(asset.second.path));
+        else
+            plain.push_back(asset.second.path);
+    }
+    const auto selected = [&](const std::string& relative) {
+        if (std::find(plain.begin(), plain.end(), relative) != plain.end())
+            return true;
+        if (relative == VERSION_FILENAME || relative == TEMP_MANIFEST_FILENAME)
+            return false;
+        for (const std::string& directory : unpacked) {
+            if (directory.empty()
+                || (relative.size() > directory.size() && relative.compare(0, directory.size(), directory) == 0
+                    && (relative[directory.size()] == '/' || relative[directory.size()] == '\\')))
+                return true;
+        }
+        return false;
+    };
     std::string failure;
     UpdateInstaller installer(_storagePath, _tempStoragePath);
-    if (!installer.install(MANIFEST_FILENAME, _remoteManifest->documentText(), {TEMP_MANIFEST_FILENAME}, &failure)) {
+    if (!installer.install(MANIFEST_FILENAME, _remoteManifest->documentText(), selected, &failure)) {
         // Nothing of the new version is in place: the installed version stays in use, and
         // the temporary directory keeps the update for another attempt.
         RKLOG("AssetsManagerEx: the update could not be installed: %s", failure.c_str());

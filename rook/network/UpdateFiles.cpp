@@ -3,6 +3,7 @@
 #include <unzip.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,19 @@ bool updateMakeDirectories(const std::string& root, const std::string& relative)
             return false;
     }
     return true;
+}
+
+std::string updateDigestHex(Md5State* state)
+{
+    uint8_t digest[16];
+    md5StateFinish(state, digest);
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t byte : digest) {
+        hex += kHex[byte >> 4];
+        hex += kHex[byte & 15];
+    }
+    return hex;
 }
 
 bool updateZipFail(unzFile zip, std::string* failure, const std::string& reason)
@@ -101,15 +115,20 @@ std::string md5OfFile(const std::string& path)
     std::fclose(file);
     if (failed)
         return std::string();
-    uint8_t digest[16];
-    md5StateFinish(&state, digest);
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t byte : digest) {
-        hex += kHex[byte >> 4];
-        hex += kHex[byte & 15];
+    return updateDigestHex(&state);
+}
+
+std::string md5OfText(const std::string& text)
+{
+    Md5State state;
+    md5StateInit(&state);
+    // Appended in pieces: the count is a 32-bit integer.
+    for (size_t done = 0; done < text.size();) {
+        const size_t piece = std::min<size_t>(text.size() - done, 1u << 30);
+        md5StateAppend(&state, reinterpret_cast<const uint8_t*>(text.data() + done), static_cast<int32_t>(piece));
+        done += piece;
     }
-    return hex;
+    return updateDigestHex(&state);
 }
 
 bool isMd5Digest(const std::string& text)

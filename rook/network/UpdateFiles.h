@@ -19,6 +19,9 @@ bool pathCrossesLink(const std::string& root, const std::string& relative);
 // The file's MD5 digest in lower-case hexadecimal; empty when it cannot be read.
 std::string md5OfFile(const std::string& path);
 
+// The text's MD5 digest in lower-case hexadecimal.
+std::string md5OfText(const std::string& text);
+
 // True for 32 hexadecimal digits.
 bool isMd5Digest(const std::string& text);
 

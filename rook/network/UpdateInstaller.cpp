@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "rook/foundation/Log.h"
 #include "rook/network/UpdateFiles.h"
@@ -132,6 +133,37 @@ std::string installerStagedManifest(const std::string& storage)
     return installerWithoutSlash(storage) + ".manifest.new";
 }
 
+// The first line of a journal: this text, the MD5 digest of the rest, a line feed.
+constexpr const char kJournalMagic[] = "rook-update-journal 2 ";
+// No install writes a journal near this large.
+constexpr long kJournalSizeLimit = 64L << 20;
+
+int64_t installerFileSize(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : -1;
+}
+
+bool installerReadJournalText(const std::string& path, std::string* text)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    char chunk[4096];
+    size_t n;
+    bool whole = true;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text->append(chunk, n);
+        if (static_cast<long>(text->size()) > kJournalSizeLimit) {
+            whole = false;
+            break;
+        }
+    }
+    whole = whole && !std::ferror(file);
+    std::fclose(file);
+    return whole;
+}
+
 } // namespace
 
 UpdateInstaller::UpdateInstaller(const std::string& storagePath, const std::string& tempPath)
@@ -149,6 +181,11 @@ std::string UpdateInstaller::journalPath(const std::string& storagePath)
     return installerWithoutSlash(storagePath) + ".journal";
 }
 
+std::string UpdateInstaller::damagedJournalPath(const std::string& storagePath)
+{
+    return journalPath(storagePath) + ".damaged";
+}
+
 void UpdateInstaller::setStepObserver(std::function<void(const std::string& step)> observer)
 {
     s_stepObserver = std::move(observer);
@@ -157,8 +194,21 @@ void UpdateInstaller::setStepObserver(std::function<void(const std::string& step
 bool UpdateInstaller::install(const std::string& manifestName, const std::string& manifestText,
                               const std::vector<std::string>& kept, std::string* failure)
 {
+    return install(manifestName, manifestText,
+                   [&kept](const std::string& relative) {
+                       return std::find(kept.begin(), kept.end(), relative) == kept.end();
+                   },
+                   failure);
+}
+
+bool UpdateInstaller::install(const std::string& manifestName, const std::string& manifestText,
+                              const Selection& selected, std::string* failure)
+{
     // An install cut short before is settled first.
-    recover(_storage);
+    if (!recover(_storage)) {
+        *failure = _journal + " cannot be removed; no update is installed while it stands";
+        return false;
+    }
     installerRemoveTree(_backup);
 
     std::vector<std::string> files;
@@ -166,13 +216,22 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     std::sort(files.begin(), files.end());
     std::vector<Move> moves;
     for (const std::string& relative : files) {
-        if (std::find(kept.begin(), kept.end(), relative) != kept.end())
+        if (!selected(relative))
             continue;
-        if (!isContainedRelativePath(relative) || pathCrossesLink(_storage, relative)) {
+        if (!isContainedRelativePath(relative) || pathCrossesLink(_storage, relative)
+            || pathCrossesLink(_backup, relative)) {
             *failure = relative + " would be written outside " + _storage;
             return false;
         }
-        moves.push_back({_temp + relative, relative});
+        Move move;
+        move.from = move.to = relative;
+        move.size = installerFileSize(_temp + relative);
+        move.md5 = md5OfFile(_temp + relative);
+        if (move.size < 0 || move.md5.empty()) {
+            *failure = "cannot read " + _temp + relative;
+            return false;
+        }
+        moves.push_back(move);
     }
 
     const std::string staged = installerStagedManifest(_storage);
@@ -181,7 +240,12 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
         return false;
     }
     installerStep("wrote " + staged);
-    moves.push_back({staged, manifestName});
+    Move manifest;
+    manifest.staged = true;
+    manifest.to = manifestName;
+    manifest.size = static_cast<int64_t>(manifestText.size());
+    manifest.md5 = md5OfText(manifestText);
+    moves.push_back(manifest);
     if (!writeJournal("install", moves)) {
         ::unlink(staged.c_str());
         *failure = "cannot write " + _journal;
@@ -199,18 +263,38 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     return true;
 }
 
+std::string UpdateInstaller::sourceOf(const Move& move) const
+{
+    return move.staged ? installerStagedManifest(_storage) : _temp + move.from;
+}
+
+bool UpdateInstaller::arrived(const Move& move) const
+{
+    const std::string destination = _storage + move.to;
+    return installerFileSize(destination) == move.size && md5OfFile(destination) == move.md5;
+}
+
 bool UpdateInstaller::forward(const Move& move, std::string* failure) const
 {
-    // Gone from its place: moved before the process died.
-    if (!installerExists(move.from))
-        return true;
-    const std::string destination = _storage + move.relative;
+    const std::string source = sourceOf(move);
+    const std::string destination = _storage + move.to;
+    if (!installerExists(source)) {
+        // Moved before the process died, if the file in its place is the one that moved.
+        if (arrived(move))
+            return true;
+        *failure = source + " is gone and " + destination + " is not the file that was to move there";
+        return false;
+    }
+    if (installerFileSize(source) != move.size) {
+        *failure = source + " is not the file that was to move";
+        return false;
+    }
     if (installerExists(destination)) {
         if (installerIsDirectory(destination)) {
             *failure = "a directory is in the way of " + destination;
             return false;
         }
-        const std::string aside = _backup + move.relative;
+        const std::string aside = _backup + move.to;
         if (!installerExists(aside)) {
             if (!installerMakeParents(aside) || ::rename(destination.c_str(), aside.c_str()) != 0) {
                 *failure = "cannot move " + destination + " aside";
@@ -219,11 +303,11 @@ bool UpdateInstaller::forward(const Move& move, std::string* failure) const
             installerStep("moved aside " + destination);
         }
     }
-    if (!installerMakeParents(destination) || ::rename(move.from.c_str(), destination.c_str()) != 0) {
-        *failure = "cannot move " + move.from + " to " + destination;
+    if (!installerMakeParents(destination) || ::rename(source.c_str(), destination.c_str()) != 0) {
+        *failure = "cannot move " + source + " to " + destination;
         return false;
     }
-    installerStep("moved " + move.from);
+    installerStep("moved " + source);
     return true;
 }
 
@@ -233,13 +317,15 @@ void UpdateInstaller::rollBack(const std::vector<Move>& moves) const
     if (writeJournal("rollback", moves))
         installerStep("marked the journal as rolling back");
     for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
-        const std::string destination = _storage + move->relative;
-        if (!installerExists(move->from) && installerExists(destination)) {
-            installerMakeParents(move->from);
-            if (::rename(destination.c_str(), move->from.c_str()) == 0)
+        const std::string source = sourceOf(*move);
+        const std::string destination = _storage + move->to;
+        // Only the file that moved goes back: one that was never replaced stays.
+        if (!installerExists(source) && arrived(*move)) {
+            installerMakeParents(source);
+            if (::rename(destination.c_str(), source.c_str()) == 0)
                 installerStep("moved back " + destination);
         }
-        const std::string aside = _backup + move->relative;
+        const std::string aside = _backup + move->to;
         if (installerExists(aside) && ::rename(aside.c_str(), destination.c_str()) == 0)
             installerStep("put back " + destination);
     }
@@ -250,29 +336,41 @@ bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& m
 {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    auto text = [&writer](const std::string& value) {
+        writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    };
     writer.StartObject();
     writer.Key("state");
     writer.String(state);
+    writer.Key("count");
+    writer.Uint64(moves.size());
     writer.Key("moves");
     writer.StartArray();
-    // The places beside S are recorded relative to S's directory: the application's directories
-    // may move between two starts (a new version of the application is given a new container).
-    const std::string around = installerParentOf(_journal) + "/";
+    // Paths relative to T and S: the application's directories may move between two starts (a
+    // new version of the application is given a new container).
     for (const Move& move : moves) {
-        const std::string from =
-            move.from.compare(0, around.size(), around) == 0 ? move.from.substr(around.size()) : move.from;
         writer.StartObject();
-        writer.Key("from");
-        writer.String(from.c_str(), static_cast<rapidjson::SizeType>(from.size()));
+        if (move.staged) {
+            writer.Key("staged");
+            writer.Bool(true);
+        } else {
+            writer.Key("from");
+            text(move.from);
+        }
         writer.Key("to");
-        writer.String(move.relative.c_str(), static_cast<rapidjson::SizeType>(move.relative.size()));
+        text(move.to);
+        writer.Key("size");
+        writer.Int64(move.size);
+        writer.Key("md5");
+        text(move.md5);
         writer.EndObject();
     }
     writer.EndArray();
     writer.EndObject();
+    const std::string body(buffer.GetString(), buffer.GetSize());
     // Whole or not at all: written beside, then renamed over.
     const std::string written = _journal + ".new";
-    if (!installerWriteDurably(written, std::string(buffer.GetString(), buffer.GetSize())))
+    if (!installerWriteDurably(written, kJournalMagic + md5OfText(body) + "\n" + body))
         return false;
     if (::rename(written.c_str(), _journal.c_str()) != 0) {
         ::unlink(written.c_str());
@@ -282,12 +380,108 @@ bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& m
     return true;
 }
 
-void UpdateInstaller::finish(bool removeTemp) const
+bool UpdateInstaller::readJournal(std::string* state, std::vector<Move>* moves, std::string* damage) const
 {
-    if (::unlink(_journal.c_str()) == 0) {
-        installerSyncDirectory(installerParentOf(_journal));
-        installerStep("removed the journal");
+    std::string text;
+    if (!installerReadJournalText(_journal, &text)) {
+        *damage = "it cannot be read whole";
+        return false;
     }
+    const size_t magic = std::strlen(kJournalMagic);
+    const size_t lineEnd = text.find('\n');
+    if (text.compare(0, magic, kJournalMagic) != 0 || lineEnd != magic + 32) {
+        *damage = !text.empty() && text[0] == '{' ? "it is of an older form that cannot be checked" : "no header";
+        return false;
+    }
+    const std::string body = text.substr(lineEnd + 1);
+    if (text.compare(magic, 32, md5OfText(body)) != 0) {
+        *damage = "its digest does not match";
+        return false;
+    }
+    rapidjson::Document document;
+    document.Parse(body.c_str(), body.size());
+    if (document.HasParseError() || !document.IsObject() || !document.HasMember("state")
+        || !document["state"].IsString() || !document.HasMember("count") || !document["count"].IsUint64()
+        || !document.HasMember("moves") || !document["moves"].IsArray()) {
+        *damage = "it is not a journal";
+        return false;
+    }
+    *state = document["state"].GetString();
+    if (*state != "install" && *state != "rollback") {
+        *damage = "its state is " + *state;
+        return false;
+    }
+    const auto& list = document["moves"].GetArray();
+    if (document["count"].GetUint64() != list.Size()) {
+        *damage = "it lists " + std::to_string(list.Size()) + " of " + std::to_string(document["count"].GetUint64())
+                  + " moves";
+        return false;
+    }
+    auto textOf = [](const rapidjson::Value& entry, const char* key, std::string* out) {
+        if (!entry.HasMember(key) || !entry[key].IsString())
+            return false;
+        out->assign(entry[key].GetString(), entry[key].GetStringLength());
+        return true;
+    };
+    for (const auto& entry : list) {
+        Move move;
+        if (!entry.IsObject() || !textOf(entry, "to", &move.to) || !textOf(entry, "md5", &move.md5)
+            || !entry.HasMember("size") || !entry["size"].IsInt64() || !isMd5Digest(move.md5)) {
+            *damage = "a move is not whole";
+            return false;
+        }
+        move.size = entry["size"].GetInt64();
+        move.staged = entry.HasMember("staged") && entry["staged"].IsBool() && entry["staged"].GetBool();
+        if (!move.staged && !textOf(entry, "from", &move.from)) {
+            *damage = "a move has no source";
+            return false;
+        }
+        // The same checks as the install's: nothing is taken from or put outside T, S and B.
+        if (!isContainedRelativePath(move.to) || pathCrossesLink(_storage, move.to)
+            || pathCrossesLink(_backup, move.to)) {
+            *damage = move.to + " leads out of " + _storage;
+            return false;
+        }
+        if (!move.staged && (!isContainedRelativePath(move.from) || pathCrossesLink(_temp, move.from))) {
+            *damage = move.from + " leads out of " + _temp;
+            return false;
+        }
+        moves->push_back(move);
+    }
+    return true;
+}
+
+bool UpdateInstaller::disposeOfJournal() const
+{
+    if (!installerExists(_journal))
+        return true;
+    if (installerIsDirectory(_journal))
+        installerRemoveTree(_journal);
+    else
+        ::unlink(_journal.c_str());
+    const std::string parent = installerParentOf(_journal);
+    if (!installerExists(_journal)) {
+        installerSyncDirectory(parent);
+        installerStep("removed the journal");
+        return true;
+    }
+    // What cannot be removed is set aside, out of the way of the next install.
+    const std::string aside = _journal + ".damaged";
+    installerRemoveTree(aside);
+    if (::rename(_journal.c_str(), aside.c_str()) == 0) {
+        installerSyncDirectory(parent);
+        log("UpdateInstaller: %s cannot be removed: set aside as %s", _journal.c_str(), aside.c_str());
+        installerStep("set the journal aside");
+        return true;
+    }
+    log("UpdateInstaller: %s can be neither removed nor renamed: no update is installed while it stands",
+        _journal.c_str());
+    return false;
+}
+
+bool UpdateInstaller::finish(bool removeTemp) const
+{
+    const bool journalGone = disposeOfJournal();
     if (installerExists(_backup)) {
         installerRemoveTree(_backup);
         installerStep("removed the backup");
@@ -299,58 +493,37 @@ void UpdateInstaller::finish(bool removeTemp) const
         installerRemoveTree(_temp);
         installerStep("removed " + _temp);
     }
+    return journalGone;
 }
 
-void UpdateInstaller::recover(const std::string& storagePath)
+bool UpdateInstaller::recover(const std::string& storagePath)
 {
     if (storagePath.empty() || storagePath.back() != '/')
-        return;
+        return true;
     std::string temp = storagePath;
     temp.insert(temp.size() - 1, "_temp");
     UpdateInstaller installer(storagePath, temp);
     const std::string& journal = installer._journal;
-    ::unlink((journal + ".new").c_str());
+    installerRemoveTree(journal + ".new");
     if (!installerExists(journal)) {
         // Nothing was cut short; a finished or abandoned install may have left these.
-        installer.finish(false);
-        return;
+        return installer.finish(false);
+    }
+    if (installerIsDirectory(journal)) {
+        // No install makes a directory there: nothing was cut short.
+        log("UpdateInstaller: %s is a directory, not a journal: it is removed", journal.c_str());
+        return installer.finish(false);
     }
 
     std::vector<Move> moves;
     std::string state;
-    const std::string around = installerParentOf(journal) + "/";
-    {
-        FILE* file = std::fopen(journal.c_str(), "rb");
-        std::string text;
-        if (file) {
-            char chunk[4096];
-            size_t n;
-            while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-                text.append(chunk, n);
-            std::fclose(file);
-        }
-        rapidjson::Document document;
-        document.Parse(text.c_str(), text.size());
-        if (!document.HasParseError() && document.IsObject() && document.HasMember("state")
-            && document["state"].IsString() && document.HasMember("moves") && document["moves"].IsArray()) {
-            state = document["state"].GetString();
-            for (const auto& entry : document["moves"].GetArray()) {
-                if (!entry.IsObject() || !entry.HasMember("from") || !entry["from"].IsString() || !entry.HasMember("to")
-                    || !entry["to"].IsString()) {
-                    state.clear();
-                    break;
-                }
-                const std::string from = entry["from"].GetString();
-                moves.push_back({from.empty() || from[0] != '/' ? around + from : from, entry["to"].GetString()});
-            }
-        }
-    }
-    if (state != "install" && state != "rollback") {
-        log("UpdateInstaller: the journal %s cannot be read: %s is removed, the packaged files are used",
-            journal.c_str(), storagePath.c_str());
+    std::string damage;
+    if (!installer.readJournal(&state, &moves, &damage)) {
+        log("UpdateInstaller: the journal %s is damaged (%s): %s is removed, the packaged files are used",
+            journal.c_str(), damage.c_str(), storagePath.c_str());
         installerRemoveTree(storagePath);
-        installer.finish(true);
-        return;
+        installerStep("removed " + storagePath);
+        return installer.finish(true);
     }
 
     if (state == "install") {
@@ -363,15 +536,15 @@ void UpdateInstaller::recover(const std::string& storagePath)
             }
         }
         if (completed) {
-            installer.finish(true);
             log("UpdateInstaller: completed the install into %s that was cut short", storagePath.c_str());
-            return;
+            return installer.finish(true);
         }
         log("UpdateInstaller: the install into %s that was cut short cannot be completed: %s", storagePath.c_str(),
             failure.c_str());
     }
     installer.rollBack(moves);
     log("UpdateInstaller: rolled back the install into %s that was cut short", storagePath.c_str());
+    return !installerExists(journal);
 }
 
 } // namespace extension

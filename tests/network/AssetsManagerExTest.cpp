@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -208,21 +210,17 @@ protected:
         return release;
     }
 
-    // The files the storage directory holds once version 2 is installed over version 1; the
-    // version file comes along when the run that installed it had not started afresh.
-    std::set<std::string> version2Installed(bool withVersionFile) const
+    // The files the storage directory holds once version 2 is installed over version 1: what
+    // its manifest lists, never the version file or the record of the run.
+    std::set<std::string> version2Installed() const
     {
-        std::set<std::string> files = {"a.txt", "c.txt", "res/sub/d.txt", "res/e.txt", "big.bin", "nosize.txt",
-                                       "project.manifest"};
-        if (withVersionFile)
-            files.insert("version.manifest");
-        return files;
+        return {"a.txt", "c.txt", "res/sub/d.txt", "res/e.txt", "big.bin", "nosize.txt", "project.manifest"};
     }
 
     // Version 2 is what the search paths resolve, and the cached manifest names it.
-    void expectVersion2Installed(const Release& v2, bool withVersionFile = false)
+    void expectVersion2Installed(const Release& v2)
     {
-        EXPECT_EQ(listFilesBelow(storage), version2Installed(withVersionFile));
+        EXPECT_EQ(listFilesBelow(storage), version2Installed());
         FileUtils* fileUtils = FileUtils::getInstance();
         for (const auto& asset : v2.assets) {
             if (asset.second.compressed)
@@ -262,8 +260,9 @@ protected:
     const std::string serverRoot = dir.path() + "server/";
     const std::string writable = dir.path() + "writable/";
     const std::string work = dir.path() + "work/";
-    const std::string storage = writable + "upgrade/";
-    const std::string temp = writable + "upgrade_temp/";
+    // Other storage directories than "upgrade" work alike (the kill test uses one).
+    std::string storage = writable + "upgrade/";
+    std::string temp = writable + "upgrade_temp/";
     ServerProcess server;
     ServerKind kindOfServer = ServerKind::Python;
     int port = -1;
@@ -411,7 +410,7 @@ TEST_P(AssetsManagerExServerTest, AKilledUpdateResumesWhereItStopped)
     for (const Seen& e : recorded.events)
         resumed |= e.message == "Resuming from previous unfinished update, 1 files remains to be finished.";
     EXPECT_TRUE(resumed);
-    expectVersion2Installed(v2, true);
+    expectVersion2Installed(v2);
 
     // Only the big asset was fetched again, with a range request for the part still missing.
     const std::vector<std::string> requests = assetRequestsSince(logOffset);
@@ -884,19 +883,36 @@ protected:
     }
 
     // The next start in a child: the manager's local manifest has `version` and every asset
-    // of `expected` resolves to its bytes there. 0 when all holds.
+    // of `expected` resolves to its bytes there; with `checkAfterStart`, a check then reaches
+    // the server (whatever the start settled, the manager's directories are there). 0 when all
+    // holds.
     int startInChild(const std::string& version, const std::map<std::string, std::string>& expected)
     {
         return inChild([&] {
             setUpEngine();
-            auto* manager = new AssetsManagerEx("project.manifest", storage);
-            int wrong = manager->getLocalManifest()->getVersion() == version ? 0 : 1;
+            RecordedManager recorded("project.manifest", storage);
+            AssetsManagerEx* manager = recorded.manager;
+            if (!manager->getLocalManifest()->isLoaded() || manager->getLocalManifest()->getVersion() != version) {
+                std::fprintf(stderr, "start at %s: the local manifest is not\n", version.c_str());
+                return 1;
+            }
+            int wrong = 0;
             for (const auto& asset : expected) {
                 if (FileUtils::getInstance()->getStringFromFile(asset.first) != asset.second) {
                     std::fprintf(stderr, "start at %s: %s does not resolve to its bytes\n", version.c_str(),
                                  asset.first.c_str());
                     ++wrong;
                 }
+            }
+            if (!checkAfterStart)
+                return wrong;
+            manager->checkUpdate();
+            if (!recorded.runUntilFinal(true)
+                || (recorded.events.back().code != Code::NEW_VERSION_AVAILABLE
+                    && recorded.events.back().code != Code::ALREADY_LATEST)) {
+                std::fprintf(stderr, "start at %s: the check fails: %s\n", version.c_str(),
+                             describe(recorded.events).c_str());
+                ++wrong;
             }
             return wrong;
         });
@@ -929,10 +945,7 @@ protected:
 
         // The whole install, for its steps and its outcome.
         ASSERT_EQ(updateInChild(-1), completes ? 0 : 4 << 8);
-        std::vector<std::string> names;
-        std::istringstream lines(readWholeFile(steps));
-        for (std::string line; std::getline(lines, line);)
-            names.push_back(line);
+        const std::vector<std::string> names = stepNames();
         const Tree after = treeOf(storage);
         if (!completes) {
             EXPECT_EQ(after, before) << describeTree(after);
@@ -949,16 +962,47 @@ protected:
             EXPECT_EQ(startInChild(isNew ? next.version : current.version, isNew ? nextFiles : currentFiles),
                       0);
             EXPECT_EQ(treeOf(storage), isNew ? after : before) << describeTree(treeOf(storage));
-            EXPECT_FALSE(std::filesystem::exists(writable + "upgrade.journal"));
-            EXPECT_FALSE(std::filesystem::exists(writable + "upgrade_backup"));
-            EXPECT_FALSE(std::filesystem::exists(writable + "upgrade.manifest.new"));
+            expectNothingBesideLeft();
         }
         // Every case ended in the same state, which the next update starts from.
         copyTree(staged.path() + "w", writable);
         ASSERT_EQ(updateInChild(-1), completes ? 0 : 4 << 8);
     }
 
+    // No journal, backup or staged manifest is left beside the storage directory.
+    void expectNothingBesideLeft()
+    {
+        const std::string bare = storage.substr(0, storage.size() - 1);
+        for (const std::string& path : {bare + ".journal", bare + "_backup", bare + ".manifest.new"})
+            EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    }
+
+    // The names of the install's steps that the last update in a child went through.
+    std::vector<std::string> stepNames() const
+    {
+        std::vector<std::string> names;
+        std::istringstream lines(readWholeFile(steps));
+        for (std::string line; std::getline(lines, line);)
+            names.push_back(line);
+        return names;
+    }
+
+    // Version 3 replaces files of version 2, adds one and changes the archive.
+    static Release version3(const Release& v2)
+    {
+        Release v3 = v2;
+        v3.version = "3.0";
+        v3.assets["a.txt"].content = "a of version 3";
+        v3.assets["big.bin"].content = patterned(7000, 3);
+        v3.assets["f.txt"].content = "f, new in version 3";
+        v3.assets["res/pack.zip"].content = makeZip({{"sub/d.txt", "d of version 3", false}, {"e.txt", "e", false}});
+        return v3;
+    }
+    const std::map<std::string, std::string> v2Unpacked = {{"sub/d.txt", "d from the archive"}, {"e.txt", "e"}};
+    const std::map<std::string, std::string> v3Unpacked = {{"sub/d.txt", "d of version 3"}, {"e.txt", "e"}};
+
     const std::string steps = work + "steps.txt";
+    bool checkAfterStart = false;
 };
 
 } // namespace
@@ -971,20 +1015,13 @@ TEST_F(AssetsManagerExKillTest, AnInstallKilledAtAnyStepLeavesTheOldOrTheNewVers
 
     // The first update: nothing installed yet, the packaged files in use.
     const Release v2 = version2(5000);
-    const std::map<std::string, std::string> v2Unpacked = {{"sub/d.txt", "d from the archive"}, {"e.txt", "e"}};
     {
         SCOPED_TRACE("first update");
         ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v1, readable(v1, {}), v2, readable(v2, v2Unpacked), true));
     }
 
     // The second update replaces installed files.
-    Release v3 = v2;
-    v3.version = "3.0";
-    v3.assets["a.txt"].content = "a of version 3";
-    v3.assets["big.bin"].content = patterned(7000, 3);
-    v3.assets["f.txt"].content = "f, new in version 3";
-    v3.assets["res/pack.zip"].content = makeZip({{"sub/d.txt", "d of version 3", false}});
-    const std::map<std::string, std::string> v3Unpacked = {{"sub/d.txt", "d of version 3"}, {"e.txt", "e"}};
+    const Release v3 = version3(v2);
     {
         SCOPED_TRACE("second update");
         ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v2, readable(v2, v2Unpacked), v3, readable(v3, v3Unpacked), true));
@@ -1005,4 +1042,148 @@ TEST_F(AssetsManagerExKillTest, AnInstallKilledAtAnyStepLeavesTheOldOrTheNewVers
         SCOPED_TRACE("blocked update");
         ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v3, v3Readable, v4, {}, false));
     }
+}
+
+// The same with a storage directory of another name: the manager settles its journal before it
+// makes its directories, and the next update of the same run works.
+TEST_F(AssetsManagerExKillTest, AnInstallIntoAnotherStorageDirectoryKilledAtAnyStepIsSettledByTheManager)
+{
+    storage = writable + "patches/";
+    temp = writable + "patches_temp/";
+    checkAfterStart = true;
+    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
+    const Release v1 = version1();
+    package(v1);
+    const Release v2 = version2(5000);
+    ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v1, readable(v1, {}), v2, readable(v2, v2Unpacked), true));
+}
+
+namespace {
+
+// The journal's body as JSON, and the journal written back with `body` (its digest made again
+// when `redigest`, else the old one kept).
+rapidjson::Document journalBody(const std::string& journal)
+{
+    const std::string text = readWholeFile(journal);
+    rapidjson::Document body;
+    body.Parse(text.substr(text.find('\n') + 1).c_str());
+    return body;
+}
+
+void rewriteJournal(const std::string& journal, const rapidjson::Document& body, bool redigest)
+{
+    const std::string text = readWholeFile(journal);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    body.Accept(writer);
+    const std::string json(buffer.GetString(), buffer.GetSize());
+    const std::string header = redigest ? "rook-update-journal 2 " + md5Hex(json) : text.substr(0, text.find('\n'));
+    FILE* file = std::fopen(journal.c_str(), "wb");
+    std::fprintf(file, "%s\n%s", header.c_str(), json.c_str());
+    std::fclose(file);
+}
+
+} // namespace
+
+// Version 2 installed, the install of version 3 killed (SIGKILL) half-way through its moves, and
+// then the files or the journal spoilt. Whatever the spoiling, the next start runs exactly one
+// version: version 2 when the install can be rolled back, the packaged version 1 when the journal
+// cannot be trusted; and the next update installs version 3.
+TEST_F(AssetsManagerExKillTest, SpoiltJournalsLeaveOneVersionAndTheNextUpdateRepairs)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
+    checkAfterStart = true;
+    const Release v1 = version1();
+    package(v1);
+    const Release v2 = version2(5000);
+    publishRelease(v2, serverRoot, base);
+    ASSERT_EQ(updateInChild(-1), 0);
+    const Release v3 = version3(v2);
+    publishRelease(v3, serverRoot, base);
+
+    // Two states to spoil: the update downloaded, killed before its journal; and killed after
+    // the journal and three more steps.
+    TempDir saved;
+    const std::string beforeJournal = saved.path() + "before/";
+    const std::string cut = saved.path() + "cut/";
+    const std::string installed = saved.path() + "installed/";
+    copyTree(writable, installed);
+    ASSERT_EQ(updateInChild(0), SIGKILL);
+    copyTree(writable, beforeJournal);
+    ASSERT_EQ(updateInChild(-1), 0);
+    const std::vector<std::string> names = stepNames();
+    const long journalStep = std::find(names.begin(), names.end(), "wrote the journal") - names.begin();
+    ASSERT_LT(journalStep + 6, static_cast<long>(names.size()));
+    copyTree(beforeJournal, writable);
+    ASSERT_EQ(updateInChild(static_cast<int>(journalStep) + 3), SIGKILL);
+    copyTree(writable, cut);
+
+    const std::string journal = writable + "upgrade.journal";
+    const std::string outside = dir.path() + "outside.txt";
+    const std::string escaped = dir.path() + "escaped.txt";
+    // A move done (its source gone) and one still to do.
+    auto moveWhere = [&](bool done) -> std::string {
+        const rapidjson::Document body = journalBody(journal);
+        for (const auto& move : body["moves"].GetArray())
+            if (move.HasMember("from") && std::filesystem::exists(temp + move["from"].GetString()) != done)
+                return move["to"].GetString();
+        ADD_FAILURE() << "no move " << (done ? "done" : "to do");
+        return "";
+    };
+    auto changeMove = [&](const char* key, const std::string& value) {
+        rapidjson::Document body = journalBody(journal);
+        rapidjson::Value& move = body["moves"][0];
+        move[key].SetString(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), body.GetAllocator());
+        rewriteJournal(journal, body, true);
+    };
+    auto halveMoves = [&](bool redigest) {
+        rapidjson::Document body = journalBody(journal);
+        rapidjson::Value& moves = body["moves"];
+        const rapidjson::SizeType half = moves.Size() / 2;
+        while (moves.Size() > half)
+            moves.PopBack();
+        rewriteJournal(journal, body, redigest);
+    };
+    struct Case {
+        const char* what;
+        const std::string* from;  // the state spoilt
+        std::function<void()> spoil;
+        int version;  // what the next start runs
+    } cases[] = {
+        {"cut", &cut, [&] { std::filesystem::resize_file(journal, std::filesystem::file_size(journal) / 2); }, 1},
+        {"garbled", &cut,
+         [&] {
+             std::string text = readWholeFile(journal);
+             text[text.size() / 2] ^= 0x20;
+             dir.write("writable/upgrade.journal", text);
+         },
+         1},
+        {"a directory where the journal goes", &beforeJournal,
+         [&] { dir.write("writable/upgrade.journal/inside", "not a journal"); }, 2},
+        {"a destination escaping", &cut, [&] { changeMove("to", "../../escaped.txt"); }, 1},
+        {"an absolute source", &cut, [&] { changeMove("from", outside); }, 1},
+        {"a lost source", &cut, [&] { std::filesystem::remove(temp + moveWhere(false)); }, 2},
+        {"a lost destination", &cut, [&] { std::filesystem::remove(storage + moveWhere(true)); }, 2},
+        {"a lost staged manifest", &cut, [&] { std::filesystem::remove(writable + "upgrade.manifest.new"); }, 2},
+        {"half the moves", &cut, [&] { halveMoves(false); }, 1},
+        {"half the moves, digest made again", &cut, [&] { halveMoves(true); }, 1},
+    };
+    const std::map<std::string, std::map<std::string, std::string>> files = {
+        {"1.0", readable(v1, {})}, {"2.0", readable(v2, v2Unpacked)}, {"3.0", readable(v3, v3Unpacked)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        copyTree(*c.from, writable);
+        dir.write("outside.txt", "not part of any update");
+        c.spoil();
+        const std::string version = c.version == 1 ? "1.0" : "2.0";
+        EXPECT_EQ(startInChild(version, files.at(version)), 0);
+        expectNothingBesideLeft();
+        EXPECT_EQ(readWholeFile(outside), "not part of any update");
+        EXPECT_FALSE(std::filesystem::exists(escaped));
+        // The next update installs version 3 whole.
+        EXPECT_EQ(updateInChild(-1), 0);
+        EXPECT_EQ(startInChild("3.0", files.at("3.0")), 0);
+        expectNothingBesideLeft();
+    }
+    copyTree(installed, writable);
 }

@@ -41,6 +41,12 @@ private:
     sighandler_t _handler = nullptr;
 };
 
+// A journal as the install writes it: a header with the digest of the body, then the body.
+std::string journalText(const std::string& body)
+{
+    return "rook-update-journal 2 " + md5Hex(body) + "\n" + body;
+}
+
 class UpdateInstallerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -104,6 +110,12 @@ TEST_F(UpdateInstallerTest, AFullDiskWhileWritingLeavesNothingBehind)
 
 TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
 {
+    const std::string a2 = "a of version 2";
+    const std::string manifest2 = "{\"version\": \"2\"}";
+    const std::string moves = "[{\"from\": \"a.txt\", \"to\": \"a.txt\", \"size\": " + std::to_string(a2.size()) +
+                              ", \"md5\": \"" + md5Hex(a2) + "\"}, {\"staged\": true, \"to\": \"project.manifest\", "
+                              "\"size\": " + std::to_string(manifest2.size()) + ", \"md5\": \"" + md5Hex(manifest2) +
+                              "\"}]";
     struct Case {
         const char* what;
         std::string journal;
@@ -111,11 +123,14 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
         bool storageRemains;
     } cases[] = {
         // a.txt was moved aside, its new version not yet moved in: completed.
-        {"install", "", "a of version 2", true},
+        {"install", journalText("{\"state\": \"install\", \"count\": 2, \"moves\": " + moves + "}"), a2, true},
         // The same, but rolling back already: rolled back.
-        {"rollback", "", "a of version 1", true},
+        {"rollback", journalText("{\"state\": \"rollback\", \"count\": 2, \"moves\": " + moves + "}"),
+         "a of version 1", true},
         // Nothing to decide by: the update goes, the packaged files are used.
         {"unreadable", "{\"state\": \"install\", \"moves\": [", "", false},
+        {"of the older form, which cannot be checked",
+         "{\"state\": \"install\", \"moves\": [{\"from\": \"upgrade_temp/a.txt\", \"to\": \"a.txt\"}]}", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,20 +138,15 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
         const std::string s = fresh.path() + "upgrade/";
         fresh.write("upgrade/project.manifest", "{\"version\": \"1\"}");
         fresh.write("upgrade_backup/a.txt", "a of version 1");
-        fresh.write("upgrade_temp/a.txt", "a of version 2");
-        fresh.write("upgrade.manifest.new", "{\"version\": \"2\"}");
-        const std::string journal =
-            !c.journal.empty() ? c.journal
-                               : "{\"state\": \"" + std::string(c.what) + "\", \"moves\": [{\"from\": \"" + fresh.path() +
-                                     "upgrade_temp/a.txt\", \"to\": \"a.txt\"}, {\"from\": \"" + fresh.path() +
-                                     "upgrade.manifest.new\", \"to\": \"project.manifest\"}]}";
-        fresh.write("upgrade.journal", journal);
+        fresh.write("upgrade_temp/a.txt", a2);
+        fresh.write("upgrade.manifest.new", manifest2);
+        fresh.write("upgrade.journal", c.journal);
 
-        UpdateInstaller::recover(s);
+        EXPECT_TRUE(UpdateInstaller::recover(s));
         EXPECT_EQ(readWholeFile(s + "a.txt"), c.a);
-        const bool completed = c.a == "a of version 2";
+        const bool completed = c.a == a2;
         if (c.storageRemains) {
-            EXPECT_EQ(readWholeFile(s + "project.manifest"), completed ? "{\"version\": \"2\"}" : "{\"version\": \"1\"}");
+            EXPECT_EQ(readWholeFile(s + "project.manifest"), completed ? manifest2 : "{\"version\": \"1\"}");
             EXPECT_EQ(listFilesBelow(s), (std::set<std::string>{"a.txt", "project.manifest"}));
         }
         std::set<std::string> left = listFilesBelow(fresh.path());
