@@ -1,6 +1,7 @@
 #include "rook/network/UpgradeDirectory.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "rook/foundation/Log.h"
 #include "rook/network/UpdateInstaller.h"
@@ -26,9 +27,33 @@ bool UpgradeDirectory::setAsideFor(const std::string& file)
         full = files->fullPathForFilename(file);
         files->setPopupNotify(notify);
     }
-    if (full.compare(0, update.size(), update) != 0 || !files->isDirectoryExist(update))
+    if (full.compare(0, update.size(), update) != 0)
         return false;
+    return setAside(full + " does not load");
+}
 
+bool UpgradeDirectory::suppliesScripts()
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string update = path();
+    if (!files->isDirectoryExist(update))
+        return false;
+    std::vector<std::string> found;
+    files->listFilesRecursively(update, &found);
+    for (const std::string& file : found) {
+        const std::string extension = files->getFileExtension(file);
+        if (extension == ".lua" || extension == ".luac")
+            return true;
+    }
+    return false;
+}
+
+bool UpgradeDirectory::setAside(const std::string& reason)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string update = path();
+    if (!files->isDirectoryExist(update))
+        return false;
     const std::string broken = brokenPath();
     files->removeDirectory(broken);
     removeWorkFiles();
@@ -38,7 +63,7 @@ bool UpgradeDirectory::setAsideFor(const std::string& file)
     if (!moved)
         files->removeDirectory(update);
     files->purgeCachedEntries();
-    log("UpgradeDirectory: %s does not load: the update is %s", full.c_str(),
+    log("UpgradeDirectory: %s: the update is %s", reason.c_str(),
         moved ? ("moved aside to " + broken).c_str() : "removed");
     return true;
 }
@@ -51,6 +76,7 @@ void UpgradeDirectory::removeWorkFiles()
     files->removeDirectory(temp);
     files->removeDirectory(UpdateInstaller::backupPath(path()));
     files->removeFile(UpdateInstaller::journalPath(path()));
+    files->removeFile(UpdateInstaller::damagedJournalPath(path()));
 }
 
 } // namespace extension

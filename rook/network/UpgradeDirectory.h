@@ -24,6 +24,13 @@ public:
     // A file from anywhere else moves nothing. True when the update was moved aside.
     static bool setAsideFor(const std::string& file);
 
+    // True when the update holds script files (".lua", ".luac").
+    static bool suppliesScripts();
+
+    // Moves the update aside as setAsideFor does, whatever failed; `reason` goes in the log
+    // line. False when there is no update.
+    static bool setAside(const std::string& reason);
+
     // Removes what an update under way keeps beside the update: its temporary directory (with
     // the record a later update would resume from), and the backup and journal of an install.
     // Called whenever the update itself goes, so that the next update starts afresh from the

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -267,6 +268,73 @@ TEST(ClientRun, AFailingEntryScriptEndsAFramesRunWithAFailure)
         EXPECT_LT(at(c.cause), at("rook-client: the entry script main.lua failed")) << output;
         EXPECT_EQ(said.back(), "rook-client: the entry script main.lua failed (see the errors above)");
     }
+}
+
+// An installed update whose game module compiles but raises as it loads fails that start and is
+// set aside; the next start runs the packaged scripts, whose update installs a good version,
+// which the start after that runs.
+TEST(ClientRun, AnUpdateWhoseModuleRaisesIsSetAsideAndTheGameUpdatesAgain)
+{
+    rooktest::TempDir dir;
+    rooktest::ServerProcess server;
+    const int port = server.startAndReadPort({"/usr/bin/python3", rooktest::ServerProcess::fixturesDirectory() +
+                                              "network/http_server.py", "--root", dir.path() + "served"});
+    ASSERT_GT(port, 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    auto manifest = [&](const std::string& version) {
+        return "{\"packageUrl\": \"" + base + "/files/\", \"remoteManifestUrl\": \"" + base +
+               "/project.manifest\", \"remoteVersionUrl\": \"" + base + "/version.manifest\", \"version\": \"" +
+               version + "\", \"assets\": {\"src/game.lua\": {\"md5\": \"game-" + version + "\"}}}";
+    };
+    // The game: its module, then the update; every step noted in the writable directory, and
+    // the run ended once the update has settled.
+    dir.write("bundle/src/main.lua", R"(
+        local w = rk.FileUtils:getInstance():getWritablePath()
+        local function note(text)
+            local file = io.open(w .. 'notes.txt', 'a')
+            file:write(text, '\n')
+            file:close()
+        end
+        note('game ' .. require('game').version)
+        local manager = rk.AssetsManagerEx:create('project.manifest', w .. 'upgrade')
+        manager:retain()
+        local names = {[0] = 'no manifest', 'download failed', 'parse failed', nil, 'latest', nil, nil, nil,
+                       'updated', 'incomplete'}
+        local listener = rk.EventListenerAssetsManagerEx:create(manager, function(event)
+            local name = names[event:getEventCode()]
+            if name then
+                note(name)
+                rk.Director:getInstance():endToLua()
+            end
+        end)
+        rk.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
+        manager:update()
+    )");
+    dir.write("bundle/src/game.lua", "return {version = 'packaged'}");
+    dir.write("bundle/res/project.manifest", manifest("1.0"));
+    dir.write("w/upgrade/src/game.lua", "error('the game module of version 2 is broken')");
+    dir.write("w/upgrade/project.manifest", manifest("2.0"));
+    dir.write("served/version.manifest", manifest("3.0"));
+    dir.write("served/project.manifest", manifest("3.0"));
+    dir.write("served/files/src/game.lua", "return {version = 'version 3'}");
+
+    const std::string notes = dir.path() + "w/notes.txt";
+    auto start = [&] {
+        std::string output;
+        const int status = run({clientPath(), "--bundle", dir.path() + "bundle", "--writable", dir.path() + "w",
+                                "--frames", "3000", "--size", "64x64"},
+                               "", "", &output);
+        std::ifstream in(notes);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::remove(notes.c_str());
+        return std::make_pair(status, said);
+    };
+    auto first = start();
+    EXPECT_EQ(first, std::make_pair(1, std::string())) << "the broken module fails the start";
+    std::ifstream aside(dir.path() + "w/upgrade_broken/src/game.lua");
+    EXPECT_TRUE(aside.good()) << "kept aside";
+    EXPECT_EQ(start(), std::make_pair(0, std::string("game packaged\nupdated\n")));
+    EXPECT_EQ(start(), std::make_pair(0, std::string("game version 3\nlatest\n")));
 }
 
 TEST(ClientRun, RunsTheSampleInAWindowUnderXvfb)
