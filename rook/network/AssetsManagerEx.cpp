@@ -1,6 +1,7 @@
 #include "rook/network/AssetsManagerEx.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <new>
 
@@ -27,11 +28,14 @@ const std::string AssetsManagerEx::TEMP_MANIFEST_FILENAME = "project.manifest.te
 const std::string AssetsManagerEx::MANIFEST_FILENAME = "project.manifest";
 const std::string AssetsManagerEx::VERSION_ID = "@version";
 const std::string AssetsManagerEx::MANIFEST_ID = "@manifest";
+const std::string AssetsManagerEx::SIGNATURE_ID = "@signature";
 
 namespace {
 
 constexpr const char* kAssetVerificationFailed = "Asset file verification failed after downloaded";
 constexpr const char* kAssetUnzipFailed = "Unable to decompress file ";
+// A signature is 64 bytes; anything much larger is not one.
+constexpr int64_t kSignatureSizeLimit = 4096;
 
 std::string assetsParentOf(const std::string& path)
 {
@@ -92,6 +96,7 @@ AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::stri
     _tempVersionPath = _tempStoragePath + VERSION_FILENAME;
     _cacheManifestPath = _storagePath + MANIFEST_FILENAME;
     _tempManifestPath = _tempStoragePath + TEMP_MANIFEST_FILENAME;
+    _tempSignaturePath = _tempManifestPath + ".sig";
     setUpManifests();
 }
 
@@ -296,6 +301,7 @@ void AssetsManagerEx::fetchManifestFile()
                                                                : _localManifest->getManifestFileUrl();
     if (!url.empty()) {
         _state = UpdateState::MANIFEST_FETCHING;
+        _manifestFetchUrl = url;
         requestDownload(url, _tempManifestPath, MANIFEST_ID, _manifestSizeLimit);
     } else {
         postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED);
@@ -368,6 +374,8 @@ void AssetsManagerEx::handleTaskError(const DownloadTask& task, int errorCode, i
     } else if (task.identifier == MANIFEST_ID) {
         postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, MANIFEST_ID, errorStr, errorCode, errorCodeInternal);
         _state = UpdateState::FAILED;
+    } else if (task.identifier == SIGNATURE_ID) {
+        refuseManifest("The manifest's signature cannot be fetched: " + errorStr);
     } else {
         assetFailed(task.identifier, errorStr, errorCode, errorCodeInternal);
     }
@@ -382,25 +390,49 @@ void AssetsManagerEx::handleTaskSuccess(const std::string& url, const std::strin
         return;
     }
     if (identifier == MANIFEST_ID) {
+        if (!_manifestPublicKey.empty()) {
+            // Read only once its signature holds.
+            _fileUtils->removeFile(_tempSignaturePath);
+            requestDownload(signatureUrlFor(_manifestFetchUrl), _tempSignaturePath, SIGNATURE_ID,
+                            kSignatureSizeLimit);
+            return;
+        }
         _state = UpdateState::MANIFEST_FETCHED;
         evaluateManifestFile();
         return;
     }
+    if (identifier == SIGNATURE_ID) {
+        checkManifestSignature();
+        return;
+    }
+    const bool signedManifest = !_manifestPublicKey.empty();
     const auto& assets = _remoteManifest ? _remoteManifest->getAssetTable()
                                          : std::unordered_map<std::string, AssetEntry>();
     auto found = assets.find(identifier);
     if (found == assets.end()) {
-        assetSucceeded(identifier, storagePath);
+        if (signedManifest)
+            assetFailed(identifier, kAssetVerificationFailed, 0, 0);
+        else
+            assetSucceeded(identifier, storagePath);
         return;
     }
     std::string md5;
     if (_verifyCallback) {
-        // A verify callback decides alone.
+        // A verify callback decides alone, but for the digests of a signed manifest.
         if (!_verifyCallback(storagePath, found->second)) {
             assetFailed(identifier, kAssetVerificationFailed, 0, 0);
             return;
         }
     } else if (isMd5Digest(found->second.md5)) {
+        md5 = found->second.md5;
+    }
+    if (signedManifest) {
+        // What the signature covers of an asset is its digest: there must be one.
+        if (!isMd5Digest(found->second.md5)) {
+            _fileUtils->removeFile(storagePath);
+            assetFailed(identifier, kAssetVerificationFailed, 0, 0);
+            return;
+        }
         md5 = found->second.md5;
     }
     checkDownloadedAsset(identifier, storagePath, md5, found->second.compressed);
@@ -409,6 +441,8 @@ void AssetsManagerEx::handleTaskSuccess(const std::string& url, const std::strin
 void AssetsManagerEx::handleTaskProgress(double total, double downloaded, const std::string& url,
                                          const std::string& identifier)
 {
+    if (identifier == SIGNATURE_ID)
+        return;
     if (identifier == VERSION_ID || identifier == MANIFEST_ID) {
         if (total <= 0)
             return;
@@ -447,18 +481,78 @@ void AssetsManagerEx::handleTaskProgress(double total, double downloaded, const 
     }
 }
 
+std::string AssetsManagerEx::requestedUrl(const std::string& url) const
+{
+    if (_urlPrefix.size() < 6)
+        return url;
+    const size_t scheme = url.find("://");
+    const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t pathStart = url.find('/', hostStart);
+    // A URL without a path keeps only the prefix.
+    return _urlPrefix + (pathStart == std::string::npos ? std::string() : url.substr(pathStart));
+}
+
 void AssetsManagerEx::requestDownload(const std::string& url, const std::string& destination,
                                       const std::string& identifier, int64_t maxSize)
 {
-    std::string address = url;
-    if (_urlPrefix.size() >= 6) {
-        const size_t scheme = address.find("://");
-        const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
-        const size_t pathStart = address.find('/', hostStart);
-        // A URL without a path keeps only the prefix.
-        address = _urlPrefix + (pathStart == std::string::npos ? std::string() : address.substr(pathStart));
+    _downloader->createDownloadFileTask(requestedUrl(url), destination, identifier, maxSize);
+}
+
+std::string AssetsManagerEx::signatureUrlFor(const std::string& manifestUrl)
+{
+    std::string url = manifestUrl;
+    const size_t query = url.find_first_of("?#");
+    url.insert(query == std::string::npos ? url.size() : query, ".sig");
+    return url;
+}
+
+void AssetsManagerEx::checkManifestSignature()
+{
+    const std::string manifest = _fileUtils->getStringFromFile(_tempManifestPath);
+    const std::string signature = _fileUtils->getStringFromFile(_tempSignaturePath);
+    _fileUtils->removeFile(_tempSignaturePath);
+    std::string failure;
+    if (!verifyEd25519Signature(_manifestPublicKey, manifest, signature, &failure)) {
+        refuseManifest("The manifest's signature does not hold: " + failure);
+        return;
     }
-    _downloader->createDownloadFileTask(address, destination, identifier, maxSize);
+    _state = UpdateState::MANIFEST_FETCHED;
+    evaluateManifestFile();
+}
+
+void AssetsManagerEx::refuseManifest(const std::string& message)
+{
+    // Nothing of the refused manifest is kept, read or resumed from.
+    log("AssetsManagerEx: %s", message.c_str());
+    _fileUtils->removeFile(_tempManifestPath);
+    _fileUtils->removeFile(_tempSignaturePath);
+    postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, MANIFEST_ID, message);
+    _state = UpdateState::FAILED;
+}
+
+void AssetsManagerEx::warnIfUnprotected()
+{
+    if (!_manifestPublicKey.empty() || _warnedUnprotected || !_remoteManifest)
+        return;
+    auto plainHttp = [this](const std::string& url) {
+        const std::string requested = requestedUrl(url);
+        return requested.size() >= 7 && std::equal(requested.begin(), requested.begin() + 7, "http://",
+                                                    [](char a, char b) { return std::tolower(a) == b; });
+    };
+    if (!plainHttp(_remoteManifest->getPackageUrl()) && !plainHttp(_manifestFetchUrl))
+        return;
+    for (const auto& asset : _remoteManifest->getAssetTable()) {
+        const std::string& path = asset.second.path;
+        const bool script = asset.second.compressed || (path.size() > 4 && path.compare(path.size() - 4, 4, ".lua") == 0)
+                            || (path.size() > 5 && path.compare(path.size() - 5, 5, ".luac") == 0);
+        if (script) {
+            _warnedUnprotected = true;
+            log("AssetsManagerEx: the update %s brings scripts over plain HTTP and its manifest is not signed "
+                "(no public key is set): anyone on the way can change them",
+                _remoteManifest->getVersion().c_str());
+            return;
+        }
+    }
 }
 
 void AssetsManagerEx::postEvent(UpdateEventCode code, const std::string& assetId, const std::string& message,
@@ -498,6 +592,7 @@ void AssetsManagerEx::beginUpdate()
     if (_state != UpdateState::UPDATE_AVAILABLE)
         return;
     _state = UpdateState::UPDATE_RUNNING;
+    warnIfUnprotected();
     _failedJobs.clear();
     _jobs.clear();
     _jobsTotal = _jobsWaiting = 0;

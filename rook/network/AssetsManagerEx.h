@@ -62,6 +62,7 @@ public:
     static const std::string MANIFEST_FILENAME;
     static const std::string VERSION_ID;
     static const std::string MANIFEST_ID;
+    static const std::string SIGNATURE_ID;
 
     using VerifyCallback = std::function<bool(const std::string& path, AssetEntry asset)>;
 
@@ -96,6 +97,18 @@ public:
     // 32 hexadecimal digits must have that MD5 digest.
     void setVerifyCallback(const VerifyCallback& callback) { _verifyCallback = callback; }
 
+    // The Ed25519 public key (PEM text) that signs the project manifests; none by default.
+    // With a key, every project manifest must come with its detached signature: the 64 bytes
+    // of the Ed25519 signature over the manifest file's exact bytes, served at the manifest's
+    // URL with ".sig" appended to its path (before a query string, if any). A signature that
+    // is missing or does not match fails the check with MANIFEST_DOWNLOAD_FAILED ("@manifest")
+    // and nothing is fetched or installed; and every asset then must have a 32-digit "md5",
+    // which its file must match, whatever a verify callback says. Without a key, an update that
+    // carries scripts over plain HTTP is logged once as unprotected.
+    void setManifestPublicKey(const std::string& publicKeyPem) { _manifestPublicKey = publicKeyPem; }
+    // The URL of the signature of the manifest at `manifestUrl`.
+    static std::string signatureUrlFor(const std::string& manifestUrl);
+
     // Removes the writable path's "upgrade" directory (the next start uses the packaged files),
     // with what an update under way kept beside it (the next update starts afresh).
     static void removeUpgradeDir();
@@ -122,6 +135,12 @@ private:
     void fetchManifestFile();
     void evaluateVersionFile();
     void evaluateManifestFile();
+    void checkManifestSignature();
+    void refuseManifest(const std::string& message);
+    // The URL as requested: with the URL prefix applied.
+    std::string requestedUrl(const std::string& url) const;
+    // Logs once when an update of scripts comes unsigned over plain HTTP.
+    void warnIfUnprotected();
     void requestDownload(const std::string& url, const std::string& destination, const std::string& identifier,
                          int64_t maxSize = 0);
     void postEvent(UpdateEventCode code, const std::string& assetId = "", const std::string& message = "",
@@ -149,6 +168,10 @@ private:
     std::string _tempVersionPath;
     std::string _cacheManifestPath;
     std::string _tempManifestPath;
+    std::string _tempSignaturePath;
+    std::string _manifestFetchUrl;
+    std::string _manifestPublicKey;
+    bool _warnedUnprotected = false;
     std::string _manifestUrl;
     Manifest* _localManifest = nullptr;
     Manifest* _tempManifest = nullptr;

@@ -1,5 +1,9 @@
 #include "rook/network/UpdateFiles.h"
 
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <unzip.h>
 #include <sys/stat.h>
 
@@ -129,6 +133,38 @@ std::string md5OfText(const std::string& text)
         done += piece;
     }
     return updateDigestHex(&state);
+}
+
+bool verifyEd25519Signature(const std::string& publicKeyPem, const std::string& message,
+                            const std::string& signature, std::string* failure)
+{
+    auto fail = [failure](const char* reason) {
+        // Nothing of a refused key or signature stays in the thread's queue of errors.
+        ERR_clear_error();
+        if (failure)
+            *failure = reason;
+        return false;
+    };
+    if (signature.size() != 64)
+        return fail("the signature is not 64 bytes");
+    BIO* bio = BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size()));
+    EVP_PKEY* key = bio ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    if (!key)
+        return fail("the public key does not read");
+    if (EVP_PKEY_get_base_id(key) != EVP_PKEY_ED25519) {
+        EVP_PKEY_free(key);
+        return fail("the public key is not an Ed25519 key");
+    }
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    const bool good = context && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, key) == 1
+                      && EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()),
+                                          signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
+                                          message.size())
+                             == 1;
+    EVP_MD_CTX_free(context);
+    EVP_PKEY_free(key);
+    return good || fail("the signature does not match");
 }
 
 bool isMd5Digest(const std::string& text)

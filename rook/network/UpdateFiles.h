@@ -22,6 +22,12 @@ std::string md5OfFile(const std::string& path);
 // The text's MD5 digest in lower-case hexadecimal.
 std::string md5OfText(const std::string& text);
 
+// True when `signature` is the Ed25519 signature of exactly `message` under the public key
+// `publicKeyPem` (PEM text, "-----BEGIN PUBLIC KEY-----"). False for any other key type, a key
+// that does not read, or a signature that is not 64 bytes; `failure` (when given) says why.
+bool verifyEd25519Signature(const std::string& publicKeyPem, const std::string& message,
+                            const std::string& signature, std::string* failure = nullptr);
+
 // True for 32 hexadecimal digits.
 bool isMd5Digest(const std::string& text);
 

@@ -27,6 +27,8 @@
 #include "rook/platform-ios/FileUtils.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/network/UpdateTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ServerProcess.h"
 
 using namespace rook;
 using namespace rook::extension;
@@ -649,6 +651,154 @@ TEST_F(AssetsManagerExFailureTest, FailedAssetsAndABlockedInstallSucceedWhenTrie
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 2");
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("c.txt"), "c, new");
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("sub/d.txt"), "d");
+}
+
+namespace {
+
+// Runs the signing command of the repository; true when it succeeded, with its output.
+bool signing(const std::string& arguments, std::string* output = nullptr)
+{
+    const std::string command = kPython + std::string(" ") + ServerProcess::fixturesDirectory() +
+                                "../../tools/sign-manifest.py " + arguments;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    std::string said;
+    char chunk[512];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        said.append(chunk, n);
+    if (output)
+        *output = said;
+    return ::pclose(pipe) == 0;
+}
+
+} // namespace
+
+// With a public key set, the manifest must come with its signature by that key over its exact
+// bytes; anything else fails the check, and nothing is fetched or written to the storage.
+TEST_F(AssetsManagerExFailureTest, WithAPublicKeyOnlyAManifestSignedByThatKeyIsInstalled)
+{
+    const std::string key = work + "key.pem", otherKey = work + "other.pem";
+    std::string publicKey;
+    ASSERT_TRUE(signing("new-key " + key, &publicKey));
+    ASSERT_NE(publicKey.find("-----BEGIN PUBLIC KEY-----"), std::string::npos);
+    ASSERT_TRUE(signing("new-key " + otherKey));
+    Release release = nextRelease();
+    release.assets["src/game.lua"].content = "return 'the game of version 2'";
+    Release another = release;
+    another.version = "2.1";
+    const std::string manifest = serverRoot + "project.manifest", signature = manifest + ".sig";
+    publishRelease(another, serverRoot, base);
+    ASSERT_TRUE(signing("sign " + key + " " + manifest + " " + work + "another.sig"));
+
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;  // after the release was published and signed by the key
+    } cases[] = {
+        {"a changed byte",
+         [&] {
+             std::string text = readWholeFile(manifest);
+             text.replace(text.find("\"2.0\""), 5, "\"2.5\"");
+             dir.write("server/project.manifest", text);
+         }},
+        {"a wrong key", [&] { ASSERT_TRUE(signing("sign " + otherKey + " " + manifest)); }},
+        {"a missing signature", [&] { std::remove(signature.c_str()); }},
+        {"the signature of another manifest",
+         [&] { dir.write("server/project.manifest.sig", readWholeFile(work + "another.sig")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        publishRelease(release, serverRoot, base);
+        ASSERT_TRUE(signing("sign " + key + " " + manifest));
+        c.spoil();
+        const size_t logOffset = readWholeFile(serverLog).size();
+        RecordedManager recorded("project.manifest", storage);
+        recorded.manager->setManifestPublicKey(publicKey);
+        recorded.manager->update();
+        ASSERT_TRUE(recorded.runUntilFinal());
+        SCOPED_TRACE(describe(recorded.events));
+        EXPECT_EQ(recorded.events.back().code, Code::MANIFEST_DOWNLOAD_FAILED);
+        EXPECT_EQ(recorded.events.back().assetId, "@manifest");
+        EXPECT_EQ(recorded.manager->getState(), static_cast<int>(UpdateState::FAILED));
+        EXPECT_TRUE(assetRequestsSince(logOffset).empty());
+        expectVersion15StillInstalled(recorded.manager);
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(temp + "project.manifest.temp"));
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(temp + "project.manifest.temp.sig"));
+    }
+
+    // Signed as served: installed, and no warning about an unprotected update.
+    publishRelease(release, serverRoot, base);
+    ASSERT_TRUE(signing("sign " + key + " " + manifest));
+    LogCapture log;
+    RecordedManager recorded("project.manifest", storage);
+    recorded.manager->setManifestPublicKey(publicKey);
+    recorded.manager->update();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("src/game.lua"), "return 'the game of version 2'");
+    EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
+    EXPECT_FALSE(log.contains("plain HTTP"));
+}
+
+// Under a signed manifest every asset needs its digest, whatever a verify callback says.
+TEST_F(AssetsManagerExFailureTest, UnderASignedManifestAnAssetWithoutItsDigestFails)
+{
+    const std::string key = work + "key.pem";
+    std::string publicKey;
+    ASSERT_TRUE(signing("new-key " + key, &publicKey));
+    Release release = nextRelease();
+    release.assets["c.txt"].md5 = "c-of-version-2";  // a version tag, no digest
+    publishRelease(release, serverRoot, base);
+    ASSERT_TRUE(signing("sign " + key + " " + serverRoot + "project.manifest"));
+    RecordedManager recorded("project.manifest", storage);
+    recorded.manager->setManifestPublicKey(publicKey);
+    recorded.manager->setVerifyCallback([](const std::string&, AssetEntry) { return true; });
+    recorded.manager->update();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    SCOPED_TRACE(describe(recorded.events));
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
+    std::vector<std::string> failed;
+    for (const Seen& e : recorded.events)
+        if (e.code == Code::ASSET_FAILED)
+            failed.push_back(e.assetId + ": " + e.message);
+    EXPECT_EQ(failed, std::vector<std::string>{"c.txt: Asset file verification failed after downloaded"});
+    expectVersion15StillInstalled(recorded.manager);
+}
+
+// Without a key an update goes on as before; one that brings scripts over plain HTTP says so
+// once in the log.
+TEST_F(AssetsManagerExFailureTest, WithoutAKeyScriptsOverPlainHttpAreLoggedOnce)
+{
+    struct Case {
+        const char* what;
+        const char* asset;
+        bool archive;  // an archive may hold scripts too
+        bool warned;
+    } cases[] = {
+        {"a script", "src/game.lua", false, true},
+        {"a compiled script", "src/game.luac", false, true},
+        {"an archive", "res/more.txt", true, true},
+        {"neither", "res/more.txt", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("writable/upgrade/project.manifest", installedManifest);
+        FileUtils::getInstance()->removeDirectory(temp);
+        Release release = nextRelease();
+        if (!c.archive)
+            release.assets.erase("res/pack.zip");
+        release.assets[c.asset].content = "return 2";
+        publishRelease(release, serverRoot, base);
+        LogCapture log;
+        RecordedManager recorded("project.manifest", storage);
+        recorded.manager->update();
+        ASSERT_TRUE(recorded.runUntilFinal());
+        EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
+        size_t warnings = 0;
+        for (const std::string& line : log.lines())
+            warnings += line.find("over plain HTTP and its manifest is not signed") != std::string::npos;
+        EXPECT_EQ(warnings, c.warned ? 1u : 0u);
+    }
 }
 
 TEST_F(AssetsManagerExFailureTest, AVerifyCallbackDecidesAlone)

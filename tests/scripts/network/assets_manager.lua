@@ -45,6 +45,8 @@ expect.eq(manager:getRemoteManifest():isLoaded(), false)
 manager:setVerifyCallback(function() return false end)
 manager:setVersionCompareHandle(function() return 1 end)
 manager:setUrlPrefix("")
+-- No key: the manifest is taken unsigned, as a server that knows nothing of signatures serves it.
+expect.eq(rawequal(manager:setManifestPublicKey(""), manager), true)
 
 local events = {}
 local listener = rk.EventListenerAssetsManagerEx:create(manager, function(event)
