@@ -1007,6 +1007,19 @@ protected:
         return status;
     }
 
+    // In a child: the install's and the settling's steps go to `steps`, and the process kills
+    // itself at step `killAt` (never when negative).
+    void recordSteps(int killAt)
+    {
+        UpdateInstaller::setStepObserver([this, killAt, taken = 0](const std::string& step) mutable {
+            FILE* file = std::fopen(steps.c_str(), "a");
+            std::fprintf(file, "%s\n", step.c_str());
+            std::fclose(file);
+            if (taken++ == killAt)
+                ::kill(::getpid(), SIGKILL);
+        });
+    }
+
     // An update run in a child that kills itself at install step `killAt` (never when
     // negative), recording the steps' names in `steps`. 0 for UPDATE_DONE, 4 for
     // UPDATE_INCOMPLETE, 5 for any other end.
@@ -1015,14 +1028,7 @@ protected:
         std::remove(steps.c_str());
         return inChild([&] {
             setUpEngine();
-            int taken = 0;
-            UpdateInstaller::setStepObserver([&](const std::string& step) {
-                FILE* file = std::fopen(steps.c_str(), "a");
-                std::fprintf(file, "%s\n", step.c_str());
-                std::fclose(file);
-                if (taken++ == killAt)
-                    ::kill(::getpid(), SIGKILL);
-            });
+            recordSteps(killAt);
             RecordedManager recorded("project.manifest", storage);
             recorded.manager->update();
             if (!recorded.runUntilFinal())
@@ -1233,53 +1239,73 @@ void rewriteJournal(const std::string& journal, const rapidjson::Document& body,
     std::fclose(file);
 }
 
-} // namespace
+// Version 2 installed and version 3 published; its install killed (SIGKILL) before its journal
+// and half-way through its moves.
+class AssetsManagerExJournalTest : public AssetsManagerExKillTest {
+protected:
+    void prepare()
+    {
+        ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
+        checkAfterStart = true;
+        package(v1);
+        publishRelease(v2, serverRoot, base);
+        ASSERT_EQ(updateInChild(-1), 0);
+        publishRelease(v3, serverRoot, base);
+        ASSERT_EQ(updateInChild(0), SIGKILL);
+        copyTree(writable, beforeJournal);
+        ASSERT_EQ(updateInChild(-1), 0);
+        const std::vector<std::string> names = stepNames();
+        const long journalStep = std::find(names.begin(), names.end(), "wrote the journal") - names.begin();
+        ASSERT_LT(journalStep + 6, static_cast<long>(names.size()));
+        copyTree(beforeJournal, writable);
+        ASSERT_EQ(updateInChild(static_cast<int>(journalStep) + 3), SIGKILL);
+        copyTree(writable, cut);
+    }
 
-// Version 2 installed, the install of version 3 killed (SIGKILL) half-way through its moves, and
-// then the files or the journal spoilt. Whatever the spoiling, the next start runs exactly one
-// version: version 2 when the install can be rolled back, the packaged version 1 when the journal
-// cannot be trusted; and the next update installs version 3.
-TEST_F(AssetsManagerExKillTest, SpoiltJournalsLeaveOneVersionAndTheNextUpdateRepairs)
-{
-    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
-    checkAfterStart = true;
-    const Release v1 = version1();
-    package(v1);
-    const Release v2 = version2(5000);
-    publishRelease(v2, serverRoot, base);
-    ASSERT_EQ(updateInChild(-1), 0);
-    const Release v3 = version3(v2);
-    publishRelease(v3, serverRoot, base);
-
-    // Two states to spoil: the update downloaded, killed before its journal; and killed after
-    // the journal and three more steps.
-    TempDir saved;
-    const std::string beforeJournal = saved.path() + "before/";
-    const std::string cut = saved.path() + "cut/";
-    const std::string installed = saved.path() + "installed/";
-    copyTree(writable, installed);
-    ASSERT_EQ(updateInChild(0), SIGKILL);
-    copyTree(writable, beforeJournal);
-    ASSERT_EQ(updateInChild(-1), 0);
-    const std::vector<std::string> names = stepNames();
-    const long journalStep = std::find(names.begin(), names.end(), "wrote the journal") - names.begin();
-    ASSERT_LT(journalStep + 6, static_cast<long>(names.size()));
-    copyTree(beforeJournal, writable);
-    ASSERT_EQ(updateInChild(static_cast<int>(journalStep) + 3), SIGKILL);
-    copyTree(writable, cut);
-
-    const std::string journal = writable + "upgrade.journal";
-    const std::string outside = dir.path() + "outside.txt";
-    const std::string escaped = dir.path() + "escaped.txt";
-    // A move done (its source gone) and one still to do.
-    auto moveWhere = [&](bool done) -> std::string {
+    // The destination of a move of the journal that is done (its source gone) or still to do.
+    std::string journalMoveTo(bool done)
+    {
         const rapidjson::Document body = journalBody(journal);
         for (const auto& move : body["moves"].GetArray())
             if (move.HasMember("from") && std::filesystem::exists(temp + move["from"].GetString()) != done)
                 return move["to"].GetString();
         ADD_FAILURE() << "no move " << (done ? "done" : "to do");
         return "";
-    };
+    }
+
+    // A start in a child that only settles the journal, killed at its step `killAt` (never when
+    // negative); the steps' names go to `steps`.
+    int settleInChild(int killAt)
+    {
+        std::remove(steps.c_str());
+        return inChild([&] {
+            recordSteps(killAt);
+            UpdateInstaller::recover(storage);
+            return 0;
+        });
+    }
+
+    const Release v1 = version1();
+    const Release v2 = version2(5000);
+    const Release v3 = version3(v2);
+    const std::map<std::string, std::map<std::string, std::string>> files = {
+        {"1.0", readable(v1, {})}, {"2.0", readable(v2, v2Unpacked)}, {"3.0", readable(v3, v3Unpacked)}};
+    TempDir saved;
+    const std::string beforeJournal = saved.path() + "before/";
+    const std::string cut = saved.path() + "cut/";
+    const std::string journal = writable + "upgrade.journal";
+};
+
+} // namespace
+
+// Whatever the spoiling of the files or of the journal, the next start runs exactly one
+// version: version 2 when the install can be rolled back, the packaged version 1 when the
+// journal cannot be trusted; and the next update installs version 3.
+TEST_F(AssetsManagerExJournalTest, SpoiltJournalsLeaveOneVersionAndTheNextUpdateRepairs)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    const std::string outside = dir.path() + "outside.txt";
+    const std::string escaped = dir.path() + "escaped.txt";
     auto changeMove = [&](const char* key, const std::string& value) {
         rapidjson::Document body = journalBody(journal);
         rapidjson::Value& move = body["moves"][0];
@@ -1312,14 +1338,12 @@ TEST_F(AssetsManagerExKillTest, SpoiltJournalsLeaveOneVersionAndTheNextUpdateRep
          [&] { dir.write("writable/upgrade.journal/inside", "not a journal"); }, 2},
         {"a destination escaping", &cut, [&] { changeMove("to", "../../escaped.txt"); }, 1},
         {"an absolute source", &cut, [&] { changeMove("from", outside); }, 1},
-        {"a lost source", &cut, [&] { std::filesystem::remove(temp + moveWhere(false)); }, 2},
-        {"a lost destination", &cut, [&] { std::filesystem::remove(storage + moveWhere(true)); }, 2},
+        {"a lost source", &cut, [&] { std::filesystem::remove(temp + journalMoveTo(false)); }, 2},
+        {"a lost destination", &cut, [&] { std::filesystem::remove(storage + journalMoveTo(true)); }, 2},
         {"a lost staged manifest", &cut, [&] { std::filesystem::remove(writable + "upgrade.manifest.new"); }, 2},
         {"half the moves", &cut, [&] { halveMoves(false); }, 1},
         {"half the moves, digest made again", &cut, [&] { halveMoves(true); }, 1},
     };
-    const std::map<std::string, std::map<std::string, std::string>> files = {
-        {"1.0", readable(v1, {})}, {"2.0", readable(v2, v2Unpacked)}, {"3.0", readable(v3, v3Unpacked)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         copyTree(*c.from, writable);
@@ -1335,5 +1359,38 @@ TEST_F(AssetsManagerExKillTest, SpoiltJournalsLeaveOneVersionAndTheNextUpdateRep
         EXPECT_EQ(startInChild("3.0", files.at("3.0")), 0);
         expectNothingBesideLeft();
     }
-    copyTree(installed, writable);
+}
+
+// A start that settles a journal is killed at each of its steps in turn; the start after it
+// settles it the same way, and the next update goes through.
+TEST_F(AssetsManagerExJournalTest, SettlingKilledAtAnyStepEndsTheSameAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::string version;
+    } cases[] = {
+        {"completed", [] {}, "3.0"},
+        {"rolled back for a lost source", [&] { std::filesystem::remove(temp + journalMoveTo(false)); }, "2.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        copyTree(cut, writable);
+        c.spoil();
+        const std::string spoilt = saved.path() + "spoilt/";
+        copyTree(writable, spoilt);
+        ASSERT_EQ(settleInChild(-1), 0);
+        const std::vector<std::string> names = stepNames();
+        ASSERT_GE(names.size(), 3u);
+        for (size_t k = 0; k < names.size(); ++k) {
+            SCOPED_TRACE("killed after step " + std::to_string(k) + ": " + names[k]);
+            copyTree(spoilt, writable);
+            ASSERT_EQ(settleInChild(static_cast<int>(k)), SIGKILL);
+            EXPECT_EQ(startInChild(c.version, files.at(c.version)), 0);
+            expectNothingBesideLeft();
+        }
+        EXPECT_EQ(updateInChild(-1), c.version == "3.0" ? 5 << 8 : 0) << "already the latest, or installed";
+        EXPECT_EQ(startInChild("3.0", files.at("3.0")), 0);
+    }
 }
