@@ -1,18 +1,21 @@
 // 500 boxes settling on a ground for 600 steps of 1/60 s: through the engine (a scene's 3D
 // world, each box a node carried by its body through a 3D physics component, synced both ways
 // around every step) and, in the same run, the same world in plain Bullet calls (each step
-// followed by reading every box's transform, as a game must to place what it draws). Reports
-// the thread's CPU microseconds per step for both and their ratio.
-#include <benchmark/benchmark.h>
-
+// followed by reading every box's transform, as a game must to place what it draws). Prints the
+// time per step of both and their ratio; bench/instructions.sh prints the instructions of each.
+// Both must do the same work: the boxes awake after each step add up alike, and at the end every
+// box the engine drew stands where plain Bullet's box stands, turned as it is turned.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "bench/support/HeadlessDirector.h"
-#include "bench/support/ThreadClock.h"
+#include "bench/support/SideBySide.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/physics/3d/Physics3DComponent.h"
@@ -28,8 +31,10 @@ namespace {
 constexpr int kBoxes = 500;
 constexpr int kSteps = 600;
 constexpr float kStep = 1.0f / 60.0f;
+// How far apart the two ends may be, in metres and in quaternion components.
+constexpr float kTolerance = 1e-4f;
 
-// Box i starts in a 10 x 10 grid, five layers high, a little apart, each layer turned a little.
+// Box i starts in a 10 x 10 grid, five layers high, a little apart, each layer shifted a little.
 btVector3 startOf(int i)
 {
     const int layer = i / 100;
@@ -37,6 +42,12 @@ btVector3 startOf(int i)
     const int column = i % 10;
     return btVector3((column - 4.5f) * 1.2f + 0.05f * layer, 1.0f + layer * 1.5f, (row - 4.5f) * 1.2f);
 }
+
+// Where a box ended: its position and its rotation.
+struct Pose {
+    Vec3 position;
+    Quaternion rotation;
+};
 
 struct PlainWorld {
     PlainWorld()
@@ -62,13 +73,6 @@ struct PlainWorld {
             delete body->getMotionState();
         }
     }
-    int awake() const
-    {
-        int count = 0;
-        for (const auto& body : bodies)
-            count += body->isActive() ? 1 : 0;
-        return count;
-    }
     void add(btCollisionShape* shape, float mass, const btVector3& at)
     {
         btVector3 inertia(0, 0, 0);
@@ -86,6 +90,25 @@ struct PlainWorld {
         world->stepSimulation(kStep, 3, kStep);
         for (size_t i = 0; i < bodies.size(); ++i)
             bodies[i]->getWorldTransform().getOpenGLMatrix(poses[i].data());
+    }
+    int awake() const
+    {
+        int count = 0;
+        for (const auto& body : bodies)
+            count += body->isActive() ? 1 : 0;
+        return count;
+    }
+    // The boxes, in the order they were made, as read after the last step.
+    std::vector<Pose> ends() const
+    {
+        std::vector<Pose> out;
+        for (int i = 0; i < kBoxes; ++i) {
+            const btTransform& t = bodies[static_cast<size_t>(i) + 1]->getWorldTransform();
+            const btQuaternion q = t.getRotation();
+            out.push_back({Vec3(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()),
+                           Quaternion(q.x(), q.y(), q.z(), q.w())});
+        }
+        return out;
     }
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
@@ -121,7 +144,7 @@ struct EngineWorld {
             scene->addChild(node);
         }
         scene->onEnter();
-        pool.clear();
+        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     }
     ~EngineWorld()
     {
@@ -137,49 +160,93 @@ struct EngineWorld {
             count += dynamics->getCollisionObjectArray()[i]->isActive() ? 1 : 0;
         return count;
     }
+    // The boxes' nodes, in the order they were made: what the game draws.
+    std::vector<Pose> ends() const
+    {
+        std::vector<Pose> out;
+        for (Node* node : scene->getChildren()) {
+            if (node->getComponent(Physics3DComponent::getPhysics3DComponentName()))
+                out.push_back({node->getPosition3D(), node->getRotationQuat()});
+        }
+        return out;
+    }
 
-    AutoreleasePool pool;
     Scene* scene = nullptr;
     Physics3DWorld* world = nullptr;
 };
 
-// The seconds the steps took; `awake` adds up the boxes awake after each step (the work Bullet
-// did, which both worlds should share).
 template <class World>
-double settleSeconds(double* awake)
-{
-    auto world = std::make_unique<World>();
-    double seconds = 0;
-    for (int i = 0; i < kSteps; ++i) {
-        const double start = bench::threadSeconds();
-        world->step();
-        seconds += bench::threadSeconds() - start;
-        *awake += world->awake();
+struct Run {
+    std::unique_ptr<World> world;
+    long awake = 0; // the boxes awake after each step, added up
+    void prepare()
+    {
+        world.reset();
+        world = std::make_unique<World>();
+        awake = 0;
     }
-    return seconds;
-}
+    void settle()
+    {
+        for (int i = 0; i < kSteps; ++i) {
+            world->step();
+            awake += world->awake();
+        }
+    }
+};
 
-// Each iteration settles the plain world, then the engine's, so that both meet the same machine.
-void BM_Settle500Boxes_EngineBesidePlainBullet(benchmark::State& state)
+// The largest difference between the two ends, in position and in rotation (a quaternion and its
+// negation turn alike); infinite when the box counts differ.
+void compareEnds(const std::vector<Pose>& a, const std::vector<Pose>& b, float* position, float* rotation)
 {
-    if (!bench::keepHeadlessContext()) {
-        state.SkipWithError("no headless GL context");
+    *position = *rotation = INFINITY;
+    if (a.size() != b.size() || a.empty())
         return;
+    *position = *rotation = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        *position = std::max(*position, (a[i].position - b[i].position).length());
+        const Quaternion& p = a[i].rotation;
+        const Quaternion& q = b[i].rotation;
+        const float same = std::max({std::fabs(p.x - q.x), std::fabs(p.y - q.y), std::fabs(p.z - q.z),
+                                     std::fabs(p.w - q.w)});
+        const float negated = std::max({std::fabs(p.x + q.x), std::fabs(p.y + q.y), std::fabs(p.z + q.z),
+                                        std::fabs(p.w + q.w)});
+        *rotation = std::max(*rotation, std::min(same, negated));
     }
-    double plain = 0, engine = 0, plainAwake = 0, engineAwake = 0;
-    for (auto _ : state) {
-        plain += settleSeconds<PlainWorld>(&plainAwake);
-        engine += settleSeconds<EngineWorld>(&engineAwake);
-    }
-    const double steps = static_cast<double>(state.iterations()) * kSteps;
-    state.counters["plain_us_per_step"] = 1e6 * plain / steps;
-    state.counters["engine_us_per_step"] = 1e6 * engine / steps;
-    state.counters["engine_over_plain"] = engine / plain;
-    state.counters["plain_awake_per_step"] = plainAwake / steps;
-    state.counters["engine_awake_per_step"] = engineAwake / steps;
 }
-BENCHMARK(BM_Settle500Boxes_EngineBesidePlainBullet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main()
+{
+    if (!bench::keepHeadlessContext()) {
+        std::printf("3D physics: no headless GL context\n");
+        return 1;
+    }
+    std::printf("3D physics: %d boxes settling for %d steps of 1/60 s\n", kBoxes, kSteps);
+    Run<EngineWorld> engine;
+    Run<PlainWorld> plain;
+    const std::string figure = "settle-500-boxes";
+    const bench::SideBySideResult result = bench::sideBySide(
+        figure, "bullet", kSteps, 3, [&] { engine.settle(); }, [&] { plain.settle(); }, [&] { engine.prepare(); },
+        [&] { plain.prepare(); });
+    bench::printSideBySide(figure + " (per step)", "bullet", result);
+
+    float position = 0, rotation = 0;
+    compareEnds(engine.world->ends(), plain.world->ends(), &position, &rotation);
+    std::printf("  boxes awake per step: engine %.3f, bullet %.3f\n", double(engine.awake) / kSteps,
+                double(plain.awake) / kSteps);
+    double engineX = 0, plainX = 0;
+    for (const Pose& pose : engine.world->ends())
+        engineX += pose.position.x;
+    for (const Pose& pose : plain.world->ends())
+        plainX += pose.position.x;
+    std::printf("  end poses: sum of x engine %.4f, bullet %.4f; largest difference %.3g m in position, %.3g in "
+                "rotation\n",
+                engineX, plainX, double(position), double(rotation));
+    const bool same = engine.awake == plain.awake && position <= kTolerance && rotation <= kTolerance;
+    if (!same)
+        std::printf("  the engine's boxes did not end where plain Bullet's did (tolerance %g)\n", double(kTolerance));
+    engine.world.reset();
+    plain.world.reset();
+    return 0;
+}

@@ -6,14 +6,18 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "rook/3d/Sprite3DCache.h"
 #include "rook/3d/Sprite3DMaterial.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/physics/3d/Physics3DComponent.h"
+#include "rook/physics/3d/Physics3DConversions.h"
 #include "rook/physics/3d/Physics3DHingeConstraint.h"
 #include "rook/physics/3d/Physics3DRigidBody.h"
 #include "rook/physics/3d/Physics3DShape.h"
@@ -380,4 +384,190 @@ TEST_F(Physics3DComponentTest, SleepingBodiesFollowAndLeadTheirNodes)
     for (int i = 0; i < 3; ++i)
         world->stepSimulate(1.0f / 60);
     EXPECT_NEAR(origin(body->getWorldTransform()).x, -2, 1e-4f);
+}
+
+namespace {
+
+// Box i of a small pile: three layers of three by three, each layer shifted so that the boxes
+// above land on edges and tumble.
+btVector3 pileBoxStart(int i)
+{
+    const int layer = i / 9;
+    return btVector3((i % 3 - 1) * 1.2f + 0.3f * layer, 0.6f + layer * 1.4f, (i % 9 / 3 - 1) * 1.2f - 0.2f * layer);
+}
+constexpr int kPileBoxes = 27;
+
+// The same pile in plain Bullet calls: a ground, then the boxes, in a world made as the scene's is.
+struct PlainPile {
+    PlainPile()
+        : dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &solver, &configuration),
+          ground(btVector3(20, 1, 20)),
+          box(btVector3(0.5f, 0.5f, 0.5f))
+    {
+        world.setGravity(btVector3(0, -9.8f, 0));
+        add(&ground, 0, btVector3(0, -1, 0));
+        for (int i = 0; i < kPileBoxes; ++i)
+            add(&box, 1, pileBoxStart(i));
+    }
+    ~PlainPile()
+    {
+        for (auto& body : bodies) {
+            world.removeRigidBody(body.get());
+            delete body->getMotionState();
+        }
+    }
+    void add(btCollisionShape* shape, float mass, const btVector3& at)
+    {
+        btVector3 inertia(0, 0, 0);
+        if (mass != 0)
+            shape->calculateLocalInertia(mass, inertia);
+        btTransform start = btTransform::getIdentity();
+        start.setOrigin(at);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, new btDefaultMotionState(start), shape, inertia);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    btBoxShape ground, box;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+};
+
+// The largest difference between two poses, entry by entry.
+float poseDifference(const btTransform& a, const btTransform& b)
+{
+    float largest = (a.getOrigin() - b.getOrigin()).length();
+    for (int r = 0; r < 3; ++r)
+        largest = std::max(largest, (a.getBasis()[r] - b.getBasis()[r]).length());
+    return largest;
+}
+
+} // namespace
+
+// Syncing both ways around every step, the engine's boxes fall and tumble just as plain Bullet's
+// do in the same world: the syncs write nothing into a body whose node only followed it.
+TEST_F(Physics3DComponentTest, BodiesFollowPlainBulletStepForStep)
+{
+    // A scene of its own, whose world has not yet been stepped by a frame of the director (Bullet
+    // keeps the time left over from each step).
+    Scene* pile = Scene::createWithPhysics();
+    pile->retain();
+    pile->onEnter();
+    Physics3DWorld* world = pile->getPhysics3DWorld();
+    world->addPhysics3DObject(makeBody(Physics3DShape::createBox(Vec3(40, 2, 40)), 0, Vec3(0, -1, 0)));
+    std::vector<Node*> nodes;
+    std::vector<btRigidBody*> bodies;
+    for (int i = 0; i < kPileBoxes; ++i) {
+        const Vec3 at = btVector3ToVec3(pileBoxStart(i));
+        auto* component = Physics3DComponent::create(makeBody(Physics3DShape::createBox(Vec3(1, 1, 1)), 1, at));
+        Node* node = Node::create();
+        node->addComponent(component);
+        node->setPosition3D(at);
+        pile->addChild(node);
+        nodes.push_back(node);
+        bodies.push_back(static_cast<Physics3DRigidBody*>(component->getPhysics3DObject())->getRigidBody());
+    }
+    PlainPile plain;
+    for (int step = 1; step <= 240; ++step) {
+        world->stepSimulate(1.0f / 60);
+        plain.world.stepSimulation(1.0f / 60, 3, 1.0f / 60);
+        if (step % 60 != 0)
+            continue;
+        SCOPED_TRACE(step);
+        int awake = 0;
+        for (int i = 0; i < kPileBoxes; ++i) {
+            const btTransform& expected = plain.bodies[static_cast<size_t>(i) + 1]->getWorldTransform();
+            ASSERT_LT(poseDifference(bodies[i]->getWorldTransform(), expected), 1e-5f) << "box " << i;
+            expectVec3(nodes[i]->getPosition3D(), btVector3ToVec3(expected.getOrigin()), 1e-5f);
+            const btQuaternion turn = expected.getRotation();
+            const Quaternion& q = nodes[i]->getRotationQuat();
+            EXPECT_NEAR(std::fabs(q.x * turn.x() + q.y * turn.y() + q.z * turn.z() + q.w * turn.w()), 1, 1e-5f);
+            awake += bodies[i]->isActive() ? 1 : 0;
+        }
+        if (step == 60) {
+            EXPECT_GT(awake, 0) << "the pile should still be moving";
+        }
+    }
+    pile->onExit();
+    pile->release();
+}
+
+// After steps that moved the body, an unmoved node leaves it exactly as the step left it; a node
+// the game moved, turned, or put exactly where the body is (with an offset, where the body must
+// then sit below it), still carries the body along.
+TEST_F(Physics3DComponentTest, OnlyNodesThatMovedMoveTheirBodies)
+{
+    enum class Move { None, Shift, Turn, OntoTheBody, HeldByTheNode };
+    struct Case {
+        const char* name;
+        Move move;
+        SyncFlag flag;
+        Vec3 offset;
+    };
+    const Case cases[] = {
+        {"unmoved", Move::None, SyncFlag::Both, Vec3()},
+        {"unmoved, with an offset", Move::None, SyncFlag::Both, Vec3(0, 1, 0)},
+        {"shifted", Move::Shift, SyncFlag::Both, Vec3()},
+        {"turned only", Move::Turn, SyncFlag::Both, Vec3()},
+        {"put where the body is, with an offset", Move::OntoTheBody, SyncFlag::Both, Vec3(0, 1, 0)},
+        {"put where the body fell, then held", Move::HeldByTheNode, SyncFlag::NodeToPhysics, Vec3()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Physics3DComponent* component = nullptr;
+        Node* node = bodyNode(&component, c.offset);
+        component->setSyncFlag(c.flag);
+        node->setPosition3D(Vec3(0, 20, 0));
+        scene->addChild(node);
+        auto* physics = static_cast<Physics3DRigidBody*>(component->getPhysics3DObject());
+        btRigidBody* body = physics->getRigidBody();
+        body->setAngularVelocity(btVector3(0.7f, 1.3f, -0.4f));
+        for (int i = 0; i < 5; ++i)
+            world->stepSimulate(1.0f / 60);
+
+        const Mat4 bodyPose = btTransformToMat4(body->getWorldTransform());
+        switch (c.move) {
+        case Move::None:
+            break;
+        case Move::Shift:
+            node->setPosition3D(node->getPosition3D() + Vec3(2, 0, 0));
+            break;
+        case Move::Turn:
+            node->setRotationQuat(node->getRotationQuat() * Quaternion(Vec3(0, 0, 1), 0.5f));
+            break;
+        case Move::OntoTheBody: {
+            Vec3 scale, translation;
+            Quaternion rotation;
+            bodyPose.decompose(&scale, &rotation, &translation);
+            node->setPosition3D(translation);
+            node->setRotationQuat(rotation);
+            break;
+        }
+        case Move::HeldByTheNode: {
+            // The body fell away from the node; the node goes to it, and then holds it there.
+            EXPECT_LT(origin(bodyPose).y, node->getPositionY() - 0.005f);
+            node->setPosition3D(origin(bodyPose));
+            world->stepSimulate(1.0f / 60);
+            break;
+        }
+        }
+        const btTransform before = body->getWorldTransform();
+        component->beforeStep();
+        const btTransform after = body->getWorldTransform();
+        if (c.move == Move::None) {
+            EXPECT_EQ(poseDifference(before, after), 0.0f) << "an unmoved node wrote into its body";
+        } else {
+            // The body sits where the node says, through the offset's inverse.
+            Mat4 expected = node->getNodeToWorldTransform();
+            expected = expected * component->getOffsetTransform().getInversed();
+            EXPECT_LT(poseDifference(after, mat4ToBtTransform(expected)), 1e-5f);
+            EXPECT_GT(poseDifference(before, after), 1e-3f) << "the case moves nothing";
+        }
+        node->removeFromParent();
+    }
 }

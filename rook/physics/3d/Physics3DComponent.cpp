@@ -204,8 +204,6 @@ void Physics3DComponent::syncPhysicsToNode()
     btRigidBody* body = rigidBodyOf(_physics3DObject);
     if (!body || !_owner)
         return;
-    // The node moves: what it agreed with the body before no longer holds.
-    _agreed = false;
     Mat4 local = btTransformToMat4(body->getWorldTransform());
     // Bodies are mostly children of the scene, whose transform is the identity.
     bool properRotation = true;
@@ -239,6 +237,12 @@ void Physics3DComponent::syncPhysicsToNode()
     _owner->setPosition3D(translation);
     if (_owner->getRotationQuat() != rotation)
         _owner->setRotationQuat(rotation);
+
+    // The node now stands where the body is (as near as its position and rotation hold it): until
+    // one of the two moves, the body has nothing to take from the node.
+    _agreed = true;
+    _agreedNodeToWorld = _owner->getNodeToWorldTransform();
+    storePose(body->getWorldTransform(), _agreedBodyPose);
 }
 
 // Around each step only what changed is synced: when neither the node's world transform nor the
