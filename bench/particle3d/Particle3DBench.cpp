@@ -1,23 +1,35 @@
-// 600 frames at 60 frames a second on the headless GL context, each an update and a draw of the
-// scene: a particle-universe system from an effect script (one technique of 10,000 live
-// particles, a linear force, a colour map and a scale affector, drawn as camera-facing quads),
-// and beside it, in the same run, the 2D quad particle system with 10,000 live particles. The
-// counter "per_particle_frame" is the time of one particle's share of one frame.
-#include <benchmark/benchmark.h>
-
+// A particle-universe effect of 10,000 live particles (one technique: a point emitter, a linear
+// force, a colour map and a scale affector, drawn as camera-facing quads) beside the same effect
+// written by hand in the same run: plain arrays of particles with the same emission, motion,
+// force, colour-map interpolation and growth, drawn as the same quads on the same GL context.
+// Two figures, each per particle per frame: the update alone (the technique's update against
+// the hand-written loop), and the whole frame (update and draw). Both sides must end with the
+// same particles (count, positions, colours, sizes) and the same quad vertices; where they do
+// not, the benchmark says so on its error stream and fails. bench/instructions.sh prints the instructions of each side, and of the whole frame
+// outside the GL driver.
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/HeadlessDirector.h"
-#include "rook/foundation/Director.h"
+#include "bench/support/SideBySide.h"
+#include "rook/foundation/math/Mat4.h"
+#include "rook/foundation/math/Quaternion.h"
+#include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
+#include "rook/particle3d/pu/renders/PUParticle3DEntityRender.h"
+#include "rook/renderer/GLProgram.h"
+#include "rook/renderer/GLProgramCache.h"
 #include "rook/renderer/Renderer.h"
-#include "rook/renderer/Texture2D.h"
 #include "rook/scene/Camera.h"
 #include "rook/scene/Scene.h"
-#include "rook/scene/particles/ParticleSystemQuad.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;
@@ -25,8 +37,21 @@ using namespace rook;
 namespace {
 
 constexpr int kParticles = 10000;
-constexpr int kFrames = 600;
 constexpr int kSize = 256;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr unsigned kSeed = 20240601;
+
+// The effect's settings, shared by the script below and the hand-written side.
+constexpr float kEmissionRate = 1000000.0f;
+constexpr float kTimeToLive = 1000000.0f;
+constexpr float kAngleDegrees = 180.0f;
+constexpr float kVelocity = 0.5f;
+constexpr float kWidth = 0.05f;
+constexpr float kDepth = 50.0f;   // the technique's default: the script sets none
+const Vec3 kForce(0.0f, -0.1f, 0.0f);
+constexpr float kGrowth = 0.001f;
+const Vec4 kColourAt0(1.0f, 0.5f, 0.2f, 1.0f);
+const Vec4 kColourAt1(0.2f, 0.2f, 1.0f, 0.0f);
 
 const char* const kEffect = R"(system bench
 {
@@ -62,6 +87,200 @@ const char* const kEffect = R"(system bench
 }
 )";
 
+// ---- the effect written by hand ----
+
+struct HandParticle {
+    Vec3 position;
+    Vec3 direction;
+    Vec4 colour;
+    float width, height, depth;
+    float timeToLive, totalTimeToLive;
+};
+
+// v turned by a rotation, as the point emitter turns its directions.
+Vec3 turned(const Quaternion& rotation, const Vec3& v)
+{
+    Mat4 m;
+    Mat4::createRotation(rotation, &m);
+    Vec3 out;
+    m.transformVector(v, &out);
+    return out;
+}
+
+float randomUnit()
+{
+    return static_cast<float>(std::rand()) / 2147483648.0f;
+}
+
+struct HandEffect {
+    std::vector<HandParticle> particles;
+    std::vector<PUVertexInfo> vertices;
+    float remainder = 0.0f;
+    GLuint program = 0, vertexBuffer = 0, indexBuffer = 0;
+    GLint projection = -1, tint = -1, positionAt = -1, uvAt = -1, colourAt = -1;
+
+    HandEffect()
+    {
+        particles.reserve(kParticles);
+        vertices.resize(4 * kParticles);
+        GLProgram* shader = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_3D_PARTICLE_COLOR);
+        program = shader->getProgram();
+        projection = glGetUniformLocation(program, "RK_PMatrix");
+        tint = glGetUniformLocation(program, "u_color");
+        positionAt = glGetAttribLocation(program, "a_position");
+        uvAt = glGetAttribLocation(program, "a_texCoord");
+        colourAt = glGetAttribLocation(program, "a_color");
+        glGenBuffers(1, &vertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PUVertexInfo)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        // The quads never change their corners' order: the indices are written once.
+        std::vector<uint16_t> indices(6 * kParticles);
+        for (int i = 0; i < kParticles; ++i) {
+            const uint16_t pattern[6] = {0, 1, 3, 0, 3, 2};
+            for (int k = 0; k < 6; ++k)
+                indices[6 * i + k] = static_cast<uint16_t>(4 * i + pattern[k]);
+        }
+        glGenBuffers(1, &indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    ~HandEffect()
+    {
+        glDeleteBuffers(1, &vertexBuffer);
+        glDeleteBuffers(1, &indexBuffer);
+    }
+
+    // The point emitter: a direction within the cone about +y (the spread's angle, then its
+    // turn about the axis), at the emission speed; a burst spread evenly along the paths over
+    // the frame.
+    void emit(float elapsed)
+    {
+        remainder = std::max(0.0f, remainder + kEmissionRate * elapsed);
+        const float count = std::min(std::trunc(remainder), 65535.0f);
+        const auto requested = static_cast<unsigned>(count);
+        remainder -= count;
+        if (requested == 0)
+            return;
+        const float timeInc = elapsed / static_cast<float>(requested);
+        float timePoint = 0.0f;
+        const Vec3 axis(0.0f, 1.0f, 0.0f);
+        Vec3 side;
+        Vec3::cross(axis, Vec3(1.0f, 0.0f, 0.0f), &side);
+        side.normalize();
+        for (unsigned i = 0; i < requested && particles.size() < size_t(kParticles); ++i) {
+            const float angle = kAngleDegrees * 0.017453292f * randomUnit();
+            const auto spin = static_cast<float>(static_cast<double>(randomUnit()) * M_PI * 2.0);
+            const Vec3 up = turned(Quaternion(axis, spin), side);
+            HandParticle p;
+            p.direction = turned(Quaternion(up, angle), axis) * kVelocity;
+            p.position = p.direction * timePoint;
+            p.colour = kColourAt0;
+            p.width = p.height = kWidth;
+            p.depth = kDepth;
+            p.timeToLive = p.totalTimeToLive = kTimeToLive;
+            particles.push_back(p);
+            timePoint += timeInc;
+        }
+    }
+
+    // One frame's motion, force, colour and growth; particles emitted in this frame do not move.
+    // Expired particles are dropped, the order of the others kept.
+    void __attribute__((noinline)) update(float elapsed, size_t emitted)
+    {
+        const Vec3 pull = kForce * elapsed;
+        const float grow = kGrowth * elapsed;
+        const Vec4 span = kColourAt1 - kColourAt0;
+        const size_t moved = particles.size() - emitted;
+        HandParticle* all = particles.data();
+        const size_t count = particles.size();
+        size_t live = 0;
+        for (size_t i = 0; i < count; ++i) {
+            HandParticle& p = all[i];
+            if (p.timeToLive < elapsed)
+                continue;
+            const float t = (p.totalTimeToLive - p.timeToLive) / p.totalTimeToLive;
+            p.direction += pull;
+            p.colour = t < 1.0f ? kColourAt0 + span * t : kColourAt1;
+            const float w = p.width + grow, h = p.height + grow, d = p.depth + grow;
+            if (w > 0.0f)
+                p.width = w;
+            if (h > 0.0f)
+                p.height = h;
+            if (d > 0.0f)
+                p.depth = d;
+            if (i < moved)
+                p.position += p.direction * elapsed;
+            p.timeToLive -= elapsed;
+            if (live != i)
+                all[live] = p;
+            ++live;
+        }
+        particles.resize(live);
+    }
+
+    void frame(float elapsed)
+    {
+        const size_t before = particles.size();
+        emit(elapsed);
+        update(elapsed, particles.size() - before);
+    }
+
+    // Camera-facing quads of every particle, uploaded and drawn.
+    void __attribute__((noinline)) draw(const Camera* camera)
+    {
+        const Mat4& eye = camera->getNodeToWorldTransform();
+        const Vec3 right(eye.m[0], eye.m[1], eye.m[2]);
+        const Vec3 up(eye.m[4], eye.m[5], eye.m[6]);
+        PUVertexInfo* v = vertices.data();
+        for (const HandParticle& p : particles) {
+            const Vec3 hw = right * (p.width * 0.5f);
+            const Vec3 hh = up * (p.height * 0.5f);
+            v[0].position = p.position - hw - hh;
+            v[1].position = p.position + hw - hh;
+            v[2].position = p.position - hw + hh;
+            v[3].position = p.position + hw + hh;
+            v[0].uv = Vec2(0.0f, 0.0f);
+            v[1].uv = Vec2(1.0f, 0.0f);
+            v[2].uv = Vec2(0.0f, 1.0f);
+            v[3].uv = Vec2(1.0f, 1.0f);
+            v[0].color = v[1].color = v[2].color = v[3].color = p.colour;
+            v += 4;
+        }
+        const auto count = static_cast<GLsizei>(particles.size());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(program);
+        glUniformMatrix4fv(projection, 1, GL_FALSE, camera->getViewProjectionMatrix().m);
+        glUniform4f(tint, 1.0f, 1.0f, 1.0f, 1.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(4 * count * sizeof(PUVertexInfo)), vertices.data());
+        const auto stride = static_cast<GLsizei>(sizeof(PUVertexInfo));
+        glVertexAttribPointer(positionAt, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(PUVertexInfo, position)));
+        glVertexAttribPointer(uvAt, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PUVertexInfo, uv)));
+        glVertexAttribPointer(colourAt, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(PUVertexInfo, color)));
+        glEnableVertexAttribArray(positionAt);
+        glEnableVertexAttribArray(uvAt);
+        glEnableVertexAttribArray(colourAt);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glDrawElements(GL_TRIANGLES, 6 * count, GL_UNSIGNED_SHORT, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+};
+
+// ---- the engine's effect ----
+
 struct Stage {
     Stage()
     {
@@ -69,104 +288,151 @@ struct Stage {
             scene->retain();
     }
 
-    void frame(Node* updated)
-    {
-        updated->update(1.0f / 60);
-        renderer->clearDrawStats();
-        scene->render(renderer, Mat4::IDENTITY, nullptr);
-    }
-
     std::unique_ptr<ios::GLContext> context;
     Renderer* renderer = nullptr;
     Scene* scene = nullptr;
 };
 
-Stage* stage()
+bool near(float a, float b)
 {
-    static Stage* s = new Stage();
-    return s;
+    return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::max(std::fabs(a), std::fabs(b)));
 }
 
-void report(benchmark::State& state)
+bool near(const Vec3& a, const Vec3& b)
 {
-    glFinish();
-    state.counters["per_particle_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames * kParticles,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return near(a.x, b.x) && near(a.y, b.y) && near(a.z, b.z);
 }
 
-void BM_EffectScript10000Particles3Affectors_600Frames(benchmark::State& state)
+bool near(const Vec4& a, const Vec4& b)
 {
-    Stage* s = stage();
-    if (!s->context) {
-        state.SkipWithError("no headless GL context");
-        return;
-    }
-    rooktest::TempDir dir;
-    PUParticleSystem3D* system = PUParticleSystem3D::create(dir.write("scripts/bench.pu", kEffect));
-    auto* technique = system ? dynamic_cast<PUParticleSystem3D*>(system->getChildren().at(0)) : nullptr;
-    if (!technique) {
-        state.SkipWithError("the effect script made no technique");
-        return;
-    }
-    Camera* camera = s->scene->getDefaultCamera();
-    camera->initPerspective(60, 1, 0.1f, 100);
-    camera->setPosition3D(Vec3(0, 0, 5));
-    s->scene->addChild(system);
-    system->startParticleSystem();
-    s->frame(technique);   // one update fills the quota
-    if (technique->getAliveParticleCount() != kParticles) {
-        state.SkipWithError("the technique did not fill its quota");
-        return;
-    }
-    for (auto _ : state)
-        for (int f = 0; f < kFrames; ++f)
-            s->frame(technique);
-    report(state);
-    state.counters["live_particles"] = technique->getAliveParticleCount();
-    system->removeFromParent();
+    return near(a.x, b.x) && near(a.y, b.y) && near(a.z, b.z) && near(a.w, b.w);
 }
-BENCHMARK(BM_EffectScript10000Particles3Affectors_600Frames)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_Quad2D10000Particles_600Frames(benchmark::State& state)
+// Empty when both sides hold the same particles (in order) and, when vertices are given, drew
+// the same quads; else what differs first.
+std::string difference(PUParticleSystem3D* technique, const HandEffect& hand, const std::vector<PUVertexInfo>* drawn)
 {
-    Stage* s = stage();
-    if (!s->context) {
-        state.SkipWithError("no headless GL context");
-        return;
+    const auto& active = technique->getParticlePool().activeList();
+    if (active.size() != hand.particles.size())
+        return "particle counts " + std::to_string(active.size()) + " and " + std::to_string(hand.particles.size());
+    size_t i = 0;
+    for (Particle3D* record : active) {
+        const auto* p = static_cast<const PUParticle3D*>(record);
+        const HandParticle& h = hand.particles[i];
+        if (!near(p->position, h.position) || !near(p->direction, h.direction))
+            return "the motion of particle " + std::to_string(i);
+        if (!near(p->color, h.colour))
+            return "the colour of particle " + std::to_string(i);
+        if (!near(Vec3(p->width, p->height, p->depth), Vec3(h.width, h.height, h.depth)))
+            return "the size of particle " + std::to_string(i);
+        ++i;
     }
-    s->scene->getDefaultCamera()->initOrthographic(kSize, kSize, -1024, 1024);
-    s->scene->getDefaultCamera()->setPosition3D(Vec3(0, 0, 0));
-    ParticleSystemQuad* system = ParticleSystemQuad::createWithTotalParticles(kParticles);
-    const unsigned char texels[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-    auto* texture = new Texture2D();
-    texture->initWithData(texels, sizeof(texels), Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2));
-    system->setTexture(texture);
-    texture->release();
-    system->setEmitterMode(ParticleSystem::Mode::GRAVITY);
-    system->setDuration(-1);
-    system->setLife(1.0e9f);
-    system->setEmissionRate(0);
-    system->setAngle(90);
-    system->setAngleVar(180);
-    system->setSpeed(20);
-    system->setGravity(Vec2(0, -5));
-    system->setStartSize(2);
-    system->setEndSize(1);
-    system->setStartColor(Color4F(1, 0.5f, 0.2f, 1));
-    system->setEndColor(Color4F(0.2f, 0.2f, 1, 0));
-    system->setPosition(kSize / 2.0f, kSize / 2.0f);
-    s->scene->addChild(system);
-    system->addParticles(kParticles);
-    for (auto _ : state)
-        for (int f = 0; f < kFrames; ++f)
-            s->frame(system);
-    report(state);
-    state.counters["live_particles"] = system->getParticleCount();
-    system->removeFromParent();
+    if (drawn) {
+        if (drawn->size() < 4 * hand.particles.size())
+            return "vertex counts " + std::to_string(drawn->size());
+        for (size_t k = 0; k < 4 * hand.particles.size(); ++k) {
+            const PUVertexInfo& a = (*drawn)[k];
+            const PUVertexInfo& b = hand.vertices[k];
+            if (!near(a.position, b.position) || !near(a.color, b.color) || !near(a.uv.x, b.uv.x) ||
+                !near(a.uv.y, b.uv.y))
+                return "vertex " + std::to_string(k);
+        }
+    }
+    return "";
 }
-BENCHMARK(BM_Quad2D10000Particles_600Frames)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// False, with a note on the error stream, when the two sides differ.
+bool same(const std::string& when, const std::string& difference)
+{
+    if (difference.empty())
+        return true;
+    std::fprintf(stderr, "particle3d: %s the two sides differ: %s\n", when.c_str(), difference.c_str());
+    return false;
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main()
+{
+    // Under callgrind the driver works on the calling thread, inside the calls into it, so that
+    // what it does is counted as the driver's (bench/instructions.sh).
+    if (bench::underValgrind())
+        setenv("LP_NUM_THREADS", "0", 1);
+    const int frames = bench::underValgrind() ? 30 : 600;
+    Stage stage;
+    if (!stage.context) {
+        std::printf("particle3d: no headless GL context\n");
+        return 1;
+    }
+    Camera* camera = stage.scene->getDefaultCamera();
+    camera->initPerspective(60, 1, 0.1f, 100);
+    camera->setPosition3D(Vec3(0, 0, 5));
+
+    rooktest::TempDir dir;
+    PUParticleSystem3D* system = PUParticleSystem3D::create(dir.write("scripts/bench.pu", kEffect));
+    auto* technique = system ? dynamic_cast<PUParticleSystem3D*>(system->getChildren().at(0)) : nullptr;
+    auto* render = technique ? dynamic_cast<PUParticle3DEntityRender*>(technique->getRender()) : nullptr;
+    if (!render) {
+        std::printf("particle3d: the effect script made no technique with a quad render\n");
+        return 1;
+    }
+    stage.scene->addChild(system);
+
+    const auto engineFrame = [&] {
+        technique->update(kFrame);
+        stage.renderer->clearDrawStats();
+        stage.scene->render(stage.renderer, Mat4::IDENTITY, nullptr);
+        glFlush();
+    };
+    HandEffect hand;
+    const auto handFrame = [&] {
+        hand.frame(kFrame);
+        hand.draw(camera);
+        glFlush();
+    };
+
+    // The first frame of each side emits the whole quota.
+    std::srand(kSeed);
+    system->startParticleSystem();
+    engineFrame();
+    std::srand(kSeed);
+    handFrame();
+    if (technique->getAliveParticleCount() != kParticles) {
+        std::printf("particle3d: the technique did not fill its quota\n");
+        return 1;
+    }
+    bool agree = same("after the first frame", difference(technique, hand, &render->getVertices()));
+
+    std::printf("particle3d: %d particles, a linear force, a colour map and a scale affector, drawn as quads; "
+                "%d frames\n",
+                kParticles, frames);
+    const long operations = static_cast<long>(kParticles) * frames;
+    const bench::SideBySideResult update = bench::sideBySide(
+        "update", "by-hand", operations, 3,
+        [&] {
+            for (int f = 0; f < frames; ++f)
+                technique->update(kFrame);
+        },
+        [&] {
+            for (int f = 0; f < frames; ++f)
+                hand.frame(kFrame);
+        });
+    bench::printSideBySide("update (per particle-frame)", "by-hand", update, 3.0);
+    agree = same("after the updates", difference(technique, hand, nullptr)) && agree;
+
+    const bench::SideBySideResult frame = bench::sideBySide(
+        "frame", "by-hand", operations, 3,
+        [&] {
+            for (int f = 0; f < frames; ++f)
+                engineFrame();
+        },
+        [&] {
+            for (int f = 0; f < frames; ++f)
+                handFrame();
+        });
+    bench::printSideBySide("frame (per particle-frame)", "by-hand", frame, 1.5);
+    agree = same("after the frames", difference(technique, hand, &render->getVertices())) && agree;
+
+    system->removeFromParent();
+    return agree ? 0 : 1;
+}
