@@ -6,7 +6,9 @@
 #include <string>
 
 #include "rook/particle3d/pu/script/PUAbstractNode.h"
+#include "rook/particle3d/pu/script/PUConcreteNode.h"
 #include "rook/particle3d/pu/script/PUScriptCompiler.h"
+#include "rook/particle3d/pu/script/PUScriptParser.h"
 #include "tests/support/TempDir.h"
 
 using namespace rook;
@@ -163,4 +165,83 @@ TEST(ScriptCompiler, NodesKeepFileAndLineAndCopiesAreDeep)
     EXPECT_EQ(copiedScale->context, nullptr);   // a property's copy starts without a context
     EXPECT_EQ(copiedScale->values.size(), 3u);
     EXPECT_NE(copiedScale->values.front(), scale->values.front());
+}
+
+namespace {
+
+// A chain of word nodes, each the only child of the one before, depth nodes in all.
+PUConcreteNodeList* concreteChain(unsigned depth)
+{
+    auto* nodes = new PUConcreteNodeList();
+    PUConcreteNode* parent = nullptr;
+    for (unsigned level = 1; level <= depth; ++level) {
+        auto* node = new PUConcreteNode();
+        node->token = "w" + std::to_string(level);
+        node->line = level;
+        node->parent = parent;
+        if (parent)
+            parent->children.push_back(node);
+        else
+            nodes->push_back(node);
+        parent = node;
+    }
+    return nodes;
+}
+
+} // namespace
+
+TEST(ScriptCompiler, TreesNestedTooDeepAreRefusedAndNotCached)
+{
+    PUScriptCompiler compiler;
+    // Through the parser: the libFuzzer reproducer, 20,000 blocks on one line.
+    std::string text = "system s {\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "a{";
+    text += std::string(20000, '}') + "\n}\n";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(compiler.compileText(text, "deep.pu"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "nesting deeper than 128 levels at line 2 ScriptParser::parse\n");
+
+    // A concrete tree made otherwise: the compiler holds to the same depth, naming the line of
+    // the first node too deep. A tree refused replaces nothing compiled before under its path.
+    struct Case {
+        unsigned depth;
+        bool accepted;
+        const char* message;
+    };
+    const Case cases[] = {
+        {PUScriptParser::MAX_DEPTH, true, ""},
+        {PUScriptParser::MAX_DEPTH + 1, false, "nesting deeper than 128 levels at line 129 ScriptCompiler::compile\n"},
+        {5000, false, "nesting deeper than 128 levels at line 129 ScriptCompiler::compile\n"},
+    };
+    auto depthOf = [](const PUAbstractNodeList* list) {
+        const PUAbstractNode* node = list->front();
+        unsigned depth = 1;
+        for (; node->type == ANT_PROPERTY; ++depth)
+            node = static_cast<const PUPropertyAbstractNode*>(node)->values.front();
+        EXPECT_EQ(node->getValue(), "w" + std::to_string(depth));
+        return depth;
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<PUConcreteNodeList> nodes(concreteChain(c.depth));
+        const std::string file = "chain-" + std::to_string(c.depth) + ".pu";
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(compiler.compile(*nodes, file), c.accepted) << c.depth;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.depth;
+        bool first = false;
+        // A refused tree leaves no entry: the path is then read as a file, which does not exist.
+        const PUAbstractNodeList* cached = compiler.compile(file, first);
+        ASSERT_EQ(cached != nullptr, c.accepted) << c.depth;
+        if (cached) {
+            EXPECT_EQ(depthOf(cached), c.depth);
+        }
+    }
+    bool first = false;
+    const PUAbstractNodeList* accepted = compiler.compile("chain-128.pu", first);
+    std::unique_ptr<PUConcreteNodeList> deeper(concreteChain(200));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(compiler.compile(*deeper, "chain-128.pu"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(compiler.compile("chain-128.pu", first), accepted);
+    EXPECT_EQ(depthOf(accepted), PUScriptParser::MAX_DEPTH);
 }

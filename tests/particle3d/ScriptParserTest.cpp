@@ -134,3 +134,53 @@ TEST(ScriptParser, NodesCarryTheFileAndLineOfTheirTokens)
     EXPECT_EQ(block->children.front()->line, 5u);
     EXPECT_EQ(system->children.back()->line, 6u);
 }
+
+namespace {
+
+// n blocks, each inside the one before, one header line per block.
+std::string nestedBlocks(int n, const char* open = "a {\n", const char* close = "}\n")
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += open;
+    for (int i = 0; i < n; ++i)
+        text += close;
+    return text;
+}
+
+} // namespace
+
+TEST(ScriptParser, ScriptsNestedTooDeepAreRefusedWhole)
+{
+    // A header and its block take two levels: 64 blocks fill the levels, the 65th header is one
+    // too many, on line 65. The refused parse appends nothing to what the list held before.
+    struct Case {
+        std::string text;
+        bool accepted;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nestedBlocks(64), true, ""},
+        {nestedBlocks(65), false, "nesting deeper than 128 levels at line 65 ScriptParser::parse\n"},
+        // a parent list at the deepest level: its names would lie one level further down
+        {nestedBlocks(63, "a {\n", "") + "x : y\n" + nestedBlocks(63, "", "}\n"), false,
+         "nesting deeper than 128 levels at line 64 ScriptParser::parse\n"},
+        {nestedBlocks(63, "a {\n", "") + "x y\n" + nestedBlocks(63, "", "}\n"), true, ""},
+        // the libFuzzer reproducer: 20,000 blocks on one line (60 KB)
+        {nestedBlocks(20000, "a{", "}"), false, "nesting deeper than 128 levels at line 1 ScriptParser::parse\n"},
+    };
+    for (const Case& c : cases) {
+        PUScriptTokenList tokens;
+        PUScriptLexer().tokenize(c.text, "fx.pu", tokens);
+        PUConcreteNodeList nodes;
+        PUScriptTokenList earlier;
+        PUScriptLexer().tokenize("before 1", "fx.pu", earlier);
+        PUScriptParser().parse(nodes, earlier);
+        ASSERT_EQ(nodes.size(), 1u);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(PUScriptParser().parse(nodes, tokens), c.accepted) << c.text.size();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.text.size();
+        EXPECT_EQ(nodes.size(), c.accepted ? 2u : 1u);
+        EXPECT_EQ(nodes.front()->token, "before");
+    }
+}

@@ -9,9 +9,12 @@
 #include "rook/foundation/math/Vec2.h"
 #include "rook/foundation/math/Vec3.h"
 #include "rook/foundation/math/Vec4.h"
+#include "rook/foundation/AutoreleasePool.h"
+#include "rook/particle3d/pu/PUParticleSystem3D.h"
 #include "rook/particle3d/pu/script/PUAbstractNode.h"
 #include "rook/particle3d/pu/script/PUKeywords.h"
 #include "rook/particle3d/pu/script/PUScriptCompiler.h"
+#include "rook/particle3d/pu/script/PUScriptParser.h"
 #include "rook/particle3d/pu/script/PUScriptTranslator.h"
 #include "rook/particle3d/pu/script/PUTranslateManager.h"
 
@@ -226,6 +229,28 @@ TEST(ScriptTranslator, ObjectsReachTheirTranslatorOnlyUnderTheRightParent)
     // only objects have translators
     EXPECT_EQ(manager->getTranslator(firstNode(compiler, "system 1")), nullptr);
     EXPECT_EQ(manager->getTranslator(firstNode(compiler, "system")), nullptr);
+}
+
+TEST(ScriptTranslator, TreesMadeDeeperThanCompiledOnesAreNotFollowedDown)
+{
+    // "system" objects, each the only child of the one before: every one met renames the
+    // system, so its last name tells the deepest reached. A compiled tree is never this deep.
+    PUAbstractNodeList list;
+    PUObjectAbstractNode* parent = nullptr;
+    for (int level = 1; level <= 300; ++level) {
+        auto* object = new PUObjectAbstractNode(parent);
+        object->className = "system";
+        object->name = "s" + std::to_string(level);
+        if (parent)
+            parent->children.push_back(object);
+        else
+            list.push_back(object);
+        parent = object;
+    }
+    PUParticleSystem3D* system = PUParticleSystem3D::create();
+    PUTranslateManager::Instance()->translateParticleSystem(system, &list);
+    EXPECT_EQ(system->getName(), "s" + std::to_string(PUScriptParser::MAX_DEPTH));
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(ScriptTranslator, KeywordTableHoldsTheKeywordsInOrder)

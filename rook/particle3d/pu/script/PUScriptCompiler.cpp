@@ -1,5 +1,6 @@
 #include "rook/particle3d/pu/script/PUScriptCompiler.h"
 
+#include <cstdio>
 #include <iterator>
 #include <new>
 
@@ -35,8 +36,7 @@ const PUAbstractNodeList* PUScriptCompiler::compileText(const std::string& text,
     PUScriptTokenList tokens;
     PUScriptLexer().tokenize(text, file, tokens);
     PUConcreteNodeList nodes;
-    PUScriptParser().parse(nodes, tokens);
-    if (!compile(nodes, file))
+    if (!PUScriptParser().parse(nodes, tokens) || !compile(nodes, file))
         return nullptr;
     return &_compiledScripts[file];
 }
@@ -45,12 +45,16 @@ bool PUScriptCompiler::compile(const PUConcreteNodeList& nodes, const std::strin
 {
     if (nodes.empty())
         return false;
-    PUAbstractNodeList& output = _compiledScripts[file];
+    PUAbstractNodeList converted;
+    convertToAST(nodes, converted);
+    if (_tooDeep)
+        return false;
     // A file compiled again through this call replaces its tree.
+    PUAbstractNodeList& output = _compiledScripts[file];
     for (PUAbstractNode* node : output)
         delete node;
     output.clear();
-    convertToAST(nodes, output);
+    output.splice(output.end(), converted);
     return true;
 }
 
@@ -58,8 +62,9 @@ void PUScriptCompiler::convertToAST(const PUConcreteNodeList& nodes, PUAbstractN
 {
     _current = nullptr;
     _nodes = &output;
+    _tooDeep = false;
     for (PUConcreteNode* node : nodes)
-        visit(node);
+        visit(node, 1);
     _nodes = nullptr;
 }
 
@@ -75,8 +80,16 @@ void PUScriptCompiler::append(PUAbstractNode* node)
         delete node;
 }
 
-void PUScriptCompiler::visit(PUConcreteNode* node)
+void PUScriptCompiler::visit(PUConcreteNode* node, unsigned depth)
 {
+    if (_tooDeep)
+        return;
+    if (depth > PUScriptParser::MAX_DEPTH) {
+        std::printf("nesting deeper than %u levels at line %u ScriptCompiler::compile\n", PUScriptParser::MAX_DEPTH,
+                    node->line);
+        _tooDeep = true;
+        return;
+    }
     if (node->children.empty()) {
         auto* atom = new (std::nothrow) PUAtomAbstractNode(_current);
         if (!atom)
@@ -118,7 +131,7 @@ void PUScriptCompiler::visit(PUConcreteNode* node)
         PUAbstractNode* outer = _current;
         _current = object;
         for (PUConcreteNode* statement : (*std::prev(last))->children)
-            visit(statement);
+            visit(statement, depth + 2);
         _current = outer;
         append(object);
         return;
@@ -133,7 +146,7 @@ void PUScriptCompiler::visit(PUConcreteNode* node)
     PUAbstractNode* outer = _current;
     _current = property;
     for (PUConcreteNode* child : node->children)
-        visit(child);
+        visit(child, depth + 1);
     _current = outer;
     append(property);
 }

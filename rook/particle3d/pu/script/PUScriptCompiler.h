@@ -27,20 +27,24 @@ public:
     // The cached tree of file, compiled on the first call (isFirstCompile true) and taken from
     // the cache afterwards (false); null when the file yields no nodes (nothing is cached then).
     const PUAbstractNodeList* compile(const std::string& file, bool& isFirstCompile);
-    // Converts nodes and caches the result under file; false when there are no nodes.
+    // Converts nodes and caches the result under file; false, caching nothing, when there are no
+    // nodes or they nest deeper than PUScriptParser::MAX_DEPTH (a line on standard output names
+    // the line where that happens).
     bool compile(const PUConcreteNodeList& nodes, const std::string& file);
     // Lexes, parses and converts text into the cache under file, as compile(file, ...) does with
-    // the file's contents; null when the text yields no nodes.
+    // the file's contents; null when the text yields no nodes or nests too deep.
     const PUAbstractNodeList* compileText(const std::string& text, const std::string& file);
 
 private:
     void convertToAST(const PUConcreteNodeList& nodes, PUAbstractNodeList& output);
-    void visit(PUConcreteNode* node);
+    // depth: of node in the concrete tree, a top-level node at 1.
+    void visit(PUConcreteNode* node, unsigned depth);
     void append(PUAbstractNode* node);
 
     std::unordered_map<std::string, PUAbstractNodeList> _compiledScripts;
     PUAbstractNode* _current = nullptr;
     PUAbstractNodeList* _nodes = nullptr;
+    bool _tooDeep = false;   // during one conversion
 };
 
 } // namespace rook

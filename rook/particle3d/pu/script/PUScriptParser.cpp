@@ -48,32 +48,48 @@ void adopt(PUConcreteNode* parent, PUConcreteNode* child)
 
 } // namespace
 
-void PUScriptParser::insert(PUConcreteNode* node, PUConcreteNode* parent, PUConcreteNodeList& nodes)
-{
-    if (!node)
-        return;
-    if (parent) {
-        node->parent = parent;
-        parent->children.push_back(node);
-    } else {
-        node->parent = nullptr;
-        nodes.push_back(node);
-    }
-}
-
-void PUScriptParser::parse(PUConcreteNodeList& nodes, const PUScriptTokenList& tokens)
+bool PUScriptParser::parse(PUConcreteNodeList& nodes, const PUScriptTokenList& tokens)
 {
     ParseState state = ParseState::READY;
     PUConcreteNode* parent = nullptr;
+    unsigned depth = 0;   // of parent; 0 at the top level
+    bool tooDeep = false;
+    const size_t earlier = nodes.size();
     const size_t count = tokens.size();
     auto at = [&tokens, count](size_t i) -> const PUScriptToken* { return i < count ? tokens[i] : nullptr; };
-    auto up = [&parent]() {
-        if (parent)
+    auto up = [&parent, &depth]() {
+        if (parent) {
             parent = parent->parent;
+            --depth;
+        }
+    };
+    // Inserts node under parent (or at the top level); a node that would lie, or whose operands
+    // would lie, deeper than MAX_DEPTH ends the parse instead.
+    auto insert = [&](PUConcreteNode* node) {
+        if (!node)
+            return false;
+        if (depth + (node->children.empty() ? 1 : 2) > MAX_DEPTH) {
+            std::printf("nesting deeper than %u levels at line %u ScriptParser::parse\n", MAX_DEPTH, node->line);
+            delete node;
+            tooDeep = true;
+            return false;
+        }
+        node->parent = parent;
+        if (parent)
+            parent->children.push_back(node);
+        else
+            nodes.push_back(node);
+        return true;
+    };
+    auto descend = [&](PUConcreteNode* node) {
+        if (insert(node)) {
+            parent = node;
+            ++depth;
+        }
     };
 
     size_t i = 0;
-    while (i < count) {
+    while (i < count && !tooDeep) {
         const PUScriptToken* token = tokens[i];
 
         if (state == ParseState::READY) {
@@ -89,7 +105,7 @@ void PUScriptParser::parse(PUConcreteNodeList& nodes, const PUScriptTokenList& t
                     std::printf("expected import source at line :%d,ScriptParser::parse", token->line);
                 if (source)
                     adopt(node, makeOperand(source));
-                insert(node, parent, nodes);
+                insert(node);
                 i += 4;
                 continue;
             }
@@ -105,20 +121,19 @@ void PUScriptParser::parse(PUConcreteNodeList& nodes, const PUScriptTokenList& t
                     std::printf("expected variable value at line %d ScriptParser::parse\n", token->line);
                 if (value)
                     adopt(node, makeOperand(value));
-                insert(node, parent, nodes);
+                insert(node);
                 i += 3;
                 continue;
             }
             if (token->type == TOKEN_WORD) {
                 PUConcreteNode* node = makeNode(token, CONCRETE_WORD, token->lexeme);
                 if (node) {
-                    insert(node, parent, nodes);
-                    parent = node;
+                    descend(node);
                     state = ParseState::OBJECT;
                 }
             } else if (token->type == TOKEN_RBRACE) {
                 up();
-                insert(makeNode(token, CONCRETE_RBRACE, "}"), parent, nodes);
+                insert(makeNode(token, CONCRETE_RBRACE, "}"));
                 up();
             }
             ++i;
@@ -150,16 +165,12 @@ void PUScriptParser::parse(PUConcreteNodeList& nodes, const PUScriptTokenList& t
                 adopt(node, makeNode(name, name->type == TOKEN_WORD ? CONCRETE_WORD : CONCRETE_QUOTE, name->lexeme));
                 ++j;
             }
-            insert(node, parent, nodes);
+            insert(node);
             i = j;
             break;
         }
         case TOKEN_LBRACE: {
-            PUConcreteNode* node = makeNode(token, CONCRETE_LBRACE, "{");
-            if (node) {
-                insert(node, parent, nodes);
-                parent = node;
-            }
+            descend(makeNode(token, CONCRETE_LBRACE, "{"));
             state = ParseState::READY;
             ++i;
             break;
@@ -167,26 +178,33 @@ void PUScriptParser::parse(PUConcreteNodeList& nodes, const PUScriptTokenList& t
         case TOKEN_RBRACE:
             up();
             if (parent && parent->type == CONCRETE_LBRACE && parent->parent)
-                parent = parent->parent;
-            insert(makeNode(token, CONCRETE_RBRACE, "}"), parent, nodes);
+                up();
+            insert(makeNode(token, CONCRETE_RBRACE, "}"));
             up();
             state = ParseState::READY;
             ++i;
             break;
         case TOKEN_VARIABLE:
-            insert(makeNode(token, CONCRETE_VARIABLE, token->lexeme), parent, nodes);
+            insert(makeNode(token, CONCRETE_VARIABLE, token->lexeme));
             ++i;
             break;
         case TOKEN_QUOTE:
-            insert(makeOperand(token), parent, nodes);
+            insert(makeOperand(token));
             ++i;
             break;
         case TOKEN_WORD:
-            insert(makeNode(token, CONCRETE_WORD, token->lexeme), parent, nodes);
+            insert(makeNode(token, CONCRETE_WORD, token->lexeme));
             ++i;
             break;
         }
     }
+    if (!tooDeep)
+        return true;
+    while (nodes.size() > earlier) {
+        delete nodes.back();
+        nodes.pop_back();
+    }
+    return false;
 }
 
 } // namespace rook

@@ -6,6 +6,7 @@
 #include "rook/foundation/math/Vec2.h"
 #include "rook/foundation/math/Vec3.h"
 #include "rook/foundation/math/Vec4.h"
+#include "rook/particle3d/pu/script/PUScriptParser.h"
 #include "rook/particle3d/pu/script/PUTranslateManager.h"
 
 namespace rook {
@@ -280,6 +281,12 @@ bool PUScriptTranslator::readQuaternion(PUScriptCompiler* compiler, PUPropertyAb
 void PUScriptTranslator::processNode(PUScriptCompiler* compiler, PUAbstractNode* node)
 {
     if (node->type != ANT_OBJECT || static_cast<PUObjectAbstractNode*>(node)->isAbstract)
+        return;
+    // Compiled trees are never deeper; one made otherwise is not followed further down.
+    unsigned depth = 1;
+    for (const PUAbstractNode* above = node->parent; above && depth <= PUScriptParser::MAX_DEPTH; above = above->parent)
+        ++depth;
+    if (depth > PUScriptParser::MAX_DEPTH)
         return;
     if (PUScriptTranslator* translator = PUTranslateManager::Instance()->getTranslator(node))
         translator->translate(compiler, node);

@@ -128,7 +128,8 @@ public:
     // read.
     static std::string headerName(const PUObjectAbstractNode* obj);
 
-    // Hands an object node that is not abstract to its translator, when it has one.
+    // Hands an object node that is not abstract to its translator, when it has one and the node
+    // lies no deeper than a compiled tree may (PUScriptParser::MAX_DEPTH).
     void processNode(PUScriptCompiler* compiler, PUAbstractNode* node);
 
     // The children of obj in order: objects go to processNode, properties to onProperty
