@@ -41,31 +41,55 @@ int slotOf(Type type, bool skinned)
 
 } // namespace
 
+namespace {
+
+struct PrototypeRow {
+    Slot slot;
+    Type type;
+    const char* program;
+};
+
+const PrototypeRow kPrototypeRows[] = {
+    {UNLIT_SKIN, Type::UNLIT, "Shader3DSkinPositionTexture"},
+    {DIFFUSE_SKIN, Type::DIFFUSE, "Shader3DSkinPositionNormalTexture"},
+    {DIFFUSE, Type::DIFFUSE, "Shader3DPositionNormalTexture"},
+    {UNLIT, Type::UNLIT, "Shader3DPositionTexture"},
+    {UNLIT_NO_TEXTURE, Type::UNLIT_NO_TEXTURE, "Shader3DPosition"},
+    {DIFFUSE_NO_TEXTURE, Type::DIFFUSE_NO_TEXTURE, "Shader3DPositionNormal"},
+    {BUMPED, Type::BUMPED_DIFFUSE, "Shader3DPositionBumpedNormalTexture"},
+    {BUMPED_SKIN, Type::BUMPED_DIFFUSE, "Shader3DSkinPositionBumpedNormalTexture"},
+};
+
+} // namespace
+
+// A prototype whose program is missing is not kept: a material without a technique draws
+// nothing, and keeping it would hand out empty clones even once the program is there.
+bool Sprite3DMaterial::makePrototype(int slot)
+{
+    for (const PrototypeRow& row : kPrototypeRows) {
+        if (row.slot != slot)
+            continue;
+        GLProgram* program = GLProgramCache::getInstance()->getGLProgram(row.program);
+        GLProgramState* state = program ? GLProgramState::create(program) : nullptr;
+        auto* material = state ? new (std::nothrow) Sprite3DMaterial() : nullptr;
+        if (!material)
+            return false;
+        if (!material->initWithGLProgramState(state)) {
+            material->release();
+            return false;
+        }
+        material->_type = row.type;
+        g_prototypes[slot] = material;
+        return true;
+    }
+    return false;
+}
+
 void Sprite3DMaterial::createBuiltInMaterial()
 {
     releaseBuiltInMaterial();
-    static const struct {
-        Slot slot;
-        Type type;
-        const char* program;
-    } rows[] = {
-        {UNLIT_SKIN, Type::UNLIT, "Shader3DSkinPositionTexture"},
-        {DIFFUSE_SKIN, Type::DIFFUSE, "Shader3DSkinPositionNormalTexture"},
-        {DIFFUSE, Type::DIFFUSE, "Shader3DPositionNormalTexture"},
-        {UNLIT, Type::UNLIT, "Shader3DPositionTexture"},
-        {UNLIT_NO_TEXTURE, Type::UNLIT_NO_TEXTURE, "Shader3DPosition"},
-        {DIFFUSE_NO_TEXTURE, Type::DIFFUSE_NO_TEXTURE, "Shader3DPositionNormal"},
-        {BUMPED, Type::BUMPED_DIFFUSE, "Shader3DPositionBumpedNormalTexture"},
-        {BUMPED_SKIN, Type::BUMPED_DIFFUSE, "Shader3DSkinPositionBumpedNormalTexture"},
-    };
-    for (const auto& row : rows) {
-        GLProgram* program = GLProgramCache::getInstance()->getGLProgram(row.program);
-        GLProgramState* state = program ? GLProgramState::create(program) : nullptr;
-        auto* material = new (std::nothrow) Sprite3DMaterial();
-        g_prototypes[row.slot] = material;
-        if (material && state && material->initWithGLProgramState(state))
-            material->_type = row.type;
-    }
+    for (const PrototypeRow& row : kPrototypeRows)
+        makePrototype(row.slot);
 }
 
 void Sprite3DMaterial::releaseBuiltInMaterial()
@@ -84,10 +108,13 @@ Sprite3DMaterial* Sprite3DMaterial::createBuiltInMaterial(MaterialType type, boo
         return nullptr;
     if (!g_prototypes[DIFFUSE])
         createBuiltInMaterial();
-    Sprite3DMaterial* prototype = g_prototypes[slot];
-    return prototype ? static_cast<Sprite3DMaterial*>(prototype->clone()) : nullptr;
+    if (!g_prototypes[slot] && !makePrototype(slot))
+        return nullptr;
+    return static_cast<Sprite3DMaterial*>(g_prototypes[slot]->clone());
 }
 
+// Only a material that was read is cached: a file that cannot be read (or holds nothing) gives
+// null and is read again by the next call.
 Sprite3DMaterial* Sprite3DMaterial::createWithFilename(const std::string& path)
 {
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
@@ -99,7 +126,10 @@ Sprite3DMaterial* Sprite3DMaterial::createWithFilename(const std::string& path)
     auto* material = new (std::nothrow) Sprite3DMaterial();
     if (!material)
         return nullptr;
-    material->initWithFile(path);
+    if (!material->initWithFile(path)) {
+        material->release();
+        return nullptr;
+    }
     material->_type = MaterialType::CUSTOM;
     g_fileMaterials[fullPath] = material;
     return static_cast<Sprite3DMaterial*>(material->clone());

@@ -29,14 +29,15 @@ public:
     MaterialType getMaterialType() const { return _type; }
 
     // A clone of the prototype of the kind (the plain one for the no-texture kinds, which have
-    // no skinned variant); null for VERTEX_LIT, CUSTOM and values outside the kinds. Makes the
-    // prototypes first when they are missing.
+    // no skinned variant); null for VERTEX_LIT, CUSTOM and values outside the kinds, and while
+    // the kind's program is missing. Makes the prototypes first when they are missing.
     static Sprite3DMaterial* createBuiltInMaterial(MaterialType type, bool skinned);
     // (Re)makes every prototype.
     static void createBuiltInMaterial();
     static void releaseBuiltInMaterial();
     // A clone of the material read from the file (read once per full path); null when the path
-    // does not resolve to a file.
+    // does not resolve to a file or the file cannot be read as a material, which is then not
+    // cached.
     static Sprite3DMaterial* createWithFilename(const std::string& path);
     // A CUSTOM material of one technique of one pass around the state; null without a state.
     static Sprite3DMaterial* createWithGLStateProgram(GLProgramState* programState);
@@ -52,6 +53,11 @@ protected:
     ~Sprite3DMaterial() override = default;
 
     MaterialType _type = MaterialType::UNLIT;
+
+private:
+    // Makes the prototype of one slot from its program; false, leaving the slot empty, when it
+    // cannot be made.
+    static bool makePrototype(int slot);
 };
 
 } // namespace rook

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "rook/3d/AmbientLight.h"
 #include "rook/3d/Bundle3DData.h"
@@ -18,6 +20,7 @@
 #include "rook/renderer/GLProgramCache.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/Material.h"
+#include "rook/renderer/Pass.h"
 #include "rook/renderer/Technique.h"
 #include "rook/scene/actions/ActionInterval.h"
 #include "tests/3d/Sprite3DFixture.h"
@@ -29,6 +32,19 @@ namespace {
 
 class Sprite3DTest : public rooktest::Sprite3DFixture {
 protected:
+    // A material file's text: one technique of one pass, drawing one colour, per name.
+    std::string materialText(const std::vector<std::string>& techniques)
+    {
+        const std::string vert = dir.write("plain.vert", "attribute vec4 a_position;\n"
+                                                         "void main() { gl_Position = RK_MVPMatrix * a_position; }\n");
+        const std::string frag =
+            dir.write("plain.frag", "uniform vec4 u_color;\nvoid main() { gl_FragColor = u_color; }\n");
+        std::string text = "material m\n{\n";
+        for (const std::string& name : techniques)
+            text += "  technique " + name + "\n  {\n    pass\n    {\n      shader\n      {\n        vertexShader = " +
+                    vert + "\n        fragmentShader = " + frag + "\n      }\n    }\n  }\n";
+        return text + "}\n";
+    }
     // The plain cube's records with the nodes given.
     std::string modelWith(const std::string& name, const std::vector<rooktest::BundleNode>& nodes)
     {
@@ -183,23 +199,61 @@ TEST_F(Sprite3DTest, CustomMaterialsAndClones)
     EXPECT_EQ(Sprite3DMaterial::createWithFilename("none.material"), nullptr) << "a name that resolves to no file";
 
     // Material files are read once per full path; every call hands out a clone.
-    const std::string vert = dir.write("plain.vert", "attribute vec4 a_position;\n"
-                                                     "void main() { gl_Position = RK_MVPMatrix * a_position; }\n");
-    const std::string frag = dir.write("plain.frag", "uniform vec4 u_color;\nvoid main() { gl_FragColor = u_color; }\n");
-    const std::string technique = "    pass\n    {\n      shader\n      {\n        vertexShader = " + vert +
-                                  "\n        fragmentShader = " + frag + "\n      }\n    }\n";
-    const std::string path = dir.write("two.material", "material two\n{\n  technique a\n  {\n" + technique +
-                                                           "  }\n  technique b\n  {\n" + technique + "  }\n}\n");
+    const std::string path = dir.write("two.material", materialText({"a", "b"}));
     Sprite3DMaterial* first = Sprite3DMaterial::createWithFilename(path);
     Sprite3DMaterial* second = Sprite3DMaterial::createWithFilename(path);
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
     EXPECT_EQ(first->getMaterialType(), Sprite3DMaterial::MaterialType::CUSTOM);
     EXPECT_EQ(first->getTechniqueCount(), 2);
-    dir.write("two.material", "material two\n{\n  technique a\n  {\n" + technique + "  }\n}\n");
+    dir.write("two.material", materialText({"a"}));
     EXPECT_EQ(Sprite3DMaterial::createWithFilename(path)->getTechniqueCount(), 2) << "not read again";
     Sprite3DMaterial::releaseCachedMaterial();
     EXPECT_EQ(Sprite3DMaterial::createWithFilename(path)->getTechniqueCount(), 1);
+}
+
+// A material that could not be made is not kept: a file missing, empty or holding no material
+// gives null until it is written, and a built-in kind whose program is missing gives null until
+// the program is there, without the cache having to be released in between.
+TEST_F(Sprite3DTest, MaterialsThatFailedAreMadeAgain)
+{
+    const struct {
+        const char* name;
+        const char* contents; // null: no file at first
+    } files[] = {
+        {"missing.material", nullptr},
+        {"empty.material", ""},
+        {"no-material.material", "// nothing but a comment\n"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = dir.path() + file.name;
+        if (file.contents)
+            dir.write(file.name, file.contents);
+        EXPECT_EQ(Sprite3DMaterial::createWithFilename(path), nullptr);
+        dir.write(file.name, materialText({"only"}));
+        Sprite3DMaterial* material = Sprite3DMaterial::createWithFilename(path);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->getTechniqueCount(), 1);
+        EXPECT_EQ(material->getMaterialType(), Sprite3DMaterial::MaterialType::CUSTOM);
+    }
+
+    GLProgramCache* programs = GLProgramCache::getInstance();
+    GLProgram* unlit = programs->getGLProgram("Shader3DPositionTexture");
+    ASSERT_NE(unlit, nullptr);
+    unlit->retain();
+    Sprite3DMaterial::releaseBuiltInMaterial();
+    programs->addGLProgram(nullptr, "Shader3DPositionTexture");
+    EXPECT_EQ(Sprite3DMaterial::createBuiltInMaterial(Sprite3DMaterial::MaterialType::UNLIT, false), nullptr);
+    Sprite3DMaterial* diffuse = Sprite3DMaterial::createBuiltInMaterial(Sprite3DMaterial::MaterialType::DIFFUSE, false);
+    ASSERT_NE(diffuse, nullptr) << "the other kinds are made all the same";
+    EXPECT_EQ(diffuse->getTechniqueCount(), 1);
+    programs->addGLProgram(unlit, "Shader3DPositionTexture");
+    unlit->release();
+    Sprite3DMaterial* material = Sprite3DMaterial::createBuiltInMaterial(Sprite3DMaterial::MaterialType::UNLIT, false);
+    ASSERT_NE(material, nullptr);
+    ASSERT_EQ(material->getTechniqueCount(), 1);
+    EXPECT_EQ(material->getTechnique()->getPassByIndex(0)->getGLProgramState()->getGLProgram(), unlit);
 }
 
 TEST_F(Sprite3DTest, SwitchesAndMaterialsSetByHand)
