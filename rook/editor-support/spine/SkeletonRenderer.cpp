@@ -236,16 +236,63 @@ void SkeletonRenderer::updateWorldTransform()
         _skeleton->updateWorldTransform();
 }
 
-SkeletonRenderer::Batch& SkeletonRenderer::nextBatch(rook::Texture2D* texture, const rook::BlendFunc& blend)
+namespace {
+
+const unsigned short kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
+
+GLubyte colorByte(float v) { return static_cast<GLubyte>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+rook::BlendFunc blendFor(BlendMode mode, const rook::BlendFunc& normal)
+{
+    switch (mode) {
+    case BlendMode::Normal:
+        break;
+    case BlendMode::Additive:
+        return {normal.src, GL_ONE};
+    case BlendMode::Multiply:
+        return {GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA};
+    case BlendMode::Screen:
+        return {GL_ONE, GL_ONE_MINUS_SRC_COLOR};
+    }
+    return normal;
+}
+
+} // namespace
+
+SkeletonRenderer::Batch& SkeletonRenderer::nextBatch(rook::Texture2D* texture, const rook::BlendFunc& blend, bool twoColor)
 {
     if (_batchesUsed == _batches.size())
         _batches.emplace_back();
     Batch& batch = _batches[_batchesUsed++];
     batch.texture = texture;
     batch.blend = blend;
+    batch.twoColor = twoColor;
     batch.vertices.clear();
+    batch.twoColorVertices.clear();
     batch.indices.clear();
     return batch;
+}
+
+bool SkeletonRenderer::slotGeometry(const Slot& slot, Geometry& geometry)
+{
+    const RegionAttachment* region = slot.attachment;
+    if (!region || !region->getRegion() || !region->getRegion()->page->rendererObject)
+        return false;
+    geometry.texture = static_cast<rook::Texture2D*>(region->getRegion()->page->rendererObject);
+    geometry.vertexCount = 4;
+    geometry.triangles = kQuadTriangles;
+    geometry.indexCount = 6;
+    geometry.r = region->r, geometry.g = region->g, geometry.b = region->b, geometry.a = region->a;
+    float world[8];
+    region->computeWorldVertices(slot.bone, world);
+    const float* uvs = region->getUVs();
+    _slotVertices.resize(16);
+    for (int i = 0; i < 4; ++i) {
+        float* vertex = &_slotVertices[static_cast<size_t>(4 * i)];
+        vertex[0] = world[2 * i], vertex[1] = world[2 * i + 1];
+        vertex[2] = uvs[2 * i], vertex[3] = uvs[2 * i + 1];
+    }
+    return true;
 }
 
 void SkeletonRenderer::draw(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags)
@@ -258,70 +305,79 @@ void SkeletonRenderer::draw(rook::Renderer* renderer, const rook::Mat4& transfor
         _batchesUsed = 0;
     }
     const size_t firstBatch = _batchesUsed;
+    const bool twoColor = _twoColorTint;
     const rook::Color3B& tint = getDisplayedColor();
     const float opacity = getDisplayedOpacity() / 255.0f;
     const Skeleton& skeleton = *_skeleton;
     Batch* batch = nullptr;
-    float world[8];
+    Geometry geometry;
     for (const auto& slotPtr : skeleton.getSlots()) {
         const Slot& slot = *slotPtr;
-        const RegionAttachment* attachment = slot.attachment;
-        if (!attachment || !attachment->getRegion() || !attachment->getRegion()->page->rendererObject)
+        if (!slotGeometry(slot, geometry))
             continue;
-        const float alpha = skeleton.a * slot.a * attachment->a * opacity;
+        const float alpha = skeleton.a * slot.a * geometry.a * opacity;
         if (alpha <= 0)
             continue;
-        float r = skeleton.r * slot.r * attachment->r * tint.r / 255.0f;
-        float g = skeleton.g * slot.g * attachment->g * tint.g / 255.0f;
-        float b = skeleton.b * slot.b * attachment->b * tint.b / 255.0f;
-        if (_premultipliedAlpha)
+        float r = skeleton.r * slot.r * geometry.r * tint.r / 255.0f;
+        float g = skeleton.g * slot.g * geometry.g * tint.g / 255.0f;
+        float b = skeleton.b * slot.b * geometry.b * tint.b / 255.0f;
+        // The dark colour's alpha tells the two-colour program how the texture is stored.
+        float darkR = 0, darkG = 0, darkB = 0;
+        const float darkA = _premultipliedAlpha ? 1 : 0;
+        if (_premultipliedAlpha) {
             r *= alpha, g *= alpha, b *= alpha;
-        const auto byte = [](float v) { return static_cast<GLubyte>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        const rook::Color4B color(byte(r), byte(g), byte(b), byte(alpha));
-
-        rook::BlendFunc blend = _blendFunc;
-        switch (slot.data.blendMode) {
-        case BlendMode::Normal:
-            break;
-        case BlendMode::Additive:
-            blend = {_blendFunc.src, GL_ONE};
-            break;
-        case BlendMode::Multiply:
-            blend = {GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA};
-            break;
-        case BlendMode::Screen:
-            blend = {GL_ONE, GL_ONE_MINUS_SRC_COLOR};
-            break;
+            darkR *= alpha, darkG *= alpha, darkB *= alpha;
         }
-        auto* texture = static_cast<rook::Texture2D*>(attachment->getRegion()->page->rendererObject);
-        if (!batch || batch->texture != texture || batch->blend.src != blend.src || batch->blend.dst != blend.dst ||
-            batch->vertices.size() + 4 > 0xFFFF)
-            batch = &nextBatch(texture, blend);
+        const rook::Color4B light(colorByte(r), colorByte(g), colorByte(b), colorByte(alpha));
+        const rook::Color4B dark(colorByte(darkR), colorByte(darkG), colorByte(darkB), colorByte(darkA));
 
-        attachment->computeWorldVertices(slot.bone, world);
-        const float* uvs = attachment->getUVs();
-        const auto base = static_cast<unsigned short>(batch->vertices.size());
-        for (int i = 0; i < 4; ++i) {
-            rook::VertexPosColorUV vertex;
-            vertex.vertices = rook::Vec3(world[2 * i], world[2 * i + 1], 0);
-            vertex.colors = color;
-            vertex.texCoords = rook::Tex2F(uvs[2 * i], uvs[2 * i + 1]);
-            batch->vertices.push_back(vertex);
+        const float* vertices = _slotVertices.data();
+        int vertexCount = geometry.vertexCount;
+        const unsigned short* triangles = geometry.triangles;
+        int indexCount = geometry.indexCount;
+        if (_clipper.isClipping()) {
+            _clipper.clipTriangles(vertices, vertexCount, 4, triangles, indexCount);
+            vertices = _clipper.getClippedVertices().data();
+            vertexCount = _clipper.getClippedVertexCount();
+            triangles = _clipper.getClippedTriangles().data();
+            indexCount = static_cast<int>(_clipper.getClippedTriangles().size());
         }
-        for (unsigned short corner : {0, 1, 2, 2, 3, 0})
-            batch->indices.push_back(static_cast<unsigned short>(base + corner));
+        if (vertexCount <= 0 || indexCount <= 0)
+            continue;
+
+        const rook::BlendFunc blend = blendFor(slot.data.blendMode, _blendFunc);
+        if (!batch || batch->texture != geometry.texture || batch->blend.src != blend.src || batch->blend.dst != blend.dst ||
+            batch->vertexCount() + static_cast<size_t>(vertexCount) > 0xFFFF)
+            batch = &nextBatch(geometry.texture, blend, twoColor);
+        const size_t base = batch->vertexCount();
+        for (int i = 0; i < vertexCount; ++i) {
+            const float* v = vertices + 4 * i;
+            if (twoColor)
+                batch->twoColorVertices.push_back({rook::Vec3(v[0], v[1], 0), light, rook::Tex2F(v[2], v[3]), dark});
+            else
+                batch->vertices.push_back({rook::Vec3(v[0], v[1], 0), light, rook::Tex2F(v[2], v[3])});
+        }
+        for (int i = 0; i < indexCount; ++i)
+            batch->indices.push_back(static_cast<unsigned short>(base + triangles[i]));
     }
     for (size_t i = firstBatch; i < _batchesUsed; ++i) {
         Batch& b = _batches[i];
+        const int indexCount = static_cast<int>(b.indices.size());
+        if (b.twoColor) {
+            b.twoColorCommand.init(_globalZOrder, b.texture, b.blend, b.twoColorVertices.data(),
+                                   static_cast<int>(b.twoColorVertices.size()), b.indices.data(), indexCount, transform, flags);
+            renderer->addCommand(&b.twoColorCommand);
+            continue;
+        }
         rook::TriangleData triangles;
         triangles.verts = b.vertices.data();
         triangles.indices = b.indices.data();
         triangles.vertCount = static_cast<int>(b.vertices.size());
-        triangles.indexCount = static_cast<int>(b.indices.size());
+        triangles.indexCount = indexCount;
         b.command.init(_globalZOrder, b.texture, getGLProgramState(), b.blend, triangles, transform, flags);
         renderer->addCommand(&b.command);
     }
-    if (_debugSlots || _debugBones)
+    if (_debugSlots || _debugBones || _debugMeshes)
         drawDebug(renderer, transform, flags);
 }
 
@@ -334,14 +390,24 @@ void SkeletonRenderer::drawDebug(rook::Renderer* renderer, const rook::Mat4& tra
         _debugNode->retain();
     }
     _debugNode->clear();
-    float world[8];
-    if (_debugSlots) {
-        for (const auto& slot : _skeleton->getSlots()) {
-            if (!slot->attachment)
-                continue;
-            slot->attachment->computeWorldVertices(slot->bone, world);
-            const rook::Vec2 corners[4] = {{world[0], world[1]}, {world[2], world[3]}, {world[4], world[5]}, {world[6], world[7]}};
+    Geometry geometry;
+    const auto corner = [this](int index) {
+        const float* v = &_slotVertices[static_cast<size_t>(4 * index)];
+        return rook::Vec2(v[0], v[1]);
+    };
+    for (const auto& slot : _skeleton->getSlots()) {
+        if (!slotGeometry(*slot, geometry))
+            continue;
+        if (_debugSlots) {
+            const rook::Vec2 corners[4] = {corner(0), corner(1), corner(2), corner(3)};
             _debugNode->drawPoly(corners, 4, true, rook::Color4F(0, 0, 1, 1));
+        }
+        if (_debugMeshes) {
+            for (int t = 0; t + 2 < geometry.indexCount; t += 3) {
+                const rook::Vec2 corners[3] = {corner(geometry.triangles[t]), corner(geometry.triangles[t + 1]),
+                                               corner(geometry.triangles[t + 2])};
+                _debugNode->drawPoly(corners, 3, true, rook::Color4F(1, 1, 0, 1));
+            }
         }
     }
     if (_debugBones) {

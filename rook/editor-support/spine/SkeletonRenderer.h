@@ -1,7 +1,9 @@
 // A node that draws one skeleton of the skeletal animation runtime (third_party/spine): the
-// region attachments of its slots, in slot order, as textured quads through the renderer's
-// batched triangles. Data comes from a skeleton JSON file and an atlas text file whose page
-// images are loaded through the texture cache. The skeleton's space is the node's space.
+// region attachments of its slots, in slot order, as textured triangles through the renderer's
+// batched triangles, one command for each run of slots that share texture and blend function.
+// With two-colour tint on, the same runs are drawn with the two-colour program instead
+// (TwoColorTrianglesCommand). Data comes from a skeleton JSON file and an atlas text file whose
+// page images are loaded through the texture cache. The skeleton's space is the node's space.
 #pragma once
 
 #include <deque>
@@ -9,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "rook/editor-support/spine/TwoColorTrianglesCommand.h"
 #include "rook/renderer/TrianglesCommand.h"
 #include "rook/scene/BlendProtocol.h"
 #include "rook/scene/Node.h"
+#include "third_party/spine/SkeletonClipping.h"
 
 namespace rook {
 class DrawNode;
@@ -72,14 +76,17 @@ public:
     // Scales the time that animations advance by.
     void setTimeScale(float scale) { _timeScale = scale; }
     float getTimeScale() const { return _timeScale; }
-    // Debug drawing: slot rectangles, bones. Meshes are not drawn (the runtime has none).
+    // Debug drawing over the skeleton: slot outlines (blue), bones (red, their origins green),
+    // and the triangle edges of what the slots draw (yellow).
     void setDebugSlotsEnabled(bool enabled) { _debugSlots = enabled; }
     bool getDebugSlotsEnabled() const { return _debugSlots; }
     void setDebugBonesEnabled(bool enabled) { _debugBones = enabled; }
     bool getDebugBonesEnabled() const { return _debugBones; }
     void setDebugMeshesEnabled(bool enabled) { _debugMeshes = enabled; }
     bool getDebugMeshesEnabled() const { return _debugMeshes; }
-    // Kept for callers; slots are drawn with their light colour only.
+    // Two-colour tint: slots are drawn with their light and dark colours (the dark colour,
+    // black for slots without one, is what the texture's black becomes). Off, the dark colour is
+    // left out.
     void setTwoColorTint(bool enabled) { _twoColorTint = enabled; }
     bool isTwoColorTint() const { return _twoColorTint; }
 
@@ -103,15 +110,31 @@ protected:
     float _timeScale = 1;
 
 private:
-    // Quads of one texture and blend function, drawn by one command.
+    // Triangles of one texture and blend function, drawn by one command: the renderer's batched
+    // triangles, or with two-colour tint the two-colour command.
     struct Batch {
         rook::Texture2D* texture = nullptr;
         rook::BlendFunc blend{};
+        bool twoColor = false;
         std::vector<rook::VertexPosColorUV> vertices;
+        std::vector<TwoColorVertex> twoColorVertices;
         std::vector<unsigned short> indices;
         rook::TrianglesCommand command;
+        TwoColorTrianglesCommand twoColorCommand;
+        size_t vertexCount() const { return twoColor ? twoColorVertices.size() : vertices.size(); }
     };
-    Batch& nextBatch(rook::Texture2D* texture, const rook::BlendFunc& blend);
+    // What a slot's attachment draws.
+    struct Geometry {
+        rook::Texture2D* texture = nullptr;
+        int vertexCount = 0;
+        const unsigned short* triangles = nullptr;
+        int indexCount = 0;
+        float r = 1, g = 1, b = 1, a = 1; // the attachment's colour
+    };
+    // Fills the geometry and _slotVertices (x, y, u, v per vertex, in the skeleton's space) for
+    // what the slot shows; false when it draws nothing.
+    bool slotGeometry(const Slot& slot, Geometry& geometry);
+    Batch& nextBatch(rook::Texture2D* texture, const rook::BlendFunc& blend, bool twoColor);
     void drawDebug(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags);
 
     bool _debugSlots = false;
@@ -125,6 +148,8 @@ private:
     std::deque<Batch> _batches;
     size_t _batchesUsed = 0;
     unsigned int _batchFrame = ~0u;
+    std::vector<float> _slotVertices;
+    SkeletonClipping _clipper;
     rook::DrawNode* _debugNode = nullptr;
 };
 
