@@ -40,7 +40,7 @@ for _, flag in ipairs({"Slots", "Bones", "Meshes"}) do
     expect.eq(renderer["getDebug" .. flag .. "Enabled"](renderer), true, flag .. " on")
 end
 test.frame(0.125) -- debug drawing runs
-renderer:setDebugSlotsEnabled(false):setDebugBonesEnabled(false)
+renderer:setDebugSlotsEnabled(false):setDebugBonesEnabled(false):setDebugMeshesEnabled(false) -- the lines cross the regions
 expect.eq(renderer:setTwoColorTint(true):isTwoColorTint(), true, "two-colour flag")
 expect.eq(renderer:getBlendFunc(), {src = 1, dst = 771}, "premultiplied textures: the premultiplied blend")
 expect.eq(renderer:setBlendFunc({src = 770}):getBlendFunc(), {src = 770, dst = 0}, "a missing field reads 0")
