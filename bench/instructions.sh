@@ -3,8 +3,9 @@
 # benchmark executable under callgrind with collection off, so that only its measured sections
 # are counted, and prints each section's instructions per operation, then for each figure of two
 # sides the first side's count (rook's) beside the second's (the peer's) and their ratio. Where a
-# section called into the GL driver, its instructions outside the driver are given too, with
-# their ratio (bench/support/callgrind_costs.py says what counts as the driver's).
+# section called into the GL driver, its instructions outside the driver are given too, and where
+# both sides did, the driver's share of each; each with its ratio (bench/support/callgrind_costs.py
+# says what counts as the driver's).
 # Usage: bench/instructions.sh EXECUTABLE [ARGUMENTS...]
 #   bench/instructions.sh build/bench/actions/bench_actions
 set -euo pipefail
@@ -41,4 +42,8 @@ for figure, sides in figures.items():
         if (sides[0][3] or sides[1][3]) and sides[1][2] > 0:
             print("%-28s %s %10.1f  %-12s %10.1f  ratio %5.2f" % (figure + " outside driver", sides[0][0], sides[0][2],
                                                                  sides[1][0], sides[1][2], sides[0][2] / sides[1][2]))
+        if sides[0][3] and sides[1][3]:
+            ours, theirs = sides[0][1] - sides[0][2], sides[1][1] - sides[1][2]
+            print("%-28s %s %10.1f  %-12s %10.1f  ratio %5.2f" % (figure + " driver", sides[0][0], ours,
+                                                                 sides[1][0], theirs, ours / theirs))
 PY
