@@ -33,6 +33,7 @@
 #include "ios/RunLoop.h"
 #include "ios/Screen.h"
 #include "ios/Window.h"
+#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
@@ -210,7 +211,10 @@ int main(int argc, char** argv)
     if (options.frames > 0 && !s_application.entryScriptRan()) {
         fprintf(stderr, "rook-client: the entry script %s failed (see the errors above)\n",
                 s_application.entryScript().c_str());
-        // What the scripts hold goes with their state, as at the director's end.
+        // What the scripts made goes now, while the engine still stands (left in the pool, it
+        // would go only with the application object, after every other static); what they hold
+        // goes with their state, as at the director's end.
+        rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
         rook::ScriptEngineManager::destroyInstance();
         return 1;
     }
@@ -232,8 +236,10 @@ int main(int argc, char** argv)
             rook::RKEAGLView* view = controller.view();
             glBindFramebuffer(GL_FRAMEBUFFER, view->renderer()->defaultFrameBuffer());
             if (!saveFrameBufferAsPNG(view->renderer()->backingWidth(), view->renderer()->backingHeight(),
-                                      options.screenshot))
+                                      options.screenshot)) {
+                rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
                 exit(1);
+            }
         }
         // Takes effect at the next frame, which ends the process.
         director->end();

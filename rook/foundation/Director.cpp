@@ -416,6 +416,10 @@ void Director::reset()
 
 void Director::purgeDirector()
 {
+    // The frame's objects go first, while everything they may reach still stands: the process
+    // ends with this director, and what is left in the pool would be released only by the
+    // application object, after every other static is gone.
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     reset();
     if (_openGLView) {
         _openGLView->end();   // releases the view

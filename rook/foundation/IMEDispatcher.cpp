@@ -45,9 +45,11 @@ IMEDispatcher::~IMEDispatcher() = default;
 
 IMEDispatcher* IMEDispatcher::getInstance()
 {
-    // Made on first use (thread-safe initialisation) and kept until the process ends.
-    static IMEDispatcher instance;
-    return &instance;
+    // Made on first use (thread-safe initialisation) and never destroyed: delegates remove
+    // themselves as they go, and at exit some go only after every static has been destroyed
+    // (the autorelease pool is drained by the application object, the last of them).
+    static IMEDispatcher* instance = new IMEDispatcher();
+    return instance;
 }
 
 void IMEDispatcher::addDelegate(IMEDelegate* delegate)

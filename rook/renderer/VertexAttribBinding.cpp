@@ -18,8 +18,9 @@ namespace rook {
 
 namespace {
 
-// Every live binding (not retained), so that a pair gets one binding.
-std::vector<VertexAttribBinding*> s_vertexAttribBindings;
+// Every live binding (not retained), so that a pair gets one binding. Never destroyed: a binding
+// leaves it in its destructor, which at exit may run after every static is gone.
+std::vector<VertexAttribBinding*>& s_vertexAttribBindings = *new std::vector<VertexAttribBinding*>();
 GLint s_maxVertexAttribs = 0;
 
 // Attribute names by semantic.

@@ -23,16 +23,23 @@ std::string clientPath() { return ROOK_CLIENT_PATH; }
 
 // Runs argv with DISPLAY set to `display` (empty: unset), in the directory `cwd` (empty: this
 // one); returns the exit status or -1. With `output`, standard output and standard error go
-// there (in the order written).
+// there (in the order written). `extraEnv` ("NAME=value") replaces or adds variables.
 int run(std::vector<std::string> args, const std::string& display, const std::string& cwd = "",
-        std::string* output = nullptr)
+        std::string* output = nullptr, const std::vector<std::string>& extraEnv = {})
 {
+    auto replaced = [&](const std::string& entry) {
+        for (const std::string& extra : extraEnv)
+            if (entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0)
+                return true;
+        return false;
+    };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("DISPLAY=", 0) != 0)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0 && !replaced(*e))
             env.push_back(*e);
     if (!display.empty())
         env.push_back("DISPLAY=" + display);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> argv, envp;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -267,6 +274,65 @@ TEST(ClientRun, AFailingEntryScriptEndsAFramesRunWithAFailure)
         EXPECT_LT(at(c.cause), said.size()) << output;
         EXPECT_LT(at(c.cause), at("rook-client: the entry script main.lua failed")) << output;
         EXPECT_EQ(said.back(), "rook-client: the entry script main.lua failed (see the errors above)");
+    }
+}
+
+// The process ends with objects still waiting in the frame's autorelease pool (made and taken
+// by no owner), each of a kind whose destructor reaches a process-wide registry or service: the
+// keyboard's text delegates, the 3D meshes' attribute bindings, the renderer. Whichever way it ends (the script's
+// os.exit, the director's end, an entry script that raises, the C library's exit called through
+// the FFI), it ends with its own status, not a crash.
+TEST(ClientRun, EndingWithObjectsInTheFramesPoolExitsCleanly)
+{
+    struct Kind {
+        const char* name;
+        const char* make;
+    };
+    const Kind kinds[] = {
+        {"edit box", "rkui.EditBox:create({width = 100, height = 30}, rkui.Scale9Sprite:create())"},
+        {"text field", "rkui.TextField:create('type here', 'Arial', 20)"},
+        {"3D model", "assert(rk.Sprite3D:create('triangle.obj'))"},
+        // Its destructor reaches the director's renderer.
+        {"render texture", "assert(rk.RenderTexture:create(32, 32))"},
+    };
+    struct End {
+        const char* name;
+        const char* code;
+        int status;
+        // Whether the engine shuts down (and so releases what it holds) before the process ends.
+        bool shutsDown;
+    };
+    const End ends[] = {
+        {"os.exit", "os.exit(0)", 0, false},
+        {"os.exit in a frame", "rk.Director:getInstance():getScheduler():scheduleScriptFunc(function()\n"
+                               "    MAKE\n    os.exit(0)\nend, 0, false)", 0, false},
+        {"director end", "rk.Director:getInstance():endToLua()", 0, true},
+        {"entry script error", "error('ends here')", 1, true},
+        {"C exit", "local ffi = require('ffi')\nffi.cdef('void exit(int status);')\nffi.C.exit(0)", 0, false},
+    };
+    for (const Kind& kind : kinds) {
+        for (const End& end : ends) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + end.name);
+            rooktest::TempDir dir;
+            std::string code = end.code;
+            const size_t make = code.find("MAKE");
+            if (make != std::string::npos)
+                code.replace(make, 4, kind.make);
+            dir.write("bundle/src/main.lua", std::string(kind.make) + "\n" + code + "\n");
+            dir.write("bundle/triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\nf 1/1/1 2/1/1 3/1/1\n");
+            // An exit that skips the engine's shutdown leaves the script state and the director
+            // in place: memory still held then is not a leak.
+            std::vector<std::string> env;
+            if (!end.shutsDown)
+                env.push_back(std::string("ASAN_OPTIONS=") + (getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") +
+                              ":detect_leaks=0");
+            std::string output;
+            EXPECT_EQ(run({clientPath(), "--bundle", dir.path() + "bundle", "--writable", dir.path() + "w",
+                           "--frames", "5", "--size", "64x64"},
+                          "", "", &output, env),
+                      end.status)
+                << output;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/XXTEA.h"
@@ -92,6 +93,18 @@ int stackReleasePrint(lua_State* L)
     return 0;
 }
 
+// os.exit: the objects of the frame are released first, while every engine service they may
+// reach on their way out still stands (after exit only statics are destroyed, the application
+// object, which drains the pool, last of all); then the library's own os.exit.
+int stackExit(lua_State* L)
+{
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 // The integer a handler's first result stands for.
 int stackResultAsInt(lua_State* L, int index)
 {
@@ -136,6 +149,11 @@ bool LuaStack::init()
     static const luaL_Reg globals[] = {{"print", stackPrint}, {"release_print", stackReleasePrint}, {nullptr, nullptr}};
     lua_getglobal(_state, "_G");
     luaL_register(_state, nullptr, globals);
+    lua_pop(_state, 1);
+    lua_getglobal(_state, "os");
+    lua_getfield(_state, -1, "exit");
+    lua_pushcclosure(_state, stackExit, 1);
+    lua_setfield(_state, -2, "exit");
     lua_pop(_state, 1);
 
     ++luaconv_state_generation;
