@@ -297,3 +297,155 @@ TEST_F(PUSystemScriptTest, SlaveBehavioursBecomeTemplatesCopiedIntoEveryRecord)
     }
     EXPECT_NE(copies[0], copies[1]);
 }
+
+namespace {
+
+// Sets the record limit for the length of a test.
+class RecordLimit {
+public:
+    explicit RecordLimit(uint64_t records) : _saved(PUParticleSystem3D::getMaxRecords())
+    {
+        PUParticleSystem3D::setMaxRecords(records);
+    }
+    ~RecordLimit() { PUParticleSystem3D::setMaxRecords(_saved); }
+
+private:
+    uint64_t _saved;
+};
+
+// A technique with a Point emitter "e" of 50 particles a second emitting what emits names
+// (nothing: visual particles), and any further entries.
+ScriptObject technique(const std::string& name, const std::string& emits = "",
+                       const std::vector<std::pair<std::string, std::string>>& properties = {})
+{
+    ScriptObject emitter("emitter", {"Point", "e" + name});
+    emitter.property("emission_rate", "50");
+    if (!emits.empty())
+        emitter.property("emits", emits);
+    ScriptObject object("technique", {name});
+    for (const auto& p : properties)
+        object.property(p.first, p.second);
+    return object.object(emitter);
+}
+
+// The records of the pools of emitted techniques and emitters, free and active.
+size_t emittedRecords(PUParticleSystem3D* technique)
+{
+    size_t records = 0;
+    for (auto* pools : {&technique->getEmittedSystemParticlePool(), &technique->getEmittedEmitterParticlePool()})
+        for (auto& entry : *pools)
+            records += entry.second.freeList().size() + entry.second.activeCount();
+    return records;
+}
+
+} // namespace
+
+TEST_F(PUSystemScriptTest, FirstPrepareMakesRecordsOnlyWithinTheLimit)
+{
+    // Technique "a" (first) is asked about. Records: visual ones with their behaviour copies,
+    // emitted emitters (a clone each) and techniques (a clone with its components and its own
+    // records each), and the chain elements of a beam.
+    const RecordLimit limit(10000);
+    const std::vector<std::pair<std::string, std::string>> none;
+    const ScriptObject slave("behaviour", {"Slave"});
+    const ScriptObject beam = ScriptObject("renderer", {"Beam"}).property("max_elements", "10");
+    auto quota = [](const char* n) { return std::make_pair(std::string("visual_particle_quota"), std::string(n)); };
+    auto emittedTechniques = [](const char* n) { return std::make_pair(std::string("emitted_technique_quota"), std::string(n)); };
+    auto emittedEmitters = [](const char* n) { return std::make_pair(std::string("emitted_emitter_quota"), std::string(n)); };
+    const char* tooMany = "PUParticleSystem3D: technique \"a\" asks for more than 10000 particle records; it makes none\n";
+    const char* itself = "PUParticleSystem3D: technique \"a\" emits itself through the techniques it emits; it makes no "
+                         "particle records\n";
+    struct Case {
+        const char* what;
+        std::vector<ScriptObject> techniques;
+        const char* log;   // empty: the records are made
+        size_t visual;     // records of a's visual pool
+        size_t emitted;    // records of a's pool of emitted techniques or emitters
+    };
+    const Case cases[] = {
+        {"quota at the limit", {technique("a", "", {quota("10000")})}, "", 10000, 0},
+        {"quota past it", {technique("a", "", {quota("10001")})}, tooMany, 0, 0},
+        {"behaviour copies", {technique("a", "", {quota("5000")}).object(slave)}, "", 5000, 0},
+        {"behaviour copies past it", {technique("a", "", {quota("5001")}).object(slave)}, tooMany, 0, 0},
+        // 99 clones of b, each 1 record + 1 component (its emitter) + 99 records of its own
+        {"emitted techniques", {technique("a", "technique_particle b", {quota("0"), emittedTechniques("99")}),
+                                technique("b", "", {quota("99")})}, "", 0, 99},
+        {"emitted techniques past it", {technique("a", "technique_particle b", {quota("0"), emittedTechniques("100")}),
+                                        technique("b", "", {quota("99")})}, tooMany, 0, 0},
+        {"emitted emitters", {technique("a", "emitter_particle ea", {quota("0"), emittedEmitters("5000")})}, "", 0, 5000},
+        {"emitted emitters past it", {technique("a", "emitter_particle ea", {quota("0"), emittedEmitters("5001")})},
+         tooMany, 0, 0},
+        // 909 particles with a chain of 10 elements and its data each: 909 * 12 records
+        {"beam elements", {technique("a", "", {quota("909")}).object(beam)}, tooMany, 0, 0},
+        {"emits itself", {technique("a", "technique_particle a", {emittedTechniques("1")})}, itself, 0, 0},
+        {"emits a technique that emits it", {technique("a", "technique_particle b", {emittedTechniques("1")}),
+                                             technique("b", "technique_particle a", {emittedTechniques("1")})},
+         itself, 0, 0},
+        {"emits itself, but no clones", {technique("a", "technique_particle a", {quota("3"), emittedTechniques("0")})},
+         "", 3, 0},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        ScriptObject system("system", {"s"});
+        for (const ScriptObject& t : c.techniques)
+            system.object(t);
+        PUParticleSystem3D* made = make({system}, "limit" + std::to_string(++file) + ".pu");
+        ASSERT_NE(made, nullptr) << c.what;
+        PUParticleSystem3D* a = techniques(made)[0];
+        made->startParticleSystem();
+        testing::internal::CaptureStdout();
+        for (int step = 0; step < 3; ++step)
+            for (PUParticleSystem3D* t : techniques(made))
+                t->update(0.1f);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log) << c.what;
+        const bool refused = *c.log != 0;
+        EXPECT_EQ(a->areRecordsRefused(), refused) << c.what;
+        EXPECT_TRUE(a->isPrepared()) << c.what;
+        const ParticlePool& visual = a->getParticlePool();
+        EXPECT_EQ(visual.freeList().size() + visual.activeCount(), c.visual) << c.what;
+        EXPECT_EQ(emittedRecords(a), c.emitted) << c.what;
+        if (refused) {
+            EXPECT_EQ(a->getAliveParticleCount(), 0) << c.what;
+        }
+        made->stopParticleSystem();
+    }
+}
+
+TEST_F(PUSystemScriptTest, QuotasWhoseProductPassesTheDefaultLimitMakeNoRecords)
+{
+    // The libFuzzer reproducer (325 bytes): 65536 clones of a technique of 65536 records.
+    const std::string script = R"(system q
+{
+    technique a
+    {
+        visual_particle_quota 1
+        emitted_technique_quota 65536
+        emitter Point e
+        {
+            emission_rate 1000
+            emits technique_particle b
+        }
+    }
+    technique b
+    {
+        visual_particle_quota 65536
+        emitter Point f
+        {
+        }
+    }
+}
+)";
+    ASSERT_EQ(PUParticleSystem3D::getMaxRecords(), PUParticleSystem3D::DEFAULT_MAX_RECORDS);
+    PUParticleSystem3D* system = make(script, "quotas.pu");
+    ASSERT_NE(system, nullptr);
+    system->startParticleSystem();
+    PUParticleSystem3D* a = techniques(system)[0];
+    testing::internal::CaptureStdout();
+    a->update(0.1f);
+    a->update(0.1f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "PUParticleSystem3D: technique \"a\" asks for more than 2097152 particle records; it makes none\n");
+    EXPECT_TRUE(a->areRecordsRefused());
+    EXPECT_EQ(emittedRecords(a), 0u);
+    EXPECT_EQ(a->getAliveParticleCount(), 0);
+}

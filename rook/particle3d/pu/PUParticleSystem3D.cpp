@@ -1,8 +1,12 @@
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cinttypes>
 #include <new>
+#include <utility>
 
+#include "rook/foundation/Log.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/particle3d/pu/PUListener.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
@@ -276,14 +280,107 @@ void PUParticleSystem3D::setRender(Particle3DRender* render)
     if (_prepared && _render)
         getPURender()->unPrepare();
     ParticleSystem3D::setRender(render);
-    if (_prepared && _render)
+    if (_prepared && _render && _recordLimit != RecordLimit::OVER)
         getPURender()->prepare();
+}
+
+namespace {
+
+std::atomic<uint64_t> s_maxRecords{PUParticleSystem3D::DEFAULT_MAX_RECORDS};
+
+uint64_t saturatingAdd(uint64_t a, uint64_t b)
+{
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+uint64_t saturatingProduct(uint64_t a, uint64_t b)
+{
+    return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
+// The count of what first prepares make, over a technique and the techniques it emits.
+struct RecordCount {
+    uint64_t limit = 0;
+    std::vector<const PUParticleSystem3D*> path;   // the techniques being counted, outermost first
+    std::vector<std::pair<const PUParticleSystem3D*, uint64_t>> counted;
+    bool endless = false;   // a technique emits itself through the techniques it emits
+};
+
+// The records the first prepare of technique makes (see PUParticleSystem3D::getMaxRecords);
+// once past the limit, some count above it.
+uint64_t recordsOf(const PUParticleSystem3D* technique, RecordCount& count)
+{
+    for (const auto& done : count.counted)
+        if (done.first == technique)
+            return done.second;
+    if (std::find(count.path.begin(), count.path.end(), technique) != count.path.end()) {
+        count.endless = true;
+        return UINT64_MAX;
+    }
+    count.path.push_back(technique);
+    const uint64_t quota = technique->getParticleQuota();
+    const uint64_t perRecord = 1 + technique->getBehaviourTemplates().size();
+    uint64_t total = saturatingProduct(quota, perRecord);
+    if (const PURender* render = technique->getPURender())
+        total = saturatingAdd(total, render->preparedElements(technique->getParticleQuota()));
+    for (const PUEmitter* emitter : technique->getEmitters()) {
+        if (total > count.limit)
+            break;
+        if (emitter->getEmitsType() == PUParticle3D::EMITTER) {
+            if (emitter->findEmitsEntity())
+                total = saturatingAdd(total, saturatingProduct(technique->getEmittedEmitterQuota(), perRecord + 1));
+        } else if (emitter->getEmitsType() == PUParticle3D::TECHNIQUE && technique->getEmittedSystemQuota() > 0) {
+            if (auto* emitted = static_cast<const PUParticleSystem3D*>(emitter->findEmitsEntity())) {
+                const uint64_t components = emitted->getEmitters().size() + emitted->getAffectors().size()
+                                            + emitted->getObservers().size()
+                                            + emitted->getBehaviourTemplates().size() + (emitted->getRender() ? 1 : 0);
+                const uint64_t clone = saturatingAdd(perRecord + components, recordsOf(emitted, count));
+                total = saturatingAdd(total, saturatingProduct(technique->getEmittedSystemQuota(), clone));
+            }
+        }
+    }
+    count.path.pop_back();
+    count.counted.emplace_back(technique, total);
+    return total;
+}
+
+} // namespace
+
+void PUParticleSystem3D::setMaxRecords(uint64_t records)
+{
+    s_maxRecords = records;
+}
+
+uint64_t PUParticleSystem3D::getMaxRecords()
+{
+    return s_maxRecords;
+}
+
+bool PUParticleSystem3D::recordsWithinLimit()
+{
+    RecordCount count;
+    count.limit = getMaxRecords();
+    const uint64_t records = recordsOf(this, count);
+    if (count.endless) {
+        RKLOG("PUParticleSystem3D: technique \"%s\" emits itself through the techniques it emits; it makes no "
+              "particle records",
+              getName().c_str());
+        return false;
+    }
+    if (records > count.limit) {
+        RKLOG("PUParticleSystem3D: technique \"%s\" asks for more than %" PRIu64 " particle records; it makes none",
+              getName().c_str(), count.limit);
+        return false;
+    }
+    return true;
 }
 
 void PUParticleSystem3D::prepared()
 {
     if (!_prepared) {
-        if (_render)
+        if (!_poolPrepared && _recordLimit == RecordLimit::UNCHECKED)
+            _recordLimit = recordsWithinLimit() ? RecordLimit::WITHIN : RecordLimit::OVER;
+        if (_render && _recordLimit != RecordLimit::OVER)
             getPURender()->prepare();
         for (PUBehaviour* behaviour : _behaviourTemplates)
             behaviour->prepare();
@@ -293,7 +390,8 @@ void PUParticleSystem3D::prepared()
             asPU(affector)->prepare();
 
         if (!_poolPrepared) {
-            createParticlePools();
+            if (_recordLimit != RecordLimit::OVER)
+                createParticlePools();
             _poolPrepared = true;
         }
 
@@ -342,6 +440,7 @@ void PUParticleSystem3D::createParticlePools()
                     continue;
                 if (PUParticle3D* particle = makeRecord(PUParticle3D::TECHNIQUE, clone))
                     pool.addFree(particle);
+                clone->_recordLimit = RecordLimit::WITHIN;
                 clone->prepared();
             }
         }
@@ -649,6 +748,7 @@ void PUParticleSystem3D::deleteAllParticles()
     _emittedEmitterParticlePool.clear();
     _emittedSystemParticlePool.clear();
     _poolPrepared = false;
+    _recordLimit = RecordLimit::UNCHECKED;
 }
 
 // ---- transforms ----

@@ -28,6 +28,16 @@ class PUParticleSystem3D : public ParticleSystem3D {
 public:
     using ParticlePoolMap = std::unordered_map<std::string, ParticlePool>;
 
+    // The most records one technique may make when it first prepares: its particle records, each
+    // with its copies of the behaviour templates; the clones of the emitters and techniques it
+    // emits, each with its components, and all that those techniques make in turn; the chain
+    // elements of renders of chains. A technique whose quotas ask for more, or that emits itself
+    // through the techniques it emits, makes no records and prepares no render (a log line says
+    // why), so that it emits nothing.
+    static constexpr uint64_t DEFAULT_MAX_RECORDS = uint64_t(2) << 20;
+    static void setMaxRecords(uint64_t records);
+    static uint64_t getMaxRecords();
+
     static PUParticleSystem3D* create();
     // A system built from an effect script (its materials are searched for once in the
     // "materials" folder beside the script's folder); null when the script yields nothing.
@@ -115,6 +125,8 @@ public:
     void setMarkedForEmission(bool marked) { _isMarkedForEmission = marked; }
     PUParticleSystem3D* getParentParticleSystem() const { return _parentParticleSystem; }
     bool isPrepared() const { return _prepared; }
+    // Whether the first prepare made no records for passing getMaxRecords().
+    bool areRecordsRefused() const { return _recordLimit == RecordLimit::OVER; }
     const Vec3& getLatestPositionDiff() const { return _latestPositionDiff; }
     PURender* getPURender() const;
 
@@ -132,6 +144,8 @@ protected:
     ~PUParticleSystem3D() override;
 
     void prepared();
+    // Whether the records of the first prepare stay within getMaxRecords(); logs why not.
+    bool recordsWithinLimit();
     void unPrepared();
     void forceStopParticleSystem();
     void notifyRescaled(const Vec3& scale);
@@ -157,6 +171,10 @@ protected:
     std::vector<PUListener*> _listeners;
     bool _prepared = false;
     bool _poolPrepared = false;
+    // Counted before the first prepare makes records; a clone made for an emitted-technique
+    // record was counted with the technique that emits it.
+    enum class RecordLimit : uint8_t { UNCHECKED, WITHIN, OVER };
+    RecordLimit _recordLimit = RecordLimit::UNCHECKED;
     float _particleSystemScaleVelocity = 1.0f;
     float _timeElapsedSinceStart = 0.0f;
     Quaternion _rotationOffset;

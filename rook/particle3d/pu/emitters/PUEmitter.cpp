@@ -224,25 +224,34 @@ void PUEmitter::postUpdateEmitter(float deltaTime)
     _latestPosition = current;
 }
 
-void PUEmitter::prepare()
+Ref* PUEmitter::findEmitsEntity() const
 {
     PUParticleSystem3D* system = getParticleSystem();
-    if (!_emitsEntity && system) {
+    if (_emitsEntity || !system)
+        return _emitsEntity;
+    if (_emitsType == PUParticle3D::TECHNIQUE) {
+        PUParticleSystem3D* parent = system->getParentParticleSystem();
+        if (!parent)
+            return nullptr;
+        for (Node* child : parent->getChildren())
+            if (child->getName() == _emitsName)
+                return dynamic_cast<PUParticleSystem3D*>(child);
+    } else if (_emitsType == PUParticle3D::EMITTER) {
+        return system->getEmitter(_emitsName);
+    }
+    return nullptr;
+}
+
+void PUEmitter::prepare()
+{
+    if (!_emitsEntity) {
         if (_emitsType == PUParticle3D::TECHNIQUE) {
-            if (PUParticleSystem3D* parent = system->getParentParticleSystem()) {
-                const std::vector<Node*> children = parent->getChildren();
-                for (Node* child : children) {
-                    if (child->getName() != _emitsName)
-                        continue;
-                    if (auto* technique = dynamic_cast<PUParticleSystem3D*>(child)) {
-                        technique->setMarkedForEmission(true);
-                        _emitsEntity = technique;
-                    }
-                    break;
-                }
+            if (auto* technique = static_cast<PUParticleSystem3D*>(findEmitsEntity())) {
+                technique->setMarkedForEmission(true);
+                _emitsEntity = technique;
             }
         } else if (_emitsType == PUParticle3D::EMITTER) {
-            if (PUEmitter* emitter = system->getEmitter(_emitsName)) {
+            if (auto* emitter = static_cast<PUEmitter*>(findEmitsEntity())) {
                 emitter->_isMarkedForEmission = true;
                 _emitsEntity = emitter;
             }

@@ -66,6 +66,9 @@ public:
     PUParticleSystem3D* getParticleSystem() const;
     void setParticleSystem(PUParticleSystem3D* system);
     Ref* getEmitsEntity() const { return _emitsEntity; }
+    // What prepare takes as the "emits" target: the resolved one, else the emitter or technique
+    // of that name (a sibling technique of the emitter's technique), else null. Marks nothing.
+    Ref* findEmitsEntity() const;
     PUParticle3D::ParticleType getEmitsType() const { return _emitsType; }
     void setEmitsType(PUParticle3D::ParticleType type) { _emitsType = type; }
     const std::string& getEmitsName() const { return _emitsName; }

@@ -2,6 +2,7 @@
 // drawing (prepare, per-particle update, cloning) and the render's type word.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,10 @@ public:
 
     virtual void prepare() {}
     virtual void unPrepare() {}
+    // What prepare would make for a technique of quota particles besides the technique's own
+    // records, counted as records against the technique's limit (renders of chains make chain
+    // elements; the others make nothing that grows with the quota).
+    virtual uint64_t preparedElements(uint32_t quota) const { return 0; }
     virtual void updateRender(PUParticle3D* particle, float timeElapsed, bool firstParticle) {}
     virtual PURender* clone() = 0;
 
