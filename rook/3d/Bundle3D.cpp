@@ -203,12 +203,14 @@ void Bundle3D::buildNodesFromSkin(NodeDatas& nodedatas)
     nodedatas.nodes.push_back(holder);
 }
 
-AABB Bundle3D::computeSubMeshAABB(const std::vector<float>& vertexData, int bytesPerVertex,
-                                  const std::vector<unsigned short>& indices)
+namespace {
+
+template <class Index>
+AABB boxOfIndexed(const std::vector<float>& vertexData, int bytesPerVertex, const std::vector<Index>& indices)
 {
     AABB box;
     const size_t stride = bytesPerVertex > 0 ? static_cast<size_t>(bytesPerVertex / 4) : 0;
-    for (unsigned short index : indices) {
+    for (Index index : indices) {
         const size_t at = static_cast<size_t>(index) * stride;
         if (at + 3 > vertexData.size())
             continue;
@@ -216,6 +218,36 @@ AABB Bundle3D::computeSubMeshAABB(const std::vector<float>& vertexData, int byte
         box.updateMinMax(&point, 1);
     }
     return box;
+}
+
+// The first three floats of every indexed vertex, in index order; indices past the vertices are
+// skipped.
+template <class Index>
+void appendIndexedPositions(const BundleMeshData& mesh, const std::vector<std::vector<Index>>& parts,
+                            std::vector<Vec3>& out)
+{
+    const size_t stride = static_cast<size_t>(mesh.getVertexByteSize() / 4);
+    for (const auto& part : parts) {
+        for (Index index : part) {
+            const size_t at = static_cast<size_t>(index) * stride;
+            if (at + 3 <= mesh.vertexData.size())
+                out.emplace_back(mesh.vertexData[at], mesh.vertexData[at + 1], mesh.vertexData[at + 2]);
+        }
+    }
+}
+
+} // namespace
+
+AABB Bundle3D::computeSubMeshAABB(const std::vector<float>& vertexData, int bytesPerVertex,
+                                  const std::vector<unsigned short>& indices)
+{
+    return boxOfIndexed(vertexData, bytesPerVertex, indices);
+}
+
+AABB Bundle3D::computeSubMeshAABB(const std::vector<float>& vertexData, int bytesPerVertex,
+                                  const std::vector<uint32_t>& indices)
+{
+    return boxOfIndexed(vertexData, bytesPerVertex, indices);
 }
 
 std::vector<Vec3> Bundle3D::getTrianglesList(const std::string& path)
@@ -241,14 +273,8 @@ std::vector<Vec3> Bundle3D::getTrianglesList(const std::string& path)
         return triangles;
 
     for (const auto* mesh : meshes.meshes) {
-        const size_t stride = static_cast<size_t>(mesh->getVertexByteSize() / 4);
-        for (const auto& part : mesh->partIndices) {
-            for (unsigned short index : part) {
-                const size_t at = static_cast<size_t>(index) * stride;
-                if (at + 3 <= mesh->vertexData.size())
-                    triangles.emplace_back(mesh->vertexData[at], mesh->vertexData[at + 1], mesh->vertexData[at + 2]);
-            }
-        }
+        appendIndexedPositions(*mesh, mesh->partIndices, triangles);
+        appendIndexedPositions(*mesh, mesh->widePartIndices, triangles);
     }
     return triangles;
 }

@@ -80,6 +80,8 @@ public:
     // past the end of the vertex floats are ignored (the loaders refuse such files).
     static AABB computeSubMeshAABB(const std::vector<float>& vertexData, int bytesPerVertex,
                                    const std::vector<unsigned short>& indices);
+    static AABB computeSubMeshAABB(const std::vector<float>& vertexData, int bytesPerVertex,
+                                   const std::vector<uint32_t>& indices);
 
     const std::string& getVersion() const { return _version; }
 

@@ -6,6 +6,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,16 +29,22 @@ struct MeshVertexAttrib {
 };
 
 // One mesh: one interleaved vertex list and one or more index lists ("parts") drawn from it.
-// The vertex count comes from the size of vertexData, never from vertexFloatCount.
+// The vertex count comes from the size of vertexData, never from vertexFloatCount. The index
+// lists are 16-bit; a mesh of more vertices than those reach keeps its lists as 32-bit ones in
+// widePartIndices instead (a mesh fills one of the two, and partIds and partBounds follow it).
 struct BundleMeshData {
     std::vector<float> vertexData;
     int vertexFloatCount = 0;
     std::vector<std::vector<unsigned short>> partIndices;
+    std::vector<std::vector<uint32_t>> widePartIndices;
     std::vector<std::string> partIds;
     std::vector<AABB> partBounds;
     int partCount = 0;
     std::vector<MeshVertexAttrib> attributes;
     int attributeCount = 0;
+
+    // The index lists of whichever width the mesh has.
+    size_t getPartIndexListCount() const { return partIndices.size() + widePartIndices.size(); }
 
     // Bytes per vertex: the sum of the attributes' sizes.
     int getVertexByteSize() const

@@ -83,17 +83,23 @@ inline bool makeAttribute(uint32_t size, GLenum type, int slot, MeshVertexAttrib
 
 // True when every index of every part names a whole vertex of the mesh. The loaders refuse
 // meshes that fail it, so that neither box computation nor drawing reads past the vertices.
-inline bool indicesWithinVertices(const BundleMeshData& mesh)
+template <class Index>
+bool indicesBelow(const std::vector<std::vector<Index>>& parts, size_t vertexCount)
 {
-    const size_t floatsPerVertex = static_cast<size_t>(mesh.getVertexByteSize() / 4);
-    const size_t vertexCount = floatsPerVertex > 0 ? mesh.vertexData.size() / floatsPerVertex : 0;
-    for (const auto& part : mesh.partIndices) {
-        for (unsigned short index : part) {
+    for (const auto& part : parts) {
+        for (Index index : part) {
             if (index >= vertexCount)
                 return false;
         }
     }
     return true;
+}
+
+inline bool indicesWithinVertices(const BundleMeshData& mesh)
+{
+    const size_t floatsPerVertex = static_cast<size_t>(mesh.getVertexByteSize() / 4);
+    const size_t vertexCount = floatsPerVertex > 0 ? mesh.vertexData.size() / floatsPerVertex : 0;
+    return indicesBelow(mesh.partIndices, vertexCount) && indicesBelow(mesh.widePartIndices, vertexCount);
 }
 
 } // namespace bundle3d

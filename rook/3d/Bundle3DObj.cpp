@@ -1,8 +1,10 @@
 // Wavefront models: the OBJ text and its material libraries are parsed by tinyobjloader, read
 // through the file utilities; each shape's separate position, normal and texture coordinate
-// indices are merged into one vertex list, its faces grouped into parts by material.
+// indices are merged into one vertex list, its faces grouped into parts by material. A shape of
+// more vertices than 16-bit indices reach gets 32-bit ones.
 #include <tiny_obj_loader.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -16,6 +18,13 @@ namespace rook {
 
 namespace {
 
+// The whole text of a file; false when it cannot be read (an empty file is an empty text).
+bool readText(const std::string& path, std::string& text)
+{
+    ResizableBufferAdapter<std::string> buffer(&text);
+    return FileUtils::getInstance()->readFileContents(path, &buffer) == FileReadStatus::Ok;
+}
+
 // Material libraries read through the file utilities from one base directory.
 class MaterialLibraryReader : public tinyobj::MaterialReader {
 public:
@@ -24,8 +33,8 @@ public:
     bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
                     std::map<std::string, int>* materialMap, std::string* warn, std::string* err) override
     {
-        const std::string text = FileUtils::getInstance()->getStringFromFile(_baseDirectory + name);
-        if (text.empty()) {
+        std::string text;
+        if (!readText(_baseDirectory + name, text)) {
             if (warn)
                 *warn += "Material file [ " + _baseDirectory + name + " ] not found.\n";
             return false;
@@ -40,14 +49,14 @@ private:
 };
 
 // One shape as the records need it: one vertex list (position, then normal and texture
-// coordinate when the shape has them), 16-bit indices, three per triangle, and one material
-// per triangle (-1 for none).
+// coordinate when the shape has them), indices, three per triangle, and one material per
+// triangle (-1 for none).
 struct ObjShape {
     std::string name;
     std::vector<float> positions;
     std::vector<float> normals;
     std::vector<float> texCoords;
-    std::vector<unsigned short> indices;
+    std::vector<uint32_t> indices;
     std::vector<int> materialIds;
 };
 
@@ -67,7 +76,7 @@ std::string mergeShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& 
     const size_t positionCount = attrib.vertices.size() / 3;
     const size_t normalCount = attrib.normals.size() / 3;
     const size_t texCoordCount = attrib.texcoords.size() / 2;
-    std::map<std::tuple<int, int, int>, unsigned short> merged;
+    std::map<std::tuple<int, int, int>, uint32_t> merged;
     size_t offset = 0;
     for (size_t face = 0; face < mesh.num_face_vertices.size(); ++face) {
         const size_t corners = mesh.num_face_vertices[face];
@@ -86,9 +95,9 @@ std::string mergeShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& 
             const auto key = std::make_tuple(index.vertex_index, index.normal_index, index.texcoord_index);
             auto found = merged.find(key);
             if (found == merged.end()) {
-                if (merged.size() > 0xFFFF)
-                    return "Shape [" + shape.name + "] has more vertices than 16-bit indices reach\n";
-                const auto vertex = static_cast<unsigned short>(merged.size());
+                if (merged.size() >= UINT32_MAX)
+                    return "Shape [" + shape.name + "] has more vertices than 32-bit indices reach\n";
+                const auto vertex = static_cast<uint32_t>(merged.size());
                 found = merged.emplace(key, vertex).first;
                 const size_t v = static_cast<size_t>(index.vertex_index) * 3;
                 out.positions.insert(out.positions.end(), &attrib.vertices[v], &attrib.vertices[v] + 3);
@@ -123,10 +132,10 @@ std::string mergeShape(const tinyobj::attrib_t& attrib, const tinyobj::shape_t& 
 std::string parseObj(std::vector<ObjShape>& shapes, std::vector<tinyobj::material_t>& materials, const std::string& path,
                      const std::string& mtlBaseDirectory)
 {
-    const Data data = FileUtils::getInstance()->getDataFromFile(path);
-    if (data.isNull())
+    std::string text;
+    if (!readText(path, text))
         return "Cannot open file [" + path + "]\n";
-    std::istringstream stream(std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())));
+    std::istringstream stream(std::move(text));
 
     tinyobj::attrib_t attrib;
     std::vector<tinyobj::shape_t> parsed;
@@ -151,6 +160,32 @@ std::string directoryOf(const std::string& path, const char* separators)
 {
     const size_t at = path.find_last_of(separators);
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+// The vertices that 16-bit indices reach.
+constexpr size_t kShortIndexVertices = 65536;
+
+// The shape's triangles grouped by material id, ascending (faces without a material first), as
+// index lists of the mesh's width, with their boxes, part ids and the node's models.
+template <class Index>
+void addParts(const ObjShape& shape, BundleMeshData& mesh, std::vector<std::vector<Index>>& lists, NodeData& node,
+              int& partCounter)
+{
+    std::map<int, std::vector<Index>> groups;
+    for (size_t t = 0; t < shape.materialIds.size(); ++t) {
+        auto& list = groups[shape.materialIds[t]];
+        for (size_t c = 0; c < 3; ++c)
+            list.push_back(static_cast<Index>(shape.indices[3 * t + c]));
+    }
+    for (auto& group : groups) {
+        mesh.partBounds.push_back(Bundle3D::computeSubMeshAABB(mesh.vertexData, mesh.getVertexByteSize(), group.second));
+        lists.push_back(std::move(group.second));
+        mesh.partIds.push_back(std::to_string(++partCounter));
+        auto* model = new ModelData();
+        model->meshPartId = mesh.partIds.back();
+        model->materialId = group.first < 0 ? std::string() : std::to_string(group.first + 1);
+        node.models.push_back(model);
+    }
 }
 
 MeshVertexAttrib floatAttribute(uint32_t size, int slot)
@@ -208,24 +243,12 @@ bool Bundle3D::loadObjModel(BundleMeshDatas& meshdatas, BundleMaterialDatas& mat
                 mesh->vertexData.insert(mesh->vertexData.end(), &shape.texCoords[2 * k], &shape.texCoords[2 * k] + 2);
         }
 
-        // Triangles grouped by material id, ascending: faces without a material come first.
-        std::map<int, std::vector<unsigned short>> groups;
-        for (size_t t = 0; t < shape.materialIds.size(); ++t) {
-            auto& list = groups[shape.materialIds[t]];
-            list.insert(list.end(), &shape.indices[3 * t], &shape.indices[3 * t] + 3);
-        }
-
         auto node = std::make_unique<NodeData>();
         node->id = shape.name;
-        for (auto& group : groups) {
-            mesh->partBounds.push_back(computeSubMeshAABB(mesh->vertexData, mesh->getVertexByteSize(), group.second));
-            mesh->partIndices.push_back(std::move(group.second));
-            mesh->partIds.push_back(std::to_string(++partCounter));
-            auto* model = new ModelData();
-            model->meshPartId = mesh->partIds.back();
-            model->materialId = group.first < 0 ? std::string() : std::to_string(group.first + 1);
-            node->models.push_back(model);
-        }
+        if (shape.positions.size() / 3 > kShortIndexVertices)
+            addParts(shape, *mesh, mesh->widePartIndices, *node, partCounter);
+        else
+            addParts(shape, *mesh, mesh->partIndices, *node, partCounter);
         nodedatas.nodes.push_back(node.release());
         meshdatas.meshes.push_back(mesh.release());
     }

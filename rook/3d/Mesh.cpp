@@ -291,7 +291,9 @@ void Mesh::draw(Renderer* renderer, float globalZOrder, const Mat4& transform, u
     const bool transparent = _isTransparent || color.w < 1.0f;
     constexpr uint32_t kRender3D = 8;
     _meshCommand.init(transparent ? 0.0f : globalZOrder, _material, vertices->getVBO(), indices->getVBO(),
-                      _meshIndexData->getPrimitiveType(), GL_UNSIGNED_SHORT, indices->getIndexNumber(), transform,
+                      _meshIndexData->getPrimitiveType(),
+                      indices->getType() == IndexBuffer::IndexType::INDEX_TYPE_UINT_32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                      indices->getIndexNumber(), transform,
                       transparent ? (flags | kRender3D) : flags);
     RenderState::StateBlock* state = _material->getStateBlock();
     state->setDepthWrite(!transparent || forceDepthWrite);

@@ -6,6 +6,8 @@
 
 #include "rook/3d/Bundle3D.h"
 #include "rook/3d/MeshIndexData.h"
+#include "rook/foundation/Configuration.h"
+#include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
 #include "rook/renderer/IndexBuffer.h"
 #include "rook/renderer/VertexBuffer.h"
@@ -49,22 +51,33 @@ MeshVertexData* MeshVertexData::create(const BundleMeshData& meshdata)
         vertexdata->_vertexBuffer->updateVertices(meshdata.vertexData.data(), count, 0);
     }
 
-    const bool boxesGiven = meshdata.partBounds.size() == meshdata.partIndices.size();
-    for (size_t i = 0; i < meshdata.partIndices.size(); ++i) {
-        const auto& indices = meshdata.partIndices[i];
-        IndexBuffer* indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16,
-                                                       static_cast<int>(indices.size()), GL_STATIC_DRAW);
-        if (indexBuffer)
-            indexBuffer->updateIndices(indices.data(), static_cast<int>(indices.size()), 0);
-
-        const std::string id = i < meshdata.partIds.size() ? meshdata.partIds[i] : std::string();
-        const AABB box = boxesGiven ? meshdata.partBounds[i]
-                                    : Bundle3D::computeSubMeshAABB(meshdata.vertexData, perVertexBytes, indices);
-        MeshIndexData* indexData = MeshIndexData::create(id, vertexdata, indexBuffer, box);
-        if (indexData) {
-            indexData->retain();
-            vertexdata->_indexDatas.push_back(indexData);
+    const bool boxesGiven = meshdata.partBounds.size() == meshdata.getPartIndexListCount();
+    auto addParts = [&](const auto& lists, IndexBuffer::IndexType type, bool buffered) {
+        for (const auto& indices : lists) {
+            const size_t i = vertexdata->_indexDatas.size();
+            IndexBuffer* indexBuffer =
+                buffered ? IndexBuffer::create(type, static_cast<int>(indices.size()), GL_STATIC_DRAW) : nullptr;
+            if (indexBuffer)
+                indexBuffer->updateIndices(indices.data(), static_cast<int>(indices.size()), 0);
+            const std::string id = i < meshdata.partIds.size() ? meshdata.partIds[i] : std::string();
+            const AABB box = boxesGiven ? meshdata.partBounds[i]
+                                        : Bundle3D::computeSubMeshAABB(meshdata.vertexData, perVertexBytes, indices);
+            if (MeshIndexData* indexData = MeshIndexData::create(id, vertexdata, indexBuffer, box)) {
+                indexData->retain();
+                vertexdata->_indexDatas.push_back(indexData);
+            }
         }
+    };
+    addParts(meshdata.partIndices, IndexBuffer::IndexType::INDEX_TYPE_SHORT_16, true);
+    if (!meshdata.widePartIndices.empty()) {
+        // 32-bit indices draw only where the GL has them; elsewhere the parts keep no index buffer
+        // and are not drawn.
+        const bool drawable = Configuration::getInstance()->supportsElementIndexUint();
+        if (!drawable)
+            log("MeshVertexData: a mesh of %d vertices needs 32-bit indices (16-bit ones reach 65,536 vertices), "
+                "which this GL lacks (GL_OES_element_index_uint): it is not drawn",
+                vertexCount);
+        addParts(meshdata.widePartIndices, IndexBuffer::IndexType::INDEX_TYPE_UINT_32, drawable);
     }
 
     vertexdata->autorelease();

@@ -19,7 +19,8 @@ public:
     // Builds the buffers from the record (on the thread of the GL context). A record whose
     // vertex size or count is 0 yields vertex data without a vertex buffer, whose meshes must
     // not be drawn; its index data is built all the same. A part without indices keeps its
-    // place in the list with no index buffer.
+    // place in the list with no index buffer, and so do the parts of 32-bit indices where the GL
+    // cannot draw them (logged).
     static MeshVertexData* create(const BundleMeshData& meshdata);
 
     // The first sub-mesh whose id equals id (the empty id finds the first sub-mesh without one);

@@ -12,6 +12,7 @@ namespace rook {
 
 namespace {
 constexpr GLenum kMaxSamples = 0x8D57;   // GL_MAX_SAMPLES
+const char* const kElementIndexUintKey = "gl.supports_OES_element_index_uint";
 
 std::string glText(GLenum name)
 {
@@ -81,6 +82,13 @@ void Configuration::gatherGPUInfo()
     probe(_supportsOESMapBuffer, "gl.supports_OES_map_buffer", "GL_OES_mapbuffer");
     probe(_supportsOESDepth24, "gl.supports_OES_depth24", "GL_OES_depth24");
     probe(_supportsOESPackedDepthStencil, "gl.supports_OES_packed_depth_stencil", "GL_OES_packed_depth_stencil");
+    _valueDict[kElementIndexUintKey] = Value(checkForGLExtension("GL_OES_element_index_uint"));
+}
+
+bool Configuration::supportsElementIndexUint() const
+{
+    const Value& value = getValue(kElementIndexUintKey);
+    return value.getType() == Value::Type::BOOLEAN && value.asBool();
 }
 
 bool Configuration::checkForGLExtension(const std::string& searchName) const

@@ -38,6 +38,9 @@ public:
     bool supportsMapBuffer() const { return true; }
     bool supportsOESDepth24() const { return _supportsOESDepth24; }
     bool supportsOESPackedDepthStencil() const { return _supportsOESPackedDepthStencil; }
+    // Whether elements may be drawn with 32-bit indices: the value of
+    // "gl.supports_OES_element_index_uint", which probing sets.
+    bool supportsElementIndexUint() const;
 
     // Whether the driver's extension string contains `searchName` (false before probing).
     bool checkForGLExtension(const std::string& searchName) const;

@@ -152,13 +152,19 @@ TEST_F(MeshVertexDataTest, RecordsWithoutVerticesOrIndices)
 
 TEST(Bundle3D, SubMeshBoxReadsOnlyTheIndexedVertices)
 {
+    using Short = std::vector<unsigned short>;
+    using Wide = std::vector<uint32_t>;
     const std::vector<float> floats = {0, 0, 0, 9, 1, 1, 1, 9, -1, 5, 2, 9};
-    EXPECT_TRUE(Bundle3D::computeSubMeshAABB(floats, 16, {}).isEmpty());
-    AABB box = Bundle3D::computeSubMeshAABB(floats, 16, {1, 2});
-    EXPECT_EQ(box._min, Vec3(-1, 1, 1));
-    EXPECT_EQ(box._max, Vec3(1, 5, 2));
-    // Indices past the vertices are ignored rather than read.
-    box = Bundle3D::computeSubMeshAABB(floats, 16, {0, 3, 60000});
-    EXPECT_EQ(box._min, Vec3(0, 0, 0));
-    EXPECT_EQ(box._max, Vec3(0, 0, 0));
+    EXPECT_TRUE(Bundle3D::computeSubMeshAABB(floats, 16, Short{}).isEmpty());
+    for (const AABB& box : {Bundle3D::computeSubMeshAABB(floats, 16, Short{1, 2}),
+                            Bundle3D::computeSubMeshAABB(floats, 16, Wide{1, 2})}) {
+        EXPECT_EQ(box._min, Vec3(-1, 1, 1));
+        EXPECT_EQ(box._max, Vec3(1, 5, 2));
+    }
+    // Indices past the vertices are ignored rather than read, whatever their width.
+    for (const AABB& box : {Bundle3D::computeSubMeshAABB(floats, 16, Short{0, 3, 60000}),
+                            Bundle3D::computeSubMeshAABB(floats, 16, Wide{0, 3, 70000, 0x80000000u})}) {
+        EXPECT_EQ(box._min, Vec3(0, 0, 0));
+        EXPECT_EQ(box._max, Vec3(0, 0, 0));
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -190,4 +191,82 @@ TEST(ObjModel, ShapesPartsAndMaterials)
     Loaded broken;
     load(broken, dir.write("m/broken.obj", "v 0 0 0\nv 1 0 0\nf 1 2 9\n"));
     EXPECT_FALSE(broken.ok);
+}
+
+// Files with nothing to draw load as models of nothing, as an OBJ parser reads them; only a file
+// that cannot be read fails.
+TEST(ObjModel, FilesWithoutShapesLoadEmpty)
+{
+    TempDir dir;
+    dir.write("m/empty.mtl", "");
+    const struct {
+        const char* name;
+        const char* text;
+        size_t vertexFloats; // of the one mesh, when there is one
+    } cases[] = {
+        {"empty.obj", "", 0},
+        {"comments.obj", "# nothing here\n\n", 0},
+        {"unused-vertices.obj", "v 0 0 0\nv 1 0 0\n", 0},
+        {"empty-library.obj", "mtllib empty.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl none\nf 1 2 3\n", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded loaded;
+        load(loaded, dir.write(std::string("m/") + c.name, c.text));
+        EXPECT_TRUE(loaded.ok);
+        if (c.vertexFloats == 0) {
+            EXPECT_TRUE(loaded.materials.materials.empty());
+            EXPECT_TRUE(loaded.meshes.meshes.empty());
+            EXPECT_TRUE(loaded.nodes.nodes.empty());
+        } else {
+            ASSERT_EQ(loaded.meshes.meshes.size(), 1u);
+            EXPECT_EQ(loaded.meshes.meshes[0]->vertexData.size(), c.vertexFloats);
+            ASSERT_EQ(loaded.nodes.nodes.size(), 1u);
+            EXPECT_EQ(loaded.nodes.nodes[0]->models[0]->materialId, "") << "the library names no such material";
+        }
+    }
+}
+
+// A shape of up to 65,536 distinct vertices keeps 16-bit indices; one of more takes 32-bit ones
+// that reach all its vertices.
+TEST(ObjModel, ShapesPastSixteenBitIndicesTakeWideOnes)
+{
+    TempDir dir;
+    for (int side : {256, 257, 300}) {
+        SCOPED_TRACE(side);
+        const std::string path = dir.write("grid" + std::to_string(side) + ".obj", gridObj(side, 1.5f));
+        Loaded loaded;
+        load(loaded, path);
+        ASSERT_TRUE(loaded.ok);
+        ASSERT_EQ(loaded.meshes.meshes.size(), 1u);
+        const BundleMeshData& mesh = *loaded.meshes.meshes[0];
+        const size_t vertices = static_cast<size_t>(side) * side;
+        const size_t indices = static_cast<size_t>(side - 1) * (side - 1) * 6;
+        EXPECT_EQ(mesh.vertexData.size(), vertices * 3);
+        EXPECT_EQ(mesh.getPartIndexListCount(), 1u);
+        EXPECT_EQ(mesh.partIds, (std::vector<std::string>{"1"}));
+        uint32_t largest = 0;
+        if (vertices <= 65536) {
+            ASSERT_EQ(mesh.partIndices.size(), 1u);
+            EXPECT_TRUE(mesh.widePartIndices.empty());
+            ASSERT_EQ(mesh.partIndices[0].size(), indices);
+            for (unsigned short index : mesh.partIndices[0])
+                largest = std::max<uint32_t>(largest, index);
+        } else {
+            ASSERT_EQ(mesh.widePartIndices.size(), 1u);
+            EXPECT_TRUE(mesh.partIndices.empty());
+            ASSERT_EQ(mesh.widePartIndices[0].size(), indices);
+            for (uint32_t index : mesh.widePartIndices[0])
+                largest = std::max(largest, index);
+            // The last triangle is the top right cell's: its corners are the last vertices.
+            const std::vector<uint32_t>& list = mesh.widePartIndices[0];
+            const float* corner = &mesh.vertexData[3 * static_cast<size_t>(list[list.size() - 2])];
+            EXPECT_EQ(Vec3(corner[0], corner[1], corner[2]), Vec3(1.5f, 1.5f, 0));
+        }
+        EXPECT_EQ(largest, vertices - 1);
+        ASSERT_EQ(mesh.partBounds.size(), 1u);
+        EXPECT_EQ(mesh.partBounds[0]._min, Vec3(-1.5f, -1.5f, 0));
+        EXPECT_EQ(mesh.partBounds[0]._max, Vec3(1.5f, 1.5f, 0));
+        EXPECT_EQ(Bundle3D::getTrianglesList(path).size(), indices);
+    }
 }

@@ -1,7 +1,7 @@
 // 3D sprites drawn by a perspective camera on the real GL and read back: a textured cube lit by
 // a directional and an ambient light (the colour the lit programs compute, per face as the
-// sprite turns), depth order between two sprites, and the skinned cube whose upper half follows
-// the "arm" bone, with a node attached to that bone.
+// sprite turns), depth order between two sprites, the skinned cube whose upper half follows
+// the "arm" bone, with a node attached to that bone, and a model too large for 16-bit indices.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -16,8 +16,10 @@
 #include "rook/3d/Skeleton3D.h"
 #include "rook/3d/Sprite3D.h"
 #include "rook/3d/Sprite3DMaterial.h"
+#include "rook/foundation/Configuration.h"
 #include "rook/scene/Camera.h"
 #include "tests/3d/Sprite3DFixture.h"
+#include "tests/support/Bundle3DFiles.h"
 
 using namespace rook;
 using rooktest::RGBA;
@@ -145,4 +147,52 @@ TEST_F(Sprite3DRenderTest, TheArmBoneCarriesTheUpperHalfAndItsAttachNode)
     draw();
     EXPECT_EQ(readPixel(32, 50), (RGBA{0, 0, 0, 255}));
     EXPECT_NEAR(hand->getNodeToWorldTransform().m[13], 0.5f, 1e-5);
+}
+
+// A model of one shape of 90,000 vertices, past what 16-bit indices reach: drawn whole with
+// 32-bit indices, its top rows (vertices past the 65,536th) as well as its bottom ones; where the
+// GL had no 32-bit indices it would not be drawn at all, rather than drawn wrong.
+TEST_F(Sprite3DRenderTest, ModelPastSixteenBitIndicesIsDrawnWhole)
+{
+    Configuration* configuration = Configuration::getInstance();
+    configuration->gatherGPUInfo();
+    if (!configuration->supportsElementIndexUint())
+        GTEST_SKIP() << "this GL has no 32-bit indices";
+    const std::string grid = rooktest::gridObj(300, 1.5f);
+    // The view spans about 1.73 either side of the middle at the grid's depth: the grid covers
+    // all but a border of about 8 pixels.
+    const struct {
+        int x, y;
+        bool covered;
+    } probes[] = {
+        {32, 12, true}, {32, 32, true}, {32, 52, true}, {12, 52, true}, {52, 52, true}, {52, 12, true},
+        {32, 62, false}, {1, 32, false}, {62, 1, false},
+    };
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "with 32-bit indices" : "without");
+        configuration->setValue("gl.supports_OES_element_index_uint", Value(wide));
+        Sprite3D* sprite = Sprite3D::create(dir.write(wide ? "grid.obj" : "grid-again.obj", grid));
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_EQ(sprite->getMeshCount(), 1);
+        scene->addChild(sprite);
+        draw();
+        for (const auto& probe : probes) {
+            const RGBA expected = probe.covered && wide ? RGBA{255, 255, 255, 255} : RGBA{0, 0, 0, 255};
+            EXPECT_EQ(readPixel(probe.x, probe.y), expected) << probe.x << ", " << probe.y;
+        }
+        sprite->removeFromParent();
+    }
+    configuration->gatherGPUInfo();
+}
+
+// An empty OBJ file is a model of nothing: a sprite without meshes that draws nothing.
+TEST_F(Sprite3DRenderTest, EmptyModelIsASpriteOfNothing)
+{
+    Sprite3D* sprite = Sprite3D::create(dir.write("empty.obj", ""));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getMeshCount(), 0);
+    scene->addChild(sprite);
+    draw();
+    EXPECT_EQ(readPixel(32, 32), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(Sprite3D::create(dir.path() + "missing.obj"), nullptr);
 }

@@ -792,6 +792,31 @@ BundleModel skinnedCubeModel()
     return model;
 }
 
+std::string gridObj(int side, float extent)
+{
+    std::string text = "o grid\n";
+    char line[96];
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            const float x = -extent + 2 * extent * column / (side - 1);
+            const float y = -extent + 2 * extent * row / (side - 1);
+            snprintf(line, sizeof line, "v %.6g %.6g 0\n", x, y);
+            text += line;
+        }
+    }
+    for (int row = 0; row + 1 < side; ++row) {
+        for (int column = 0; column + 1 < side; ++column) {
+            const int a = row * side + column + 1; // OBJ counts from 1
+            const int b = a + 1;
+            const int c = a + side;
+            const int d = c + 1;
+            snprintf(line, sizeof line, "f %d %d %d\nf %d %d %d\n", a, b, d, a, d, c);
+            text += line;
+        }
+    }
+    return text;
+}
+
 CubeFiles writeCubeFiles(const TempDir& dir, const std::string& folder)
 {
     const std::string prefix = folder.empty() ? std::string() : folder + "/";

@@ -96,4 +96,9 @@ struct CubeFiles {
 };
 CubeFiles writeCubeFiles(const TempDir& dir, const std::string& folder);
 
+// Wavefront text of one shape "grid": side x side vertices (positions only) evenly over the
+// square from -extent to extent in x and y at z = 0, row by row from the bottom, and two
+// triangles facing +z per cell.
+std::string gridObj(int side, float extent);
+
 } // namespace rooktest
