@@ -92,6 +92,16 @@ NodeReaderProtocol* readerFor(const fb::NodeEntry* tree, bool useGameClass)
     return reader;
 }
 
+// The loaded node (if any) takes the director's visible size and is laid out.
+Node* sizedToVisible(Node* node)
+{
+    if (node != nullptr) {
+        node->setContentSize(Director::getInstance()->getVisibleSize());
+        ui::Helper::doLayout(node);
+    }
+    return node;
+}
+
 void addSpriteSheets(const fb::RsbDocument* document)
 {
     if (const auto* textures = document->textures())
@@ -152,17 +162,12 @@ Node* RSLoader::createNode(const std::string& filename, const LoadCallback& call
 
 Node* RSLoader::createNodeWithVisibleSize(const std::string& filename)
 {
-    return createNodeWithVisibleSize(filename, nullptr);
+    return sizedToVisible(createNode(filename));
 }
 
 Node* RSLoader::createNodeWithVisibleSize(const std::string& filename, const LoadCallback& callback)
 {
-    Node* node = createNode(filename, callback);
-    if (node != nullptr) {
-        node->setContentSize(Director::getInstance()->getVisibleSize());
-        ui::Helper::doLayout(node);
-    }
-    return node;
+    return sizedToVisible(createNode(filename, callback));
 }
 
 Node* RSLoader::createNodeWithFlatBuffersFile(const std::string& filename, const LoadCallback& callback)

@@ -68,7 +68,8 @@ public:
     static Node* createNode(const std::string& filename);
     // Binary layouts only (any other extension gives null).
     static Node* createNode(const std::string& filename, const LoadCallback& callback);
-    // The same, then the node takes the director's visible size and is laid out.
+    // The matching createNode (so the file name alone loads JSON layouts too), then the node
+    // takes the director's visible size and is laid out.
     static Node* createNodeWithVisibleSize(const std::string& filename);
     static Node* createNodeWithVisibleSize(const std::string& filename, const LoadCallback& callback);
 

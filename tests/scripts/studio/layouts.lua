@@ -123,6 +123,10 @@ test.write("bundle", "ui/Old.json", [[{"nodeTree": {"classname": "Node", "option
 local old = rk.RSLoader:createNode("ui/Old.json")
 expect.eq({tolua.type(old), old:getTag()}, {"rk.Node", 3}, "the JSON layout's root")
 expect.eq(tolua.type(old:getChildByTag(4)), "rk.Sprite", "its sprite")
+local sizedOld = rk.RSLoader:createNodeWithVisibleSize("ui/Old.json")
+expect.eq({tolua.type(sizedOld), sizedOld:getTag(), sizedOld:getContentSize()},
+          {"rk.Node", 3, {width = 960, height = 640}}, "the JSON layout at the director's visible size")
+expect.eq(tolua.type(sizedOld:getChildByTag(4)), "rk.Sprite", "with its sprite")
 local oldAction = rk.RSLoader:createTimeline("ui/Old.json")
 expect.eq({oldAction:getDuration(), oldAction:getTimeSpeed()}, {12, 0.5}, "the JSON layout's animation")
 
