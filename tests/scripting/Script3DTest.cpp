@@ -40,6 +40,11 @@ TEST_F(Script3D, HandWrittenRowsAndTheFormsOfGeneratedOnes) { EXPECT_SCRIPT_OK(r
 
 TEST_F(Script3D, LitAnimatedModelDrawnThroughTheScriptsCamera) { EXPECT_SCRIPT_OK(runScript("3d/model_frame.lua")); }
 
+TEST_F(Script3D, SkinnedModelWithTwoPassesOfTheScriptsShaders)
+{
+    EXPECT_SCRIPT_OK(runScript("3d/skinned_material.lua"));
+}
+
 TEST_F(Script3D, AsynchronousCreationCallsTheScriptBackOnce) { EXPECT_SCRIPT_OK(runScript("3d/async.lua")); }
 
 TEST_F(Script3D, BoundingVolumesAndTheBoxOfASprite) { EXPECT_SCRIPT_OK(runScript("3d/volumes.lua")); }

@@ -6,13 +6,7 @@
 local expect = require "expect"
 local scenes = require "scenes"
 
-local function near(actual, wanted, what)
-    for i = 1, 3 do
-        if math.abs(actual[i] - wanted[i]) > 2 then
-            error(what .. ": expected " .. expect.show(wanted) .. ", got " .. expect.show(actual), 2)
-        end
-    end
-end
+local near = scenes.nearRgb
 local pixel = scenes.rgb
 
 local scene, camera = scenes.run3d({x = 0, y = 0, z = 3})

@@ -43,4 +43,15 @@ function scenes.rgb(x, y)
     return {r, g, b}
 end
 
+-- Raises an error naming `what` unless every channel of the colour `actual` ({r, g, b}) lies
+-- within 2 of `wanted`'s: colours through 8-bit channels, rounded on both sides.
+function scenes.nearRgb(actual, wanted, what)
+    for i = 1, 3 do
+        if math.abs(actual[i] - wanted[i]) > 2 then
+            local expect = require "expect"
+            error(what .. ": expected " .. expect.show(wanted) .. ", got " .. expect.show(actual), 2)
+        end
+    end
+end
+
 return scenes
