@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "third_party/spine/Skeleton.h"
+#include "third_party/spine/VertexAttachment.h"
 
 namespace spine {
 
@@ -63,7 +64,7 @@ float Curve::apply(float percent) const
 }
 
 template <int N>
-bool CurveTimeline<N>::valuesAt(float time, float* out) const
+bool CurveTimeline<N>::valuesAt(float time, float* out, const Frame** beforeOut) const
 {
     const Frame* before = nullptr;
     const Frame* after = nullptr;
@@ -72,23 +73,43 @@ bool CurveTimeline<N>::valuesAt(float time, float* out) const
         return false;
     for (int i = 0; i < N; ++i)
         out[i] = before->values[i] + (after->values[i] - before->values[i]) * share;
+    if (beforeOut)
+        *beforeOut = before;
     return true;
 }
 
 template class CurveTimeline<1>;
 template class CurveTimeline<2>;
 template class CurveTimeline<4>;
+template class CurveTimeline<5>;
+template class CurveTimeline<7>;
 
-void RotateTimeline::apply(Skeleton& skeleton, float time, float alpha) const
+namespace {
+// The frame at or before `time` of frames that hold (attachments, draw order); null before the
+// first.
+template <class Frame>
+const Frame* heldFrame(const std::vector<Frame>& frames, float time)
 {
+    if (frames.empty() || time < frames.front().time)
+        return nullptr;
+    auto next = std::upper_bound(frames.begin(), frames.end(), time,
+                                 [](float t, const Frame& frame) { return t < frame.time; });
+    return &*(next - 1);
+}
+
+void blend(float& value, float target, float alpha) { value += (target - value) * alpha; }
+} // namespace
+
+void RotateTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirection) const
+{
+    Bone& bone = *skeleton.getBones()[static_cast<size_t>(getTarget())];
     const Frame* before = nullptr;
     const Frame* after = nullptr;
     float share = 0;
-    if (!frameSegment(frames, time, &before, &after, &share))
+    if (!bone.active || !frameSegment(frames, time, &before, &after, &share))
         return;
     // Keys turn the shorter way round from one to the next.
     const float angle = before->values[0] + std::remainder(after->values[0] - before->values[0], 360.0f) * share;
-    Bone& bone = *skeleton.getBones()[static_cast<size_t>(getTarget())];
     const float target = bone.data.rotation + angle;
     if (alpha >= 1)
         bone.rotation = target;
@@ -96,45 +117,154 @@ void RotateTimeline::apply(Skeleton& skeleton, float time, float alpha) const
         bone.rotation += std::remainder(target - bone.rotation, 360.0f) * alpha;
 }
 
-void TranslateTimeline::apply(Skeleton& skeleton, float time, float alpha) const
+void TranslateTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirection) const
 {
-    float v[2];
-    if (!valuesAt(time, v))
-        return;
     Bone& bone = *skeleton.getBones()[static_cast<size_t>(getTarget())];
-    float targetX, targetY;
-    if (getKind() == Translate) {
-        targetX = bone.data.x + v[0];
-        targetY = bone.data.y + v[1];
-        bone.x += (targetX - bone.x) * alpha;
-        bone.y += (targetY - bone.y) * alpha;
-    } else {
-        targetX = bone.data.scaleX * v[0];
-        targetY = bone.data.scaleY * v[1];
-        bone.scaleX += (targetX - bone.scaleX) * alpha;
-        bone.scaleY += (targetY - bone.scaleY) * alpha;
+    float v[2];
+    if (!bone.active || !valuesAt(time, v))
+        return;
+    switch (getKind()) {
+    case Translate:
+        blend(bone.x, bone.data.x + v[0], alpha);
+        blend(bone.y, bone.data.y + v[1], alpha);
+        break;
+    case Scale:
+        blend(bone.scaleX, bone.data.scaleX * v[0], alpha);
+        blend(bone.scaleY, bone.data.scaleY * v[1], alpha);
+        break;
+    default:
+        blend(bone.shearX, bone.data.shearX + v[0], alpha);
+        blend(bone.shearY, bone.data.shearY + v[1], alpha);
+        break;
     }
 }
 
-void ColorTimeline::apply(Skeleton& skeleton, float time, float alpha) const
+void ColorTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirection) const
 {
-    float v[4];
-    if (!valuesAt(time, v))
-        return;
     Slot& slot = *skeleton.getSlots()[static_cast<size_t>(getTarget())];
-    slot.r += (v[0] - slot.r) * alpha;
-    slot.g += (v[1] - slot.g) * alpha;
-    slot.b += (v[2] - slot.b) * alpha;
-    slot.a += (v[3] - slot.a) * alpha;
+    float v[4];
+    if (!slot.bone.active || !valuesAt(time, v))
+        return;
+    blend(slot.r, v[0], alpha);
+    blend(slot.g, v[1], alpha);
+    blend(slot.b, v[2], alpha);
+    blend(slot.a, v[3], alpha);
 }
 
-void AttachmentTimeline::apply(Skeleton& skeleton, float time, float) const
+void TwoColorTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirection) const
 {
-    if (frames.empty() || time < frames.front().time)
+    Slot& slot = *skeleton.getSlots()[static_cast<size_t>(getTarget())];
+    float v[7];
+    if (!slot.bone.active || !valuesAt(time, v))
         return;
-    auto next = std::upper_bound(frames.begin(), frames.end(), time,
-                                 [](float t, const Frame& frame) { return t < frame.time; });
-    skeleton.showAttachment(*skeleton.getSlots()[static_cast<size_t>(getTarget())], (next - 1)->name);
+    blend(slot.r, v[0], alpha);
+    blend(slot.g, v[1], alpha);
+    blend(slot.b, v[2], alpha);
+    blend(slot.a, v[3], alpha);
+    blend(slot.darkR, v[4], alpha);
+    blend(slot.darkG, v[5], alpha);
+    blend(slot.darkB, v[6], alpha);
+}
+
+void AttachmentTimeline::apply(Skeleton& skeleton, float time, float, MixDirection) const
+{
+    Slot& slot = *skeleton.getSlots()[static_cast<size_t>(getTarget())];
+    if (!slot.bone.active)
+        return;
+    if (const Frame* frame = heldFrame(frames, time))
+        skeleton.showAttachment(slot, frame->name);
+}
+
+PropertyId DeformTimeline::getPropertyId() const { return {static_cast<int>(getKind()), getTarget(), attachment->getId()}; }
+
+void DeformTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirection) const
+{
+    Slot& slot = *skeleton.getSlots()[static_cast<size_t>(getTarget())];
+    const spine::Attachment* shown = slot.attachment;
+    if (!slot.bone.active || !shown || shown->getType() == AttachmentType::Region || shown->getType() == AttachmentType::Point)
+        return;
+    const auto* vertexAttachment = static_cast<const VertexAttachment*>(shown);
+    if (vertexAttachment->getDeformAttachment() != attachment)
+        return;
+    const Frame* before = nullptr;
+    const Frame* after = nullptr;
+    float share = 0;
+    if (!frameSegment(frames, time, &before, &after, &share))
+        return;
+    const size_t length = static_cast<size_t>(vertexAttachment->getDeformLength());
+    if (before->vertices.size() != length || after->vertices.size() != length)
+        return;
+    std::vector<float>& deform = slot.deform;
+    if (deform.size() != length) {
+        // From the setup pose: the vertices themselves, or no offsets for weighted ones.
+        if (vertexAttachment->isWeighted())
+            deform.assign(length, 0);
+        else
+            deform = vertexAttachment->vertices;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        const float target = before->vertices[i] + (after->vertices[i] - before->vertices[i]) * share;
+        deform[i] = alpha >= 1 ? target : deform[i] + (target - deform[i]) * alpha;
+    }
+}
+
+void DrawOrderTimeline::apply(Skeleton& skeleton, float time, float, MixDirection) const
+{
+    const Frame* frame = heldFrame(frames, time);
+    if (!frame)
+        return;
+    std::vector<Slot*>& drawOrder = skeleton.getDrawOrder();
+    const std::vector<std::unique_ptr<Slot>>& slots = skeleton.getSlots();
+    const bool setup = frame->drawOrder.size() != slots.size();
+    for (size_t i = 0; i < slots.size() && i < drawOrder.size(); ++i)
+        drawOrder[i] = slots[setup ? i : static_cast<size_t>(frame->drawOrder[i])].get();
+}
+
+void IkConstraintTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirection direction) const
+{
+    spine::IkConstraint& constraint = *skeleton.getIkConstraints()[static_cast<size_t>(getTarget())];
+    float v[5];
+    const Frame* before = nullptr;
+    if (!constraint.active || !valuesAt(time, v, &before))
+        return;
+    blend(constraint.mix, v[Mix], alpha);
+    blend(constraint.softness, v[Softness], alpha);
+    if (direction == MixDirection::In) {
+        constraint.bendDirection = before->values[BendDirection] < 0 ? -1 : 1;
+        constraint.compress = before->values[Compress] != 0;
+        constraint.stretch = before->values[Stretch] != 0;
+    }
+}
+
+void TransformConstraintTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirection) const
+{
+    spine::TransformConstraint& constraint = *skeleton.getTransformConstraints()[static_cast<size_t>(getTarget())];
+    float v[4];
+    if (!constraint.active || !valuesAt(time, v))
+        return;
+    blend(constraint.rotateMix, v[0], alpha);
+    blend(constraint.translateMix, v[1], alpha);
+    blend(constraint.scaleMix, v[2], alpha);
+    blend(constraint.shearMix, v[3], alpha);
+}
+
+void PathConstraintTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirection) const
+{
+    PathConstraint& constraint = *skeleton.getPathConstraints()[static_cast<size_t>(getTarget())];
+    float v[1];
+    if (!constraint.active || !valuesAt(time, v))
+        return;
+    blend(getKind() == PathConstraintPosition ? constraint.position : constraint.spacing, v[0], alpha);
+}
+
+void PathConstraintMixTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirection) const
+{
+    PathConstraint& constraint = *skeleton.getPathConstraints()[static_cast<size_t>(getTarget())];
+    float v[2];
+    if (!constraint.active || !valuesAt(time, v))
+        return;
+    blend(constraint.rotateMix, v[0], alpha);
+    blend(constraint.translateMix, v[1], alpha);
 }
 
 Animation::Animation(const std::string& name, std::vector<std::unique_ptr<Timeline>> timelines, std::vector<Event> events)
@@ -150,15 +280,15 @@ Animation::Animation(const std::string& name, std::vector<std::unique_ptr<Timeli
     std::sort(_properties.begin(), _properties.end());
 }
 
-bool Animation::keys(int propertyId) const
+bool Animation::keys(const PropertyId& property) const
 {
-    return std::binary_search(_properties.begin(), _properties.end(), propertyId);
+    return std::binary_search(_properties.begin(), _properties.end(), property);
 }
 
-void Animation::apply(Skeleton& skeleton, float time, float alpha) const
+void Animation::apply(Skeleton& skeleton, float time, float alpha, MixDirection direction) const
 {
     for (const auto& timeline : _timelines)
-        timeline->apply(skeleton, time, alpha);
+        timeline->apply(skeleton, time, alpha, direction);
 }
 
 } // namespace spine

@@ -1,10 +1,13 @@
-// Animations: timelines of key frames that pose bones and slots over time, and the events they
-// fire. Between two key frames a value follows the earlier frame's curve: linear, stepped (the
-// earlier value holds) or a cubic Bezier from (0, 0) to (1, 1) through two control points.
+// Animations: timelines of key frames that pose bones, slots, the draw order and constraints
+// over time, and the events they fire. Between two key frames a value follows the earlier
+// frame's curve: linear, stepped (the earlier value holds) or a cubic Bezier from (0, 0) to
+// (1, 1) through two control points.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "third_party/spine/SkeletonData.h"
@@ -12,6 +15,7 @@
 namespace spine {
 
 class Skeleton;
+class VertexAttachment;
 
 // One event fired by an animation: its kind and its values at that key.
 struct Event {
@@ -20,6 +24,7 @@ struct Event {
     int intValue = 0;
     float floatValue = 0;
     std::string stringValue;
+    float volume = 1, balance = 0; // of the event's sound, when it has one
 };
 
 struct Curve {
@@ -29,30 +34,70 @@ struct Curve {
     float apply(float percent) const;
 };
 
+// Which way an animation is being mixed: in (or applied alone), or out while another takes
+// over. Keyed choices that cannot be blended (an IK chain's bend direction, say) change only
+// on the way in.
+enum class MixDirection { In, Out };
+
+// The property a timeline keys: its kind, the bone, slot or constraint, and for deform keys the
+// attachment.
+struct PropertyId {
+    int kind = 0;
+    int target = 0;
+    uint32_t attachment = 0;
+    bool operator<(const PropertyId& other) const
+    {
+        return std::tie(kind, target, attachment) < std::tie(other.kind, other.target, other.attachment);
+    }
+    bool operator==(const PropertyId& other) const
+    {
+        return kind == other.kind && target == other.target && attachment == other.attachment;
+    }
+};
+
 class Timeline {
 public:
-    // What a timeline keys: bones' rotation, translation and scale, slots' colour and attachment.
-    enum Kind { Rotate, Translate, Scale, Color, Attachment };
+    // What a timeline keys: bones' rotation, translation, scale and shear; slots' colour,
+    // two colours, attachment and deform; the draw order; constraints' values.
+    enum Kind {
+        Rotate,
+        Translate,
+        Scale,
+        Color,
+        Attachment,
+        Shear,
+        TwoColor,
+        Deform,
+        DrawOrder,
+        IkConstraint,
+        TransformConstraint,
+        PathConstraintPosition,
+        PathConstraintSpacing,
+        PathConstraintMix,
+    };
 
     Timeline(Kind kind, int target) : _kind(kind), _target(target) {}
     virtual ~Timeline() = default;
 
     Kind getKind() const { return _kind; }
-    // The bone or slot index.
+    // The bone, slot or constraint index (0 for the draw order).
     int getTarget() const { return _target; }
-    // The key of the property: one per kind and target.
-    int getPropertyId() const { return (static_cast<int>(_kind) << 24) | _target; }
+    // The key of the property: one per kind and target (and attachment).
+    virtual PropertyId getPropertyId() const { return {static_cast<int>(_kind), _target, 0}; }
+    // Whether the keys choose rather than blend (attachments, draw order): they are applied
+    // whole or not at all.
+    bool isDiscrete() const { return _kind == Attachment || _kind == DrawOrder; }
     virtual float getDuration() const = 0;
     // Poses the property for the animation time: alpha 1 sets the keyed value, less moves the
     // current value that share of the way to it. Before the first key frame nothing changes.
-    virtual void apply(Skeleton& skeleton, float time, float alpha) const = 0;
+    virtual void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const = 0;
 
 private:
     Kind _kind;
     int _target;
 };
 
-// Key frames of one to four numbers.
+// Key frames of one to seven numbers.
 template <int N>
 class CurveTimeline : public Timeline {
 public:
@@ -67,27 +112,35 @@ public:
     float getDuration() const override { return frames.empty() ? 0 : frames.back().time; }
 
 protected:
-    // The values at `time`; false before the first frame.
-    bool valuesAt(float time, float* out) const;
+    // The values at `time`; false before the first frame. `before`, when given, is set to the
+    // frame at or before the time.
+    bool valuesAt(float time, float* out, const Frame** before = nullptr) const;
 };
 
 class RotateTimeline : public CurveTimeline<1> {
 public:
     explicit RotateTimeline(int bone) : CurveTimeline(Rotate, bone) {}
-    void apply(Skeleton& skeleton, float time, float alpha) const override;
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
 };
 
-// Translation (added to the setup position) or scale (multiplying the setup scale).
+// Translation or shear (added to the setup values) or scale (multiplying the setup scale).
 class TranslateTimeline : public CurveTimeline<2> {
 public:
     TranslateTimeline(Kind kind, int bone) : CurveTimeline(kind, bone) {}
-    void apply(Skeleton& skeleton, float time, float alpha) const override;
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
 };
 
 class ColorTimeline : public CurveTimeline<4> {
 public:
     explicit ColorTimeline(int slot) : CurveTimeline(Color, slot) {}
-    void apply(Skeleton& skeleton, float time, float alpha) const override;
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
+};
+
+// The light colour (r, g, b, a) and the dark one (r, g, b) of a slot.
+class TwoColorTimeline : public CurveTimeline<7> {
+public:
+    explicit TwoColorTimeline(int slot) : CurveTimeline(TwoColor, slot) {}
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
 };
 
 // The attachment a slot shows from each key on (a name, "" for none). Not blended: any alpha
@@ -102,7 +155,70 @@ public:
 
     std::vector<Frame> frames;
     float getDuration() const override { return frames.empty() ? 0 : frames.back().time; }
-    void apply(Skeleton& skeleton, float time, float alpha) const override;
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
+};
+
+// Vertex positions of one attachment of a skin shown in a slot (or offsets of its weighted
+// positions): applied while the slot shows an attachment that follows its deform keys.
+class DeformTimeline : public Timeline {
+public:
+    struct Frame {
+        float time = 0;
+        std::vector<float> vertices; // VertexAttachment::getDeformLength() values
+        Curve curve;
+    };
+    DeformTimeline(int slot, const VertexAttachment* attachment) : Timeline(Deform, slot), attachment(attachment) {}
+
+    const VertexAttachment* const attachment;
+    std::vector<Frame> frames;
+    PropertyId getPropertyId() const override;
+    float getDuration() const override { return frames.empty() ? 0 : frames.back().time; }
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
+};
+
+// The order slots are drawn in from each key on: per place, the index of the slot drawn there;
+// empty for the setup order. Not blended.
+class DrawOrderTimeline : public Timeline {
+public:
+    struct Frame {
+        float time = 0;
+        std::vector<int> drawOrder;
+    };
+    DrawOrderTimeline() : Timeline(DrawOrder, 0) {}
+
+    std::vector<Frame> frames;
+    float getDuration() const override { return frames.empty() ? 0 : frames.back().time; }
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
+};
+
+// An IK constraint's mix and softness (blended), bend direction (1 or -1), compress and stretch
+// (0 or 1, from the key at or before the time, set while mixing in).
+class IkConstraintTimeline : public CurveTimeline<5> {
+public:
+    enum Value { Mix, Softness, BendDirection, Compress, Stretch };
+    explicit IkConstraintTimeline(int constraint) : CurveTimeline(IkConstraint, constraint) {}
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
+};
+
+// A transform constraint's rotate, translate, scale and shear mixes.
+class TransformConstraintTimeline : public CurveTimeline<4> {
+public:
+    explicit TransformConstraintTimeline(int constraint) : CurveTimeline(TransformConstraint, constraint) {}
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
+};
+
+// A path constraint's position or spacing.
+class PathConstraintTimeline : public CurveTimeline<1> {
+public:
+    PathConstraintTimeline(Kind kind, int constraint) : CurveTimeline(kind, constraint) {}
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
+};
+
+// A path constraint's rotate and translate mixes.
+class PathConstraintMixTimeline : public CurveTimeline<2> {
+public:
+    explicit PathConstraintMixTimeline(int constraint) : CurveTimeline(PathConstraintMix, constraint) {}
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
 };
 
 class Animation {
@@ -116,16 +232,16 @@ public:
     // The events by time.
     const std::vector<Event>& getEvents() const { return _events; }
     // Whether some timeline keys that property.
-    bool keys(int propertyId) const;
+    bool keys(const PropertyId& property) const;
 
     // Poses the skeleton at `time` (within the animation) with every timeline.
-    void apply(Skeleton& skeleton, float time, float alpha) const;
+    void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const;
 
 private:
     std::string _name;
     std::vector<std::unique_ptr<Timeline>> _timelines;
     std::vector<Event> _events;
-    std::vector<int> _properties; // sorted
+    std::vector<PropertyId> _properties; // sorted
     float _duration = 0;
 };
 

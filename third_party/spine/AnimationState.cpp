@@ -299,11 +299,11 @@ void AnimationState::apply(Skeleton& skeleton)
             const float time = from->getAnimationTime();
             for (const auto& timeline : from->_animation->getTimelines()) {
                 const bool keptOn = current->_animation->keys(timeline->getPropertyId());
-                if (timeline->getKind() == Timeline::Attachment) {
+                if (timeline->isDiscrete()) {
                     if (!keptOn && mix < 1)
-                        timeline->apply(skeleton, time, 1);
+                        timeline->apply(skeleton, time, 1, MixDirection::Out);
                 } else {
-                    timeline->apply(skeleton, time, keptOn ? 1 : 1 - mix);
+                    timeline->apply(skeleton, time, keptOn ? 1 : 1 - mix, MixDirection::Out);
                 }
             }
             from->_lastApplied = from->_trackTime;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "third_party/spine/Atlas.h"
-#include "third_party/spine/Skeleton.h"
+#include "third_party/spine/Bone.h"
 
 namespace spine {
 
@@ -53,12 +53,12 @@ void RegionAttachment::updateOffset()
     }
 }
 
-void RegionAttachment::computeWorldVertices(const Bone& bone, float* out) const
+void RegionAttachment::computeWorldVertices(const Bone& bone, float* out, int offset, int stride) const
 {
     for (int i = 0; i < 4; ++i) {
         const float ox = _offset[2 * i], oy = _offset[2 * i + 1];
-        out[2 * i] = ox * bone.a + oy * bone.b + bone.worldX;
-        out[2 * i + 1] = ox * bone.c + oy * bone.d + bone.worldY;
+        out[offset + i * stride] = ox * bone.a + oy * bone.b + bone.worldX;
+        out[offset + i * stride + 1] = ox * bone.c + oy * bone.d + bone.worldY;
     }
 }
 

@@ -5,18 +5,6 @@
 
 namespace spine {
 
-void Skin::addAttachment(int slotIndex, std::unique_ptr<RegionAttachment> attachment)
-{
-    const std::string name = attachment->getName();
-    _attachments[{slotIndex, name}] = std::move(attachment);
-}
-
-RegionAttachment* Skin::getAttachment(int slotIndex, const std::string& name) const
-{
-    auto it = _attachments.find({slotIndex, name});
-    return it == _attachments.end() ? nullptr : it->second.get();
-}
-
 SkeletonData::SkeletonData() = default;
 SkeletonData::~SkeletonData() = default;
 
@@ -29,6 +17,15 @@ const T* findNamed(const std::vector<T>& items, const std::string& name)
             return &item;
     return nullptr;
 }
+
+template <class T>
+T* findOwned(const std::vector<std::unique_ptr<T>>& items, const std::string& name)
+{
+    for (const auto& item : items)
+        if (item->getName() == name)
+            return item.get();
+    return nullptr;
+}
 } // namespace
 
 const BoneData* SkeletonData::findBone(const std::string& name) const { return findNamed(bones, name); }
@@ -37,20 +34,17 @@ const SlotData* SkeletonData::findSlot(const std::string& name) const { return f
 
 const EventData* SkeletonData::findEvent(const std::string& name) const { return findNamed(events, name); }
 
-Skin* SkeletonData::findSkin(const std::string& name) const
+const IkConstraintData* SkeletonData::findIkConstraint(const std::string& name) const { return findNamed(ikConstraints, name); }
+
+const TransformConstraintData* SkeletonData::findTransformConstraint(const std::string& name) const
 {
-    for (const auto& skin : skins)
-        if (skin->getName() == name)
-            return skin.get();
-    return nullptr;
+    return findNamed(transformConstraints, name);
 }
 
-Animation* SkeletonData::findAnimation(const std::string& name) const
-{
-    for (const auto& animation : animations)
-        if (animation->getName() == name)
-            return animation.get();
-    return nullptr;
-}
+const PathConstraintData* SkeletonData::findPathConstraint(const std::string& name) const { return findNamed(pathConstraints, name); }
+
+Skin* SkeletonData::findSkin(const std::string& name) const { return findOwned(skins, name); }
+
+Animation* SkeletonData::findAnimation(const std::string& name) const { return findOwned(animations, name); }
 
 } // namespace spine

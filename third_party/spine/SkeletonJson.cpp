@@ -1,6 +1,7 @@
 #include "third_party/spine/SkeletonJson.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <rapidjson/document.h>
@@ -8,7 +9,13 @@
 
 #include "third_party/spine/Animation.h"
 #include "third_party/spine/Atlas.h"
+#include "third_party/spine/BoundingBoxAttachment.h"
+#include "third_party/spine/ClippingAttachment.h"
+#include "third_party/spine/MeshAttachment.h"
+#include "third_party/spine/PathAttachment.h"
+#include "third_party/spine/PointAttachment.h"
 #include "third_party/spine/SkeletonData.h"
+#include "third_party/spine/SkeletonLoader.h"
 
 namespace spine {
 
@@ -31,6 +38,12 @@ int jsonInt(const Json& object, const char* key, int fallback)
     return value >= -2147483648.0 && value <= 2147483647.0 ? static_cast<int>(value) : fallback;
 }
 
+bool jsonBool(const Json& object, const char* key, bool fallback)
+{
+    auto it = object.FindMember(key);
+    return it != object.MemberEnd() && it->value.IsBool() ? it->value.GetBool() : fallback;
+}
+
 // The string under `key`; `fallback` when missing or not a string (null included).
 std::string jsonString(const Json& object, const char* key, const std::string& fallback)
 {
@@ -43,6 +56,13 @@ const Json* jsonMember(const Json& object, const char* key)
 {
     auto it = object.FindMember(key);
     return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+// The first of the keys that the object has (newer spelling first).
+const Json* jsonMember(const Json& object, const char* key, const char* older)
+{
+    const Json* value = jsonMember(object, key);
+    return value ? value : jsonMember(object, older);
 }
 
 std::string jsonName(const Json& name) { return std::string(name.GetString(), name.GetStringLength()); }
@@ -75,61 +95,78 @@ bool parseColor(const std::string& text, float* out)
 
 class Reader {
 public:
-    Reader(const Atlas* atlas, float scale, std::string& error, std::vector<std::string>& warnings)
-        : _atlas(atlas), _scale(scale), _error(error), _warnings(warnings)
-    {
-    }
+    explicit Reader(SkeletonLoader& loader) : _loader(loader), _data(loader.data), _scale(loader.scale) {}
 
-    bool read(const Json& root, SkeletonData& data);
+    bool read(const Json& root);
 
 private:
-    bool fail(const std::string& why)
-    {
-        _error = why;
-        return false;
-    }
-    void warn(const std::string& what)
-    {
-        if (std::find(_warnings.begin(), _warnings.end(), what) == _warnings.end())
-            _warnings.push_back(what);
-    }
+    bool fail(const std::string& why) { return _loader.fail(why); }
+    void warn(const std::string& what) { _loader.warn(what); }
 
-    bool readBones(const Json& bones, SkeletonData& data);
-    bool readSlots(const Json& slots, SkeletonData& data);
-    bool readSkin(const std::string& name, const Json& slots, SkeletonData& data);
-    bool readEvents(const Json& events, SkeletonData& data);
-    bool readAnimation(const std::string& name, const Json& map, SkeletonData& data);
+    // The colour under `key`, if any, into r, g, b, a.
+    bool readColor(const Json& map, const char* key, float* rgba, const std::string& what);
+    bool readFloats(const Json& map, const char* key, std::vector<float>& out, const std::string& what, bool required);
+    bool readIndices(const Json& map, const char* key, std::vector<unsigned short>& out, const std::string& what);
+    // A list of names of one kind of record, as indices.
+    bool readNames(const Json& map, const char* key, SkeletonLoader::Kind kind, std::vector<int>& out, const std::string& what);
+    bool readBones(const Json& bones);
+    bool readSlots(const Json& slots);
+    bool readConstraintBones(const Json& map, ConstraintData& constraint, const std::string& what);
+    bool readIkConstraints(const Json& list);
+    bool readTransformConstraints(const Json& list);
+    bool readPathConstraints(const Json& list);
+    bool readSkin(const std::string& name, const Json& slots, const Json* lists);
+    bool readAttachment(const Json& map, const std::string& key, int slotIndex, Skin& skin);
+    bool readEvents(const Json& events);
+    bool readAnimation(const std::string& name, const Json& map);
     bool readCurve(const Json& frame, Curve& curve);
     template <int N, class Fill>
     bool readFrames(const Json& frames, CurveTimeline<N>& timeline, const std::string& where, Fill fill);
+    bool readBoneTimelines(const Json& bones, std::vector<std::unique_ptr<Timeline>>& timelines, const std::string& in);
+    bool readSlotTimelines(const Json& slots, std::vector<std::unique_ptr<Timeline>>& timelines, const std::string& in);
+    bool readConstraintTimelines(const Json& map, std::vector<std::unique_ptr<Timeline>>& timelines, const std::string& in);
+    bool readDeformTimelines(const Json& deform, std::vector<std::unique_ptr<Timeline>>& timelines, const std::string& in);
+    bool readDrawOrderTimeline(const Json& keys, std::vector<std::unique_ptr<Timeline>>& timelines, const std::string& in);
 
-    const Atlas* _atlas;
-    float _scale;
-    std::string& _error;
-    std::vector<std::string>& _warnings;
+    SkeletonLoader& _loader;
+    SkeletonData& _data;
+    const float _scale;
 };
 
-bool Reader::read(const Json& root, SkeletonData& data)
+bool Reader::read(const Json& root)
 {
     if (!root.IsObject())
         return fail("skeleton data is not a JSON object");
     if (const Json* skeleton = jsonMember(root, "skeleton"); skeleton && skeleton->IsObject()) {
-        data.width = jsonFloat(*skeleton, "width", 0) * _scale;
-        data.height = jsonFloat(*skeleton, "height", 0) * _scale;
+        _data.hash = jsonString(*skeleton, "hash", "");
+        _data.version = jsonString(*skeleton, "spine", "");
+        _data.x = jsonFloat(*skeleton, "x", 0) * _scale;
+        _data.y = jsonFloat(*skeleton, "y", 0) * _scale;
+        _data.width = jsonFloat(*skeleton, "width", 0) * _scale;
+        _data.height = jsonFloat(*skeleton, "height", 0) * _scale;
+        _data.fps = jsonFloat(*skeleton, "fps", 30);
+        _data.imagesPath = jsonString(*skeleton, "images", "");
+        _data.audioPath = jsonString(*skeleton, "audio", "");
     }
     const Json* bones = jsonMember(root, "bones");
-    if (bones && !readBones(*bones, data))
+    if (bones && !readBones(*bones))
         return false;
     const Json* slots = jsonMember(root, "slots");
-    if (slots && !readSlots(*slots, data))
+    if (slots && !readSlots(*slots))
         return false;
-    for (const char* constraint : {"ik", "transform", "path"})
-        if (const Json* list = jsonMember(root, constraint); list && list->IsArray() && !list->Empty())
-            warn(std::string(constraint) + " constraints are left out");
+    const Json* ik = jsonMember(root, "ik");
+    if (ik && !readIkConstraints(*ik))
+        return false;
+    const Json* transform = jsonMember(root, "transform");
+    if (transform && !readTransformConstraints(*transform))
+        return false;
+    const Json* path = jsonMember(root, "path");
+    if (path && !readPathConstraints(*path))
+        return false;
     if (const Json* skins = jsonMember(root, "skins")) {
         if (skins->IsObject()) {
             for (auto it = skins->MemberBegin(); it != skins->MemberEnd(); ++it)
-                if (!readSkin(jsonName(it->name), it->value, data))
+                if (!readSkin(jsonName(it->name), it->value, nullptr))
                     return false;
         } else if (skins->IsArray()) {
             for (const Json& skin : skins->GetArray()) {
@@ -137,46 +174,110 @@ bool Reader::read(const Json& root, SkeletonData& data)
                     return fail("a skin is not an object");
                 const Json* attachments = jsonMember(skin, "attachments");
                 static const Json none(rapidjson::kObjectType);
-                if (!readSkin(jsonString(skin, "name", ""), attachments ? *attachments : none, data))
+                if (!readSkin(jsonString(skin, "name", ""), attachments ? *attachments : none, &skin))
                     return false;
             }
         } else {
             return fail("skins are neither an object nor an array");
         }
     }
+    if (!_loader.linkMeshes())
+        return false;
     const Json* events = jsonMember(root, "events");
-    if (events && !readEvents(*events, data))
+    if (events && !readEvents(*events))
         return false;
     if (const Json* animations = jsonMember(root, "animations")) {
         if (!animations->IsObject())
             return fail("animations are not an object");
         for (auto it = animations->MemberBegin(); it != animations->MemberEnd(); ++it)
-            if (!readAnimation(jsonName(it->name), it->value, data))
+            if (!readAnimation(jsonName(it->name), it->value))
                 return false;
     }
     return true;
 }
 
-bool Reader::readBones(const Json& bones, SkeletonData& data)
+bool Reader::readColor(const Json& map, const char* key, float* rgba, const std::string& what)
+{
+    const Json* color = jsonMember(map, key);
+    if (!color || !color->IsString())
+        return true;
+    float parsed[4];
+    if (!parseColor(color->GetString(), parsed))
+        return fail("bad colour of " + what);
+    std::copy(parsed, parsed + 4, rgba);
+    return true;
+}
+
+bool Reader::readFloats(const Json& map, const char* key, std::vector<float>& out, const std::string& what, bool required)
+{
+    out.clear();
+    const Json* list = jsonMember(map, key);
+    if (!list) {
+        if (required)
+            return fail(what + " has no " + key);
+        return true;
+    }
+    if (!list->IsArray())
+        return fail("the " + std::string(key) + " of " + what + " are not an array");
+    out.reserve(list->Size());
+    for (const Json& value : list->GetArray()) {
+        if (!value.IsNumber())
+            return fail("the " + std::string(key) + " of " + what + " are not numbers");
+        out.push_back(static_cast<float>(value.GetDouble()));
+    }
+    return true;
+}
+
+bool Reader::readIndices(const Json& map, const char* key, std::vector<unsigned short>& out, const std::string& what)
+{
+    std::vector<float> values;
+    if (!readFloats(map, key, values, what, false))
+        return false;
+    out.clear();
+    out.reserve(values.size());
+    for (float value : values) {
+        if (!(value >= 0 && value <= 65535))
+            return fail("the " + std::string(key) + " of " + what + " are not vertex indices");
+        out.push_back(static_cast<unsigned short>(value));
+    }
+    return true;
+}
+
+bool Reader::readNames(const Json& map, const char* key, SkeletonLoader::Kind kind, std::vector<int>& out, const std::string& what)
+{
+    const Json* list = jsonMember(map, key);
+    if (!list)
+        return true;
+    if (!list->IsArray())
+        return fail("the " + std::string(key) + " of " + what + " are not an array");
+    for (const Json& value : list->GetArray()) {
+        const std::string name = value.IsString() ? jsonName(value) : std::string();
+        const int index = _loader.find(kind, name);
+        if (index < 0)
+            return fail(what + " names no " + key + " '" + name + "'");
+        out.push_back(index);
+    }
+    return true;
+}
+
+bool Reader::readBones(const Json& bones)
 {
     if (!bones.IsArray())
         return fail("bones are not an array");
+    _data.bones.reserve(bones.Size());
     for (const Json& map : bones.GetArray()) {
         if (!map.IsObject())
             return fail("a bone is not an object");
         BoneData bone;
         bone.name = jsonString(map, "name", "");
-        if (bone.name.empty())
-            return fail("a bone has no name");
-        if (data.findBone(bone.name))
-            return fail("bone '" + bone.name + "' appears twice");
-        bone.index = static_cast<int>(data.bones.size());
+        bone.index = static_cast<int>(_data.bones.size());
+        if (!_loader.name(SkeletonLoader::BoneName, bone.name, bone.index))
+            return false;
         const std::string parent = jsonString(map, "parent", "");
         if (!parent.empty()) {
-            const BoneData* parentData = data.findBone(parent);
-            if (!parentData)
+            bone.parent = _loader.find(SkeletonLoader::BoneName, parent);
+            if (bone.parent < 0 || bone.parent == bone.index)
                 return fail("parent bone '" + parent + "' of '" + bone.name + "' does not come before it");
-            bone.parent = parentData->index;
         }
         bone.length = jsonFloat(map, "length", 0) * _scale;
         bone.x = jsonFloat(map, "x", 0) * _scale;
@@ -184,43 +285,67 @@ bool Reader::readBones(const Json& bones, SkeletonData& data)
         bone.rotation = jsonFloat(map, "rotation", 0);
         bone.scaleX = jsonFloat(map, "scaleX", 1);
         bone.scaleY = jsonFloat(map, "scaleY", 1);
-        if (jsonFloat(map, "shearX", 0) != 0 || jsonFloat(map, "shearY", 0) != 0)
-            warn("bone shear is left out");
-        const std::string transform = jsonString(map, "transform", "normal");
-        if (transform != "normal" || jsonMember(map, "inheritRotation") || jsonMember(map, "inheritScale"))
-            warn("bone transform inheritance other than normal is left out");
-        data.bones.push_back(bone);
+        bone.shearX = jsonFloat(map, "shearX", 0);
+        bone.shearY = jsonFloat(map, "shearY", 0);
+        const std::string transform = jsonString(map, "transform", "");
+        if (transform.empty()) {
+            // Older data says what is inherited with two flags.
+            const bool rotation = jsonBool(map, "inheritRotation", true), scale = jsonBool(map, "inheritScale", true);
+            bone.transformMode = rotation ? (scale ? TransformMode::Normal : TransformMode::NoScale)
+                                          : (scale ? TransformMode::NoRotationOrReflection : TransformMode::OnlyTranslation);
+        } else if (transform == "normal") {
+            bone.transformMode = TransformMode::Normal;
+        } else if (transform == "onlyTranslation") {
+            bone.transformMode = TransformMode::OnlyTranslation;
+        } else if (transform == "noRotationOrReflection") {
+            bone.transformMode = TransformMode::NoRotationOrReflection;
+        } else if (transform == "noScale") {
+            bone.transformMode = TransformMode::NoScale;
+        } else if (transform == "noScaleOrReflection") {
+            bone.transformMode = TransformMode::NoScaleOrReflection;
+        } else {
+            return fail("bone '" + bone.name + "' has an unknown transform '" + transform + "'");
+        }
+        bone.skinRequired = jsonBool(map, "skin", false);
+        float color[4] = {bone.r, bone.g, bone.b, bone.a};
+        if (!readColor(map, "color", color, "bone '" + bone.name + "'"))
+            return false;
+        bone.r = color[0], bone.g = color[1], bone.b = color[2], bone.a = color[3];
+        if (!_loader.checkBone(bone))
+            return false;
+        _data.bones.push_back(bone);
     }
     return true;
 }
 
-bool Reader::readSlots(const Json& slots, SkeletonData& data)
+bool Reader::readSlots(const Json& slots)
 {
     if (!slots.IsArray())
         return fail("slots are not an array");
+    _data.slots.reserve(slots.Size());
     for (const Json& map : slots.GetArray()) {
         if (!map.IsObject())
             return fail("a slot is not an object");
         SlotData slot;
         slot.name = jsonString(map, "name", "");
-        if (slot.name.empty())
-            return fail("a slot has no name");
-        if (data.findSlot(slot.name))
-            return fail("slot '" + slot.name + "' appears twice");
-        slot.index = static_cast<int>(data.slots.size());
+        slot.index = static_cast<int>(_data.slots.size());
+        if (!_loader.name(SkeletonLoader::SlotName, slot.name, slot.index))
+            return false;
         const std::string boneName = jsonString(map, "bone", "");
-        const BoneData* bone = data.findBone(boneName);
-        if (!bone)
+        slot.bone = _loader.find(SkeletonLoader::BoneName, boneName);
+        if (slot.bone < 0)
             return fail("slot '" + slot.name + "' names no bone ('" + boneName + "')");
-        slot.bone = bone->index;
-        if (const Json* color = jsonMember(map, "color"); color && color->IsString()) {
+        float color[4] = {1, 1, 1, 1};
+        if (!readColor(map, "color", color, "slot '" + slot.name + "'"))
+            return false;
+        slot.r = color[0], slot.g = color[1], slot.b = color[2], slot.a = color[3];
+        if (const Json* dark = jsonMember(map, "dark"); dark && dark->IsString()) {
             float rgba[4];
-            if (!parseColor(color->GetString(), rgba))
-                return fail("bad colour of slot '" + slot.name + "'");
-            slot.r = rgba[0], slot.g = rgba[1], slot.b = rgba[2], slot.a = rgba[3];
+            if (!parseColor(dark->GetString(), rgba))
+                return fail("bad dark colour of slot '" + slot.name + "'");
+            slot.hasDarkColor = true;
+            slot.darkR = rgba[0], slot.darkG = rgba[1], slot.darkB = rgba[2];
         }
-        if (jsonMember(map, "dark"))
-            warn("two-colour slots are drawn with their light colour only");
         slot.attachmentName = jsonString(map, "attachment", "");
         const std::string blend = jsonString(map, "blend", "normal");
         if (blend == "additive")
@@ -231,66 +356,261 @@ bool Reader::readSlots(const Json& slots, SkeletonData& data)
             slot.blendMode = BlendMode::Screen;
         else if (blend != "normal")
             return fail("slot '" + slot.name + "' has an unknown blend mode '" + blend + "'");
-        data.slots.push_back(slot);
+        _data.slots.push_back(slot);
     }
     return true;
 }
 
-bool Reader::readSkin(const std::string& name, const Json& slots, SkeletonData& data)
+bool Reader::readConstraintBones(const Json& map, ConstraintData& constraint, const std::string& what)
+{
+    constraint.order = jsonInt(map, "order", 0);
+    constraint.skinRequired = jsonBool(map, "skin", false);
+    return readNames(map, "bones", SkeletonLoader::BoneName, constraint.bones, what);
+}
+
+bool Reader::readIkConstraints(const Json& list)
+{
+    if (!list.IsArray())
+        return fail("ik constraints are not an array");
+    for (const Json& map : list.GetArray()) {
+        if (!map.IsObject())
+            return fail("an ik constraint is not an object");
+        IkConstraintData constraint;
+        constraint.name = jsonString(map, "name", "");
+        if (!_loader.name(SkeletonLoader::IkName, constraint.name, static_cast<int>(_data.ikConstraints.size())))
+            return false;
+        const std::string what = "ik constraint '" + constraint.name + "'";
+        if (!readConstraintBones(map, constraint, what))
+            return false;
+        constraint.target = _loader.find(SkeletonLoader::BoneName, jsonString(map, "target", ""));
+        constraint.mix = jsonFloat(map, "mix", 1);
+        constraint.softness = jsonFloat(map, "softness", 0) * _scale;
+        constraint.bendDirection = jsonBool(map, "bendPositive", true) ? 1 : -1;
+        constraint.compress = jsonBool(map, "compress", false);
+        constraint.stretch = jsonBool(map, "stretch", false);
+        constraint.uniform = jsonBool(map, "uniform", false);
+        if (!_loader.checkIkConstraint(constraint))
+            return false;
+        _data.ikConstraints.push_back(constraint);
+    }
+    return true;
+}
+
+bool Reader::readTransformConstraints(const Json& list)
+{
+    if (!list.IsArray())
+        return fail("transform constraints are not an array");
+    for (const Json& map : list.GetArray()) {
+        if (!map.IsObject())
+            return fail("a transform constraint is not an object");
+        TransformConstraintData constraint;
+        constraint.name = jsonString(map, "name", "");
+        if (!_loader.name(SkeletonLoader::TransformName, constraint.name, static_cast<int>(_data.transformConstraints.size())))
+            return false;
+        if (!readConstraintBones(map, constraint, "transform constraint '" + constraint.name + "'"))
+            return false;
+        constraint.target = _loader.find(SkeletonLoader::BoneName, jsonString(map, "target", ""));
+        constraint.local = jsonBool(map, "local", false);
+        constraint.relative = jsonBool(map, "relative", false);
+        constraint.offsetRotation = jsonFloat(map, "rotation", 0);
+        constraint.offsetX = jsonFloat(map, "x", 0) * _scale;
+        constraint.offsetY = jsonFloat(map, "y", 0) * _scale;
+        constraint.offsetScaleX = jsonFloat(map, "scaleX", 0);
+        constraint.offsetScaleY = jsonFloat(map, "scaleY", 0);
+        constraint.offsetShearY = jsonFloat(map, "shearY", 0);
+        constraint.rotateMix = jsonFloat(map, "rotateMix", 1);
+        constraint.translateMix = jsonFloat(map, "translateMix", 1);
+        constraint.scaleMix = jsonFloat(map, "scaleMix", 1);
+        constraint.shearMix = jsonFloat(map, "shearMix", 1);
+        if (!_loader.checkConstraint(constraint, "transform", constraint.target, _data.bones.size()))
+            return false;
+        _data.transformConstraints.push_back(constraint);
+    }
+    return true;
+}
+
+bool Reader::readPathConstraints(const Json& list)
+{
+    if (!list.IsArray())
+        return fail("path constraints are not an array");
+    using Data = PathConstraintData;
+    for (const Json& map : list.GetArray()) {
+        if (!map.IsObject())
+            return fail("a path constraint is not an object");
+        PathConstraintData constraint;
+        constraint.name = jsonString(map, "name", "");
+        if (!_loader.name(SkeletonLoader::PathName, constraint.name, static_cast<int>(_data.pathConstraints.size())))
+            return false;
+        const std::string what = "path constraint '" + constraint.name + "'";
+        if (!readConstraintBones(map, constraint, what))
+            return false;
+        constraint.target = _loader.find(SkeletonLoader::SlotName, jsonString(map, "target", ""));
+        const std::string position = jsonString(map, "positionMode", "percent");
+        const std::string spacing = jsonString(map, "spacingMode", "length");
+        const std::string rotate = jsonString(map, "rotateMode", "tangent");
+        if (position == "fixed")
+            constraint.positionMode = Data::PositionMode::Fixed;
+        else if (position != "percent")
+            return fail(what + " has an unknown position mode '" + position + "'");
+        if (spacing == "fixed")
+            constraint.spacingMode = Data::SpacingMode::Fixed;
+        else if (spacing == "percent")
+            constraint.spacingMode = Data::SpacingMode::Percent;
+        else if (spacing != "length")
+            return fail(what + " has an unknown spacing mode '" + spacing + "'");
+        if (rotate == "chain")
+            constraint.rotateMode = Data::RotateMode::Chain;
+        else if (rotate == "chainScale")
+            constraint.rotateMode = Data::RotateMode::ChainScale;
+        else if (rotate != "tangent")
+            return fail(what + " has an unknown rotate mode '" + rotate + "'");
+        constraint.offsetRotation = jsonFloat(map, "rotation", 0);
+        constraint.position = jsonFloat(map, "position", 0);
+        if (constraint.positionMode == Data::PositionMode::Fixed)
+            constraint.position *= _scale;
+        constraint.spacing = jsonFloat(map, "spacing", 0);
+        if (constraint.spacingMode != Data::SpacingMode::Percent)
+            constraint.spacing *= _scale;
+        constraint.rotateMix = jsonFloat(map, "rotateMix", 1);
+        constraint.translateMix = jsonFloat(map, "translateMix", 1);
+        if (!_loader.checkConstraint(constraint, "path", constraint.target, _data.slots.size()))
+            return false;
+        _data.pathConstraints.push_back(constraint);
+    }
+    return true;
+}
+
+bool Reader::readSkin(const std::string& name, const Json& slots, const Json* lists)
 {
     if (!slots.IsObject())
         return fail("skin '" + name + "' is not an object");
-    if (data.findSkin(name))
-        return fail("skin '" + name + "' appears twice");
+    if (!_loader.name(SkeletonLoader::SkinName, name, static_cast<int>(_data.skins.size())))
+        return false;
     auto skin = std::make_unique<Skin>(name);
+    const std::string what = "skin '" + name + "'";
+    if (lists && (!readNames(*lists, "bones", SkeletonLoader::BoneName, skin->bones, what) ||
+                  !readNames(*lists, "ik", SkeletonLoader::IkName, skin->ikConstraints, what) ||
+                  !readNames(*lists, "transform", SkeletonLoader::TransformName, skin->transformConstraints, what) ||
+                  !readNames(*lists, "path", SkeletonLoader::PathName, skin->pathConstraints, what)))
+        return false;
     for (auto slotIt = slots.MemberBegin(); slotIt != slots.MemberEnd(); ++slotIt) {
         const std::string slotName = jsonName(slotIt->name);
-        const SlotData* slot = data.findSlot(slotName);
-        if (!slot)
+        const int slot = _loader.find(SkeletonLoader::SlotName, slotName);
+        if (slot < 0)
             return fail("skin '" + name + "' names no slot ('" + slotName + "')");
         if (!slotIt->value.IsObject())
             return fail("attachments of slot '" + slotName + "' are not an object");
-        for (auto it = slotIt->value.MemberBegin(); it != slotIt->value.MemberEnd(); ++it) {
-            const Json& map = it->value;
-            if (!map.IsObject())
-                return fail("attachment '" + jsonName(it->name) + "' is not an object");
-            const std::string type = jsonString(map, "type", "region");
-            if (type != "region") {
-                warn(type + " attachments are left out");
-                continue;
-            }
-            auto attachment = std::make_unique<RegionAttachment>(jsonName(it->name));
-            attachment->path = jsonString(map, "path", jsonString(map, "name", attachment->getName()));
-            attachment->x = jsonFloat(map, "x", 0) * _scale;
-            attachment->y = jsonFloat(map, "y", 0) * _scale;
-            attachment->rotation = jsonFloat(map, "rotation", 0);
-            attachment->scaleX = jsonFloat(map, "scaleX", 1);
-            attachment->scaleY = jsonFloat(map, "scaleY", 1);
-            attachment->width = jsonFloat(map, "width", 32) * _scale;
-            attachment->height = jsonFloat(map, "height", 32) * _scale;
-            if (const Json* color = jsonMember(map, "color"); color && color->IsString()) {
-                float rgba[4];
-                if (!parseColor(color->GetString(), rgba))
-                    return fail("bad colour of attachment '" + attachment->getName() + "'");
-                attachment->r = rgba[0], attachment->g = rgba[1], attachment->b = rgba[2], attachment->a = rgba[3];
-            }
-            const AtlasRegion* region = nullptr;
-            if (_atlas) {
-                region = _atlas->findRegion(attachment->path);
-                if (!region)
-                    return fail("region '" + attachment->path + "' is not in the atlas");
-            }
-            attachment->setRegion(region);
-            skin->addAttachment(slot->index, std::move(attachment));
-        }
+        for (auto it = slotIt->value.MemberBegin(); it != slotIt->value.MemberEnd(); ++it)
+            if (!readAttachment(it->value, jsonName(it->name), slot, *skin))
+                return false;
     }
     if (name == "default")
-        data.defaultSkin = skin.get();
-    data.skins.push_back(std::move(skin));
+        _data.defaultSkin = skin.get();
+    _data.skins.push_back(std::move(skin));
     return true;
 }
 
-bool Reader::readEvents(const Json& events, SkeletonData& data)
+bool Reader::readAttachment(const Json& map, const std::string& key, int slotIndex, Skin& skin)
+{
+    if (!map.IsObject())
+        return fail("attachment '" + key + "' is not an object");
+    const std::string name = jsonString(map, "name", key);
+    const std::string what = "attachment '" + name + "'";
+    const std::string type = jsonString(map, "type", "region");
+    std::unique_ptr<Attachment> attachment;
+    if (type == "region") {
+        auto region = std::make_unique<RegionAttachment>(name);
+        region->path = jsonString(map, "path", name);
+        region->x = jsonFloat(map, "x", 0) * _scale;
+        region->y = jsonFloat(map, "y", 0) * _scale;
+        region->rotation = jsonFloat(map, "rotation", 0);
+        region->scaleX = jsonFloat(map, "scaleX", 1);
+        region->scaleY = jsonFloat(map, "scaleY", 1);
+        region->width = jsonFloat(map, "width", 32) * _scale;
+        region->height = jsonFloat(map, "height", 32) * _scale;
+        const AtlasRegion* atlasRegion = nullptr;
+        if (!_loader.findRegion(region->path, &atlasRegion))
+            return false;
+        region->setRegion(atlasRegion);
+        attachment = std::move(region);
+    } else if (type == "mesh" || type == "linkedmesh" || type == "skinnedmesh" || type == "weightedmesh") {
+        auto mesh = std::make_unique<MeshAttachment>(name);
+        mesh->path = jsonString(map, "path", name);
+        mesh->width = jsonFloat(map, "width", 0) * _scale;
+        mesh->height = jsonFloat(map, "height", 0) * _scale;
+        const AtlasRegion* atlasRegion = nullptr;
+        if (!_loader.findRegion(mesh->path, &atlasRegion))
+            return false;
+        if (type == "linkedmesh") {
+            const std::string parent = jsonString(map, "parent", "");
+            const Json* deform = jsonMember(map, "deform", "ffd");
+            const bool inheritDeform = !deform || !deform->IsBool() || deform->GetBool();
+            _loader.addLinkedMesh(mesh.get(), jsonString(map, "skin", ""), slotIndex, parent, inheritDeform);
+        } else {
+            std::vector<float> vertices;
+            if (!readFloats(map, "uvs", mesh->regionUVs, what, true) || !readFloats(map, "vertices", vertices, what, true) ||
+                !readIndices(map, "triangles", mesh->triangles, what) || !readIndices(map, "edges", mesh->edges, what))
+                return false;
+            if (!_loader.setVertices(*mesh, vertices, static_cast<int>(mesh->regionUVs.size() / 2)))
+                return false;
+            // Edges are given as offsets into the vertex list: twice the vertex index.
+            for (unsigned short& index : mesh->edges)
+                index = static_cast<unsigned short>(index / 2);
+            mesh->hullLength = std::max(jsonInt(map, "hull", 0), 0) * 2;
+            if (!_loader.checkMesh(*mesh))
+                return false;
+        }
+        mesh->setRegion(atlasRegion);
+        attachment = std::move(mesh);
+    } else if (type == "boundingbox" || type == "path" || type == "clipping") {
+        std::unique_ptr<VertexAttachment> vertexAttachment;
+        if (type == "boundingbox") {
+            vertexAttachment = std::make_unique<BoundingBoxAttachment>(name);
+        } else if (type == "path") {
+            auto path = std::make_unique<PathAttachment>(name);
+            path->closed = jsonBool(map, "closed", false);
+            path->constantSpeed = jsonBool(map, "constantSpeed", true);
+            if (!readFloats(map, "lengths", path->lengths, what, false))
+                return false;
+            for (float& length : path->lengths)
+                length *= _scale;
+            vertexAttachment = std::move(path);
+        } else {
+            auto clipping = std::make_unique<ClippingAttachment>(name);
+            const std::string end = jsonString(map, "end", "");
+            if (!end.empty()) {
+                clipping->endSlot = _loader.find(SkeletonLoader::SlotName, end);
+                if (clipping->endSlot < 0)
+                    return fail("clipping '" + name + "' ends at no slot ('" + end + "')");
+            }
+            vertexAttachment = std::move(clipping);
+        }
+        std::vector<float> vertices;
+        if (!readFloats(map, "vertices", vertices, what, false) ||
+            !_loader.setVertices(*vertexAttachment, vertices, std::max(jsonInt(map, "vertexCount", 0), 0)))
+            return false;
+        if (type == "path" && !_loader.checkPath(static_cast<const PathAttachment&>(*vertexAttachment)))
+            return false;
+        attachment = std::move(vertexAttachment);
+    } else if (type == "point") {
+        auto point = std::make_unique<PointAttachment>(name);
+        point->x = jsonFloat(map, "x", 0) * _scale;
+        point->y = jsonFloat(map, "y", 0) * _scale;
+        point->rotation = jsonFloat(map, "rotation", 0);
+        attachment = std::move(point);
+    } else {
+        warn(type + " attachments are left out");
+        return true;
+    }
+    float color[4] = {1, 1, 1, 1};
+    if (!readColor(map, "color", color, what))
+        return false;
+    attachment->r = color[0], attachment->g = color[1], attachment->b = color[2], attachment->a = color[3];
+    skin.addAttachment(slotIndex, key, std::move(attachment));
+    return true;
+}
+
+bool Reader::readEvents(const Json& events)
 {
     if (!events.IsObject())
         return fail("events are not an object");
@@ -299,10 +619,17 @@ bool Reader::readEvents(const Json& events, SkeletonData& data)
             return fail("event '" + jsonName(it->name) + "' is not an object");
         EventData event;
         event.name = jsonName(it->name);
+        if (!_loader.name(SkeletonLoader::EventName, event.name, static_cast<int>(_data.events.size())))
+            return false;
         event.intValue = jsonInt(it->value, "int", 0);
         event.floatValue = jsonFloat(it->value, "float", 0);
         event.stringValue = jsonString(it->value, "string", "");
-        data.events.push_back(event);
+        event.audioPath = jsonString(it->value, "audio", "");
+        if (!event.audioPath.empty()) {
+            event.volume = jsonFloat(it->value, "volume", 1);
+            event.balance = jsonFloat(it->value, "balance", 0);
+        }
+        _data.events.push_back(event);
     }
     return true;
 }
@@ -312,7 +639,6 @@ bool Reader::readCurve(const Json& frame, Curve& curve)
     const Json* value = jsonMember(frame, "curve");
     if (!value)
         return true;
-    float points[4];
     if (value->IsString()) {
         const std::string kind = value->GetString();
         if (kind == "stepped")
@@ -321,6 +647,7 @@ bool Reader::readCurve(const Json& frame, Curve& curve)
             return fail("unknown curve '" + kind + "'");
         return true;
     }
+    float points[4];
     if (value->IsArray()) {
         if (value->Size() != 4)
             return fail("a curve array holds four numbers");
@@ -337,12 +664,7 @@ bool Reader::readCurve(const Json& frame, Curve& curve)
     } else {
         return fail("a curve is a name or numbers");
     }
-    curve.kind = Curve::Bezier;
-    // Control points' times stay within the segment, so that time maps to one value.
-    curve.cx1 = std::clamp(points[0], 0.0f, 1.0f);
-    curve.cy1 = points[1];
-    curve.cx2 = std::clamp(points[2], 0.0f, 1.0f);
-    curve.cy2 = points[3];
+    curve = SkeletonLoader::bezier(points[0], points[1], points[2], points[3]);
     return true;
 }
 
@@ -351,6 +673,7 @@ bool Reader::readFrames(const Json& frames, CurveTimeline<N>& timeline, const st
 {
     if (!frames.IsArray())
         return fail(where + " is not an array");
+    timeline.frames.reserve(frames.Size());
     for (const Json& map : frames.GetArray()) {
         if (!map.IsObject())
             return fail("a key frame of " + where + " is not an object");
@@ -360,100 +683,304 @@ bool Reader::readFrames(const Json& frames, CurveTimeline<N>& timeline, const st
             return false;
         timeline.frames.push_back(frame);
     }
-    std::stable_sort(timeline.frames.begin(), timeline.frames.end(),
-                     [](const auto& x, const auto& y) { return x.time < y.time; });
+    SkeletonLoader::sortByTime(timeline.frames);
     return true;
 }
 
-bool Reader::readAnimation(const std::string& name, const Json& map, SkeletonData& data)
+bool Reader::readBoneTimelines(const Json& bones, std::vector<std::unique_ptr<Timeline>>& timelines, const std::string& in)
+{
+    if (!bones.IsObject())
+        return fail("bone timelines" + in + " are not an object");
+    for (auto boneIt = bones.MemberBegin(); boneIt != bones.MemberEnd(); ++boneIt) {
+        const std::string boneName = jsonName(boneIt->name);
+        const int bone = _loader.find(SkeletonLoader::BoneName, boneName);
+        if (bone < 0)
+            return fail("no bone '" + boneName + "'" + in);
+        if (!boneIt->value.IsObject())
+            return fail("timelines of bone '" + boneName + "'" + in + " are not an object");
+        for (auto it = boneIt->value.MemberBegin(); it != boneIt->value.MemberEnd(); ++it) {
+            const std::string kind = jsonName(it->name);
+            const std::string where = kind + " of bone '" + boneName + "'" + in;
+            if (kind == "rotate") {
+                auto timeline = std::make_unique<RotateTimeline>(bone);
+                if (!readFrames(it->value, *timeline, where, [](const Json& frame, float* v) {
+                        v[0] = jsonFloat(frame, "angle", jsonFloat(frame, "value", 0));
+                        return true;
+                    }))
+                    return false;
+                timelines.push_back(std::move(timeline));
+            } else if (kind == "translate" || kind == "scale" || kind == "shear") {
+                const Timeline::Kind timelineKind =
+                    kind == "translate" ? Timeline::Translate : kind == "scale" ? Timeline::Scale : Timeline::Shear;
+                auto timeline = std::make_unique<TranslateTimeline>(timelineKind, bone);
+                const float fallback = timelineKind == Timeline::Scale ? 1 : 0;
+                const float factor = timelineKind == Timeline::Translate ? _scale : 1;
+                if (!readFrames(it->value, *timeline, where, [&](const Json& frame, float* v) {
+                        v[0] = jsonFloat(frame, "x", fallback) * factor;
+                        v[1] = jsonFloat(frame, "y", fallback) * factor;
+                        return true;
+                    }))
+                    return false;
+                timelines.push_back(std::move(timeline));
+            } else {
+                warn(kind + " timelines of bones are left out");
+            }
+        }
+    }
+    return true;
+}
+
+bool Reader::readSlotTimelines(const Json& slots, std::vector<std::unique_ptr<Timeline>>& timelines, const std::string& in)
+{
+    if (!slots.IsObject())
+        return fail("slot timelines" + in + " are not an object");
+    for (auto slotIt = slots.MemberBegin(); slotIt != slots.MemberEnd(); ++slotIt) {
+        const std::string slotName = jsonName(slotIt->name);
+        const int slot = _loader.find(SkeletonLoader::SlotName, slotName);
+        if (slot < 0)
+            return fail("no slot '" + slotName + "'" + in);
+        if (!slotIt->value.IsObject())
+            return fail("timelines of slot '" + slotName + "'" + in + " are not an object");
+        for (auto it = slotIt->value.MemberBegin(); it != slotIt->value.MemberEnd(); ++it) {
+            const std::string kind = jsonName(it->name);
+            const std::string where = kind + " of slot '" + slotName + "'" + in;
+            if (kind == "color") {
+                auto timeline = std::make_unique<ColorTimeline>(slot);
+                if (!readFrames(it->value, *timeline, where, [&](const Json& frame, float* v) {
+                        v[0] = v[1] = v[2] = v[3] = 1;
+                        const std::string text = jsonString(frame, "color", "ffffffff");
+                        return parseColor(text, v) || fail("bad colour '" + text + "' of " + where);
+                    }))
+                    return false;
+                timelines.push_back(std::move(timeline));
+            } else if (kind == "twoColor") {
+                auto timeline = std::make_unique<TwoColorTimeline>(slot);
+                if (!readFrames(it->value, *timeline, where, [&](const Json& frame, float* v) {
+                        const std::string light = jsonString(frame, "light", "ffffffff");
+                        const std::string dark = jsonString(frame, "dark", "000000");
+                        float rgba[4];
+                        if (!parseColor(light, v) || !parseColor(dark, rgba))
+                            return fail("bad colour '" + light + "' or '" + dark + "' of " + where);
+                        v[4] = rgba[0], v[5] = rgba[1], v[6] = rgba[2];
+                        return true;
+                    }))
+                    return false;
+                timelines.push_back(std::move(timeline));
+            } else if (kind == "attachment") {
+                if (!it->value.IsArray())
+                    return fail(where + " is not an array");
+                auto timeline = std::make_unique<AttachmentTimeline>(slot);
+                for (const Json& frame : it->value.GetArray()) {
+                    if (!frame.IsObject())
+                        return fail("a key frame of " + where + " is not an object");
+                    timeline->frames.push_back({jsonFloat(frame, "time", 0), jsonString(frame, "name", "")});
+                }
+                SkeletonLoader::sortByTime(timeline->frames);
+                timelines.push_back(std::move(timeline));
+            } else {
+                warn(kind + " timelines of slots are left out");
+            }
+        }
+    }
+    return true;
+}
+
+bool Reader::readConstraintTimelines(const Json& map, std::vector<std::unique_ptr<Timeline>>& timelines, const std::string& in)
+{
+    if (const Json* ik = jsonMember(map, "ik")) {
+        if (!ik->IsObject())
+            return fail("ik timelines" + in + " are not an object");
+        for (auto it = ik->MemberBegin(); it != ik->MemberEnd(); ++it) {
+            const std::string name = jsonName(it->name);
+            const int index = _loader.find(SkeletonLoader::IkName, name);
+            if (index < 0)
+                return fail("no ik constraint '" + name + "'" + in);
+            auto timeline = std::make_unique<IkConstraintTimeline>(index);
+            if (!readFrames(it->value, *timeline, "ik constraint '" + name + "'" + in, [&](const Json& frame, float* v) {
+                    v[IkConstraintTimeline::Mix] = jsonFloat(frame, "mix", 1);
+                    v[IkConstraintTimeline::Softness] = jsonFloat(frame, "softness", 0) * _scale;
+                    v[IkConstraintTimeline::BendDirection] = jsonBool(frame, "bendPositive", true) ? 1 : -1;
+                    v[IkConstraintTimeline::Compress] = jsonBool(frame, "compress", false) ? 1 : 0;
+                    v[IkConstraintTimeline::Stretch] = jsonBool(frame, "stretch", false) ? 1 : 0;
+                    return true;
+                }))
+                return false;
+            timelines.push_back(std::move(timeline));
+        }
+    }
+    if (const Json* transform = jsonMember(map, "transform")) {
+        if (!transform->IsObject())
+            return fail("transform timelines" + in + " are not an object");
+        for (auto it = transform->MemberBegin(); it != transform->MemberEnd(); ++it) {
+            const std::string name = jsonName(it->name);
+            const int index = _loader.find(SkeletonLoader::TransformName, name);
+            if (index < 0)
+                return fail("no transform constraint '" + name + "'" + in);
+            auto timeline = std::make_unique<TransformConstraintTimeline>(index);
+            if (!readFrames(it->value, *timeline, "transform constraint '" + name + "'" + in, [](const Json& frame, float* v) {
+                    v[0] = jsonFloat(frame, "rotateMix", 1);
+                    v[1] = jsonFloat(frame, "translateMix", 1);
+                    v[2] = jsonFloat(frame, "scaleMix", 1);
+                    v[3] = jsonFloat(frame, "shearMix", 1);
+                    return true;
+                }))
+                return false;
+            timelines.push_back(std::move(timeline));
+        }
+    }
+    if (const Json* paths = jsonMember(map, "path", "paths")) {
+        if (!paths->IsObject())
+            return fail("path timelines" + in + " are not an object");
+        using Data = PathConstraintData;
+        for (auto it = paths->MemberBegin(); it != paths->MemberEnd(); ++it) {
+            const std::string name = jsonName(it->name);
+            const int index = _loader.find(SkeletonLoader::PathName, name);
+            if (index < 0)
+                return fail("no path constraint '" + name + "'" + in);
+            if (!it->value.IsObject())
+                return fail("timelines of path constraint '" + name + "'" + in + " are not an object");
+            const Data& data = _data.pathConstraints[static_cast<size_t>(index)];
+            for (auto kindIt = it->value.MemberBegin(); kindIt != it->value.MemberEnd(); ++kindIt) {
+                const std::string kind = jsonName(kindIt->name);
+                const std::string where = kind + " of path constraint '" + name + "'" + in;
+                if (kind == "position" || kind == "spacing") {
+                    const bool position = kind == "position";
+                    const float factor = (position ? data.positionMode == Data::PositionMode::Fixed
+                                                   : data.spacingMode != Data::SpacingMode::Percent)
+                                             ? _scale
+                                             : 1;
+                    auto timeline = std::make_unique<PathConstraintTimeline>(
+                        position ? Timeline::PathConstraintPosition : Timeline::PathConstraintSpacing, index);
+                    if (!readFrames(kindIt->value, *timeline, where, [&](const Json& frame, float* v) {
+                            v[0] = jsonFloat(frame, kind.c_str(), 0) * factor;
+                            return true;
+                        }))
+                        return false;
+                    timelines.push_back(std::move(timeline));
+                } else if (kind == "mix") {
+                    auto timeline = std::make_unique<PathConstraintMixTimeline>(index);
+                    if (!readFrames(kindIt->value, *timeline, where, [](const Json& frame, float* v) {
+                            v[0] = jsonFloat(frame, "rotateMix", 1);
+                            v[1] = jsonFloat(frame, "translateMix", 1);
+                            return true;
+                        }))
+                        return false;
+                    timelines.push_back(std::move(timeline));
+                } else {
+                    warn(kind + " timelines of path constraints are left out");
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool Reader::readDeformTimelines(const Json& deform, std::vector<std::unique_ptr<Timeline>>& timelines, const std::string& in)
+{
+    if (!deform.IsObject())
+        return fail("deform timelines" + in + " are not an object");
+    for (auto skinIt = deform.MemberBegin(); skinIt != deform.MemberEnd(); ++skinIt) {
+        const std::string skinName = jsonName(skinIt->name);
+        const int skinIndex = _loader.find(SkeletonLoader::SkinName, skinName);
+        if (skinIndex < 0)
+            return fail("no skin '" + skinName + "'" + in);
+        const Skin& skin = *_data.skins[static_cast<size_t>(skinIndex)];
+        if (!skinIt->value.IsObject())
+            return fail("deform timelines of skin '" + skinName + "'" + in + " are not an object");
+        for (auto slotIt = skinIt->value.MemberBegin(); slotIt != skinIt->value.MemberEnd(); ++slotIt) {
+            const std::string slotName = jsonName(slotIt->name);
+            const int slot = _loader.find(SkeletonLoader::SlotName, slotName);
+            if (slot < 0)
+                return fail("no slot '" + slotName + "'" + in);
+            if (!slotIt->value.IsObject())
+                return fail("deform timelines of slot '" + slotName + "'" + in + " are not an object");
+            for (auto it = slotIt->value.MemberBegin(); it != slotIt->value.MemberEnd(); ++it) {
+                const std::string attachmentName = jsonName(it->name);
+                const std::string where = "deform of '" + attachmentName + "' in slot '" + slotName + "'" + in;
+                const Attachment* found = skin.getAttachment(slot, attachmentName);
+                if (!found || found->getType() == AttachmentType::Region || found->getType() == AttachmentType::Point)
+                    return fail("no vertex attachment '" + attachmentName + "' in slot '" + slotName + "' of skin '" + skinName + "'" +
+                                in);
+                const auto& attachment = static_cast<const VertexAttachment&>(*found);
+                if (!it->value.IsArray())
+                    return fail(where + " is not an array");
+                auto timeline = std::make_unique<DeformTimeline>(slot, &attachment);
+                timeline->frames.reserve(it->value.Size());
+                std::vector<float> values;
+                for (const Json& map : it->value.GetArray()) {
+                    if (!map.IsObject())
+                        return fail("a key frame of " + where + " is not an object");
+                    DeformTimeline::Frame frame;
+                    frame.time = jsonFloat(map, "time", 0);
+                    if (!readFloats(map, "vertices", values, where, false) ||
+                        !_loader.deformVertices(attachment, jsonInt(map, "offset", 0), values, frame.vertices) ||
+                        !readCurve(map, frame.curve))
+                        return false;
+                    timeline->frames.push_back(std::move(frame));
+                }
+                SkeletonLoader::sortByTime(timeline->frames);
+                timelines.push_back(std::move(timeline));
+            }
+        }
+    }
+    return true;
+}
+
+bool Reader::readDrawOrderTimeline(const Json& keys, std::vector<std::unique_ptr<Timeline>>& timelines, const std::string& in)
+{
+    if (!keys.IsArray())
+        return fail("draw order keys" + in + " are not an array");
+    auto timeline = std::make_unique<DrawOrderTimeline>();
+    for (const Json& map : keys.GetArray()) {
+        if (!map.IsObject())
+            return fail("a draw order key" + in + " is not an object");
+        DrawOrderTimeline::Frame frame;
+        frame.time = jsonFloat(map, "time", 0);
+        if (const Json* offsets = jsonMember(map, "offsets"); offsets && !offsets->IsNull()) {
+            if (!offsets->IsArray())
+                return fail("the offsets of a draw order key" + in + " are not an array");
+            std::vector<std::pair<int, int>> moves;
+            for (const Json& move : offsets->GetArray()) {
+                if (!move.IsObject())
+                    return fail("an offset of a draw order key" + in + " is not an object");
+                const std::string slotName = jsonString(move, "slot", "");
+                const int slot = _loader.find(SkeletonLoader::SlotName, slotName);
+                if (slot < 0)
+                    return fail("no slot '" + slotName + "'" + in);
+                moves.emplace_back(slot, jsonInt(move, "offset", 0));
+            }
+            if (!_loader.drawOrder(moves, frame.drawOrder))
+                return false;
+        }
+        timeline->frames.push_back(std::move(frame));
+    }
+    SkeletonLoader::sortByTime(timeline->frames);
+    timelines.push_back(std::move(timeline));
+    return true;
+}
+
+bool Reader::readAnimation(const std::string& name, const Json& map)
 {
     if (!map.IsObject())
         return fail("animation '" + name + "' is not an object");
-    if (data.findAnimation(name))
-        return fail("animation '" + name + "' appears twice");
     std::vector<std::unique_ptr<Timeline>> timelines;
     std::vector<Event> events;
     const std::string in = " in animation '" + name + "'";
 
-    if (const Json* bones = jsonMember(map, "bones")) {
-        if (!bones->IsObject())
-            return fail("bone timelines" + in + " are not an object");
-        for (auto boneIt = bones->MemberBegin(); boneIt != bones->MemberEnd(); ++boneIt) {
-            const std::string boneName = jsonName(boneIt->name);
-            const BoneData* bone = data.findBone(boneName);
-            if (!bone)
-                return fail("no bone '" + boneName + "'" + in);
-            if (!boneIt->value.IsObject())
-                return fail("timelines of bone '" + boneName + "'" + in + " are not an object");
-            for (auto it = boneIt->value.MemberBegin(); it != boneIt->value.MemberEnd(); ++it) {
-                const std::string kind = jsonName(it->name);
-                const std::string where = kind + " of bone '" + boneName + "'" + in;
-                if (kind == "rotate") {
-                    auto timeline = std::make_unique<RotateTimeline>(bone->index);
-                    if (!readFrames(it->value, *timeline, where, [](const Json& frame, float* v) {
-                            v[0] = jsonFloat(frame, "angle", jsonFloat(frame, "value", 0));
-                            return true;
-                        }))
-                        return false;
-                    timelines.push_back(std::move(timeline));
-                } else if (kind == "translate" || kind == "scale") {
-                    const bool translate = kind == "translate";
-                    auto timeline = std::make_unique<TranslateTimeline>(translate ? Timeline::Translate : Timeline::Scale, bone->index);
-                    const float fallback = translate ? 0 : 1;
-                    const float factor = translate ? _scale : 1;
-                    if (!readFrames(it->value, *timeline, where, [&](const Json& frame, float* v) {
-                            v[0] = jsonFloat(frame, "x", fallback) * factor;
-                            v[1] = jsonFloat(frame, "y", fallback) * factor;
-                            return true;
-                        }))
-                        return false;
-                    timelines.push_back(std::move(timeline));
-                } else {
-                    warn(kind + " timelines of bones are left out");
-                }
-            }
-        }
-    }
-    if (const Json* slots = jsonMember(map, "slots")) {
-        if (!slots->IsObject())
-            return fail("slot timelines" + in + " are not an object");
-        for (auto slotIt = slots->MemberBegin(); slotIt != slots->MemberEnd(); ++slotIt) {
-            const std::string slotName = jsonName(slotIt->name);
-            const SlotData* slot = data.findSlot(slotName);
-            if (!slot)
-                return fail("no slot '" + slotName + "'" + in);
-            if (!slotIt->value.IsObject())
-                return fail("timelines of slot '" + slotName + "'" + in + " are not an object");
-            for (auto it = slotIt->value.MemberBegin(); it != slotIt->value.MemberEnd(); ++it) {
-                const std::string kind = jsonName(it->name);
-                const std::string where = kind + " of slot '" + slotName + "'" + in;
-                if (kind == "color") {
-                    auto timeline = std::make_unique<ColorTimeline>(slot->index);
-                    if (!readFrames(it->value, *timeline, where, [&](const Json& frame, float* v) {
-                            v[0] = v[1] = v[2] = v[3] = 1;
-                            const std::string text = jsonString(frame, "color", "ffffffff");
-                            return parseColor(text, v) || fail("bad colour '" + text + "' of " + where);
-                        }))
-                        return false;
-                    timelines.push_back(std::move(timeline));
-                } else if (kind == "attachment") {
-                    if (!it->value.IsArray())
-                        return fail(where + " is not an array");
-                    auto timeline = std::make_unique<AttachmentTimeline>(slot->index);
-                    for (const Json& frame : it->value.GetArray()) {
-                        if (!frame.IsObject())
-                            return fail("a key frame of " + where + " is not an object");
-                        timeline->frames.push_back({jsonFloat(frame, "time", 0), jsonString(frame, "name", "")});
-                    }
-                    std::stable_sort(timeline->frames.begin(), timeline->frames.end(),
-                                     [](const auto& x, const auto& y) { return x.time < y.time; });
-                    timelines.push_back(std::move(timeline));
-                } else {
-                    warn(kind + " timelines of slots are left out");
-                }
-            }
-        }
-    }
+    const Json* bones = jsonMember(map, "bones");
+    if (bones && !readBoneTimelines(*bones, timelines, in))
+        return false;
+    const Json* slots = jsonMember(map, "slots");
+    if (slots && !readSlotTimelines(*slots, timelines, in))
+        return false;
+    if (!readConstraintTimelines(map, timelines, in))
+        return false;
+    const Json* deform = jsonMember(map, "deform", "ffd");
+    if (deform && !readDeformTimelines(*deform, timelines, in))
+        return false;
+    const Json* drawOrder = jsonMember(map, "drawOrder", "draworder");
+    if (drawOrder && !readDrawOrderTimeline(*drawOrder, timelines, in))
+        return false;
     if (const Json* keys = jsonMember(map, "events")) {
         if (!keys->IsArray())
             return fail("events" + in + " are not an array");
@@ -461,23 +988,24 @@ bool Reader::readAnimation(const std::string& name, const Json& map, SkeletonDat
             if (!frame.IsObject())
                 return fail("an event key" + in + " is not an object");
             const std::string eventName = jsonString(frame, "name", "");
-            const EventData* eventData = data.findEvent(eventName);
-            if (!eventData)
+            const int eventIndex = _loader.find(SkeletonLoader::EventName, eventName);
+            if (eventIndex < 0)
                 return fail("no event '" + eventName + "'" + in);
+            const EventData& eventData = _data.events[static_cast<size_t>(eventIndex)];
             Event event;
-            event.data = eventData;
+            event.data = &eventData;
             event.time = jsonFloat(frame, "time", 0);
-            event.intValue = jsonInt(frame, "int", eventData->intValue);
-            event.floatValue = jsonFloat(frame, "float", eventData->floatValue);
-            event.stringValue = jsonString(frame, "string", eventData->stringValue);
+            event.intValue = jsonInt(frame, "int", eventData.intValue);
+            event.floatValue = jsonFloat(frame, "float", eventData.floatValue);
+            event.stringValue = jsonString(frame, "string", eventData.stringValue);
+            if (!eventData.audioPath.empty()) {
+                event.volume = jsonFloat(frame, "volume", eventData.volume);
+                event.balance = jsonFloat(frame, "balance", eventData.balance);
+            }
             events.push_back(event);
         }
     }
-    for (const char* kind : {"ik", "transform", "paths", "deform", "ffd", "drawOrder", "draworder"})
-        if (jsonMember(map, kind))
-            warn(std::string(kind) + " timelines are left out");
-    data.animations.push_back(std::make_unique<Animation>(name, std::move(timelines), std::move(events)));
-    return true;
+    return _loader.addAnimation(name, std::move(timelines), std::move(events));
 }
 
 } // namespace
@@ -494,8 +1022,9 @@ std::shared_ptr<SkeletonData> SkeletonJson::readSkeletonData(const std::string& 
         return nullptr;
     }
     auto data = std::make_shared<SkeletonData>();
-    Reader reader(_atlas.get(), scale, _error, _warnings);
-    if (!reader.read(document, *data))
+    SkeletonLoader loader(*data, _atlas.get(), scale, _error, _warnings);
+    Reader reader(loader);
+    if (!reader.read(document))
         return nullptr;
     data->atlas = _atlas;
     return data;

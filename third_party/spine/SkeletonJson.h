@@ -1,25 +1,34 @@
-// Reads skeleton data from its JSON form:
+// Reads skeleton data from its JSON form (the 3.8 format, see SkeletonData.h):
 //
-//   {"skeleton": {"width": w, "height": h},
-//    "bones": [{"name", "parent", "length", "x", "y", "rotation", "scaleX", "scaleY"}, ...],
-//    "slots": [{"name", "bone", "color": "RRGGBBAA", "attachment", "blend"}, ...],
-//    "skins": {"default": {slot: {attachment: {"x", "y", "rotation", "scaleX", "scaleY",
-//                                               "width", "height", "color", "path"}}}},
-//    "events": {name: {"int", "float", "string"}},
-//    "animations": {name: {"bones": {bone: {"rotate": [{"time", "angle", "curve"}],
-//                                           "translate": [{"time", "x", "y", "curve"}],
-//                                           "scale": [{"time", "x", "y", "curve"}]}},
-//                          "slots": {slot: {"color": [{"time", "color", "curve"}],
-//                                           "attachment": [{"time", "name"}]}},
+//   {"skeleton": {"hash", "spine", "x", "y", "width", "height", "fps", "images", "audio"},
+//    "bones": [{"name", "parent", "length", "x", "y", "rotation", "scaleX", "scaleY", "shearX",
+//               "shearY", "transform", "skin", "color"}, ...],
+//    "slots": [{"name", "bone", "color": "RRGGBBAA", "dark": "RRGGBB", "attachment", "blend"}, ...],
+//    "ik": [{"name", "order", "skin", "bones", "target", "mix", "softness", "bendPositive",
+//            "compress", "stretch", "uniform"}, ...],
+//    "transform": [{"name", "order", "skin", "bones", "target", "rotation", "x", "y", "scaleX",
+//                   "scaleY", "shearY", "rotateMix", "translateMix", "scaleMix", "shearMix",
+//                   "local", "relative"}, ...],
+//    "path": [{"name", "order", "skin", "bones", "target" (a slot), "positionMode",
+//              "spacingMode", "rotateMode", "rotation", "position", "spacing", "rotateMix",
+//              "translateMix"}, ...],
+//    "skins": [{"name", "bones", "ik", "transform", "path",
+//               "attachments": {slot: {name: attachment}}}, ...],
+//    "events": {name: {"int", "float", "string", "audio", "volume", "balance"}},
+//    "animations": {name: {"bones": {bone: {"rotate", "translate", "scale", "shear"}},
+//                          "slots": {slot: {"color", "twoColor", "attachment"}},
+//                          "ik": {name: keys}, "transform": {name: keys},
+//                          "path": {name: {"position", "spacing", "mix"}},
+//                          "deform": {skin: {slot: {attachment: keys}}},
+//                          "drawOrder": [{"time", "offsets": [{"slot", "offset"}]}],
 //                          "events": [{"time", "name", "int", "float", "string"}]}}}
 //
-// Bones come parents first; "blend" is "normal", "additive", "multiply" or "screen"; skins may
-// also be an array of {"name", "attachments"}. A key frame's "curve" is "stepped", "linear", an
-// array [cx1, cy1, cx2, cy2] of Bezier control points, or cx1 with "c2", "c3", "c4"; missing
-// values take their defaults (times 0, angles and translations 0, scales 1, colours white).
-// Lengths, positions and sizes are multiplied by `scale`. Only region attachments are read:
-// meshes, skinned meshes, bounding boxes, paths, points and clippings, IK, transform and path
-// constraints, shear and the other timelines are left out with a warning.
+// An attachment's "type" is "region" (the default), "mesh", "linkedmesh", "boundingbox",
+// "path", "point" or "clipping". Bones come parents first; "blend" is "normal", "additive",
+// "multiply" or "screen"; skins may also be an object of name: attachments. A key frame's
+// "curve" is "stepped", "linear", cx1 with "c2", "c3", "c4", or an array [cx1, cy1, cx2, cy2] of
+// Bezier control points; missing values take their defaults (times 0, angles and translations
+// 0, scales 1, colours white, mixes 1). Lengths, positions and sizes are multiplied by `scale`.
 #pragma once
 
 #include <memory>

@@ -275,8 +275,11 @@ SkeletonRenderer::Batch& SkeletonRenderer::nextBatch(rook::Texture2D* texture, c
 
 bool SkeletonRenderer::slotGeometry(const Slot& slot, Geometry& geometry)
 {
-    const RegionAttachment* region = slot.attachment;
-    if (!region || !region->getRegion() || !region->getRegion()->page->rendererObject)
+    const Attachment* attachment = slot.attachment;
+    if (!attachment || attachment->getType() != AttachmentType::Region)
+        return false;
+    const auto* region = static_cast<const RegionAttachment*>(attachment);
+    if (!region->getRegion() || !region->getRegion()->page->rendererObject)
         return false;
     geometry.texture = static_cast<rook::Texture2D*>(region->getRegion()->page->rendererObject);
     geometry.vertexCount = 4;
@@ -427,9 +430,10 @@ rook::Rect SkeletonRenderer::getBoundingBox() const
     if (_skeleton) {
         float world[8];
         for (const auto& slot : _skeleton->getSlots()) {
-            if (!slot->attachment)
+            const Attachment* attachment = slot->attachment;
+            if (!attachment || attachment->getType() != AttachmentType::Region)
                 continue;
-            slot->attachment->computeWorldVertices(slot->bone, world);
+            static_cast<const RegionAttachment*>(attachment)->computeWorldVertices(slot->bone, world);
             for (int i = 0; i < 4; ++i) {
                 minX = std::min(minX, world[2 * i]), maxX = std::max(maxX, world[2 * i]);
                 minY = std::min(minY, world[2 * i + 1]), maxY = std::max(maxY, world[2 * i + 1]);

@@ -88,7 +88,7 @@ TEST(SpineAnimation, WorldTransformsFollowTheParents)
     torso.rotation = 90;
     skeleton.updateWorldTransform();
     float world[8];
-    skeleton.findSlot("head")->attachment->computeWorldVertices(head, world);
+    spinetest::asRegion(skeleton.findSlot("head")->attachment)->computeWorldVertices(head, world);
     const float expected[8] = {-14, -16, -46, -16, -46, 16, -14, 16};
     for (int i = 0; i < 8; ++i)
         EXPECT_NEAR(world[i], expected[i], 1e-4) << i;
@@ -142,9 +142,9 @@ TEST(SpineAnimation, SkinsAndAttachments)
     spine::Slot& head = *skeleton.findSlot("head");
     const spine::AtlasRegion* red = hero.atlas->findRegion("body");
     const spine::AtlasRegion* green = hero.atlas->findRegion("head");
-    EXPECT_EQ(head.attachment->getRegion(), green);
+    EXPECT_EQ(spinetest::asRegion(head.attachment)->getRegion(), green);
     EXPECT_TRUE(skeleton.setSkin("red"));
-    EXPECT_EQ(head.attachment->getRegion(), red) << "the skin's attachment of the same name";
+    EXPECT_EQ(spinetest::asRegion(head.attachment)->getRegion(), red) << "the skin's attachment of the same name";
     EXPECT_FALSE(skeleton.setSkin("blue"));
     EXPECT_EQ(skeleton.getSkin()->getName(), "red") << "an unknown skin changes nothing";
     EXPECT_TRUE(skeleton.setAttachment("head", "alt"));
@@ -155,5 +155,5 @@ TEST(SpineAnimation, SkinsAndAttachments)
     EXPECT_EQ(head.attachment, nullptr);
     EXPECT_TRUE(skeleton.setSkin(""));
     skeleton.setSlotsToSetupPose();
-    EXPECT_EQ(head.attachment->getRegion(), green);
+    EXPECT_EQ(spinetest::asRegion(head.attachment)->getRegion(), green);
 }

@@ -25,7 +25,7 @@ TEST(SpineSkeletonJson, TheHerosBonesSlotsSkinsEventsAndAnimations)
     ASSERT_EQ(data.skins.size(), 2u);
     ASSERT_NE(data.defaultSkin, nullptr);
     EXPECT_EQ(data.defaultSkin->size(), 3u);
-    spine::RegionAttachment* alt = data.defaultSkin->getAttachment(1, "alt");
+    const spine::RegionAttachment* alt = spinetest::asRegion(data.defaultSkin->getAttachment(1, "alt"));
     ASSERT_NE(alt, nullptr);
     EXPECT_EQ(alt->path, "body");
     EXPECT_EQ(alt->getRegion(), hero.atlas->findRegion("body")) << "the region named by its path";
@@ -68,7 +68,7 @@ TEST(SpineSkeletonJson, ScaleAppliesToLengthsPositionsAndSizes)
     EXPECT_FLOAT_EQ(data->bones[0].x, 5);
     EXPECT_FLOAT_EQ(data->bones[0].length, 4);
     EXPECT_FLOAT_EQ(data->bones[0].rotation, 30) << "angles are not scaled";
-    const spine::RegionAttachment* body = data->defaultSkin->getAttachment(0, "body");
+    const spine::RegionAttachment* body = spinetest::asRegion(data->defaultSkin->getAttachment(0, "body"));
     ASSERT_NE(body, nullptr);
     EXPECT_FLOAT_EQ(body->x, 2);
     EXPECT_FLOAT_EQ(body->width, 16);
@@ -79,20 +79,20 @@ TEST(SpineSkeletonJson, ScaleAppliesToLengthsPositionsAndSizes)
     EXPECT_FLOAT_EQ(skeleton.getBones()[0]->scaleX, 3) << "scales are not";
 }
 
-TEST(SpineSkeletonJson, LeftOutPartsAreReportedAndSkipped)
+TEST(SpineSkeletonJson, UnknownPartsAreReportedAndSkipped)
 {
     SkeletonJson json(nullptr);
     auto data = json.readSkeletonData(R"({"bones": [{"name": "root"}, {"name": "b", "parent": "root", "shearX": 5}],
         "slots": [{"name": "s", "bone": "b", "attachment": "m"}],
-        "ik": [{"name": "reach", "bones": ["b"], "target": "root"}],
-        "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [], "vertices": []}, "r": {"width": 4, "height": 4}}}},
-        "animations": {"a": {"bones": {"b": {"shear": [{"time": 0}]}}, "drawOrder": [{"time": 0}]}}})");
+        "skins": {"default": {"s": {"m": {"type": "sequence"}, "r": {"width": 4, "height": 4}}}},
+        "animations": {"a": {"bones": {"b": {"wiggle": [{"time": 0}], "shear": [{"time": 1, "x": 3}]}},
+                             "drawOrder": [{"time": 0}]}}})");
     ASSERT_TRUE(data) << json.getError();
     EXPECT_EQ(data->defaultSkin->getAttachment(0, "m"), nullptr);
     EXPECT_NE(data->defaultSkin->getAttachment(0, "r"), nullptr);
-    EXPECT_TRUE(data->findAnimation("a")->getTimelines().empty());
-    const std::vector<std::string> expected = {"bone shear is left out", "ik constraints are left out", "mesh attachments are left out",
-                                               "shear timelines of bones are left out", "drawOrder timelines are left out"};
+    EXPECT_FLOAT_EQ(data->bones[1].shearX, 5);
+    EXPECT_EQ(data->findAnimation("a")->getTimelines().size(), 2u) << "shear and draw order";
+    const std::vector<std::string> expected = {"sequence attachments are left out", "wiggle timelines of bones are left out"};
     EXPECT_EQ(json.getWarnings(), expected);
 }
 

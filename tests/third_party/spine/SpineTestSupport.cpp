@@ -23,6 +23,12 @@ void RecordingLoader::unload(void* rendererObject)
     ++unloaded;
 }
 
+const spine::RegionAttachment* asRegion(const spine::Attachment* attachment)
+{
+    return attachment && attachment->getType() == spine::AttachmentType::Region ? static_cast<const spine::RegionAttachment*>(attachment)
+                                                                               : nullptr;
+}
+
 Hero readHero()
 {
     Hero hero;

@@ -22,6 +22,9 @@ public:
     int unloaded = 0;
 };
 
+// The attachment as a region attachment; null for none or another kind.
+const spine::RegionAttachment* asRegion(const spine::Attachment* attachment);
+
 // The hero's atlas and data, with the loader they use.
 struct Hero {
     std::shared_ptr<RecordingLoader> loader;

@@ -1,0 +1,261 @@
+#include "third_party/spine/SkeletonLoader.h"
+
+#include <unordered_set>
+
+#include "third_party/spine/Atlas.h"
+#include "third_party/spine/MeshAttachment.h"
+#include "third_party/spine/PathAttachment.h"
+#include "third_party/spine/SkeletonData.h"
+
+namespace spine {
+
+namespace {
+const char* const kKindNames[SkeletonLoader::kKinds] = {"bone",  "slot", "ik constraint", "transform constraint", "path constraint",
+                                                        "skin",  "event", "animation"};
+} // namespace
+
+SkeletonLoader::SkeletonLoader(SkeletonData& data, const Atlas* atlas, float scale, std::string& error,
+                               std::vector<std::string>& warnings)
+    : data(data), scale(scale), _atlas(atlas), _error(error), _warnings(warnings)
+{
+}
+
+bool SkeletonLoader::fail(const std::string& why)
+{
+    _error = why;
+    return false;
+}
+
+void SkeletonLoader::warn(const std::string& what)
+{
+    if (std::find(_warnings.begin(), _warnings.end(), what) == _warnings.end())
+        _warnings.push_back(what);
+}
+
+int SkeletonLoader::find(Kind kind, const std::string& name) const
+{
+    auto it = _names[kind].find(name);
+    return it == _names[kind].end() ? -1 : it->second;
+}
+
+bool SkeletonLoader::name(Kind kind, const std::string& name, int index)
+{
+    if (name.empty())
+        return fail(std::string("a ") + kKindNames[kind] + " has no name");
+    if (!_names[kind].emplace(name, index).second)
+        return fail(std::string(kKindNames[kind]) + " '" + name + "' appears twice");
+    return true;
+}
+
+bool SkeletonLoader::checkBone(const BoneData& bone)
+{
+    if (bone.parent < -1 || bone.parent >= bone.index)
+        return fail("the parent of bone '" + bone.name + "' does not come before it");
+    return true;
+}
+
+bool SkeletonLoader::checkConstraint(const ConstraintData& constraint, const char* kind, int target, size_t targetCount)
+{
+    const std::string what = std::string(kind) + " constraint '" + constraint.name + "'";
+    if (constraint.bones.empty())
+        return fail(what + " constrains no bone");
+    for (int bone : constraint.bones)
+        if (bone < 0 || static_cast<size_t>(bone) >= data.bones.size())
+            return fail(what + " names a bone that is not there");
+    if (target < 0 || static_cast<size_t>(target) >= targetCount)
+        return fail(what + " has no target");
+    return true;
+}
+
+bool SkeletonLoader::checkIkConstraint(const IkConstraintData& constraint)
+{
+    if (!checkConstraint(constraint, "ik", constraint.target, data.bones.size()))
+        return false;
+    const std::string what = "ik constraint '" + constraint.name + "'";
+    if (constraint.bones.size() > 2)
+        return fail(what + " constrains more than two bones");
+    if (constraint.bones.size() == 2 && data.bones[static_cast<size_t>(constraint.bones[1])].parent != constraint.bones[0])
+        return fail(what + ": its second bone is not a child of its first");
+    return true;
+}
+
+bool SkeletonLoader::checkVertices(const VertexAttachment& attachment)
+{
+    if (!attachment.isConsistent(static_cast<int>(data.bones.size())))
+        return fail("the vertices of attachment '" + attachment.getName() + "' do not match its vertex count");
+    return true;
+}
+
+bool SkeletonLoader::checkMesh(const MeshAttachment& mesh)
+{
+    const std::string what = "mesh '" + mesh.getName() + "'";
+    const int vertexCount = mesh.worldVerticesLength / 2;
+    if (mesh.regionUVs.size() != static_cast<size_t>(mesh.worldVerticesLength))
+        return fail(what + " has not one UV pair per vertex");
+    if (mesh.triangles.size() % 3 != 0)
+        return fail(what + " has an incomplete triangle");
+    for (unsigned short index : mesh.triangles)
+        if (index >= vertexCount)
+            return fail(what + " has a triangle past its vertices");
+    for (unsigned short index : mesh.edges)
+        if (index >= vertexCount)
+            return fail(what + " has an edge past its vertices");
+    if (mesh.hullLength < 0 || mesh.hullLength > mesh.worldVerticesLength)
+        return fail(what + " has a hull longer than its vertices");
+    return checkVertices(mesh);
+}
+
+bool SkeletonLoader::checkPath(const PathAttachment& path)
+{
+    if (path.lengths.size() != static_cast<size_t>(path.worldVerticesLength / 6))
+        return fail("path '" + path.getName() + "' has not one length per curve");
+    return checkVertices(path);
+}
+
+bool SkeletonLoader::findRegion(const std::string& path, const AtlasRegion** region)
+{
+    *region = nullptr;
+    if (!_atlas)
+        return true;
+    *region = _atlas->findRegion(path);
+    return *region || fail("region '" + path + "' is not in the atlas");
+}
+
+bool SkeletonLoader::setVertices(VertexAttachment& attachment, const std::vector<float>& values, int vertexCount)
+{
+    const std::string what = "the vertices of attachment '" + attachment.getName() + "'";
+    if (vertexCount < 0 || static_cast<size_t>(vertexCount) > values.size() / 2)
+        return fail(what + " are fewer than its vertex count");
+    attachment.worldVerticesLength = vertexCount * 2;
+    attachment.bones.clear();
+    attachment.vertices.clear();
+    if (values.size() == static_cast<size_t>(vertexCount) * 2) {
+        attachment.vertices.reserve(values.size());
+        for (float value : values)
+            attachment.vertices.push_back(value * scale);
+        return true;
+    }
+    for (size_t i = 0; i < values.size();) {
+        const float count = values[i++];
+        if (!(count >= 0) || count > static_cast<float>((values.size() - i) / 4))
+            return fail(what + " hold a bone count past their end");
+        attachment.bones.push_back(static_cast<int>(count));
+        for (int k = 0; k < static_cast<int>(count); ++k, i += 4) {
+            const float bone = values[i];
+            if (!(bone >= 0) || bone >= static_cast<float>(data.bones.size()))
+                return fail(what + " name a bone that is not there");
+            attachment.bones.push_back(static_cast<int>(bone));
+            attachment.vertices.push_back(values[i + 1] * scale);
+            attachment.vertices.push_back(values[i + 2] * scale);
+            attachment.vertices.push_back(values[i + 3]);
+        }
+    }
+    return checkVertices(attachment);
+}
+
+void SkeletonLoader::addLinkedMesh(MeshAttachment* mesh, const std::string& skin, int slotIndex, const std::string& parent,
+                                   bool inheritDeform)
+{
+    _linkedMeshes.push_back({mesh, skin, slotIndex, parent, inheritDeform});
+}
+
+bool SkeletonLoader::linkMeshes()
+{
+    // A linked mesh's parent may itself be linked: parents are joined first, as far as they go.
+    std::vector<LinkedMesh> pending;
+    pending.swap(_linkedMeshes);
+    std::unordered_set<const MeshAttachment*> unlinked;
+    for (const LinkedMesh& linked : pending)
+        unlinked.insert(linked.mesh);
+    while (!pending.empty()) {
+        std::vector<LinkedMesh> waiting;
+        for (const LinkedMesh& linked : pending) {
+            const Skin* skin = linked.skin.empty() ? data.defaultSkin : data.findSkin(linked.skin);
+            if (!skin)
+                return fail("skin '" + linked.skin + "' of linked mesh '" + linked.mesh->getName() + "' is not there");
+            const Attachment* parent = skin->getAttachment(linked.slotIndex, linked.parent);
+            if (!parent || parent->getType() != AttachmentType::Mesh || parent == linked.mesh)
+                return fail("parent mesh '" + linked.parent + "' of linked mesh '" + linked.mesh->getName() + "' is not there");
+            const auto* parentMesh = static_cast<const MeshAttachment*>(parent);
+            if (unlinked.count(parentMesh)) {
+                waiting.push_back(linked);
+                continue;
+            }
+            linked.mesh->setParentMesh(parentMesh);
+            linked.mesh->setDeformAttachment(linked.inheritDeform ? parentMesh : linked.mesh);
+            unlinked.erase(linked.mesh);
+        }
+        if (waiting.size() == pending.size())
+            return fail("linked mesh '" + waiting.front().mesh->getName() + "' is its own ancestor");
+        pending.swap(waiting);
+    }
+    return true;
+}
+
+bool SkeletonLoader::deformVertices(const VertexAttachment& attachment, int offset, const std::vector<float>& values,
+                                    std::vector<float>& out)
+{
+    const size_t length = static_cast<size_t>(attachment.getDeformLength());
+    if (offset < 0 || static_cast<size_t>(offset) > length || values.size() > length - static_cast<size_t>(offset))
+        return fail("a deform key of '" + attachment.getName() + "' holds more values than its vertices");
+    out.assign(length, 0);
+    for (size_t i = 0; i < values.size(); ++i)
+        out[static_cast<size_t>(offset) + i] = values[i] * scale;
+    if (!attachment.isWeighted())
+        for (size_t i = 0; i < length; ++i)
+            out[i] += attachment.vertices[i];
+    return true;
+}
+
+bool SkeletonLoader::drawOrder(const std::vector<std::pair<int, int>>& offsets, std::vector<int>& out)
+{
+    const int slotCount = static_cast<int>(data.slots.size());
+    if (offsets.size() > static_cast<size_t>(slotCount))
+        return fail("a draw order key moves more slots than there are");
+    out.assign(static_cast<size_t>(slotCount), -1);
+    std::vector<int> unchanged;
+    int original = 0;
+    for (const auto& [slot, offset] : offsets) {
+        if (slot < original || slot >= slotCount)
+            return fail("a draw order key names its slots out of order");
+        // The slots before it keep their order; it moves by its offset.
+        while (original != slot)
+            unchanged.push_back(original++);
+        const long place = static_cast<long>(original) + offset;
+        if (place < 0 || place >= slotCount || out[static_cast<size_t>(place)] != -1)
+            return fail("a draw order key moves a slot out of place");
+        out[static_cast<size_t>(place)] = original++;
+    }
+    while (original < slotCount)
+        unchanged.push_back(original++);
+    // The places left, from the last, take the unmoved slots in order.
+    for (int i = slotCount - 1; i >= 0; --i)
+        if (out[static_cast<size_t>(i)] == -1) {
+            out[static_cast<size_t>(i)] = unchanged.back();
+            unchanged.pop_back();
+        }
+    return true;
+}
+
+Curve SkeletonLoader::bezier(float cx1, float cy1, float cx2, float cy2)
+{
+    Curve curve;
+    curve.kind = Curve::Bezier;
+    // Control points' times stay within the segment, so that time maps to one value.
+    curve.cx1 = std::clamp(cx1, 0.0f, 1.0f);
+    curve.cy1 = cy1;
+    curve.cx2 = std::clamp(cx2, 0.0f, 1.0f);
+    curve.cy2 = cy2;
+    return curve;
+}
+
+bool SkeletonLoader::addAnimation(const std::string& animationName, std::vector<std::unique_ptr<Timeline>> timelines,
+                                  std::vector<Event> events)
+{
+    if (!name(AnimationName, animationName, static_cast<int>(data.animations.size())))
+        return false;
+    data.animations.push_back(std::make_unique<Animation>(animationName, std::move(timelines), std::move(events)));
+    return true;
+}
+
+} // namespace spine

@@ -1,0 +1,97 @@
+// What the two readers of skeleton data (JSON and binary) share, so that both make the same
+// records from the same content: names found through maps while loading, the checks that keep
+// the records consistent (indices in range, counts that agree), the attachments' regions, and
+// the steps taken after all skins were read (linked meshes).
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "third_party/spine/Animation.h"
+
+namespace spine {
+
+class Atlas;
+struct AtlasRegion;
+class MeshAttachment;
+class PathAttachment;
+class SkeletonData;
+class VertexAttachment;
+
+class SkeletonLoader {
+public:
+    enum Kind { BoneName, SlotName, IkName, TransformName, PathName, SkinName, EventName, AnimationName, kKinds };
+
+    SkeletonLoader(SkeletonData& data, const Atlas* atlas, float scale, std::string& error, std::vector<std::string>& warnings);
+
+    SkeletonData& data;
+    const float scale;
+
+    bool fail(const std::string& why);
+    void warn(const std::string& what);
+
+    // The index of the record of that kind and name; -1 when none was read (yet).
+    int find(Kind kind, const std::string& name) const;
+    // Records the name of the record at `index`; false (failing) for an empty name or one read
+    // before.
+    bool name(Kind kind, const std::string& name, int index);
+
+    // Checks of records as they are added; each fails with the reason.
+    bool checkBone(const BoneData& bone);
+    // A constraint's bones, and its target among `targetCount` bones or slots.
+    bool checkConstraint(const ConstraintData& constraint, const char* kind, int target, size_t targetCount);
+    // One bone, or a parent and its child.
+    bool checkIkConstraint(const IkConstraintData& constraint);
+    // A vertex attachment's vertices against its vertex count, weights' bones in range.
+    bool checkVertices(const VertexAttachment& attachment);
+    bool checkMesh(const MeshAttachment& mesh);
+    bool checkPath(const PathAttachment& path);
+    // The atlas region of that name (null without an atlas); false when the atlas lacks it.
+    bool findRegion(const std::string& path, const AtlasRegion** region);
+
+    // Vertices as the data gives them for `vertexCount` vertices: 2 values per vertex when not
+    // weighted, else per vertex a bone count followed by bone index, x, y, weight per bone.
+    // Positions are scaled.
+    bool setVertices(VertexAttachment& attachment, const std::vector<float>& values, int vertexCount);
+
+    // A linked mesh, to be joined to its parent once every skin was read.
+    void addLinkedMesh(MeshAttachment* mesh, const std::string& skin, int slotIndex, const std::string& parent, bool inheritDeform);
+    bool linkMeshes();
+
+    // A deform key's values: `values` (unscaled) from `offset` on, the rest 0; the setup vertices
+    // added to unweighted ones.
+    bool deformVertices(const VertexAttachment& attachment, int offset, const std::vector<float>& values, std::vector<float>& out);
+    // A draw order key from (slot index, places moved) pairs, by rising slot index.
+    bool drawOrder(const std::vector<std::pair<int, int>>& offsets, std::vector<int>& out);
+    // A Bezier curve, its control points' times kept within the segment.
+    static Curve bezier(float cx1, float cy1, float cx2, float cy2);
+
+    template <class Frame>
+    static void sortByTime(std::vector<Frame>& frames)
+    {
+        std::stable_sort(frames.begin(), frames.end(), [](const Frame& x, const Frame& y) { return x.time < y.time; });
+    }
+
+    // The animation from its timelines and events; its name is checked.
+    bool addAnimation(const std::string& name, std::vector<std::unique_ptr<Timeline>> timelines, std::vector<Event> events);
+
+private:
+    struct LinkedMesh {
+        MeshAttachment* mesh;
+        std::string skin;
+        int slotIndex;
+        std::string parent;
+        bool inheritDeform;
+    };
+
+    const Atlas* _atlas;
+    std::string& _error;
+    std::vector<std::string>& _warnings;
+    std::unordered_map<std::string, int> _names[kKinds];
+    std::vector<LinkedMesh> _linkedMeshes;
+};
+
+} // namespace spine
