@@ -1,11 +1,18 @@
 // Throughput of the game transport over loopback, beside a plain C++ client of the same frames:
 // 100,000 frames of 64 payload bytes (84 on the wire) go from the client to a server and 100,000
-// from the server to the client at the same time. rook's client sends one frame per call and
-// takes its events as fast as they come (not one per display frame), so this measures the
-// socket thread, the queues and the framing. The plain client writes each frame with one
-// blocking send() on one thread and reads frames on another. Both talk to the same server. The
-// rounds alternate between the two clients and the best of each counts; prints messages per
-// second each way, their ratio, and the messages lost (which must be none).
+// from the server to the client at the same time, both directions starting at one signal.
+//
+// rook's client sends one frame per call, as a script does, and takes its events as fast as
+// they come rather than one per display frame: the per-frame delivery to scripts is left out,
+// so this measures the socket thread, the queues and the framing below it.
+//
+// The plain client does what a hand-written client would: one thread encodes its frames into a
+// buffer and writes it in blocks of about 60 kB (as the server does), another reads in blocks of
+// 256 kB and cuts frames. Both clients talk to the same server, and every frame's id and payload
+// (which differ from frame to frame) are checked on arrival, so both are seen to move the same
+// messages in order. The rounds alternate between the two clients and the best of each counts;
+// prints messages per second each way, their ratio, and the messages lost or out of order in
+// all rounds (which must be none).
 //   bench_game_socket [ROUNDS]   (default 5)
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,18 +38,44 @@ namespace {
 
 constexpr int kMessages = 100000;
 constexpr size_t kPayload = 64;
+// The plain sides write once this much is buffered.
+constexpr size_t kWriteBlock = 60000;
+constexpr size_t kReadBlock = 256 * 1024;
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double secondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
 
-// Counts the frames of one direction that arrive whole and in order.
+// The payload of frame `index` going one way (`side` tells the ways apart).
+void payloadOf(int index, char side, char* out)
+{
+    std::memset(out, side, kPayload);
+    std::memcpy(out, &index, sizeof index);
+    out[kPayload - 1] = static_cast<char>(index * 31);
+}
+
+// Counts the frames of one direction that arrive whole and in order; the first one out of order
+// stops the count, so that every frame after it counts as lost. Notes when the last one came.
 struct InOrder {
+    explicit InOrder(char side) : side(side) {}
+    char side;
     int received = 0;
-    void take(uint32_t id, size_t size)
+    bool broken = false;
+    Clock::time_point last;
+    void take(uint32_t id, const std::string& payload)
     {
-        if (id == static_cast<uint32_t>(received) && size == kPayload)
-            ++received;
+        char expected[kPayload];
+        payloadOf(received, side, expected);
+        if (!broken && id == static_cast<uint32_t>(received) && payload.size() == kPayload &&
+            std::memcmp(payload.data(), expected, kPayload) == 0) {
+            if (++received == kMessages)
+                last = Clock::now();
+        } else {
+            broken = true;
+        }
     }
 };
 
@@ -64,29 +98,47 @@ bool writeAll(int fd, const char* data, size_t size)
     return true;
 }
 
-// Reads frames from `fd` into `order` until `count` have arrived, the stream ends or ten
-// seconds pass without data.
-void readFrames(int fd, InOrder& order, int count)
+// Writes the frames of one direction in blocks.
+void writeFrames(int fd, char side)
 {
-    net::FrameReader reader(1 << 20);
-    std::vector<net::Frame> frames;
-    std::vector<char> chunk(65536);
-    while (order.received < count) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 10000) != 1)
-            return;
-        const ssize_t n = recv(fd, chunk.data(), chunk.size(), 0);
-        if (n <= 0)
-            return;
-        frames.clear();
-        reader.feed(chunk.data(), static_cast<size_t>(n), frames);
-        for (const net::Frame& frame : frames)
-            order.take(frame.messageId, frame.payload.size());
+    char payload[kPayload];
+    std::string block;
+    block.reserve(kWriteBlock + 256);
+    for (int i = 0; i < kMessages; ++i) {
+        payloadOf(i, side, payload);
+        net::encodeFrame(static_cast<uint32_t>(i), 0, 0, payload, kPayload, block);
+        if (block.size() >= kWriteBlock || i + 1 == kMessages) {
+            if (!writeAll(fd, block.data(), block.size()))
+                return;
+            block.clear();
+        }
     }
 }
 
-// The server of one round: accepts one client, writes its frames from a second thread in
-// batches while this one reads; done when it has read them all and the client has closed.
+// Reads frames from `fd` into `order` until all have arrived, the stream ends or ten seconds
+// pass without data.
+void readFrames(int fd, InOrder& order)
+{
+    net::FrameReader reader(1 << 20);
+    std::vector<net::Frame> frames;
+    std::vector<char> block(kReadBlock);
+    while (order.received < kMessages && !order.broken) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) != 1)
+            return;
+        const ssize_t n = recv(fd, block.data(), block.size(), 0);
+        if (n <= 0)
+            return;
+        frames.clear();
+        reader.feed(block.data(), static_cast<size_t>(n), frames);
+        for (const net::Frame& frame : frames)
+            order.take(frame.messageId, frame.payload);
+    }
+}
+
+// The server of one round: accepts one client; once the client says go, writes its frames in
+// blocks from a second thread while this one reads; done when it has read them all and the
+// client has closed.
 class Server {
 public:
     Server()
@@ -107,17 +159,24 @@ public:
     }
     ~Server()
     {
-        _thread.join();
+        _go = true;
+        if (_thread.joinable())
+            _thread.join();
         close(_listener);
     }
     int port() const { return _port; }
-    // Waits for the server's end; the seconds from accepting to the last frame read.
-    double finish(int& received)
+    // Both directions start now.
+    Clock::time_point go()
+    {
+        const Clock::time_point start = Clock::now();
+        _go = true;
+        return start;
+    }
+    // Waits for the server's end: the frames it read in order, and when the last one came.
+    const InOrder& finish()
     {
         _thread.join();
-        _thread = std::thread([] {});
-        received = _order.received;
-        return _seconds;
+        return _order;
     }
 
 private:
@@ -129,21 +188,10 @@ private:
         const int client = accept(_listener, nullptr, nullptr);
         const int on = 1;
         setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        const auto start = Clock::now();
-        std::thread writer([client] {
-            const std::string payload(kPayload, 's');
-            std::string batch;
-            for (int i = 0; i < kMessages; ++i) {
-                net::encodeFrame(static_cast<uint32_t>(i), 0, 0, payload.data(), payload.size(), batch);
-                if (batch.size() > 60000 || i + 1 == kMessages) {
-                    if (!writeAll(client, batch.data(), batch.size()))
-                        return;
-                    batch.clear();
-                }
-            }
-        });
-        readFrames(client, _order, kMessages);
-        _seconds = secondsSince(start);
+        while (!_go)
+            std::this_thread::yield();
+        std::thread writer([client] { writeFrames(client, 's'); });
+        readFrames(client, _order);
         writer.join();
         // The client closes once it has read everything.
         pollfd r{client, POLLIN, 0};
@@ -156,21 +204,33 @@ private:
     int _listener = -1;
     int _port = 0;
     std::thread _thread;
-    InOrder _order;
-    double _seconds = 0;
+    std::atomic<bool> _go{false};
+    InOrder _order{'c'};
 };
+
+Round roundFigures(Clock::time_point start, const InOrder& up, const InOrder& down)
+{
+    // A direction that did not finish counts until now.
+    const Clock::time_point now = Clock::now();
+    Round round;
+    round.up = up.received / secondsBetween(start, up.received == kMessages ? up.last : now);
+    round.down = down.received / secondsBetween(start, down.received == kMessages ? down.last : now);
+    round.lostUp = kMessages - up.received;
+    round.lostDown = kMessages - down.received;
+    return round;
+}
 
 Round roundWithRook()
 {
     Server server;
     net::SocketManager* manager = net::SocketManager::getInstance();
-    InOrder down;
+    InOrder down('s');
     bool connected = false, ended = false;
     manager->setListener([&](const net::SocketEvent& e) {
         if (e.type == net::SocketEventType::ConnectSuccess)
             connected = true;
         else if (e.type == net::SocketEventType::Message)
-            down.take(e.messageId, e.payload.size());
+            down.take(e.messageId, e.payload);
         else
             ended = true;
     });
@@ -179,33 +239,27 @@ Round roundWithRook()
     while (!connected && !ended && Clock::now() < connectDeadline)
         if (manager->dispatchEvents(1000) == 0)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
-    Round round;
     if (!connected) {
         std::printf("bench: no connection\n");
         std::exit(1);
     }
-    const auto start = Clock::now();
-    const std::string payload(kPayload, 'c');
+    const Clock::time_point start = server.go();
+    char payload[kPayload];
     for (int i = 0; i < kMessages; ++i) {
-        manager->send(id, static_cast<uint32_t>(i), payload.data(), payload.size());
+        payloadOf(i, 'c', payload);
+        manager->send(id, static_cast<uint32_t>(i), payload, kPayload);
         if ((i & 255) == 0)
             manager->dispatchEvents(1 << 30);
     }
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (down.received < kMessages && !ended && Clock::now() < deadline)
+    while (down.received < kMessages && !down.broken && !ended && Clock::now() < deadline)
         if (manager->dispatchEvents(1 << 30) == 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-    const double downSeconds = secondsSince(start);
+            std::this_thread::yield();
     // What is still queued goes out before the connection closes.
     manager->close(id);
-    int up = 0;
-    const double upSeconds = server.finish(up);
+    const InOrder& up = server.finish();
     net::SocketManager::destroyInstance();
-    round.up = up / upSeconds;
-    round.down = down.received / downSeconds;
-    round.lostUp = kMessages - up;
-    round.lostDown = kMessages - down.received;
-    return round;
+    return roundFigures(start, up, down);
 }
 
 Round roundWithPlainClient()
@@ -222,29 +276,15 @@ Round roundWithPlainClient()
     }
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    const auto start = Clock::now();
-    InOrder down;
-    std::thread reader([&] { readFrames(fd, down, kMessages); });
-    const std::string payload(kPayload, 'c');
-    std::string frame;
-    for (int i = 0; i < kMessages; ++i) {
-        frame.clear();
-        net::encodeFrame(static_cast<uint32_t>(i), 0, 0, payload.data(), payload.size(), frame);
-        if (!writeAll(fd, frame.data(), frame.size()))
-            break;
-    }
+    InOrder down('s');
+    const Clock::time_point start = server.go();
+    std::thread reader([&] { readFrames(fd, down); });
+    writeFrames(fd, 'c');
     reader.join();
-    const double downSeconds = secondsSince(start);
     shutdown(fd, SHUT_WR);
-    int up = 0;
-    const double upSeconds = server.finish(up);
+    const InOrder& up = server.finish();
     close(fd);
-    Round round;
-    round.up = up / upSeconds;
-    round.down = down.received / downSeconds;
-    round.lostUp = kMessages - up;
-    round.lostDown = kMessages - down.received;
-    return round;
+    return roundFigures(start, up, down);
 }
 
 } // namespace
@@ -253,24 +293,26 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     Round rook, plain;
-    int lost = 0;
+    int lostRook = 0, lostPlain = 0;
     for (int i = 0; i < rounds; ++i) {
         const Round a = roundWithRook();
         const Round b = roundWithPlainClient();
-        lost += a.lostUp + a.lostDown + b.lostUp + b.lostDown;
+        lostRook += a.lostUp + a.lostDown;
+        lostPlain += b.lostUp + b.lostDown;
         rook.up = std::max(rook.up, a.up);
         rook.down = std::max(rook.down, a.down);
         plain.up = std::max(plain.up, b.up);
         plain.down = std::max(plain.down, b.down);
-        if (a.lostUp + a.lostDown > 0)
-            std::printf("  round %d: rook lost %d to the server and %d from it\n", i + 1, a.lostUp, a.lostDown);
+        if (a.lostUp + a.lostDown + b.lostUp + b.lostDown > 0)
+            std::printf("  round %d: rook lost %d to the server and %d from it, plain C++ %d and %d\n", i + 1,
+                        a.lostUp, a.lostDown, b.lostUp, b.lostDown);
     }
     std::printf("game socket: %d frames of %zu bytes each way at once over loopback, best of %d rounds\n",
                 kMessages, kPayload + net::kFrameHeaderSize, rounds);
-    std::printf("  client -> server: rook %9.0f/s  plain C++ %9.0f/s  ratio %.2f (target >= 0.5)\n", rook.up,
-                plain.up, rook.up / plain.up);
-    std::printf("  server -> client: rook %9.0f/s  plain C++ %9.0f/s  ratio %.2f (target >= 0.5)\n", rook.down,
-                plain.down, rook.down / plain.down);
-    std::printf("  lost: %d\n", lost);
-    return lost == 0 ? 0 : 1;
+    std::printf("  client -> server: rook %9.0f/s  plain C++ (blocks) %9.0f/s  ratio %.2f (target >= 0.5)\n",
+                rook.up, plain.up, rook.up / plain.up);
+    std::printf("  server -> client: rook %9.0f/s  plain C++ (blocks) %9.0f/s  ratio %.2f (target >= 0.5)\n",
+                rook.down, plain.down, rook.down / plain.down);
+    std::printf("  lost or out of order in %d rounds: rook %d, plain C++ %d\n", rounds, lostRook, lostPlain);
+    return lostRook + lostPlain == 0 ? 0 : 1;
 }
