@@ -1,13 +1,15 @@
 #include "game/net/Frame.h"
 
+#include <algorithm>
+
 namespace net {
 
 namespace {
 
-void frameWriteBig(std::string& out, uint64_t value, int bytes)
+void frameWriteBig(char* out, uint64_t value, int bytes)
 {
-    for (int i = bytes - 1; i >= 0; --i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    for (int i = bytes - 1; i >= 0; --i, value >>= 8)
+        out[i] = static_cast<char>(value & 0xFF);
 }
 
 uint64_t frameReadBig(const char* data, int bytes)
@@ -18,6 +20,20 @@ uint64_t frameReadBig(const char* data, int bytes)
     return value;
 }
 
+FrameView frameViewAt(const char* at, size_t length)
+{
+    FrameView frame;
+    frame.messageId = static_cast<uint32_t>(frameReadBig(at + 4, 4));
+    frame.header1 = frameReadBig(at + 8, 8);
+    frame.header2 = static_cast<uint32_t>(frameReadBig(at + 16, 4));
+    frame.payload = at + kFrameHeaderSize;
+    frame.size = length - kFrameHeaderSize;
+    return frame;
+}
+
+// A buffer that held a frame this large is given back once the frame is out.
+constexpr size_t kFrameLargeBuffer = 1 << 20;
+
 } // namespace
 
 bool encodeFrame(uint32_t messageId, uint64_t header1, uint32_t header2, const char* payload, size_t size,
@@ -25,55 +41,86 @@ bool encodeFrame(uint32_t messageId, uint64_t header1, uint32_t header2, const c
 {
     if (size > UINT32_MAX - kFrameHeaderSize)
         return false;
+    char header[kFrameHeaderSize];
+    frameWriteBig(header, kFrameHeaderSize + size, 4);
+    frameWriteBig(header + 4, messageId, 4);
+    frameWriteBig(header + 8, header1, 8);
+    frameWriteBig(header + 16, header2, 4);
     out.reserve(out.size() + kFrameHeaderSize + size);
-    frameWriteBig(out, kFrameHeaderSize + size, 4);
-    frameWriteBig(out, messageId, 4);
-    frameWriteBig(out, header1, 8);
-    frameWriteBig(out, header2, 4);
+    out.append(header, kFrameHeaderSize);
     out.append(payload, size);
     return true;
 }
 
+FrameReader::Status FrameReader::check(uint64_t length) const
+{
+    if (length < kFrameHeaderSize)
+        return Status::TooShort;
+    if (length > _maxFrameLength)
+        return Status::TooLong;
+    return Status::Ok;
+}
+
 FrameReader::Status FrameReader::feed(const char* data, size_t size, std::vector<Frame>& out)
+{
+    auto copy = [&out](const FrameView& view) {
+        Frame frame;
+        frame.messageId = view.messageId;
+        frame.header1 = view.header1;
+        frame.header2 = view.header2;
+        frame.payload.assign(view.payload, view.size);
+        out.push_back(std::move(frame));
+    };
+    return feed(data, size, copy);
+}
+
+FrameReader::Status FrameReader::feedViews(const char* data, size_t size, ViewSink sink, void* context)
 {
     if (_status != Status::Ok)
         return _status;
+    // First the frame begun in earlier bytes. The length field alone decides: a bad one is
+    // refused before anything more arrives.
+    if (!_buffer.empty()) {
+        if (_buffer.size() < 4) {
+            const size_t take = std::min(4 - _buffer.size(), size);
+            _buffer.append(data, take);
+            data += take;
+            size -= take;
+            if (_buffer.size() < 4)
+                return _status;
+        }
+        const uint64_t length = frameReadBig(_buffer.data(), 4);
+        _status = check(length);
+        if (_status != Status::Ok) {
+            std::string().swap(_buffer);
+            return _status;
+        }
+        const size_t take = std::min(static_cast<size_t>(length) - _buffer.size(), size);
+        _buffer.append(data, take);
+        data += take;
+        size -= take;
+        if (_buffer.size() < length)
+            return _status;
+        sink(context, frameViewAt(_buffer.data(), _buffer.size()));
+        if (_buffer.capacity() >= kFrameLargeBuffer)
+            std::string().swap(_buffer);
+        else
+            _buffer.clear();
+    }
+    // Then whole frames where they lie.
+    while (size >= 4) {
+        const uint64_t length = frameReadBig(data, 4);
+        _status = check(length);
+        if (_status != Status::Ok)
+            return _status;
+        if (size < length)
+            break;
+        sink(context, frameViewAt(data, static_cast<size_t>(length)));
+        data += length;
+        size -= static_cast<size_t>(length);
+    }
+    // The start of the next frame waits for the rest.
     _buffer.append(data, size);
-    for (;;) {
-        const size_t available = _buffer.size() - _offset;
-        // The length field alone decides: a bad one is refused before anything more arrives.
-        if (available < 4)
-            break;
-        const char* at = _buffer.data() + _offset;
-        const uint64_t length = frameReadBig(at, 4);
-        if (length < kFrameHeaderSize) {
-            _status = Status::TooShort;
-            break;
-        }
-        if (length > _maxFrameLength) {
-            _status = Status::TooLong;
-            break;
-        }
-        if (available < length)
-            break;
-        Frame frame;
-        frame.messageId = static_cast<uint32_t>(frameReadBig(at + 4, 4));
-        frame.header1 = frameReadBig(at + 8, 8);
-        frame.header2 = static_cast<uint32_t>(frameReadBig(at + 16, 4));
-        frame.payload.assign(at + kFrameHeaderSize, static_cast<size_t>(length) - kFrameHeaderSize);
-        out.push_back(std::move(frame));
-        _offset += static_cast<size_t>(length);
-    }
-    if (_status != Status::Ok) {
-        _buffer.clear();
-        _offset = 0;
-    } else if (_offset == _buffer.size()) {
-        _buffer.clear();
-        _offset = 0;
-    } else if (_offset > 65536 && _offset * 2 > _buffer.size()) {
-        _buffer.erase(0, _offset);
-        _offset = 0;
-    }
     return _status;
 }
 

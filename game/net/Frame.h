@@ -27,6 +27,15 @@ struct Frame {
     std::string payload;
 };
 
+// A frame as it lies in the reader's input or buffer: valid only while the sink runs.
+struct FrameView {
+    uint32_t messageId = 0;
+    uint64_t header1 = 0;
+    uint32_t header2 = 0;
+    const char* payload = nullptr;
+    size_t size = 0;
+};
+
 // The frame's bytes; false (and `out` untouched) when the payload would make the total
 // length overflow 32 bits.
 bool encodeFrame(uint32_t messageId, uint64_t header1, uint32_t header2, const char* payload, size_t size,
@@ -51,14 +60,28 @@ public:
     // frame's announced length is never allocated ahead.
     Status feed(const char* data, size_t size, std::vector<Frame>& out);
 
+    // The same, handing each completed frame to `sink` (called as sink(const FrameView&)) in
+    // place of copying it: whole frames are seen where they lie in `data`, and only the bytes of
+    // a frame that is not complete yet are buffered.
+    template <typename Sink>
+    Status feed(const char* data, size_t size, Sink& sink)
+    {
+        return feedViews(
+            data, size, [](void* context, const FrameView& frame) { (*static_cast<Sink*>(context))(frame); }, &sink);
+    }
+
     // Bytes of an unfinished frame that are buffered (a stream that ends here is truncated).
-    size_t pendingBytes() const { return _buffer.size() - _offset; }
+    size_t pendingBytes() const { return _buffer.size(); }
 
 private:
+    using ViewSink = void (*)(void* context, const FrameView& frame);
+    Status feedViews(const char* data, size_t size, ViewSink sink, void* context);
+    // The status of a frame announcing `length` bytes.
+    Status check(uint64_t length) const;
+
     uint32_t _maxFrameLength;
     Status _status = Status::Ok;
-    std::string _buffer;
-    size_t _offset = 0;
+    std::string _buffer; // the start of the next frame
 };
 
 } // namespace net

@@ -34,14 +34,26 @@ namespace net {
 
 namespace {
 
-constexpr size_t kSocketEventCapacity = 4096;
-constexpr size_t kSocketReadChunk = 64 * 1024;
+// Bytes asked of the kernel in one read.
+constexpr size_t kSocketReadBlock = 128 * 1024;
 // Bytes read from one connection in one pass, so that a fast peer cannot starve the others.
-constexpr size_t kSocketReadPerPass = 512 * 1024;
+constexpr size_t kSocketReadPerPass = 256 * 1024;
+// Batches of events on their way to the engine thread, and emptied ones on their way back.
+constexpr size_t kSocketReadyBatches = 256;
+constexpr size_t kSocketSpareBatches = 4;
+// A batch that grew larger than this is freed rather than used again.
+constexpr size_t kSocketLargeBatch = 512 * 1024;
+// Nothing more is read while the events the engine thread has not taken weigh this much.
+constexpr size_t kSocketUndeliveredLimit = 4 * 1024 * 1024;
 // How long a closed connection may take to send what was queued before it was closed.
 constexpr double kSocketCloseLinger = 5.0;
 // Small frames are gathered into pieces of about this size; a larger frame is a piece alone.
 constexpr size_t kSocketSendPiece = 64 * 1024;
+// The room of a buffer of small frames: a piece not yet full takes one more small frame, or the
+// small frames of another piece.
+constexpr size_t kSocketSendBuffer = 2 * kSocketSendPiece;
+// Buffers of small frames kept for use again once their frames went out.
+constexpr size_t kSocketSpareBuffers = 16;
 // Pieces handed to the kernel in one call.
 constexpr int kSocketPiecesPerWrite = 64;
 // A send queue that held this much gives the memory back to the system once it is empty.
@@ -67,6 +79,29 @@ struct SocketCommand {
     SocketQueuedBytes queued; // Connect: the connection's count of bytes to send
 };
 
+// Events in the order they happened, as the socket thread gathered them in one pass: what each
+// event carries beside its payload or reason, and those bytes one after another.
+struct SocketEventBatch {
+    struct Entry {
+        SocketEventType type;
+        int connection;
+        uint32_t messageId;
+        size_t offset; // of the payload (Message) or the reason in `bytes`
+        size_t size;
+    };
+    std::vector<Entry> entries;
+    std::string bytes;
+
+    void add(SocketEventType type, int connection, uint32_t messageId, const char* data, size_t size)
+    {
+        entries.push_back(Entry{type, connection, messageId, bytes.size(), size});
+        bytes.append(data, size);
+    }
+    // What the batch holds, as counted against the limit of undelivered events.
+    size_t weight() const { return bytes.size() + entries.size() * sizeof(Entry); }
+    size_t footprint() const { return bytes.capacity() + entries.capacity() * sizeof(Entry); }
+};
+
 } // namespace
 
 const char* socketEventName(SocketEventType type)
@@ -86,8 +121,13 @@ const char* socketEventName(SocketEventType type)
     return "";
 }
 
-// The socket thread, the commands it takes and the ring of events it posts. Members marked
-// (socket) belong to the socket thread, (engine) to the engine thread.
+// The socket thread, the commands it takes and the events it posts. Members marked (socket)
+// belong to the socket thread, (engine) to the engine thread.
+//
+// Events go to the engine thread in batches, one per pass of the select loop, through a
+// lock-free ring; the engine thread hands the batches it emptied back through a second one, so
+// that their memory serves again. Reading stops while the engine thread has too much to take;
+// the socket thread then asks to be woken as soon as the engine thread made room.
 struct SocketManager::Worker {
     struct Link {
         int fd = -1;
@@ -107,9 +147,18 @@ struct SocketManager::Worker {
     // Frames for one connection given one after another share a command while small.
     std::mutex commandsLock;
     std::vector<SocketCommand> commands;     // (both, under commandsLock)
+    std::vector<std::string> spareBuffers;   // (both, under commandsLock) for small frames
     std::vector<SocketCommand> taken;        // (socket) the commands being carried out
-    SpscQueue<SocketEvent> events{kSocketEventCapacity};
-    std::deque<SocketEvent> backlog;         // (socket) events that found the ring full
+    std::vector<std::string> sentBuffers;    // (socket) emptied, for spareBuffers
+    std::atomic<bool> sleeping{false};       // the socket thread waits in select for a wake
+    SpscQueue<SocketEventBatch*> ready{kSocketReadyBatches};  // socket -> engine
+    SpscQueue<SocketEventBatch*> spares{kSocketSpareBatches}; // engine -> socket, emptied
+    SocketEventBatch* filling = nullptr;     // (socket) the events of this pass
+    std::atomic<size_t> undelivered{0};      // weight of the batches handed to the engine thread
+    std::atomic<bool> wantsRoom{false};      // the socket thread waits for the engine thread
+    SocketEventBatch* delivering = nullptr;  // (engine) the batch being taken
+    size_t deliverAt = 0;                    // (engine) its next event
+    std::vector<char> readBlock;             // (socket)
     std::map<int, Link> links;               // (socket)
     std::atomic<size_t> queuedTotal{0};      // bytes of frames not yet written or dropped
     int wakeFd = -1;
@@ -131,11 +180,19 @@ struct SocketManager::Worker {
             ::close(entry.second.fd);
         if (wakeFd >= 0)
             ::close(wakeFd);
+        SocketEventBatch* batch = nullptr;
+        while (ready.pop(batch))
+            delete batch;
+        while (spares.pop(batch))
+            delete batch;
+        delete filling;
+        delete delivering;
     }
 
     // ---- engine thread ----
 
-    // Wakes the socket thread when the list was empty: otherwise a wake is on its way already.
+    // Wakes the socket thread when the list was empty and the thread waits: otherwise a wake is
+    // on its way already, or the thread looks at the list before it waits again.
     void pushCommand(SocketCommand command)
     {
         bool wasEmpty;
@@ -144,7 +201,7 @@ struct SocketManager::Worker {
             wasEmpty = commands.empty();
             commands.push_back(std::move(command));
         }
-        if (wasEmpty)
+        if (wasEmpty && sleeping.load())
             wake();
     }
 
@@ -165,10 +222,16 @@ struct SocketManager::Worker {
                 SocketCommand command;
                 command.kind = SocketCommand::Send;
                 command.id = id;
+                if (spareBuffers.empty()) {
+                    command.data.reserve(kSocketSendBuffer);
+                } else {
+                    command.data.swap(spareBuffers.back());
+                    spareBuffers.pop_back();
+                }
                 encodeFrame(messageId, header1, header2, payload, size, command.data);
                 commands.push_back(std::move(command));
             }
-            if (wasEmpty)
+            if (wasEmpty && sleeping.load())
                 wake();
             return true;
         }
@@ -190,6 +253,54 @@ struct SocketManager::Worker {
         }
     }
 
+    // The next event to hand to the listener, or null when none waits. The one before is done
+    // with.
+    const SocketEventBatch::Entry* nextEvent()
+    {
+        if (delivering && deliverAt == delivering->entries.size())
+            finishDelivering();
+        if (!delivering) {
+            if (!ready.pop(delivering)) {
+                delivering = nullptr;
+                return nullptr;
+            }
+            deliverAt = 0;
+            roomMade();
+        }
+        return &delivering->entries[deliverAt++];
+    }
+
+    // Gives the batch being taken back once all its events went.
+    void doneDelivering()
+    {
+        if (delivering && deliverAt == delivering->entries.size())
+            finishDelivering();
+    }
+
+    void finishDelivering()
+    {
+        SocketEventBatch* batch = delivering;
+        delivering = nullptr;
+        undelivered -= batch->weight();
+        if (batch->footprint() > kSocketLargeBatch) {
+            delete batch;
+        } else {
+            batch->entries.clear();
+            batch->bytes.clear();
+            if (!spares.push(batch))
+                delete batch;
+        }
+        roomMade();
+    }
+
+    // Wakes the socket thread when it waits for the room just made.
+    void roomMade()
+    {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (wantsRoom.load(std::memory_order_relaxed) && wantsRoom.exchange(false))
+            wake();
+    }
+
     // ---- socket thread ----
 
     // Bytes of a link's frames that were written.
@@ -199,19 +310,50 @@ struct SocketManager::Worker {
         queuedTotal -= bytes;
     }
 
-    void post(SocketEvent event)
+    SocketEventBatch& fillingBatch()
     {
-        if (!backlog.empty() || !events.push(event))
-            backlog.push_back(std::move(event));
+        if (!filling && !spares.pop(filling))
+            filling = new SocketEventBatch();
+        return *filling;
     }
 
     void postEnd(int id, SocketEventType type, const std::string& reason)
     {
-        SocketEvent event;
-        event.type = type;
-        event.connection = id;
-        event.reason = reason;
-        post(std::move(event));
+        fillingBatch().add(type, id, 0, reason.data(), reason.size());
+    }
+
+    // Hands the events gathered so far to the engine thread; false when the ring is full.
+    bool handOver()
+    {
+        if (!filling || filling->entries.empty())
+            return true;
+        // Counted before the engine thread can see the batch, which counts it down.
+        const size_t weight = filling->weight();
+        undelivered += weight;
+        if (ready.push(filling)) {
+            filling = nullptr;
+            return true;
+        }
+        undelivered -= weight;
+        return false;
+    }
+
+    bool roomToRead() const { return undelivered.load() + (filling ? filling->weight() : 0) < kSocketUndeliveredLimit; }
+
+    // Hands over the events gathered; true when more may be read. When the engine thread must
+    // make room first (for the batch, or for reading), it is asked to wake this thread.
+    bool makeRoom()
+    {
+        if (handOver() && roomToRead())
+            return true;
+        wantsRoom = true;
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        // Again, now that any room the engine thread makes wakes this thread.
+        const bool handedOver = handOver();
+        const bool room = roomToRead();
+        if (handedOver && room)
+            wantsRoom = false;
+        return room;
     }
 
     // What was still to be sent is freed with the link, and counted down only once it is freed
@@ -280,11 +422,12 @@ struct SocketManager::Worker {
     bool readLink(std::map<int, Link>::iterator it)
     {
         Link& link = it->second;
-        char chunk[kSocketReadChunk];
-        std::vector<Frame> frames;
+        const int id = it->first;
+        if (readBlock.empty())
+            readBlock.resize(kSocketReadBlock);
         size_t total = 0;
-        while (total < kSocketReadPerPass) {
-            const ssize_t n = recv(link.fd, chunk, sizeof chunk, 0);
+        while (total < kSocketReadPerPass && roomToRead()) {
+            const ssize_t n = recv(link.fd, readBlock.data(), readBlock.size(), 0);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -303,15 +446,11 @@ struct SocketManager::Worker {
                 return false;
             }
             total += static_cast<size_t>(n);
-            frames.clear();
-            const FrameReader::Status status = link.reader.feed(chunk, static_cast<size_t>(n), frames);
-            for (Frame& frame : frames) {
-                SocketEvent event;
-                event.connection = it->first;
-                event.messageId = frame.messageId;
-                event.payload = std::move(frame.payload);
-                post(std::move(event));
-            }
+            SocketEventBatch& batch = fillingBatch();
+            auto message = [&batch, id](const FrameView& frame) {
+                batch.add(SocketEventType::Message, id, frame.messageId, frame.payload, frame.size);
+            };
+            const FrameReader::Status status = link.reader.feed(readBlock.data(), static_cast<size_t>(n), message);
             if (status != FrameReader::Status::Ok) {
                 postEnd(it->first, SocketEventType::ConnectBroken,
                         status == FrameReader::Status::TooLong ? "frame longer than the maximum length"
@@ -319,6 +458,9 @@ struct SocketManager::Worker {
                 dropLink(it);
                 return false;
             }
+            // The kernel had no more just now.
+            if (static_cast<size_t>(n) < readBlock.size())
+                break;
         }
         return true;
     }
@@ -361,6 +503,7 @@ struct SocketManager::Worker {
                     break;
                 }
                 left -= rest;
+                reuseBuffer(link.out.front());
                 link.out.pop_front();
                 link.outOffset = 0;
             }
@@ -376,6 +519,17 @@ struct SocketManager::Worker {
         return true;
     }
 
+    // Keeps a buffer of small frames whose frames went out, for the engine thread to fill again.
+    void reuseBuffer(std::string& buffer)
+    {
+        if (buffer.capacity() < kSocketSendBuffer || buffer.capacity() >= 2 * kSocketSendBuffer ||
+            sentBuffers.size() >= kSocketSpareBuffers)
+            return;
+        buffer.clear();
+        sentBuffers.emplace_back();
+        sentBuffers.back().swap(buffer);
+    }
+
     // False when the stop command came.
     bool takeCommands()
     {
@@ -383,6 +537,10 @@ struct SocketManager::Worker {
         {
             std::lock_guard<std::mutex> lock(commandsLock);
             taken.swap(commands);
+            while (!sentBuffers.empty() && spareBuffers.size() < kSocketSpareBuffers) {
+                spareBuffers.push_back(std::move(sentBuffers.back()));
+                sentBuffers.pop_back();
+            }
         }
         for (SocketCommand& command : taken) {
             switch (command.kind) {
@@ -397,11 +555,15 @@ struct SocketManager::Worker {
                     Link& link = it->second;
                     link.outBytes += command.data.size();
                     link.heldLargeQueue |= link.outBytes >= kSocketLargeQueue;
-                    if (!link.out.empty() && link.out.back().size() < kSocketSendPiece
-                        && command.data.size() < kSocketSendPiece)
+                    // Two buffers of small frames that fit in one become one.
+                    if (!link.out.empty() && link.out.back().size() < kSocketSendPiece &&
+                        command.data.size() < kSocketSendPiece &&
+                        link.out.back().capacity() >= link.out.back().size() + command.data.size()) {
                         link.out.back() += command.data;
-                    else
+                        reuseBuffer(command.data);
+                    } else {
                         link.out.push_back(std::move(command.data));
+                    }
                 } else {
                     // The connection went: its own count went with it. The frame is freed
                     // before it is counted down.
@@ -433,10 +595,9 @@ struct SocketManager::Worker {
     void run()
     {
         for (;;) {
-            while (!backlog.empty() && events.push(backlog.front()))
-                backlog.pop_front();
             if (!takeCommands())
                 return;
+            const bool reading = makeRoom();
 
             fd_set readSet, writeSet;
             FD_ZERO(&readSet);
@@ -453,8 +614,8 @@ struct SocketManager::Worker {
                     FD_SET(link.fd, &writeSet);
                     waitUntil = std::min(waitUntil, link.deadline);
                 } else {
-                    // While events wait for room, nothing more is read.
-                    if (backlog.empty() && !link.closing)
+                    // While the engine thread has too much to take, nothing more is read.
+                    if (reading && !link.closing)
                         FD_SET(link.fd, &readSet);
                     if (link.closing)
                         waitUntil = std::min(waitUntil, link.deadline);
@@ -463,13 +624,19 @@ struct SocketManager::Worker {
                 }
                 top = std::max(top, link.fd);
             }
-            if (!backlog.empty())
-                waitUntil = std::min(waitUntil, now + 0.001);
             const double wait = std::max(0.0, waitUntil - now);
             timeval timeout;
             timeout.tv_sec = static_cast<time_t>(wait);
             timeout.tv_usec = static_cast<suseconds_t>((wait - static_cast<double>(timeout.tv_sec)) * 1e6);
+            // Commands given from now on wake this thread; those given before are taken first.
+            sleeping = true;
+            {
+                std::lock_guard<std::mutex> lock(commandsLock);
+                if (!commands.empty())
+                    timeout = timeval{0, 0};
+            }
             const int ready = select(top + 1, &readSet, &writeSet, nullptr, &timeout);
+            sleeping = false;
             if (ready < 0) {
                 if (errno == EINTR)
                     continue;
@@ -676,18 +843,31 @@ int SocketManager::dispatchEvents(int maxEvents)
         return 0;
     int handed = 0;
     SocketEvent event;
-    while (handed < maxEvents && _worker->events.pop(event)) {
+    const SocketEventBatch::Entry* next = nullptr;
+    while (handed < maxEvents && (next = _worker->nextEvent())) {
         ++handed;
-        auto it = _connections.find(event.connection);
-        if (it != _connections.end()) {
-            if (event.type == SocketEventType::ConnectSuccess)
-                it->second.connected = true;
-            else if (event.type != SocketEventType::Message)
-                _connections.erase(it);
+        event.type = next->type;
+        event.connection = next->connection;
+        event.messageId = next->messageId;
+        const char* bytes = _worker->delivering->bytes.data() + next->offset;
+        if (next->type == SocketEventType::Message) {
+            event.payload.assign(bytes, next->size);
+            event.reason.clear();
+        } else {
+            event.payload.clear();
+            event.reason.assign(bytes, next->size);
+            auto it = _connections.find(event.connection);
+            if (it != _connections.end()) {
+                if (event.type == SocketEventType::ConnectSuccess)
+                    it->second.connected = true;
+                else
+                    _connections.erase(it);
+            }
         }
         if (_listener)
             _listener(event);
     }
+    _worker->doneDelivering();
     return handed;
 }
 

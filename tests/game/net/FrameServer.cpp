@@ -38,9 +38,11 @@ uint64_t getBig(const char* in, int bytes)
 
 } // namespace
 
-FrameServer::FrameServer()
+FrameServer::FrameServer(int receiveBufferSize)
 {
     _listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (_listen >= 0 && receiveBufferSize > 0)
+        setsockopt(_listen, SOL_SOCKET, SO_RCVBUF, &receiveBufferSize, sizeof receiveBufferSize);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -21,7 +21,9 @@ struct ServerFrame {
 
 class FrameServer {
 public:
-    FrameServer();
+    // A receive buffer size > 0 is set on the listening socket, so that its client gets it too
+    // (a small one makes the client's writes fill the kernel's buffers).
+    explicit FrameServer(int receiveBufferSize = 0);
     ~FrameServer();
     FrameServer(const FrameServer&) = delete;
     FrameServer& operator=(const FrameServer&) = delete;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -239,6 +240,104 @@ TEST_F(SocketManagerTest, ManyFramesBothWaysThroughTheRingsLoseNothing)
     for (int i = 0; i < count; ++i) {
         ASSERT_EQ(events[1 + i].messageId, static_cast<uint32_t>(2 * i + 1));
         ASSERT_EQ(events[1 + i].payload, std::to_string(i));
+    }
+}
+
+// Frame `i` of a long run of mixed sizes: mostly small, every 50th about the size of the
+// transport's read and send buffers, every 1000th larger than any of them and than what may
+// wait for the engine thread. The bytes differ from frame to frame.
+constexpr int kMixedFrames = 3000;
+std::string mixedPayload(int i)
+{
+    static const size_t small[] = {0, 1, 7, 19, 20, 21, 64, 200, 1000};
+    static const size_t medium[] = {(64 << 10) - 21, 64 << 10, (64 << 10) + 1, (128 << 10) + 5, 300000};
+    size_t size = small[i % 9];
+    if (i % 1000 == 999)
+        size = 5 << 20;
+    else if (i % 50 == 49)
+        size = medium[(i / 50) % 5];
+    std::string payload(size, '\0');
+    for (size_t j = 0; j < size; ++j)
+        payload[j] = static_cast<char>(static_cast<size_t>(i) * 131 + j * 7 + (j >> 9));
+    return payload;
+}
+
+// A server that reads slowly at first, through a small receive buffer: the kernel's buffers
+// fill, writes go out in part, the send queue fills and refuses; every frame sent still
+// arrives whole and in order.
+TEST_F(SocketManagerTest, FramesOfMixedSizesReachASlowReaderWholeAndInOrder)
+{
+    gametest::FrameServer server(4096);
+    const int id = connectTo(server);
+    int badFrame = -1;
+    std::thread reader([&] {
+        gametest::ServerFrame got;
+        for (int i = 0; i < kMixedFrames; ++i) {
+            if (!server.readFrame(got, 10000) || got.messageId != static_cast<uint32_t>(i) ||
+                got.payload != mixedPayload(i)) {
+                badFrame = i;
+                return;
+            }
+            if (i < 1000 && i % 10 == 9)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    size_t peak = 0;
+    std::string refusal;
+    bool sending = true;
+    for (int i = 0; i < kMixedFrames && sending; ++i) {
+        const std::string payload = mixedPayload(i);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (sending && !manager->send(id, static_cast<uint32_t>(i), payload.data(), payload.size(), &refusal)) {
+            // A full queue takes the frame later; anything else is a fault.
+            sending = refusal.rfind("the send queue is full", 0) == 0 && std::chrono::steady_clock::now() < deadline;
+            EXPECT_TRUE(sending) << "frame " << i << ": " << refusal;
+            manager->dispatchEvents(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        peak = std::max(peak, manager->queuedBytes(id));
+    }
+    reader.join();
+    EXPECT_EQ(badFrame, -1) << "the first frame that did not arrive whole and in order";
+    EXPECT_GT(peak, 1u << 20) << "frames waited for the kernel to take them";
+}
+
+// The server writes a long run of mixed sizes in odd pieces, now and then a single byte, while
+// the engine takes events slowly at first: reading stops while too much waits for the engine
+// and goes on once it took its events. Every frame arrives whole and in order.
+TEST_F(SocketManagerTest, FramesOfMixedSizesReachASlowEngineWholeAndInOrder)
+{
+    manager->setMaxFrameLength(8 << 20);
+    gametest::FrameServer server;
+    const int id = connectTo(server);
+    std::thread writer([&] {
+        std::string stream;
+        for (int i = 0; i < kMixedFrames; ++i)
+            stream += gametest::FrameServer::frame(static_cast<uint32_t>(i), 0, 0, mixedPayload(i));
+        for (size_t at = 0, n = 0; at < stream.size(); ++n) {
+            const size_t piece = std::min(n % 16 == 15 ? 1 : size_t(7919), stream.size() - at);
+            if (!server.send(stream.substr(at, piece)))
+                return;
+            at += piece;
+        }
+    });
+    const size_t expected = 1 + static_cast<size_t>(kMixedFrames);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (events.size() < expected && std::chrono::steady_clock::now() < deadline) {
+        const bool slow = events.size() < 1500;
+        const int taken = manager->dispatchEvents(slow ? 1 : 100);
+        if (taken == 0 || (slow && events.size() % 10 == 0))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // A writer still blocked on a client that went is let go.
+    manager->close(id);
+    writer.join();
+    ASSERT_EQ(events.size(), expected);
+    for (int i = 0; i < kMixedFrames; ++i) {
+        const net::SocketEvent& e = events[1 + static_cast<size_t>(i)];
+        ASSERT_EQ(e.type, net::SocketEventType::Message) << "frame " << i;
+        ASSERT_EQ(e.messageId, static_cast<uint32_t>(i));
+        ASSERT_TRUE(e.payload == mixedPayload(i)) << "frame " << i << " differs";
     }
 }
 
