@@ -159,6 +159,19 @@ int socketGetMaxQueuedBytes(lua_State* L)
     return 1;
 }
 
+int socketSetMaxQueuedBytesTotal(lua_State* L)
+{
+    net::SocketManager::getInstance()->setMaxQueuedBytesTotal(
+        static_cast<size_t>(socketWholeArg(L, 1, 9007199254740992.0, "maximum of queued bytes")));
+    return 0;
+}
+
+int socketGetMaxQueuedBytesTotal(lua_State* L)
+{
+    lua_pushnumber(L, static_cast<double>(net::SocketManager::getInstance()->maxQueuedBytesTotal()));
+    return 1;
+}
+
 int socketSetConnectTimeout(lua_State* L)
 {
     net::SocketManager::getInstance()->setConnectTimeout(luaL_checknumber(L, 1));
@@ -183,6 +196,8 @@ int lua_rook_openSocketModule(lua_State* L)
         {"setConnectTimeout", socketSetConnectTimeout},
         {"setMaxQueuedBytes", socketSetMaxQueuedBytes},
         {"getMaxQueuedBytes", socketGetMaxQueuedBytes},
+        {"setMaxQueuedBytesTotal", socketSetMaxQueuedBytesTotal},
+        {"getMaxQueuedBytesTotal", socketGetMaxQueuedBytesTotal},
         {nullptr, nullptr},
     };
     // A new state starts without a handler (ids of an old state mean nothing in it).

@@ -67,7 +67,15 @@ double socketNow()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-using SocketQueuedBytes = std::shared_ptr<std::atomic<size_t>>;
+// Bytes of a connection's frames that were written or dropped, counted up by the socket thread
+// alone; the engine thread counts what it gave, and what waits is the difference.
+using SocketDoneBytes = std::shared_ptr<std::atomic<uint64_t>>;
+
+// Adds to a count that only the calling thread changes.
+void socketCountUp(std::atomic<uint64_t>& count, uint64_t bytes)
+{
+    count.store(count.load(std::memory_order_relaxed) + bytes, std::memory_order_release);
+}
 
 struct SocketCommand {
     enum Kind { Connect, Send, Close, Stop } kind = Send;
@@ -76,7 +84,7 @@ struct SocketCommand {
     int port = 0;
     uint32_t maxFrameLength = 0;
     double timeout = 0;
-    SocketQueuedBytes queued; // Connect: the connection's count of bytes to send
+    SocketDoneBytes done; // Connect: the connection's count of bytes written or dropped
 };
 
 // Events in the order they happened, as the socket thread gathered them in one pass: what each
@@ -139,7 +147,7 @@ struct SocketManager::Worker {
         size_t outOffset = 0;
         size_t outBytes = 0;         // of `out`, not yet sent
         bool heldLargeQueue = false; // outBytes reached kSocketLargeQueue since it was last empty
-        SocketQueuedBytes queued;
+        SocketDoneBytes done;
     };
 
     // Commands in the order given, without bound: the engine thread appends, the socket thread
@@ -160,7 +168,7 @@ struct SocketManager::Worker {
     size_t deliverAt = 0;                    // (engine) its next event
     std::vector<char> readBlock;             // (socket)
     std::map<int, Link> links;               // (socket)
-    std::atomic<size_t> queuedTotal{0};      // bytes of frames not yet written or dropped
+    std::atomic<uint64_t> doneTotal{0};      // (socket counts) bytes of frames written or dropped
     int wakeFd = -1;
     std::thread thread;
 
@@ -303,11 +311,12 @@ struct SocketManager::Worker {
 
     // ---- socket thread ----
 
-    // Bytes of a link's frames that were written.
-    void sent(Link& link, size_t bytes)
+    // Bytes of a link's frames that were written or dropped: the connection's count first, so
+    // that the total, read before it, never counts fewer.
+    void done(Link& link, size_t bytes)
     {
-        *link.queued -= bytes;
-        queuedTotal -= bytes;
+        socketCountUp(*link.done, bytes);
+        socketCountUp(doneTotal, bytes);
     }
 
     SocketEventBatch& fillingBatch()
@@ -356,19 +365,19 @@ struct SocketManager::Worker {
         return room;
     }
 
-    // What was still to be sent is freed with the link, and counted down only once it is freed
-    // (and given back), so that a count that reached zero means the memory went too.
+    // What was still to be sent is freed with the link, and counted as done only once it is
+    // freed (and given back), so that a count of nothing waiting means the memory went too.
     void dropLink(std::map<int, Link>::iterator it)
     {
         ::close(it->second.fd);
-        const SocketQueuedBytes queued = it->second.queued;
+        const SocketDoneBytes doneBytes = it->second.done;
         const size_t unsent = it->second.outBytes;
         const bool large = it->second.heldLargeQueue;
         links.erase(it);
         if (large)
             giveMemoryBack();
-        *queued -= unsent;
-        queuedTotal -= unsent;
+        socketCountUp(*doneBytes, unsent);
+        socketCountUp(doneTotal, unsent);
     }
 
     // The allocator keeps freed memory for later use; a queue of many megabytes that went is
@@ -410,7 +419,7 @@ struct SocketManager::Worker {
         }
         Link& link = links[command.id];
         link.fd = fd;
-        link.queued = command.queued;
+        link.done = command.done;
         link.reader.setMaxFrameLength(command.maxFrameLength);
         link.deadline = socketNow() + command.timeout;
         link.connecting = result != 0;
@@ -493,7 +502,7 @@ struct SocketManager::Worker {
                 dropLink(it);
                 return false;
             }
-            sent(link, static_cast<size_t>(n));
+            done(link, static_cast<size_t>(n));
             link.outBytes -= static_cast<size_t>(n);
             // Pieces that went out whole are freed at once.
             for (size_t left = static_cast<size_t>(n); left > 0;) {
@@ -566,10 +575,10 @@ struct SocketManager::Worker {
                     }
                 } else {
                     // The connection went: its own count went with it. The frame is freed
-                    // before it is counted down.
+                    // before it is counted as done.
                     const size_t dropped = command.data.size();
                     std::string().swap(command.data);
-                    queuedTotal -= dropped;
+                    socketCountUp(doneTotal, dropped);
                 }
                 break;
             }
@@ -750,7 +759,7 @@ int SocketManager::connect(const std::string& host, int port)
     command.port = port;
     command.maxFrameLength = _maxFrameLength;
     command.timeout = _connectTimeout;
-    command.queued = _connections[id].queued;
+    command.done = _connections[id].done;
     _worker->pushCommand(std::move(command));
     return id;
 }
@@ -762,23 +771,30 @@ bool SocketManager::send(int connection, uint32_t messageId, const char* payload
             *refusal = std::move(why);
         return false;
     };
+    // Whether a frame of `size` payload bytes fits beside `waiting` bytes under `limit`.
+    auto fits = [size](uint64_t waiting, size_t limit) {
+        const uint64_t room = waiting < limit ? limit - waiting : 0;
+        return room >= kFrameHeaderSize && size <= room - kFrameHeaderSize;
+    };
     auto it = _connections.find(connection);
     if (it == _connections.end() || it->second.closing)
         return refuse("the connection is not open");
-    const size_t queued = *it->second.queued;
-    const size_t room = queued < _maxQueuedBytes ? _maxQueuedBytes - queued : 0;
-    if (room < kFrameHeaderSize || size > room - kFrameHeaderSize)
-        return refuse("the send queue is full: " + std::to_string(queued) + " bytes wait to be sent, at most " +
+    Connection& open = it->second;
+    // The total first: read in this order, it never counts fewer than the connection.
+    const uint64_t waitingTotal = _givenTotal - _worker->doneTotal.load(std::memory_order_acquire);
+    const uint64_t waiting = open.given - open.done->load(std::memory_order_acquire);
+    if (!fits(waiting, _maxQueuedBytes))
+        return refuse("the send queue is full: " + std::to_string(waiting) + " bytes wait to be sent, at most " +
                       std::to_string(_maxQueuedBytes) + " may");
-    // Counted before the socket thread can see the frame, which counts it down as it goes out.
-    const size_t bytes = kFrameHeaderSize + size;
-    *it->second.queued += bytes;
-    _worker->queuedTotal += bytes;
-    if (!_worker->pushFrame(connection, messageId, it->second.header1, it->second.header2, payload, size)) {
-        *it->second.queued -= bytes;
-        _worker->queuedTotal -= bytes;
+    if (!fits(waitingTotal, _maxQueuedBytesTotal))
+        return refuse("the send queue is full: " + std::to_string(waitingTotal) +
+                      " bytes wait to be sent on all connections, at most " + std::to_string(_maxQueuedBytesTotal) +
+                      " may");
+    if (!_worker->pushFrame(connection, messageId, open.header1, open.header2, payload, size))
         return refuse("the payload is too long for a frame");
-    }
+    const size_t bytes = kFrameHeaderSize + size;
+    open.given += bytes;
+    _givenTotal += bytes;
     return true;
 }
 
@@ -829,13 +845,23 @@ void SocketManager::setMaxQueuedBytes(size_t bytes)
     _maxQueuedBytes = bytes < kFrameHeaderSize ? kFrameHeaderSize : bytes;
 }
 
+void SocketManager::setMaxQueuedBytesTotal(size_t bytes)
+{
+    _maxQueuedBytesTotal = bytes < kFrameHeaderSize ? kFrameHeaderSize : bytes;
+}
+
 size_t SocketManager::queuedBytes(int connection) const
 {
     auto it = _connections.find(connection);
-    return it == _connections.end() || it->second.closing ? 0 : it->second.queued->load();
+    if (it == _connections.end() || it->second.closing)
+        return 0;
+    return static_cast<size_t>(it->second.given - it->second.done->load(std::memory_order_acquire));
 }
 
-size_t SocketManager::queuedBytes() const { return _worker ? _worker->queuedTotal.load() : 0; }
+size_t SocketManager::queuedBytes() const
+{
+    return _worker ? static_cast<size_t>(_givenTotal - _worker->doneTotal.load(std::memory_order_acquire)) : 0;
+}
 
 int SocketManager::dispatchEvents(int maxEvents)
 {

@@ -54,6 +54,7 @@ public:
     static constexpr uint32_t kDefaultMaxFrameLength = 1024 * 1024;
     static constexpr double kDefaultConnectTimeout = 10.0;
     static constexpr size_t kDefaultMaxQueuedBytes = 16 * 1024 * 1024;
+    static constexpr size_t kDefaultMaxQueuedBytesTotal = 32 * 1024 * 1024;
 
     static SocketManager* getInstance();
     // Stops the socket thread (closing every connection without events) and drops the manager.
@@ -64,9 +65,10 @@ public:
     int connect(const std::string& host, int port);
     // Queues one frame with the connection's header values; false when the connection is not
     // open (never made, failed, broken or closed), the payload is too long for a frame, or the
-    // frame would take the bytes waiting to be sent on the connection beyond maxQueuedBytes()
-    // (a peer that reads nothing); `refusal`, when given, then says which. Frames queued
-    // before ConnectSuccess are sent once the connection is made.
+    // frame would take the bytes waiting to be sent on the connection beyond maxQueuedBytes(),
+    // or those on all connections beyond maxQueuedBytesTotal() (peers that read nothing);
+    // `refusal`, when given, then says which. Frames queued before ConnectSuccess are sent once
+    // the connection is made.
     bool send(int connection, uint32_t messageId, const char* payload, size_t size, std::string* refusal = nullptr);
     // Closes the connection; its ConnectClose event follows. Frames queued before still go out
     // (for up to five seconds; then, or when the peer goes, they are freed), nothing more is
@@ -88,6 +90,11 @@ public:
     // least one frame header). Applies to later sends.
     void setMaxQueuedBytes(size_t bytes);
     size_t maxQueuedBytes() const { return _maxQueuedBytes; }
+    // How many bytes of frames may wait to be sent on all connections together, closed ones
+    // whose last frames still go out included (32 MiB by default; at least one frame header).
+    // Applies to later sends.
+    void setMaxQueuedBytesTotal(size_t bytes);
+    size_t maxQueuedBytesTotal() const { return _maxQueuedBytesTotal; }
     // Bytes of frames waiting to be sent on the connection (0 for one that is not open).
     size_t queuedBytes(int connection) const;
     // Bytes of frames waiting to be sent on all connections, closed ones whose last frames
@@ -113,9 +120,10 @@ private:
         uint32_t header2 = 0;
         bool connected = false;
         bool closing = false;
-        // Bytes sent by the game and not yet written to the socket (or dropped); the socket
-        // thread counts them down.
-        std::shared_ptr<std::atomic<size_t>> queued = std::make_shared<std::atomic<size_t>>(0);
+        // Bytes of frames the game sent, and those of them that the socket thread wrote to the
+        // socket or dropped (it alone counts them): the difference waits.
+        uint64_t given = 0;
+        std::shared_ptr<std::atomic<uint64_t>> done = std::make_shared<std::atomic<uint64_t>>(0);
     };
 
     SocketManager();
@@ -129,6 +137,8 @@ private:
     uint32_t _maxFrameLength = kDefaultMaxFrameLength;
     double _connectTimeout = kDefaultConnectTimeout;
     size_t _maxQueuedBytes = kDefaultMaxQueuedBytes;
+    size_t _maxQueuedBytesTotal = kDefaultMaxQueuedBytesTotal;
+    uint64_t _givenTotal = 0; // bytes of frames sent on all connections
     int _eventsPerFrame = 1;
     rook::Scheduler* _scheduler = nullptr; // retained while the delivery is scheduled on it
     Listener _listener;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -429,6 +430,69 @@ TEST_F(SocketManagerTest, ThePeerThatReadsNothingFillsTheSendQueueOnlyUpToItsLim
     // A smaller limit applies to later sends of any connection.
     manager->setMaxQueuedBytes(0);
     EXPECT_EQ(manager->maxQueuedBytes(), 20u) << "at least a frame header";
+}
+
+// Eight servers that read nothing: the frames waiting on all connections together stay within
+// their own limit, far below what eight full queues would hold, and the refusal says so; once
+// the connections go, everything is freed and sends are taken again.
+TEST_F(SocketManagerTest, PeersThatReadNothingFillTheSendQueuesOnlyUpToTheirTotal)
+{
+    EXPECT_EQ(manager->maxQueuedBytesTotal(), 32u << 20);
+    const long long limit = static_cast<long long>(manager->maxQueuedBytesTotal());
+    std::vector<std::unique_ptr<gametest::FrameServer>> servers;
+    std::vector<int> ids;
+    for (int i = 0; i < 8; ++i) {
+        servers.push_back(std::make_unique<gametest::FrameServer>(4096));
+        ids.push_back(connectTo(*servers.back()));
+    }
+    const size_t before = residentBytes();
+    const std::string payload(64 << 10, 'p');
+    const long long frame = static_cast<long long>(payload.size()) + 20;
+    // Round the connections until sends stay refused (the kernel takes some megabytes on each
+    // first, and may go on taking frames after a refusal).
+    std::string refusal;
+    int refusedInARow = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; refusedInARow < 40 && std::chrono::steady_clock::now() < deadline; ++i) {
+        refusal.clear();
+        if (manager->send(ids[static_cast<size_t>(i) % ids.size()], 1, payload.data(), payload.size(), &refusal)) {
+            refusedInARow = 0;
+        } else {
+            ++refusedInARow;
+            ASSERT_NE(refusal.find(" bytes wait to be sent on all connections, at most " + std::to_string(limit) +
+                                   " may"),
+                      std::string::npos)
+                << refusal;
+            const long long waiting = bytesWaitingAtRefusal(refusal);
+            EXPECT_LE(waiting, limit) << refusal;
+            EXPECT_GT(waiting + frame, limit) << refusal;
+        }
+        ASSERT_LE(static_cast<long long>(manager->queuedBytes()), limit);
+        if (i % 64 == 63)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(refusedInARow, 40);
+    for (int id : ids)
+        EXPECT_LT(manager->queuedBytes(id), manager->maxQueuedBytes()) << "refused before its own limit";
+    if (kResidentMemoryFollowsFrees) {
+        EXPECT_LT(residentBytes(), before + 2 * manager->maxQueuedBytesTotal());
+    }
+
+    // The peers go, with unread data: the frames are freed, and a new connection sends again.
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_TRUE(manager->close(ids[i]));
+        servers[i]->closeClient();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return manager->queuedBytes() == 0; }));
+    gametest::FrameServer reader;
+    const int id = connectTo(reader);
+    ASSERT_TRUE(manager->send(id, 2, payload.data(), payload.size(), &refusal)) << refusal;
+    gametest::ServerFrame got;
+    ASSERT_TRUE(reader.readFrame(got));
+    EXPECT_EQ(got.messageId, 2u);
+
+    manager->setMaxQueuedBytesTotal(0);
+    EXPECT_EQ(manager->maxQueuedBytesTotal(), 20u) << "at least a frame header";
 }
 
 // Bursts of sends, each far more than the socket thread takes in between, after which the
