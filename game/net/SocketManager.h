@@ -4,10 +4,12 @@
 // engine thread and the socket thread share two queues (and the counts of bytes waiting to be
 // sent): commands (connect, send a frame, close) go one way, in a list the socket thread takes
 // whole whenever it wakes, so that nothing given waits for the engine thread to call in again;
-// events (a message, a connection's changes) come the other way through a lock-free ring. The
-// engine thread takes queued events once per frame through the director's scheduler, a
-// settable number per frame (one by default), and hands each to the listener; the script module
-// "ex_socket" is that listener for scripts.
+// events (a message, a connection's changes) come the other way through a lock-free ring, in
+// batches of what one pass of the loop read. The socket thread writes the frames queued on a
+// connection together, many in one call, as far as the kernel takes them. The engine thread
+// takes queued events once per frame through the director's scheduler, a settable number per
+// frame (one by default), and hands each to the listener; the script module "ex_socket" is
+// that listener for scripts.
 //
 // Connection ids are given out by the engine thread and never reused. A connection's events
 // end with exactly one of ConnectFail, ConnectBroken or ConnectClose.

@@ -18,8 +18,9 @@
 
 namespace {
 
-// The address sanitizer keeps freed memory in quarantine: resident memory tells nothing there.
-#ifdef __SANITIZE_ADDRESS__
+// The sanitizers keep freed memory in quarantine or allocate their own: resident memory tells
+// nothing there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kResidentMemoryFollowsFrees = false;
 #else
 constexpr bool kResidentMemoryFollowsFrees = true;
