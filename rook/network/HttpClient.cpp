@@ -22,25 +22,37 @@ HttpClient* s_httpClient = nullptr;
 constexpr size_t kHttpErrorBufferSize = 256;
 // The engine thread's share of a frame for response callbacks (one callback at least).
 constexpr std::chrono::microseconds kHttpDeliveryTimePerFrame(4000);
+// A request thread that had nothing to do for this long ends.
+constexpr std::chrono::seconds kHttpIdleThreadTime(30);
 
 } // namespace
 
-// What one transfer sends, copied on the engine thread when the request is handed over, so
-// that the transfer thread never reads the request object the caller may be changing.
+// What one transfer sends, and the client's settings for it, copied on the engine thread when
+// the request is handed over, so that the request thread never reads the request object the
+// caller may be changing, and a transfer that waited in the queue runs as it was sent.
 struct HttpClient::Transfer {
     HttpResponse* response = nullptr;
     HttpRequest::Type type = HttpRequest::Type::UNKNOWN;
     std::string url;
     std::vector<char> data;
     std::vector<std::string> headers;
+    int timeout = 30;
+    URLConnectionSettings settings;
 
-    explicit Transfer(HttpResponse* response) : response(response)
+    Transfer(HttpResponse* response, HttpClient* client) : response(response)
     {
         HttpRequest* request = response->getHttpRequest();
         type = request->getRequestType();
         url = request->getUrl();
         data = request->getRequestDataVector();
         headers = request->getHeaders();
+        if (!client)
+            return;
+        timeout = client->getTimeoutForConnect();
+        std::lock_guard<std::mutex> lock(client->_settingsMutex);
+        settings.pinnedCertificateFile = client->_pinnedCertificate;
+        settings.cookieFile = client->_cookieFile;
+        settings.maxResponseSize = client->_maxResponseSize;
     }
 };
 
@@ -153,63 +165,117 @@ void HttpClient::sendOnNewThread(HttpRequest* request)
     if (!request)
         return;
     request->retain();
-    auto* transfer = new Transfer(new HttpResponse(request));
-    std::unique_lock<std::mutex> lock(_startMutex);
-    if (!_starterRunning) {
-        try {
-            std::thread(&HttpClient::startThreads, this).detach();
-            _starterRunning = true;
-        } catch (const std::system_error&) {
-            // No starter: this thread starts the transfer.
-            lock.unlock();
-            startTransfer(transfer);
-            return;
+    auto* transfer = new Transfer(new HttpResponse(request), this);
+    std::unique_lock<std::mutex> lock(_poolMutex);
+    _queued.push_back(transfer);
+    _poolWork.notify_one();
+    startThreadsLocked(lock);
+}
+
+void HttpClient::setMaxThreads(int count)
+{
+    std::unique_lock<std::mutex> lock(_poolMutex);
+    _maxThreads = count < 1 ? 1 : count;
+    // Idle threads beyond the new maximum end.
+    _poolWork.notify_all();
+    startThreadsLocked(lock);
+}
+
+int HttpClient::getMaxThreads()
+{
+    std::lock_guard<std::mutex> lock(_poolMutex);
+    return _maxThreads;
+}
+
+size_t HttpClient::getQueuedRequestCount()
+{
+    std::lock_guard<std::mutex> lock(_poolMutex);
+    return _queued.size();
+}
+
+int HttpClient::cancel(HttpRequest* request)
+{
+    std::vector<Transfer*> cancelled;
+    {
+        std::lock_guard<std::mutex> lock(_poolMutex);
+        for (auto it = _queued.begin(); it != _queued.end();) {
+            if ((*it)->response->getHttpRequest() == request) {
+                cancelled.push_back(*it);
+                it = _queued.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
-    _toStart.push_back(transfer);
-    _startWanted.notify_one();
+    for (Transfer* transfer : cancelled)
+        failTransfer(transfer, "The request was cancelled before it started.");
+    return static_cast<int>(cancelled.size());
 }
 
-void HttpClient::startThreads()
+void HttpClient::startThreadsLocked(std::unique_lock<std::mutex>& lock)
 {
-    std::unique_lock<std::mutex> lock(_startMutex);
-    for (;;) {
-        _startWanted.wait(lock, [this] { return !_toStart.empty(); });
-        Transfer* transfer = _toStart.front();
-        _toStart.pop_front();
-        lock.unlock();
-        startTransfer(transfer);
-        lock.lock();
+    // Idle threads take a transfer each (those woken count as idle until they run).
+    while (_queued.size() > static_cast<size_t>(_idleThreads) && _poolThreads < _maxThreads) {
+        ++_poolThreads;
+        increaseThreadCount();
+        try {
+            std::thread(&HttpClient::requestThread, this).detach();
+        } catch (const std::system_error&) {
+            --_poolThreads;
+            std::lock_guard<std::mutex> count(_threadCountMutex);
+            --_threadCount; // the singleton's own count keeps it above 0
+            break;
+        }
     }
+    if (_poolThreads > 0 || _queued.empty())
+        return;
+    // No thread runs and none could be started: the waiting transfers fail like transfers that
+    // could not start.
+    std::deque<Transfer*> failing;
+    failing.swap(_queued);
+    lock.unlock();
+    for (Transfer* transfer : failing)
+        failTransfer(transfer, "The request thread could not be started.");
+    lock.lock();
 }
 
-void HttpClient::startTransfer(Transfer* transfer)
-{
-    increaseThreadCount();
-    try {
-        std::thread(&HttpClient::networkThreadAlone, this, transfer).detach();
-    } catch (const std::system_error&) {
-        // No thread: the request fails like a transfer that could not start.
-        HttpResponse* response = transfer->response;
-        delete transfer;
-        response->setResponseCode(-1);
-        response->setSucceed(false);
-        response->setErrorBuffer("The request thread could not be started.");
-        finish(response, response->getHttpRequest());
-        decreaseThreadCountAndMayDeleteThis();
-    }
-}
-
-void HttpClient::networkThreadAlone(Transfer* transfer)
+void HttpClient::requestThread()
 {
     char errorBuffer[kHttpErrorBufferSize];
-    std::memset(errorBuffer, 0, sizeof(errorBuffer));
-    performTransfer(this, transfer, errorBuffer);
+    std::unique_lock<std::mutex> lock(_poolMutex);
+    while (_poolThreads <= _maxThreads) {
+        if (_queued.empty()) {
+            ++_idleThreads;
+            _poolWork.wait_for(lock, kHttpIdleThreadTime,
+                               [this] { return !_queued.empty() || _poolThreads > _maxThreads; });
+            --_idleThreads;
+            if (_queued.empty())
+                break;
+            continue;
+        }
+        Transfer* transfer = _queued.front();
+        _queued.pop_front();
+        lock.unlock();
+        std::memset(errorBuffer, 0, sizeof(errorBuffer));
+        performTransfer(this, transfer, errorBuffer);
+        HttpResponse* response = transfer->response;
+        delete transfer;
+        finish(response, response->getHttpRequest());
+        lock.lock();
+    }
+    --_poolThreads;
+    lock.unlock();
+    decreaseThreadCountAndMayDeleteThis();
+}
 
+void HttpClient::failTransfer(Transfer* transfer, const char* text)
+{
     HttpResponse* response = transfer->response;
     delete transfer;
+    response->setResponseCode(-1);
+    response->setSucceed(false);
+    response->setErrorBuffer(text);
     finish(response, response->getHttpRequest());
-    decreaseThreadCountAndMayDeleteThis();
 }
 
 void HttpClient::finish(HttpResponse* response, HttpRequest* request)
@@ -282,7 +348,7 @@ void HttpClient::deliverResponse(HttpClient* client, HttpResponse* response, Htt
 
 void HttpClient::performRequest(HttpClient* client, HttpResponse* response, char* errorBuffer)
 {
-    Transfer transfer(response);
+    Transfer transfer(response, client);
     performTransfer(client, &transfer, errorBuffer);
 }
 
@@ -310,15 +376,8 @@ void HttpClient::performTransfer(HttpClient* client, Transfer* transfer, char* e
         return;
     }
 
-    URLConnectionSettings settings;
     request.url = transfer->url;
-    request.timeoutInterval = client->getTimeoutForConnect();
-    {
-        std::lock_guard<std::mutex> lock(client->_settingsMutex);
-        settings.pinnedCertificateFile = client->_pinnedCertificate;
-        settings.cookieFile = client->_cookieFile;
-        settings.maxResponseSize = client->_maxResponseSize;
-    }
+    request.timeoutInterval = transfer->timeout;
     for (const std::string& line : transfer->headers) {
         const size_t colon = line.find(':');
         if (colon == std::string::npos)
@@ -333,7 +392,7 @@ void HttpClient::performTransfer(HttpClient* client, Transfer* transfer, char* e
 
     HttpAsynConnection connection;
     connection.srcURL = request.url;
-    connection.startRequest(request, settings);
+    connection.startRequest(request, transfer->settings);
 
     if (connection.hasConnError) {
         fail(connection.connError.localizedDescription);

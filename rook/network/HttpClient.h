@@ -1,12 +1,15 @@
-// The HTTP client: every request runs at once on a detached thread of its own (no queue, no
-// limit on how many run together) and its response is handed to the engine thread, where the
-// request's callback receives it. A process-wide singleton, created on first use and kept
-// until the process ends.
+// The HTTP client: requests run on a few request threads of the client's (8 by default,
+// settable), in the order they were sent; the requests beyond them wait in a queue for the
+// next thread that is free. Each response is handed to the engine thread, where the request's
+// callback receives it. A process-wide singleton, created on first use and kept until the
+// process ends.
 //
-// The engine thread's share stays small however many requests run: the request threads are
-// started by a thread of the client's, and the responses that ended are handed to their
-// callbacks, in the order they ended, for at most about 2 ms of each frame (at least one per
-// frame); the rest wait for the next frames.
+// A request's time-out counts from when its transfer starts: the time it waits in the queue
+// does not count. A request still waiting may be cancelled.
+//
+// The engine thread's share stays small however many requests run: the responses that ended
+// are handed to their callbacks, in the order they ended, for at most about 4 ms of each frame
+// (at least one per frame); the rest wait for the next frames.
 #pragma once
 
 #include <condition_variable>
@@ -31,14 +34,16 @@ public:
     // Null only when the client cannot be allocated; the next call tries again.
     static HttpClient* getInstance();
 
-    // Retains the request, copies what it sends and has its transfer started on a new detached
+    // Retains the request, copies what it sends (and the client's settings: time-out,
+    // certificate, cookie file, size limit) and queues its transfer for the next free request
     // thread; returns at once. The response reaches the request's callback on the engine
     // thread. A null request does nothing.
     void sendOnNewThread(HttpRequest* request);
     // The same.
     void sendImmediate(HttpRequest* request) { sendOnNewThread(request); }
 
-    // Seconds without progress after which a transfer fails (30 by default).
+    // Seconds without progress after which a transfer fails (30 by default), counted from
+    // when the transfer starts; applies to requests sent later.
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect();
 
@@ -60,6 +65,19 @@ public:
     // error buffer holds at least 256 bytes.
     static void performRequest(HttpClient* client, HttpResponse* response, char* errorBuffer);
 
+    // How many request threads may run transfers at once (8 by default, at least 1). A larger
+    // number starts waiting requests at once; with a smaller one, threads beyond it end once
+    // their transfers did.
+    void setMaxThreads(int count);
+    int getMaxThreads();
+    // Transfers sent and not started yet.
+    size_t getQueuedRequestCount();
+    // Takes the request's transfers that have not started yet out of the queue: each response
+    // fails (code -1, "The request was cancelled before it started.") and reaches the
+    // callback like any other, on the engine thread. Transfers under way go on. How many were
+    // cancelled.
+    int cancel(HttpRequest* request);
+
     // Where responses are handed over (the director's scheduler by default). While none is set
     // no callback runs; the responses that ended meanwhile are dropped (without a callback)
     // on the engine thread once a scheduler is set again.
@@ -75,12 +93,13 @@ private:
 
     using Finished = std::pair<HttpResponse*, HttpRequest*>;
 
-    // The thread that starts the request threads: starting one takes a while, and the engine
-    // thread does not wait for it.
-    void startThreads();
-    // Starts the transfer's thread, or fails the transfer when there is none.
-    void startTransfer(Transfer* transfer);
-    void networkThreadAlone(Transfer* transfer);
+    // Under _poolMutex: starts request threads while transfers wait that no idle thread will
+    // take and fewer threads than the maximum run; transfers that no thread can run fail.
+    void startThreadsLocked(std::unique_lock<std::mutex>& lock);
+    // A request thread: runs queued transfers one after another.
+    void requestThread();
+    // The transfer's response fails with `text` and goes to the engine thread.
+    void failTransfer(Transfer* transfer, const char* text);
     // Any thread: the transfer ended; its response waits for the engine thread.
     void finish(HttpResponse* response, HttpRequest* request);
     // Engine thread: hands waiting responses to their callbacks for this frame's share of time.
@@ -104,10 +123,12 @@ private:
     std::deque<Finished> _finished;  // waiting for their callbacks, oldest first
     bool _deliveryPosted = false;
 
-    std::mutex _startMutex;
-    std::condition_variable _startWanted;
-    std::deque<Transfer*> _toStart;
-    bool _starterRunning = false;
+    std::mutex _poolMutex;
+    std::condition_variable _poolWork;
+    std::deque<Transfer*> _queued; // oldest first
+    int _maxThreads = 8;
+    int _poolThreads = 0; // request threads running
+    int _idleThreads = 0; // of them, those waiting for a transfer
 
     std::mutex _settingsMutex;
     std::string _pinnedCertificate;

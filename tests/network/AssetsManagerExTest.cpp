@@ -23,6 +23,7 @@
 #include "rook/network/AssetsManagerEx.h"
 #include "rook/network/Downloader.h"
 #include "rook/network/EventListenerAssetsManagerEx.h"
+#include "rook/network/HttpClient.h"
 #include "rook/network/UpdateInstaller.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "tests/network/NetworkTestSupport.h"
@@ -351,6 +352,30 @@ TEST_P(AssetsManagerExServerTest, AFullUpdateInstallsVersionTwo)
     EXPECT_EQ(next.events.back().code, Code::ALREADY_LATEST);
     next.manager->checkUpdate();  // state 10: reported again at once
     EXPECT_EQ(next.events.back().code, Code::ALREADY_LATEST);
+}
+
+// Every request thread of the HTTP client waits on a server that never answers, with more
+// requests queued behind them: an update, whose downloads are the downloader's own, still runs
+// to its end.
+TEST_P(AssetsManagerExServerTest, AnUpdateRunsWhileEveryHttpRequestThreadWaits)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer(GetParam()));
+    setUpEngine();
+    SilentServer silent;
+    auto ended = std::make_shared<int>(0);
+    ASSERT_TRUE(occupyHttpRequestThreads(silent, 20, ended));
+    const Release v2 = version2();
+    package(version1());
+    publishRelease(v2, serverRoot, base);
+    RecordedManager recorded("project.manifest", writable + "upgrade");
+    recorded.manager->update();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
+    expectVersion2Installed(v2);
+    EXPECT_EQ(*ended, 0) << "the HTTP requests still wait";
+    silent.close();
+    const int requests = network::HttpClient::getInstance()->getMaxThreads() + 20;
+    ASSERT_TRUE(pumpEngineUntil([&] { return *ended == requests; }));
 }
 
 TEST_P(AssetsManagerExServerTest, AKilledUpdateResumesWhereItStopped)

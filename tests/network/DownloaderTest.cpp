@@ -8,6 +8,7 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/network/Downloader.h"
+#include "rook/network/HttpClient.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/support/LoopbackClient.h"
 
@@ -237,6 +238,32 @@ TEST_F(DownloaderTest, AtMostTheHintedNumberOfTransfersRunAtOnce)
     ASSERT_TRUE(pumpEngineUntil([&] { return most.finished() == 1; }));
     ASSERT_EQ(most.dataSuccesses.size(), 1u);
     EXPECT_EQ(most.dataSuccesses[0].second, "2");
+}
+
+// Every request thread of the HTTP client waits on a server that never answers, with more
+// requests queued behind them: the downloader runs transfers of its own and is not held up.
+TEST_F(DownloaderTest, DownloadsGoOnWhileEveryHttpRequestThreadWaits)
+{
+    SilentServer silent;
+    auto ended = std::make_shared<int>(0);
+    ASSERT_TRUE(occupyHttpRequestThreads(silent, 20, ended));
+    const std::string body = patternedBytes(300000, 5);
+    files.write("assets/data.bin", body);
+    ASSERT_NO_FATAL_FAILURE(startPythonServer());
+    Downloader downloader;
+    Reports reports;
+    reports.watch(downloader);
+    downloader.createDownloadDataTask(url("/assets/data.bin"), "data");
+    downloader.createDownloadFileTask(url("/assets/data.bin"), out.path() + "file.bin", "file");
+    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 2; }));
+    ASSERT_EQ(reports.dataSuccesses.size(), 1u);
+    EXPECT_TRUE(reports.dataSuccesses[0].second == body);
+    EXPECT_EQ(reports.fileSuccesses, std::vector<std::string>{"file"});
+    EXPECT_TRUE(readWholeFile(out.path() + "file.bin") == body);
+    EXPECT_EQ(*ended, 0) << "the HTTP requests still wait";
+    silent.close();
+    const int requests = network::HttpClient::getInstance()->getMaxThreads() + 20;
+    ASSERT_TRUE(pumpEngineUntil([&] { return *ended == requests; }));
 }
 
 TEST_F(DownloaderTest, DataTasksAboveTheSizeLimitFail)

@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include <dirent.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -233,14 +234,91 @@ TEST_F(HttpClientTest, TransferFailuresReportCodeMinusOneAndTheErrorText)
     }
 }
 
-TEST_F(HttpClientTest, FiftyRequestsStartedAtOnceAllComplete)
+// Threads of this process.
+size_t processThreadCount()
+{
+    size_t count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks))
+            if (entry->d_name[0] != '.')
+                ++count;
+        closedir(tasks);
+    }
+    return count;
+}
+
+// A thousand requests to a server that never answers run on the client's few request threads;
+// the rest wait, and those that wait can be cancelled: their callbacks come at once, with a
+// failure. When the server goes, the ones under way end too; every callback runs once, on the
+// engine thread.
+TEST_F(HttpClientTest, AThousandRequestsToASilentServerRunOnAFewThreadsAndTheWaitingOnesCanBeCancelled)
+{
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    EXPECT_EQ(client->getMaxThreads(), 8);
+    const size_t threadsBefore = processThreadCount();
+    constexpr int kRequests = 1000;
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    std::vector<HttpRequest*> requests;
+    for (int i = 0; i < kRequests; ++i) {
+        outcomes.push_back(std::make_shared<Outcome>());
+        requests.push_back(makeRequest(HttpRequest::Type::GET, silent.url("/" + std::to_string(i)), outcomes.back()));
+        client->sendOnNewThread(requests.back());
+    }
+    ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == kRequests - 8u; }));
+    pumpEngineFor(200);
+    // The eight request threads, and at most a few that the runtime starts by itself (a
+    // sanitizer's, say).
+    EXPECT_LE(processThreadCount(), threadsBefore + 8 + 3);
+    EXPECT_EQ(client->getQueuedRequestCount(), kRequests - 8u);
+
+    // The first eight are under way; the others wait and are cancelled.
+    int cancelled = 0;
+    for (HttpRequest* request : requests)
+        cancelled += client->cancel(request);
+    EXPECT_EQ(cancelled, kRequests - 8);
+    EXPECT_EQ(client->getQueuedRequestCount(), 0u);
+    auto calls = [&] {
+        int total = 0;
+        for (const auto& outcome : outcomes)
+            total += outcome->calls;
+        return total;
+    };
+    ASSERT_TRUE(pumpEngineUntil([&] { return calls() == kRequests - 8; }));
+    for (int i = 8; i < kRequests; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(outcomes[i]->onEngineThread);
+        EXPECT_FALSE(outcomes[i]->succeeded);
+        EXPECT_EQ(outcomes[i]->code, -1);
+        EXPECT_EQ(outcomes[i]->error, "The request was cancelled before it started.");
+    }
+    EXPECT_EQ(client->cancel(requests[0]), 0) << "one under way is not cancelled";
+
+    silent.close();
+    ASSERT_TRUE(pumpEngineUntil([&] { return calls() == kRequests; }));
+    pumpEngineFor(30);
+    EXPECT_EQ(calls(), kRequests);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(outcomes[i]->onEngineThread);
+        EXPECT_FALSE(outcomes[i]->succeeded);
+        EXPECT_NE(outcomes[i]->error, "The request was cancelled before it started.");
+    }
+    for (HttpRequest* request : requests)
+        request->release();
+}
+
+// Far more requests than request threads, sent at once: each completes once, on the engine
+// thread, with its own answer.
+TEST_F(HttpClientTest, TwoThousandRequestsStartedAtOnceAllComplete)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
-    constexpr int kRequests = 50;
+    constexpr int kRequests = 2000;
     std::vector<std::shared_ptr<Outcome>> outcomes;
     for (int i = 0; i < kRequests; ++i) {
         outcomes.push_back(std::make_shared<Outcome>());
-        HttpRequest* request = makeRequest(HttpRequest::Type::POST, url("/test/echo"), outcomes.back());
+        HttpRequest* request =
+            makeRequest(HttpRequest::Type::POST, url("/test/echo?" + std::to_string(i)), outcomes.back());
         const std::string body = "request " + std::to_string(i);
         request->setRequestData(body.data(), body.size());
         client->sendOnNewThread(request);
@@ -252,14 +330,87 @@ TEST_F(HttpClientTest, FiftyRequestsStartedAtOnceAllComplete)
                 return false;
         return true;
     };
-    ASSERT_TRUE(pumpEngineUntil(finished));
+    ASSERT_TRUE(pumpEngineUntil(finished, 4 * kNetworkWaitMs));
     pumpEngineFor(30);
     for (int i = 0; i < kRequests; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(outcomes[i]->calls, 1);
         EXPECT_TRUE(outcomes[i]->onEngineThread);
-        ASSERT_TRUE(outcomes[i]->succeeded);
-        EXPECT_STREQ(parseEcho(outcomes[i]->data)["body"].GetString(), ("request " + std::to_string(i)).c_str());
+        ASSERT_TRUE(outcomes[i]->succeeded) << outcomes[i]->error;
+        rapidjson::Document echo = parseEcho(outcomes[i]->data);
+        EXPECT_STREQ(echo["path"].GetString(), ("/test/echo?" + std::to_string(i)).c_str());
+        EXPECT_STREQ(echo["body"].GetString(), ("request " + std::to_string(i)).c_str());
+    }
+}
+
+// No more requests reach the server at once than the client has request threads; a larger
+// number starts the waiting ones.
+TEST_F(HttpClientTest, RequestsBeyondTheRequestThreadsWaitTheirTurn)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    client->setMaxThreads(0);
+    EXPECT_EQ(client->getMaxThreads(), 1) << "one thread at least";
+    client->setMaxThreads(3);
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (int i = 0; i < 12; ++i) {
+        outcomes.push_back(std::make_shared<Outcome>());
+        HttpRequest* request = makeRequest(HttpRequest::Type::GET, url("/test/concurrent?hold=0.2"), outcomes.back());
+        client->sendOnNewThread(request);
+        request->release();
+    }
+    EXPECT_GT(client->getQueuedRequestCount(), 3u);
+    ASSERT_TRUE(pumpEngineUntil([&] {
+        return std::all_of(outcomes.begin(), outcomes.end(), [](const std::shared_ptr<Outcome>& o) { return o->calls; });
+    }));
+    for (const auto& outcome : outcomes)
+        EXPECT_EQ(outcome->data, "held");
+    EXPECT_EQ(run(HttpRequest::Type::GET, url("/test/mostconcurrent"))->data, "3");
+
+    // Waiting requests start as soon as there may be more threads.
+    client->setMaxThreads(1);
+    auto slow = std::make_shared<Outcome>();
+    HttpRequest* first = makeRequest(HttpRequest::Type::GET, url("/test/hang?seconds=3"), slow);
+    client->sendOnNewThread(first);
+    first->release();
+    auto fast = std::make_shared<Outcome>();
+    HttpRequest* second = makeRequest(HttpRequest::Type::GET, url("/test/echo"), fast);
+    client->sendOnNewThread(second);
+    second->release();
+    pumpEngineFor(100);
+    EXPECT_EQ(fast->calls, 0) << "waits behind the slow one";
+    client->setMaxThreads(2);
+    ASSERT_TRUE(pumpEngineUntil([&] { return fast->calls == 1; }));
+    EXPECT_EQ(slow->calls, 0) << "came before the slow one ended";
+    ASSERT_TRUE(pumpEngineUntil([&] { return slow->calls == 1; }));
+}
+
+// A request's time-out counts from when its transfer starts, not while it waits in the queue,
+// and it is the one set when it was sent.
+TEST_F(HttpClientTest, AWaitingRequestsTimeOutCountsFromItsStart)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    client->setMaxThreads(2);
+    client->setTimeoutForConnect(1);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point sent = Clock::now();
+    std::vector<double> endedAfter(4, -1);
+    for (int i = 0; i < 4; ++i) {
+        auto* request = new HttpRequest();
+        request->setUrl(url("/test/hang?seconds=20"));
+        request->setResponseCallback([&endedAfter, i, sent](HttpClient*, HttpResponse* response) {
+            endedAfter[i] = response->isSucceed() ? 0 : std::chrono::duration<double>(Clock::now() - sent).count();
+        });
+        client->sendOnNewThread(request);
+        request->release();
+    }
+    // A later setting leaves the requests sent before alone.
+    client->setTimeoutForConnect(30);
+    ASSERT_TRUE(pumpEngineUntil([&] { return std::none_of(endedAfter.begin(), endedAfter.end(), [](double t) { return t < 0; }); }));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(endedAfter[i], 0) << "timed out, not answered";
+        // Two seconds for the two that waited: a second in the queue, then their own.
+        EXPECT_GE(endedAfter[i], i < 2 ? 0.9 : 1.9);
     }
 }
 

@@ -1,6 +1,10 @@
 #include "tests/network/NetworkTestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +14,8 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Scheduler.h"
+#include "rook/network/HttpClient.h"
+#include "rook/network/HttpRequest.h"
 #include "tests/support/LoopbackClient.h"
 
 namespace rooktest {
@@ -32,6 +38,44 @@ void pumpEngineFor(int ms)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     pumpEngineUntil([&] { return std::chrono::steady_clock::now() >= until; }, ms + 1000);
+}
+
+SilentServer::SilentServer()
+{
+    _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (_fd >= 0 && ::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(_fd, 1024) == 0 && ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        _port = ntohs(address.sin_port);
+}
+
+std::string SilentServer::url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(_port) + path;
+}
+
+void SilentServer::close()
+{
+    if (_fd >= 0)
+        ::close(_fd);
+    _fd = -1;
+}
+
+bool occupyHttpRequestThreads(const SilentServer& server, int queued, const std::shared_ptr<int>& ended)
+{
+    rook::network::HttpClient* client = rook::network::HttpClient::getInstance();
+    const int threads = client->getMaxThreads();
+    for (int i = 0; i < threads + queued; ++i) {
+        auto* request = new rook::network::HttpRequest();
+        request->setUrl(server.url("/waits/" + std::to_string(i)));
+        request->setResponseCallback([ended](rook::network::HttpClient*, rook::network::HttpResponse*) { ++*ended; });
+        client->sendOnNewThread(request);
+        request->release();
+    }
+    return pumpEngineUntil([&] { return client->getQueuedRequestCount() == static_cast<size_t>(queued); });
 }
 
 std::string networkFixture(const std::string& name)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,29 @@ struct SelfSignedCertificate {
 };
 bool makeSelfSignedCertificate(const TempDir& dir, SelfSignedCertificate* out,
                                const std::string& hostName = "localhost");
+
+// A server on 127.0.0.1 that takes connections and never answers: nothing is ever accepted
+// from its listening socket, whose queue holds a thousand connections. Closing it resets the
+// connections waiting on it.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer() { close(); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return _port; }
+    std::string url(const std::string& path) const;
+    void close();
+
+private:
+    int _fd = -1;
+    int _port = -1;
+};
+
+// Requests that keep every request thread of the HTTP client waiting on `server`, with
+// `queued` more waiting in the queue behind them. `ended` counts their callbacks. True once
+// every thread is in one of them.
+bool occupyHttpRequestThreads(const SilentServer& server, int queued, const std::shared_ptr<int>& ended);
 
 // Reads a whole file; the empty string when it cannot be read.
 std::string readWholeFile(const std::string& path);
