@@ -17,6 +17,8 @@ TEST_F(ScriptFixture, EveryHandWrittenRowAndItsWrongCallText) { EXPECT_SCRIPT_OK
 
 TEST_F(ScriptFixture, NodeHandlersAndGeometryRows) { EXPECT_SCRIPT_OK(runScript("handwritten/node_rows.lua")); }
 
+TEST_F(ScriptFixture, SceneRowsTakeTheirTypesAndRefuseOthers) { EXPECT_SCRIPT_OK(runScript("handwritten/scene_rows.lua")); }
+
 TEST_F(ScriptFixture, LayerTouchKeypadAndAccelerometerInput) { EXPECT_SCRIPT_OK(runScript("handwritten/layer_input.lua")); }
 
 TEST_F(ScriptFixture, MenuTapsAndCreators) { EXPECT_SCRIPT_OK(runScript("handwritten/menus.lua")); }

@@ -78,7 +78,7 @@ int sceneGetNavMesh(lua_State* L)
     return 1;
 }
 
-// scene:setNavMeshDebugCamera(camera): nil (or anything that is no camera) for the default.
+// scene:setNavMeshDebugCamera(camera or nil): nil for the default camera; anything else is refused.
 int sceneSetNavMeshDebugCamera(lua_State* L)
 {
     const int argc = manual_argc(L);
@@ -86,7 +86,10 @@ int sceneSetNavMeshDebugCamera(lua_State* L)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.Scene:setNavMeshDebugCamera", argc, 1);
     static LuaSelfCache self;
     auto* scene = luaconv_self<Scene>(L, "rk.Scene", self, "lua_rook_Scene_setNavMeshDebugCamera");
-    scene->setNavMeshDebugCamera(manual_object_as<Camera>(L, 2));
+    Camera* camera = manual_object_as<Camera>(L, 2);
+    if (!camera && !lua_isnil(L, 2))
+        return luab_invalid_arguments(L, "lua_rook_Scene_setNavMeshDebugCamera");
+    scene->setNavMeshDebugCamera(camera);
     return manual_self(L);
 }
 
