@@ -160,9 +160,12 @@ void Bone::updateAppliedTransform()
     ashearX = 0;
     ascaleX = std::sqrt(ra * ra + rc * rc);
     if (ascaleX > 0.0001f) {
+        // The y axis lies at 90 + shearY from the x axis, scaled by scaleY (negative for a
+        // reflection, which the determinant's sign tells).
         const float det = ra * rd - rb * rc;
-        ascaleY = det / ascaleX;
-        ashearY = std::atan2(ra * rb + rc * rd, det) * kDegrees;
+        const float sign = det < 0 ? -1.0f : 1.0f;
+        ascaleY = sign * std::sqrt(rb * rb + rd * rd);
+        ashearY = std::atan2(-(ra * rb + rc * rd) * sign, det * sign) * kDegrees;
         arotation = std::atan2(rc, ra) * kDegrees;
     } else {
         ascaleX = 0;
