@@ -15,6 +15,9 @@
 #include "rook/renderer/TextureCache.h"
 #include "rook/scene/DrawNode.h"
 #include "third_party/spine/Atlas.h"
+#include "third_party/spine/ClippingAttachment.h"
+#include "third_party/spine/MeshAttachment.h"
+#include "third_party/spine/RegionAttachment.h"
 #include "third_party/spine/Skeleton.h"
 #include "third_party/spine/SkeletonJson.h"
 
@@ -273,29 +276,60 @@ SkeletonRenderer::Batch& SkeletonRenderer::nextBatch(rook::Texture2D* texture, c
     return batch;
 }
 
-bool SkeletonRenderer::slotGeometry(const Slot& slot, Geometry& geometry)
+bool SkeletonRenderer::slotGeometry(const Slot& slot, Geometry& geometry, std::vector<float>& vertices)
 {
     const Attachment* attachment = slot.attachment;
-    if (!attachment || attachment->getType() != AttachmentType::Region)
+    if (!attachment || !slot.bone.active)
         return false;
-    const auto* region = static_cast<const RegionAttachment*>(attachment);
-    if (!region->getRegion() || !region->getRegion()->page->rendererObject)
+    const AtlasRegion* region = nullptr;
+    const float* uvs = nullptr;
+    if (attachment->getType() == AttachmentType::Region) {
+        const auto* quad = static_cast<const RegionAttachment*>(attachment);
+        region = quad->getRegion();
+        geometry.vertexCount = geometry.outlineCount = 4;
+        geometry.triangles = kQuadTriangles;
+        geometry.indexCount = 6;
+        vertices.resize(16);
+        quad->computeWorldVertices(slot.bone, vertices.data(), 0, 4);
+        uvs = quad->getUVs();
+    } else if (attachment->getType() == AttachmentType::Mesh) {
+        const auto* mesh = static_cast<const MeshAttachment*>(attachment);
+        region = mesh->getRegion();
+        const int count = mesh->worldVerticesLength / 2;
+        if (count <= 0 || count > 0xFFFF || mesh->getUVs().size() < static_cast<size_t>(2 * count))
+            return false;
+        // Indices past the vertices would have the renderer read past them.
+        for (unsigned short index : mesh->triangles)
+            if (index >= count)
+                return false;
+        geometry.vertexCount = count;
+        geometry.outlineCount = std::clamp(mesh->hullLength / 2, 0, count);
+        geometry.triangles = mesh->triangles.data();
+        geometry.indexCount = static_cast<int>(mesh->triangles.size());
+        vertices.resize(static_cast<size_t>(4 * count));
+        mesh->computeWorldVertices(slot, 0, mesh->worldVerticesLength, vertices.data(), 0, 4);
+        uvs = mesh->getUVs().data();
+    } else {
         return false;
-    geometry.texture = static_cast<rook::Texture2D*>(region->getRegion()->page->rendererObject);
-    geometry.vertexCount = 4;
-    geometry.triangles = kQuadTriangles;
-    geometry.indexCount = 6;
-    geometry.r = region->r, geometry.g = region->g, geometry.b = region->b, geometry.a = region->a;
-    float world[8];
-    region->computeWorldVertices(slot.bone, world);
-    const float* uvs = region->getUVs();
-    _slotVertices.resize(16);
-    for (int i = 0; i < 4; ++i) {
-        float* vertex = &_slotVertices[static_cast<size_t>(4 * i)];
-        vertex[0] = world[2 * i], vertex[1] = world[2 * i + 1];
-        vertex[2] = uvs[2 * i], vertex[3] = uvs[2 * i + 1];
     }
+    if (!region || !region->page || !region->page->rendererObject)
+        return false;
+    geometry.texture = static_cast<rook::Texture2D*>(region->page->rendererObject);
+    geometry.r = attachment->r, geometry.g = attachment->g, geometry.b = attachment->b, geometry.a = attachment->a;
+    for (int i = 0; i < geometry.vertexCount; ++i)
+        vertices[static_cast<size_t>(4 * i + 2)] = uvs[2 * i], vertices[static_cast<size_t>(4 * i + 3)] = uvs[2 * i + 1];
     return true;
+}
+
+void SkeletonRenderer::startClipping(const Slot& slot)
+{
+    const auto& clip = static_cast<const ClippingAttachment&>(*slot.attachment);
+    if (_clipper.isClipping() || clip.worldVerticesLength < 6)
+        return;
+    _clipPolygon.resize(static_cast<size_t>(clip.worldVerticesLength));
+    clip.computeWorldVertices(slot, _clipPolygon.data());
+    if (_clipper.clipStart(_clipPolygon.data(), clip.worldVerticesLength / 2))
+        _clipEndSlot = clip.endSlot;
 }
 
 void SkeletonRenderer::draw(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags)
@@ -308,61 +342,19 @@ void SkeletonRenderer::draw(rook::Renderer* renderer, const rook::Mat4& transfor
         _batchesUsed = 0;
     }
     const size_t firstBatch = _batchesUsed;
-    const bool twoColor = _twoColorTint;
-    const rook::Color3B& tint = getDisplayedColor();
-    const float opacity = getDisplayedOpacity() / 255.0f;
-    const Skeleton& skeleton = *_skeleton;
     Batch* batch = nullptr;
     Geometry geometry;
-    for (const auto& slotPtr : skeleton.getSlots()) {
-        const Slot& slot = *slotPtr;
-        if (!slotGeometry(slot, geometry))
-            continue;
-        const float alpha = skeleton.a * slot.a * geometry.a * opacity;
-        if (alpha <= 0)
-            continue;
-        float r = skeleton.r * slot.r * geometry.r * tint.r / 255.0f;
-        float g = skeleton.g * slot.g * geometry.g * tint.g / 255.0f;
-        float b = skeleton.b * slot.b * geometry.b * tint.b / 255.0f;
-        // The dark colour's alpha tells the two-colour program how the texture is stored.
-        float darkR = 0, darkG = 0, darkB = 0;
-        const float darkA = _premultipliedAlpha ? 1 : 0;
-        if (_premultipliedAlpha) {
-            r *= alpha, g *= alpha, b *= alpha;
-            darkR *= alpha, darkG *= alpha, darkB *= alpha;
-        }
-        const rook::Color4B light(colorByte(r), colorByte(g), colorByte(b), colorByte(alpha));
-        const rook::Color4B dark(colorByte(darkR), colorByte(darkG), colorByte(darkB), colorByte(darkA));
-
-        const float* vertices = _slotVertices.data();
-        int vertexCount = geometry.vertexCount;
-        const unsigned short* triangles = geometry.triangles;
-        int indexCount = geometry.indexCount;
-        if (_clipper.isClipping()) {
-            _clipper.clipTriangles(vertices, vertexCount, 4, triangles, indexCount);
-            vertices = _clipper.getClippedVertices().data();
-            vertexCount = _clipper.getClippedVertexCount();
-            triangles = _clipper.getClippedTriangles().data();
-            indexCount = static_cast<int>(_clipper.getClippedTriangles().size());
-        }
-        if (vertexCount <= 0 || indexCount <= 0)
-            continue;
-
-        const rook::BlendFunc blend = blendFor(slot.data.blendMode, _blendFunc);
-        if (!batch || batch->texture != geometry.texture || batch->blend.src != blend.src || batch->blend.dst != blend.dst ||
-            batch->vertexCount() + static_cast<size_t>(vertexCount) > 0xFFFF)
-            batch = &nextBatch(geometry.texture, blend, twoColor);
-        const size_t base = batch->vertexCount();
-        for (int i = 0; i < vertexCount; ++i) {
-            const float* v = vertices + 4 * i;
-            if (twoColor)
-                batch->twoColorVertices.push_back({rook::Vec3(v[0], v[1], 0), light, rook::Tex2F(v[2], v[3]), dark});
-            else
-                batch->vertices.push_back({rook::Vec3(v[0], v[1], 0), light, rook::Tex2F(v[2], v[3])});
-        }
-        for (int i = 0; i < indexCount; ++i)
-            batch->indices.push_back(static_cast<unsigned short>(base + triangles[i]));
+    for (const Slot* slot : _skeleton->getDrawOrder()) {
+        // A clipping attachment clips the slots after it up to its end slot, that one included.
+        if (slot->attachment && slot->attachment->getType() == AttachmentType::Clipping && slot->bone.active)
+            startClipping(*slot);
+        else if (slotGeometry(*slot, geometry, _slotVertices))
+            addSlot(*slot, geometry, batch);
+        if (_clipper.isClipping() && slot->data.index == _clipEndSlot)
+            _clipper.clipEnd();
     }
+    _clipper.clipEnd();
+
     for (size_t i = firstBatch; i < _batchesUsed; ++i) {
         Batch& b = _batches[i];
         const int indexCount = static_cast<int>(b.indices.size());
@@ -384,6 +376,59 @@ void SkeletonRenderer::draw(rook::Renderer* renderer, const rook::Mat4& transfor
         drawDebug(renderer, transform, flags);
 }
 
+void SkeletonRenderer::addSlot(const Slot& slot, const Geometry& geometry, Batch*& batch)
+{
+    const Skeleton& skeleton = *_skeleton;
+    const rook::Color3B& tint = getDisplayedColor();
+    const float alpha = skeleton.a * slot.a * geometry.a * getDisplayedOpacity() / 255.0f;
+    if (alpha <= 0)
+        return;
+    float r = skeleton.r * slot.r * geometry.r * tint.r / 255.0f;
+    float g = skeleton.g * slot.g * geometry.g * tint.g / 255.0f;
+    float b = skeleton.b * slot.b * geometry.b * tint.b / 255.0f;
+    // The dark colour's alpha tells the two-colour program how the texture is stored.
+    float darkR = slot.darkR, darkG = slot.darkG, darkB = slot.darkB;
+    if (!slot.hasDarkColor())
+        darkR = darkG = darkB = 0;
+    const float darkA = _premultipliedAlpha ? 1 : 0;
+    if (_premultipliedAlpha) {
+        r *= alpha, g *= alpha, b *= alpha;
+        darkR *= alpha, darkG *= alpha, darkB *= alpha;
+    }
+    const rook::Color4B light(colorByte(r), colorByte(g), colorByte(b), colorByte(alpha));
+    const rook::Color4B dark(colorByte(darkR), colorByte(darkG), colorByte(darkB), colorByte(darkA));
+
+    const float* vertices = _slotVertices.data();
+    int vertexCount = geometry.vertexCount;
+    const unsigned short* triangles = geometry.triangles;
+    int indexCount = geometry.indexCount;
+    if (_clipper.isClipping()) {
+        _clipper.clipTriangles(vertices, vertexCount, 4, triangles, indexCount);
+        vertices = _clipper.getClippedVertices().data();
+        vertexCount = _clipper.getClippedVertexCount();
+        triangles = _clipper.getClippedTriangles().data();
+        indexCount = static_cast<int>(_clipper.getClippedTriangles().size());
+    }
+    if (vertexCount <= 0 || indexCount <= 0)
+        return;
+
+    const bool twoColor = _twoColorTint;
+    const rook::BlendFunc blend = blendFor(slot.data.blendMode, _blendFunc);
+    if (!batch || batch->texture != geometry.texture || batch->blend.src != blend.src || batch->blend.dst != blend.dst ||
+        batch->twoColor != twoColor || batch->vertexCount() + static_cast<size_t>(vertexCount) > 0xFFFF)
+        batch = &nextBatch(geometry.texture, blend, twoColor);
+    const size_t base = batch->vertexCount();
+    for (int i = 0; i < vertexCount; ++i) {
+        const float* v = vertices + 4 * i;
+        if (twoColor)
+            batch->twoColorVertices.push_back({rook::Vec3(v[0], v[1], 0), light, rook::Tex2F(v[2], v[3]), dark});
+        else
+            batch->vertices.push_back({rook::Vec3(v[0], v[1], 0), light, rook::Tex2F(v[2], v[3])});
+    }
+    for (int i = 0; i < indexCount; ++i)
+        batch->indices.push_back(static_cast<unsigned short>(base + triangles[i]));
+}
+
 void SkeletonRenderer::drawDebug(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags)
 {
     if (!_debugNode) {
@@ -394,27 +439,31 @@ void SkeletonRenderer::drawDebug(rook::Renderer* renderer, const rook::Mat4& tra
     }
     _debugNode->clear();
     Geometry geometry;
-    const auto corner = [this](int index) {
+    const auto point = [this](int index) {
         const float* v = &_slotVertices[static_cast<size_t>(4 * index)];
         return rook::Vec2(v[0], v[1]);
     };
-    for (const auto& slot : _skeleton->getSlots()) {
-        if (!slotGeometry(*slot, geometry))
+    std::vector<rook::Vec2> outline;
+    for (const Slot* slot : _skeleton->getDrawOrder()) {
+        if (!slotGeometry(*slot, geometry, _slotVertices))
             continue;
-        if (_debugSlots) {
-            const rook::Vec2 corners[4] = {corner(0), corner(1), corner(2), corner(3)};
-            _debugNode->drawPoly(corners, 4, true, rook::Color4F(0, 0, 1, 1));
+        if (_debugSlots && geometry.outlineCount >= 2) {
+            outline.clear();
+            for (int i = 0; i < geometry.outlineCount; ++i)
+                outline.push_back(point(i));
+            _debugNode->drawPoly(outline.data(), static_cast<unsigned int>(outline.size()), true, rook::Color4F(0, 0, 1, 1));
         }
         if (_debugMeshes) {
             for (int t = 0; t + 2 < geometry.indexCount; t += 3) {
-                const rook::Vec2 corners[3] = {corner(geometry.triangles[t]), corner(geometry.triangles[t + 1]),
-                                               corner(geometry.triangles[t + 2])};
+                const rook::Vec2 corners[3] = {point(geometry.triangles[t]), point(geometry.triangles[t + 1]), point(geometry.triangles[t + 2])};
                 _debugNode->drawPoly(corners, 3, true, rook::Color4F(1, 1, 0, 1));
             }
         }
     }
     if (_debugBones) {
         for (const auto& bone : _skeleton->getBones()) {
+            if (!bone->active)
+                continue;
             const rook::Vec2 origin(bone->worldX, bone->worldY);
             const float length = bone->data.length;
             _debugNode->drawLine(origin, rook::Vec2(origin.x + length * bone->a, origin.y + length * bone->c), rook::Color4F(1, 0, 0, 1));
@@ -428,15 +477,15 @@ rook::Rect SkeletonRenderer::getBoundingBox() const
 {
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     if (_skeleton) {
-        float world[8];
-        for (const auto& slot : _skeleton->getSlots()) {
-            const Attachment* attachment = slot->attachment;
-            if (!attachment || attachment->getType() != AttachmentType::Region)
+        Geometry geometry;
+        std::vector<float> vertices;
+        for (const Slot* slot : _skeleton->getDrawOrder()) {
+            if (!slotGeometry(*slot, geometry, vertices))
                 continue;
-            static_cast<const RegionAttachment*>(attachment)->computeWorldVertices(slot->bone, world);
-            for (int i = 0; i < 4; ++i) {
-                minX = std::min(minX, world[2 * i]), maxX = std::max(maxX, world[2 * i]);
-                minY = std::min(minY, world[2 * i + 1]), maxY = std::max(maxY, world[2 * i + 1]);
+            for (int i = 0; i < geometry.vertexCount; ++i) {
+                const float x = vertices[static_cast<size_t>(4 * i)], y = vertices[static_cast<size_t>(4 * i + 1)];
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
             }
         }
     }

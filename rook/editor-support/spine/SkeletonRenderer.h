@@ -1,8 +1,9 @@
 // A node that draws one skeleton of the skeletal animation runtime (third_party/spine): the
-// region attachments of its slots, in slot order, as textured triangles through the renderer's
-// batched triangles, one command for each run of slots that share texture and blend function.
-// With two-colour tint on, the same runs are drawn with the two-colour program instead
-// (TwoColorTrianglesCommand). Data comes from a skeleton JSON file and an atlas text file whose
+// region and mesh attachments of its slots, in draw order, as textured triangles through the
+// renderer's batched triangles, one command for each run of slots that share texture and blend
+// function. A clipping attachment clips what the slots after it draw, up to its end slot, to
+// its polygon. With two-colour tint on, the same runs are drawn with the two-colour program
+// instead (TwoColorTrianglesCommand). Data comes from a skeleton JSON file and an atlas text file whose
 // page images are loaded through the texture cache. The skeleton's space is the node's space.
 #pragma once
 
@@ -129,11 +130,18 @@ private:
         int vertexCount = 0;
         const unsigned short* triangles = nullptr;
         int indexCount = 0;
+        int outlineCount = 0; // the first vertices, in order, outline the attachment
         float r = 1, g = 1, b = 1, a = 1; // the attachment's colour
     };
-    // Fills the geometry and _slotVertices (x, y, u, v per vertex, in the skeleton's space) for
-    // what the slot shows; false when it draws nothing.
-    bool slotGeometry(const Slot& slot, Geometry& geometry);
+    // Fills the geometry and `vertices` (x, y, u, v per vertex, in the skeleton's space) for what
+    // the slot shows; false when it draws nothing (no attachment, one of a kind not drawn, no
+    // texture, or its bone is not active).
+    static bool slotGeometry(const Slot& slot, Geometry& geometry, std::vector<float>& vertices);
+    // The slot's clipping attachment clips from now on, unless clipping is under way.
+    void startClipping(const Slot& slot);
+    // Adds the slot's geometry (in _slotVertices) in its colours, clipped when clipping, to the
+    // batch, or to a new batch when the batch's texture, blend function or program differ.
+    void addSlot(const Slot& slot, const Geometry& geometry, Batch*& batch);
     Batch& nextBatch(rook::Texture2D* texture, const rook::BlendFunc& blend, bool twoColor);
     void drawDebug(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags);
 
@@ -150,6 +158,8 @@ private:
     unsigned int _batchFrame = ~0u;
     std::vector<float> _slotVertices;
     SkeletonClipping _clipper;
+    std::vector<float> _clipPolygon;
+    int _clipEndSlot = -1;
     rook::DrawNode* _debugNode = nullptr;
 };
 

@@ -3,6 +3,8 @@
 // frame.
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,34 +13,47 @@
 #include "rook/foundation/Director.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/renderer/Renderer.h"
+#include "rook/renderer/Texture2D.h"
 #include "rook/renderer/TrianglesCommand.h"
+#include "tests/support/ImageEncoders.h"
 #include "tests/support/InkCounter.h"
 #include "tests/support/SpineFiles.h"
+#include "tests/support/SpineModel.h"
 #include "tests/support/TempDir.h"
+#include "third_party/spine/Atlas.h"
+#include "third_party/spine/Skeleton.h"
+
+using rooktest::SpineModel;
 
 namespace {
 
-// Four slots in a row on the hero's page, 64 apart: red, green, red, green regions; the third
-// slot adds. Each slot has its own bone.
+// A mesh of the whole region: a diamond of that radius round its bone, two triangles.
+void diamond(SpineModel::Attachment& mesh, float radius)
+{
+    mesh.type = "mesh";
+    mesh.vertices = {0, -radius, radius, 0, 0, radius, -radius, 0};
+    mesh.uvs = {0.5f, 1, 1, 0.5f, 0.5f, 0, 0, 0.5f};
+    mesh.triangles = {0, 1, 2, 2, 3, 0};
+    mesh.hull = 4;
+}
+
+// Four region slots in a row on the hero's page, 64 apart (red, green, red, green), then a
+// mesh slot, a red diamond of radius 16, 64 further on; the third slot blends as given. Each
+// slot has its own bone.
 std::string rowJson(const char* thirdBlend)
 {
-    std::string json = R"({"bones": [{"name": "root"})";
-    for (int i = 0; i < 4; ++i)
-        json += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "root", "x": )" + std::to_string(-96 + 64 * i) + "}";
-    json += R"(], "slots": [)";
-    for (int i = 0; i < 4; ++i) {
-        json += std::string(i ? ", " : "") + R"({"name": "s)" + std::to_string(i) + R"(", "bone": "b)" + std::to_string(i) +
-                R"(", "attachment": ")" + (i % 2 ? "head" : "body") + "\"";
-        if (i == 2)
-            json += std::string(R"(, "blend": ")") + thirdBlend + "\"";
-        json += "}";
+    SpineModel m;
+    m.addBone("root");
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = std::to_string(i);
+        m.addBone("b" + name, "root").x = static_cast<float>(-96 + 64 * i);
+        m.addSlot("s" + name, "b" + name, "a").blend = i == 2 ? thirdBlend : "normal";
+        SpineModel::Attachment& a = m.addAttachment("default", "s" + name, "a", i < 4 ? "region" : "mesh");
+        a.path = i % 2 ? "head" : "body";
+        if (i == 4)
+            diamond(a, 16);
     }
-    json += R"(], "skins": {"default": {)";
-    for (int i = 0; i < 4; ++i)
-        json += std::string(i ? ", " : "") + R"("s)" + std::to_string(i) + R"(": {")" + (i % 2 ? "head" : "body") +
-                R"(": {"width": 32, "height": 32}})";
-    json += "}}}";
-    return json;
+    return m.json();
 }
 
 // The render queue of a renderer that only collects what nodes queue.
@@ -74,8 +89,9 @@ bool yellowish(const rooktest::RGBA& c) { return c.r > 200 && c.g > 200 && c.b <
 
 } // namespace
 
-// Slots that share texture and blend function are one command and one draw call, with or without
-// two-colour tint; a slot of another blend function starts a run of its own.
+// Slots that share texture and blend function, regions and meshes alike, are one command and one
+// draw call, with or without two-colour tint; a slot of another blend function starts a run of
+// its own.
 TEST_F(SkeletonDrawing, OneCommandAndDrawCallPerRunOfSlotsSharingTextureAndBlending)
 {
     struct Case {
@@ -109,7 +125,7 @@ TEST_F(SkeletonDrawing, OneCommandAndDrawCallPerRunOfSlotsSharingTextureAndBlend
                 indices += static_cast<size_t>(static_cast<rook::TrianglesCommand*>(command)->getIndexCount());
             }
         }
-        EXPECT_EQ(indices, 4u * 6u) << "two triangles per slot";
+        EXPECT_EQ(indices, 5u * 6u) << "two triangles per slot";
 
         show(skeleton);
         EXPECT_EQ(director->getRenderer()->getDrawnBatches(), c.runs);
@@ -119,6 +135,9 @@ TEST_F(SkeletonDrawing, OneCommandAndDrawCallPerRunOfSlotsSharingTextureAndBlend
             EXPECT_TRUE(i % 2 ? greenish(p) : reddish(p)) << "slot " << i << ": " << p;
         }
         EXPECT_EQ(ink(360, 300, 240, 40).count, 4 * 32 * 32);
+        EXPECT_TRUE(reddish(pixel(640, 320))) << "the mesh";
+        EXPECT_TRUE(reddish(pixel(640, 332)));
+        EXPECT_EQ(ink(650, 330, 6, 6).count, 0) << "beside the diamond";
     }
 }
 
@@ -176,4 +195,281 @@ TEST_F(SkeletonDrawing, DebugMeshesDrawTriangleEdges)
     EXPECT_GE(onDiagonal, 25);
     EXPECT_EQ(elsewhere, 0);
     EXPECT_TRUE(reddish(pixel(372, 330))) << "the region still shows beside the lines";
+}
+
+namespace {
+
+// A strip of four texels, straight alpha: black, white, grey and half-transparent white.
+const unsigned char kStrip[4][4] = {{0, 0, 0, 255}, {255, 255, 255, 255}, {128, 128, 128, 255}, {255, 255, 255, 128}};
+
+const char* const kStripAtlas = R"(
+strip.png
+size: 4, 1
+format: RGBA8888
+filter: Nearest, Nearest
+repeat: none
+strip
+  xy: 0, 0
+  size: 4, 1
+)";
+
+// Two slots showing the strip 64 x 16 (a texel every 16 pixels), one above the other: light
+// colour (1, 0.5, 0.25) and dark colour (0.125, 0.5, 1), the upper at half alpha.
+std::string stripJson()
+{
+    SpineModel m;
+    m.addBone("root");
+    m.addBone("up", "root").y = 32;
+    const char* const names[2] = {"low", "high"};
+    for (int i = 0; i < 2; ++i) {
+        SpineModel::Slot& slot = m.addSlot(names[i], i ? "up" : "root", "strip");
+        slot.color = i ? 0xff804080 : 0xff8040ff;
+        slot.hasDark = true;
+        slot.dark = 0x2080ff;
+        SpineModel::Attachment& strip = m.addAttachment("default", names[i], "strip", "region");
+        strip.width = 64;
+        strip.height = 16;
+    }
+    return m.json();
+}
+
+// Pages made from the strip as it stands, not premultiplied.
+class StraightLoader : public spine::TextureLoader {
+public:
+    void load(spine::AtlasPage& page, const std::string&) override
+    {
+        auto* texture = new rook::Texture2D();
+        ASSERT_TRUE(texture->initWithData(kStrip, sizeof kStrip, rook::Texture2D::PixelFormat::RGBA8888, 4, 1, rook::Size(4, 1)));
+        ASSERT_FALSE(texture->hasPremultipliedAlpha());
+        texture->setTexParameters({GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE});
+        page.rendererObject = texture;
+    }
+    void unload(void* texture) override { static_cast<rook::Texture2D*>(texture)->release(); }
+};
+
+} // namespace
+
+// Each texel of the strip under the light and dark colours: black becomes the dark colour, white
+// the light one, grey half of each; alpha multiplies all. The same whether the page's colours are
+// premultiplied (a PNG through the texture cache) or straight; without two-colour tint the dark
+// colour is left out.
+TEST_F(SkeletonDrawing, TwoColorTintFillsTheDarkWithTheDarkColour)
+{
+    rooktest::Bytes pixels(&kStrip[0][0], &kStrip[0][0] + sizeof kStrip);
+    const rooktest::Bytes png = rooktest::encodePng(pixels, 4, 1, 4);
+    dir.write("spine/strip.png", std::string(png.begin(), png.end()));
+    dir.write("spine/strip.atlas", kStripAtlas);
+    dir.write("spine/strip.json", stripJson());
+    std::string error;
+    std::shared_ptr<spine::Atlas> straight = spine::Atlas::parse(kStripAtlas, "", std::make_shared<StraightLoader>(), &error);
+    ASSERT_NE(straight, nullptr) << error;
+
+    const float light[3] = {1, 128 / 255.0f, 64 / 255.0f}, dark[3] = {32 / 255.0f, 128 / 255.0f, 1};
+    struct Case {
+        const char* name;
+        bool premultiplied, twoColor;
+    } cases[] = {{"premultiplied", true, true}, {"straight", false, true}, {"premultiplied, one colour", true, false},
+                 {"straight, one colour", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spine::SkeletonRenderer* skeleton = c.premultiplied ? spine::SkeletonRenderer::createWithFile("spine/strip.json", "spine/strip.atlas")
+                                                            : spine::SkeletonRenderer::createWithFile("spine/strip.json", straight);
+        ASSERT_NE(skeleton->getSkeleton(), nullptr);
+        EXPECT_EQ(skeleton->getBlendFunc().src, c.premultiplied ? GLenum(GL_ONE) : GLenum(GL_SRC_ALPHA));
+        skeleton->setTwoColorTint(c.twoColor);
+        skeleton->setPosition(480, 320);
+        show(skeleton);
+        for (int slot = 0; slot < 2; ++slot) {
+            const float slotAlpha = slot ? 128 / 255.0f : 1;
+            for (int texel = 0; texel < 4; ++texel) {
+                const float alpha = kStrip[texel][3] / 255.0f * slotAlpha;
+                rooktest::RGBA expected;
+                uint8_t* channels[3] = {&expected.r, &expected.g, &expected.b};
+                for (int k = 0; k < 3; ++k) {
+                    const float t = kStrip[texel][k] / 255.0f;
+                    const float colour = (c.twoColor ? (1 - t) * dark[k] : 0) + t * light[k];
+                    *channels[k] = static_cast<uint8_t>(std::lround(colour * alpha * 255)); // over black
+                }
+                const rooktest::RGBA seen = pixel(480 - 24 + 16 * texel, 320 + 32 * slot);
+                expected.a = seen.a; // the frame's alpha is not what is shown
+                // Bytes at every step: the texel (premultiplied on load, when it is), the vertex
+                // colours (premultiplied by the slot's alpha, when the texture is) and the frame:
+                // a few steps of rounding per channel.
+                EXPECT_TRUE(rooktest::near(seen, expected, 3)) << "slot " << slot << ", texel " << texel << ": " << seen
+                                                               << ", expected " << expected;
+            }
+        }
+    }
+}
+
+namespace {
+
+// Where a frame is sampled, from the node's position, and what shows there.
+enum class Shows { Red, Green, Nothing };
+struct Sample {
+    int x, y;
+    Shows shows;
+};
+
+void expectSamples(const std::vector<Sample>& samples)
+{
+    for (const Sample& s : samples) {
+        const rooktest::RGBA p = rooktest::readPixel(480 + s.x, 320 + s.y);
+        const bool ok = s.shows == Shows::Red ? reddish(p) : s.shows == Shows::Green ? greenish(p) : !(p.r > 8 || p.g > 8 || p.b > 8);
+        EXPECT_TRUE(ok) << "at " << s.x << ", " << s.y << ": " << p;
+    }
+}
+
+// A strip 64 long and 16 wide along x on the green region, weighted to the root (its first end),
+// half and half in its middle, and to the bone "tip" at x = 32 (its far end), which turns by
+// `bend` degrees.
+SpineModel weightedStrip(float bend)
+{
+    SpineModel m;
+    m.addBone("root");
+    SpineModel::Bone& tip = m.addBone("tip", "root");
+    tip.x = 32;
+    tip.rotation = bend;
+    m.addSlot("strip", "root", "strip");
+    SpineModel::Attachment& mesh = m.addAttachment("default", "strip", "strip", "mesh");
+    mesh.path = "head";
+    // Per vertex: bone count, then bone index, x, y (in that bone's space) and weight per bone.
+    mesh.vertices = {1, 0, 0,  -8, 1,                   // 0: (0, -8)
+                     1, 0, 0,  8,  1,                   // 1: (0, 8)
+                     2, 0, 32, -8, 0.5f, 1, 0, -8, 0.5f, // 2: (32, -8)
+                     2, 0, 32, 8,  0.5f, 1, 0, 8,  0.5f, // 3: (32, 8)
+                     1, 1, 32, -8, 1,                   // 4: (64, -8)
+                     1, 1, 32, 8,  1};                  // 5: (64, 8)
+    mesh.uvs = {0, 1, 0, 0, 0.5f, 1, 0.5f, 0, 1, 1, 1, 0};
+    mesh.triangles = {0, 2, 3, 0, 3, 1, 2, 4, 5, 2, 5, 3};
+    mesh.hull = 6;
+    return m;
+}
+
+// A red diamond of radius 32, and a slot showing a linked mesh of it on the green region.
+SpineModel diamonds(bool linkedShown)
+{
+    SpineModel m;
+    m.addBone("root");
+    m.addSlot("s", "root", linkedShown ? "linked" : "diamond");
+    SpineModel::Attachment& parent = m.addAttachment("default", "s", "diamond", "mesh");
+    parent.path = "body";
+    diamond(parent, 32);
+    SpineModel::Attachment& linked = m.addAttachment("default", "s", "linked", "linkedmesh");
+    linked.path = "head";
+    linked.parent = "diamond";
+    return m;
+}
+
+struct MeshCase {
+    const char* name;
+    SpineModel model;
+    std::vector<Sample> samples;
+};
+
+} // namespace
+
+// Meshes read back from the frame: plain ones where their vertices lie with their region's
+// texels, linked ones over their parent's vertices with their own region, and weighted ones
+// where their bones pose them, bent when a bone turns.
+TEST_F(SkeletonDrawing, MeshesShowWhereTheirBonesPoseThem)
+{
+    const MeshCase cases[] = {
+        {"diamond", diamonds(false), {{0, 0, Shows::Red}, {0, 28, Shows::Red}, {-28, 0, Shows::Red}, {24, 24, Shows::Nothing}, {-24, -24, Shows::Nothing}}},
+        {"linked", diamonds(true), {{0, 0, Shows::Green}, {0, -28, Shows::Green}, {28, 0, Shows::Green}, {24, -24, Shows::Nothing}}},
+        // Straight: x 0 to 64, y -8 to 8.
+        {"weighted, straight", weightedStrip(0), {{4, 0, Shows::Green}, {32, 6, Shows::Green}, {60, 0, Shows::Green}, {32, 24, Shows::Nothing}, {32, 12, Shows::Nothing}}},
+        // Bent up a quarter turn about (32, 0): the middle vertices half way, at (36, -4) and
+        // (28, 4); the far end at (40, 32) and (24, 32).
+        {"weighted, bent", weightedStrip(90), {{4, 0, Shows::Green}, {20, 4, Shows::Green}, {20, 7, Shows::Nothing}, {32, 24, Shows::Green}, {32, 30, Shows::Green}, {56, 0, Shows::Nothing}, {60, -4, Shows::Nothing}, {10, 24, Shows::Nothing}}},
+    };
+    for (const MeshCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("spine/mesh.json", c.model.json());
+        spine::SkeletonRenderer* skeleton = node("spine/mesh.json");
+        ASSERT_NE(skeleton->getSkeleton(), nullptr);
+        show(skeleton);
+        pixel(0, 0);
+        expectSamples(c.samples);
+        // The box round what is drawn follows the posed vertices.
+        const rook::Rect box = skeleton->getBoundingBox();
+        const rooktest::Ink drawn = ink(380, 220, 200, 200);
+        EXPECT_NEAR(box.getMinX(), drawn.minX, 1);
+        EXPECT_NEAR(box.getMaxX(), drawn.maxX + 1, 1);
+        EXPECT_NEAR(box.getMinY(), drawn.minY, 1);
+        EXPECT_NEAR(box.getMaxY(), drawn.maxY + 1, 1);
+    }
+}
+
+namespace {
+
+// A clipping slot with an L-shaped polygon (the square -32..32 less its top-right 40 x 40), a
+// red 64 x 64 square under it, then a green 16 x 16 square at (48, 0), outside the L.
+SpineModel clippedSquare(bool clockwise, bool endsAtTheSquare)
+{
+    SpineModel m;
+    m.addBone("root");
+    m.addBone("side", "root").x = 48;
+    m.addSlot("clip", "root", "clip");
+    m.addSlot("under", "root", "square");
+    m.addSlot("after", "side", "small");
+    SpineModel::Attachment& clip = m.addAttachment("default", "clip", "clip", "clipping");
+    clip.vertices = {-32, -32, 32, -32, 32, -8, -8, -8, -8, 32, -32, 32};
+    if (clockwise)
+        for (size_t i = 0, j = clip.vertices.size() - 2; i < j; i += 2, j -= 2)
+            std::swap(clip.vertices[i], clip.vertices[j]), std::swap(clip.vertices[i + 1], clip.vertices[j + 1]);
+    clip.vertexCount = 6;
+    clip.end = endsAtTheSquare ? "under" : "";
+    SpineModel::Attachment& square = m.addAttachment("default", "under", "square", "region");
+    square.path = "body";
+    square.width = square.height = 64;
+    SpineModel::Attachment& small = m.addAttachment("default", "after", "small", "region");
+    small.path = "head";
+    small.width = small.height = 16;
+    return m;
+}
+
+} // namespace
+
+// A clipped slot: drawn inside the clip polygon, concave and wound either way, and nothing
+// outside it; the slot after the end slot is not clipped, and without an end slot clipping
+// lasts to the last slot. The same with two-colour tint.
+TEST_F(SkeletonDrawing, ClippedSlotsShowOnlyInsideThePolygon)
+{
+    struct Case {
+        const char* name;
+        bool clockwise, endsAtTheSquare, twoColor;
+    } cases[] = {
+        {"counter-clockwise", false, true, false},
+        {"clockwise", true, true, false},
+        {"to the last slot", false, false, false},
+        {"two-colour", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("spine/clip.json", clippedSquare(c.clockwise, c.endsAtTheSquare).json());
+        spine::SkeletonRenderer* skeleton = node("spine/clip.json");
+        ASSERT_NE(skeleton->getSkeleton(), nullptr);
+        skeleton->setTwoColorTint(c.twoColor);
+        show(skeleton);
+        pixel(0, 0);
+        expectSamples({{-20, -20, Shows::Red}, {20, -20, Shows::Red}, {-20, 20, Shows::Red}, {-31, 31, Shows::Red},
+                       {31, -31, Shows::Red}, {-9, -9, Shows::Red}, {20, 20, Shows::Nothing}, {0, 0, Shows::Nothing},
+                       {-7, 31, Shows::Nothing}, {48, 0, c.endsAtTheSquare ? Shows::Green : Shows::Nothing}});
+        // The L's edges lie on pixel boundaries and its pieces share theirs: exactly its area,
+        // 64 x 64 - 40 x 40, is drawn, none of it twice or missed along a seam.
+        EXPECT_EQ(ink(440, 280, 80, 80, reddish).count, 64 * 64 - 40 * 40);
+        EXPECT_EQ(ink(440, 280, 80, 80).count, 64 * 64 - 40 * 40) << "nothing else in the square's place";
+    }
+
+    // Slots are drawn in the draw order: the square drawn before the clipping slot is whole, and
+    // the clipping, whose end slot came before it, lasts to the last slot.
+    dir.write("spine/clip.json", clippedSquare(false, true).json());
+    spine::SkeletonRenderer* skeleton = node("spine/clip.json");
+    std::vector<spine::Slot*>& order = skeleton->getSkeleton()->getDrawOrder();
+    ASSERT_EQ(order.size(), 3u);
+    std::swap(order[0], order[1]);
+    show(skeleton);
+    EXPECT_EQ(ink(440, 280, 80, 80, reddish).count, 64 * 64);
+    EXPECT_EQ(ink(514, 300, 40, 40).count, 0);
 }
