@@ -282,4 +282,11 @@ TEST_F(LayoutReaders, BonesAndSkeletonsTakeTheirLengthAndBlendFunction)
     auto* bare = child<timeline::SkeletonNode>(root, "bare");
     ASSERT_NE(nullptr, bare);
     EXPECT_EQ(0.0f, bare->getDebugDrawLength()) << "the table's length replaces the skeleton's own";
+
+    // A length past the int range is kept at its end.
+    rook::Node* far = load(R"(<AbstractNodeData Name="far" Length="3e9" ctype="SkeletonNodeObjectData"/>)");
+    ASSERT_NE(nullptr, far);
+    auto* farSkeleton = child<timeline::SkeletonNode>(far, "far");
+    ASSERT_NE(nullptr, farSkeleton);
+    EXPECT_EQ(2147483648.0f, farSkeleton->getDebugDrawLength());
 }

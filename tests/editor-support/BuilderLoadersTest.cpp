@@ -4,6 +4,7 @@
 // drawn on the GL view.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,47 @@ TEST_F(BuilderLoaders, PositionsSizesAndScalesInEngineUnits)
         RkbiNode("RKLabelTTF").property(rkbi::kScaledFloat, "fontSize", rkbi::scaledFloat(12, 1)));
     ASSERT_NE(nullptr, label);
     EXPECT_EQ(24.0f, label->getSystemFontSize());
+}
+
+TEST_F(BuilderLoaders, PercentPositionsAndSizesBeyondTheIntRangeStayWithinIt)
+{
+    // Percents of a 100 x 100 container, truncated to whole numbers: past the int range they
+    // saturate, and a value that is not a number gives 0.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float most = float(std::numeric_limits<int>::max());   // 2^31 as a float
+    const float least = float(std::numeric_limits<int>::min());
+    struct Case {
+        Vec2 stored;
+        Vec2 expected;
+    };
+    const Case cases[] = {
+        {{3e9f, -3e9f}, {most, least}}, {{1e30f, -2e11f}, {most, least}}, {{inf, -inf}, {most, least}},
+        {{nan, 10}, {0, 10}},           {{-0.9f, 199.5f}, {0, 199}},
+    };
+    const Size container(100, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored.x) + ", " + std::to_string(c.stored.y));
+        Node* placed = loadChild(
+            RkbiNode("RKNode").property(rkbi::kPosition, "position", rkbi::position(c.stored.x, c.stored.y, 4)),
+            container);
+        ASSERT_NE(nullptr, placed);
+        EXPECT_EQ(c.expected, placed->getPosition());
+        // Sizes in percent of both sides (kind 1), of the width only (3), of the height only (4).
+        for (int kind : {1, 3, 4}) {
+            Node* sized = loadChild(RkbiNode("RKNode").property(rkbi::kSize, "contentSize",
+                                                                rkbi::size(c.stored.x, c.stored.y, kind)),
+                                    container);
+            ASSERT_NE(nullptr, sized);
+            const Size size = sized->getContentSize();
+            if (kind != 4) {
+                EXPECT_EQ(c.expected.x, size.width) << "kind " << kind;
+            }
+            if (kind != 3) {
+                EXPECT_EQ(c.expected.y, size.height) << "kind " << kind;
+            }
+        }
+    }
 }
 
 TEST_F(BuilderLoaders, PropertiesForOtherPlatformsAreReadNotSet)

@@ -3,6 +3,7 @@
 // order of skins across the whole hierarchy, skin groups and bounds; and the timeline node.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,27 @@ TEST_F(Skeletons, ABonesRackAndSettings)
     EXPECT_EQ(rook::Color4F(0, 1, 0, 1), b->getRackColors()[2]);
     EXPECT_EQ(50.0f, BoneNode::create(50)->getDebugDrawLength());
     EXPECT_EQ(7.0f, BoneNode::create(7)->getDebugDrawLength());
+}
+
+TEST_F(Skeletons, RackSizesBeyondTheIntRangeStayWithinIt)
+{
+    const float most = float(std::numeric_limits<int>::max());
+    const float least = float(std::numeric_limits<int>::min());
+    struct Case {
+        float set;
+        float kept;
+    };
+    const Case cases[] = {
+        {12.7f, 12}, {-12.7f, -12}, {3e9f, most}, {-1e20f, least},
+        {std::numeric_limits<float>::infinity(), most}, {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    BoneNode* b = BoneNode::create();
+    for (const Case& c : cases) {
+        b->setDebugDrawLength(c.set);
+        b->setDebugDrawWidth(c.set);
+        EXPECT_EQ(c.kept, b->getDebugDrawLength()) << c.set;
+        EXPECT_EQ(c.kept, b->getDebugDrawWidth()) << c.set;
+    }
 }
 
 TEST_F(Skeletons, ChildrenSplitIntoBonesAndSkins)

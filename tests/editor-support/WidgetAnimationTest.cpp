@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -132,6 +133,11 @@ TEST(ActionFrames, KindsActOnTheirProperty)
     fade->setOpacity(100);
     run(fade->getAction(1), 1);
     EXPECT_EQ(100, node->getOpacity());
+    // Held as a float: the largest int comes back whole, not past the int range.
+    fade->setOpacity(std::numeric_limits<int>::max());
+    EXPECT_EQ(std::numeric_limits<int>::max(), fade->getOpacity());
+    run(fade->getAction(1), 1);
+    EXPECT_EQ(255, node->getOpacity());
 
     // A rotation from a source frame turns by the difference; alone it turns to its angle.
     ActionRotationFrame* from = frameAt<ActionRotationFrame>(0);

@@ -1,5 +1,6 @@
 #include "rook/editor-support/actions/ActionFrame.h"
 
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/foundation/Log.h"
 #include "rook/scene/actions/ActionEase.h"
 #include "rook/scene/actions/PropertyActions.h"
@@ -105,7 +106,7 @@ ActionInterval* ActionTintFrame::getAction(float duration)
 
 ActionInterval* ActionFadeFrame::getAction(float duration)
 {
-    return wrapWithEasing(rook::FadeTo::create(duration, uint8_t(int(_opacity))));
+    return wrapWithEasing(rook::FadeTo::create(duration, uint8_t(truncateToInt(_opacity))));
 }
 
 } // namespace rookstudio

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rook/foundation/Ref.h"
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/foundation/Types.h"
 #include "rook/foundation/math/Vec2.h"
 
@@ -106,7 +107,7 @@ class ActionFadeFrame : public ActionFrame {
 public:
     ActionFadeFrame() { _frameType = kFade; }
     void setOpacity(int opacity) { _opacity = float(opacity); }
-    int getOpacity() const { return int(_opacity); }
+    int getOpacity() const { return truncateToInt(_opacity); }
     rook::ActionInterval* getAction(float duration) override;
     using ActionFrame::getAction;
 

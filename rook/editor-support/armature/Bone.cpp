@@ -12,7 +12,7 @@
 #include "rook/editor-support/armature/data/ArmatureData.h"
 #include "rook/editor-support/armature/data/BoneData.h"
 #include "rook/editor-support/armature/data/FrameData.h"
-#include "rook/editor-support/armature/data/Truncate.h"
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/foundation/AffineTransform.h"
 
 namespace rookstudio {

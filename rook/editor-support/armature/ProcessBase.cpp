@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "rook/editor-support/armature/data/Truncate.h"
+#include "rook/editor-support/formats/Truncate.h"
 
 namespace rookstudio {
 

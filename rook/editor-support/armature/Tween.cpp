@@ -10,7 +10,7 @@
 #include "rook/editor-support/armature/PoseMath.h"
 #include "rook/editor-support/armature/data/BoneData.h"
 #include "rook/editor-support/armature/data/MovementBoneData.h"
-#include "rook/editor-support/armature/data/Truncate.h"
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/scene/actions/TweenFunction.h"
 
 namespace rookstudio {

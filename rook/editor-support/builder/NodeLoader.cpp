@@ -6,6 +6,7 @@
 #include "rook/editor-support/builder/RKBFile.h"
 #include "rook/editor-support/builder/RKBReader.h"
 #include "rook/editor-support/builder/RKBTypes.h"
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/legacy/Array.h"
@@ -36,9 +37,9 @@ rook::Vec2 positionForReference(const rook::Vec2& point, int reference, const ro
     case PositionReference::BottomRight:
         return rook::Vec2(width - point.x, point.y);
     case PositionReference::Percent:
-        // Whole numbers, truncated toward zero.
-        return rook::Vec2(static_cast<float>(static_cast<int>(width * point.x / 100.0f)),
-                          static_cast<float>(static_cast<int>(height * point.y / 100.0f)));
+        // Whole numbers, truncated toward zero (and kept within int).
+        return rook::Vec2(static_cast<float>(rookstudio::truncateToInt(width * point.x / 100.0f)),
+                          static_cast<float>(rookstudio::truncateToInt(height * point.y / 100.0f)));
     case PositionReference::MultiplyResolution:
         return point * RKBReader::getResolutionScale();
     }
@@ -371,7 +372,7 @@ rook::Size NodeLoader::parseSize(Node*, Node* parent, RKBReader* reader)
     const int kind = reader->readInt(false);
     const rook::Size container = reader->getAnimationManager()->getContainerSize(parent);
     auto percent = [](float side, float value) {
-        return static_cast<float>(static_cast<int>(side * value / 100.0f));
+        return static_cast<float>(rookstudio::truncateToInt(side * value / 100.0f));
     };
     switch (static_cast<SizeKind>(kind)) {
     case SizeKind::Absolute:

@@ -3,9 +3,9 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <climits>
 #include <new>
 
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/foundation/Log.h"
 
 namespace rookstudio {
@@ -48,7 +48,7 @@ int toInt(const rapidjson::Value& v, int def)
     const double d = v.GetDouble();
     if (!(d == d))
         return def;
-    return d >= double(INT_MAX) ? INT_MAX : d <= double(INT_MIN) ? INT_MIN : int(d);
+    return truncateToInt(d);
 }
 
 float toFloat(const rapidjson::Value* v, float def) { return v != nullptr && v->IsNumber() ? float(v->GetDouble()) : def; }

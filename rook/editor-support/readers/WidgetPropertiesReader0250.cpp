@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "rook/editor-support/formats/JsonValueHelper.h"
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/foundation/Director.h"
 #include "rook/widgets/Layout.h"
 #include "rook/widgets/containers/ListView.h"
@@ -231,8 +232,8 @@ void WidgetPropertiesReader0250::applyLabelAtlasProperties(Widget* widget, const
     if (complete && !text(options, "charMapFile").empty()) {
         const float scale = rook::Director::getInstance()->getContentScaleFactor();
         atlas->setProperty(text(options, "stringValue"), _filePath + text(options, "charMapFile"),
-                           int(float(json()->getIntValue(options, "itemWidth")) / scale),
-                           int(float(json()->getIntValue(options, "itemHeight")) / scale), text(options, "startCharMap"));
+                           truncateToInt(float(json()->getIntValue(options, "itemWidth")) / scale),
+                           truncateToInt(float(json()->getIntValue(options, "itemHeight")) / scale), text(options, "startCharMap"));
     }
     applyColorProperties(widget, options);
 }
@@ -335,7 +336,7 @@ void WidgetPropertiesReader0250::applyScrollViewProperties(Widget* widget, const
     applyLayoutProperties(widget, options);
     auto* scroll = static_cast<ScrollView*>(widget);
     scroll->setInnerContainerSize(rook::Size(number(options, "innerWidth"), number(options, "innerHeight")));
-    scroll->setDirection(ScrollView::Direction(int(number(options, "direction"))));
+    scroll->setDirection(ScrollView::Direction(truncateToInt(number(options, "direction"))));
     scroll->setBounceEnabled(json()->getBoolValue(options, "bounceEnable"));
     applyColorProperties(widget, options);
 }

@@ -1,11 +1,10 @@
 // Sections: playing; timelines; named animations and callbacks; the action.
 #include "rook/editor-support/timeline/ActionTimeline.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <new>
 
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/editor-support/scene/ComExtensionData.h"
 #include "rook/scene/Node.h"
 
@@ -261,7 +260,7 @@ void ActionTimeline::step(float delta)
     const double endOffset = frames - double(_endFrame);
     if (endOffset < 1.0 - kFrameTolerance) {
         // Below the end frame + 1 here; a negative time speed may take it below any int.
-        _currentFrame = int(std::max(frames + kFrameTolerance, double(INT32_MIN)));
+        _currentFrame = truncateToInt(frames + kFrameTolerance);
         stepToFrameOnTimelines(_currentFrame);
         callFrameEndCallFuncs(_currentFrame);
         if (endOffset >= -kFrameTolerance && _lastFrameCallFunc)

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/editor-support/timeline/SkeletonNode.h"
 #include "rook/foundation/AffineTransform.h"
 #include "rook/foundation/Director.h"
@@ -180,13 +181,13 @@ void BoneNode::setBlendFunc(const rook::BlendFunc& blendFunc)
 
 void BoneNode::setDebugDrawLength(float length)
 {
-    _rackLength = int(length);
+    _rackLength = truncateToInt(length);
     rebuildRackGeometry();
 }
 
 void BoneNode::setDebugDrawWidth(float width)
 {
-    _rackWidth = int(width);
+    _rackWidth = truncateToInt(width);
     rebuildRackGeometry();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <new>
 
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/editor-support/timeline/ActionTimeline.h"
 #include "rook/editor-support/timeline/Timeline.h"
 #include "rook/scene/BlendProtocol.h"
@@ -30,11 +31,7 @@ namespace {
 // outside the int range saturate rather than overflow the conversion.
 uint8_t channelByte(float value)
 {
-    if (!(value > -2147483648.0f))
-        return 0;
-    if (value >= 2147483648.0f)
-        return uint8_t(0xFF);
-    return uint8_t(int(value));
+    return uint8_t(truncateToInt(value));
 }
 
 template <class T>

@@ -1,7 +1,7 @@
 #include "rook/editor-support/armature/data/BaseData.h"
 
 #include "rook/editor-support/armature/data/DataCreate.h"
-#include "rook/editor-support/armature/data/Truncate.h"
+#include "rook/editor-support/formats/Truncate.h"
 
 namespace rookstudio {
 

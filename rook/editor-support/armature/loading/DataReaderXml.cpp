@@ -11,9 +11,9 @@
 #include "rook/editor-support/armature/data/AnimationData.h"
 #include "rook/editor-support/armature/data/ArmatureData.h"
 #include "rook/editor-support/armature/data/TextureData.h"
-#include "rook/editor-support/armature/data/Truncate.h"
 #include "rook/editor-support/armature/loading/ArmatureDataManager.h"
 #include "rook/editor-support/armature/loading/DataReaderHelper.h"
+#include "rook/editor-support/formats/Truncate.h"
 
 namespace rookstudio {
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "rook/editor-support/formats/NodeOptions_generated.h"
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/editor-support/formats/XmlValues.h"
 #include "rook/editor-support/readers/CommonOptions.h"
 #include "rook/editor-support/readers/nodes/NodeReader.h"
@@ -17,10 +18,7 @@ namespace {
 // A volume text truncated toward zero (saturating; not-a-number gives 0).
 int volumeOf(const char* text)
 {
-    const float v = xml::toFloat(text);
-    if (!(v == v))
-        return 0;
-    return v >= 2147483520.0f ? 2147483520 : v <= -2147483520.0f ? -2147483520 : int(v);
+    return truncateToInt(xml::toFloat(text));
 }
 
 const flatbuffers::ComAudioProps* props(const flatbuffers::Table* options)

@@ -9,6 +9,7 @@
 #include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/RookLoader.h"
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/editor-support/formats/WidgetOptions_generated.h"
 #include "rook/editor-support/formats/XmlValues.h"
 #include "rook/foundation/ObjectFactory.h"
@@ -45,7 +46,7 @@ void ListViewReader::readJsonProperties(Widget* widget, const rapidjson::Value& 
 {
     ScrollViewReader::readJsonProperties(widget, options);
     auto* list = static_cast<ListView*>(widget);
-    list->setDirection(ScrollView::Direction(int(json()->getFloatValue(options, "direction", 2.0f))));
+    list->setDirection(ScrollView::Direction(truncateToInt(json()->getFloatValue(options, "direction", 2.0f))));
     list->setGravity(ListView::Gravity(json()->getIntValue(options, "gravity", 3)));
     list->setItemsMargin(json()->getFloatValue(options, "itemMargin"));
 }

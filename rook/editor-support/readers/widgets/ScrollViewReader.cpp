@@ -9,6 +9,7 @@
 #include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/RookLoader.h"
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/editor-support/formats/WidgetOptions_generated.h"
 #include "rook/editor-support/formats/XmlValues.h"
 #include "rook/foundation/ObjectFactory.h"
@@ -44,7 +45,7 @@ void ScrollViewReader::readJsonProperties(Widget* widget, const rapidjson::Value
     auto* scroll = static_cast<ScrollView*>(widget);
     scroll->setInnerContainerSize(
         rook::Size(json()->getFloatValue(options, "innerWidth", 200), json()->getFloatValue(options, "innerHeight", 200)));
-    scroll->setDirection(ScrollView::Direction(int(json()->getFloatValue(options, "direction", 1.0f))));
+    scroll->setDirection(ScrollView::Direction(truncateToInt(json()->getFloatValue(options, "direction", 1.0f))));
     scroll->setBounceEnabled(json()->getBoolValue(options, "bounceEnable"));
     readJsonColorProperties(widget, options);
 }

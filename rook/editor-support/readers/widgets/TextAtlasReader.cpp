@@ -9,6 +9,7 @@
 #include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/editor-support/formats/NameMatch.h"
 #include "rook/editor-support/formats/RookLoader.h"
+#include "rook/editor-support/formats/Truncate.h"
 #include "rook/editor-support/formats/WidgetOptions_generated.h"
 #include "rook/editor-support/formats/XmlValues.h"
 #include "rook/editor-support/readers/CommonOptions.h"
@@ -80,7 +81,7 @@ void TextAtlasReader::readBinaryProperties(Widget* widget, RookLoader* loader, s
         },
         [&]() {
             if (type == 0)
-                atlas->setProperty(stringValue, path, int(cellWidth), int(cellHeight), startChar);
+                atlas->setProperty(stringValue, path, truncateToInt(cellWidth), truncateToInt(cellHeight), startChar);
         });
 }
 

@@ -1,5 +1,7 @@
-// Whole frame numbers from the data files' and the clock's floating values: truncated toward
-// zero and kept within int (a NaN gives 0), so that no conversion overflows.
+// Whole numbers from the floating values of the editors' files and of what is computed from them
+// (frames, positions and sizes in percent, lengths, opacities, choices): truncated toward zero and
+// kept within int (a NaN gives 0), so that no conversion overflows. Every such conversion of the
+// readers goes through here.
 #pragma once
 
 #include <cmath>
