@@ -34,6 +34,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"MovieHeader", fuzzMovieHeader},
         {"BinaryBundle", fuzzBinaryBundle},
         {"TextBundle", fuzzTextBundle},
+        {"ObjModel", fuzzObjModel},
         {"NavMeshFile", fuzzNavMeshFile},
         {"FastLZBlock", fuzzFastLZBlock},
         {"NavGeometryText", fuzzNavGeometryText},

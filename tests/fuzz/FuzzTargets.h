@@ -97,6 +97,9 @@ int fuzzMovieHeader(const uint8_t* data, size_t size);
 // 3D bundles, binary and text: loaded, and every record requested and walked.
 int fuzzBinaryBundle(const uint8_t* data, size_t size);
 int fuzzTextBundle(const uint8_t* data, size_t size);
+// Wavefront models: the OBJ text up to the first NUL byte, its material library (MTL text)
+// after it, written side by side; loaded into the model records, which are checked whole.
+int fuzzObjModel(const uint8_t* data, size_t size);
 
 // Navigation: mesh files loaded and stepped, FastLZ blocks read and round trips, geometry texts.
 int fuzzNavMeshFile(const uint8_t* data, size_t size);

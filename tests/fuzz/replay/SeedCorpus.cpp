@@ -258,6 +258,46 @@ TEST(FuzzCorpus, DISABLED_WriteBundleSeedCorpus)
     }
 }
 
+TEST(FuzzCorpus, DISABLED_WriteObjSeedCorpus)
+{
+    // Each seed is a model's text, a NUL, then its material library's text.
+    auto seed = [](const std::string& obj, const std::string& mtl) {
+        Bytes b(obj.begin(), obj.end());
+        b.push_back(0);
+        b.insert(b.end(), mtl.begin(), mtl.end());
+        return b;
+    };
+    // Two shapes with faces of two materials and of none, sharing positions.
+    put("ObjModel", "two-shapes.seed",
+        seed("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 2\n"
+             "o one\nusemtl plain\nf 1 2 3\nusemtl first\nf 1 3 4\nusemtl missing\nf 1 4 5\n"
+             "o two\nusemtl first\nf 2 3 5\nf 1 2 5\n",
+             "newmtl first\nmap_Kd first.png\nnewmtl plain\nKd 1 1 1\n"));
+    // A cube of quads with texture coordinates and normals, in groups with smoothing, named by
+    // positive and negative indices; a library using most of what a material can say.
+    put("ObjModel", "cube.seed",
+        seed("# cube\ng cube front\ns 1\n"
+             "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\nv -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
+             "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+             "vn 0 0 1\nvn 0 0 -1\nvn 0 1 0\nvn 0 -1 0\nvn 1 0 0\nvn -1 0 0\n"
+             "usemtl shiny\nf 1/1/1 2/2/1 3/3/1 4/4/1\nf 8/1/2 7/2/2 6/3/2 5/4/2\n"
+             "g cube sides\ns off\nusemtl matte\n"
+             "f -5/-4/-4 -6/-3/-4 -2/-2/-4 -1/-1/-4\nf 5//4 6//4 2//4 1//4\nf 2/1 6/2 7/3 3/4\nf 5 1 4 8\n",
+             "newmtl shiny\nKa 0.1 0.1 0.1\nKd 0.8 0.2 0.2\nKs 1 1 1\nKe 0 0 0\nNs 96\nNi 1.5\nd 1\n"
+             "illum 2\nmap_Ka -o 0.5 0.5 0 -s 2 2 1 ambient.png\nmap_Kd -clamp on diffuse.png\n"
+             "map_Ks specular.png\nmap_Bump -bm 0.5 bump.png\nrefl -type sphere sky.png\n"
+             "\nnewmtl matte\nKd 0.5 0.5 0.5\nTr 0.25\nPr 0.8\nPm 0.1\nPs 0.2\nPc 0.3\nPcr 0.1\n"
+             "aniso 0.5\nanisor 0.2\nmap_Pr rough.png\ndisp displace.png\ndecal decal.png\n"));
+    // A grid of triangles without normals or texture coordinates, and an empty library.
+    put("ObjModel", "grid.seed", seed(gridObj(12, 1.0f), ""));
+    // Polygons of five corners, lines, points, vertex colours and weights, and a material
+    // switched within a shape; no library at all (no NUL).
+    const std::string polygons = "o poly\nv 0 0 0 1 0 0\nv 2 0 0 0 1 0\nv 3 1 0 0 0 1\nv 1 2 0 1 1 1\n"
+                                 "v -1 1 0 0.5 0.5 0.5\nv 1 1 1 1.0\nf 1 2 3 4 5\nusemtl a\nf 1 2 6\n"
+                                 "l 1 2 3\np 4 5\nusemtl b\nf 3 4 6\n";
+    put("ObjModel", "polygons.seed", Bytes(polygons.begin(), polygons.end()));
+}
+
 TEST(FuzzCorpus, DISABLED_WriteEditorSeedCorpus)
 {
     const char* widgetFile = R"({"version": "1.6.0.0", "designWidth": 480, "designHeight": 320, "textures": ["a.plist"],

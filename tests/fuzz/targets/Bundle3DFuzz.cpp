@@ -1,12 +1,15 @@
-// Fuzz entry points for 3D bundles: the input is written as a ".r3b" or ".r3t" file and every
-// request of the loader is made on it, with and without ids; whatever loads is walked whole.
+// Fuzz entry points for 3D models: the input is written as a ".r3b" or ".r3t" file and every
+// request of the loader is made on it, with and without ids, or as a Wavefront model and its
+// material library; whatever loads is walked whole.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "rook/3d/Bundle3D.h"
+#include "rook/3d/Bundle3DNames.h"
 #include "tests/fuzz/FuzzTargets.h"
 
 using namespace rook;
@@ -30,6 +33,25 @@ public:
     std::string path;
 };
 
+// Every index of a loaded mesh names a whole vertex.
+void checkIndices(const BundleMeshDatas& meshes)
+{
+    for (const BundleMeshData* mesh : meshes.meshes) {
+        if (!mesh || !bundle3d::indicesWithinVertices(*mesh))
+            abort();
+    }
+}
+
+bool writeFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    fwrite(data, 1, size, file);
+    fclose(file);
+    return true;
+}
+
 size_t walk(const NodeData* node)
 {
     size_t count = 1 + node->models.size();
@@ -51,26 +73,14 @@ int fuzzBundle(const uint8_t* data, size_t size, const char* extension)
         return 0;
     // A new file for every input: rewriting one in place makes the file system flush it.
     const std::string path = directory.path + "model" + std::to_string(serial++) + extension;
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
+    if (!writeFile(path, data, size))
         return 0;
-    fwrite(data, 1, size, file);
-    fclose(file);
 
     Bundle3D* bundle = Bundle3D::createBundle();
     if (bundle->load(path)) {
         BundleMeshDatas meshes;
-        if (bundle->loadMeshes(meshes)) {
-            for (const BundleMeshData* mesh : meshes.meshes) {
-                const size_t stride = static_cast<size_t>(mesh->getVertexByteSize() / 4);
-                for (const auto& part : mesh->partIndices) {
-                    for (unsigned short index : part) {
-                        if (stride == 0 || (static_cast<size_t>(index) + 1) * stride > mesh->vertexData.size())
-                            abort(); // loaded indices name whole vertices
-                    }
-                }
-            }
-        }
+        if (bundle->loadMeshes(meshes))
+            checkIndices(meshes);
         BundleMaterialDatas materials;
         bundle->loadMaterials(materials);
         NodeDatas nodes;
@@ -101,3 +111,54 @@ int fuzzBundle(const uint8_t* data, size_t size, const char* extension)
 int fuzzBinaryBundle(const uint8_t* data, size_t size) { return fuzzBundle(data, size, ".r3b"); }
 
 int fuzzTextBundle(const uint8_t* data, size_t size) { return fuzzBundle(data, size, ".r3t"); }
+
+int fuzzObjModel(const uint8_t* data, size_t size)
+{
+    static BundleFuzzDirectory directory;
+    static unsigned serial = 0;
+    if (directory.path.empty())
+        return 0;
+    // The model up to the first NUL, its material library after it; the model names the
+    // library in a first line of its own.
+    const auto* split = static_cast<const uint8_t*>(memchr(data, 0, size));
+    const size_t objSize = split ? static_cast<size_t>(split - data) : size;
+    const std::string name = "model" + std::to_string(serial++);
+    const std::string library = directory.path + name + ".mtl";
+    const std::string path = directory.path + name + ".obj";
+    const std::string obj = "mtllib " + name + ".mtl\n" + std::string(reinterpret_cast<const char*>(data), objSize);
+    const bool written = writeFile(path, reinterpret_cast<const uint8_t*>(obj.data()), obj.size()) &&
+                         (!split || writeFile(library, split + 1, size - objSize - 1));
+
+    BundleMeshDatas meshes;
+    BundleMaterialDatas materials;
+    NodeDatas nodes;
+    if (written && Bundle3D::loadObjModel(meshes, materials, nodes, path)) {
+        checkIndices(meshes);
+        // One mesh and one node per shape; every part named once, with its box, by one model of
+        // the node, whose material is none or one of the library's.
+        if (meshes.meshes.size() != nodes.nodes.size() || !nodes.skeleton.empty())
+            abort();
+        for (size_t i = 0; i < meshes.meshes.size(); ++i) {
+            const BundleMeshData& mesh = *meshes.meshes[i];
+            const NodeData* node = nodes.nodes[i];
+            const size_t parts = mesh.getPartIndexListCount();
+            if (!node || (!mesh.partIndices.empty() && !mesh.widePartIndices.empty()) ||
+                mesh.partIds.size() != parts || mesh.partBounds.size() != parts || node->models.size() != parts)
+                abort();
+            for (size_t p = 0; p < parts; ++p) {
+                const ModelData* model = node->models[p];
+                if (model->meshPartId != mesh.partIds[p])
+                    abort();
+                if (!model->materialId.empty()) {
+                    const int material = std::atoi(model->materialId.c_str());
+                    if (material < 1 || static_cast<size_t>(material) > materials.materials.size())
+                        abort();
+                }
+            }
+        }
+    }
+    Bundle3D::getTrianglesList(path);
+    std::remove(path.c_str());
+    std::remove(library.c_str());
+    return 0;
+}
