@@ -148,6 +148,9 @@ bool tmxInflateExactly(const unsigned char* in, size_t inLength, std::vector<uns
     return true;
 }
 
+// The most bytes deflate makes of one byte it reads.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
 // Comma-separated decimal tile values; false on anything else.
 bool tmxParseCsv(const std::string& text, std::vector<uint32_t>* out)
 {
@@ -308,16 +311,24 @@ bool TMXMapInfo::parseText(const char* text, size_t length)
     _readingData = false;
     _mapCells = 0;
     _xmlTiles.clear();
+    _layerData.clear();
     _propertyName.clear();
     SAXParser parser;
     parser.init("UTF-8");
     parser.setDelegator(this);
     if (!parser.parse(text, length)) {
         RKLOGWARN("TMX: the map is not well-formed XML");
+        _layerData.clear();
         return false;
     }
     if (!_failed && !_sawMap)
         fail("no map element");
+    for (LayerData& data : _layerData) {
+        if (_failed)
+            break;
+        decodeLayerData(data);
+    }
+    _layerData.clear();
     return !_failed;
 }
 
@@ -653,25 +664,35 @@ void TMXMapInfo::readExternalTileset(const std::string& source, uint32_t firstGi
     _parentElement = savedParent;
 }
 
-void TMXMapInfo::finishLayerData()
+void TMXMapInfo::decodeLayerData(LayerData& data)
 {
-    TMXLayerInfo* layer = _layers.back();
+    TMXLayerInfo* layer = data.layer;
     const size_t cells = static_cast<size_t>(layer->_layerSize.width) * static_cast<size_t>(layer->_layerSize.height);
     std::vector<uint32_t> values;
-    if (_layerAttribs == TMXLayerAttribNone) {
-        if (_xmlTiles.size() != cells)
+    if (data.attribs == TMXLayerAttribNone) {
+        if (data.tiles.size() != cells)
             return fail("fewer tile elements than cells", layer->_name);
-        values = std::move(_xmlTiles);
-    } else if (_layerAttribs & TMXLayerAttribCSV) {
-        if (!tmxParseCsv(_currentString, &values) || values.size() != cells)
+        values = std::move(data.tiles);
+    } else if (data.attribs & TMXLayerAttribCSV) {
+        // A digit and a comma for each value but the last, at the least.
+        if (cells > 0 && data.text.size() < 2 * cells - 1)
+            return fail("layer data too short for the layer's size", layer->_name);
+        if (!tmxParseCsv(data.text, &values) || values.size() != cells)
             return fail("CSV layer data does not hold one value per cell", layer->_name);
     } else {
+        // Four base64 characters hold three bytes; deflate makes at most kMaxInflateRatio bytes
+        // of each byte it reads.
+        const uint64_t mostBytes = (static_cast<uint64_t>(data.text.size()) + 3) / 4 * 3;
+        const bool compressed = (data.attribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) != 0;
+        const uint64_t needed = static_cast<uint64_t>(cells) * 4;
+        if (mostBytes * (compressed ? kMaxInflateRatio : 1) < needed)
+            return fail("layer data too short for the layer's size", layer->_name);
         unsigned char* decoded = nullptr;
-        const int length = base64Decode(reinterpret_cast<const unsigned char*>(_currentString.data()),
-                                        static_cast<unsigned int>(_currentString.size()), &decoded);
+        const int length = base64Decode(reinterpret_cast<const unsigned char*>(data.text.data()),
+                                        static_cast<unsigned int>(data.text.size()), &decoded);
         std::vector<unsigned char> bytes;
         bool ok = decoded != nullptr;
-        if (ok && (_layerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)))
+        if (ok && compressed)
             ok = tmxInflateExactly(decoded, static_cast<size_t>(length), &bytes, cells * 4);
         else if (ok && static_cast<size_t>(length) == cells * 4)
             bytes.assign(decoded, decoded + length);
@@ -710,8 +731,9 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* cname)
         if (_readingData) {
             _readingData = false;
             _storingCharacters = false;
-            finishLayerData();
+            _layerData.push_back(LayerData{_layers.back(), _layerAttribs, std::move(_currentString), std::move(_xmlTiles)});
             _currentString.clear();
+            _xmlTiles.clear();
         }
     } else if (name == "layer") {
         if (!_layers.empty() && !_layerHasData) {

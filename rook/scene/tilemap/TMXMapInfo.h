@@ -199,7 +199,15 @@ protected:
     // The path a name of the file being read stands for, or "" when it may not be used.
     std::string resolveReference(const std::string& name) const;
     void readExternalTileset(const std::string& source, uint32_t firstGid);
-    void finishLayerData();
+    // Layer data is decoded only once the whole map has been read, so that the sizes all the
+    // layers declare are checked before any of it is.
+    struct LayerData {
+        TMXLayerInfo* layer;   // held by _layers
+        int attribs;
+        std::string text;
+        std::vector<uint32_t> tiles;   // of <tile> elements
+    };
+    void decodeLayerData(LayerData& data);
     void startObject(const char** atts);
     void addProperty(const std::string& name, const Value& value);
 
@@ -236,6 +244,7 @@ protected:
     uint64_t _mapCells = 0;              // of the layers so far
     bool _layerHasData = false;
     std::vector<uint32_t> _xmlTiles;     // <tile gid> values of the layer being read
+    std::vector<LayerData> _layerData;   // read, not yet decoded
     std::string _propertyName;           // a property whose value is its text
 };
 

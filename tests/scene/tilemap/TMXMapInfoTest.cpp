@@ -330,3 +330,62 @@ TEST_F(TMXMapInfoTest, InitForgetsWhatWasReadBefore)
 }
 
 } // namespace
+
+// The sizes all the layers declare are checked before any layer's data is decoded.
+TEST_F(TMXMapInfoTest, DeclaredSizesAreCheckedBeforeAnyLayerIsDecoded)
+{
+    rooktest::LogCapture log;
+    rooktest::Bytes corrupt = rooktest::zlibCompress(rooktest::Bytes(48, 1));
+    corrupt[corrupt.size() / 2] ^= 0x55;
+    const std::string text = TmxText(4, 3, 8, 8)
+                                 .tileset(1, "t.png", 32, 16)
+                                 .raw(encoded(corrupt, "zlib"))
+                                 .layer("b", kTiles, "csv")
+                                 .text();
+    TMXMapInfo::setMaxMapCells(23);
+    EXPECT_EQ(load("order.tmx", text), nullptr);
+    TMXMapInfo::setMaxMapCells(TMXMapInfo::MAX_LAYER_CELLS);
+    EXPECT_TRUE(log.contains("TMX: the layers together hold more cells than a map may: 24 > 23"));
+    EXPECT_FALSE(log.contains("does not decode"));
+}
+
+// Layer data too short to hold a value for each declared cell is refused before it is decoded:
+// base64 gives three bytes of four characters, deflate at most 1032 bytes of one.
+TEST_F(TMXMapInfoTest, LayerDataTooShortForTheDeclaredSizeIsNotDecoded)
+{
+    const std::string tiles = "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/></tileset>";
+    auto layer = [](int width, int height, const std::string& attributes, const std::string& data) {
+        return "<layer name=\"l\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+               "\"><data " + attributes + ">" + data + "</data></layer>";
+    };
+    // 4 x 3 cells: 48 bytes, 64 base64 characters; 8192 x 8192 cells: 256 MiB, of 260 KB at least.
+    const std::string zlib48 = encoded(rooktest::zlibCompress(rooktest::Bytes(48, 1)), "zlib");
+    const std::string zlibText = zlib48.substr(zlib48.find("\">", zlib48.find("<data")) + 2,
+                                               zlib48.find("</data>") - zlib48.find("\">", zlib48.find("<data")) - 2);
+    struct Case {
+        const char* name;
+        std::string layer;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"base64 of 60 characters", layer(4, 3, "encoding=\"base64\"", std::string(60, 'A')), "layer data too short"},
+        {"CSV of 22 characters", layer(4, 3, "encoding=\"csv\"", "1,1,1,1,1,1,1,1,1,1,11"), "layer data too short"},
+        {"CSV of 23 characters that does not parse", layer(4, 3, "encoding=\"csv\"", "1,1,1,1,1,1,1,1,1,1,1,x"),
+         "CSV layer data does not hold one value per cell"},
+        {"zlib data for 2^26 cells", layer(8192, 8192, "encoding=\"base64\" compression=\"zlib\"", zlibText),
+         "layer data too short"},
+        {"gzip data for 2^26 cells", layer(8192, 8192, "encoding=\"base64\" compression=\"gzip\"", "H4sI"),
+         "layer data too short"},
+        {"zlib data long enough to try", layer(4, 3, "encoding=\"base64\" compression=\"zlib\"", "eJw="),
+         "layer data does not decode to one value per cell"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rooktest::LogCapture log;
+        EXPECT_EQ(load("short.tmx", TmxText(8192, 8192, 8, 8).raw(tiles).raw(c.layer).text()), nullptr);
+        const std::string reason = std::string(c.logged) == "layer data too short"
+                                       ? "layer data too short for the layer's size"
+                                       : c.logged;
+        EXPECT_TRUE(log.contains("TMX: " + reason + ": l")) << (log.lines().empty() ? "" : log.lines().front());
+    }
+}
