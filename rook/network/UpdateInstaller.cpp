@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "rook/foundation/Log.h"
 #include "rook/network/UpdateFiles.h"
@@ -216,7 +217,8 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     std::sort(files.begin(), files.end());
     std::vector<Move> moves;
     for (const std::string& relative : files) {
-        if (!selected(relative))
+        // The manifest goes to its place last, whatever T holds under its name.
+        if (!selected(relative) || relative == manifestName)
             continue;
         if (!isContainedRelativePath(relative) || pathCrossesLink(_storage, relative)
             || pathCrossesLink(_backup, relative)) {
@@ -423,6 +425,8 @@ bool UpdateInstaller::readJournal(std::string* state, std::vector<Move>* moves, 
         out->assign(entry[key].GetString(), entry[key].GetStringLength());
         return true;
     };
+    std::set<std::string> destinations;
+    std::set<std::string> sources;
     for (const auto& entry : list) {
         Move move;
         if (!entry.IsObject() || !textOf(entry, "to", &move.to) || !textOf(entry, "md5", &move.md5)
@@ -444,6 +448,15 @@ bool UpdateInstaller::readJournal(std::string* state, std::vector<Move>* moves, 
         }
         if (!move.staged && (!isContainedRelativePath(move.from) || pathCrossesLink(_temp, move.from))) {
             *damage = move.from + " leads out of " + _temp;
+            return false;
+        }
+        // No install moves two files to one place, or one file twice.
+        if (!destinations.insert(move.to).second) {
+            *damage = "two moves go to " + move.to;
+            return false;
+        }
+        if (!move.staged && !sources.insert(move.from).second) {
+            *damage = "two moves take " + move.from;
             return false;
         }
         moves->push_back(move);

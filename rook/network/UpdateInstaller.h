@@ -13,7 +13,8 @@
 // destination).
 //
 // A journal that is damaged (its digest or its count of moves does not hold, it is of an older
-// form without them, or a path in it leads out of T, S or B) tells nothing that can be trusted:
+// form without them, a path in it leads out of T, S or B, or two of its moves share a source or
+// a destination) tells nothing that can be trusted:
 // S is removed, so that the packaged files are used and the next update installs afresh. Where
 // no journal can be (a directory, or anything that cannot be removed) stands in the way, it is
 // removed or, failing that, renamed to the journal's name + ".damaged"; S is left alone.

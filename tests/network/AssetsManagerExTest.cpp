@@ -1008,6 +1008,15 @@ std::string describeTree(const Tree& tree)
     return text;
 }
 
+// Every file below dir with the digest of its bytes, a line each.
+std::string digestsOf(const std::string& dir)
+{
+    std::string text;
+    for (const auto& entry : treeOf(dir))
+        text += entry.first + " " + md5Hex(entry.second) + "\n";
+    return text;
+}
+
 void copyTree(const std::string& from, const std::string& to)
 {
     std::filesystem::remove_all(to);
@@ -1331,11 +1340,26 @@ TEST_F(AssetsManagerExJournalTest, SpoiltJournalsLeaveOneVersionAndTheNextUpdate
     ASSERT_NO_FATAL_FAILURE(prepare());
     const std::string outside = dir.path() + "outside.txt";
     const std::string escaped = dir.path() + "escaped.txt";
-    auto changeMove = [&](const char* key, const std::string& value) {
+    // The move to `to` changed by `edit`, the journal's digest made again.
+    auto editMoveTo = [&](const std::string& to,
+                          const std::function<void(rapidjson::Value&, rapidjson::Document&)>& edit) {
         rapidjson::Document body = journalBody(journal);
-        rapidjson::Value& move = body["moves"][0];
-        move[key].SetString(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), body.GetAllocator());
+        for (auto& move : body["moves"].GetArray())
+            if (move["to"].GetString() == to)
+                edit(move, body);
         rewriteJournal(journal, body, true);
+    };
+    // A text of the first move (or of the move to `to`) replaced.
+    auto changeMove = [&](const char* key, const std::string& value, std::string to = "") {
+        if (to.empty())
+            to = journalBody(journal)["moves"][0]["to"].GetString();
+        editMoveTo(to, [&](rapidjson::Value& move, rapidjson::Document& body) {
+            move[key].SetString(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), body.GetAllocator());
+        });
+    };
+    auto replaceByLink = [&](const std::string& path) {
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(outside, path);
     };
     auto halveMoves = [&](bool redigest) {
         rapidjson::Document body = journalBody(journal);
@@ -1368,6 +1392,18 @@ TEST_F(AssetsManagerExJournalTest, SpoiltJournalsLeaveOneVersionAndTheNextUpdate
         {"a lost staged manifest", &cut, [&] { std::filesystem::remove(writable + "upgrade.manifest.new"); }, 2},
         {"half the moves", &cut, [&] { halveMoves(false); }, 1},
         {"half the moves, digest made again", &cut, [&] { halveMoves(true); }, 1},
+        {"the same destination twice", &cut, [&] { changeMove("to", journalMoveTo(true), journalMoveTo(false)); }, 1},
+        {"a digest that matches with a wrong size", &cut,
+         [&] {
+             editMoveTo(journalMoveTo(true), [](rapidjson::Value& move, rapidjson::Document&) {
+                 move["size"].SetInt64(move["size"].GetInt64() + 1);
+             });
+         },
+         2},
+        {"a link in the storage directory where a move went", &cut,
+         [&] { replaceByLink(storage + journalMoveTo(true)); }, 1},
+        {"a link in the temporary directory for a move to do", &cut,
+         [&] { replaceByLink(temp + journalMoveTo(false)); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1376,6 +1412,7 @@ TEST_F(AssetsManagerExJournalTest, SpoiltJournalsLeaveOneVersionAndTheNextUpdate
         c.spoil();
         const std::string version = c.version == 1 ? "1.0" : "2.0";
         EXPECT_EQ(startInChild(version, files.at(version)), 0);
+        EXPECT_EQ(digestsOf(storage), c.version == 1 ? std::string() : digestsOf(beforeJournal + "upgrade/"));
         expectNothingBesideLeft();
         EXPECT_EQ(readWholeFile(outside), "not part of any update");
         EXPECT_FALSE(std::filesystem::exists(escaped));

@@ -4,6 +4,8 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -189,4 +191,34 @@ TEST_F(UpdateInstallerTest, AnInstallCutShortCompletesAfterItsDirectoryMoved)
                                                             "upgrade/project.manifest"}));
     // Back where it was, for the directory's own removal.
     ASSERT_EQ(std::rename(there.c_str(), dir.path().substr(0, dir.path().size() - 1).c_str()), 0);
+}
+
+// A file of the update under the manifest's own name gives way to the manifest, which goes to
+// its place last: an install killed (SIGKILL) right after that last move is completed at the
+// next start.
+TEST_F(UpdateInstallerTest, AFileNamedAsTheManifestGivesWayToIt)
+{
+    dir.write("upgrade_temp/project.manifest", "a file of the update named as the manifest");
+    const std::string manifest = "{\"version\": \"2\"}";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        UpdateInstaller::setStepObserver([&](const std::string& step) {
+            if (step == "moved " + dir.path() + "upgrade.manifest.new")
+                ::kill(::getpid(), SIGKILL);
+        });
+        UpdateInstaller installer(storage, temp);
+        std::string failure;
+        installer.install("project.manifest", manifest, {"project.manifest.temp"}, &failure);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed after its last move";
+
+    EXPECT_TRUE(UpdateInstaller::recover(storage));
+    EXPECT_EQ(readWholeFile(storage + "project.manifest"), manifest);
+    EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
+    EXPECT_EQ(listFilesBelow(dir.path()),
+              (std::set<std::string>{"upgrade/a.txt", "upgrade/res/b.txt", "upgrade/project.manifest"}));
 }
