@@ -47,6 +47,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"SpineAtlas", fuzzSpineAtlas},
         {"SceneFile", fuzzSceneFile},
         {"WidgetFileJson", fuzzWidgetFileJson},
+        {"LanguageTable", fuzzLanguageTable},
         {"ArmatureXml", fuzzArmatureXml},
         {"ArmatureJson", fuzzArmatureJson},
         {"ArmatureBinary", fuzzArmatureBinary},

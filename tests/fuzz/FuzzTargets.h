@@ -121,6 +121,8 @@ int fuzzEditorLayoutXml(const uint8_t* data, size_t size);
 int fuzzSceneFile(const uint8_t* data, size_t size);
 // JSON widget files of every version, with their animations played and jumped.
 int fuzzWidgetFileJson(const uint8_t* data, size_t size);
+// Binary language tables loaded by the localisation manager, every key looked up.
+int fuzzLanguageTable(const uint8_t* data, size_t size);
 
 // Armature data files (XML, JSON, compact binary JSON) read into the armature data manager;
 // every armature they hold made and each of its movements played, stepped and sought.

@@ -24,7 +24,9 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include "rook/editor-support/formats/LanguageTable_generated.h"
 #include "rook/editor-support/formats/RsbSerializer.h"
+#include "rook/foundation/Base64.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/TempDir.h"
@@ -593,4 +595,95 @@ TEST(FuzzCorpus, DISABLED_WriteBuilderSeedCorpus)
     rich.scriptControlled = true;
     rich.root.controller = "Main";
     put("BuilderFile", "script-controlled.rkbi", rich.encode());
+}
+
+TEST(FuzzCorpus, DISABLED_WriteLimitSeedCorpus)
+{
+    // Particle scripts at and past the limits: nesting (128 levels are 64 blocks; the deep seed
+    // also lifts libFuzzer's length cap past 8 KB), and quotas whose product passes the record
+    // limit, directly or through techniques that emit each other.
+    auto nested = [](int blocks, const char* open, const char* close) {
+        std::string text = "system s\n{\n";
+        for (int i = 0; i < blocks; ++i)
+            text += open;
+        for (int i = 0; i < blocks; ++i)
+            text += close;
+        return text + "}\n";
+    };
+    auto technique = [](const std::string& name, const std::string& emits, const std::string& lines) {
+        return "    technique " + name + "\n    {\n" + lines + "        emitter Point e" + name +
+               "\n        {\n            emission_rate 100\n" +
+               (emits.empty() ? "" : "            emits " + emits + "\n") + "        }\n    }\n";
+    };
+    auto system = [](const std::string& techniques) { return "system s\n{\n" + techniques + "}\n"; };
+    const std::vector<std::pair<std::string, std::string>> scripts = {
+        {"nesting-at-limit.pu", nested(63, "a {\n", "}\n")},
+        {"nesting-past-limit.pu", nested(64, "a {\n", "}\n")},
+        {"nesting-deep.pu", nested(2700, "a{", "}")},
+        {"quota-product.pu",
+         system(technique("a", "technique_particle b",
+                          "        visual_particle_quota 1\n        emitted_technique_quota 65536\n") +
+                technique("b", "", "        visual_particle_quota 65536\n"))},
+        {"emits-itself.pu", system(technique("a", "technique_particle a", "        emitted_technique_quota 2\n"))},
+        {"emits-in-a-ring.pu", system(technique("a", "technique_particle b", "") + technique("b", "technique_particle a", ""))},
+        {"emitted-chain.pu",
+         system(technique("a", "technique_particle b", "        visual_particle_quota 10\n        emitted_technique_quota 8\n") +
+                technique("b", "technique_particle c", "        visual_particle_quota 10\n        emitted_technique_quota 8\n") +
+                technique("c", "emitter_particle ec", "        visual_particle_quota 10\n        emitted_emitter_quota 8\n"))},
+        {"beam-elements.pu",
+         system(technique("a", "", "        visual_particle_quota 65536\n        renderer Beam\n        {\n"
+                                   "            max_elements 100000\n        }\n"))},
+    };
+    for (const auto& script : scripts)
+        put("ParticleScript", script.first, Bytes(script.second.begin(), script.second.end()));
+
+    // Language tables: entries of one key twice and of an empty key, none at all, and entries
+    // lacking their key or text; a table without its entries.
+    auto table = [](const std::vector<std::pair<const char*, const char*>>& entries, bool withEntries) {
+        flatbuffers::FlatBufferBuilder builder;
+        std::vector<flatbuffers::Offset<flatbuffers::LanguageEntry>> offsets;
+        for (const auto& e : entries)
+            offsets.push_back(flatbuffers::CreateLanguageEntryDirect(builder, e.first, e.second));
+        const auto list = withEntries ? builder.CreateVector(offsets) : 0;
+        builder.Finish(flatbuffers::CreateLanguageTable(builder, list));
+        return Bytes(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+    };
+    put("LanguageTable", "german.lang", table({{"OK", "Yes"}, {"OK", "Ja"}, {"", "hidden"}, {"Cancel", "Abbrechen"}}, true));
+    put("LanguageTable", "no-entries.lang", table({}, true));
+    put("LanguageTable", "missing-strings.lang", table({{"OK", nullptr}, {nullptr, "x"}, {"Go", "Los"}}, true));
+    put("LanguageTable", "no-entries-field.lang", table({}, false));
+
+    // TMX maps whose layers declare more than their data can hold, or more cells together than
+    // a map may have.
+    auto base64 = [](const Bytes& bytes) {
+        char* text = nullptr;
+        const int length = rook::base64Encode(bytes.data(), unsigned(bytes.size()), &text);
+        std::string out(text, size_t(std::max(length, 0)));
+        free(text);
+        return out;
+    };
+    const std::string tileset =
+        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\" width=\"32\" "
+        "height=\"16\"/></tileset>";
+    auto map = [&tileset](const std::string& layers) {
+        return "<?xml version=\"1.0\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" width=\"8192\" "
+               "height=\"8192\" tilewidth=\"8\" tileheight=\"8\">" +
+               tileset + layers + "</map>\n";
+    };
+    auto layer = [](int width, int height, const std::string& attributes, const std::string& data) {
+        return "<layer name=\"l\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+               "\"><data " + attributes + ">" + data + "</data></layer>";
+    };
+    const std::string zlib = base64(zlibCompress(Bytes(4096, 1)));
+    const std::vector<std::pair<std::string, std::string>> maps = {
+        {"short-zlib.tmx", map(layer(4096, 4096, "encoding=\"base64\" compression=\"zlib\"", zlib))},
+        {"short-csv.tmx", map(layer(64, 64, "encoding=\"csv\"", "1,2,3"))},
+        {"short-base64.tmx", map(layer(64, 64, "encoding=\"base64\"", base64(Bytes(64, 1))))},
+        {"layers-beyond-the-map.tmx",
+         map(layer(8192, 4096, "encoding=\"base64\" compression=\"zlib\"", zlib) +
+             layer(8192, 4096, "encoding=\"base64\" compression=\"gzip\"", base64(gzipCompress(Bytes(4096, 1)))) +
+             layer(8192, 4096, "encoding=\"csv\"", "1"))},
+    };
+    for (const auto& m : maps)
+        put("TmxMap", m.first, Bytes(m.second.begin(), m.second.end()));
 }

@@ -1,7 +1,9 @@
-// Scene files and JSON widget files, read from a file of the input's bytes (the readers open
-// files by name). Scenes: byte 0 bit 0 picks the form (JSON or compact binary) and bit 1 the
-// attach mode; the scene's nodes are looked up by tag and the trigger events 0 to 9 dispatched.
-// Widget files: every version's reader, and the file's animations played, stepped and jumped.
+// Scene files, JSON widget files and binary language tables, read from a file of the input's
+// bytes (the readers open files by name). Scenes: byte 0 bit 0 picks the form (JSON or compact
+// binary) and bit 1 the attach mode; the scene's nodes are looked up by tag and the trigger
+// events 0 to 9 dispatched. Widget files: every version's reader, and the file's animations
+// played, stepped and jumped. Language tables: a table that loads gives each key the text of its
+// last entry; one that does not leaves every key its own text.
 #include "tests/fuzz/FuzzTargets.h"
 #include "tests/fuzz/targets/FuzzGL.h"
 
@@ -10,10 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "rook/editor-support/actions/ActionManagerEx.h"
 #include "rook/editor-support/actions/ActionObject.h"
+#include "rook/editor-support/formats/LanguageTable_generated.h"
 #include "rook/editor-support/readers/GUIReader.h"
+#include "rook/editor-support/scene/LocalizationManager.h"
 #include "rook/editor-support/scene/SceneReader.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
@@ -32,7 +38,7 @@ const std::string& inputDirectory()
         if (mkdtemp(pattern) != nullptr)
             directory = std::string(pattern) + "/";
         atexit([] {
-            for (const char* name : {"scene.json", "scene.rsb", "widget.json"})
+            for (const char* name : {"scene.json", "scene.rsb", "widget.json", "language.lang"})
                 unlink((directory + name).c_str());
             rmdir(directory.c_str());
         });
@@ -101,5 +107,34 @@ int fuzzWidgetFileJson(const uint8_t* data, size_t size)
     }
     rookstudio::ActionManagerEx::destroyInstance();
     rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    return 0;
+}
+
+int fuzzLanguageTable(const uint8_t* data, size_t size)
+{
+    const std::string path = writeInput("language.lang", data, size);
+    if (path.empty())
+        return 0;
+    rookstudio::BinLocalizationManager* manager = rookstudio::BinLocalizationManager::getInstance();
+    const char* absent = "\x01 no key of a table";
+    if (!manager->loadLanguageFile(path)) {
+        if (manager->lookUpText(absent) != absent)
+            abort();
+        return 0;
+    }
+    // Loaded, so a sound table: what each key must give. The copy is aligned as a file's data is.
+    const std::vector<uint8_t> bytes(data, data + size);
+    flatbuffers::Verifier verifier(bytes.data(), bytes.size());
+    if (!flatbuffers::VerifyLanguageTableBuffer(verifier))
+        abort();
+    std::unordered_map<std::string, std::string> texts;
+    for (const flatbuffers::LanguageEntry* entry : *flatbuffers::GetLanguageTable(bytes.data())->entries())
+        if (entry->key() != nullptr && entry->key()->size() > 0)
+            texts[entry->key()->str()] = entry->text() != nullptr ? entry->text()->str() : std::string();
+    for (const auto& text : texts)
+        if (manager->lookUpText(text.first) != text.second)
+            abort();
+    if (texts.count(absent) == 0 && manager->lookUpText(absent) != absent)
+        abort();
     return 0;
 }
