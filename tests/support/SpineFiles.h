@@ -12,10 +12,13 @@
 //                 (1, 1) -> (2, 0.5).
 //   blink (0.5 s): head colour white -> transparent white; head attachment "alt" from 0.25;
 //                 "tick" at 0.25.
-// The page (64 x 32) holds the red region on the left and the green one on the right.
+// The page (64 x 32) holds the red region on the left and the green one on the right. The same
+// skeleton is also described as a SpineModel, to write in the binary form.
 #pragma once
 
 #include <string>
+
+#include "tests/support/SpineModel.h"
 
 namespace rooktest {
 
@@ -26,8 +29,11 @@ std::string spineHeroJson();
 std::string spineHeroAtlas(const std::string& pageName);
 // The page image as PNG bytes.
 std::string spineHeroPng();
+// The hero as a model (the JSON above holds the same records).
+SpineModel spineHeroModel();
 
-// Writes hero.json, hero.atlas and hero.png into `folder` (relative, ending in '/') of `dir`.
+// Writes hero.json, hero.skel (binary), hero.atlas and hero.png into `folder` (relative,
+// ending in '/') of `dir`.
 void writeSpineHero(const TempDir& dir, const std::string& folder);
 
 } // namespace rooktest

@@ -967,11 +967,11 @@ bool Reader::readAnimation(const std::string& name, const Json& map)
     std::vector<Event> events;
     const std::string in = " in animation '" + name + "'";
 
-    const Json* bones = jsonMember(map, "bones");
-    if (bones && !readBoneTimelines(*bones, timelines, in))
-        return false;
     const Json* slots = jsonMember(map, "slots");
     if (slots && !readSlotTimelines(*slots, timelines, in))
+        return false;
+    const Json* bones = jsonMember(map, "bones");
+    if (bones && !readBoneTimelines(*bones, timelines, in))
         return false;
     if (!readConstraintTimelines(map, timelines, in))
         return false;

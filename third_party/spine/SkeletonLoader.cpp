@@ -229,11 +229,17 @@ bool SkeletonLoader::drawOrder(const std::vector<std::pair<int, int>>& offsets, 
     while (original < slotCount)
         unchanged.push_back(original++);
     // The places left, from the last, take the unmoved slots in order.
-    for (int i = slotCount - 1; i >= 0; --i)
+    bool setup = true;
+    for (int i = slotCount - 1; i >= 0; --i) {
         if (out[static_cast<size_t>(i)] == -1) {
             out[static_cast<size_t>(i)] = unchanged.back();
             unchanged.pop_back();
         }
+        setup = setup && out[static_cast<size_t>(i)] == i;
+    }
+    // The setup order itself is kept as none.
+    if (setup)
+        out.clear();
     return true;
 }
 

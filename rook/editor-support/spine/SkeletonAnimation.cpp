@@ -46,34 +46,38 @@ SkeletonAnimation* SkeletonAnimation::create()
     return node;
 }
 
-SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale)
+namespace {
+// A new animation node initialised by `init`, autoreleased; null when it cannot be made.
+template <class Init>
+SkeletonAnimation* createNode(const Init& init)
 {
     auto* node = new (std::nothrow) SkeletonAnimation();
     if (!node)
         return nullptr;
-    node->initWithJsonFile(skeletonDataFile, atlasFile, scale);
+    init(node);
     node->autorelease();
     return node;
+}
+} // namespace
+
+SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale)
+{
+    return createNode([&](SkeletonAnimation* node) { node->initWithJsonFile(skeletonDataFile, atlasFile, scale); });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale)
 {
-    auto* node = new (std::nothrow) SkeletonAnimation();
-    if (!node)
-        return nullptr;
-    node->initWithJsonFile(skeletonDataFile, std::move(atlas), scale);
-    node->autorelease();
-    return node;
+    return createNode([&](SkeletonAnimation* node) { node->initWithJsonFile(skeletonDataFile, std::move(atlas), scale); });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithBinaryFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale)
 {
-    return createWithJsonFile(skeletonDataFile, atlasFile, scale);
+    return createNode([&](SkeletonAnimation* node) { node->initWithBinaryFile(skeletonDataFile, atlasFile, scale); });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithBinaryFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale)
 {
-    return createWithJsonFile(skeletonDataFile, std::move(atlas), scale);
+    return createNode([&](SkeletonAnimation* node) { node->initWithBinaryFile(skeletonDataFile, std::move(atlas), scale); });
 }
 
 SkeletonAnimation::SkeletonAnimation() = default;

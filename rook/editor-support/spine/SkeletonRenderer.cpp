@@ -19,6 +19,7 @@
 #include "third_party/spine/MeshAttachment.h"
 #include "third_party/spine/RegionAttachment.h"
 #include "third_party/spine/Skeleton.h"
+#include "third_party/spine/SkeletonBinary.h"
 #include "third_party/spine/SkeletonJson.h"
 
 namespace spine {
@@ -120,7 +121,7 @@ SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonDa
     auto* node = new (std::nothrow) SkeletonRenderer();
     if (!node)
         return nullptr;
-    node->initWithJsonFile(skeletonDataFile, std::move(atlas), scale);
+    node->initWithFile(skeletonDataFile, std::move(atlas), scale);
     node->autorelease();
     return node;
 }
@@ -129,7 +130,7 @@ SkeletonRenderer::SkeletonRenderer() = default;
 
 SkeletonRenderer::SkeletonRenderer(const std::string& skeletonDataFile, const std::string& atlasFile, float scale)
 {
-    initWithJsonFile(skeletonDataFile, atlasFile, scale);
+    initWithFile(skeletonDataFile, atlasFile, scale);
 }
 
 SkeletonRenderer::~SkeletonRenderer()
@@ -173,35 +174,78 @@ void SkeletonRenderer::initWithData(std::shared_ptr<const SkeletonData> data)
 
 void SkeletonRenderer::initWithJsonFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale)
 {
-    std::shared_ptr<Atlas> atlas = loadAtlas(atlasFile);
-    if (atlas)
-        initWithJsonFile(skeletonDataFile, std::move(atlas), scale);
+    initWithDataFile(skeletonDataFile, atlasFile, scale, DataForm::Json);
 }
 
 void SkeletonRenderer::initWithJsonFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale)
 {
-    rook::FileUtils* files = rook::FileUtils::getInstance();
-    const std::string path = files->fullPathForFilename(skeletonDataFile);
-    const std::string text = path.empty() ? std::string() : files->getStringFromFile(path);
-    if (text.empty()) {
-        rook::log("spine: skeleton data file '%s' could not be read", skeletonDataFile.c_str());
-        return;
-    }
-    SkeletonJson json(std::move(atlas));
-    json.scale = scale;
-    std::shared_ptr<SkeletonData> data = json.readSkeletonData(text);
-    if (!data) {
-        rook::log("spine: skeleton data file '%s': %s", skeletonDataFile.c_str(), json.getError().c_str());
-        return;
-    }
-    for (const std::string& warning : json.getWarnings())
-        rook::log("spine: skeleton data file '%s': %s", skeletonDataFile.c_str(), warning.c_str());
-    initWithData(std::move(data));
+    initWithDataFile(skeletonDataFile, std::move(atlas), scale, DataForm::Json);
 }
 
 void SkeletonRenderer::initWithBinaryFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale)
 {
-    initWithJsonFile(skeletonDataFile, atlasFile, scale);
+    initWithDataFile(skeletonDataFile, atlasFile, scale, DataForm::Binary);
+}
+
+void SkeletonRenderer::initWithBinaryFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale)
+{
+    initWithDataFile(skeletonDataFile, std::move(atlas), scale, DataForm::Binary);
+}
+
+void SkeletonRenderer::initWithFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale)
+{
+    initWithDataFile(skeletonDataFile, atlasFile, scale, DataForm::ByContent);
+}
+
+void SkeletonRenderer::initWithFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale)
+{
+    initWithDataFile(skeletonDataFile, std::move(atlas), scale, DataForm::ByContent);
+}
+
+void SkeletonRenderer::initWithDataFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale, DataForm form)
+{
+    std::shared_ptr<Atlas> atlas = loadAtlas(atlasFile);
+    if (atlas)
+        initWithDataFile(skeletonDataFile, std::move(atlas), scale, form);
+}
+
+void SkeletonRenderer::initWithDataFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale, DataForm form)
+{
+    rook::FileUtils* files = rook::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(skeletonDataFile);
+    const std::string bytes = path.empty() ? std::string() : files->getStringFromFile(path);
+    if (bytes.empty()) {
+        rook::log("spine: skeleton data file '%s' could not be read", skeletonDataFile.c_str());
+        return;
+    }
+    if (form == DataForm::ByContent) {
+        // The JSON form is an object; the binary form starts with the length of a string.
+        const size_t first = bytes.find_first_not_of(" \t\r\n");
+        form = first != std::string::npos && bytes[first] == '{' ? DataForm::Json : DataForm::Binary;
+    }
+    std::shared_ptr<SkeletonData> data;
+    std::string error;
+    std::vector<std::string> warnings;
+    if (form == DataForm::Json) {
+        SkeletonJson json(std::move(atlas));
+        json.scale = scale;
+        data = json.readSkeletonData(bytes);
+        error = json.getError();
+        warnings = json.getWarnings();
+    } else {
+        SkeletonBinary binary(std::move(atlas));
+        binary.scale = scale;
+        data = binary.readSkeletonData(bytes);
+        error = binary.getError();
+        warnings = binary.getWarnings();
+    }
+    if (!data) {
+        rook::log("spine: skeleton data file '%s': %s", skeletonDataFile.c_str(), error.c_str());
+        return;
+    }
+    for (const std::string& warning : warnings)
+        rook::log("spine: skeleton data file '%s': %s", skeletonDataFile.c_str(), warning.c_str());
+    initWithData(std::move(data));
 }
 
 Bone* SkeletonRenderer::findBone(const std::string& name) const { return _skeleton ? _skeleton->findBone(name) : nullptr; }

@@ -56,9 +56,13 @@ public:
     void initWithData(std::shared_ptr<const SkeletonData> data);
     void initWithJsonFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale = 1);
     void initWithJsonFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale = 1);
-    // The runtime reads skeleton data in its JSON form only: the file is read as JSON whatever
-    // its name (a file in another form is refused and logged).
+    // Skeleton data in its binary form (a file in another form is refused and logged).
     void initWithBinaryFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale = 1);
+    void initWithBinaryFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale = 1);
+    // Skeleton data in either form, told by the content (JSON is an object). The constructor
+    // with files and createWithFile read them so.
+    void initWithFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale = 1);
+    void initWithFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale = 1);
 
     // Null before data was given.
     Skeleton* getSkeleton() const { return _skeleton.get(); }
@@ -144,6 +148,9 @@ private:
     void addSlot(const Slot& slot, const Geometry& geometry, Batch*& batch);
     Batch& nextBatch(rook::Texture2D* texture, const rook::BlendFunc& blend, bool twoColor);
     void drawDebug(rook::Renderer* renderer, const rook::Mat4& transform, uint32_t flags);
+    enum class DataForm { Json, Binary, ByContent };
+    void initWithDataFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale, DataForm form);
+    void initWithDataFile(const std::string& skeletonDataFile, std::shared_ptr<Atlas> atlas, float scale, DataForm form);
 
     bool _debugSlots = false;
     bool _debugBones = false;

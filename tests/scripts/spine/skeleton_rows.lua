@@ -16,8 +16,8 @@ local small = sp.SkeletonRenderer:new("spine/hero.json", "spine/hero.atlas", 0.5
 expect.eq(tolua.type(sp.SkeletonRenderer:create()), "sp.SkeletonRenderer", "create()")
 local made = sp.SkeletonRenderer:createWithFile("spine/hero.json", "spine/hero.atlas")
 expect.eq(tolua.type(made), "sp.SkeletonRenderer", "createWithFile")
-for _, make in ipairs({"createWithJsonFile", "createWithBinaryFile"}) do
-    expect.eq(tolua.type(sp.SkeletonAnimation[make](sp.SkeletonAnimation, "spine/hero.json", "spine/hero.atlas")),
+for make, file in pairs({createWithJsonFile = "spine/hero.json", createWithBinaryFile = "spine/hero.skel"}) do
+    expect.eq(tolua.type(sp.SkeletonAnimation[make](sp.SkeletonAnimation, file, "spine/hero.atlas")),
               "sp.SkeletonAnimation", make)
 end
 
@@ -57,9 +57,9 @@ expect.truthy(rawequal(renderer:getSkeleton(), renderer), "getSkeleton answers i
 renderer:initWithJsonFile("spine/hero.json", "spine/hero.atlas", 2)
 test.frame(0.125)
 expect.eq(scenes.rgb(200, 280), {0, 255, 0}, "initWithJsonFile at scale 2: the head 80 up")
-renderer:initWithBinaryFile("spine/hero.json", "spine/hero.atlas")
+renderer:initWithBinaryFile("spine/hero.skel", "spine/hero.atlas")
 test.frame(0.125)
-expect.eq(scenes.rgb(200, 240), {0, 255, 0}, "initWithBinaryFile reads the JSON data")
+expect.eq(scenes.rgb(200, 240), {0, 255, 0}, "initWithBinaryFile reads the binary data")
 
 -- Animation rows.
 local hero = sp.SkeletonAnimation:create("spine/hero.json", "spine/hero.atlas")

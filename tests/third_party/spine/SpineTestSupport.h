@@ -1,5 +1,5 @@
 // What the runtime's tests share: a texture loader that records pages instead of making
-// textures, and the hero skeleton read through it.
+// textures, the hero skeleton read through it, and skeleton data written out as text.
 #pragma once
 
 #include <memory>
@@ -32,5 +32,10 @@ struct Hero {
     std::shared_ptr<spine::SkeletonData> data;
 };
 Hero readHero();
+
+// Every record of the data as lines of text, to compare data read from the two forms. Without
+// `nonessential`, what only the editor uses is left out (colours of bones and of attachments
+// that are not drawn, mesh edges and sizes, fps and folders).
+std::string describe(const spine::SkeletonData& data, bool nonessential = true);
 
 } // namespace spinetest
