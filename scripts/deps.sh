@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing rook needs.
+# Installs every Debian package that building, running and testing rook needs; with "fuzz",
+# also clang and libFuzzer for the fuzz build (scripts/fuzz.sh).
 # Idempotent: does nothing when all of them are present.
+# Usage: scripts/deps.sh [fuzz]
 set -euo pipefail
 
 packages=(
@@ -36,6 +38,10 @@ packages=(
   # 2D physics; navigation meshes (Recast, Detour, DetourCrowd, DetourTileCache)
   libchipmunk-dev librecast-dev
 )
+if [ "${1:-}" = fuzz ]; then
+  # clang with its sanitizer runtimes and libFuzzer
+  packages+=(clang libclang-rt-14-dev libfuzzer-14-dev)
+fi
 
 # One query for all of them (a query per package costs seconds); a package dpkg does not know
 # is missing too.

@@ -1,4 +1,5 @@
-// libFuzzer driver: runs the entry point named by ROOK_FUZZ_TARGET (see scripts/fuzz.sh).
+// libFuzzer driver: runs the entry point named by ROOK_FUZZ_TARGET (see scripts/fuzz.sh). With
+// ROOK_FUZZ_LIST set it prints the names of every entry point, one a line, and exits.
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +11,11 @@ const FuzzTarget* s_target = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    if (getenv("ROOK_FUZZ_LIST") != nullptr) {
+        for (const FuzzTarget& target : fuzzTargets())
+            printf("%s\n", target.name);
+        exit(0);
+    }
     s_target = findFuzzTarget(getenv("ROOK_FUZZ_TARGET"));
     if (s_target == nullptr) {
         fprintf(stderr, "ROOK_FUZZ_TARGET must name one of:");
