@@ -31,6 +31,7 @@
 #include "rook/scene/Camera.h"
 #include "tests/3d/Sprite3DFixture.h"
 #include "tests/support/ImageEncoders.h"
+#include "tests/support/SourceTree.h"
 
 using namespace rook;
 using rooktest::RGBA;
@@ -100,8 +101,7 @@ void expectPalette(Sprite3D* sprite, const std::vector<float>& arm, const char* 
 
 std::string referencePath()
 {
-    const char* source = std::getenv("ROOK_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/fixtures/3d/skinned_models.png";
+    return rooktest::sourcePath("tests/fixtures/3d/skinned_models.png");
 }
 
 } // namespace

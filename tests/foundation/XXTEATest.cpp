@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rook/foundation/XXTEA.h"
+#include "tests/support/SourceTree.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ Bytes decrypt(const Bytes& cipher, const Bytes& key, bool& ok)
 // implementation of the cipher and its framing.
 TEST(XXTEATest, MatchesIndependentVectors)
 {
-    std::ifstream in(std::string(getenv("ROOK_SOURCE_DIR")) + "/tests/fixtures/xxtea/vectors.txt");
+    std::ifstream in(rooktest::sourcePath("tests/fixtures/xxtea/vectors.txt"));
     ASSERT_TRUE(in.good());
     std::string line;
     int count = 0;

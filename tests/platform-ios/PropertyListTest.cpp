@@ -1,4 +1,5 @@
 #include "tests/platform-ios/FileUtilsFixture.h"
+#include "tests/support/SourceTree.h"
 
 #include "rook/platform-ios/FileUtilsApple.h"
 
@@ -18,8 +19,7 @@ namespace {
 
 std::string fixture(const std::string& name)
 {
-    const char* src = getenv("ROOK_SOURCE_DIR");
-    std::ifstream in(std::string(src ? src : ".") + "/tests/fixtures/plist/" + name, std::ios::binary);
+    std::ifstream in(rooktest::sourcePath("tests/fixtures/plist/" + name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -17,6 +17,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/TextureFiles.h"
+#include "tests/support/SourceTree.h"
 #include "tolua++.h"
 
 namespace rooktest {
@@ -284,8 +285,7 @@ int fixtureOnEngineThread(lua_State* L)
 
 std::string scriptTestPath(const std::string& relativePath)
 {
-    const char* source = std::getenv("ROOK_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/scripts/" + relativePath;
+    return sourcePath("tests/scripts/" + relativePath);
 }
 
 void ScriptFixture::SetUp()

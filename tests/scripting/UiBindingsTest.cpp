@@ -11,6 +11,7 @@
 #include "rook/scene/SpriteFrame.h"
 #include "rook/scene/SpriteFrameCache.h"
 #include "tests/scripting/ScriptFixture.h"
+#include "tests/support/SourceTree.h"
 
 using rooktest::ScriptFixture;
 
@@ -34,8 +35,7 @@ void addSolidSpriteFrame(unsigned char r, unsigned char g, unsigned char b)
 // The sample bundle's resources (the colour picker's sprite sheet) after the test's own.
 void addSampleResources()
 {
-    const char* source = std::getenv("ROOK_SOURCE_DIR");
-    rook::FileUtils::getInstance()->addSearchPath(std::string(source ? source : ".") + "/samples/demo/res");
+    rook::FileUtils::getInstance()->addSearchPath(rooktest::sourcePath("samples/demo/res"));
 }
 
 } // namespace

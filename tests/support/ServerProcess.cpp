@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/support/LoopbackClient.h"
+#include "tests/support/SourceTree.h"
 
 namespace rooktest {
 
@@ -135,8 +136,7 @@ bool ServerProcess::waitForPort(int port, int timeoutMs)
 
 std::string ServerProcess::fixturesDirectory()
 {
-    const char* source = std::getenv("ROOK_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/fixtures/";
+    return sourcePath("tests/fixtures/");
 }
 
 } // namespace rooktest

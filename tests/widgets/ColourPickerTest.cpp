@@ -11,6 +11,7 @@
 #include "rook/scene/Sprite.h"
 #include "rook/widgets/extension/ControlColourPicker.h"
 #include "tests/widgets/ExtensionScene.h"
+#include "tests/support/SourceTree.h"
 
 using namespace rook;
 using namespace rook::extension;
@@ -240,8 +241,7 @@ TEST(ColourPickerWithoutArt, IsMadeButHasNoParts)
 // The sample game's sheet: a tap on its ring picks the hue painted under the finger.
 TEST_F(ColourPickerTest, TheSampleSheetPaintsTheHueThatItsRingPicks)
 {
-    const char* source = std::getenv("ROOK_SOURCE_DIR");
-    FileUtils::getInstance()->setSearchPaths({std::string(source ? source : ".") + "/samples/demo/res/"});
+    FileUtils::getInstance()->setSearchPaths({rooktest::sourcePath("samples/demo/res/")});
     ControlColourPicker* picker = placedPicker();
     ASSERT_NE(picker->getHuePicker(), nullptr) << "the sample's sheet loads";
     picker->setColor(Color3B(255, 0, 0));

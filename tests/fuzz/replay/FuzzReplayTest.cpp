@@ -11,6 +11,7 @@
 
 #include "tests/fuzz/FuzzTargets.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/SourceTree.h"
 
 namespace fs = std::filesystem;
 using rooktest::Bytes;
@@ -22,8 +23,7 @@ constexpr size_t kMaxMutatedSize = 1 << 16;
 
 fs::path corpusDir(const std::string& name)
 {
-    const char* root = getenv("ROOK_SOURCE_DIR");
-    return fs::path(root != nullptr ? root : ".") / "tests" / "fuzz" / "corpus" / name;
+    return fs::path(rooktest::sourcePath("tests/fuzz/corpus")) / name;
 }
 
 std::vector<Bytes> loadCorpus(const std::string& name)

@@ -14,13 +14,11 @@ extern "C" {
 #include "lualib.h"
 }
 
+#include "tests/support/SourceTree.h"
+
 namespace {
 
-std::string sourceDir()
-{
-    const char* dir = std::getenv("ROOK_SOURCE_DIR");
-    return dir ? dir : ".";
-}
+std::string sourceDir() { return rooktest::sourceDirectory(); }
 
 // A script state with the module opened (with the trace compiler on or off) and the test
 // globals set.
