@@ -227,7 +227,7 @@ void Animate3D::mapCurves(Node* target)
             if (!skeleton)
                 continue;
             if (Bone3D* bone = skeleton->getBoneByName(name)) {
-                _boneCurves[bone] = entry.second;
+                _boneCurves.push_back({bone, entry.second, {0, 0, 0}});
                 continue;
             }
         }
@@ -314,25 +314,25 @@ void Animate3D::update(float t)
     const float clipTime = _start + played * _last;
     const float clipTimeBefore = _start + playedBefore * _last;
 
-    for (const auto& entry : _boneCurves) {
-        const Animation3D::BoneCurves* curves = entry.second;
+    for (BoneTrack& track : _boneCurves) {
+        const Animation3D::BoneCurves* curves = track.curves;
         float translation[3], rotation[4], scale[3];
         const float* t3 = nullptr;
         const float* r4 = nullptr;
         const float* s3 = nullptr;
         if (curves->translation) {
-            curves->translation->evaluate(clipTime, translation, _translateEvaluate);
+            curves->translation->evaluate(clipTime, translation, _translateEvaluate, track.keys[0]);
             t3 = translation;
         }
         if (curves->rotation) {
-            curves->rotation->evaluate(clipTime, rotation, _roteEvaluate);
+            curves->rotation->evaluate(clipTime, rotation, _roteEvaluate, track.keys[1]);
             r4 = rotation;
         }
         if (curves->scale) {
-            curves->scale->evaluate(clipTime, scale, _scaleEvaluate);
+            curves->scale->evaluate(clipTime, scale, _scaleEvaluate, track.keys[2]);
             s3 = scale;
         }
-        entry.first->setAnimationPose(t3, r4, s3, this, _weight);
+        track.bone->setAnimationPose(t3, r4, s3, this, _weight);
     }
 
     for (const auto& entry : _nodeCurves) {

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "rook/3d/Animation3D.h"
 #include "rook/foundation/Value.h"
@@ -103,7 +104,14 @@ protected:
     CurveEvaluation _roteEvaluate = CurveEvaluation::QuaternionSlerp;
     CurveEvaluation _scaleEvaluate = CurveEvaluation::Linear;
     Animate3DQuality _quality = Animate3DQuality::High;
-    std::unordered_map<Bone3D*, const Animation3D::BoneCurves*> _boneCurves;
+    // A bone the clip drives, its curves and the running key index of each (translation,
+    // rotation, scale): the time of a playing action mostly grows.
+    struct BoneTrack {
+        Bone3D* bone;
+        const Animation3D::BoneCurves* curves;
+        int keys[3];
+    };
+    std::vector<BoneTrack> _boneCurves; // one per bone
     std::unordered_map<Node*, const Animation3D::BoneCurves*> _nodeCurves;
     std::unordered_map<int, ValueMap> _keyFrameUserInfos;
     std::unordered_map<int, EventCustom*> _keyFrameEvent; // owned

@@ -36,6 +36,7 @@ public:
         curve->_keytime.assign(keytime, keytime + count);
         curve->_value.assign(value, value + static_cast<size_t>(count) * componentSize);
         curve->_count = count;
+        curve->_ascending = std::is_sorted(keytime, keytime + count);
         curve->autorelease();
         return curve;
     }
@@ -43,24 +44,41 @@ public:
     // Writes the value at time into dst (componentSize floats).
     void evaluate(float time, float* dst, CurveEvaluation type) const
     {
-        if (_count == 1 || time <= _keytime[0]) {
+        int key = 0;
+        evaluate(time, dst, type, key);
+    }
+
+    // The same, with `key` the caller's running index of the key interval last used: a player
+    // whose time only grows (or stays) finds the interval from there in a step or two instead
+    // of searching. Any value is accepted; the interval found is the same either way.
+    void evaluate(float time, float* dst, CurveEvaluation type, int& key) const
+    {
+        const float* times = _keytime.data();
+        const int last = _count - 1;
+        if (last == 0 || time <= times[0]) {
             std::copy_n(&_value[0], componentSize, dst);
             return;
         }
-        if (time >= _keytime[static_cast<size_t>(_count) - 1]) {
-            std::copy_n(&_value[static_cast<size_t>(_count - 1) * componentSize], componentSize, dst);
+        if (time >= times[last]) {
+            std::copy_n(&_value[static_cast<size_t>(last) * componentSize], componentSize, dst);
             return;
         }
         // The last key at or before the time: time lies in [key i, key i + 1). Keys of equal time
         // never make an interval that holds the time, so the fraction never divides by zero; a
         // list out of order still finds an index inside the keys.
-        const auto after = std::upper_bound(_keytime.begin(), _keytime.end(), time);
-        size_t i = static_cast<size_t>(after - _keytime.begin());
-        i = std::min(std::max<size_t>(i, 1), static_cast<size_t>(_count) - 1) - 1;
-        const float span = _keytime[i + 1] - _keytime[i];
-        const float t = span > 0.0f ? (time - _keytime[i]) / span : 1.0f;
-        const float* from = &_value[i * componentSize];
-        const float* to = &_value[(i + 1) * componentSize];
+        int i = key;
+        if (!_ascending || i < 0 || i >= last || time < times[i]) {
+            const auto after = std::upper_bound(_keytime.begin(), _keytime.end(), time);
+            i = std::min(std::max(static_cast<int>(after - _keytime.begin()), 1), last) - 1;
+        } else {
+            while (time >= times[i + 1])
+                ++i;
+        }
+        key = i;
+        const float span = times[i + 1] - times[i];
+        const float t = span > 0.0f ? (time - times[i]) / span : 1.0f;
+        const float* from = &_value[static_cast<size_t>(i) * componentSize];
+        const float* to = from + componentSize;
         switch (type) {
         case CurveEvaluation::Nearest:
             std::copy_n(std::abs(t) > 0.5f ? to : from, componentSize, dst);
@@ -96,6 +114,7 @@ protected:
     std::vector<float> _value;
     std::vector<float> _keytime;
     int _count = 0;
+    bool _ascending = true; // key times in ascending order: a running key index may be used
 };
 
 } // namespace rook

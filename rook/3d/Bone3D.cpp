@@ -4,6 +4,27 @@
 
 namespace rook {
 
+namespace {
+
+// translation x rotation x scale, written out: the same values that a translation matrix turned
+// by the rotation matrix and then scaled gives, without the two matrix products.
+void composePose(const Vec3& t, const Quaternion& q, const Vec3& s, Mat4& m)
+{
+    Mat4::createRotation(q, &m);
+    for (int k = 0; k < 3; ++k) {
+        m.m[k] *= s.x;
+        m.m[4 + k] *= s.y;
+        m.m[8 + k] *= s.z;
+    }
+    m.m[12] = t.x;
+    m.m[13] = t.y;
+    m.m[14] = t.z;
+}
+
+} // namespace
+
+uint64_t Bone3D::s_worldGeneration = 0;
+
 Bone3D* Bone3D::create(const std::string& id)
 {
     auto* bone = new (std::nothrow) Bone3D(id);
@@ -70,6 +91,7 @@ void Bone3D::resetPose()
 
 void Bone3D::setWorldMatDirty(bool dirty)
 {
+    ++s_worldGeneration;
     _worldDirty = dirty;
     for (Bone3D* child : _children)
         child->setWorldMatDirty(dirty);
@@ -85,6 +107,7 @@ void Bone3D::updateWorldMat()
 const Mat4& Bone3D::getWorldMat()
 {
     if (_worldDirty) {
+        ++s_worldGeneration;
         updateLocalMat();
         if (_parent)
             Mat4::multiply(_parent->getWorldMat(), _local, &_world);
@@ -128,9 +151,7 @@ void Bone3D::updateLocalMat()
             rotation.normalize();
         }
     }
-    Mat4::createTranslation(translate, &_local);
-    _local.rotate(rotation);
-    _local.scale(scale);
+    composePose(translate, rotation, scale, _local);
     _blendStates.clear();
 }
 

@@ -3,6 +3,7 @@
 // current frame, which are blended into the local pose when the world matrix is next computed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ public:
     // it is dirty.
     const Mat4& getWorldMat();
 
+    // A count that changes whenever the world matrix of some bone may have changed (a bone
+    // marked dirty or recomputed): what is made from world matrices, and made again when this
+    // count has moved, is always up to date.
+    static uint64_t worldGeneration() { return s_worldGeneration; }
+
     const Mat4& getRestPose() const { return _restPose; }
     const Mat4& getLocalPose() const { return _local; }
     void setRestPose(const Mat4& pose) { _restPose = pose; }
@@ -71,6 +77,7 @@ protected:
     Mat4 _world;
     Mat4 _local;
     std::vector<BoneBlendState> _blendStates;
+    static uint64_t s_worldGeneration;
 
     friend class Skeleton3D;
 };

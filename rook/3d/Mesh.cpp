@@ -41,6 +41,24 @@ const std::vector<Pass*>& passesOf(const Material* material)
     return technique ? technique->getPasses() : none;
 }
 
+// The uniforms draw sets, indexed by Mesh::DrawnUniform.
+const char* const kDrawnUniformNames[] = {
+    "u_color",
+    "u_matrixPalette",
+    "u_DirLightSourceColor",
+    "u_DirLightSourceDirection",
+    "u_PointLightSourceColor",
+    "u_PointLightSourcePosition",
+    "u_PointLightSourceRangeInverse",
+    "u_SpotLightSourceColor",
+    "u_SpotLightSourcePosition",
+    "u_SpotLightSourceDirection",
+    "u_SpotLightSourceInnerAngleCos",
+    "u_SpotLightSourceOuterAngleCos",
+    "u_SpotLightSourceRangeInverse",
+    "u_AmbientLightSourceColor",
+};
+
 Vec3 scaledColor(const BaseLight* light)
 {
     const Color3B& c = light->getDisplayedColor();
@@ -305,21 +323,47 @@ void Mesh::draw(Renderer* renderer, float globalZOrder, const Mat4& transform, u
     Scene* scene = Director::getInstance()->getRunningScene();
     const bool lit = scene && !scene->getLights().empty();
     const Vec4* palette = _skin ? _skin->getMatrixPalette() : nullptr;
-    for (Pass* pass : passesOf(_material)) {
-        GLProgramState* programState = pass->getGLProgramState();
-        programState->setUniformVec4("u_color", color);
-        if (palette)
-            programState->setUniformVec4v("u_matrixPalette", _skin->getMatrixPaletteSize(), palette);
+    const auto& passes = passesOf(_material);
+    for (size_t i = 0; i < passes.size(); ++i) {
+        Pass* pass = passes[i];
+        const PassUniforms& uniforms = uniformsOf(i, pass->getGLProgramState());
+        if (UniformValue* value = uniforms.values[U_COLOR])
+            value->setVec4(color);
+        if (palette) {
+            if (UniformValue* value = uniforms.values[U_PALETTE])
+                value->setVec4v(_skin->getMatrixPaletteSize(), palette);
+        }
         if (lit)
-            setLightUniforms(pass, scene, color, lightMask);
+            setLightUniforms(pass, uniforms, scene, color, lightMask);
     }
     renderer->addCommand(&_meshCommand);
 }
 
-void Mesh::setLightUniforms(Pass* pass, Scene* scene, const Vec4& color, uint32_t lightMask)
+Mesh::PassUniforms& Mesh::uniformsOf(size_t passIndex, GLProgramState* state)
+{
+    static_assert(sizeof(kDrawnUniformNames) / sizeof(kDrawnUniformNames[0]) == U_DRAWN_COUNT,
+                  "a name for every drawn uniform");
+    if (passIndex >= _passUniforms.size())
+        _passUniforms.resize(passIndex + 1);
+    PassUniforms& uniforms = _passUniforms[passIndex];
+    if (uniforms.state == state && state && uniforms.layout == state->getUniformLayout())
+        return uniforms;
+    uniforms = PassUniforms();
+    uniforms.state = state;
+    // A pass without a program state of its own takes no values from the mesh.
+    if (!state)
+        return uniforms;
+    for (int u = 0; u < U_DRAWN_COUNT; ++u)
+        uniforms.values[u] = state->getUniformValue(kDrawnUniformNames[u]);
+    // Read after the look-ups, which may have brought the state up to date.
+    uniforms.layout = state->getUniformLayout();
+    return uniforms;
+}
+
+void Mesh::setLightUniforms(Pass* pass, const PassUniforms& uniforms, Scene* scene, const Vec4& color,
+                            uint32_t lightMask)
 {
     const auto& lights = scene->getLights();
-    GLProgramState* programState = pass->getGLProgramState();
     VertexAttribBinding* binding = pass->getVertexAttributeBinding();
     const bool hasNormals = binding && (binding->getVertexAttribsFlags() & (1u << GLProgram::VERTEX_ATTRIB_NORMAL));
 
@@ -337,7 +381,8 @@ void Mesh::setLightUniforms(Pass* pass, Scene* scene, const Vec4& color, uint32_
         }
         if (used) {
             ambient = ambient * (1.0f / 255.0f);
-            programState->setUniformVec4("u_color", Vec4(color.x * ambient.x, color.y * ambient.y, color.z * ambient.z, color.w));
+            if (UniformValue* value = uniforms.values[U_COLOR])
+                value->setVec4(Vec4(color.x * ambient.x, color.y * ambient.y, color.z * ambient.z, color.w));
         }
         return;
     }
@@ -398,29 +443,33 @@ void Mesh::setLightUniforms(Pass* pass, Scene* scene, const Vec4& color, uint32_
         }
     }
 
-    const auto count = [](size_t n) { return static_cast<ssize_t>(n); };
+    const auto setVec3v = [&uniforms](DrawnUniform u, size_t n, const std::vector<Vec3>& values) {
+        if (UniformValue* value = uniforms.values[u])
+            value->setVec3v(static_cast<ssize_t>(n), values.data());
+    };
+    const auto setFloatv = [&uniforms](DrawnUniform u, size_t n, const std::vector<float>& values) {
+        if (UniformValue* value = uniforms.values[u])
+            value->setFloatv(static_cast<ssize_t>(n), values.data());
+    };
     if (maxDir > 0) {
-        programState->setUniformVec3v("u_DirLightSourceColor", count(maxDir), _dirLightUniformColorValues.data());
-        programState->setUniformVec3v("u_DirLightSourceDirection", count(maxDir), _dirLightUniformDirValues.data());
+        setVec3v(U_DIR_COLOR, maxDir, _dirLightUniformColorValues);
+        setVec3v(U_DIR_DIRECTION, maxDir, _dirLightUniformDirValues);
     }
     if (maxPoint > 0) {
-        programState->setUniformVec3v("u_PointLightSourceColor", count(maxPoint), _pointLightUniformColorValues.data());
-        programState->setUniformVec3v("u_PointLightSourcePosition", count(maxPoint), _pointLightUniformPositionValues.data());
-        programState->setUniformFloatv("u_PointLightSourceRangeInverse", count(maxPoint),
-                                       _pointLightUniformRangeInverseValues.data());
+        setVec3v(U_POINT_COLOR, maxPoint, _pointLightUniformColorValues);
+        setVec3v(U_POINT_POSITION, maxPoint, _pointLightUniformPositionValues);
+        setFloatv(U_POINT_RANGE_INVERSE, maxPoint, _pointLightUniformRangeInverseValues);
     }
     if (maxSpot > 0) {
-        programState->setUniformVec3v("u_SpotLightSourceColor", count(maxSpot), _spotLightUniformColorValues.data());
-        programState->setUniformVec3v("u_SpotLightSourcePosition", count(maxSpot), _spotLightUniformPositionValues.data());
-        programState->setUniformVec3v("u_SpotLightSourceDirection", count(maxSpot), _spotLightUniformDirValues.data());
-        programState->setUniformFloatv("u_SpotLightSourceInnerAngleCos", count(maxSpot),
-                                       _spotLightUniformInnerAngleCosValues.data());
-        programState->setUniformFloatv("u_SpotLightSourceOuterAngleCos", count(maxSpot),
-                                       _spotLightUniformOuterAngleCosValues.data());
-        programState->setUniformFloatv("u_SpotLightSourceRangeInverse", count(maxSpot),
-                                       _spotLightUniformRangeInverseValues.data());
+        setVec3v(U_SPOT_COLOR, maxSpot, _spotLightUniformColorValues);
+        setVec3v(U_SPOT_POSITION, maxSpot, _spotLightUniformPositionValues);
+        setVec3v(U_SPOT_DIRECTION, maxSpot, _spotLightUniformDirValues);
+        setFloatv(U_SPOT_INNER_COS, maxSpot, _spotLightUniformInnerAngleCosValues);
+        setFloatv(U_SPOT_OUTER_COS, maxSpot, _spotLightUniformOuterAngleCosValues);
+        setFloatv(U_SPOT_RANGE_INVERSE, maxSpot, _spotLightUniformRangeInverseValues);
     }
-    programState->setUniformVec3("u_AmbientLightSourceColor", ambient);
+    if (UniformValue* value = uniforms.values[U_AMBIENT_COLOR])
+        value->setVec3(ambient);
 }
 
 } // namespace rook

@@ -21,6 +21,7 @@ namespace rook {
 
 class GLProgramState;
 class Material;
+class UniformValue;
 class MeshIndexData;
 class MeshSkin;
 class Pass;
@@ -94,9 +95,37 @@ public:
 protected:
     ~Mesh() override;
 
+    // The uniforms draw sets, in the order of the names in Mesh.cpp.
+    enum DrawnUniform {
+        U_COLOR,
+        U_PALETTE,
+        U_DIR_COLOR,
+        U_DIR_DIRECTION,
+        U_POINT_COLOR,
+        U_POINT_POSITION,
+        U_POINT_RANGE_INVERSE,
+        U_SPOT_COLOR,
+        U_SPOT_POSITION,
+        U_SPOT_DIRECTION,
+        U_SPOT_INNER_COS,
+        U_SPOT_OUTER_COS,
+        U_SPOT_RANGE_INVERSE,
+        U_AMBIENT_COLOR,
+        U_DRAWN_COUNT
+    };
+    // Those uniforms of one pass's program state, looked up once for the state and its layout
+    // (GLProgramState::getUniformLayout); null for a uniform the program lacks.
+    struct PassUniforms {
+        const GLProgramState* state = nullptr;
+        unsigned layout = 0;
+        UniformValue* values[U_DRAWN_COUNT] = {};
+    };
+    PassUniforms& uniformsOf(size_t passIndex, GLProgramState* state);
+
     void bindMeshCommand();
     // The light uniforms of one pass from the scene's lights that shine through the mask.
-    void setLightUniforms(Pass* pass, Scene* scene, const Vec4& color, uint32_t lightMask);
+    void setLightUniforms(Pass* pass, const PassUniforms& uniforms, Scene* scene, const Vec4& color,
+                          uint32_t lightMask);
     // The transparent 1 x 1 texture that stands for any texture that is missing.
     static Texture2D* dummyTexture();
 
@@ -127,6 +156,7 @@ protected:
     std::vector<float> _spotLightUniformOuterAngleCosValues;
     std::vector<float> _spotLightUniformRangeInverseValues;
     std::string _texFile;
+    std::vector<PassUniforms> _passUniforms; // by pass of the current technique
 };
 
 } // namespace rook

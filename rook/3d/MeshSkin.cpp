@@ -1,5 +1,6 @@
 #include "rook/3d/MeshSkin.h"
 
+#include <cstring>
 #include <new>
 
 #include "rook/3d/Bone3D.h"
@@ -51,10 +52,27 @@ int MeshSkin::getBoneIndex(Bone3D* bone) const
     return -1;
 }
 
+bool MeshSkin::matches(Skeleton3D* skeleton, const std::vector<std::string>& boneNames,
+                       const std::vector<Mat4>& invBindPose) const
+{
+    if (skeleton != _skeleton || boneNames.size() != _skinBones.size())
+        return false;
+    for (size_t i = 0; i < boneNames.size(); ++i) {
+        const Mat4& pose = i < invBindPose.size() ? invBindPose[i] : Mat4::IDENTITY;
+        if (std::memcmp(pose.m, _invBindPoses[i].m, sizeof(pose.m)) != 0)
+            return false;
+        if ((skeleton ? skeleton->getBoneByName(boneNames[i]) : nullptr) != _skinBones[i])
+            return false;
+    }
+    return true;
+}
+
 Vec4* MeshSkin::getMatrixPalette()
 {
     if (_matrixPalette.empty())
         _matrixPalette.resize(static_cast<size_t>(getMatrixPaletteSize()));
+    else if (_paletteGeneration == Bone3D::worldGeneration())
+        return _matrixPalette.data();
     Mat4 t;
     for (size_t i = 0; i < _skinBones.size(); ++i) {
         if (_skinBones[i])
@@ -66,6 +84,8 @@ Vec4* MeshSkin::getMatrixPalette()
         rows[1].set(t.m[1], t.m[5], t.m[9], t.m[13]);
         rows[2].set(t.m[2], t.m[6], t.m[10], t.m[14]);
     }
+    // Read after the bones, which may have brought their world matrices up to date.
+    _paletteGeneration = Bone3D::worldGeneration();
     return _matrixPalette.data();
 }
 

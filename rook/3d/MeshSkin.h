@@ -3,6 +3,7 @@
 // palette ("u_matrixPalette", three rows per bone) that the skinning shaders read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,13 @@ public:
     Bone3D* getBoneByIndex(unsigned int index) const;
     // -1 when the bone is not a skin bone.
     int getBoneIndex(Bone3D* bone) const;
+    // Whether create with these arguments would make a skin equal to this one (the same bones,
+    // in the same places, with the same poses).
+    bool matches(Skeleton3D* skeleton, const std::vector<std::string>& boneNames,
+                 const std::vector<Mat4>& invBindPose) const;
     // The palette of the current bone world matrices: rows 3i to 3i + 2 are the first three rows
-    // of bone i's world matrix times its inverse bind pose.
+    // of bone i's world matrix times its inverse bind pose. Made again only when a bone's world
+    // matrix may have changed since it was last made (Bone3D::worldGeneration).
     Vec4* getMatrixPalette();
     ptrdiff_t getMatrixPaletteSize() const { return getBoneCount() * 3; }
     // The identity for a bone that is not a skin bone.
@@ -45,6 +51,7 @@ protected:
     std::vector<Mat4> _invBindPoses; // parallel to _skinBones
     Skeleton3D* _skeleton = nullptr; // retained
     std::vector<Vec4> _matrixPalette;
+    uint64_t _paletteGeneration = 0; // Bone3D::worldGeneration when the palette was made
 };
 
 } // namespace rook

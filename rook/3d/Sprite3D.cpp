@@ -183,8 +183,19 @@ Mesh* Sprite3D::createMesh(const NodeData* nodedata, const ModelData* modeldata,
     Mesh* mesh = Mesh::create(nodedata->id, indexData, nullptr);
     if (!mesh)
         return nullptr;
-    if (_skeleton && !modeldata->bones.empty())
-        mesh->setSkin(MeshSkin::create(_skeleton, modeldata->bones, modeldata->inverseBindPoses));
+    if (_skeleton && !modeldata->bones.empty()) {
+        // Parts of one model skinned by the same bones with the same poses share one skin, so
+        // that the palette is made once for all of them.
+        MeshSkin* skin = nullptr;
+        for (Mesh* other : _meshes) {
+            MeshSkin* made = other->getSkin();
+            if (made && made->matches(_skeleton, modeldata->bones, modeldata->inverseBindPoses)) {
+                skin = made;
+                break;
+            }
+        }
+        mesh->setSkin(skin ? skin : MeshSkin::create(_skeleton, modeldata->bones, modeldata->inverseBindPoses));
+    }
 
     if (modeldata->materialId.empty() && !materialdatas.materials.empty()) {
         if (const BundleTextureData* diffuse = materialdatas.materials[0].findTexture(TextureUsage::DIFFUSE))

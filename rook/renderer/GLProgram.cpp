@@ -146,6 +146,8 @@ GLProgram::~GLProgram()
 
 void GLProgram::clearHashUniforms()
 {
+    for (auto& e : _directUniformValues) std::free(e.bytes);
+    _directUniformValues.clear();
     for (auto& e : _hashForUniforms) std::free(e.second.bytes);
     _hashForUniforms.clear();
 }
@@ -499,20 +501,27 @@ std::string GLProgram::getDescription() const
 // ---------------------------------------------------------------------------------------------
 // Uniform value cache and setters
 
+GLProgram::CachedValue* GLProgram::cachedValueAt(GLint location)
+{
+    if (location < kDirectLocations) {
+        const size_t index = static_cast<size_t>(location);
+        if (index >= _directUniformValues.size()) _directUniformValues.resize(index + 1);
+        return &_directUniformValues[index];
+    }
+    return &_hashForUniforms[location];
+}
+
 bool GLProgram::updateUniformLocation(GLint location, const GLvoid* data, unsigned int bytes)
 {
     if (location < 0) return false;
-    auto it = _hashForUniforms.find(location);
-    if (it == _hashForUniforms.end()) {
-        CachedValue value;
-        value.bytes = static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
-        if (!value.bytes) return true;
-        std::memcpy(value.bytes, data, bytes);
-        value.length = bytes;
-        _hashForUniforms.emplace(location, value);
+    CachedValue& cached = *cachedValueAt(location);
+    if (!cached.bytes) {
+        cached.bytes = static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
+        if (!cached.bytes) return true;
+        std::memcpy(cached.bytes, data, bytes);
+        cached.length = bytes;
         return true;
     }
-    CachedValue& cached = it->second;
     if (cached.length < bytes) {
         auto* grown = static_cast<unsigned char*>(std::realloc(cached.bytes, bytes));
         if (!grown) return true;

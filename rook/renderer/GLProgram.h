@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "rook/foundation/Ref.h"
 #include "rook/foundation/math/Mat4.h"
@@ -247,6 +248,11 @@ protected:
         unsigned char* bytes = nullptr;
         unsigned int length = 0;
     };
+    // The last value sent to each location: locations below kDirectLocations (all of them on
+    // the drivers met so far) by index, others by a look-up.
+    static constexpr GLint kDirectLocations = 1024;
+    CachedValue* cachedValueAt(GLint location);
+    std::vector<CachedValue> _directUniformValues;
     std::unordered_map<GLint, CachedValue> _hashForUniforms;
     Director* _director = nullptr;
     bool _scalesWithProjection = false;

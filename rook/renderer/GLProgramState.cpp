@@ -230,7 +230,13 @@ GLProgramState::AutoBindingResolver::~AutoBindingResolver()
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-GLProgramState::GLProgramState() = default;
+namespace {
+// Layout numbers are never given twice, so a state made where another one lay does not pass
+// for it.
+unsigned s_uniformLayouts = 0;
+} // namespace
+
+GLProgramState::GLProgramState() : _uniformLayout(++s_uniformLayouts) {}
 
 GLProgramState::~GLProgramState()
 {
@@ -301,6 +307,7 @@ GLProgramState* GLProgramState::clone() const
     state->_vertexAttribsFlags = _vertexAttribsFlags;
     state->_uniformsByName = _uniformsByName;
     state->_uniforms = _uniforms;  // copies retain their textures
+    state->listUniforms();
     state->_uniformAttributeValueDirty = _uniformAttributeValueDirty;
     state->_textureUnitIndex = _textureUnitIndex;
     state->_boundTextureUnits = _boundTextureUnits;
@@ -323,12 +330,22 @@ bool GLProgramState::init(GLProgram* glprogram)
         _uniforms[uniform.second.location] = UniformValue(&uniform.second, _glprogram);
         _uniformsByName[uniform.first] = uniform.second.location;
     }
+    listUniforms();
     return true;
+}
+
+void GLProgramState::listUniforms()
+{
+    _uniformList.clear();
+    _uniformList.reserve(_uniforms.size());
+    for (auto& uniform : _uniforms) _uniformList.push_back(&uniform.second);
+    _uniformLayout = ++s_uniformLayouts;
 }
 
 void GLProgramState::resetGLProgram()
 {
     _uniforms.clear();
+    listUniforms();
     _attributes.clear();
     if (_glprogram) _glprogram->release();
     _glprogram = nullptr;
@@ -346,11 +363,13 @@ void GLProgramState::setGLProgram(GLProgram* glprogram)
 void GLProgramState::updateUniformsAndAttributes()
 {
     if (!_uniformAttributeValueDirty || !_glprogram) return;
+    const size_t before = _uniforms.size();
     for (auto& entry : _uniformsByName) {
         UniformValue& value = _uniforms[entry.second];
         value._uniform = _glprogram->getUniform(entry.first);
         value._glprogram = _glprogram;
     }
+    if (_uniforms.size() != before) listUniforms();
     _vertexAttribsFlags = 0;
     for (auto& attribute : _attributes) {
         attribute.second._vertexAttrib = _glprogram->getVertexAttrib(attribute.first);
@@ -386,7 +405,7 @@ void GLProgramState::applyAttributes(bool applyAttribFlags)
 void GLProgramState::applyUniforms()
 {
     updateUniformsAndAttributes();
-    for (auto& uniform : _uniforms) uniform.second.apply();
+    for (UniformValue* uniform : _uniformList) uniform->apply();
 }
 
 VertexAttribValue* GLProgramState::getVertexAttribValue(const std::string& name)

@@ -175,6 +175,10 @@ public:
 
     UniformValue* getUniformValue(const std::string& uniformName);
     UniformValue* getUniformValue(GLint uniformLocation);
+    // A number that changes whenever the uniform values are made again (a new program, a new
+    // state): a UniformValue pointer taken from this state stays valid while it is the same, so
+    // a caller that sets the same uniforms every frame looks them up once.
+    unsigned getUniformLayout() const { return _uniformLayout; }
     // The texture unit recorded for a sampler uniform, or -1.
     int getTextureUnit(const std::string& uniformName) const;
 
@@ -199,9 +203,14 @@ protected:
     int unitForTexture(const std::string& uniformName);
     void setUniformTextureValue(UniformValue* v, Texture2D* texture, GLuint textureId);
 
+    // The values in the order applyUniforms uploads them, made again with the map.
+    void listUniforms();
+
     bool _uniformAttributeValueDirty = true;
     std::unordered_map<std::string, GLint> _uniformsByName;
     std::unordered_map<GLint, UniformValue> _uniforms;
+    std::vector<UniformValue*> _uniformList;
+    unsigned _uniformLayout = 0;
     std::unordered_map<std::string, VertexAttribValue> _attributes;
     std::unordered_map<std::string, int> _boundTextureUnits;
     int _textureUnitIndex = 4;

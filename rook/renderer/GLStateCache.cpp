@@ -18,9 +18,80 @@ int s_blendDst = -1;
 int s_activeTexture = -1;
 uint32_t s_attributeFlags = 0;
 GLuint s_vao = 0;
+bool s_vaoLeft = false; // s_vao is still bound but no longer wanted (leaveVAO)
 unsigned s_contextGeneration = 0;
 
 RenderState::StateBlock* defaultState() { return RenderState::StateBlock::_defaultState; }
+
+// The fixed-function states, each with the values it takes (two for the blend factors).
+enum FixedSlot { F_BLEND, F_CULL, F_DEPTH_TEST, F_DEPTH_MASK, F_DEPTH_FUNC, F_CULL_FACE, F_FRONT_FACE, F_BLEND_FACTORS,
+                 F_SLOTS };
+struct FixedValue {
+    GLenum a = 0, b = 0;
+    bool operator!=(const FixedValue& o) const { return a != o.a || b != o.b; }
+};
+bool s_fixedHeld = false;
+unsigned s_fixedTouched = 0; // slots recorded during the hold
+unsigned s_fixedKnown = 0;   // slots whose value GL was given during the hold
+FixedValue s_fixedWanted[F_SLOTS];
+FixedValue s_fixedIssued[F_SLOTS];
+
+void issueFixed(int slot, const FixedValue& v)
+{
+    switch (slot) {
+    case F_BLEND:
+        v.a ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        break;
+    case F_CULL:
+        v.a ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        break;
+    case F_DEPTH_TEST:
+        v.a ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        break;
+    case F_DEPTH_MASK:
+        glDepthMask(v.a ? GL_TRUE : GL_FALSE);
+        break;
+    case F_DEPTH_FUNC:
+        glDepthFunc(v.a);
+        break;
+    case F_CULL_FACE:
+        glCullFace(v.a);
+        break;
+    case F_FRONT_FACE:
+        glFrontFace(v.a);
+        break;
+    case F_BLEND_FACTORS:
+        glBlendFunc(v.a, v.b);
+        break;
+    default:
+        break;
+    }
+}
+
+void setFixed(int slot, GLenum a, GLenum b = 0)
+{
+    const FixedValue v{a, b};
+    if (!s_fixedHeld) {
+        issueFixed(slot, v);
+        return;
+    }
+    s_fixedWanted[slot] = v;
+    s_fixedTouched |= 1u << slot;
+}
+
+int slotOfCapability(GLenum capability)
+{
+    switch (capability) {
+    case GL_BLEND:
+        return F_BLEND;
+    case GL_CULL_FACE:
+        return F_CULL;
+    case GL_DEPTH_TEST:
+        return F_DEPTH_TEST;
+    default:
+        return -1;
+    }
+}
 
 } // namespace
 
@@ -34,6 +105,7 @@ void invalidateStateCache()
     // The active unit is kept: code that changes it directly puts it back.
     s_attributeFlags = 0;
     s_vao = 0;
+    s_vaoLeft = false;
 }
 
 void contextChanged()
@@ -60,6 +132,54 @@ void deleteProgram(GLuint program)
     glDeleteProgram(program);
 }
 
+void setCapability(GLenum capability, bool enabled)
+{
+    const int slot = slotOfCapability(capability);
+    if (slot < 0) {
+        enabled ? glEnable(capability) : glDisable(capability);
+        return;
+    }
+    setFixed(slot, enabled ? 1 : 0);
+}
+
+void setDepthMask(bool enabled) { setFixed(F_DEPTH_MASK, enabled ? 1 : 0); }
+void setDepthFunc(GLenum func) { setFixed(F_DEPTH_FUNC, func); }
+void setCullFace(GLenum face) { setFixed(F_CULL_FACE, face); }
+void setFrontFace(GLenum mode) { setFixed(F_FRONT_FACE, mode); }
+void setBlendFactors(GLenum sfactor, GLenum dfactor) { setFixed(F_BLEND_FACTORS, sfactor, dfactor); }
+
+void holdFixedState()
+{
+    applyFixedState();
+    s_fixedHeld = true;
+    s_fixedTouched = 0;
+    s_fixedKnown = 0;
+}
+
+void applyFixedState()
+{
+    if (!s_fixedHeld) return;
+    for (unsigned touched = s_fixedTouched; touched;) {
+        const int slot = __builtin_ctz(touched);
+        touched &= touched - 1;
+        const unsigned bit = 1u << slot;
+        if (!(s_fixedKnown & bit) || s_fixedWanted[slot] != s_fixedIssued[slot]) {
+            issueFixed(slot, s_fixedWanted[slot]);
+            s_fixedIssued[slot] = s_fixedWanted[slot];
+            s_fixedKnown |= bit;
+        }
+    }
+}
+
+void releaseFixedState()
+{
+    applyFixedState();
+    s_fixedHeld = false;
+    if (s_vaoLeft) bindVAO(0);
+}
+
+bool isFixedStateHeld() { return s_fixedHeld; }
+
 void blendFunc(GLenum sfactor, GLenum dfactor)
 {
     if (static_cast<int>(sfactor) == s_blendSrc && static_cast<int>(dfactor) == s_blendDst) return;
@@ -67,11 +187,11 @@ void blendFunc(GLenum sfactor, GLenum dfactor)
     s_blendDst = static_cast<int>(dfactor);
     RenderState::StateBlock* d = defaultState();
     if (sfactor == GL_ONE && dfactor == GL_ZERO) {
-        glDisable(GL_BLEND);
+        setCapability(GL_BLEND, false);
         if (d) d->setBlend(false);
     } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(sfactor, dfactor);
+        setCapability(GL_BLEND, true);
+        setBlendFactors(sfactor, dfactor);
         if (d) {
             d->setBlend(true);
             d->setBlendSrc(sfactor);
@@ -130,11 +250,19 @@ int getBoundTexture(GLuint textureUnit)
 
 void bindVAO(GLuint vaoId)
 {
-    if (!useVertexArrays()) return;
-    if (s_vao != vaoId) {
-        s_vao = vaoId;
-        extensions().bindVertexArray(vaoId);
-    }
+    s_vaoLeft = false;
+    // The name already remembered needs no call whether or not the arrays are in use.
+    if (s_vao == vaoId || !useVertexArrays()) return;
+    s_vao = vaoId;
+    extensions().bindVertexArray(vaoId);
+}
+
+void leaveVAO()
+{
+    if (s_fixedHeld && s_vao != 0)
+        s_vaoLeft = true;
+    else
+        bindVAO(0);
 }
 
 void enableVertexAttribs(uint32_t flags)

@@ -53,7 +53,32 @@ void deleteTexture(GLuint textureId);
 // The name the cache believes is bound on a unit (-1 when unknown); 0 for units out of range.
 int getBoundTexture(GLuint textureUnit);
 
+// Fixed-function state as the render state blocks set it: GL_BLEND, GL_CULL_FACE and
+// GL_DEPTH_TEST switched on or off, depth writes, the depth function, the culled face, the front
+// face and the blend factors (glBlendFunc as it is: blendFunc above is the cached setter). Each
+// call goes straight to GL, except while the state is held: the renderer holds it over a run of
+// mesh draws, and then the calls only record the values, and applyFixedState, which every draw
+// of the run calls first, issues those that differ from what GL was last given. A pass that puts
+// the states back to their defaults after its draw and the next pass that sets them again then
+// cost no GL call in between, and GL sees at each draw exactly the state the calls asked for.
+void setCapability(GLenum capability, bool enabled);
+void setDepthMask(bool enabled);
+void setDepthFunc(GLenum func);
+void setCullFace(GLenum face);
+void setFrontFace(GLenum mode);
+void setBlendFactors(GLenum sfactor, GLenum dfactor);
+void holdFixedState();
+void applyFixedState();
+// Applies what is recorded and ends the hold.
+void releaseFixedState();
+bool isFixedStateHeld();
+
 void bindVAO(GLuint vaoId);
+// Done with the bound vertex array object: unbinds it, or, while the fixed-function state is
+// held, leaves it bound until a binding, the attribute arrays or the end of the hold need it
+// unbound, so that the next draw binding its own object makes one call instead of two. Code
+// that binds buffers or attribute pointers by hand calls bindVAO(0) first.
+void leaveVAO();
 void enableVertexAttribs(uint32_t flags);
 // The mask of attribute arrays the cache believes enabled.
 uint32_t getEnabledVertexAttribs();

@@ -111,6 +111,7 @@ void MeshCommand::beginBatch()
     if (_vao) {
         GL::bindVAO(_vao);
     } else {
+        GL::bindVAO(0);
         glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
         if (_glProgramState) _glProgramState->applyAttributes(true);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
@@ -124,6 +125,7 @@ void MeshCommand::drawBatched()
         if (!technique) return;
         for (Pass* pass : technique->getPasses()) {
             pass->bind(_mv, true);
+            GL::applyFixedState();
             glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
             countDraw();
             pass->unbind();
@@ -132,6 +134,7 @@ void MeshCommand::drawBatched()
         if (_glProgramState) _glProgramState->applyGLProgram(_mv);
         GL::bindTexture2D(_textureID);
         if (_stateBlock) _stateBlock->bind();
+        GL::applyFixedState();
         glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
         countDraw();
     }
@@ -151,6 +154,8 @@ void MeshCommand::endBatch()
 
 void MeshCommand::execute()
 {
+    // The buffers are bound outside any vertex array object a pass left bound.
+    GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     if (_material) {
@@ -158,6 +163,7 @@ void MeshCommand::execute()
         if (technique) {
             for (Pass* pass : technique->getPasses()) {
                 pass->bind(_mv, true);
+                GL::applyFixedState();
                 glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
                 countDraw();
                 pass->unbind();
@@ -167,6 +173,7 @@ void MeshCommand::execute()
         if (_glProgramState) _glProgramState->apply(_mv);
         GL::bindTexture2D(_textureID);
         if (_stateBlock) _stateBlock->bind();
+        GL::applyFixedState();
         glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
         countDraw();
     }

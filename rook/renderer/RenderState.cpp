@@ -60,14 +60,25 @@ void RenderState::setStateBlock(StateBlock* state)
 void RenderState::bind(Pass* /*pass*/)
 {
     if (_texture) GL::bindTexture2D(_texture->getName());
-
-    long overrideBits = _state ? _state->_bits : 0;
-    for (RenderState* rs = _parent; rs; rs = rs->_parent) {
+    // This object and its ancestors (a pass, its technique, its material), this one first.
+    constexpr int kChain = 8;
+    RenderState* chain[kChain];
+    int depth = 0;
+    long overrideBits = 0;
+    for (RenderState* rs = this; rs; rs = rs->_parent) {
         if (rs->_state) overrideBits |= rs->_state->_bits;
+        if (depth < kChain) chain[depth] = rs;
+        ++depth;
     }
     StateBlock::restore(overrideBits);
-
     // Top-down: the root first, this object last.
+    if (depth <= kChain) {
+        while (depth > 0) {
+            RenderState* rs = chain[--depth];
+            if (rs->_state) rs->_state->bindNoRestore();
+        }
+        return;
+    }
     RenderState* rs = nullptr;
     while ((rs = getTopmost(rs)) != nullptr) {
         if (rs->_state) rs->_state->bindNoRestore();
@@ -120,10 +131,7 @@ void RenderState::StateBlock::bindNoRestore()
     if (!d) return;
 
     if ((_bits & RS_BLEND) && _blendEnabled != d->_blendEnabled) {
-        if (_blendEnabled)
-            glEnable(GL_BLEND);
-        else
-            glDisable(GL_BLEND);
+        GL::setCapability(GL_BLEND, _blendEnabled);
         GL::forgetBlendFunc();
         d->_blendEnabled = _blendEnabled;
     }
@@ -133,33 +141,27 @@ void RenderState::StateBlock::bindNoRestore()
         d->_blendDst = _blendDst;
     }
     if ((_bits & RS_CULL_FACE) && _cullFaceEnabled != d->_cullFaceEnabled) {
-        if (_cullFaceEnabled)
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
+        GL::setCapability(GL_CULL_FACE, _cullFaceEnabled);
         d->_cullFaceEnabled = _cullFaceEnabled;
     }
     if ((_bits & RS_CULL_FACE_SIDE) && _cullFaceSide != d->_cullFaceSide) {
-        glCullFace(_cullFaceSide);
+        GL::setCullFace(_cullFaceSide);
         d->_cullFaceSide = _cullFaceSide;
     }
     if ((_bits & RS_FRONT_FACE) && _frontFace != d->_frontFace) {
-        glFrontFace(_frontFace);
+        GL::setFrontFace(_frontFace);
         d->_frontFace = _frontFace;
     }
     if ((_bits & RS_DEPTH_TEST) && _depthTestEnabled != d->_depthTestEnabled) {
-        if (_depthTestEnabled)
-            glEnable(GL_DEPTH_TEST);
-        else
-            glDisable(GL_DEPTH_TEST);
+        GL::setCapability(GL_DEPTH_TEST, _depthTestEnabled);
         d->_depthTestEnabled = _depthTestEnabled;
     }
     if ((_bits & RS_DEPTH_WRITE) && _depthWriteEnabled != d->_depthWriteEnabled) {
-        glDepthMask(_depthWriteEnabled ? GL_TRUE : GL_FALSE);
+        GL::setDepthMask(_depthWriteEnabled);
         d->_depthWriteEnabled = _depthWriteEnabled;
     }
     if ((_bits & RS_DEPTH_FUNC) && _depthFunction != d->_depthFunction) {
-        glDepthFunc(_depthFunction);
+        GL::setDepthFunc(_depthFunction);
         d->_depthFunction = _depthFunction;
     }
     d->_bits |= _bits;
@@ -174,7 +176,7 @@ void RenderState::StateBlock::restore(long overrideBits)
     auto pending = [&](long bit) { return (d->_bits & bit) && !(overrideBits & bit); };
 
     if (pending(RS_BLEND)) {
-        glEnable(GL_BLEND);
+        GL::setCapability(GL_BLEND, true);
         GL::forgetBlendFunc();
         d->_bits &= ~RS_BLEND;
         d->_blendEnabled = true;
@@ -186,32 +188,32 @@ void RenderState::StateBlock::restore(long overrideBits)
         d->_blendDst = GL_ZERO;
     }
     if (pending(RS_CULL_FACE)) {
-        glDisable(GL_CULL_FACE);
+        GL::setCapability(GL_CULL_FACE, false);
         d->_bits &= ~RS_CULL_FACE;
         d->_cullFaceEnabled = false;
     }
     if (pending(RS_CULL_FACE_SIDE)) {
-        glCullFace(GL_BACK);
+        GL::setCullFace(GL_BACK);
         d->_bits &= ~RS_CULL_FACE_SIDE;
         d->_cullFaceSide = GL_BACK;
     }
     if (pending(RS_FRONT_FACE)) {
-        glFrontFace(GL_CCW);
+        GL::setFrontFace(GL_CCW);
         d->_bits &= ~RS_FRONT_FACE;
         d->_frontFace = GL_CCW;
     }
     if (pending(RS_DEPTH_TEST)) {
-        glEnable(GL_DEPTH_TEST);
+        GL::setCapability(GL_DEPTH_TEST, true);
         d->_bits &= ~RS_DEPTH_TEST;
         d->_depthTestEnabled = true;
     }
     if (pending(RS_DEPTH_WRITE)) {
-        glDepthMask(GL_FALSE);
+        GL::setDepthMask(false);
         d->_bits &= ~RS_DEPTH_WRITE;
         d->_depthWriteEnabled = false;
     }
     if (pending(RS_DEPTH_FUNC)) {
-        glDepthFunc(GL_LESS);
+        GL::setDepthFunc(GL_LESS);
         d->_bits &= ~RS_DEPTH_FUNC;
         d->_depthFunction = GL_LESS;
     }

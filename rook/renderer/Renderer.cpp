@@ -228,6 +228,7 @@ void Renderer::render()
 
 void Renderer::clean()
 {
+    if (GL::isFixedStateHeld()) GL::releaseFixedState();
     for (auto& queue : _renderGroups) queue.clear();
     _queuedTriangleCommands.clear();
     _filledVertex = 0;
@@ -398,6 +399,9 @@ void Renderer::processRenderCommand(RenderCommand* command)
     }
     case RenderCommand::Type::MESH_COMMAND: {
         flush2D();
+        // Over a run of mesh commands the fixed-function state reaches GL only at the draws
+        // (GL::holdFixedState): what one pass puts back and the next sets again costs nothing.
+        if (!GL::isFixedStateHeld()) GL::holdFixedState();
         auto* cmd = static_cast<MeshCommand*>(command);
         if (!cmd->isSkipBatching() && _lastBatchedMeshCommand &&
             _lastBatchedMeshCommand->getMaterialID() == cmd->getMaterialID()) {
@@ -454,6 +458,7 @@ void Renderer::flush3D()
         _lastBatchedMeshCommand->endBatch();
         _lastBatchedMeshCommand = nullptr;
     }
+    if (GL::isFixedStateHeld()) GL::releaseFixedState();
 }
 
 void Renderer::flushTriangles() { drawBatchedTriangles(); }
@@ -579,6 +584,8 @@ ROOK_FILL_INLINE void Renderer::fillVerticesAndIndices(const TrianglesCommand* c
 void Renderer::drawBatchedTriangles()
 {
     if (_queuedTriangleCommands.empty()) return;
+    // Triangles after mesh commands: the state the meshes left goes to GL first.
+    if (GL::isFixedStateHeld()) GL::releaseFixedState();
 
     // 1. Where the vertices go: with a mappable buffer, straight into a fresh store of the
     // vertex buffer (the queue's vertex count is known); otherwise into _verts for upload.

@@ -167,6 +167,8 @@ void VertexAttribBinding::bind()
         GL::bindVAO(_handle);
         return;
     }
+    // The buffers are bound outside any vertex array object.
+    GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, bufferName(_meshIndexData->getVertexBuffer()));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bufferName(_meshIndexData->getIndexBuffer()));
     GL::enableVertexAttribs(_vertexAttribsFlags);
@@ -176,7 +178,7 @@ void VertexAttribBinding::bind()
 void VertexAttribBinding::unbind()
 {
     if (_handle) {
-        GL::bindVAO(0);
+        GL::leaveVAO();
         return;
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -263,8 +263,10 @@ bool Camera::isVisibleInFrustum(const AABB* aabb) const
 {
     if (!aabb)
         return false;
-    // Refreshes the view first, which marks the frustum stale when the camera has moved.
-    getViewProjectionMatrix();
+    // Refreshes the view first, which marks the frustum stale when the camera has moved; while
+    // a scene visits its nodes for this camera, the view taken when the visit began holds.
+    if (!_viewHeld)
+        getViewProjectionMatrix();
     if (_frustumDirty) {
         _frustum.initFrustum(this);
         _frustumDirty = false;

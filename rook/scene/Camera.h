@@ -155,6 +155,9 @@ protected:
     unsigned int _cameraFlag = 1;
     mutable Frustum _frustum;
     mutable bool _frustumDirty = true;
+    // Set by the scene while it visits its nodes for this camera: the view they are drawn with
+    // was taken when the visit began, and culling uses that view without asking again.
+    bool _viewHeld = false;
     std::int8_t _depth = -1;
 
     int _oldViewport[4] = {0, 0, 0, 0};

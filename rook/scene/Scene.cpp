@@ -231,7 +231,19 @@ void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* ey
         camera->apply();
         camera->clearBackground();
 
-        visit(renderer, transform, 0);
+        // The nodes are drawn with the view just loaded; they are culled with it too.
+        {
+            struct HeldView {
+                Camera* camera;
+                explicit HeldView(Camera* c) : camera(c)
+                {
+                    camera->getViewProjectionMatrix();
+                    camera->_viewHeld = true;
+                }
+                ~HeldView() { camera->_viewHeld = false; }
+            } held(camera);
+            visit(renderer, transform, 0);
+        }
 
         if (_navMesh && s_navMeshHooks && renderer &&
             camera == (_navMeshDebugCamera ? _navMeshDebugCamera : _defaultCamera))

@@ -5,9 +5,11 @@
 
 #include <GLES2/gl2.h>
 
+#include <functional>
 #include <string>
 
 #include "rook/foundation/Director.h"
+#include "rook/renderer/CustomCommand.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/Material.h"
@@ -49,8 +51,9 @@ protected:
                          "}\n");
     }
 
-    // Draws a full-surface quad from a GL buffer with the material through a mesh command.
-    void drawWith(Material* material)
+    // Draws a full-surface quad from a GL buffer with the material through a mesh command; `then`
+    // runs, when given, as a custom command queued after it in the same group.
+    void drawWith(Material* material, std::function<void()> then = nullptr)
     {
         const GLfloat corners[] = {0, 0, 0, kWidth, 0, 0, kWidth, kHeight, 0, 0, kHeight, 0};
         const GLushort indices[] = {0, 1, 2, 0, 2, 3};
@@ -70,6 +73,13 @@ protected:
         cmd.init(0, material, buffers[0], buffers[1], GL_TRIANGLES, GL_UNSIGNED_SHORT, 6, Mat4::IDENTITY, 0);
         cmd.setSkipBatching(true);
         renderer->addCommand(&cmd);
+        CustomCommand after;
+        if (then) {
+            after.init(0, Mat4::IDENTITY, 0);
+            after.set3D(true);  // transparent as the mesh command: the same group, after it
+            after.func = then;
+            renderer->addCommand(&after);
+        }
         renderer->render();
         glDeleteBuffers(2, buffers);
     }
@@ -127,4 +137,46 @@ TEST_F(MaterialTest, UnreadableOrMissingFilesGiveNoMaterial)
     EXPECT_EQ(nullptr, Material::createWithFilename(dir.path() + "missing.material"));
     EXPECT_EQ(nullptr, Material::createWithFilename(dir.write("empty.material", "")));
     EXPECT_EQ(nullptr, Material::createWithFilename(dir.path()));  // a directory
+}
+
+// A pass puts every state it set back to the defaults once it has drawn; what runs after the
+// mesh command in the same group (here a custom command) finds GL so, and a second draw with
+// the same material sets its states again.
+TEST_F(MaterialTest, StatesOfAPassAreBackToTheDefaultsForWhatFollows)
+{
+    const std::string vert = dir.write("plain.vert", "attribute vec4 a_position;\n"
+                                                     "void main() { gl_Position = RK_MVPMatrix * a_position; }\n");
+    const std::string frag = dir.write("plain.frag", "uniform vec4 u_color;\nvoid main() { gl_FragColor = u_color; }\n");
+    Material* material = Material::createWithFilename(
+        dir.write("states.material", "material states\n{\n    technique only\n    {\n        pass\n        {\n"
+                                     "            renderState\n            {\n"
+                                     "                cullFace = true\n                depthWrite = true\n"
+                                     "                depthFunc = ALWAYS\n                blendSrc = ONE\n"
+                                     "                blendDst = ONE\n            }\n"
+                                     "            shader\n            {\n                vertexShader = " + vert +
+                                     "\n                fragmentShader = " + frag +
+                                     "\n                u_color = 0, 0.5, 0, 1\n            }\n        }\n    }\n}\n"));
+    ASSERT_NE(material, nullptr);
+
+    bool cull = true, blend = true;
+    GLboolean depthWrite = GL_TRUE;
+    GLint depthFunc = 0;
+    const auto look = [&] {
+        cull = glIsEnabled(GL_CULL_FACE);
+        blend = glIsEnabled(GL_BLEND);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    };
+    drawWith(material, look);
+    EXPECT_EQ((RGBA{0, 128, 0, 255}), readPixel(32, 32)) << "drawn with its states";
+    EXPECT_FALSE(cull);
+    EXPECT_FALSE(blend) << "the blend function back to one and zero: blending off";
+    EXPECT_EQ(GL_FALSE, depthWrite);
+    EXPECT_EQ(GL_LESS, depthFunc);
+
+    // The same again on top: the states reach GL again (adding one to one gives 255).
+    drawWith(material, look);
+    EXPECT_EQ((RGBA{0, 255, 0, 255}), readPixel(32, 32)) << "blended one to one onto the first";
+    EXPECT_FALSE(cull);
+    EXPECT_EQ(GL_LESS, depthFunc);
 }
