@@ -141,8 +141,11 @@ void Mesh::setTexture(Texture2D* tex, TextureUsage usage, bool cacheFileName)
     }
 
     if (usage == TextureUsage::NORMAL) {
-        for (Pass* pass : passesOf(_material))
-            pass->getGLProgramState()->setUniformTexture(samplerOf(usage), tex);
+        for (Pass* pass : passesOf(_material)) {
+            // A pass without a program state of its own has no sampler to set.
+            if (GLProgramState* state = pass->getGLProgramState())
+                state->setUniformTexture(samplerOf(usage), tex);
+        }
     } else if (usage == TextureUsage::DIFFUSE) {
         for (Pass* pass : passesOf(_material))
             pass->setTexture(tex);

@@ -175,7 +175,7 @@ void releaseFixedState()
 {
     applyFixedState();
     s_fixedHeld = false;
-    if (s_vaoLeft) bindVAO(0);
+    unbindLeftVAO();
 }
 
 bool isFixedStateHeld() { return s_fixedHeld; }
@@ -255,6 +255,11 @@ void bindVAO(GLuint vaoId)
     if (s_vao == vaoId || !useVertexArrays()) return;
     s_vao = vaoId;
     extensions().bindVertexArray(vaoId);
+}
+
+void unbindLeftVAO()
+{
+    if (s_vaoLeft) bindVAO(0);
 }
 
 void leaveVAO()

@@ -79,6 +79,9 @@ void bindVAO(GLuint vaoId);
 // unbound, so that the next draw binding its own object makes one call instead of two. Code
 // that binds buffers or attribute pointers by hand calls bindVAO(0) first.
 void leaveVAO();
+// Unbinds an object that leaveVAO left bound, as leaveVAO outside a hold does at once: for
+// drawing that uses whatever the bindings are (a pass without attribute binding).
+void unbindLeftVAO();
 void enableVertexAttribs(uint32_t flags);
 // The mask of attribute arrays the cache believes enabled.
 uint32_t getEnabledVertexAttribs();

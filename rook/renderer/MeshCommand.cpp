@@ -124,6 +124,7 @@ void MeshCommand::drawBatched()
         Technique* technique = _material->getTechnique();
         if (!technique) return;
         for (Pass* pass : technique->getPasses()) {
+            if (!pass->hasProgram()) continue;
             pass->bind(_mv, true);
             GL::applyFixedState();
             glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
@@ -162,6 +163,7 @@ void MeshCommand::execute()
         Technique* technique = _material->getTechnique();
         if (technique) {
             for (Pass* pass : technique->getPasses()) {
+                if (!pass->hasProgram()) continue;
                 pass->bind(_mv, true);
                 GL::applyFixedState();
                 glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);

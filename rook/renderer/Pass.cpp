@@ -4,6 +4,7 @@
 
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/Material.h"
 #include "rook/renderer/Technique.h"
 #include "rook/renderer/Texture2D.h"
@@ -70,7 +71,12 @@ GLProgramState* Pass::effectiveGLProgramState() const
 
 void Pass::bind(const Mat4& modelView, bool bindAttributes)
 {
-    if (bindAttributes && _vertexAttribBinding) _vertexAttribBinding->bind();
+    if (bindAttributes) {
+        if (_vertexAttribBinding)
+            _vertexAttribBinding->bind();
+        else
+            GL::unbindLeftVAO();
+    }
     if (GLProgramState* programState = effectiveGLProgramState()) {
         programState->applyGLProgram(modelView);
         programState->applyUniforms();

@@ -33,6 +33,9 @@ public:
     void bind(const Mat4& modelView);
     void bind(const Mat4& modelView, bool bindAttributes);
     void unbind();
+    // Whether the pass has a program to draw with: its own program state or the one of the node
+    // its material belongs to. A mesh command draws nothing for a pass without one.
+    bool hasProgram() const { return effectiveGLProgramState() != nullptr; }
 
     Pass* clone() const;
     uint32_t getHash() const;

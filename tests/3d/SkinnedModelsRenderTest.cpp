@@ -27,6 +27,10 @@
 #include "rook/3d/Sprite3D.h"
 #include "rook/foundation/Director.h"
 #include "rook/platform-ios/Image.h"
+#include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/Material.h"
+#include "rook/renderer/Pass.h"
+#include "rook/renderer/Technique.h"
 #include "rook/scene/ActionManager.h"
 #include "rook/scene/Camera.h"
 #include "tests/3d/Sprite3DFixture.h"
@@ -288,4 +292,29 @@ TEST_F(SkinnedModelsRenderTest, LightsChangingBetweenFramesReachTheSkinnedProgra
     sun->removeFromParent();
     draw();
     expectFront(RGBA{255, 0, 0, 255}, "no light: unlit again");
+}
+
+// A material whose first pass has no shader of its own, used by a mesh (no node's program state
+// stands in for it): that pass has no program and draws nothing, and the mesh gives its colour
+// to the pass that has one, which draws the model.
+TEST_F(SkinnedModelsRenderTest, PassWithoutAProgramDrawsNothing)
+{
+    const std::string vert = dir.write("skin.vert", "attribute vec4 a_position;\n"
+                                                    "void main() { gl_Position = RK_MVPMatrix * a_position; }\n");
+    const std::string frag = dir.write("skin.frag", "uniform vec4 u_color;\nvoid main() { gl_FragColor = u_color; }\n");
+    Material* material = Material::createWithFilename(dir.write(
+        "bare.material", "material bare\n{\n    technique only\n    {\n"
+                         "        pass\n        {\n            renderState\n            {\n"
+                         "                depthTest = true\n            }\n        }\n"
+                         "        pass\n        {\n            renderState\n            {\n"
+                         "                depthFunc = LEQUAL\n            }\n"
+                         "            shader\n            {\n                vertexShader = " + vert +
+                         "\n                fragmentShader = " + frag + "\n            }\n        }\n    }\n}\n"));
+    ASSERT_NE(material, nullptr);
+    ASSERT_EQ(material->getTechnique()->getPassByIndex(0)->getGLProgramState(), nullptr);
+    Sprite3D* sprite = cube(Vec3(0, 0, 0));
+    sprite->setMaterial(material);
+    sprite->setColor(Color3B(0, 255, 0));
+    draw();
+    EXPECT_EQ(rooktest::readPixel(32, 32), (RGBA{0, 255, 0, 255})) << "the second pass's colour";
 }
