@@ -1,5 +1,8 @@
 #include "rook/network/AssetsManagerEx.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -34,6 +37,8 @@ namespace {
 
 constexpr const char* kAssetVerificationFailed = "Asset file verification failed after downloaded";
 constexpr const char* kAssetUnzipFailed = "Unable to decompress file ";
+// What a download is written to until it is whole: its destination with this after it.
+constexpr const char* kPartialSuffix = ".tmp";
 // A signature is 64 bytes; anything much larger is not one.
 constexpr int64_t kSignatureSizeLimit = 4096;
 
@@ -41,6 +46,13 @@ std::string assetsParentOf(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// A file, not a link or a directory.
+bool assetsIsPlainFile(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -74,7 +86,7 @@ AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::stri
     network::DownloaderHints hints;
     hints.countOfMaxProcessingTasks = static_cast<uint32_t>(_maxConcurrentTask);
     hints.timeoutInSeconds = 45;
-    hints.tempFileNameSuffix = ".tmp";
+    hints.tempFileNameSuffix = kPartialSuffix;
     _downloader = std::make_shared<network::Downloader>(hints);
     _downloader->onTaskError = [this](const DownloadTask& task, int errorCode, int errorCodeInternal,
                                       const std::string& errorStr) {
@@ -603,16 +615,36 @@ void AssetsManagerEx::beginUpdate()
     _downloadedSizes.clear();
     _sizesComplete = 0;
 
+    const auto changes = _localManifest->diffAgainst(_remoteManifest);
+    auto addJob = [this](const std::string& assetId, const AssetEntry& asset) {
+        DownloadJob job;
+        job.assetId = assetId;
+        job.sourceUrl = _remoteManifest->getPackageUrl() + asset.path;
+        job.storagePath = _tempStoragePath + asset.path;
+        job.size = asset.size;
+        _jobs.emplace(assetId, job);
+        _tempManifest->markAsset(assetId, Manifest::NOT_STARTED);
+    };
+
     if (_tempManifest && _tempManifest->isLoaded() && _tempManifest->sameVersionAs(_remoteManifest)) {
-        // A file recorded as downloaded that is no longer there (an install rolled back without
-        // it) is fetched again; an archive is gone once unpacked and cannot be looked for.
-        for (const auto& asset : _tempManifest->getAssetTable()) {
-            if (asset.second.downloadState == Manifest::DOWNLOADED && !asset.second.compressed
-                && !_fileUtils->isFileExist(_tempStoragePath + asset.second.path))
-                _tempManifest->markAsset(asset.first, Manifest::NOT_STARTED);
+        // What the record has as downloaded counts only when it is what the remote manifest
+        // lists and its file is there, a plain file (an archive is gone once unpacked);
+        // everything else the update changes is fetched. A record cut short before it was
+        // first written back is the downloaded manifest itself, whose assets carry no state.
+        const auto& recorded = _tempManifest->getAssetTable();
+        for (const auto& change : changes) {
+            if (change.second.kind == Manifest::ChangeKind::REMOVAL)
+                continue;
+            const AssetEntry& asset = change.second.asset;
+            const auto found = recorded.find(change.first);
+            const bool downloaded = found != recorded.end() && found->second.downloadState == Manifest::DOWNLOADED
+                                    && found->second.md5 == asset.md5 && found->second.path == asset.path
+                                    && found->second.compressed == asset.compressed
+                                    && (asset.compressed || assetsIsPlainFile(_tempStoragePath + asset.path));
+            if (!downloaded)
+                addJob(change.first, asset);
         }
         _tempManifest->storeDocument(_tempManifestPath);
-        _tempManifest->collectUnfinishedJobs(&_jobs);
         _jobsTotal = _jobsWaiting = static_cast<int>(_jobs.size());
         queueAllJobs();
         postEvent(UpdateEventCode::PROGRESS, "",
@@ -629,22 +661,14 @@ void AssetsManagerEx::beginUpdate()
     }
     _tempManifest = _remoteManifest;
 
-    const auto changes = _localManifest->diffAgainst(_remoteManifest);
     if (changes.empty()) {
         finishUpdate();
         return;
     }
     _tempManifest->storeDocument(_tempManifestPath);
     for (const auto& change : changes) {
-        if (change.second.kind == Manifest::ChangeKind::REMOVAL)
-            continue;
-        DownloadJob job;
-        job.assetId = change.first;
-        job.sourceUrl = _remoteManifest->getPackageUrl() + change.second.asset.path;
-        job.storagePath = _tempStoragePath + change.second.asset.path;
-        job.size = change.second.asset.size;
-        _jobs.emplace(change.first, job);
-        _tempManifest->markAsset(change.first, Manifest::NOT_STARTED);
+        if (change.second.kind != Manifest::ChangeKind::REMOVAL)
+            addJob(change.first, change.second.asset);
     }
     _jobsTotal = _jobsWaiting = static_cast<int>(_jobs.size());
     queueAllJobs();
@@ -719,6 +743,15 @@ void AssetsManagerEx::startQueuedJobs()
         // A path from the manifest must stay inside the temporary directory.
         const bool inside = job.storagePath.compare(0, _tempStoragePath.size(), _tempStoragePath) == 0;
         const std::string relative = inside ? job.storagePath.substr(_tempStoragePath.size()) : job.storagePath;
+        if (inside && isContainedRelativePath(relative)) {
+            // A link in the place of the file or of its partial download is dropped, never
+            // written through: the download replaces it.
+            for (const std::string& path : {job.storagePath, job.storagePath + kPartialSuffix}) {
+                struct stat info;
+                if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+                    ::unlink(path.c_str());
+            }
+        }
         if (!inside || !isContainedRelativePath(relative) || pathCrossesLink(_tempStoragePath, relative)) {
             assetFailed(assetId, "Asset path is outside the storage directory: " + relative, 0, 0);
             continue;

@@ -149,7 +149,7 @@ public:
 class AssetsManagerExTest : public ::testing::Test {
 protected:
     // Nothing of the engine is made here: the kill test forks before it.
-    void startServer(ServerKind kind, int bytesPerSecond = 0)
+    void startServer(ServerKind kind, int bytesPerSecond = 0, const std::vector<std::string>& pythonArguments = {})
     {
         kindOfServer = kind;
         if (kind == ServerKind::Nginx) {
@@ -162,6 +162,7 @@ protected:
                 arguments.push_back("--rate");
                 arguments.push_back(std::to_string(bytesPerSecond));
             }
+            arguments.insert(arguments.end(), pythonArguments.begin(), pythonArguments.end());
             port = startHttpServer(server, arguments);
         }
         ASSERT_GT(port, 0);
@@ -676,6 +677,57 @@ TEST_F(AssetsManagerExFailureTest, FailedAssetsAndABlockedInstallSucceedWhenTrie
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 2");
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("c.txt"), "c, new");
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("sub/d.txt"), "d");
+}
+
+// An update left incomplete (one asset missing on the server) resumes at the next start: a file
+// that its record has as downloaded is fetched again when it is no plain file any more, or
+// when the server's manifest of the same version now gives it another digest.
+TEST_F(AssetsManagerExFailureTest, AResumedUpdateFetchesAgainWhatIsNotAsDownloaded)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Release&)> change;  // after the first attempt
+        std::string a;                        // a.txt once installed
+    } cases[] = {
+        {"links in the place of a downloaded file and of a partial download",
+         [&](Release&) {
+             std::remove((temp + "a.txt").c_str());
+             ::symlink((dir.path() + "outside.txt").c_str(), (temp + "a.txt").c_str());
+             ::symlink((dir.path() + "outside.txt").c_str(), (temp + "c.txt.tmp").c_str());
+         },
+         "a of version 2"},
+        {"a file changed on the server", [](Release& r) { r.assets["a.txt"].content = "a of version 2, again"; },
+         "a of version 2, again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("writable/upgrade/project.manifest", installedManifest);
+        dir.write("writable/upgrade/a.txt", "a of version 1.5");
+        FileUtils::getInstance()->removeDirectory(temp);
+        dir.write("outside.txt", "not part of any update");
+        Release release = nextRelease();
+        publishRelease(release, serverRoot, base);
+        std::remove((serverRoot + "files/c.txt").c_str());
+        {
+            RecordedManager first("project.manifest", storage);
+            first.manager->update();
+            ASSERT_TRUE(first.runUntilFinal());
+            ASSERT_EQ(first.events.back().code, Code::UPDATE_INCOMPLETE) << describe(first.events);
+        }
+        ASSERT_EQ(readWholeFile(temp + "a.txt"), "a of version 2");
+        c.change(release);
+        publishRelease(release, serverRoot, base);
+
+        RecordedManager next("project.manifest", storage);
+        next.manager->update();
+        ASSERT_TRUE(next.runUntilFinal());
+        SCOPED_TRACE(describe(next.events));
+        EXPECT_EQ(next.events.back().code, Code::UPDATE_DONE);
+        EXPECT_EQ(readWholeFile(storage + "a.txt"), c.a);
+        EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
+        EXPECT_EQ(readWholeFile(dir.path() + "outside.txt"), "not part of any update");
+        FileUtils::getInstance()->purgeCachedEntries();
+    }
 }
 
 namespace {
@@ -1455,4 +1507,51 @@ TEST_F(AssetsManagerExJournalTest, SettlingKilledAtAnyStepEndsTheSameAtTheNextSt
         EXPECT_EQ(updateInChild(-1), c.version == "3.0" ? 5 << 8 : 0) << "already the latest, or installed";
         EXPECT_EQ(startInChild("3.0", files.at("3.0")), 0);
     }
+}
+
+// The manifest has arrived and its signature is being fetched when the update is killed
+// (SIGKILL): the record of the run on disk is then the downloaded manifest itself, without any
+// download state. The next start fetches and installs the whole update.
+TEST_F(AssetsManagerExKillTest, AnUpdateKilledWhileItsSignatureIsFetchedInstallsWholeAtTheNextStart)
+{
+    const std::string hold = work + "hold";
+    dir.write("work/hold", "the signature waits while this is here");
+    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python, 0, {"--hold", ".sig:" + hold}));
+    std::string publicKey;
+    ASSERT_TRUE(signing("new-key " + work + "key.pem", &publicKey));
+    package(version1());
+    const Release v2 = version2(5000);
+    publishRelease(v2, serverRoot, base);
+    ASSERT_TRUE(signing("sign " + work + "key.pem " + serverRoot + "project.manifest"));
+
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setUpEngine();
+        auto* manager = new AssetsManagerEx("project.manifest", storage);
+        manager->setManifestPublicKey(publicKey);
+        manager->update();
+        pumpEngineUntil([] { return false; }, 60000);
+        ::_exit(0);
+    }
+    const std::string record = temp + "project.manifest.temp";
+    ASSERT_TRUE(pumpEngineUntil([&] { return readWholeFile(record) == readWholeFile(serverRoot + "project.manifest"); },
+                                30000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "killed while the signature waits";
+    ASSERT_EQ(readWholeFile(record), readWholeFile(serverRoot + "project.manifest"));
+    std::remove(hold.c_str());
+
+    setUpEngine();
+    RecordedManager recorded("project.manifest", storage);
+    recorded.manager->setManifestPublicKey(publicKey);
+    recorded.manager->update();
+    ASSERT_TRUE(recorded.runUntilFinal());
+    SCOPED_TRACE(describe(recorded.events));
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+    expectVersion2Installed(v2);
 }
