@@ -44,6 +44,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"JsonLayout", fuzzJsonLayout},
         {"EditorLayoutXml", fuzzEditorLayoutXml},
         {"SkeletonJson", fuzzSkeletonJson},
+        {"SkeletonBinary", fuzzSkeletonBinary},
         {"SpineAtlas", fuzzSpineAtlas},
         {"SceneFile", fuzzSceneFile},
         {"WidgetFileJson", fuzzWidgetFileJson},

@@ -133,9 +133,11 @@ int fuzzArmatureBinary(const uint8_t* data, size_t size);
 // Particle scripts compiled, translated into a system and a material cache, and run briefly.
 int fuzzParticleScript(const uint8_t* data, size_t size);
 
-// Skeletal animation: skeleton JSON data, then every animation played on a skeleton through an
-// animation state (set, queued, mixed, emptied) in every skin; atlas text and its regions.
+// Skeletal animation: skeleton data in its JSON and binary forms, then every animation played on
+// a skeleton through an animation state (set, queued, mixed, emptied) in every skin, with every
+// attachment placed in the world; atlas text and its regions.
 int fuzzSkeletonJson(const uint8_t* data, size_t size);
+int fuzzSkeletonBinary(const uint8_t* data, size_t size);
 int fuzzSpineAtlas(const uint8_t* data, size_t size);
 
 // Builder files (".rkbi") read into node trees with their sequences run for a few steps.

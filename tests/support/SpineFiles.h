@@ -31,6 +31,11 @@ std::string spineHeroAtlas(const std::string& pageName);
 std::string spineHeroPng();
 // The hero as a model (the JSON above holds the same records).
 SpineModel spineHeroModel();
+// A skeleton with something of everything the format holds, none of it at its default: every
+// transform mode, dark colours and blend modes, each kind of constraint, attachment and
+// timeline, curves of each kind, skins that bring bones and constraints, events with sounds.
+// Its regions are the hero's.
+SpineModel spineEverythingModel();
 
 // Writes hero.json, hero.skel (binary), hero.atlas and hero.png into `folder` (relative,
 // ending in '/') of `dir`.

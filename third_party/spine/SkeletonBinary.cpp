@@ -595,8 +595,7 @@ bool Reader::readAttachment(Skin& skin, int slotIndex)
     }
     if (!whole())
         return false;
-    skin.addAttachment(slotIndex, key, std::move(attachment));
-    return true;
+    return _loader.addAttachment(skin, slotIndex, key, std::move(attachment));
 }
 
 bool Reader::readEvents()

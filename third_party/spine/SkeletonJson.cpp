@@ -606,8 +606,7 @@ bool Reader::readAttachment(const Json& map, const std::string& key, int slotInd
     if (!readColor(map, "color", color, what))
         return false;
     attachment->r = color[0], attachment->g = color[1], attachment->b = color[2], attachment->a = color[3];
-    skin.addAttachment(slotIndex, key, std::move(attachment));
-    return true;
+    return _loader.addAttachment(skin, slotIndex, key, std::move(attachment));
 }
 
 bool Reader::readEvents(const Json& events)

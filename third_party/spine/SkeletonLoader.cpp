@@ -153,6 +153,15 @@ bool SkeletonLoader::setVertices(VertexAttachment& attachment, const std::vector
     return checkVertices(attachment);
 }
 
+bool SkeletonLoader::addAttachment(Skin& skin, int slotIndex, const std::string& key, std::unique_ptr<Attachment> attachment)
+{
+    if (skin.getAttachment(slotIndex, key))
+        return fail("attachment '" + key + "' appears twice in slot '" + data.slots[static_cast<size_t>(slotIndex)].name + "' of skin '" +
+                    skin.getName() + "'");
+    skin.addAttachment(slotIndex, key, std::move(attachment));
+    return true;
+}
+
 void SkeletonLoader::addLinkedMesh(MeshAttachment* mesh, const std::string& skin, int slotIndex, const std::string& parent,
                                    bool inheritDeform)
 {
@@ -170,7 +179,8 @@ bool SkeletonLoader::linkMeshes()
     while (!pending.empty()) {
         std::vector<LinkedMesh> waiting;
         for (const LinkedMesh& linked : pending) {
-            const Skin* skin = linked.skin.empty() ? data.defaultSkin : data.findSkin(linked.skin);
+            const int skinIndex = linked.skin.empty() ? -1 : find(SkinName, linked.skin);
+            const Skin* skin = linked.skin.empty() ? data.defaultSkin : skinIndex >= 0 ? data.skins[static_cast<size_t>(skinIndex)].get() : nullptr;
             if (!skin)
                 return fail("skin '" + linked.skin + "' of linked mesh '" + linked.mesh->getName() + "' is not there");
             const Attachment* parent = skin->getAttachment(linked.slotIndex, linked.parent);

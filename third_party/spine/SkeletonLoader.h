@@ -57,6 +57,9 @@ public:
     // Positions are scaled.
     bool setVertices(VertexAttachment& attachment, const std::vector<float>& values, int vertexCount);
 
+    // Adds the attachment to the skin under `key`; false (failing) for a key the slot has in the
+    // skin already.
+    bool addAttachment(Skin& skin, int slotIndex, const std::string& key, std::unique_ptr<Attachment> attachment);
     // A linked mesh, to be joined to its parent once every skin was read.
     void addLinkedMesh(MeshAttachment* mesh, const std::string& skin, int slotIndex, const std::string& parent, bool inheritDeform);
     bool linkMeshes();

@@ -21,6 +21,7 @@
 #include "tests/support/BuilderFiles.h"
 #include "tests/support/Bundle3DFiles.h"
 #include "tests/support/CompactJson.h"
+#include "tests/support/SpineFiles.h"
 
 #include <flatbuffers/flatbuffers.h>
 
@@ -526,6 +527,18 @@ TEST(FuzzCorpus, DISABLED_WriteArmatureSeedCorpus)
     put("ArmatureJson", "hero.json", Bytes(json.begin(), json.end()));
     put("ArmatureBinary", "hero.rsb", armatureBinary(hero));
     put("ArmatureBinary", "hero-plain.rsb", encodeCompactJson(json.c_str(), false));
+}
+
+TEST(FuzzCorpus, DISABLED_WriteSpineSeedCorpus)
+{
+    // The model skeletons in both forms; the hero's hand-written JSON is committed as it is.
+    const SpineModel everything = spineEverythingModel();
+    const std::string json = everything.json();
+    const std::string binary = everything.binary();
+    const std::string hero = spineHeroModel().binary(false);
+    put("SkeletonJson", "everything.json", Bytes(json.begin(), json.end()));
+    put("SkeletonBinary", "everything.skel", Bytes(binary.begin(), binary.end()));
+    put("SkeletonBinary", "hero-essential.skel", Bytes(hero.begin(), hero.end()));
 }
 
 TEST(FuzzCorpus, DISABLED_WriteBuilderSeedCorpus)

@@ -1,20 +1,54 @@
-// The skeletal animation runtime's readers: skeleton JSON data (then a skeleton posed by every
-// animation through an animation state, in every skin) and atlas text.
+// The skeletal animation runtime's readers: skeleton data in its JSON and binary forms (then a
+// skeleton posed by every animation through an animation state, in every skin, with its
+// constraints applied and every attachment's world positions worked out) and atlas text.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/fuzz/FuzzTargets.h"
 #include "third_party/spine/AnimationState.h"
 #include "third_party/spine/Atlas.h"
+#include "third_party/spine/MeshAttachment.h"
+#include "third_party/spine/PointAttachment.h"
 #include "third_party/spine/Skeleton.h"
+#include "third_party/spine/SkeletonBinary.h"
 #include "third_party/spine/SkeletonJson.h"
 
-int fuzzSkeletonJson(const uint8_t* data, size_t size)
+namespace {
+
+// Every slot's attachment placed in the world, as drawing and hit tests would.
+void placeAttachments(const spine::Skeleton& skeleton)
 {
-    spine::SkeletonJson json(nullptr);
-    std::shared_ptr<spine::SkeletonData> skeletonData = json.readSkeletonData(std::string(reinterpret_cast<const char*>(data), size));
+    std::vector<float> world;
+    for (const spine::Slot* slot : skeleton.getDrawOrder()) {
+        const spine::Attachment* attachment = slot->attachment;
+        if (!attachment)
+            continue;
+        switch (attachment->getType()) {
+        case spine::AttachmentType::Region: {
+            float corners[8];
+            static_cast<const spine::RegionAttachment*>(attachment)->computeWorldVertices(slot->bone, corners);
+            break;
+        }
+        case spine::AttachmentType::Point: {
+            float x, y;
+            static_cast<const spine::PointAttachment*>(attachment)->computeWorldPosition(slot->bone, &x, &y);
+            break;
+        }
+        default: {
+            const auto* vertices = static_cast<const spine::VertexAttachment*>(attachment);
+            world.assign(static_cast<size_t>(vertices->worldVerticesLength), 0);
+            vertices->computeWorldVertices(*slot, world.data());
+            break;
+        }
+        }
+    }
+}
+
+void play(const std::shared_ptr<spine::SkeletonData>& skeletonData)
+{
     if (!skeletonData)
-        return 0;
+        return;
     spine::Skeleton skeleton(skeletonData);
     spine::AnimationState state(std::make_shared<spine::AnimationStateData>(skeletonData));
     state.getData().defaultMix = 0.2f;
@@ -28,14 +62,37 @@ int fuzzSkeletonJson(const uint8_t* data, size_t size)
             state.update(0.1f + static_cast<float>(i));
             state.apply(skeleton);
             skeleton.updateWorldTransform();
+            placeAttachments(skeleton);
         }
     }
     state.setEmptyAnimations(0.1f);
     state.update(0.1f);
     state.apply(skeleton);
-    for (const auto& skin : skeletonData->skins)
+    int skins = 0;
+    for (const auto& skin : skeletonData->skins) {
+        if (skins++ == 8)
+            break;
         skeleton.setSkin(skin->getName());
+        skeleton.setSlotsToSetupPose();
+        skeleton.updateWorldTransform();
+        placeAttachments(skeleton);
+    }
     state.clearTracks();
+}
+
+} // namespace
+
+int fuzzSkeletonJson(const uint8_t* data, size_t size)
+{
+    spine::SkeletonJson json(nullptr);
+    play(json.readSkeletonData(std::string(reinterpret_cast<const char*>(data), size)));
+    return 0;
+}
+
+int fuzzSkeletonBinary(const uint8_t* data, size_t size)
+{
+    spine::SkeletonBinary binary(nullptr);
+    play(binary.readSkeletonData(data, size));
     return 0;
 }
 
@@ -51,6 +108,9 @@ int fuzzSpineAtlas(const uint8_t* data, size_t size)
         attachment.width = 10;
         attachment.height = 10;
         attachment.setRegion(&region);
+        spine::MeshAttachment mesh(region.name);
+        mesh.regionUVs = {0, 0, 1, 0, 0.5f, 1};
+        mesh.setRegion(&region);
     }
     return 0;
 }

@@ -170,10 +170,33 @@ TEST(SpineSkeletonJson, RefusedDataSaysWhy)
          "a draw order key moves a slot out of place"},
         {R"({"events": {"e": {}}, "animations": {"x": {}, "y": {}}, "skins": [{"name": "k"}, {"name": "k"}]})",
          "skin 'k' appears twice"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+             "skins": {"default": {"s": {"m": {"type": "mesh", "path": "body", "uvs": [0, 0], "vertices": [0, 0]},
+                                         "l": {"type": "linkedmesh", "path": "body", "parent": "m"},
+                                         "l": {"path": "body"}}}}})",
+         "attachment 'l' appears twice in slot 's' of skin 'default'"},
     };
     for (const Case& c : cases) {
         SkeletonJson json(hero.atlas);
         EXPECT_EQ(json.readSkeletonData(c.json), nullptr) << c.json;
         EXPECT_EQ(json.getError().rfind(c.error, 0), 0u) << c.json << " gave " << json.getError();
     }
+}
+
+TEST(SpineSkeletonJson, AChainOfAHundredThousandBonesLoadsAndPoses)
+{
+    // Each bone one along its parent's x axis: nothing on the way walks the chain by recursion.
+    constexpr int kBones = 100000;
+    std::string text = "{\"bones\": [{\"name\": \"b0\"}";
+    for (int i = 1; i < kBones; ++i)
+        text += ", {\"name\": \"b" + std::to_string(i) + "\", \"parent\": \"b" + std::to_string(i - 1) + "\", \"x\": 1}";
+    text += "], \"slots\": [{\"name\": \"tip\", \"bone\": \"b" + std::to_string(kBones - 1) + "\"}]}";
+    SkeletonJson json(nullptr);
+    auto data = json.readSkeletonData(text);
+    ASSERT_TRUE(data) << json.getError();
+    ASSERT_EQ(data->bones.size(), static_cast<size_t>(kBones));
+    EXPECT_EQ(data->bones.back().parent, kBones - 2);
+    spine::Skeleton skeleton(data);
+    skeleton.updateWorldTransform();
+    EXPECT_FLOAT_EQ(skeleton.getBones().back()->worldX, kBones - 1);
 }
