@@ -111,9 +111,6 @@ const Effect kEffects[] = {
             force_vector 0.2 0 0
             force_application average
         }
-        affector TextureRotator {
-            rotation_speed 2
-        }
         renderer Billboard {
             billboard_type oriented_self
         }
@@ -261,6 +258,9 @@ const Effect kEffects[] = {
         affector Jet {
             acceleration 0.2
         }
+        affector TextureRotator {
+            rotation_speed 2
+        }
         renderer Billboard {
             texture_coords_rows 2
             texture_coords_columns 2
@@ -296,6 +296,9 @@ const Effect kEffects[] = {
         }
         affector Scale {
             xyz_scale -0.05
+        }
+        affector Scale {
+            y_scale 0.05
         }
         renderer Billboard { }
     }
