@@ -12,33 +12,6 @@ Particle3D* ParticlePool::takeFree()
     return _active.back();
 }
 
-Particle3D* ParticlePool::first()
-{
-    _cursor = _active.begin();
-    _cursorAdvanced = false;
-    return _cursor == _active.end() ? nullptr : *_cursor;
-}
-
-Particle3D* ParticlePool::next()
-{
-    if (_cursorAdvanced)
-        _cursorAdvanced = false;
-    else if (_cursor != _active.end())
-        ++_cursor;
-    else
-        return nullptr;
-    return _cursor == _active.end() ? nullptr : *_cursor;
-}
-
-void ParticlePool::releaseCurrent()
-{
-    if (_cursorAdvanced || _cursor == _active.end())
-        return;
-    auto current = _cursor++;
-    _free.splice(_free.end(), _active, current);
-    _cursorAdvanced = true;
-}
-
 void ParticlePool::releaseAll()
 {
     _free.splice(_free.end(), _active);

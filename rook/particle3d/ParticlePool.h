@@ -28,11 +28,47 @@ public:
 
     // The walk over the active records: first() starts it, next() advances; each returns null
     // once the walk has passed the last record.
-    Particle3D* first();
-    Particle3D* next();
+    Particle3D* first()
+    {
+        _cursor = _active.begin();
+        _cursorAdvanced = false;
+        return _cursor == _active.end() ? nullptr : *_cursor;
+    }
+    Particle3D* next()
+    {
+        if (_cursorAdvanced)
+            _cursorAdvanced = false;
+        else if (_cursor != _active.end())
+            ++_cursor;
+        else
+            return nullptr;
+        return _cursor == _active.end() ? nullptr : *_cursor;
+    }
     // Returns the record under the cursor to the end of the free list; the walk goes on with
     // the record that followed it. Nothing happens when the cursor stands on no record.
-    void releaseCurrent();
+    void releaseCurrent()
+    {
+        if (_cursorAdvanced || _cursor == _active.end())
+            return;
+        auto current = _cursor++;
+        _free.splice(_free.end(), _active, current);
+        _cursorAdvanced = true;
+    }
+
+    // A whole walk in one call: visit(record) for every active record in order; a record for
+    // which it returns true goes to the end of the free list. visit must not take, add or
+    // release records; the cursor ends past the last record, as after a walk.
+    template <class Visit>
+    void sweep(Visit visit)
+    {
+        for (auto at = _active.begin(); at != _active.end();) {
+            auto current = at++;
+            if (visit(*current))
+                _free.splice(_free.end(), _active, current);
+        }
+        _cursor = _active.end();
+        _cursorAdvanced = false;
+    }
 
     // Every active record, in order, to the end of the free list.
     void releaseAll();

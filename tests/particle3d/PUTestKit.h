@@ -90,6 +90,7 @@ public:
     static RecordingRender* create();
     void render(rook::Renderer*, const rook::Mat4&, rook::ParticleSystem3D*) override { ++renders; }
     void updateRender(rook::PUParticle3D*, float, bool firstParticle) override { firstFlags.push_back(firstParticle); }
+    bool updatesParticles() const override { return true; }
     rook::PURender* clone() override;
     int renders = 0;
     std::vector<bool> firstFlags;

@@ -1,7 +1,5 @@
 #include "rook/particle3d/pu/PUParticle3D.h"
 
-#include <algorithm>
-
 #include "rook/foundation/Ref.h"
 #include "rook/particle3d/pu/behaviours/PUBehaviour.h"
 
@@ -32,26 +30,8 @@ float PUParticle3D::calculateVelocity() const
     return emissionVelocity * direction.length();
 }
 
-void PUParticle3D::setOwnDimensions(float newWidth, float newHeight, float newDepth)
+void PUParticle3D::updateBehaviours(float timeElapsed)
 {
-    ownDimensions = true;
-    if (newWidth != 0.0f)
-        width = newWidth;
-    if (newHeight != 0.0f)
-        height = newHeight;
-    if (newDepth != 0.0f)
-        depth = newDepth;
-    calculateBoundingSphereRadius();
-}
-
-void PUParticle3D::calculateBoundingSphereRadius()
-{
-    radius = 0.5f * std::max(depth, std::max(width, height));
-}
-
-void PUParticle3D::process(float timeElapsed)
-{
-    timeFraction = (totalTimeToLive - timeToLive) / totalTimeToLive;
     for (PUBehaviour* behaviour : behaviours)
         behaviour->updateBehaviour(this, timeElapsed);
 }

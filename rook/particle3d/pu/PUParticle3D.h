@@ -3,6 +3,7 @@
 // particles carry a clone of the emitter or technique they stand for.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,10 +32,25 @@ public:
     // The speed: the emission speed scaled by how the direction's length changed since.
     float calculateVelocity() const;
     // Gives the particle its own size; a 0 keeps the current value of that dimension.
-    void setOwnDimensions(float newWidth, float newHeight, float newDepth);
-    void calculateBoundingSphereRadius();
+    void setOwnDimensions(float newWidth, float newHeight, float newDepth)
+    {
+        ownDimensions = true;
+        if (newWidth != 0.0f)
+            width = newWidth;
+        if (newHeight != 0.0f)
+            height = newHeight;
+        if (newDepth != 0.0f)
+            depth = newDepth;
+        calculateBoundingSphereRadius();
+    }
+    void calculateBoundingSphereRadius() { radius = 0.5f * std::max(depth, std::max(width, height)); }
     // Ages the particle (time fraction) and runs its behaviours.
-    void process(float timeElapsed);
+    void process(float timeElapsed)
+    {
+        timeFraction = (totalTimeToLive - timeToLive) / totalTimeToLive;
+        if (!behaviours.empty())
+            updateBehaviours(timeElapsed);
+    }
     // Appends a retained clone of each template.
     void copyBehaviours(const std::vector<PUBehaviour*>& templates);
     void initForEmission();
@@ -75,6 +91,9 @@ public:
 
     bool hasEventFlags(uint32_t flags) const { return (eventFlags & flags) != 0; }
     void addEventFlags(uint32_t flags) { eventFlags |= flags; }
+
+private:
+    void updateBehaviours(float timeElapsed);
 };
 
 } // namespace rook

@@ -449,6 +449,7 @@ void PUParticleSystem3D::createParticlePools()
     for (uint32_t i = 0; i < _particleQuota; ++i)
         if (PUParticle3D* particle = makeRecord(PUParticle3D::VISUAL, nullptr))
             _particlePool.addFree(particle);
+    _recordsCarryBehaviours = !_behaviourTemplates.empty();
 }
 
 void PUParticleSystem3D::unPrepared()
@@ -591,7 +592,10 @@ void PUParticleSystem3D::updator(float elapsed)
 {
     bool firstActiveParticle = true;
     bool firstParticle = true;
-    processParticle(_particlePool, firstActiveParticle, firstParticle, elapsed);
+    if (canUpdateByStage())
+        processVisualParticlesByStage(firstActiveParticle, firstParticle, elapsed);
+    else
+        processParticle(_particlePool, firstActiveParticle, firstParticle, elapsed);
     for (auto& entry : _emittedEmitterParticlePool)
         processParticle(entry.second, firstActiveParticle, firstParticle, elapsed);
     for (auto& entry : _emittedSystemParticlePool)
@@ -662,6 +666,84 @@ void PUParticleSystem3D::processParticle(ParticlePool& pool, bool& firstActivePa
         particle->eventFlags &= PUParticle3D::EXPIRED;
         particle->timeToLive -= elapsed;
         firstParticle = false;
+    }
+}
+
+bool PUParticleSystem3D::canUpdateByStage() const
+{
+    if (!_listeners.empty() || _recordsCarryBehaviours || !_behaviourTemplates.empty())
+        return false;
+    if (_render && getPURender()->updatesParticles())
+        return false;
+    for (PUObserver* observer : _observers)
+        if (observer->isEnabled())
+            return false;
+    for (Particle3DAffector* affector : _affectors)
+        if (affector->isEnabled() && !asPU(affector)->isParticleLocal())
+            return false;
+    return true;
+}
+
+// Nothing but the stages themselves sees the particles between the stages (see
+// canUpdateByStage), and each stage sees the particles in the order of the pool and each
+// particle the stages in their order, so every particle ends as processParticle leaves it. The
+// pool holds visual particles only: they carry no entity.
+void PUParticleSystem3D::processVisualParticlesByStage(bool& firstActiveParticle, bool& firstParticle, float elapsed)
+{
+    ParticlePool& pool = _particlePool;
+    if (pool.activeCount() == 0)
+        return;
+    const Vec3 scale = getDerivedScale();
+    firstParticle = false;
+    // Nothing joins or leaves the pool but by the walk: no emitter particle emits, no listener
+    // hears, a visual particle's expiry touches nothing but itself.
+    _liveParticles.resize(pool.activeCount());
+    PUParticle3D** live = _liveParticles.data();
+    size_t count = 0;
+    pool.sweep([&](Particle3D* record) {
+        PUParticle3D* particle = asPU(record);
+        if (particle->timeToLive < elapsed) {
+            particle->addEventFlags(PUParticle3D::EXPIRED);
+            initParticleForExpiration(particle, elapsed);
+            particle->eventFlags &= PUParticle3D::EXPIRED;
+            particle->timeToLive -= elapsed;
+            return true;
+        }
+        particle->process(elapsed);
+        live[count++] = particle;
+        return false;
+    });
+    if (count == 0)
+        return;
+    // The emitters of this system do nothing to the particles of an update (updateEmitter is
+    // empty), and the render does not update them (canUpdateByStage).
+    for (Particle3DAffector* affector : _affectors)
+        if (affector->isEnabled())
+            asPU(affector)->processParticles(live, count, elapsed, firstActiveParticle);
+    firstActiveParticle = false;
+    finishParticles(live, count, elapsed, scale);
+}
+
+void PUParticleSystem3D::finishParticles(PUParticle3D* const* particles, size_t count, float elapsed,
+                                         const Vec3& scale)
+{
+    const bool parentKeepsLocal = _parentParticleSystem && _parentParticleSystem->isKeepLocal();
+    // No shift with a moving system, no turn with its parent, no speed limit, and a unit scale:
+    // then the motion is the direction over the frame (a product with 1 changes nothing).
+    const bool plain = !_keepLocal && !parentKeepsLocal && !_maxVelocitySet && scale.isOne() &&
+                       _particleSystemScaleVelocity == 1.0f;
+    for (size_t i = 0; i < count; ++i) {
+        PUParticle3D* particle = particles[i];
+        particle->latestPosition = particle->position;
+        if (!plain) {
+            processMotion(particle, elapsed, scale);
+        } else if (!particle->frozen && !particle->hasEventFlags(PUParticle3D::EMITTED)) {
+            if (particle->parentEmitter)
+                particle->parentEmitter->makeParticleLocal(particle);
+            particle->position += particle->direction * elapsed;
+        }
+        particle->eventFlags &= PUParticle3D::EXPIRED;
+        particle->timeToLive -= elapsed;
     }
 }
 

@@ -156,6 +156,16 @@ protected:
     void postUpdator(float elapsed);
     void processParticle(ParticlePool& pool, bool& firstActiveParticle, bool& firstParticle, float elapsed);
     void processMotion(PUParticle3D* particle, float elapsed, const Vec3& scale);
+    // Whether this update may run the visual particles stage by stage (every live particle
+    // through each stage in turn) instead of particle by particle: no component may see one
+    // particle between the stages of another. So no observer or listener, no behaviours, and
+    // every enabled affector particle-local.
+    bool canUpdateByStage() const;
+    // The visual pool's update stage by stage, with the same result as processParticle.
+    void processVisualParticlesByStage(bool& firstActiveParticle, bool& firstParticle, float elapsed);
+    // The end of the update of each live particle: its latest position, processMotion, the
+    // event flags but EXPIRED cleared, the frame taken from its life.
+    void finishParticles(PUParticle3D* const* particles, size_t count, float elapsed, const Vec3& scale);
     void initParticleForExpiration(PUParticle3D* particle, float elapsed);
     // The particle records of the pools, made once.
     void createParticlePools();
@@ -175,6 +185,8 @@ protected:
     // record was counted with the technique that emits it.
     enum class RecordLimit : uint8_t { UNCHECKED, WITHIN, OVER };
     RecordLimit _recordLimit = RecordLimit::UNCHECKED;
+    bool _recordsCarryBehaviours = false;   // the records were made with behaviour copies
+    std::vector<PUParticle3D*> _liveParticles;   // of the update stage by stage
     float _particleSystemScaleVelocity = 1.0f;
     float _timeElapsedSinceStart = 0.0f;
     Quaternion _rotationOffset;

@@ -20,16 +20,27 @@ PUParticleSystem3D* PUAffector::getParticleSystem() const
     return static_cast<PUParticleSystem3D*>(_particleSystem);
 }
 
+bool PUAffector::isExcluded(const PUParticle3D* particle) const
+{
+    if (_excludedEmitters.empty() || !particle->parentEmitter)
+        return false;
+    const std::string& emitterName = particle->parentEmitter->getName();
+    return std::find(_excludedEmitters.begin(), _excludedEmitters.end(), emitterName) != _excludedEmitters.end();
+}
+
 void PUAffector::process(PUParticle3D* particle, float delta, bool firstParticle)
 {
     if (firstParticle)
         firstParticleUpdate(particle, delta);
-    if (!_excludedEmitters.empty() && particle->parentEmitter) {
-        const std::string& emitterName = particle->parentEmitter->getName();
-        if (std::find(_excludedEmitters.begin(), _excludedEmitters.end(), emitterName) != _excludedEmitters.end())
-            return;
-    }
+    if (isExcluded(particle))
+        return;
     updatePUAffector(particle, delta);
+}
+
+void PUAffector::processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle)
+{
+    for (size_t i = 0; i < count; ++i)
+        process(particles[i], delta, firstParticle && i == 0);
 }
 
 const Vec3& PUAffector::getDerivedPosition()
@@ -42,20 +53,6 @@ const Vec3& PUAffector::getDerivedPosition()
     _derivedPosition = system->getDerivedPointOf(
         Vec3(_position.x * _affectorScale.x, _position.y * _affectorScale.y, _position.z * _affectorScale.z));
     return _derivedPosition;
-}
-
-float PUAffector::calculateAffectSpecialisationFactor(const PUParticle3D* particle)
-{
-    if (!particle)
-        return 1.0f;
-    switch (_affectSpecialisation) {
-    case AFSP_TTL_INCREASE:
-        return particle->timeFraction;
-    case AFSP_TTL_DECREASE:
-        return 1.0f - particle->timeFraction;
-    default:
-        return 1.0f;
-    }
 }
 
 void PUAffector::addEmitterToExclude(const std::string& emitterName)

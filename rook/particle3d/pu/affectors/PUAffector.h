@@ -3,16 +3,17 @@
 // hooks the owning technique calls. Each kind does its per-particle work in updatePUAffector.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "rook/foundation/math/Vec3.h"
 #include "rook/particle3d/Particle3DAffector.h"
+#include "rook/particle3d/pu/PUParticle3D.h"
 
 namespace rook {
 
-class PUParticle3D;
 class PUParticleSystem3D;
 
 class PUAffector : public Particle3DAffector {
@@ -36,6 +37,13 @@ public:
     virtual void initParticleForEmission(PUParticle3D* particle) {}
     // Copies the common properties; each kind extends it with its own.
     virtual void copyAttributesTo(PUAffector* affector);
+    // True when the per-particle update reads and writes nothing but the particle in hand and
+    // the affector's own state, and draws no random numbers: then running it over all the
+    // particles of an update at once (processParticles) gives what running it particle by
+    // particle, between the other components, gives. False unless the kind says so.
+    virtual bool isParticleLocal() const { return false; }
+    // process for each of the particles in order, with firstParticle for the first of them.
+    virtual void processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle);
 
     // The technique's per-particle entry: the first particle of an update also reaches
     // firstParticleUpdate; particles of excluded emitters are left alone.
@@ -43,7 +51,19 @@ public:
     // The world position (also kept in _derivedPosition).
     const Vec3& getDerivedPosition();
     // 1, or the particle's age fraction (rising or falling) by the specialisation.
-    float calculateAffectSpecialisationFactor(const PUParticle3D* particle);
+    float calculateAffectSpecialisationFactor(const PUParticle3D* particle) const
+    {
+        if (!particle)
+            return 1.0f;
+        switch (_affectSpecialisation) {
+        case AFSP_TTL_INCREASE:
+            return particle->timeFraction;
+        case AFSP_TTL_DECREASE:
+            return 1.0f - particle->timeFraction;
+        default:
+            return 1.0f;
+        }
+    }
     // Appends the name unless it is listed already.
     void addEmitterToExclude(const std::string& emitterName);
     const std::vector<std::string>& getExcludedEmitters() const { return _excludedEmitters; }
@@ -63,6 +83,26 @@ public:
 
 protected:
     PUAffector();
+
+    // The specialisation factor is 1 for every particle.
+    bool hasUnitFactor() const
+    {
+        return _affectSpecialisation != AFSP_TTL_INCREASE && _affectSpecialisation != AFSP_TTL_DECREASE;
+    }
+    // The particle comes from an emitter this affector leaves alone.
+    bool isExcluded(const PUParticle3D* particle) const;
+    // The frame of a kind's processParticles: firstParticleUpdate for the first particle when
+    // firstParticle is set, then work(particle) for every particle not of an excluded emitter.
+    template <class Work>
+    void forEachAffected(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle, Work work)
+    {
+        if (count > 0 && firstParticle)
+            firstParticleUpdate(particles[0], delta);
+        const bool excludes = !_excludedEmitters.empty();
+        for (size_t i = 0; i < count; ++i)
+            if (!excludes || !isExcluded(particles[i]))
+                work(particles[i]);
+    }
 
     Vec3 _position;
     Vec3 _affectorScale{1.0f, 1.0f, 1.0f};

@@ -207,16 +207,6 @@ Vec3 PUEmitter::scaledByEmitter(const Vec3& v) const
     return Vec3(v.x * _emitterScale.x, v.y * _emitterScale.y, v.z * _emitterScale.z);
 }
 
-bool PUEmitter::makeParticleLocal(PUParticle3D* particle)
-{
-    if (!particle)
-        return true;
-    if (!_keepLocal)
-        return false;
-    particle->position += _latestPositionDiff;
-    return true;
-}
-
 void PUEmitter::postUpdateEmitter(float deltaTime)
 {
     const Vec3 current = getDerivedPosition();

@@ -24,7 +24,8 @@ class PUEmitter : public Particle3DEmitter {
 public:
     ~PUEmitter() override;
 
-    void updateEmitter(Particle3D* particle, float deltaTime) override {}
+    // The emitters of this system leave the particles of the update alone.
+    void updateEmitter(Particle3D* particle, float deltaTime) final {}
     void emit(int count) override {}
     virtual void notifyStart();
     virtual void notifyStop() {}
@@ -61,7 +62,15 @@ public:
     const Vec3& getDerivedPosition();
     // For a keep-local emitter, moves particle with the emitter; false when it does not keep
     // particles local.
-    bool makeParticleLocal(PUParticle3D* particle);
+    bool makeParticleLocal(PUParticle3D* particle)
+    {
+        if (!particle)
+            return true;
+        if (!_keepLocal)
+            return false;
+        particle->position += _latestPositionDiff;
+        return true;
+    }
 
     PUParticleSystem3D* getParticleSystem() const;
     void setParticleSystem(PUParticleSystem3D* system);

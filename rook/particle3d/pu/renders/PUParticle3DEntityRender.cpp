@@ -95,6 +95,7 @@ bool PUParticle3DEntityRender::initRender(const std::string& texFile)
 void PUParticle3DEntityRender::reset()
 {
     initRender(_texFile);
+    _indicesUploaded = 0;
 }
 
 bool PUParticle3DEntityRender::createBuffers(size_t particles, size_t verticesPer, size_t indicesPer)
@@ -116,6 +117,7 @@ bool PUParticle3DEntityRender::createBuffers(size_t particles, size_t verticesPe
             return false;
         setRetained(_indexBuffer, indexBuffer);
     }
+    _indicesUploaded = 0;
     _capacity = std::min(static_cast<size_t>(_vertexBuffer->getVertexNumber()) / verticesPer,
                          indicesPer ? static_cast<size_t>(_indexBuffer->getIndexNumber()) / indicesPer : particles);
     return true;
@@ -128,15 +130,23 @@ void PUParticle3DEntityRender::dropBuffers()
     _vertices.clear();
     _indices.clear();
     _capacity = 0;
+    _indicesUploaded = 0;
 }
 
 void PUParticle3DEntityRender::submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blend,
-                                      size_t vertexCount, size_t indexCount)
+                                      size_t vertexCount, size_t indexCount, bool lastingIndices)
 {
     if (!_meshCommand || !_glProgramState || vertexCount == 0 || indexCount == 0)
         return;
     _vertexBuffer->updateVertices(_vertices.data(), static_cast<int>(vertexCount), 0);
-    _indexBuffer->updateIndices(_indices.data(), static_cast<int>(indexCount), 0);
+    if (!lastingIndices) {
+        _indexBuffer->updateIndices(_indices.data(), static_cast<int>(indexCount), 0);
+        _indicesUploaded = 0;
+    } else if (indexCount > _indicesUploaded) {
+        _indexBuffer->updateIndices(_indices.data() + _indicesUploaded, static_cast<int>(indexCount - _indicesUploaded),
+                                    static_cast<int>(_indicesUploaded));
+        _indicesUploaded = std::min(indexCount, static_cast<size_t>(_indexBuffer->getIndexNumber()));
+    }
     if (_meshStateBlock)
         _meshStateBlock->setBlendFunc(blend);
     puGL::queueDraw(renderer, _meshCommand, _glProgramState, _meshStateBlock, _texture ? _texture->getName() : 0,

@@ -90,9 +90,11 @@ protected:
     bool createBuffers(size_t particles, size_t verticesPer, size_t indicesPer);
     // Releases both buffers and empties the vectors.
     void dropBuffers();
-    // Uploads the first vertexCount vertices and indexCount indices and queues the draw.
+    // Uploads the first vertexCount vertices and indexCount indices and queues the draw. With
+    // lastingIndices the indices once uploaded never change (each particle's geometry has its
+    // fixed place): only those beyond the ones already uploaded go up.
     void submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blend, size_t vertexCount,
-                size_t indexCount);
+                size_t indexCount, bool lastingIndices = false);
     // The visiting camera's backward axis (third column of its node-to-world matrix), with
     // right and up from the first two.
     static void cameraBasis(Vec3* right, Vec3* up, Vec3* backward);
@@ -107,6 +109,7 @@ protected:
     std::vector<uint16_t> _indices;
     std::string _texFile;
     size_t _capacity = 0;
+    size_t _indicesUploaded = 0;   // lasting indices in the index buffer
 };
 
 class PUParticle3DQuadRender : public PUParticle3DEntityRender {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "rook/foundation/math/Mat4.h"
@@ -73,6 +75,79 @@ Vec3 normalised(Vec3 v)
     return v;
 }
 
+// Equal to the bit (so that the same sums of them give the same results).
+bool sameBits(float a, float b)
+{
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+bool sameBits(const Vec2& a, const Vec2& b)
+{
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y);
+}
+
+// The texture coordinates of a quad's corners, its cell turned about its centre by the
+// particle's 2D rotation; those of the last quad are kept while the next particle has the same
+// cell and turn (most often every particle has).
+class TurnedCorners {
+public:
+    const Vec2* of(const PUParticle3D& particle)
+    {
+        if (!_known || !sameBits(particle.zRotation, _turn) || !sameBits(particle.uvLeftBottom, _leftBottom) ||
+            !sameBits(particle.uvRightTop, _rightTop))
+            turn(particle);
+        return _corners;
+    }
+
+private:
+    void __attribute__((noinline)) turn(const PUParticle3D& particle)
+    {
+        _leftBottom = particle.uvLeftBottom;
+        _rightTop = particle.uvRightTop;
+        _turn = particle.zRotation;
+        _known = true;
+        const Vec2& lb = _leftBottom;
+        const Vec2& rt = _rightTop;
+        const Vec2 uvs[4] = {lb, Vec2(rt.x, lb.y), Vec2(lb.x, rt.y), rt};
+        const Vec2 centre = (uvs[0] + uvs[3]) * 0.5f;
+        // The cosine and sine of no turn (of either sign) are 1 and the turn itself.
+        const float c = _turn == 0.0f ? 1.0f : std::cos(_turn);
+        const float s = _turn == 0.0f ? _turn : std::sin(_turn);
+        for (int k = 0; k < 4; ++k) {
+            const Vec2 d = uvs[k] - centre;
+            _corners[k] = centre + Vec2(d.x * c + d.y * s, d.y * c - d.x * s);
+        }
+    }
+
+    bool _known = false;
+    float _turn = 0.0f;
+    Vec2 _leftBottom, _rightTop;
+    Vec2 _corners[4];
+};
+
+// The four vertices of a quad of half extents hw and hh about the particle, its corners
+// -hw - hh, hw - hh, -hw + hh and hw + hh each shifted by off, with the texture coordinates
+// uvs and the particle's colour. (-a) - b is -(a + b) and (-a) + b is -(a - b), to the bit.
+inline void placeQuad(PUVertexInfo* out, const PUParticle3D& particle, const Vec3& hw, const Vec3& hh,
+                      const Vec3& off, const Vec2* uvs)
+{
+    const Vec3& p = particle.position;
+    const float sx = hw.x + hh.x, sy = hw.y + hh.y, sz = hw.z + hh.z;
+    const float dx = hw.x - hh.x, dy = hw.y - hh.y, dz = hw.z - hh.z;
+    out[0].position.set(p.x + (-sx + off.x), p.y + (-sy + off.y), p.z + (-sz + off.z));
+    out[1].position.set(p.x + (dx + off.x), p.y + (dy + off.y), p.z + (dz + off.z));
+    out[2].position.set(p.x + (-dx + off.x), p.y + (-dy + off.y), p.z + (-dz + off.z));
+    out[3].position.set(p.x + (sx + off.x), p.y + (sy + off.y), p.z + (sz + off.z));
+    out[0].uv = uvs[0];
+    out[1].uv = uvs[1];
+    out[2].uv = uvs[2];
+    out[3].uv = uvs[3];
+    out[0].color = out[1].color = out[2].color = out[3].color = particle.color;
+}
+
 } // namespace
 
 void PUParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system)
@@ -85,10 +160,8 @@ void PUParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, P
             return;
     }
     const size_t drawn = std::min(pool.activeCount(), _capacity);
-    if (_vertices.size() < 4 * drawn) {
+    if (_vertices.size() < 4 * drawn)
         _vertices.resize(4 * drawn);
-        _indices.resize(6 * drawn);
-    }
 
     Vec3 right, up, backward;
     cameraBasis(&right, &up, &backward);
@@ -102,65 +175,78 @@ void PUParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, P
     }
     int offX = 0, offY = 0;
     getOriginOffset(_origin, &offX, &offY);
+    const float shiftX = static_cast<float>(offX), shiftY = static_cast<float>(offY);
+    const bool atlas = !(_textureCoordsRows == 1 && _textureCoordsColumns == 1);
+    const bool ownAxes = _type == ORIENTED_SELF || _type == ORIENTED_SHAPE || _type == PERPENDICULAR_SELF;
 
-    size_t v = 0, n = 0;
-    for (Particle3D* base : pool.activeList()) {
-        if (v / 4 >= drawn)
-            break;
-        auto* particle = static_cast<PUParticle3D*>(base);
-        determineUVCoords(particle);
-        if (_type == ORIENTED_SELF) {
-            up = normalised(particle->direction);
-            right = normalised(crossOf(particle->direction, backward));
-        } else if (_type == ORIENTED_SHAPE) {
-            const Quaternion& q = particle->orientation;
-            up = normalised(Vec3(q.x, q.y, q.z));
-            right = normalised(crossOf(up, backward));
-        } else if (_type == PERPENDICULAR_SELF) {
-            const Vec3 d = normalised(particle->direction);
-            right = normalised(crossOf(_commonUp, d));
-            up = normalised(crossOf(d, right));
-            backward = d;
+    TurnedCorners corners;
+    PUVertexInfo* out = _vertices.data();
+    size_t quads = 0;
+    auto next = pool.activeList().begin();
+    if (!ownAxes && _rotateType != VERTEX) {
+        // The common case: one set of axes for all quads, the texture turned.
+        for (; quads < drawn; ++quads, ++next, out += 4) {
+            auto* particle = static_cast<PUParticle3D*>(*next);
+            if (atlas)
+                determineUVCoords(particle);
+            const Vec3 hw = right * (particle->width * 0.5f);
+            const Vec3 hh = up * (particle->height * 0.5f);
+            placeQuad(out, *particle, hw, hh, hw * shiftX + hh * shiftY, corners.of(*particle));
         }
-        const Vec3 hw = right * (particle->width * 0.5f);
-        const Vec3 hh = up * (particle->height * 0.5f);
-        const Vec3 off = hw * static_cast<float>(offX) + hh * static_cast<float>(offY);
-        const Vec3 corners[4] = {-hw - hh + off, hw - hh + off, -hw + hh + off, hw + hh + off};
-        const Vec2 uvs[4] = {particle->uvLeftBottom, Vec2(particle->uvRightTop.x, particle->uvLeftBottom.y),
-                             Vec2(particle->uvLeftBottom.x, particle->uvRightTop.y), particle->uvRightTop};
-
-        if (_rotateType == VERTEX) {
+    } else {
+        for (; quads < drawn; ++quads, ++next, out += 4) {
+            auto* particle = static_cast<PUParticle3D*>(*next);
+            if (atlas)
+                determineUVCoords(particle);
+            if (_type == ORIENTED_SELF) {
+                up = normalised(particle->direction);
+                right = normalised(crossOf(particle->direction, backward));
+            } else if (_type == ORIENTED_SHAPE) {
+                const Quaternion& q = particle->orientation;
+                up = normalised(Vec3(q.x, q.y, q.z));
+                right = normalised(crossOf(up, backward));
+            } else if (_type == PERPENDICULAR_SELF) {
+                const Vec3 d = normalised(particle->direction);
+                right = normalised(crossOf(_commonUp, d));
+                up = normalised(crossOf(d, right));
+                backward = d;
+            }
+            const Vec3 hw = right * (particle->width * 0.5f);
+            const Vec3 hh = up * (particle->height * 0.5f);
+            const Vec3 off = hw * shiftX + hh * shiftY;
+            if (_rotateType != VERTEX) {
+                placeQuad(out, *particle, hw, hh, off, corners.of(*particle));
+                continue;
+            }
+            const Vec2& lb = particle->uvLeftBottom;
+            const Vec2& rt = particle->uvRightTop;
+            const Vec3 turnedCorners[4] = {-hw - hh + off, hw - hh + off, -hw + hh + off, hw + hh + off};
+            const Vec2 uvs[4] = {lb, Vec2(rt.x, lb.y), Vec2(lb.x, rt.y), rt};
             Mat4 rotation;
             Mat4::createRotation(backward, -particle->zRotation, &rotation);
             for (int k = 0; k < 4; ++k) {
                 Vec3 corner;
-                rotation.transformVector(corners[k], &corner);
-                _vertices[v + k].position = particle->position + corner;
-                _vertices[v + k].uv = uvs[k];
-            }
-        } else {
-            const Vec2 centre = (uvs[0] + uvs[3]) * 0.5f;
-            const float c = std::cos(particle->zRotation), s = std::sin(particle->zRotation);
-            for (int k = 0; k < 4; ++k) {
-                const Vec2 d = uvs[k] - centre;
-                _vertices[v + k].position = particle->position + corners[k];
-                _vertices[v + k].uv = centre + Vec2(d.x * c + d.y * s, d.y * c - d.x * s);
+                rotation.transformVector(turnedCorners[k], &corner);
+                out[k].position = particle->position + corner;
+                out[k].uv = uvs[k];
+                out[k].color = particle->color;
             }
         }
-        for (int k = 0; k < 4; ++k)
-            _vertices[v + k].color = particle->color;
-
-        const auto base16 = static_cast<uint16_t>(v);
+    }
+    _vertices.resize(4 * quads);
+    // Quad i always uses vertices 4i to 4i + 3 in the same order: indices once written (and
+    // uploaded) stay right.
+    const size_t indexCount = 6 * quads;
+    const size_t written = _indices.size();
+    _indices.resize(indexCount);
+    for (size_t n = written; n < indexCount; n += 6) {
+        const auto base16 = static_cast<uint16_t>(4 * (n / 6));
         const uint16_t pattern[6] = {0, 1, 3, 0, 3, 2};
         for (int k = 0; k < 6; ++k)
             _indices[n + k] = static_cast<uint16_t>(base16 + pattern[k]);
-        v += 4;
-        n += 6;
     }
-    _vertices.resize(v);
-    _indices.resize(n);
     if (!_vertices.empty() && !_indices.empty())
-        submit(renderer, transform, system->getBlendFunc(), v, n);
+        submit(renderer, transform, system->getBlendFunc(), 4 * quads, indexCount, true);
 }
 
 PUParticle3DQuadRender* PUParticle3DQuadRender::clone()

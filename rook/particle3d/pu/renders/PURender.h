@@ -24,6 +24,8 @@ public:
     // elements; the others make nothing that grows with the quota).
     virtual uint64_t preparedElements(uint32_t quota) const { return 0; }
     virtual void updateRender(PUParticle3D* particle, float timeElapsed, bool firstParticle) {}
+    // Whether updateRender does anything: every render that overrides it says so.
+    virtual bool updatesParticles() const { return false; }
     virtual PURender* clone() = 0;
 
     // The base copy (shared state block, visibility, scale, depth flags) and the type word.

@@ -43,6 +43,7 @@ public:
     uint64_t preparedElements(uint32_t quota) const override { return uint64_t(quota) * (uint64_t(_maxChainElements) + 1); }
     void unPrepare() override;
     void updateRender(PUParticle3D* particle, float timeElapsed, bool firstParticle) override;
+    bool updatesParticles() const override { return true; }
     PURibbonTrailRender* clone() override;
 
     void particleEmitted(PUParticleSystem3D* particleSystem, PUParticle3D* particle) override;

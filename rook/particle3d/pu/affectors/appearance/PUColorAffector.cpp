@@ -1,5 +1,6 @@
 #include "rook/particle3d/pu/affectors/appearance/PUColorAffector.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "rook/particle3d/pu/PUCreate.h"
@@ -12,26 +13,100 @@ PUColorAffector* PUColorAffector::create()
     return puCreate<PUColorAffector>();
 }
 
-void PUColorAffector::updatePUAffector(PUParticle3D* particle, float deltaTime)
+void PUColorAffector::addColor(float timeFraction, const Vec4& color)
 {
-    if (_colorMap.empty())
-        return;
-    const float t = (particle->totalTimeToLive - particle->timeToLive) / particle->totalTimeToLive;
-    auto above = _colorMap.upper_bound(t);   // the first key strictly greater than t
-    auto lower = above == _colorMap.begin() ? above : std::prev(above);
-    Vec4 color = lower->second;
-    auto next = std::next(lower);
-    if (next != _colorMap.end()) {
-        // Before the first key the line through the first two colours is extended.
-        const float factor = (t - lower->first) / (next->first - lower->first);
-        color = lower->second + (next->second - lower->second) * factor;
+    _colorMap[timeFraction] = color;
+    flatten();
+}
+
+void PUColorAffector::clearColorMap()
+{
+    _colorMap.clear();
+    flatten();
+}
+
+void PUColorAffector::flatten()
+{
+    _times.clear();
+    _colours.clear();
+    _gaps.clear();
+    _spans.clear();
+    for (auto entry = _colorMap.begin(); entry != _colorMap.end(); ++entry) {
+        _times.push_back(entry->first);
+        _colours.push_back(entry->second);
+        auto next = std::next(entry);
+        if (next != _colorMap.end()) {
+            _gaps.push_back(next->first - entry->first);
+            _spans.push_back(next->second - entry->second);
+        }
     }
-    if (_colorOperation == CAO_SET) {
+}
+
+// The flat colour map as the per-particle look-up reads it.
+struct PUColorAffector::MapView {
+    const float* times;
+    const Vec4* colours;
+    const float* gaps;
+    const Vec4* spans;
+    size_t count;
+
+    // The colour at the age fraction t (the map is not empty). The lower entry is the one below
+    // the first key strictly greater than t: the first entry while t is below the second key,
+    // the last when no key is greater.
+    Vec4 at(float t) const
+    {
+        size_t above = 1;
+        while (above < count && !(t < times[above]))
+            ++above;
+        const size_t lower = above - 1;
+        if (above == count)
+            return colours[lower];
+        // Before the first key the line through the first two colours is extended.
+        return colours[lower] + spans[lower] * ((t - times[lower]) / gaps[lower]);
+    }
+};
+
+PUColorAffector::MapView PUColorAffector::view() const
+{
+    return MapView{_times.data(), _colours.data(), _gaps.data(), _spans.data(), _times.size()};
+}
+
+namespace {
+
+// The age fraction of the particle, set or multiplied into its colour.
+template <class Map>
+inline void colourParticle(const Map& map, PUColorAffector::ColorOperation operation, PUParticle3D* particle)
+{
+    const float t = (particle->totalTimeToLive - particle->timeToLive) / particle->totalTimeToLive;
+    const Vec4 color = map.at(t);
+    if (operation == PUColorAffector::CAO_SET) {
         particle->color = color;
     } else {
         const Vec4& e = particle->emissionColor;
         particle->color.set(color.x * e.x, color.y * e.y, color.z * e.z, color.w * e.w);
     }
+}
+
+} // namespace
+
+void PUColorAffector::updatePUAffector(PUParticle3D* particle, float deltaTime)
+{
+    if (!_times.empty())
+        colourParticle(view(), _colorOperation, particle);
+}
+
+void PUColorAffector::processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle)
+{
+    if (_times.empty()) {
+        forEachAffected(particles, count, delta, firstParticle, [](PUParticle3D*) {});
+        return;
+    }
+    const MapView map = view();
+    if (_colorOperation == CAO_SET)
+        forEachAffected(particles, count, delta, firstParticle, [map](PUParticle3D* p) { colourParticle(map, CAO_SET, p); });
+    else
+        forEachAffected(particles, count, delta, firstParticle,
+                        [map](PUParticle3D* p) { colourParticle(map, CAO_MULTIPLY, p); });
 }
 
 void PUColorAffector::copyAttributesTo(PUAffector* affector)
@@ -40,8 +115,10 @@ void PUColorAffector::copyAttributesTo(PUAffector* affector)
     auto* colour = dynamic_cast<PUColorAffector*>(affector);
     if (!colour)
         return;
-    if (colour != this)
+    if (colour != this) {
         colour->_colorMap = _colorMap;
+        colour->flatten();
+    }
     colour->_colorOperation = _colorOperation;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "rook/foundation/math/Vec4.h"
 #include "rook/particle3d/pu/affectors/PUAffector.h"
@@ -18,17 +19,30 @@ public:
     static PUColorAffector* create();
     void updatePUAffector(PUParticle3D* particle, float deltaTime) override;
     void copyAttributesTo(PUAffector* affector) override;
+    bool isParticleLocal() const override { return true; }
+    void processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle) override;
 
     // Adds the colour at the age fraction (replacing one at exactly that fraction).
-    void addColor(float timeFraction, const Vec4& color) { _colorMap[timeFraction] = color; }
+    void addColor(float timeFraction, const Vec4& color);
     const std::map<float, Vec4>& getColorMap() const { return _colorMap; }
-    void clearColorMap() { _colorMap.clear(); }
+    void clearColorMap();
     void setColorOperation(ColorOperation operation) { _colorOperation = operation; }
     ColorOperation getColorOperation() const { return _colorOperation; }
 
 private:
+    // The map laid out flat for the per-particle look-up, made again whenever the map changes.
+    void flatten();
+    struct MapView;
+    MapView view() const;
+
     std::map<float, Vec4> _colorMap;
     ColorOperation _colorOperation = CAO_SET;
+    // The keys in order, each entry's colour, and for each entry but the last the distance to
+    // the next key and the difference to the next colour.
+    std::vector<float> _times;
+    std::vector<Vec4> _colours;
+    std::vector<float> _gaps;
+    std::vector<Vec4> _spans;
 };
 
 class PUColorAffectorTranslator : public PUScriptTranslator {

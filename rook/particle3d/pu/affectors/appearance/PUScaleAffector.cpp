@@ -44,29 +44,105 @@ float PUScaleAffector::inputOf(const PUParticle3D* particle) const
     return _sinceStartSystem && system ? system->getTimeElapsedSinceStart() : particle->timeFraction;
 }
 
+namespace {
+
+// size + by when that is above 0 (or not a number), else size: what setOwnDimensions makes of
+// max(size + by, 0).
+inline float grownOrKept(float size, float by)
+{
+    const float grown = size + by;
+    return grown > 0.0f || grown != grown ? grown : size;
+}
+
+} // namespace
+
+inline void PUScaleAffector::growAll(PUParticle3D* particle, const Vec3& grow)
+{
+    particle->ownDimensions = true;
+    particle->width = grownOrKept(particle->width, grow.x);
+    particle->height = grownOrKept(particle->height, grow.y);
+    particle->depth = grownOrKept(particle->depth, grow.z);
+    particle->calculateBoundingSphereRadius();
+}
+
+inline void PUScaleAffector::growAxes(PUParticle3D* particle, const Vec3& grow) const
+{
+    auto grown = [](bool set, float size, float by) {
+        if (!set)
+            return 0.0f;
+        const float value = size + by;
+        return value > 0.0f ? value : 0.0f;
+    };
+    particle->setOwnDimensions(grown(_dynScaleXSet, particle->width, grow.x),
+                               grown(_dynScaleYSet, particle->height, grow.y),
+                               grown(_dynScaleZSet, particle->depth, grow.z));
+}
+
+Vec3 PUScaleAffector::axisGrowth(float x, float deltaTime) const
+{
+    // The rates are read x, y, z in turn (a random one draws).
+    const Vec3& s = _affectorScale;
+    auto by = [&](bool set, const PUAttributeHolder& rate, float scale) {
+        return set ? rate.value(x) * deltaTime * scale : 0.0f;
+    };
+    Vec3 grow;
+    grow.x = by(_dynScaleXSet, _dynScaleX, s.x);
+    grow.y = by(_dynScaleYSet, _dynScaleY, s.y);
+    grow.z = by(_dynScaleZSet, _dynScaleZ, s.z);
+    return grow;
+}
+
 void PUScaleAffector::updatePUAffector(PUParticle3D* particle, float deltaTime)
 {
     const float x = inputOf(particle);
     const Vec3& s = _affectorScale;
-    float w, h, d;
     if (_dynScaleXYZSet) {
         const float ds = _dynScaleXYZ.value(x) * deltaTime * calculateAffectSpecialisationFactor(particle);
-        w = std::max(particle->width + ds * s.x, 0.0f);
-        h = std::max(particle->height + ds * s.y, 0.0f);
-        d = std::max(particle->depth + ds * s.z, 0.0f);
-    } else {
-        // An axis not set, or one that would shrink to nothing, keeps its size (0 is ignored).
-        auto grow = [&](bool set, const PUAttributeHolder& rate, float size, float scale) {
-            if (!set)
-                return 0.0f;
-            const float grown = size + rate.value(x) * deltaTime * scale;
-            return grown > 0.0f ? grown : 0.0f;
-        };
-        w = grow(_dynScaleXSet, _dynScaleX, particle->width, s.x);
-        h = grow(_dynScaleYSet, _dynScaleY, particle->height, s.y);
-        d = grow(_dynScaleZSet, _dynScaleZ, particle->depth, s.z);
+        growAll(particle, Vec3(ds * s.x, ds * s.y, ds * s.z));
+        return;
     }
-    particle->setOwnDimensions(w, h, d);
+    growAxes(particle, axisGrowth(x, deltaTime));
+}
+
+bool PUScaleAffector::isParticleLocal() const
+{
+    auto random = [](bool set, const PUAttributeHolder& rate) {
+        return set && rate.get() && rate.get()->getType() == PUDynamicAttribute::DAT_RANDOM;
+    };
+    if (_dynScaleXYZSet)
+        return !random(true, _dynScaleXYZ);
+    return !random(_dynScaleXSet, _dynScaleX) && !random(_dynScaleYSet, _dynScaleY) &&
+           !random(_dynScaleZSet, _dynScaleZ);
+}
+
+bool PUScaleAffector::isUniform(const PUAttributeHolder& rate) const
+{
+    const PUDynamicAttribute* attribute = rate.get();
+    if (!attribute || attribute->getType() == PUDynamicAttribute::DAT_FIXED)
+        return true;
+    return _sinceStartSystem && getParticleSystem() && attribute->getType() != PUDynamicAttribute::DAT_RANDOM;
+}
+
+void PUScaleAffector::processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle)
+{
+    // Rates that are the same for every particle are read once; the sums are those of the
+    // update particle by particle.
+    PUParticleSystem3D* system = getParticleSystem();
+    const float time = _sinceStartSystem && system ? system->getTimeElapsedSinceStart() : 0.0f;
+    const Vec3& s = _affectorScale;
+    if (_dynScaleXYZSet && hasUnitFactor() && isUniform(_dynScaleXYZ)) {
+        const float ds = _dynScaleXYZ.value(time) * delta;
+        const Vec3 grow(ds * s.x, ds * s.y, ds * s.z);
+        forEachAffected(particles, count, delta, firstParticle, [grow](PUParticle3D* p) { growAll(p, grow); });
+        return;
+    }
+    if (!_dynScaleXYZSet && isUniform(_dynScaleX) && isUniform(_dynScaleY) && isUniform(_dynScaleZ)) {
+        const Vec3 grow = axisGrowth(time, delta);
+        forEachAffected(particles, count, delta, firstParticle, [this, grow](PUParticle3D* p) { growAxes(p, grow); });
+        return;
+    }
+    forEachAffected(particles, count, delta, firstParticle,
+                    [&](PUParticle3D* p) { PUScaleAffector::updatePUAffector(p, delta); });
 }
 
 void PUScaleAffector::copyAttributesTo(PUAffector* affector)

@@ -13,6 +13,9 @@ public:
     static PUScaleAffector* create();
     void updatePUAffector(PUParticle3D* particle, float deltaTime) override;
     void copyAttributesTo(PUAffector* affector) override;
+    // Unless a rate in use is random (a draw for every particle).
+    bool isParticleLocal() const override;
+    void processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle) override;
 
     // Each takes ownership of the rate and marks it as set.
     void setDynScaleX(PUDynamicAttribute* rate);
@@ -28,6 +31,15 @@ public:
 
 private:
     float inputOf(const PUParticle3D* particle) const;
+    // The rate is the same for every particle of an update: fixed, or of the system's time.
+    bool isUniform(const PUAttributeHolder& rate) const;
+    // The all-axes growth: each dimension plus its share of grow, at least 0 (0 keeps it).
+    static void growAll(PUParticle3D* particle, const Vec3& grow);
+    // What each set axis grows by in deltaTime at the rates' value at x (0 for an unset one).
+    Vec3 axisGrowth(float x, float deltaTime) const;
+    // The single-axis growth: each set axis plus its share, an unset one or one that would
+    // reach 0 or below kept.
+    void growAxes(PUParticle3D* particle, const Vec3& grow) const;
 
     PUAttributeHolder _dynScaleX{1.0f};
     PUAttributeHolder _dynScaleY{1.0f};

@@ -23,4 +23,17 @@ void PULinearForceAffector::updatePUAffector(PUParticle3D* particle, float delta
         particle->direction = (particle->direction + _forceVector) * 0.5f;
 }
 
+void PULinearForceAffector::processParticles(PUParticle3D* const* particles, size_t count, float delta,
+                                             bool firstParticle)
+{
+    if (_forceApplication == FA_ADD && hasUnitFactor()) {
+        // The factor is 1: the force of the frame is added as it stands.
+        const Vec3 pull = _scaledVector;
+        forEachAffected(particles, count, delta, firstParticle, [&](PUParticle3D* p) { p->direction += pull; });
+        return;
+    }
+    forEachAffected(particles, count, delta, firstParticle,
+                    [&](PUParticle3D* p) { PULinearForceAffector::updatePUAffector(p, delta); });
+}
+
 } // namespace rook

@@ -10,6 +10,8 @@ public:
     static PULinearForceAffector* create();
     void preUpdateAffector(float deltaTime) override;
     void updatePUAffector(PUParticle3D* particle, float deltaTime) override;
+    bool isParticleLocal() const override { return true; }
+    void processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle) override;
 };
 
 // All its keywords are those of the force affectors.
