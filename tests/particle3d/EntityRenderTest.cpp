@@ -383,3 +383,38 @@ TEST_F(EntityRenderTest, EachKindDrawsItsParticlesInColourWhereTheyAre)
         technique->removeFromParent();
     }
 }
+
+// Indices are written and uploaded once per quad place: quads that join after the first draw,
+// and those left when others go, are drawn where they are.
+TEST_F(EntityRenderTest, QuadsJoiningOrLeftAfterTheFirstDrawAreDrawn)
+{
+    PUParticleSystem3D* technique = techniqueWithParticles(4, 1, {{-0.6f, 0, 0}});
+    auto colour = [&](size_t i) {
+        PUParticle3D* p = particle(technique, i);
+        p->width = p->height = p->depth = 0.7f;
+        p->color = Vec4(0, 1, 0, 1);
+    };
+    colour(0);
+    technique->setBlendFunc(BlendFunc{GL_ONE, GL_ZERO});
+    technique->setRender(Quad::create());
+    scene->addChild(technique);
+    draw();
+    EXPECT_GT(rooktest::inkIn(0, 0, 32, 64).count, 20);
+    EXPECT_EQ(rooktest::inkIn(32, 0, 32, 64).count, 0);
+
+    auto* joining = new PUParticle3D();
+    joining->position = Vec3(0.6f, 0, 0);
+    technique->getParticlePool().addFree(joining);
+    technique->getParticlePool().takeFree();
+    colour(1);
+    draw();
+    EXPECT_GT(rooktest::inkIn(0, 0, 32, 64).count, 20);
+    EXPECT_GT(rooktest::inkIn(32, 0, 32, 64).count, 20);
+
+    technique->getParticlePool().first();
+    technique->getParticlePool().releaseCurrent();
+    draw();
+    EXPECT_EQ(rooktest::inkIn(0, 0, 32, 64).count, 0);
+    EXPECT_GT(rooktest::inkIn(32, 0, 32, 64).count, 20);
+    technique->removeFromParent();
+}
