@@ -695,11 +695,24 @@ void PUParticleSystem3D::processVisualParticlesByStage(bool& firstActiveParticle
         return;
     const Vec3 scale = getDerivedScale();
     firstParticle = false;
-    // Nothing joins or leaves the pool but by the walk: no emitter particle emits, no listener
-    // hears, a visual particle's expiry touches nothing but itself.
-    _liveParticles.resize(pool.activeCount());
-    PUParticle3D** live = _liveParticles.data();
+    // The live particles go through the stages a block at a time, so that a block's records
+    // stay in the cache from one stage to the next.
+    constexpr size_t kBlock = 64;
+    PUParticle3D* live[kBlock];
     size_t count = 0;
+    auto runStages = [&] {
+        // The emitters of this system do nothing to the particles of an update (updateEmitter
+        // is empty), and the render does not update them (canUpdateByStage).
+        for (Particle3DAffector* affector : _affectors)
+            if (affector->isEnabled())
+                asPU(affector)->processParticles(live, count, elapsed, firstActiveParticle);
+        firstActiveParticle = false;
+        finishParticles(live, count, elapsed, scale);
+        count = 0;
+    };
+    // Nothing joins or leaves the pool but by the walk: no emitter particle emits, no listener
+    // hears, a visual particle's expiry touches nothing but itself, and the stages touch
+    // nothing but the particles in hand.
     pool.sweep([&](Particle3D* record) {
         PUParticle3D* particle = asPU(record);
         if (particle->timeToLive < elapsed) {
@@ -711,17 +724,12 @@ void PUParticleSystem3D::processVisualParticlesByStage(bool& firstActiveParticle
         }
         particle->process(elapsed);
         live[count++] = particle;
+        if (count == kBlock)
+            runStages();
         return false;
     });
-    if (count == 0)
-        return;
-    // The emitters of this system do nothing to the particles of an update (updateEmitter is
-    // empty), and the render does not update them (canUpdateByStage).
-    for (Particle3DAffector* affector : _affectors)
-        if (affector->isEnabled())
-            asPU(affector)->processParticles(live, count, elapsed, firstActiveParticle);
-    firstActiveParticle = false;
-    finishParticles(live, count, elapsed, scale);
+    if (count > 0)
+        runStages();
 }
 
 void PUParticleSystem3D::finishParticles(PUParticle3D* const* particles, size_t count, float elapsed,

@@ -156,8 +156,8 @@ protected:
     void postUpdator(float elapsed);
     void processParticle(ParticlePool& pool, bool& firstActiveParticle, bool& firstParticle, float elapsed);
     void processMotion(PUParticle3D* particle, float elapsed, const Vec3& scale);
-    // Whether this update may run the visual particles stage by stage (every live particle
-    // through each stage in turn) instead of particle by particle: no component may see one
+    // Whether this update may run the visual particles stage by stage (live particles, a block
+    // at a time, through each stage in turn) instead of particle by particle: no component may see one
     // particle between the stages of another. So no observer or listener, no behaviours, and
     // every enabled affector particle-local.
     bool canUpdateByStage() const;
@@ -186,7 +186,6 @@ protected:
     enum class RecordLimit : uint8_t { UNCHECKED, WITHIN, OVER };
     RecordLimit _recordLimit = RecordLimit::UNCHECKED;
     bool _recordsCarryBehaviours = false;   // the records were made with behaviour copies
-    std::vector<PUParticle3D*> _liveParticles;   // of the update stage by stage
     float _particleSystemScaleVelocity = 1.0f;
     float _timeElapsedSinceStart = 0.0f;
     Quaternion _rotationOffset;
