@@ -1,15 +1,44 @@
 #include "rook/scene/tilemap/TileMapAtlas.h"
 
+#include <cinttypes>
 #include <cmath>
 #include <new>
 
+#include "rook/foundation/Data.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/MakeAutoreleased.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/TgaImage.h"
 #include "rook/renderer/TextureAtlas.h"
+#include "rook/scene/tilemap/TMXMapInfo.h"
 
 namespace rook {
+
+namespace {
+
+// Whether the map file's declared size fits a map (no more cells than TMX maps may have) and
+// its data can fill it: a run-length stream holds at most 128 cells a packet of one byte and a
+// pixel. Checked on the header, before the picture is decoded.
+bool declaredSizeFits(const Data& data, const std::string& mapFile)
+{
+    const unsigned char* bytes = data.getBytes();
+    if (data.getSize() < 18)
+        return true;   // the decoder tells what is wrong
+    const uint64_t width = bytes[12] | (bytes[13] << 8), height = bytes[14] | (bytes[15] << 8);
+    const uint64_t cells = width * height;
+    if (cells > TMXMapInfo::getMaxMapCells()) {
+        RKLOGWARN("TileMapAtlas: \"%s\" declares %" PRIu64 " cells, more than a map may have", mapFile.c_str(), cells);
+        return false;
+    }
+    const uint64_t pixelBytes = bytes[16] / 8 > 0 ? bytes[16] / 8 : 1;
+    if (bytes[2] == 10 && static_cast<uint64_t>(data.getSize()) < 18 + (cells + 127) / 128 * (1 + pixelBytes)) {
+        RKLOGWARN("TileMapAtlas: \"%s\" is too short for the %" PRIu64 " cells it declares", mapFile.c_str(), cells);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 TileMapAtlas* TileMapAtlas::create(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight)
 {
@@ -26,7 +55,10 @@ bool TileMapAtlas::initWithTileFile(const std::string& tile, const std::string& 
 {
     releaseMap();
     const std::string path = FileUtils::getInstance()->fullPathForFilename(mapFile);
-    _TGAInfo = path.empty() ? nullptr : tgaLoad(path);
+    const Data data = path.empty() ? Data() : FileUtils::getInstance()->getDataFromFile(path);
+    if (!data.isNull() && !declaredSizeFits(data, mapFile))
+        return false;
+    _TGAInfo = data.isNull() ? nullptr : tgaLoadBuffer(data.getBytes(), static_cast<ssize_t>(data.getSize()));
     // Cells are read as red, green and blue bytes.
     if (!_TGAInfo || _TGAInfo->status != TGA_OK || !_TGAInfo->imageData || _TGAInfo->pixelDepth / 8 < 3) {
         RKLOGWARN("TileMapAtlas: \"%s\" is not a 24- or 32-bit TGA map", mapFile.c_str());

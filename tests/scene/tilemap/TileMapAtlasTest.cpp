@@ -10,6 +10,7 @@
 #include "rook/scene/tilemap/TileMapAtlas.h"
 #include "tests/scene/tilemap/TmxFiles.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextureFiles.h"
 
@@ -128,6 +129,45 @@ TEST_F(TileMapAtlasTest, MapsThatDoNotLoadGiveNull)
     EXPECT_EQ(show(dir.write("junk.tga", "not a picture")), nullptr);
     EXPECT_EQ(show(dir.path() + "absent.tga"), nullptr);
     EXPECT_EQ(TileMapAtlas::create(dir.path() + "absent.png", writeMap("ok.tga", 24), 8, 8), nullptr);
+}
+
+// A map's declared size is checked on its header: no more cells than a TMX map may have, and
+// for run-length data at least a packet of a byte and a pixel for each 128 cells.
+TEST_F(TileMapAtlasTest, DeclaredSizesBeyondWhatTheMapCanHoldDoNotLoad)
+{
+    struct Case {
+        const char* name;
+        uint8_t type;
+        uint16_t width, height;
+        rooktest::Bytes data;
+        const char* logged;   // empty: the map loads
+    };
+    const rooktest::Bytes run = {0x80 | 127, 0, 0, 1};   // 128 cells of tile 1
+    rooktest::Bytes fourRuns;
+    for (int i = 0; i < 4; ++i)
+        fourRuns.insert(fourRuns.end(), run.begin(), run.end());
+    const Case cases[] = {
+        {"16384 x 16384 cells", 10, 16384, 16384, run, "declares 268435456 cells, more than a map may have"},
+        {"16384 x 16384 raw cells", 2, 16384, 16384, run, "declares 268435456 cells, more than a map may have"},
+        {"4096 x 4096 cells of one packet", 10, 4096, 4096, run, "is too short for the 16777216 cells it declares"},
+        {"512 cells of three packets", 10, 32, 16, rooktest::Bytes(fourRuns.begin(), fourRuns.end() - 4),
+         "is too short for the 512 cells it declares"},
+        {"512 cells of four packets", 10, 32, 16, fourRuns, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rooktest::LogCapture log;
+        const rooktest::Bytes tga = rooktest::makeTga(c.type, c.width, c.height, 24, 0, c.data);
+        TileMapAtlas* atlas = show(dir.write("declared.tga", std::string(tga.begin(), tga.end())));
+        if (*c.logged == 0) {
+            ASSERT_NE(atlas, nullptr);
+            EXPECT_EQ(atlas->getTileAt(Vec2(31, 15)), Color3B(1, 0, 0));
+            scene->removeChild(atlas);
+        } else {
+            EXPECT_EQ(atlas, nullptr);
+            EXPECT_TRUE(log.contains(std::string("TileMapAtlas: \"") + dir.path() + "declared.tga\" " + c.logged));
+        }
+    }
 }
 
 } // namespace
