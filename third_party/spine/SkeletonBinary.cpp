@@ -518,7 +518,8 @@ bool Reader::readAttachment(Skin& skin, int slotIndex)
             mesh->regionUVs.push_back(_in.number());
         if (!readShorts(mesh->triangles) || !readVertices(*mesh, vertexCount))
             return false;
-        mesh->hullLength = _in.count() * 2;
+        const int hull = _in.count();
+        mesh->hullLength = hull <= mesh->worldVerticesLength / 2 ? hull * 2 : -1;
         if (_nonessential) {
             if (!readShorts(mesh->edges))
                 return false;

@@ -556,7 +556,8 @@ bool Reader::readAttachment(const Json& map, const std::string& key, int slotInd
             // Edges are given as offsets into the vertex list: twice the vertex index.
             for (unsigned short& index : mesh->edges)
                 index = static_cast<unsigned short>(index / 2);
-            mesh->hullLength = std::max(jsonInt(map, "hull", 0), 0) * 2;
+            const int hull = jsonInt(map, "hull", 0);
+            mesh->hullLength = hull >= 0 && hull <= mesh->worldVerticesLength / 2 ? hull * 2 : -1;
             if (!_loader.checkMesh(*mesh))
                 return false;
         }

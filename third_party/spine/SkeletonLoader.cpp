@@ -101,7 +101,7 @@ bool SkeletonLoader::checkMesh(const MeshAttachment& mesh)
         if (index >= vertexCount)
             return fail(what + " has an edge past its vertices");
     if (mesh.hullLength < 0 || mesh.hullLength > mesh.worldVerticesLength)
-        return fail(what + " has a hull longer than its vertices");
+        return fail(what + " has a hull longer than its vertices (or shorter than none)");
     return checkVertices(mesh);
 }
 
