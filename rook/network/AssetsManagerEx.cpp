@@ -274,7 +274,7 @@ void AssetsManagerEx::update()
         break;
     case UpdateState::UPDATE_AVAILABLE:
     case UpdateState::FAILED:
-        if (_remoteManifest && _remoteManifest->isLoaded()) {
+        if (_remoteManifest && _remoteManifest->isLoaded() && remoteManifestTrusted()) {
             beginUpdate();
         } else {
             _state = UpdateState::MANIFEST_PENDING;
@@ -402,6 +402,7 @@ void AssetsManagerEx::handleTaskSuccess(const std::string& url, const std::strin
         return;
     }
     if (identifier == MANIFEST_ID) {
+        _checkedKey.clear();
         if (!_manifestPublicKey.empty()) {
             // Read only once its signature holds.
             _fileUtils->removeFile(_tempSignaturePath);
@@ -513,9 +514,18 @@ void AssetsManagerEx::requestDownload(const std::string& url, const std::string&
 std::string AssetsManagerEx::signatureUrlFor(const std::string& manifestUrl)
 {
     std::string url = manifestUrl;
-    const size_t query = url.find_first_of("?#");
-    url.insert(query == std::string::npos ? url.size() : query, ".sig");
+    const size_t scheme = url.find("://");
+    const size_t host = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t query = std::min(url.find_first_of("?#", host), url.size());
+    // A URL without a path names the root of its host: the signature lies at "/.sig" there.
+    const size_t path = url.find('/', host);
+    url.insert(query, path < query ? ".sig" : "/.sig");
     return url;
+}
+
+bool AssetsManagerEx::remoteManifestTrusted() const
+{
+    return _manifestPublicKey.empty() || _checkedKey == _manifestPublicKey;
 }
 
 void AssetsManagerEx::checkManifestSignature()
@@ -528,6 +538,7 @@ void AssetsManagerEx::checkManifestSignature()
         refuseManifest("The manifest's signature does not hold: " + failure);
         return;
     }
+    _checkedKey = _manifestPublicKey;
     _state = UpdateState::MANIFEST_FETCHED;
     evaluateManifestFile();
 }
@@ -692,6 +703,15 @@ void AssetsManagerEx::runJobs(const DownloadJobs& jobs)
     if (_state == UpdateState::UPDATE_RUNNING || !_remoteManifest || !_localManifest->isLoaded()
         || !_remoteManifest->isLoaded())
         return;
+    if (!remoteManifestTrusted()) {
+        // A key was set after the manifest arrived: nothing runs on it; update() fetches it
+        // again, with its signature.
+        const std::string message = "The manifest came without a signature by the public key set since";
+        log("AssetsManagerEx: %s", message.c_str());
+        postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, MANIFEST_ID, message);
+        _state = UpdateState::FAILED;
+        return;
+    }
     _state = UpdateState::UPDATE_RUNNING;
     _jobs.clear();
     _downloadedSizes.clear();

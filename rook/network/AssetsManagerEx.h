@@ -103,8 +103,10 @@ public:
     // URL with ".sig" appended to its path (before a query string, if any). A signature that
     // is missing or does not match fails the check with MANIFEST_DOWNLOAD_FAILED ("@manifest")
     // and nothing is fetched or installed; and every asset then must have a 32-digit "md5",
-    // which its file must match, whatever a verify callback says. Without a key, an update that
-    // carries scripts over plain HTTP is logged once as unprotected.
+    // which its file must match, whatever a verify callback says. A manifest that arrived
+    // before the key was set is fetched again, with its signature, before an update runs.
+    // Without a key, an update that carries scripts over plain HTTP is logged once as
+    // unprotected.
     void setManifestPublicKey(const std::string& publicKeyPem) { _manifestPublicKey = publicKeyPem; }
     // The URL of the signature of the manifest at `manifestUrl`.
     static std::string signatureUrlFor(const std::string& manifestUrl);
@@ -136,6 +138,8 @@ private:
     void evaluateVersionFile();
     void evaluateManifestFile();
     void checkManifestSignature();
+    // No key is set, or the remote manifest held now came with its signature by the key.
+    bool remoteManifestTrusted() const;
     void refuseManifest(const std::string& message);
     // The URL as requested: with the URL prefix applied.
     std::string requestedUrl(const std::string& url) const;
@@ -171,6 +175,8 @@ private:
     std::string _tempSignaturePath;
     std::string _manifestFetchUrl;
     std::string _manifestPublicKey;
+    // The key whose signature the remote manifest held now came with; empty when none did.
+    std::string _checkedKey;
     bool _warnedUnprotected = false;
     std::string _manifestUrl;
     Manifest* _localManifest = nullptr;

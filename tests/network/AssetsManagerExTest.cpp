@@ -29,6 +29,7 @@
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/network/UpdateTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManifestSigner.h"
 #include "tests/support/ServerProcess.h"
 
 using namespace rook;
@@ -730,26 +731,6 @@ TEST_F(AssetsManagerExFailureTest, AResumedUpdateFetchesAgainWhatIsNotAsDownload
     }
 }
 
-namespace {
-
-// Runs the signing command of the repository; true when it succeeded, with its output.
-bool signing(const std::string& arguments, std::string* output = nullptr)
-{
-    const std::string command = kPython + std::string(" ") + ServerProcess::fixturesDirectory() +
-                                "../../tools/sign-manifest.py " + arguments;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    std::string said;
-    char chunk[512];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        said.append(chunk, n);
-    if (output)
-        *output = said;
-    return ::pclose(pipe) == 0;
-}
-
-} // namespace
 
 // With a public key set, the manifest must come with its signature by that key over its exact
 // bytes; anything else fails the check, and nothing is fetched or written to the storage.
@@ -757,16 +738,16 @@ TEST_F(AssetsManagerExFailureTest, WithAPublicKeyOnlyAManifestSignedByThatKeyIsI
 {
     const std::string key = work + "key.pem", otherKey = work + "other.pem";
     std::string publicKey;
-    ASSERT_TRUE(signing("new-key " + key, &publicKey));
+    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
     ASSERT_NE(publicKey.find("-----BEGIN PUBLIC KEY-----"), std::string::npos);
-    ASSERT_TRUE(signing("new-key " + otherKey));
+    ASSERT_TRUE(ManifestSigner::run("new-key " + otherKey));
     Release release = nextRelease();
     release.assets["src/game.lua"].content = "return 'the game of version 2'";
     Release another = release;
     another.version = "2.1";
     const std::string manifest = serverRoot + "project.manifest", signature = manifest + ".sig";
     publishRelease(another, serverRoot, base);
-    ASSERT_TRUE(signing("sign " + key + " " + manifest + " " + work + "another.sig"));
+    ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + manifest + " " + work + "another.sig"));
 
     struct Case {
         const char* what;
@@ -778,7 +759,8 @@ TEST_F(AssetsManagerExFailureTest, WithAPublicKeyOnlyAManifestSignedByThatKeyIsI
              text.replace(text.find("\"2.0\""), 5, "\"2.5\"");
              dir.write("server/project.manifest", text);
          }},
-        {"a wrong key", [&] { ASSERT_TRUE(signing("sign " + otherKey + " " + manifest)); }},
+        {"a wrong key", [&] { ASSERT_TRUE(ManifestSigner::run("sign " + otherKey + " " + manifest)); }},
+        {"bytes after the signed ones", [&] { dir.write("server/project.manifest", readWholeFile(manifest) + "\n"); }},
         {"a missing signature", [&] { std::remove(signature.c_str()); }},
         {"the signature of another manifest",
          [&] { dir.write("server/project.manifest.sig", readWholeFile(work + "another.sig")); }},
@@ -786,7 +768,7 @@ TEST_F(AssetsManagerExFailureTest, WithAPublicKeyOnlyAManifestSignedByThatKeyIsI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         publishRelease(release, serverRoot, base);
-        ASSERT_TRUE(signing("sign " + key + " " + manifest));
+        ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + manifest));
         c.spoil();
         const size_t logOffset = readWholeFile(serverLog).size();
         RecordedManager recorded("project.manifest", storage);
@@ -805,7 +787,7 @@ TEST_F(AssetsManagerExFailureTest, WithAPublicKeyOnlyAManifestSignedByThatKeyIsI
 
     // Signed as served: installed, and no warning about an unprotected update.
     publishRelease(release, serverRoot, base);
-    ASSERT_TRUE(signing("sign " + key + " " + manifest));
+    ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + manifest));
     LogCapture log;
     RecordedManager recorded("project.manifest", storage);
     recorded.manager->setManifestPublicKey(publicKey);
@@ -817,16 +799,92 @@ TEST_F(AssetsManagerExFailureTest, WithAPublicKeyOnlyAManifestSignedByThatKeyIsI
     EXPECT_FALSE(log.contains("plain HTTP"));
 }
 
+// A key set after the manifest arrived (a check, or an update that ended incomplete, made
+// without it) still needs the manifest's signature: an update fetches it again, with its
+// signature, and failed assets are not fetched again on it.
+TEST_F(AssetsManagerExFailureTest, AKeySetAfterTheManifestArrivedStillNeedsItsSignature)
+{
+    const std::string key = work + "key.pem";
+    std::string publicKey;
+    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
+    struct Case {
+        const char* what;
+        std::function<void(RecordedManager&)> before;  // without a key
+        std::function<void(RecordedManager&)> after;   // with the key, no signature served
+    } cases[] = {
+        {"a check",
+         [&](RecordedManager& recorded) {
+             std::remove((serverRoot + "version.manifest").c_str());  // the check fetches the manifest
+             recorded.manager->checkUpdate();
+             ASSERT_TRUE(recorded.runUntilFinal(true));
+             ASSERT_EQ(recorded.events.back().code, Code::NEW_VERSION_AVAILABLE);
+             ASSERT_TRUE(recorded.manager->getRemoteManifest()->isLoaded());
+         },
+         [](RecordedManager& recorded) { recorded.manager->update(); }},
+        {"an update left incomplete",
+         [&](RecordedManager& recorded) {
+             std::remove((serverRoot + "files/c.txt").c_str());
+             recorded.manager->update();
+             ASSERT_TRUE(recorded.runUntilFinal());
+             ASSERT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
+         },
+         [](RecordedManager& recorded) { recorded.manager->downloadFailedAssets(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Version 1.5 alone installed, nothing signed.
+        FileUtils::getInstance()->removeDirectory(storage);
+        FileUtils::getInstance()->removeDirectory(temp);
+        dir.write("writable/upgrade/a.txt", installed.assets["a.txt"].content);
+        dir.write("writable/upgrade/project.manifest", installedManifest);
+        FileUtils::getInstance()->purgeCachedEntries();
+        std::remove((serverRoot + "project.manifest.sig").c_str());
+        const Release release = nextRelease();
+        publishRelease(release, serverRoot, base);
+        RecordedManager recorded("project.manifest", storage);
+        ASSERT_NO_FATAL_FAILURE(c.before(recorded));
+        publishRelease(release, serverRoot, base);
+        recorded.manager->setManifestPublicKey(publicKey);
+        c.after(recorded);
+        ASSERT_TRUE(recorded.runUntilFinal());
+        SCOPED_TRACE(describe(recorded.events));
+        EXPECT_EQ(recorded.events.back().code, Code::MANIFEST_DOWNLOAD_FAILED);
+        EXPECT_EQ(recorded.events.back().assetId, "@manifest");
+        expectVersion15StillInstalled(recorded.manager);
+
+        // Signed: the update goes through.
+        ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + serverRoot + "project.manifest"));
+        recorded.manager->update();
+        ASSERT_TRUE(recorded.runUntilFinal());
+        EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+        EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
+    }
+}
+
+TEST(AssetsManagerExSignatureUrl, TheSignatureLiesBesideTheManifest)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://h/p/project.manifest", "http://h/p/project.manifest.sig"},
+        {"http://h/p/project.manifest?v=2&x=/y", "http://h/p/project.manifest.sig?v=2&x=/y"},
+        {"https://h:8443/project.manifest#top", "https://h:8443/project.manifest.sig#top"},
+        {"http://h/dir/", "http://h/dir/.sig"},
+        {"http://h", "http://h/.sig"},
+        {"http://h?v=/2", "http://h/.sig?v=/2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AssetsManagerEx::signatureUrlFor(c.first), c.second) << c.first;
+}
+
 // Under a signed manifest every asset needs its digest, whatever a verify callback says.
 TEST_F(AssetsManagerExFailureTest, UnderASignedManifestAnAssetWithoutItsDigestFails)
 {
     const std::string key = work + "key.pem";
     std::string publicKey;
-    ASSERT_TRUE(signing("new-key " + key, &publicKey));
+    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
     Release release = nextRelease();
     release.assets["c.txt"].md5 = "c-of-version-2";  // a version tag, no digest
     publishRelease(release, serverRoot, base);
-    ASSERT_TRUE(signing("sign " + key + " " + serverRoot + "project.manifest"));
+    ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + serverRoot + "project.manifest"));
     RecordedManager recorded("project.manifest", storage);
     recorded.manager->setManifestPublicKey(publicKey);
     recorded.manager->setVerifyCallback([](const std::string&, AssetEntry) { return true; });
@@ -1518,11 +1576,11 @@ TEST_F(AssetsManagerExKillTest, AnUpdateKilledWhileItsSignatureIsFetchedInstalls
     dir.write("work/hold", "the signature waits while this is here");
     ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python, 0, {"--hold", ".sig:" + hold}));
     std::string publicKey;
-    ASSERT_TRUE(signing("new-key " + work + "key.pem", &publicKey));
+    ASSERT_TRUE(ManifestSigner::run("new-key " + work + "key.pem", &publicKey));
     package(version1());
     const Release v2 = version2(5000);
     publishRelease(v2, serverRoot, base);
-    ASSERT_TRUE(signing("sign " + work + "key.pem " + serverRoot + "project.manifest"));
+    ASSERT_TRUE(ManifestSigner::run("sign " + work + "key.pem " + serverRoot + "project.manifest"));
 
     std::fflush(nullptr);
     const pid_t child = ::fork();

@@ -7,12 +7,16 @@
 //   test.wait_for(f [, seconds])      director frames until f() is true; false on time-out
 //   test.protocol_array({...})        an RKArray of RKString objects
 //   test.zip(path, {name = bytes})    writes a zip archive
+//   test.sign(path)                   signs a hot-update manifest (tools/sign-manifest.py),
+//                                     writing path .. ".sig"; returns the public key (PEM)
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "rook/foundation/legacy/Array.h"
 #include "rook/foundation/legacy/String.h"
 #include "tests/scripting/ScriptFixture.h"
+#include "tests/support/ManifestSigner.h"
 #include "tests/support/ServerProcess.h"
 
 extern "C" {
@@ -44,7 +48,8 @@ public:
 
         lua_State* state = L();
         static const luaL_Reg helpers[] = {
-            {"wait_for", scriptWaitFor}, {"protocol_array", scriptProtocolArray}, {"zip", scriptZip}, {nullptr, nullptr}};
+            {"wait_for", scriptWaitFor}, {"protocol_array", scriptProtocolArray}, {"zip", scriptZip},
+            {"sign", scriptSign},         {nullptr, nullptr}};
         luaL_register(state, "test", helpers);
         lua_pushstring(state, ("http://127.0.0.1:" + std::to_string(httpPort)).c_str());
         lua_setfield(state, -2, "http");
@@ -125,6 +130,22 @@ private:
         return 0;
     }
 
+    static int scriptSign(lua_State* L)
+    {
+        const std::string manifest = luaL_checkstring(L, 1);
+        NetworkScriptTest* fixture = s_networkFixture;
+        const std::string key = fixture->keys.path() + "key.pem";
+        std::string ignored;
+        if (fixture->publicKey.empty() && !ManifestSigner::run("new-key " + key, &fixture->publicKey))
+            return luaL_error(L, "cannot make a signing key");
+        if (!ManifestSigner::run("sign " + key + " " + manifest, &ignored))
+            return luaL_error(L, "cannot sign %s", manifest.c_str());
+        lua_pushstring(L, fixture->publicKey.c_str());
+        return 1;
+    }
+
+    TempDir keys;
+    std::string publicKey;
     TempDir served;
     ServerProcess httpServer;
     ServerProcess wsServer;

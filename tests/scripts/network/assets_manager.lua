@@ -106,6 +106,44 @@ expect.eq(limited:getState(), 0)
 dispatcher:removeEventListener(limitedListener)
 limited:release()
 
+-- With a public key the project manifest must come with its signature by that key: a key that
+-- does not read as one refuses every manifest and installs nothing; the key that signed it
+-- installs the update, whose assets then need their MD5 digests. (Version 2 is what
+-- "project.manifest" resolves to by now.)
+write(test.served .. "version.manifest", string.format('{"version": "3.0", "remoteManifestUrl": "%s/project.manifest"}', test.http))
+write(test.served .. "project.manifest", manifest("3.0", {["a.txt"] = "721086b9cc6e85143846a488cad63c04", ["b.txt"] = "b",
+                                                       ["c.txt"] = "ea86e53de9cab1a60271f289f8972028"}))
+write(test.served .. "files/a.txt", "a of version 3")
+local publicKey = test.sign(test.served .. "project.manifest")
+local function updateWithKey(key, name)
+    local keyed = rk.AssetsManagerEx:create("project.manifest", test.writable .. name)
+    keyed:retain()
+    expect.eq(rawequal(keyed:setManifestPublicKey(key), keyed), true)
+    local last
+    local keyedListener = rk.EventListenerAssetsManagerEx:create(keyed, function(event)
+        local code = event:getEventCode()
+        if code ~= 3 and code ~= 5 and code ~= 6 then
+            last = {code = code, asset = event:getAssetId(), message = event:getMessage()}
+        end
+    end)
+    dispatcher:addEventListenerWithFixedPriority(keyedListener, 1)
+    keyed:update()
+    expect.truthy(test.wait_for(function() return last ~= nil end), "the update with a key ended")
+    dispatcher:removeEventListener(keyedListener)
+    keyed:release()
+    return last
+end
+for _, key in ipairs({"not a key", "-----BEGIN PUBLIC KEY-----\n!!!!\n-----END PUBLIC KEY-----\n",
+                      "8c0b7d4e1f2a3b4c5d6e7f8091a2b3c4d5e6f708192a3b4c5d6e7f8091a2b3c4"}) do
+    local last = updateWithKey(key, "refused")
+    expect.eq({last.code, last.asset}, {1, "@manifest"}, key)
+    expect.truthy(last.message:find("the public key does not read", 1, true), last.message)
+    expect.eq(read(test.writable .. "refused/a.txt"), nil, "nothing installed")
+end
+local signed = updateWithKey(publicKey, "signed")
+expect.eq(signed.code, 8, "UPDATE_DONE")
+expect.eq(read(test.writable .. "signed/a.txt"), "a of version 3")
+
 -- The generated form: counts and constructors.
 expect.fails(function() rk.AssetsManagerEx:new("only one") end,
              "rk.AssetsManagerEx:AssetsManagerEx has wrong number of arguments: 1, was expecting 2")
