@@ -11,6 +11,7 @@
 #include "rook/editor-support/builder/RKBAnimationManager.h"
 #include "rook/editor-support/builder/RKBFile.h"
 #include "rook/editor-support/builder/loaders/SpriteLoader.h"
+#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/scene/Layer.h"
@@ -731,6 +732,43 @@ TEST_F(BuilderLoaders, ScriptControlledDocumentsRecordNamesAndNodes)
     ASSERT_EQ(1, reader->getNodesWithAnimationManagers().size());
     EXPECT_EQ(root, reader->getNodesWithAnimationManagers().at(0));
     EXPECT_EQ(manager, reader->getAnimationManagersForNodes().at(0));
+}
+
+TEST_F(BuilderLoaders, AScriptControlledRootBoundToItselfGoesWithItsLastOwner)
+{
+    // The root's manager is its user object; a root that is also its own outlet or callback
+    // node must not be kept by that manager, or neither would ever go.
+    struct Case {
+        const char* what;
+        RkbiNode root;
+    };
+    const Case cases[] = {
+        {"outlet", RkbiNode("RKNode").outlet(kRoot, "self")},
+        {"callback", RkbiNode("RKMenuItemImage").property(rkbi::kMenuCallback, "block", rkbi::menuCallback("onTap", kRoot))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RkbiDocument document;
+        document.scriptControlled = true;
+        document.root = c.root;
+        document.root.controller = "Main";
+        RKBReader* reader = newReader();
+        reader->retain();
+        Node* root = load(document, reader);
+        ASSERT_NE(nullptr, root);
+        root->retain();
+        {
+            RKBAnimationManager* manager = reader->getAnimationManager();
+            const rook::Vector<Node*> bound =
+                *c.what == 'o' ? manager->getDocumentOutletNodes() : manager->getDocumentCallbackNodes();
+            ASSERT_EQ(1, bound.size());
+            EXPECT_EQ(root, bound.at(0));
+        }
+        reader->release();
+        rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        EXPECT_EQ(1u, root->getReferenceCount()) << "only this test holds the root";
+        root->release();
+    }
 }
 
 TEST_F(BuilderLoaders, TheListenerHearsOfEachNodeAfterItsChildren)

@@ -99,6 +99,10 @@ RKBAnimationManager::RKBAnimationManager()
 
 RKBAnimationManager::~RKBAnimationManager()
 {
+    for (const auto* list : {&_documentOutletNodes, &_documentCallbackNodes})
+        for (const BoundNode& bound : *list)
+            if (bound.held)
+                bound.node->release();
     setDelegate(nullptr);
     if (_completionTarget)
         _completionTarget->release();
@@ -125,16 +129,32 @@ rook::Size RKBAnimationManager::getContainerSize(Node* node) const
     return node ? node->getContentSize() : _rootContainerSize;
 }
 
+void RKBAnimationManager::bind(std::vector<BoundNode>& list, Node* node)
+{
+    if (!node)
+        return;
+    const bool held = node != _rootNode;
+    if (held)
+        node->retain();
+    list.push_back(BoundNode{node, held});
+}
+
+rook::Vector<Node*> RKBAnimationManager::nodesOf(const std::vector<BoundNode>& list)
+{
+    rook::Vector<Node*> nodes;
+    for (const BoundNode& bound : list)
+        nodes.pushBack(bound.node);
+    return nodes;
+}
+
 void RKBAnimationManager::addDocumentOutletNode(Node* node)
 {
-    if (node)
-        _documentOutletNodes.pushBack(node);
+    bind(_documentOutletNodes, node);
 }
 
 void RKBAnimationManager::addDocumentCallbackNode(Node* node)
 {
-    if (node)
-        _documentCallbackNodes.pushBack(node);
+    bind(_documentCallbackNodes, node);
 }
 
 // ---- animated nodes ----------------------------------------------------------------------

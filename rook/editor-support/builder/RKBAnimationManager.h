@@ -23,6 +23,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "rook/editor-support/builder/RKBSequence.h"
 #include "rook/foundation/Geometry.h"
@@ -76,16 +77,18 @@ public:
     void setOwner(rook::Ref* owner) { _owner = owner; }
 
     // Outlets and callbacks of script-controlled documents bound to the document root; the
-    // node adders retain the node (a null node is not added).
+    // node adders retain the node (a null node is not added), but for the root node itself,
+    // which holds this manager as its user object: held here, it would keep itself and the
+    // manager alive for ever. The node getters give the nodes in order.
     void addDocumentOutletName(const std::string& name) { _documentOutletNames.emplace_back(name); }
     void addDocumentOutletNode(rook::Node* node);
     void addDocumentCallbackName(const std::string& name) { _documentCallbackNames.emplace_back(name); }
     void addDocumentCallbackNode(rook::Node* node);
     void addDocumentCallbackControlEvents(int events) { _documentCallbackControlEvents.emplace_back(events); }
     rook::ValueVector& getDocumentOutletNames() { return _documentOutletNames; }
-    rook::Vector<rook::Node*>& getDocumentOutletNodes() { return _documentOutletNodes; }
+    rook::Vector<rook::Node*> getDocumentOutletNodes() const { return nodesOf(_documentOutletNodes); }
     rook::ValueVector& getDocumentCallbackNames() { return _documentCallbackNames; }
-    rook::Vector<rook::Node*>& getDocumentCallbackNodes() { return _documentCallbackNodes; }
+    rook::Vector<rook::Node*> getDocumentCallbackNodes() const { return nodesOf(_documentCallbackNodes); }
     rook::ValueVector& getDocumentCallbackControlEvents() { return _documentCallbackControlEvents; }
     // Script-controlled documents: the key of every callback keyframe, in file order.
     rook::ValueVector& getKeyframeCallbacks() { return _keyframeCallbacks; }
@@ -168,10 +171,18 @@ private:
     rook::Size _rootContainerSize;
     RKBAnimationManagerDelegate* _delegate = nullptr;
     RKBSequence* _runningSequence = nullptr; // retained while it runs
+    // A bound node, and whether this manager holds a reference to it.
+    struct BoundNode {
+        rook::Node* node;
+        bool held;
+    };
+    void bind(std::vector<BoundNode>& list, rook::Node* node);
+    static rook::Vector<rook::Node*> nodesOf(const std::vector<BoundNode>& list);
+
     rook::ValueVector _documentOutletNames;
-    rook::Vector<rook::Node*> _documentOutletNodes;
+    std::vector<BoundNode> _documentOutletNodes;
     rook::ValueVector _documentCallbackNames;
-    rook::Vector<rook::Node*> _documentCallbackNodes;
+    std::vector<BoundNode> _documentCallbackNodes;
     rook::ValueVector _documentCallbackControlEvents;
     rook::ValueVector _keyframeCallbacks;
     rook::Map<std::string, rook::CallFunc*> _keyframeCallFuncs;
