@@ -86,7 +86,11 @@ bool sameBits(float a, float b)
 
 bool sameBits(const Vec2& a, const Vec2& b)
 {
-    return sameBits(a.x, b.x) && sameBits(a.y, b.y);
+    static_assert(sizeof(Vec2) == sizeof(uint64_t), "two floats");
+    uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
 }
 
 // The texture coordinates of a quad's corners, its cell turned about its centre by the
@@ -134,13 +138,14 @@ private:
 inline void placeQuad(PUVertexInfo* out, const PUParticle3D& particle, const Vec3& hw, const Vec3& hh,
                       const Vec3& off, const Vec2* uvs)
 {
-    const Vec3& p = particle.position;
+    // Read before anything is written (as far as the compiler knows, out could overlap it).
+    const float px = particle.position.x, py = particle.position.y, pz = particle.position.z;
     const float sx = hw.x + hh.x, sy = hw.y + hh.y, sz = hw.z + hh.z;
     const float dx = hw.x - hh.x, dy = hw.y - hh.y, dz = hw.z - hh.z;
-    out[0].position.set(p.x + (-sx + off.x), p.y + (-sy + off.y), p.z + (-sz + off.z));
-    out[1].position.set(p.x + (dx + off.x), p.y + (dy + off.y), p.z + (dz + off.z));
-    out[2].position.set(p.x + (-dx + off.x), p.y + (-dy + off.y), p.z + (-dz + off.z));
-    out[3].position.set(p.x + (sx + off.x), p.y + (sy + off.y), p.z + (sz + off.z));
+    out[0].position.set(px + (-sx + off.x), py + (-sy + off.y), pz + (-sz + off.z));
+    out[1].position.set(px + (dx + off.x), py + (dy + off.y), pz + (dz + off.z));
+    out[2].position.set(px + (-dx + off.x), py + (-dy + off.y), pz + (-dz + off.z));
+    out[3].position.set(px + (sx + off.x), py + (sy + off.y), pz + (sz + off.z));
     out[0].uv = uvs[0];
     out[1].uv = uvs[1];
     out[2].uv = uvs[2];
