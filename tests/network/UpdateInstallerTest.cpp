@@ -4,16 +4,20 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "rook/network/UpdateInstaller.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/network/UpdateTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using rook::extension::UpdateInstaller;
 using namespace rooktest;
@@ -221,4 +225,64 @@ TEST_F(UpdateInstallerTest, AFileNamedAsTheManifestGivesWayToIt)
     EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
     EXPECT_EQ(listFilesBelow(dir.path()),
               (std::set<std::string>{"upgrade/a.txt", "upgrade/res/b.txt", "upgrade/project.manifest"}));
+}
+
+// Something where the journal goes that the process cannot remove (a directory holding a
+// directory it may not write to): it is set aside, and the install goes on; when it cannot be
+// set aside either, the start says so and no install runs while it stands. Either way the
+// installed update stays. Run without the rights that would remove anything.
+TEST_F(UpdateInstallerTest, WhatCannotBeRemovedWhereTheJournalGoesIsSetAsideOrStopsInstalls)
+{
+    struct Case {
+        const char* what;
+        bool asideTaken;  // something that cannot be removed is already where it would be set aside
+    } cases[] = {
+        {"set aside", false},
+        {"neither removed nor set aside", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir fresh;
+        const std::string s = fresh.path() + "upgrade/", t = fresh.path() + "upgrade_temp/";
+        fresh.write("upgrade/a.txt", "a of version 1");
+        fresh.write("upgrade_temp/a.txt", "a of version 2");
+        std::vector<std::string> locked = {fresh.path() + "upgrade.journal/locked"};
+        if (c.asideTaken)
+            locked.push_back(fresh.path() + "upgrade.journal.damaged/locked");
+        for (const std::string& path : locked)
+            fresh.write(path.substr(fresh.path().size()) + "/file", "x");
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::geteuid() == 0) {
+                // Root removes anything: the rest runs as nobody, who owns the tree.
+                const std::string owned = "chown -R 65534:65534 " + fresh.path();
+                if (std::system(owned.c_str()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(2);
+            }
+            for (const std::string& path : locked)
+                ::chmod(path.c_str(), 0555);
+            LogCapture log;
+            const bool settled = UpdateInstaller::recover(s);
+            EXPECT_EQ(settled, !c.asideTaken);
+            EXPECT_EQ(readWholeFile(s + "a.txt"), "a of version 1");
+            struct stat info;
+            EXPECT_EQ(::lstat((fresh.path() + "upgrade.journal").c_str(), &info) == 0, c.asideTaken);
+            EXPECT_EQ(log.contains("can be neither removed nor renamed: no update is installed while it stands"),
+                      c.asideTaken);
+            std::string failure;
+            UpdateInstaller installer(s, t);
+            EXPECT_EQ(installer.install("project.manifest", "{\"version\": \"2\"}", std::vector<std::string>(), &failure), !c.asideTaken);
+            EXPECT_EQ(readWholeFile(s + "a.txt"), c.asideTaken ? "a of version 1" : "a of version 2");
+            if (c.asideTaken) {
+                EXPECT_EQ(failure, fresh.path() + "upgrade.journal cannot be removed; no update is installed while it stands");
+            }
+            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks";
+        for (const std::string& path : locked)
+            ::chmod(path.c_str(), 0755);
+    }
 }
