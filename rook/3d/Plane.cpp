@@ -13,16 +13,4 @@ void Plane::set(const Vec3& normal, float dist)
     _dist = dist * oneOverLength;
 }
 
-float Plane::dist2Plane(const Vec3& p) const { return _normal.dot(p) - _dist; }
-
-PlaneSide Plane::getSide(const Vec3& point) const
-{
-    const float d = dist2Plane(point);
-    if (d > 0)
-        return PlaneSide::InFront;
-    if (d < 0)
-        return PlaneSide::Behind;
-    return PlaneSide::OnPlane;
-}
-
 } // namespace rook

@@ -23,8 +23,12 @@ public:
 
     const Vec3& getNormal() const { return _normal; }
     float getDist() const { return _dist; }
-    float dist2Plane(const Vec3& p) const;
-    PlaneSide getSide(const Vec3& point) const;
+    float dist2Plane(const Vec3& p) const { return _normal.dot(p) - _dist; }
+    PlaneSide getSide(const Vec3& point) const
+    {
+        const float d = dist2Plane(point);
+        return d > 0 ? PlaneSide::InFront : d < 0 ? PlaneSide::Behind : PlaneSide::OnPlane;
+    }
     PlaneSide classifyPoint(const Vec3& point) const { return getSide(point); }
 
 protected:

@@ -501,16 +501,6 @@ std::string GLProgram::getDescription() const
 // ---------------------------------------------------------------------------------------------
 // Uniform value cache and setters
 
-GLProgram::CachedValue* GLProgram::cachedValueAt(GLint location)
-{
-    if (location < kDirectLocations) {
-        const size_t index = static_cast<size_t>(location);
-        if (index >= _directUniformValues.size()) _directUniformValues.resize(index + 1);
-        return &_directUniformValues[index];
-    }
-    return &_hashForUniforms[location];
-}
-
 bool GLProgram::updateUniformLocation(GLint location, const GLvoid* data, unsigned int bytes)
 {
     if (location < 0) return false;

@@ -251,7 +251,15 @@ protected:
     // The last value sent to each location: locations below kDirectLocations (all of them on
     // the drivers met so far) by index, others by a look-up.
     static constexpr GLint kDirectLocations = 1024;
-    CachedValue* cachedValueAt(GLint location);
+    CachedValue* cachedValueAt(GLint location)
+    {
+        if (location < kDirectLocations) {
+            const size_t index = static_cast<size_t>(location);
+            if (index >= _directUniformValues.size()) _directUniformValues.resize(index + 1);
+            return &_directUniformValues[index];
+        }
+        return &_hashForUniforms[location];
+    }
     std::vector<CachedValue> _directUniformValues;
     std::unordered_map<GLint, CachedValue> _hashForUniforms;
     Director* _director = nullptr;

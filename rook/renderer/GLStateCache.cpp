@@ -31,8 +31,8 @@ struct FixedValue {
     bool operator!=(const FixedValue& o) const { return a != o.a || b != o.b; }
 };
 bool s_fixedHeld = false;
-unsigned s_fixedTouched = 0; // slots recorded during the hold
-unsigned s_fixedKnown = 0;   // slots whose value GL was given during the hold
+unsigned s_fixedDirty = 0; // slots recorded during the hold whose value GL does not have yet
+unsigned s_fixedKnown = 0; // slots whose value GL was given during the hold
 FixedValue s_fixedWanted[F_SLOTS];
 FixedValue s_fixedIssued[F_SLOTS];
 
@@ -75,8 +75,12 @@ void setFixed(int slot, GLenum a, GLenum b = 0)
         issueFixed(slot, v);
         return;
     }
+    const unsigned bit = 1u << slot;
     s_fixedWanted[slot] = v;
-    s_fixedTouched |= 1u << slot;
+    if ((s_fixedKnown & bit) && !(v != s_fixedIssued[slot]))
+        s_fixedDirty &= ~bit;
+    else
+        s_fixedDirty |= bit;
 }
 
 int slotOfCapability(GLenum capability)
@@ -152,23 +156,20 @@ void holdFixedState()
 {
     applyFixedState();
     s_fixedHeld = true;
-    s_fixedTouched = 0;
+    s_fixedDirty = 0;
     s_fixedKnown = 0;
 }
 
 void applyFixedState()
 {
     if (!s_fixedHeld) return;
-    for (unsigned touched = s_fixedTouched; touched;) {
-        const int slot = __builtin_ctz(touched);
-        touched &= touched - 1;
-        const unsigned bit = 1u << slot;
-        if (!(s_fixedKnown & bit) || s_fixedWanted[slot] != s_fixedIssued[slot]) {
-            issueFixed(slot, s_fixedWanted[slot]);
-            s_fixedIssued[slot] = s_fixedWanted[slot];
-            s_fixedKnown |= bit;
-        }
+    for (unsigned dirty = s_fixedDirty; dirty; dirty &= dirty - 1) {
+        const int slot = __builtin_ctz(dirty);
+        issueFixed(slot, s_fixedWanted[slot]);
+        s_fixedIssued[slot] = s_fixedWanted[slot];
+        s_fixedKnown |= 1u << slot;
     }
+    s_fixedDirty = 0;
 }
 
 void releaseFixedState()
@@ -179,6 +180,7 @@ void releaseFixedState()
 }
 
 bool isFixedStateHeld() { return s_fixedHeld; }
+
 
 void blendFunc(GLenum sfactor, GLenum dfactor)
 {

@@ -128,7 +128,8 @@ void RenderState::StateBlock::bind()
 void RenderState::StateBlock::bindNoRestore()
 {
     StateBlock* d = _defaultState;
-    if (!d) return;
+    // A block that overrides nothing applies nothing.
+    if (!d || !_bits) return;
 
     if ((_bits & RS_BLEND) && _blendEnabled != d->_blendEnabled) {
         GL::setCapability(GL_BLEND, _blendEnabled);

@@ -226,6 +226,45 @@ public:
 };
 
 // Transformed as a direction (w = 0).
+// Inline: the pose of every animated bone is made from it each frame.
+inline void Mat4::createRotation(const Quaternion& q, Mat4* dst)
+{
+    float x2 = q.x + q.x;
+    float y2 = q.y + q.y;
+    float z2 = q.z + q.z;
+
+    float xx2 = q.x * x2;
+    float yy2 = q.y * y2;
+    float zz2 = q.z * z2;
+    float xy2 = q.x * y2;
+    float xz2 = q.x * z2;
+    float yz2 = q.y * z2;
+    float wx2 = q.w * x2;
+    float wy2 = q.w * y2;
+    float wz2 = q.w * z2;
+
+    float* m = dst->m;
+    m[0] = 1.0f - yy2 - zz2;
+    m[1] = xy2 + wz2;
+    m[2] = xz2 - wy2;
+    m[3] = 0.0f;
+
+    m[4] = xy2 - wz2;
+    m[5] = 1.0f - xx2 - zz2;
+    m[6] = yz2 + wx2;
+    m[7] = 0.0f;
+
+    m[8] = xz2 + wy2;
+    m[9] = yz2 - wx2;
+    m[10] = 1.0f - xx2 - yy2;
+    m[11] = 0.0f;
+
+    m[12] = 0.0f;
+    m[13] = 0.0f;
+    m[14] = 0.0f;
+    m[15] = 1.0f;
+}
+
 inline Vec3& operator*=(Vec3& v, const Mat4& m)
 {
     m.transformVector(&v);
