@@ -54,15 +54,21 @@ bool UpgradeDirectory::setAside(const std::string& reason)
     const std::string update = path();
     if (!files->isDirectoryExist(update))
         return false;
+    // Out of the way first, in one step: a process that dies from here on starts next time
+    // from the packaged files. The generation set aside before goes afterwards. All end in "/".
     const std::string broken = brokenPath();
-    files->removeDirectory(broken);
-    removeWorkFiles();
-    // Both end in "/".
-    const bool moved = std::rename(update.substr(0, update.size() - 1).c_str(),
-                                   broken.substr(0, broken.size() - 1).c_str()) == 0;
+    const std::string arriving = broken.substr(0, broken.size() - 1) + ".new/";
+    auto bare = [](const std::string& directory) { return directory.substr(0, directory.size() - 1); };
+    files->removeDirectory(arriving);  // left by a process that died here before
+    const bool moved = std::rename(bare(update).c_str(), bare(arriving).c_str()) == 0;
     if (!moved)
         files->removeDirectory(update);
     files->purgeCachedEntries();
+    removeWorkFiles();
+    if (moved) {
+        files->removeDirectory(broken);
+        std::rename(bare(arriving).c_str(), bare(broken).c_str());
+    }
     log("UpgradeDirectory: %s: the update is %s", reason.c_str(),
         moved ? ("moved aside to " + broken).c_str() : "removed");
     return true;
