@@ -433,6 +433,10 @@ void Director::restartDirector()
     reset();
 
     RenderState::initialize();
+    // The reset emptied the matrix stacks: what is drawn without a camera of its own (the
+    // statistics, the notification node) needs the view's projection again.
+    if (_openGLView)
+        setGLDefaultValues();
     _textureCache = new (std::nothrow) TextureCache();
     ActionManager* actionManager = _actionManager;
     _scheduler->schedulePerFrame([actionManager](float dt) { actionManager->update(dt); }, _actionManager,

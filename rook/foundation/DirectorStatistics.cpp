@@ -146,6 +146,14 @@ void Director::createStatsLabel()
         if (_textureCache)
             _textureCache->removeTextureForKey(kStatsTextureKey);
         FileUtils::getInstance()->purgeCachedEntries();
+    } else {
+        // New labels show their placeholders: what they show next is measured afresh, as at the
+        // first start. After an engine reset the counts shown before would otherwise keep the
+        // placeholders up for as long as the scene costs what it did then.
+        s_lastDrawnBatches = 0;
+        s_lastDrawnVertices = 0;
+        _frames = 0;
+        _accumDt = 0;
     }
 
     const Texture2D::PixelFormat previousFormat = Texture2D::getDefaultAlphaPixelFormat();

@@ -78,3 +78,27 @@ TEST_F(DirectorStatisticsTest, ContentScaleFactorRebuildsSmallerLabels)
     EXPECT_LE(after.maxX, before.maxX / 2 + 1);
     EXPECT_LE(after.maxY, 2 * 11 + 16);
 }
+
+// After a restart the labels come back in the corner and show the scene's counts, not their
+// placeholders, even when the scene costs what it did before the restart.
+TEST_F(DirectorStatisticsTest, AfterARestartTheLabelsShowTheCountsAgain)
+{
+    auto oneLayer = [] {
+        auto* scene = Scene::create();
+        auto* layer = LayerColor::create(Color4B(0, 0, 0, 255), 100, 100);
+        layer->setPosition(Vec2(500, 300));
+        scene->addChild(layer);
+        return scene;
+    };
+    director->setDisplayStats(true);
+    show(oneLayer());
+    ASSERT_GT(row(1).maxX, 14 * 12);
+
+    director->restart();
+    frame();
+    show(oneLayer());
+    EXPECT_GT(row(1).maxX, 14 * 12);
+    EXPECT_GT(row(2).maxX, 14 * 12);
+    EXPECT_LE(row(0).maxX, 4 * 12);
+    EXPECT_EQ(ink(0, 0, kViewWidth, kViewHeight).count, corner().count);
+}
