@@ -35,6 +35,7 @@ protected:
         if (HasFailure())
             for (const std::string& line : log->lines())
                 printf("log: %s\n", line.c_str());
+        DirectorFixture::TearDown();
         log.reset();
         rook::ScriptEngineManager::destroyInstance();
         ios::Bundle::setMainBundlePath("");

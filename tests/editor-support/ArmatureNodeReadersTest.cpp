@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        DirectorFixture::TearDown();
         ArmatureDataManager::destroyInstance();
         rook::SpriteFrameCache::destroyInstance();
     }

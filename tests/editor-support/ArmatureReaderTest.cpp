@@ -49,7 +49,7 @@ protected:
     {
         ArmatureDataManager::destroyInstance();
         rook::SpriteFrameCache::destroyInstance();
-        rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        DirectorFixture::TearDown();
     }
 
     static ArmatureDataManager* manager() { return ArmatureDataManager::getInstance(); }

@@ -77,7 +77,11 @@ protected:
         dir.write("ui/old.json", kOldestFile);
         sheet = rooktest::writePlist(dir, "sheet.plist", rooktest::sheetDictionary(0, {green}));
     }
-    void TearDown() override { rookstudio::ActionManagerEx::destroyInstance(); }
+    void TearDown() override
+    {
+        rookstudio::ActionManagerEx::destroyInstance();
+        DirectorFixture::TearDown();
+    }
 
     Widget* load() { return rookstudio::GUIReader::getInstance()->widgetFromJsonFile((dir.path() + "ui/old.json").c_str()); }
     template <class T>

@@ -399,7 +399,11 @@ protected:
         ASSERT_TRUE(rooktest::writeTone(dir.path() + "bgm.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.25, 440.0));
         ASSERT_TRUE(rooktest::writeTone(dir.path() + "hit.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.1, 880.0));
     }
-    void TearDown() override { RookSound::SimpleAudioEngine::end(); }
+    void TearDown() override
+    {
+        RookSound::SimpleAudioEngine::end();
+        DirectorFixture::TearDown();
+    }
 
     rooktest::WaveCapture capture{true};
 };

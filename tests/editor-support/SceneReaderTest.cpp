@@ -70,7 +70,11 @@ protected:
         rooktest::writeHeroFiles(dir, "armature/");
         writeForms("scene", sceneText());
     }
-    void TearDown() override { SceneReader::destroyInstance(); }
+    void TearDown() override
+    {
+        SceneReader::destroyInstance();
+        DirectorFixture::TearDown();
+    }
 
     void writeForms(const std::string& name, const std::string& json)
     {

@@ -122,6 +122,7 @@ protected:
     {
         SceneReader::destroyInstance();
         rook::ScriptEngineManager::getInstance()->removeScriptEngine();
+        DirectorFixture::TearDown();
     }
 
     void writeScene(const std::string& name, const std::string& triggers)

@@ -30,7 +30,6 @@ namespace {
 
 class TimelineTest : public rooktest::DirectorFixture {
 protected:
-    void TearDown() override { rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 };
 
 std::string format(const char* pattern, double a, double b = 0, double c = 0)

@@ -277,7 +277,11 @@ protected:
         const rooktest::Bytes binary = rooktest::encodeCompactJson(kAnimatedFile, true);
         dir.write("ui/anim.rsb", std::string(binary.begin(), binary.end()));
     }
-    void TearDown() override { ActionManagerEx::destroyInstance(); }
+    void TearDown() override
+    {
+        ActionManagerEx::destroyInstance();
+        DirectorFixture::TearDown();
+    }
 
     // Loads the file and shows its root; the box inside it.
     Widget* load(const std::string& file)

@@ -39,7 +39,11 @@ protected:
         ASSERT_TRUE(client.connect(port));
         ASSERT_EQ(client.readUntil(kPrompt, kTimeoutMs), kPrompt);
     }
-    void TearDown() override { console->stop(); }
+    void TearDown() override
+    {
+        console->stop();
+        DirectorFixture::TearDown();
+    }
 
     // Sends a line and returns the server's reply up to its prompt.
     std::string command(const std::string& line)

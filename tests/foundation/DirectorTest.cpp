@@ -1,6 +1,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "rook/scene/ActionManager.h"
 #include "rook/scene/Scene.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/RecordingScriptEngine.h"
 
 using rook::Director;
@@ -191,13 +193,27 @@ TEST_F(DirectorTest, SceneChangesTakeEffectAtTheNextFrame)
 TEST_F(DirectorTest, PoppingTheLastSceneEndsTheProcessAtTheNextFrame)
 {
     // Re-run the test binary for the child: forking a process with GL driver threads is unsafe.
+    // All of it runs in the child: the end it asks for would end this process too.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    director->runWithScene(Scene::create());
-    frame();
-    director->popScene();
-    // The frame that asked still completes; the next one tears the engine down, exit status 0.
-    frame();
-    EXPECT_EXIT(frame(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            director->runWithScene(Scene::create());
+            frame();
+            bool pop = true;
+            int drawn = 0;
+            rook::EventDispatcher* events = director->getEventDispatcher();
+            events->addCustomEventListener(Director::EVENT_AFTER_UPDATE, [this, &pop](rook::EventCustom*) {
+                if (pop)
+                    director->popScene();
+                pop = false;
+            });
+            events->addCustomEventListener(Director::EVENT_AFTER_DRAW, [&drawn](rook::EventCustom*) { ++drawn; });
+            // The frame that asks (after its update) still draws; the next one tears the engine down.
+            frame();
+            fprintf(stderr, "frames drawn after the pop: %d\n", drawn);
+            frame();
+        },
+        ::testing::ExitedWithCode(0), "frames drawn after the pop: 1\n");
 }
 
 TEST_F(DirectorTest, ThreeDimensionalProjectionPutsTheEyeAtZEye)
@@ -346,41 +362,47 @@ TEST_F(DirectorTest, SizesFollowTheGLView)
 
 TEST_F(DirectorTest, SecondsPerFrameIsALowPassOfTheFrameDurationWhileStatisticsShow)
 {
-    EXPECT_EQ(director->getSecondsPerFrame(), 1.0f);
-    director->setDisplayStats(true);
-    director->runWithScene(Scene::create());
-    director->mainLoop(1.0f / 60);   // first frame after starting: delta 0
-    EXPECT_EQ(director->getSecondsPerFrame(), 0.0f);
-    float expected = 0;
-    for (int i = 0; i < 5; ++i) {
-        director->mainLoop(1.0f / 60);
-        expected = expected * 0.9f + (1.0f / 60) * 0.1f;
-        EXPECT_NEAR(director->getSecondsPerFrame(), expected, 1e-7);
-    }
-    EXPECT_NEAR(director->getFrameRate(), 60.0f, 1e-3);
+    // The filter starts once for the process.
+    rooktest::inFreshProcess([this] {
+        EXPECT_EQ(director->getSecondsPerFrame(), 1.0f);
+        director->setDisplayStats(true);
+        director->runWithScene(Scene::create());
+        director->mainLoop(1.0f / 60);   // first frame after starting: delta 0
+        EXPECT_EQ(director->getSecondsPerFrame(), 0.0f);
+        float expected = 0;
+        for (int i = 0; i < 5; ++i) {
+            director->mainLoop(1.0f / 60);
+            expected = expected * 0.9f + (1.0f / 60) * 0.1f;
+            EXPECT_NEAR(director->getSecondsPerFrame(), expected, 1e-7);
+        }
+        EXPECT_NEAR(director->getFrameRate(), 60.0f, 1e-3);
+    });
 }
 
 TEST(DirectorDefaults, SettingsComeFromTheConfiguration)
 {
-    rook::Configuration* conf = rook::Configuration::getInstance();
-    conf->setValue("rook.fps", rook::Value(30));
-    conf->setValue("rook.display_fps", rook::Value(true));
-    conf->setValue("rook.gl.projection", rook::Value("2d"));
-    conf->setValue("rook.texture.pixel_format_for_png", rook::Value("rgba4444"));
-    Director* director = Director::getInstance();
-    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 30);
-    EXPECT_TRUE(director->isDisplayStats());
-    EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
-    EXPECT_EQ(rook::Texture2D::getDefaultAlphaPixelFormat(), rook::Texture2D::PixelFormat::RGBA4444);
+    // The director reads them when it is made, and has never had a view: once in a process.
+    rooktest::inFreshProcess([] {
+        rook::Configuration* conf = rook::Configuration::getInstance();
+        conf->setValue("rook.fps", rook::Value(30));
+        conf->setValue("rook.display_fps", rook::Value(true));
+        conf->setValue("rook.gl.projection", rook::Value("2d"));
+        conf->setValue("rook.texture.pixel_format_for_png", rook::Value("rgba4444"));
+        Director* director = Director::getInstance();
+        EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 30);
+        EXPECT_TRUE(director->isDisplayStats());
+        EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
+        EXPECT_EQ(rook::Texture2D::getDefaultAlphaPixelFormat(), rook::Texture2D::PixelFormat::RGBA4444);
 
-    // An unknown projection name keeps the current one; without a window size nothing is set.
-    conf->setValue("rook.gl.projection", rook::Value("sideways"));
-    director->setDefaultValues();
-    EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
-    director->setProjection(Director::Projection::_3D);
-    EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
-    EXPECT_EQ(director->getVisibleSize(), rook::Size::ZERO);
-    EXPECT_EQ(director->convertToGL(rook::Vec2(1, 2)), rook::Vec2::ZERO);
+        // An unknown projection name keeps the current one; without a window size nothing is set.
+        conf->setValue("rook.gl.projection", rook::Value("sideways"));
+        director->setDefaultValues();
+        EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
+        director->setProjection(Director::Projection::_3D);
+        EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
+        EXPECT_EQ(director->getVisibleSize(), rook::Size::ZERO);
+        EXPECT_EQ(director->convertToGL(rook::Vec2(1, 2)), rook::Vec2::ZERO);
+    });
 }
 
 TEST_F(DirectorTest, EveryFrameClearsTheOffScreenFrameBuffersWithTheirOwnColour)

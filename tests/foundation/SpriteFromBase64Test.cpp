@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Base64.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Utils.h"
@@ -47,7 +46,6 @@ GLint magFilterOf(Texture2D* texture)
 
 class SpriteFromBase64Test : public rooktest::DirectorFixture {
 protected:
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 };
 
 } // namespace

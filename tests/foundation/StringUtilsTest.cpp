@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
 
 #include "rook/foundation/Base64.h"
 #include "rook/foundation/ConvertUTF.h"
 #include "rook/foundation/Random.h"
 #include "rook/foundation/StringUtils.h"
 #include "rook/foundation/Version.h"
+#include "tests/support/FreshProcess.h"
 
 namespace su = rook::StringUtils;
 
@@ -349,31 +350,16 @@ TEST(RandomTest, SharedEngineAndRanges)
 
 TEST(RandomTest, SeededFromTheSystemDevice)
 {
-    // Two processes draw different sequences: run the draw in a child and compare.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        uint32_t v[4];
-        for (auto& x : v) {
-            x = rook::getRandomEngine()();
-        }
-        ssize_t w = write(fds[1], v, sizeof(v));
-        _exit(w == sizeof(v) ? 0 : 1);
-    }
-    uint32_t child[4] = {0};
-    ssize_t r = read(fds[0], child, sizeof(child));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(fds[0]);
-    close(fds[1]);
-    ASSERT_EQ(r, static_cast<ssize_t>(sizeof(child)));
-    uint32_t mine[4];
-    for (auto& x : mine) {
-        x = rook::getRandomEngine()();
-    }
-    EXPECT_NE(memcmp(child, mine, sizeof(mine)), 0);
+    // Two new processes draw different sequences from the start (a process that forks after it
+    // has drawn would hand its child the same engine state).
+    auto firstDraws = [] {
+        for (int i = 0; i < 4; ++i)
+            std::fprintf(stderr, "%08x ", static_cast<unsigned>(rook::getRandomEngine()()));
+    };
+    const std::string one = rooktest::standardErrorOfFreshProcess(firstDraws);
+    const std::string other = rooktest::standardErrorOfFreshProcess(firstDraws);
+    EXPECT_EQ(one.size(), 4u * 9);
+    EXPECT_NE(one, other);
 }
 
 TEST(VersionTest, Text) { EXPECT_STREQ(rookVersion(), "rook-3.17.2"); }

@@ -1,6 +1,7 @@
 #include "rook/foundation/Log.h"
 #include "rook/foundation/UserDefault.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TempDir.h"
 
 #include "ios/FileManager.h"
@@ -53,11 +54,13 @@ protected:
 
 TEST_F(UserDefaultTest, NoLegacyPathBeforeFirstInstance)
 {
-    // Each test runs in its own process, so nothing has created the instance yet.
-    EXPECT_EQ(UserDefault::getXMLFilePath(), "");
-    EXPECT_FALSE(UserDefault::isXMLFileExist());
-    ud = UserDefault::getInstance();
-    EXPECT_EQ(UserDefault::getXMLFilePath(), legacyPath());
+    rooktest::inFreshProcess([this] {
+        // Nothing has created the instance yet in a process of its own.
+        EXPECT_EQ(UserDefault::getXMLFilePath(), "");
+        EXPECT_FALSE(UserDefault::isXMLFileExist());
+        ud = UserDefault::getInstance();
+        EXPECT_EQ(UserDefault::getXMLFilePath(), legacyPath());
+    });
 }
 
 TEST_F(UserDefaultTest, DefaultsForAbsentKeys)
@@ -110,58 +113,64 @@ TEST_F(UserDefaultTest, ValuesSurviveARestart)
 
 TEST_F(UserDefaultTest, LegacyFileMigratesOncePerKey)
 {
-    ud = UserDefault::getInstance();
-    writeLegacy("<k>42</k><flag>TRUE</flag><yes>true</yes><f>0.1</f><s>hello</s><blob>AAEC/w==</blob><empty/>");
-    ASSERT_TRUE(UserDefault::isXMLFileExist());
+    // The legacy path is fixed by the process's first instance: this sandbox's needs a process of its own.
+    rooktest::inFreshProcess([this] {
+        ud = UserDefault::getInstance();
+        writeLegacy("<k>42</k><flag>TRUE</flag><yes>true</yes><f>0.1</f><s>hello</s><blob>AAEC/w==</blob><empty/>");
+        ASSERT_TRUE(UserDefault::isXMLFileExist());
 
-    EXPECT_EQ(ud->getIntegerForKey("k", 0), 42);
-    // The value now lives in the store, and the file no longer holds it.
-    EXPECT_EQ(ios::UserDefaults::standardUserDefaults()->integerForKey("k"), 42);
-    EXPECT_EQ(slurp(legacyPath()).find("<k>"), std::string::npos);
-    EXPECT_NE(slurp(legacyPath()).find("<s>hello</s>"), std::string::npos);
-    // Later changes are not overridden by the file.
-    ud->setIntegerForKey("k", 5);
-    EXPECT_EQ(ud->getIntegerForKey("k", 0), 5);
+        EXPECT_EQ(ud->getIntegerForKey("k", 0), 42);
+        // The value now lives in the store, and the file no longer holds it.
+        EXPECT_EQ(ios::UserDefaults::standardUserDefaults()->integerForKey("k"), 42);
+        EXPECT_EQ(slurp(legacyPath()).find("<k>"), std::string::npos);
+        EXPECT_NE(slurp(legacyPath()).find("<s>hello</s>"), std::string::npos);
+        // Later changes are not overridden by the file.
+        ud->setIntegerForKey("k", 5);
+        EXPECT_EQ(ud->getIntegerForKey("k", 0), 5);
 
-    EXPECT_FALSE(ud->getBoolForKey("flag", true)); // only exactly "true" is true
-    EXPECT_TRUE(ud->getBoolForKey("yes", false));
-    float f = ud->getFloatForKey("f", 0.0f);
-    EXPECT_EQ(f, 0.1f);
-    rook::Data blob = ud->getDataForKey("blob");
-    ASSERT_EQ(blob.getSize(), 4);
-    EXPECT_EQ(blob.getBytes()[3], 0xFF);
+        EXPECT_FALSE(ud->getBoolForKey("flag", true)); // only exactly "true" is true
+        EXPECT_TRUE(ud->getBoolForKey("yes", false));
+        float f = ud->getFloatForKey("f", 0.0f);
+        EXPECT_EQ(f, 0.1f);
+        rook::Data blob = ud->getDataForKey("blob");
+        ASSERT_EQ(blob.getSize(), 4);
+        EXPECT_EQ(blob.getBytes()[3], 0xFF);
 
-    // A setter discards the legacy value of its key.
-    ud->setStringForKey("s", "new");
-    EXPECT_EQ(slurp(legacyPath()).find("<s>"), std::string::npos);
-    EXPECT_EQ(ud->getStringForKey("s"), "new");
+        // A setter discards the legacy value of its key.
+        ud->setStringForKey("s", "new");
+        EXPECT_EQ(slurp(legacyPath()).find("<s>"), std::string::npos);
+        EXPECT_EQ(ud->getStringForKey("s"), "new");
 
-    // An element without text is dropped; once nothing is left the next lookup deletes the file.
-    EXPECT_EQ(ud->getStringForKey("empty", "dflt"), "dflt");
-    EXPECT_TRUE(UserDefault::isXMLFileExist());
-    EXPECT_EQ(ud->getIntegerForKey("other", 1), 1);
-    EXPECT_FALSE(UserDefault::isXMLFileExist());
+        // An element without text is dropped; once nothing is left the next lookup deletes the file.
+        EXPECT_EQ(ud->getStringForKey("empty", "dflt"), "dflt");
+        EXPECT_TRUE(UserDefault::isXMLFileExist());
+        EXPECT_EQ(ud->getIntegerForKey("other", 1), 1);
+        EXPECT_FALSE(UserDefault::isXMLFileExist());
 
-    restart();
-    EXPECT_EQ(ud->getIntegerForKey("k"), 5);
-    EXPECT_FALSE(ud->getBoolForKey("flag", true));
-    EXPECT_EQ(ud->getFloatForKey("f"), 0.1f);
+        restart();
+        EXPECT_EQ(ud->getIntegerForKey("k"), 5);
+        EXPECT_FALSE(ud->getBoolForKey("flag", true));
+        EXPECT_EQ(ud->getFloatForKey("f"), 0.1f);
+    });
 }
 
 TEST_F(UserDefaultTest, UnreadableLegacyFileFallsBackToStore)
 {
-    ud = UserDefault::getInstance();
-    ud->setIntegerForKey("k", 3);
-    std::vector<std::string> lines;
-    static std::vector<std::string>* sink = &lines;
-    rook::setLogSink([](const char* text) { sink->push_back(text); });
-    std::ofstream(legacyPath()) << "no xml here";
-    EXPECT_EQ(ud->getIntegerForKey("k", 0), 3);
-    EXPECT_TRUE(UserDefault::isXMLFileExist()); // only an empty root deletes the file
-    std::ofstream(legacyPath(), std::ios::trunc).flush();
-    EXPECT_EQ(ud->getIntegerForKey("k", 0), 3);
-    rook::setLogSink(nullptr);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("read root node error"), std::string::npos);
-    EXPECT_NE(lines[1].find("can not read xml file"), std::string::npos);
+    // The legacy path is fixed by the process's first instance: this sandbox's needs a process of its own.
+    rooktest::inFreshProcess([this] {
+        ud = UserDefault::getInstance();
+        ud->setIntegerForKey("k", 3);
+        std::vector<std::string> lines;
+        static std::vector<std::string>* sink = &lines;
+        rook::setLogSink([](const char* text) { sink->push_back(text); });
+        std::ofstream(legacyPath()) << "no xml here";
+        EXPECT_EQ(ud->getIntegerForKey("k", 0), 3);
+        EXPECT_TRUE(UserDefault::isXMLFileExist()); // only an empty root deletes the file
+        std::ofstream(legacyPath(), std::ios::trunc).flush();
+        EXPECT_EQ(ud->getIntegerForKey("k", 0), 3);
+        rook::setLogSink(nullptr);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find("read root node error"), std::string::npos);
+        EXPECT_NE(lines[1].find("can not read xml file"), std::string::npos);
+    });
 }

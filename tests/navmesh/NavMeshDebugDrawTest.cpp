@@ -3,7 +3,6 @@
 // obstacles and off-mesh connections through its debug camera, read back from the GL.
 #include <gtest/gtest.h>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/physics/navmesh/NavMesh.h"
 #include "rook/physics/navmesh/NavMeshAgent.h"
@@ -24,7 +23,6 @@ namespace {
 
 class NavMeshDebugDrawTest : public rooktest::DirectorFixture {
 protected:
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 };
 
 } // namespace

@@ -93,7 +93,6 @@ protected:
         scene->setNavMesh(navMesh);
         director->runWithScene(scene);
     }
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 
     Node* walker(const Vec3& at, NavMeshAgent** agentOut)
     {

@@ -69,7 +69,7 @@ protected:
         Sprite3DCache::destroyInstance();
         Sprite3DMaterial::releaseBuiltInMaterial();
         Sprite3DMaterial::releaseCachedMaterial();
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        DirectorFixture::TearDown();
     }
 
     // A node holding a component around a dynamic unit box.

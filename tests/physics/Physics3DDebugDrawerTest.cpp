@@ -4,7 +4,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/physics/3d/Physics3DDebugDrawer.h"
 #include "rook/physics/3d/Physics3DRigidBody.h"
@@ -22,7 +21,6 @@ namespace {
 
 class Physics3DDebugDrawerTest : public rooktest::DirectorFixture {
 protected:
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 };
 
 } // namespace

@@ -27,10 +27,6 @@ void PhysicsSceneTest::SetUp()
     frame();
 }
 
-void PhysicsSceneTest::TearDown()
-{
-    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
-}
 
 Node* PhysicsSceneTest::addBodyNode(PhysicsBody* body, const Vec2& position, const Size& size)
 {

@@ -21,7 +21,6 @@ namespace rooktest {
 class PhysicsSceneTest : public DirectorFixture {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
   public: // tests' tables of cases reach the fixture through a pointer
     // A node of the given content size at `position` in the scene, carrying `body`.

@@ -52,7 +52,7 @@ protected:
     {
         AnimationCache::destroyInstance();
         SpriteFrameCache::destroyInstance();
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        DirectorFixture::TearDown();
     }
 
     std::string writeAnimations(const ValueMap& animations, int format, bool withProperties = true)

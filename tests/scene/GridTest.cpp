@@ -28,8 +28,6 @@ const RGBA kGreen{0, 255, 0, 255};
 
 class GridTest : public rooktest::DirectorFixture {
 protected:
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
-
     // A NodeGrid holding a red left half and a green right half of the 960 x 640 window.
     NodeGrid* makePicture(const Rect& gridRect = Rect::ZERO)
     {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventAcceleration.h"
@@ -31,8 +30,6 @@ namespace {
 
 class LayerTest : public rooktest::DirectorFixture {
 protected:
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
-
     // Runs a scene holding `node` and draws two frames.
     void show(Node* node)
     {

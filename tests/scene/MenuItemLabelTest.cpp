@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         scene->removeAllChildren();
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        DirectorFixture::TearDown();
     }
 
     // A label item on the running menu, its label 60 x 20 points.

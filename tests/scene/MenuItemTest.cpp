@@ -34,7 +34,7 @@ protected:
     {
         if (Scene* scene = director->getRunningScene())
             scene->removeAllChildren();
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        DirectorFixture::TearDown();
     }
 
     static Node* image(float width, float height)

@@ -46,7 +46,7 @@ protected:
         if (fallback)
             dispatcher->removeEventListener(fallback);
         director->getRunningScene()->removeAllChildren();
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        DirectorFixture::TearDown();
     }
 
     MenuItem* makeItem(const Vec2& position, int* clicks)
@@ -320,8 +320,6 @@ namespace {
 
 class MenuLayoutTest : public rooktest::DirectorFixture {
 protected:
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
-
     Menu* menuOf(const std::vector<Size>& sizes, const Size& menuSize)
     {
         Vector<MenuItem*> items;

@@ -34,7 +34,7 @@ void NodeDrawTest::SetUp()
 void NodeDrawTest::TearDown()
 {
     setLogSink(nullptr);
-    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    DirectorFixture::TearDown();
 }
 
 Scene* NodeDrawTest::show(Node* node)

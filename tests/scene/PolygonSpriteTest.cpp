@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/renderer/TextureCache.h"
@@ -44,7 +43,6 @@ protected:
         DirectorFixture::SetUp();
         director->setContentScaleFactor(1.0f);
     }
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 
     // Shows the sprite alone, centred at kCentre and scaled by `scale`, sampled without
     // filtering so that each texel reads back as it is.

@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/renderer/Renderer.h"
 #include "rook/renderer/Texture2D.h"
@@ -51,7 +50,6 @@ protected:
         palette = makePalette();
     }
 
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 
     static Texture2D* makePalette()
     {

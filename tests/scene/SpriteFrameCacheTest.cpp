@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         SpriteFrameCache::destroyInstance();
-        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        DirectorFixture::TearDown();
     }
 
     // A trimmed picture: rect (1, 2, 3, 4) of a 5 x 6 untrimmed picture, offset (0.5, -1).

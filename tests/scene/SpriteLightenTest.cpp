@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/math/Vec4.h"
 #include "rook/renderer/GLProgram.h"
@@ -42,7 +41,6 @@ protected:
         grey->autorelease();
     }
 
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 
     // A 40 x 40 point grey lighten sprite centred at x, 100.
     SpriteLighten* lighten(float x)

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/renderer/Renderer.h"
 #include "rook/renderer/Texture2D.h"
@@ -50,8 +49,6 @@ Texture2D* makeTexture(const std::vector<RGBA>& texels, int width, int height)
 
 class SpriteRenderTest : public rooktest::DirectorFixture {
 protected:
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
-
     // Shows the sprite alone, scaled so that each texel covers kCell points, centred at kCentre.
     void show(Sprite* sprite)
     {

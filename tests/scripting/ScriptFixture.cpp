@@ -342,6 +342,7 @@ void ScriptFixture::SetUp()
 
 void ScriptFixture::TearDown()
 {
+    DirectorFixture::TearDown();
     log.reset();
     s_log = nullptr;
     rook::ScriptEngineManager::destroyInstance();

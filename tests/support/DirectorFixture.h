@@ -1,5 +1,7 @@
 // A director running on a real headless GL view, driven frame by frame through the
-// display-link driver with fixed-step time stamps.
+// display-link driver with fixed-step time stamps. Each test gets a view with a GL context of its
+// own and ends with the engine reset (resetEngine), so that tests run one after another in one
+// process start as they would in a process of their own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +16,16 @@ class RKEAGLView;
 
 namespace rooktest {
 
+// Leaves the engine as a new process has it: the running scene, the scene stack and the
+// notification node end and the autorelease pool is drained; timers, updates and listeners go;
+// the caches that hold GL objects or file paths are emptied (textures, sprite frames, animations,
+// programs, font atlases, 3D models and clips, the file utilities with their search paths and
+// caches, user defaults, the configuration's GPU facts); the director's own settings (frame
+// rate, projection, statistics, content scale, clear colour, pause, time scale) return to their
+// defaults and the display-link driver goes. Call it with the GL context current in which the
+// finished test drew: what the caches hold is deleted in it.
+void resetEngine();
+
 class DirectorFixture : public ::testing::Test {
 protected:
     // Frame (and view) size in pixels at content scale 1.
@@ -21,6 +33,12 @@ protected:
     static constexpr int kViewHeight = 640;
 
     void SetUp() override;
+    // Resets the engine (resetEngine) in the test's GL context. A derived fixture that has a
+    // tear-down of its own calls this one, while its members still exist: the test's scene may
+    // use them when it ends.
+    void TearDown() override;
+    // Reports a derived tear-down that did not call the one above, and resets then.
+    ~DirectorFixture() override;
 
     // One display refresh: the driver makes the context current, lays out the view when
     // needed and runs one director frame; `dt` seconds after the previous refresh.
@@ -32,6 +50,10 @@ protected:
     rook::GLViewImpl* glview = nullptr;
     rook::RKEAGLView* view = nullptr;   // lives as long as the process (the GL view points at it)
     double clock = 1000.0;
+
+private:
+    void reset();
+    bool _wasReset = false;
 };
 
 } // namespace rooktest

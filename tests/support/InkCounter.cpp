@@ -37,8 +37,6 @@ Ink inkIn(int x, int y, int width, int height, const std::function<bool(const RG
     return ink;
 }
 
-void InkTest::TearDown() { rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
-
 void InkTest::show(rook::Node* node)
 {
     auto* scene = rook::Scene::create();

@@ -26,7 +26,6 @@ Ink inkIn(int x, int y, int width, int height, const std::function<bool(const RG
 // A director frame with nodes shown on black, and the ink of the view's frame buffer.
 class InkTest : public DirectorFixture {
 protected:
-    void TearDown() override;
     // Runs a new scene holding the node and draws one frame.
     void show(rook::Node* node);
     Ink ink(int x, int y, int width, int height, const std::function<bool(const RGBA&)>& accept = {});

@@ -14,6 +14,7 @@
 #include "rook/scene/Camera.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/Scene.h"
+#include "tests/support/DirectorFixture.h"
 
 namespace rook_test {
 
@@ -30,8 +31,12 @@ protected:
     }
 
     // The director outlives a test when several run in one process: leave no listener that
-    // points back into this fixture.
-    void TearDown() override { dispatcher->removeAllEventListeners(); }
+    // points back into this fixture, and no running scene.
+    void TearDown() override
+    {
+        dispatcher->removeAllEventListeners();
+        rooktest::resetEngine();
+    }
 
     // A node added under parent (the scene when null) with the given local z order.
     rook::Node* addNode(const std::string& name, rook::Node* parent = nullptr, int localZ = 0)

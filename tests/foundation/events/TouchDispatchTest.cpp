@@ -44,6 +44,7 @@ protected:
     {
         for (auto* t : touches)
             t->release();
+        EventSceneTest::TearDown();
     }
 
     // A one-by-one listener logging "name:code:touchId"; it claims when claim says so.

@@ -28,6 +28,7 @@ protected:
         manager->release();
         layer->onExit();
         layer->release();
+        DirectorFixture::TearDown();
     }
     ActionManager* manager = nullptr;
     Node* layer = nullptr;

@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/scene/particles/ParticleSystemQuad.h"
@@ -119,7 +118,6 @@ void expectColor(const Color4F& got, float r, float g, float b, float a)
 
 class ParticlePlistTest : public rooktest::DirectorFixture {
 protected:
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
     rooktest::TempDir dir;
 };
 

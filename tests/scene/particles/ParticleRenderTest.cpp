@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/renderer/Renderer.h"
 #include "rook/renderer/Texture2D.h"
@@ -41,7 +40,6 @@ protected:
         director->runWithScene(scene);
         frame();
     }
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 
     // One still particle of the given size and colour at position, in a system drawn by itself.
     ParticleSystemQuad* stillParticle(const Vec2& position, float size, const Color4F& colour, Texture2D* texture)

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <vector>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/renderer/RenderTypes.h"
 #include "rook/scene/Scene.h"
@@ -28,8 +27,6 @@ constexpr float kPi = 3.14159265358979f;
 
 class ParticleSystemTest : public rooktest::DirectorFixture {
 protected:
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
-
     static void run(ParticleSystem* system, int steps, float dt)
     {
         for (int i = 0; i < steps; ++i)

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/renderer/Renderer.h"
 #include "rook/scene/Scene.h"
@@ -46,7 +45,6 @@ protected:
         director->runWithScene(scene);
         rooktest::writeTilesetPng(dir, "tiles.png");
     }
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 
     Map* show(const std::string& text)
     {

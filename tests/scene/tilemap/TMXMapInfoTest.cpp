@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scene/tilemap/TMXMapInfo.h"
 #include "tests/scene/tilemap/TmxFiles.h"
@@ -45,8 +44,6 @@ std::string encoded(const rooktest::Bytes& bytes, const std::string& compression
 
 class TMXMapInfoTest : public rooktest::DirectorFixture {
 protected:
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
-
     TMXMapInfo* load(const std::string& name, const std::string& text) { return TMXMapInfo::create(dir.write(name, text)); }
 
     rooktest::TempDir dir;

@@ -2,7 +2,6 @@
 // read and changed, the picture following the changes, and the maps that do not load.
 #include <gtest/gtest.h>
 
-#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/platform-ios/TgaImage.h"
 #include "rook/renderer/TextureAtlas.h"
@@ -35,7 +34,6 @@ protected:
         director->runWithScene(scene);
         tiles = rooktest::writeTilesetPng(dir, "tiles.png");
     }
-    void TearDown() override { AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); }
 
     std::string writeMap(const std::string& name, int depth)
     {
