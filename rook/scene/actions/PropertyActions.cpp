@@ -28,10 +28,15 @@ float shortestTurn(float diff)
 
 // from + (to - from) * t written the way the colour and opacity actions need it: the signed
 // difference scaled, truncated toward zero, then cut to its low byte; from and the difference
-// as floats (a fade keeps them so).
+// as floats (a fade keeps them so). A progress far past the ends (an extreme easing or span
+// of a file's keyframes) saturates at the ends of int first, and one that is not a number
+// gives 0, so that the conversion never overflows.
 uint8_t lerpLevel(float from, float delta, float t)
 {
-    return static_cast<uint8_t>(static_cast<int>(delta * t + from) & 0xFF);
+    const float level = delta * t + from;
+    if (__builtin_expect(level > -2147483648.0f && level < 2147483648.0f, true))
+        return static_cast<uint8_t>(static_cast<int>(level) & 0xFF);
+    return level > 0 ? 0xFF : 0;
 }
 
 uint8_t lerpByte(int from, int delta, float t)

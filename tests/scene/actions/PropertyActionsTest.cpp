@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "rook/scene/actions/PropertyActions.h"
 #include "tests/scene/actions/ActionProbe.h"
 
@@ -155,4 +157,25 @@ TEST_F(PropertyActions, FadesAndTints)
     at(TintTo::create(1.f, Color3B(100, 0, 0)), node, 0.5f);
     EXPECT_EQ(node->getColor(), Color3B(50, 4, 127));
     EXPECT_EQ(TintTo::create(1.f, 1, 2, 3)->reverse(), nullptr);
+}
+
+TEST_F(PropertyActions, FadesAndTintsFarPastTheirEnds)
+{
+    // From 0 to 255: a progress beyond the int range stays at its end of it (whose low byte
+    // is 255 above and 0 below); one that is not a number gives 0.
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float t;
+        uint8_t level;
+    };
+    const Case cases[] = {{inf, 255}, {1e10f, 255}, {-1e10f, 0}, {-inf, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+                          {1.5f, 126}};
+    for (const Case& c : cases) {
+        node->setOpacity(0);
+        at(FadeTo::create(1.f, 255), node, c.t);
+        EXPECT_EQ(node->getOpacity(), c.level) << c.t;
+        node->setColor(Color3B(0, 0, 0));
+        at(TintTo::create(1.f, Color3B(255, 255, 255)), node, c.t);
+        EXPECT_EQ(node->getColor(), Color3B(c.level, c.level, c.level)) << c.t;
+    }
 }
