@@ -93,9 +93,11 @@ off_t fileSize(const std::string& path)
 // A manager with a listener that records its events.
 class RecordedManager {
 public:
-    RecordedManager(const std::string& manifest, const std::string& storage)
+    // With a public key, the manifest must come signed by it.
+    RecordedManager(const std::string& manifest, const std::string& storage, const std::string& publicKey = "")
     {
         manager = new AssetsManagerEx(manifest, storage);
+        manager->setManifestPublicKey(publicKey);
         listener = EventListenerAssetsManagerEx::create(manager, [this](EventAssetsManagerEx* event) {
             events.push_back({event->getEventCode(), event->getAssetId(), event->getMessage(), event->getCURLECode(),
                               event->getCURLMCode(), event->getPercent(), event->getPercentByFile()});
@@ -123,6 +125,12 @@ public:
             }
             return false;
         }, 60000);
+    }
+    // An update, until its end.
+    bool update()
+    {
+        manager->update();
+        return runUntilFinal();
     }
     bool has(Code code) const
     {
@@ -370,8 +378,7 @@ TEST_P(AssetsManagerExServerTest, AnUpdateRunsWhileEveryHttpRequestThreadWaits)
     package(version1());
     publishRelease(v2, serverRoot, base);
     RecordedManager recorded("project.manifest", writable + "upgrade");
-    recorded.manager->update();
-    ASSERT_TRUE(recorded.runUntilFinal());
+    ASSERT_TRUE(recorded.update());
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
     expectVersion2Installed(v2);
     EXPECT_EQ(*ended, 0) << "the HTTP requests still wait";
@@ -431,8 +438,7 @@ TEST_P(AssetsManagerExServerTest, AKilledUpdateResumesWhereItStopped)
     const size_t logOffset = readWholeFile(serverLog).size();
     setUpEngine();
     RecordedManager recorded("project.manifest", storage);
-    recorded.manager->update();
-    ASSERT_TRUE(recorded.runUntilFinal());
+    ASSERT_TRUE(recorded.update());
     SCOPED_TRACE(describe(recorded.events));
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
     bool resumed = false;
@@ -566,8 +572,7 @@ TEST_F(AssetsManagerExFailureTest, FailuresReportTheirEventAndKeepTheInstalledVe
 
         RecordedManager recorded("project.manifest", storage);
         EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "1.5");
-        recorded.manager->update();
-        ASSERT_TRUE(recorded.runUntilFinal());
+        ASSERT_TRUE(recorded.update());
         pumpEngineFor(50);
         SCOPED_TRACE(describe(recorded.events));
         EXPECT_EQ(recorded.events.back().code, c.last);
@@ -625,8 +630,7 @@ TEST_F(AssetsManagerExFailureTest, AVersionFileOrManifestBeyondTheLimitEndsTheCh
         if (c.limit > 0)
             recorded.manager->setManifestSizeLimit(c.limit);
         const int64_t limit = recorded.manager->getManifestSizeLimit();
-        recorded.manager->update();
-        ASSERT_TRUE(recorded.runUntilFinal());
+        ASSERT_TRUE(recorded.update());
         SCOPED_TRACE(describe(recorded.events));
         const Seen& last = recorded.events.back();
         EXPECT_EQ(last.code, Code::MANIFEST_DOWNLOAD_FAILED);
@@ -652,8 +656,7 @@ TEST_F(AssetsManagerExFailureTest, FailedAssetsAndABlockedInstallSucceedWhenTrie
     installedFiles = listFilesBelow(storage);
 
     RecordedManager recorded("project.manifest", storage);
-    recorded.manager->update();
-    ASSERT_TRUE(recorded.runUntilFinal());
+    ASSERT_TRUE(recorded.update());
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
     EXPECT_EQ(recorded.manager->getState(), static_cast<int>(UpdateState::FAILED));
 
@@ -711,8 +714,7 @@ TEST_F(AssetsManagerExFailureTest, AResumedUpdateFetchesAgainWhatIsNotAsDownload
         std::remove((serverRoot + "files/c.txt").c_str());
         {
             RecordedManager first("project.manifest", storage);
-            first.manager->update();
-            ASSERT_TRUE(first.runUntilFinal());
+            ASSERT_TRUE(first.update());
             ASSERT_EQ(first.events.back().code, Code::UPDATE_INCOMPLETE) << describe(first.events);
         }
         ASSERT_EQ(readWholeFile(temp + "a.txt"), "a of version 2");
@@ -720,8 +722,7 @@ TEST_F(AssetsManagerExFailureTest, AResumedUpdateFetchesAgainWhatIsNotAsDownload
         publishRelease(release, serverRoot, base);
 
         RecordedManager next("project.manifest", storage);
-        next.manager->update();
-        ASSERT_TRUE(next.runUntilFinal());
+        ASSERT_TRUE(next.update());
         SCOPED_TRACE(describe(next.events));
         EXPECT_EQ(next.events.back().code, Code::UPDATE_DONE);
         EXPECT_EQ(readWholeFile(storage + "a.txt"), c.a);
@@ -771,10 +772,8 @@ TEST_F(AssetsManagerExFailureTest, WithAPublicKeyOnlyAManifestSignedByThatKeyIsI
         ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + manifest));
         c.spoil();
         const size_t logOffset = readWholeFile(serverLog).size();
-        RecordedManager recorded("project.manifest", storage);
-        recorded.manager->setManifestPublicKey(publicKey);
-        recorded.manager->update();
-        ASSERT_TRUE(recorded.runUntilFinal());
+        RecordedManager recorded("project.manifest", storage, publicKey);
+        ASSERT_TRUE(recorded.update());
         SCOPED_TRACE(describe(recorded.events));
         EXPECT_EQ(recorded.events.back().code, Code::MANIFEST_DOWNLOAD_FAILED);
         EXPECT_EQ(recorded.events.back().assetId, "@manifest");
@@ -789,10 +788,8 @@ TEST_F(AssetsManagerExFailureTest, WithAPublicKeyOnlyAManifestSignedByThatKeyIsI
     publishRelease(release, serverRoot, base);
     ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + manifest));
     LogCapture log;
-    RecordedManager recorded("project.manifest", storage);
-    recorded.manager->setManifestPublicKey(publicKey);
-    recorded.manager->update();
-    ASSERT_TRUE(recorded.runUntilFinal());
+    RecordedManager recorded("project.manifest", storage, publicKey);
+    ASSERT_TRUE(recorded.update());
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("src/game.lua"), "return 'the game of version 2'");
     EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
@@ -824,8 +821,7 @@ TEST_F(AssetsManagerExFailureTest, AKeySetAfterTheManifestArrivedStillNeedsItsSi
         {"an update left incomplete",
          [&](RecordedManager& recorded) {
              std::remove((serverRoot + "files/c.txt").c_str());
-             recorded.manager->update();
-             ASSERT_TRUE(recorded.runUntilFinal());
+             ASSERT_TRUE(recorded.update());
              ASSERT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
          },
          [](RecordedManager& recorded) { recorded.manager->downloadFailedAssets(); }},
@@ -854,8 +850,7 @@ TEST_F(AssetsManagerExFailureTest, AKeySetAfterTheManifestArrivedStillNeedsItsSi
 
         // Signed: the update goes through.
         ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + serverRoot + "project.manifest"));
-        recorded.manager->update();
-        ASSERT_TRUE(recorded.runUntilFinal());
+        ASSERT_TRUE(recorded.update());
         EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
         EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
     }
@@ -885,11 +880,9 @@ TEST_F(AssetsManagerExFailureTest, UnderASignedManifestAnAssetWithoutItsDigestFa
     release.assets["c.txt"].md5 = "c-of-version-2";  // a version tag, no digest
     publishRelease(release, serverRoot, base);
     ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + serverRoot + "project.manifest"));
-    RecordedManager recorded("project.manifest", storage);
-    recorded.manager->setManifestPublicKey(publicKey);
+    RecordedManager recorded("project.manifest", storage, publicKey);
     recorded.manager->setVerifyCallback([](const std::string&, AssetEntry) { return true; });
-    recorded.manager->update();
-    ASSERT_TRUE(recorded.runUntilFinal());
+    ASSERT_TRUE(recorded.update());
     SCOPED_TRACE(describe(recorded.events));
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
     std::vector<std::string> failed;
@@ -926,8 +919,7 @@ TEST_F(AssetsManagerExFailureTest, WithoutAKeyScriptsOverPlainHttpAreLoggedOnce)
         publishRelease(release, serverRoot, base);
         LogCapture log;
         RecordedManager recorded("project.manifest", storage);
-        recorded.manager->update();
-        ASSERT_TRUE(recorded.runUntilFinal());
+        ASSERT_TRUE(recorded.update());
         EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
         size_t warnings = 0;
         for (const std::string& line : log.lines())
@@ -948,8 +940,7 @@ TEST_F(AssetsManagerExFailureTest, AVerifyCallbackDecidesAlone)
             verified.push_back(asset.path);
             return asset.path != "a.txt";
         });
-        recorded.manager->update();
-        ASSERT_TRUE(recorded.runUntilFinal());
+        ASSERT_TRUE(recorded.update());
         EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
         std::sort(verified.begin(), verified.end());
         EXPECT_EQ(verified, (std::vector<std::string>{"a.txt", "c.txt", "res/pack.zip"}));
@@ -966,8 +957,7 @@ TEST_F(AssetsManagerExFailureTest, AVerifyCallbackDecidesAlone)
     FileUtils::getInstance()->removeDirectory(temp);
     RecordedManager recorded("project.manifest", storage);
     recorded.manager->setVerifyCallback([](const std::string&, AssetEntry) { return true; });
-    recorded.manager->update();
-    ASSERT_TRUE(recorded.runUntilFinal());
+    ASSERT_TRUE(recorded.update());
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
 }
 
@@ -985,8 +975,7 @@ TEST_F(AssetsManagerExFailureTest, RequestsWaitForTheOneUnderWay)
     // Known to be newer: reported again at once.
     recorded.manager->checkUpdate();
     EXPECT_EQ(recorded.events.back().code, Code::NEW_VERSION_AVAILABLE);
-    recorded.manager->update();
-    ASSERT_TRUE(recorded.runUntilFinal());
+    ASSERT_TRUE(recorded.update());
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
     recorded.manager->update();  // state 10: nothing more
     pumpEngineFor(50);
@@ -1001,16 +990,14 @@ TEST_F(AssetsManagerExFailureTest, TheUrlPrefixReplacesSchemeHostAndPort)
     {
         RecordedManager recorded("project.manifest", storage);
         recorded.manager->setUrlPrefix("abcde");  // 5 characters: URLs stay as they are
-        recorded.manager->update();
-        ASSERT_TRUE(recorded.runUntilFinal());
+        ASSERT_TRUE(recorded.update());
         EXPECT_EQ(recorded.events.back().code, Code::MANIFEST_DOWNLOAD_FAILED);
         EXPECT_EQ(recorded.events.back().assetId, "@manifest");
         EXPECT_EQ(recorded.events.back().firstCode, -3);
     }
     RecordedManager recorded("project.manifest", storage);
     recorded.manager->setUrlPrefix(base);
-    recorded.manager->update();
-    ASSERT_TRUE(recorded.runUntilFinal());
+    ASSERT_TRUE(recorded.update());
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
 }
 
@@ -1039,8 +1026,7 @@ TEST_F(AssetsManagerExFailureTest, ACorruptRecordOfAnUpdateStartsItAfresh)
     RecordedManager recorded("project.manifest", storage);
     EXPECT_EQ(listFilesBelow(temp), std::set<std::string>{});
     EXPECT_TRUE(FileUtils::getInstance()->isDirectoryExist(temp));
-    recorded.manager->update();
-    ASSERT_TRUE(recorded.runUntilFinal());
+    ASSERT_TRUE(recorded.update());
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 2");
 }
@@ -1077,8 +1063,7 @@ TEST_F(AssetsManagerExFailureTest, RemovingTheUpdateDropsTheUpdateUnderWay)
     std::remove((serverRoot + "files/c.txt").c_str());
     {
         RecordedManager recorded("project.manifest", storage);
-        recorded.manager->update();
-        ASSERT_TRUE(recorded.runUntilFinal());
+        ASSERT_TRUE(recorded.update());
         ASSERT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
     }
     AssetsManagerEx::removeUpgradeDir();
@@ -1088,8 +1073,7 @@ TEST_F(AssetsManagerExFailureTest, RemovingTheUpdateDropsTheUpdateUnderWay)
     publishRelease(release, serverRoot, base);
     RecordedManager recorded("project.manifest", storage);
     EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "1.0");
-    recorded.manager->update();
-    ASSERT_TRUE(recorded.runUntilFinal());
+    ASSERT_TRUE(recorded.update());
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
     for (const char* file : {"a.txt", "res/b.txt", "c.txt"}) {
         SCOPED_TRACE(file);
@@ -1605,10 +1589,8 @@ TEST_F(AssetsManagerExKillTest, AnUpdateKilledWhileItsSignatureIsFetchedInstalls
     std::remove(hold.c_str());
 
     setUpEngine();
-    RecordedManager recorded("project.manifest", storage);
-    recorded.manager->setManifestPublicKey(publicKey);
-    recorded.manager->update();
-    ASSERT_TRUE(recorded.runUntilFinal());
+    RecordedManager recorded("project.manifest", storage, publicKey);
+    ASSERT_TRUE(recorded.update());
     SCOPED_TRACE(describe(recorded.events));
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
     expectVersion2Installed(v2);
