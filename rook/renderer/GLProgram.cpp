@@ -111,18 +111,6 @@ const char* const kBoundAttributeNames[] = {
     "a_position", "a_color", "a_texCoord", "a_texCoord1", "a_texCoord2", "a_texCoord3", "a_normal",
 };
 
-void multiply(const Mat4& a, const Mat4& b, Mat4& out)
-{
-    float r[16];
-    for (int c = 0; c < 4; ++c) {
-        for (int row = 0; row < 4; ++row) {
-            r[c * 4 + row] = a.m[row] * b.m[c * 4] + a.m[4 + row] * b.m[c * 4 + 1] + a.m[8 + row] * b.m[c * 4 + 2] +
-                             a.m[12 + row] * b.m[c * 4 + 3];
-        }
-    }
-    std::memcpy(out.m, r, sizeof(r));
-}
-
 } // namespace
 
 GLProgram::GLProgram()
@@ -656,14 +644,14 @@ void GLProgram::setUniformsForBuiltins(const Mat4& matrixMV)
 
     if (_flags.usesMVP) {
         Mat4 matrixMVP;
-        multiply(matrixP, matrixMV, matrixMVP);
+        Mat4::multiply(matrixP, matrixMV, &matrixMVP);
         setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_MVP_MATRIX], matrixMVP.m, 1);
     }
 
     if (_flags.usesMultiViewMVP) {
         Mat4 mats[4];
         const size_t count = std::min<size_t>(_director->getProjectionMatrixStackSize(), 4);
-        for (size_t i = 0; i < count; ++i) multiply(_director->getProjectionMatrix(i), matrixMV, mats[i]);
+        for (size_t i = 0; i < count; ++i) Mat4::multiply(_director->getProjectionMatrix(i), matrixMV, &mats[i]);
         setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_MULTIVIEW_MVP_MATRIX], mats[0].m, 4);
     }
 
