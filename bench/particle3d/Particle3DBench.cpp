@@ -1,12 +1,13 @@
 // A particle-universe effect of 10,000 live particles (one technique: a point emitter, a linear
 // force, a colour map and a scale affector, drawn as camera-facing quads) beside the same effect
-// written by hand in the same run: plain arrays of particles with the same emission, motion,
-// force, colour-map interpolation and growth, drawn as the same quads on the same GL context.
-// Two figures, each per particle per frame: the update alone (the technique's update against
-// the hand-written loop), and the whole frame (update and draw). Both sides must end with the
-// same particles (count, positions, colours, sizes) and the same quad vertices; where they do
-// not, the benchmark says so on its error stream and fails. bench/instructions.sh prints the instructions of each side, and of the whole frame
-// outside the GL driver.
+// written by hand in the same run: the particles as one array per value, with the same emission,
+// motion, force, colour-map interpolation and growth, each stage a plain loop the compiler
+// vectorises, drawn as the same quads on the same GL context. Two figures, each per particle per
+// frame: the update alone (the technique's update against the hand-written loops), and the whole
+// frame (update and draw). Both sides must end with the same particles (count, positions,
+// colours, sizes) and the same quad vertices; where they do not, the benchmark says so on its
+// error stream and fails. bench/instructions.sh prints the instructions of each side, and of the
+// whole frame outside the GL driver.
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -89,13 +90,84 @@ const char* const kEffect = R"(system bench
 
 // ---- the effect written by hand ----
 
-struct HandParticle {
-    Vec3 position;
-    Vec3 direction;
-    Vec4 colour;
-    float width, height, depth;
-    float timeToLive, totalTimeToLive;
+// The particles as one array per value, as a hand-written effect keeps them: each stage of the
+// update is then a plain loop over one or a few arrays, which the compiler turns into vector
+// code. The arrays hold a whole number of kLanes-wide runs; the values past the last particle
+// are never read back, and their lives are endless so that they never count as expired.
+constexpr size_t kLanes = 8;
+
+struct HandParticles {
+    std::vector<float> px, py, pz, dx, dy, dz, r, g, b, a, w, h, d, ttl, total;
+    size_t count = 0;
+
+    std::vector<float>* arrays[15] = {&px, &py, &pz, &dx, &dy, &dz, &r, &g, &b, &a, &w, &h, &d, &ttl, &total};
+
+    explicit HandParticles(size_t capacity)
+    {
+        const size_t padded = (capacity + kLanes - 1) & ~(kLanes - 1);
+        for (std::vector<float>* v : arrays)
+            v->assign(padded, 0.0f);
+        std::fill(ttl.begin(), ttl.end(), INFINITY);
+        std::fill(total.begin(), total.end(), 1.0f);
+    }
+    // The end of the lanes that hold particles: a whole number of runs.
+    size_t end() const { return (count + kLanes - 1) & ~(kLanes - 1); }
+    size_t capacity() const { return px.size(); }
 };
+
+// The stages, each over the first `end` lanes.
+void addTo(float* __restrict v, float by, size_t end)
+{
+    for (size_t i = 0; i < end; ++i)
+        v[i] += by;
+}
+
+void moveBy(float* __restrict position, const float* __restrict direction, float elapsed, size_t end)
+{
+    for (size_t i = 0; i < end; ++i)
+        position[i] += direction[i] * elapsed;
+}
+
+// Each size plus grow where that stays above 0.
+void growBy(float* __restrict size, float grow, size_t end)
+{
+    for (size_t i = 0; i < end; ++i) {
+        const float grown = size[i] + grow;
+        size[i] = grown > 0.0f ? grown : size[i];
+    }
+}
+
+// The colour map's line from the first colour to the last over the age fraction, the last
+// colour from a fraction of 1 on.
+void colourByAge(float* __restrict r, float* __restrict g, float* __restrict b, float* __restrict a,
+                 const float* __restrict ttl, const float* __restrict total, size_t end)
+{
+    const Vec4 span = kColourAt1 - kColourAt0;
+    for (size_t i = 0; i < end; ++i) {
+        const float t = (total[i] - ttl[i]) / total[i];
+        r[i] = kColourAt0.x + span.x * t;
+        g[i] = kColourAt0.y + span.y * t;
+        b[i] = kColourAt0.z + span.z * t;
+        a[i] = kColourAt0.w + span.w * t;
+        if (!(t < 1.0f)) {
+            r[i] = kColourAt1.x;
+            g[i] = kColourAt1.y;
+            b[i] = kColourAt1.z;
+            a[i] = kColourAt1.w;
+        }
+    }
+}
+
+// Takes the frame from every life; whether any particle had less than the frame left.
+bool age(float* __restrict ttl, float elapsed, size_t end)
+{
+    int expired = 0;
+    for (size_t i = 0; i < end; ++i) {
+        expired |= ttl[i] < elapsed;
+        ttl[i] -= elapsed;
+    }
+    return expired != 0;
+}
 
 // v turned by a rotation, as the point emitter turns its directions.
 Vec3 turned(const Quaternion& rotation, const Vec3& v)
@@ -113,7 +185,7 @@ float randomUnit()
 }
 
 struct HandEffect {
-    std::vector<HandParticle> particles;
+    HandParticles particles{kParticles};
     std::vector<PUVertexInfo> vertices;
     float remainder = 0.0f;
     GLuint program = 0, vertexBuffer = 0, indexBuffer = 0;
@@ -121,7 +193,6 @@ struct HandEffect {
 
     HandEffect()
     {
-        particles.reserve(kParticles);
         vertices.resize(4 * kParticles);
         GLProgram* shader = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_3D_PARTICLE_COLOR);
         program = shader->getProgram();
@@ -171,62 +242,77 @@ struct HandEffect {
         Vec3 side;
         Vec3::cross(axis, Vec3(1.0f, 0.0f, 0.0f), &side);
         side.normalize();
-        for (unsigned i = 0; i < requested && particles.size() < size_t(kParticles); ++i) {
+        HandParticles& p = particles;
+        for (unsigned i = 0; i < requested && p.count < size_t(kParticles); ++i) {
             const float angle = kAngleDegrees * 0.017453292f * randomUnit();
             const auto spin = static_cast<float>(static_cast<double>(randomUnit()) * M_PI * 2.0);
             const Vec3 up = turned(Quaternion(axis, spin), side);
-            HandParticle p;
-            p.direction = turned(Quaternion(up, angle), axis) * kVelocity;
-            p.position = p.direction * timePoint;
-            p.colour = kColourAt0;
-            p.width = p.height = kWidth;
-            p.depth = kDepth;
-            p.timeToLive = p.totalTimeToLive = kTimeToLive;
-            particles.push_back(p);
+            const Vec3 direction = turned(Quaternion(up, angle), axis) * kVelocity;
+            const Vec3 position = direction * timePoint;
+            const size_t k = p.count++;
+            p.px[k] = position.x, p.py[k] = position.y, p.pz[k] = position.z;
+            p.dx[k] = direction.x, p.dy[k] = direction.y, p.dz[k] = direction.z;
+            p.r[k] = kColourAt0.x, p.g[k] = kColourAt0.y, p.b[k] = kColourAt0.z, p.a[k] = kColourAt0.w;
+            p.w[k] = p.h[k] = kWidth;
+            p.d[k] = kDepth;
+            p.ttl[k] = p.total[k] = kTimeToLive;
             timePoint += timeInc;
         }
     }
 
     // One frame's motion, force, colour and growth; particles emitted in this frame do not move.
-    // Expired particles are dropped, the order of the others kept.
+    // Expired particles are dropped, the order of the others kept. Every stage runs over all
+    // lanes: what it does to a particle that expired is dropped with it.
     void __attribute__((noinline)) update(float elapsed, size_t emitted)
     {
+        HandParticles& p = particles;
+        const size_t end = p.end();
         const Vec3 pull = kForce * elapsed;
+        addTo(p.dx.data(), pull.x, end);
+        addTo(p.dy.data(), pull.y, end);
+        addTo(p.dz.data(), pull.z, end);
+        colourByAge(p.r.data(), p.g.data(), p.b.data(), p.a.data(), p.ttl.data(), p.total.data(), end);
         const float grow = kGrowth * elapsed;
-        const Vec4 span = kColourAt1 - kColourAt0;
-        const size_t moved = particles.size() - emitted;
-        HandParticle* all = particles.data();
-        const size_t count = particles.size();
+        growBy(p.w.data(), grow, end);
+        growBy(p.h.data(), grow, end);
+        growBy(p.d.data(), grow, end);
+        const size_t moved = p.count - emitted;
+        const size_t whole = moved & ~(kLanes - 1);
+        moveBy(p.px.data(), p.dx.data(), elapsed, whole);
+        moveBy(p.py.data(), p.dy.data(), elapsed, whole);
+        moveBy(p.pz.data(), p.dz.data(), elapsed, whole);
+        for (size_t i = whole; i < moved; ++i) {
+            p.px[i] += p.dx[i] * elapsed;
+            p.py[i] += p.dy[i] * elapsed;
+            p.pz[i] += p.dz[i] * elapsed;
+        }
+        if (age(p.ttl.data(), elapsed, end))
+            dropExpired(elapsed);
+    }
+
+    // The particles whose life the frame took below 0 leave; the lanes they free get endless lives.
+    void dropExpired(float elapsed)
+    {
+        HandParticles& p = particles;
         size_t live = 0;
-        for (size_t i = 0; i < count; ++i) {
-            HandParticle& p = all[i];
-            if (p.timeToLive < elapsed)
+        for (size_t i = 0; i < p.count; ++i) {
+            if (p.ttl[i] < 0.0f)
                 continue;
-            const float t = (p.totalTimeToLive - p.timeToLive) / p.totalTimeToLive;
-            p.direction += pull;
-            p.colour = t < 1.0f ? kColourAt0 + span * t : kColourAt1;
-            const float w = p.width + grow, h = p.height + grow, d = p.depth + grow;
-            if (w > 0.0f)
-                p.width = w;
-            if (h > 0.0f)
-                p.height = h;
-            if (d > 0.0f)
-                p.depth = d;
-            if (i < moved)
-                p.position += p.direction * elapsed;
-            p.timeToLive -= elapsed;
             if (live != i)
-                all[live] = p;
+                for (std::vector<float>* v : p.arrays)
+                    (*v)[live] = (*v)[i];
             ++live;
         }
-        particles.resize(live);
+        for (size_t i = live; i < p.count; ++i)
+            p.ttl[i] = INFINITY;
+        p.count = live;
     }
 
     void frame(float elapsed)
     {
-        const size_t before = particles.size();
+        const size_t before = particles.count;
         emit(elapsed);
-        update(elapsed, particles.size() - before);
+        update(elapsed, particles.count - before);
     }
 
     // Camera-facing quads of every particle, uploaded and drawn.
@@ -236,21 +322,23 @@ struct HandEffect {
         const Vec3 right(eye.m[0], eye.m[1], eye.m[2]);
         const Vec3 up(eye.m[4], eye.m[5], eye.m[6]);
         PUVertexInfo* v = vertices.data();
-        for (const HandParticle& p : particles) {
-            const Vec3 hw = right * (p.width * 0.5f);
-            const Vec3 hh = up * (p.height * 0.5f);
-            v[0].position = p.position - hw - hh;
-            v[1].position = p.position + hw - hh;
-            v[2].position = p.position - hw + hh;
-            v[3].position = p.position + hw + hh;
+        const HandParticles& p = particles;
+        for (size_t i = 0; i < p.count; ++i) {
+            const Vec3 position(p.px[i], p.py[i], p.pz[i]);
+            const Vec3 hw = right * (p.w[i] * 0.5f);
+            const Vec3 hh = up * (p.h[i] * 0.5f);
+            v[0].position = position - hw - hh;
+            v[1].position = position + hw - hh;
+            v[2].position = position - hw + hh;
+            v[3].position = position + hw + hh;
             v[0].uv = Vec2(0.0f, 0.0f);
             v[1].uv = Vec2(1.0f, 0.0f);
             v[2].uv = Vec2(0.0f, 1.0f);
             v[3].uv = Vec2(1.0f, 1.0f);
-            v[0].color = v[1].color = v[2].color = v[3].color = p.colour;
+            v[0].color = v[1].color = v[2].color = v[3].color = Vec4(p.r[i], p.g[i], p.b[i], p.a[i]);
             v += 4;
         }
-        const auto count = static_cast<GLsizei>(particles.size());
+        const auto count = static_cast<GLsizei>(particles.count);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glUseProgram(program);
         glUniformMatrix4fv(projection, 1, GL_FALSE, camera->getViewProjectionMatrix().m);
@@ -313,24 +401,24 @@ bool near(const Vec4& a, const Vec4& b)
 std::string difference(PUParticleSystem3D* technique, const HandEffect& hand, const std::vector<PUVertexInfo>* drawn)
 {
     const auto& active = technique->getParticlePool().activeList();
-    if (active.size() != hand.particles.size())
-        return "particle counts " + std::to_string(active.size()) + " and " + std::to_string(hand.particles.size());
+    const HandParticles& h = hand.particles;
+    if (active.size() != h.count)
+        return "particle counts " + std::to_string(active.size()) + " and " + std::to_string(h.count);
     size_t i = 0;
     for (Particle3D* record : active) {
         const auto* p = static_cast<const PUParticle3D*>(record);
-        const HandParticle& h = hand.particles[i];
-        if (!near(p->position, h.position) || !near(p->direction, h.direction))
+        if (!near(p->position, Vec3(h.px[i], h.py[i], h.pz[i])) || !near(p->direction, Vec3(h.dx[i], h.dy[i], h.dz[i])))
             return "the motion of particle " + std::to_string(i);
-        if (!near(p->color, h.colour))
+        if (!near(p->color, Vec4(h.r[i], h.g[i], h.b[i], h.a[i])))
             return "the colour of particle " + std::to_string(i);
-        if (!near(Vec3(p->width, p->height, p->depth), Vec3(h.width, h.height, h.depth)))
+        if (!near(Vec3(p->width, p->height, p->depth), Vec3(h.w[i], h.h[i], h.d[i])))
             return "the size of particle " + std::to_string(i);
         ++i;
     }
     if (drawn) {
-        if (drawn->size() < 4 * hand.particles.size())
+        if (drawn->size() < 4 * h.count)
             return "vertex counts " + std::to_string(drawn->size());
-        for (size_t k = 0; k < 4 * hand.particles.size(); ++k) {
+        for (size_t k = 0; k < 4 * h.count; ++k) {
             const PUVertexInfo& a = (*drawn)[k];
             const PUVertexInfo& b = hand.vertices[k];
             if (!near(a.position, b.position) || !near(a.color, b.color) || !near(a.uv.x, b.uv.x) ||
