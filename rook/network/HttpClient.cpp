@@ -214,14 +214,17 @@ int HttpClient::cancel(HttpRequest* request)
 
 void HttpClient::startThreadsLocked(std::unique_lock<std::mutex>& lock)
 {
-    // Idle threads take a transfer each (those woken count as idle until they run).
-    while (_queued.size() > static_cast<size_t>(_idleThreads) && _poolThreads < _maxThreads) {
+    // Idle threads take a transfer each (those woken count as idle until they run), and so do
+    // threads started that have not taken one yet.
+    while (_queued.size() > static_cast<size_t>(_idleThreads + _startingThreads) && _poolThreads < _maxThreads) {
         ++_poolThreads;
+        ++_startingThreads;
         increaseThreadCount();
         try {
             std::thread(&HttpClient::requestThread, this).detach();
         } catch (const std::system_error&) {
             --_poolThreads;
+            --_startingThreads;
             std::lock_guard<std::mutex> count(_threadCountMutex);
             --_threadCount; // the singleton's own count keeps it above 0
             break;
@@ -243,6 +246,7 @@ void HttpClient::requestThread()
 {
     char errorBuffer[kHttpErrorBufferSize];
     std::unique_lock<std::mutex> lock(_poolMutex);
+    --_startingThreads;
     while (_poolThreads <= _maxThreads) {
         if (_queued.empty()) {
             ++_idleThreads;

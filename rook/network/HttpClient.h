@@ -129,6 +129,7 @@ private:
     int _maxThreads = 8;
     int _poolThreads = 0; // request threads running
     int _idleThreads = 0; // of them, those waiting for a transfer
+    int _startingThreads = 0; // of them, those started that have not looked at the queue yet
 
     std::mutex _settingsMutex;
     std::string _pinnedCertificate;

@@ -308,6 +308,39 @@ TEST_F(HttpClientTest, AThousandRequestsToASilentServerRunOnAFewThreadsAndTheWai
         request->release();
 }
 
+// A request thread is started only for a request that no thread will take: a few requests
+// under the maximum start as many threads, not the maximum.
+TEST_F(HttpClientTest, AFewRequestsStartAsManyRequestThreads)
+{
+    // Idle threads of earlier requests beyond one end.
+    client->setMaxThreads(1);
+    pumpEngineFor(300);
+    const size_t threadsBefore = processThreadCount();
+    client->setMaxThreads(8);
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    auto ended = std::make_shared<int>(0);
+    auto send = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* request = new HttpRequest();
+            request->setUrl(silent.url("/few/" + std::to_string(i)));
+            request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
+            client->sendOnNewThread(request);
+            request->release();
+        }
+        pumpEngineFor(300);
+    };
+    // One more than needed at most, for a thread the runtime may start by itself; before, the
+    // first request started all eight.
+    send(2);
+    EXPECT_LE(processThreadCount(), threadsBefore + 2 + 1);
+    send(3);
+    EXPECT_LE(processThreadCount(), threadsBefore + 5 + 1);
+    EXPECT_EQ(client->getQueuedRequestCount(), 0u) << "each under way on a thread of its own";
+    silent.close();
+    ASSERT_TRUE(pumpEngineUntil([&] { return *ended == 5; }));
+}
+
 // Far more requests than request threads, sent at once: each completes once, on the engine
 // thread, with its own answer.
 TEST_F(HttpClientTest, TwoThousandRequestsStartedAtOnceAllComplete)
