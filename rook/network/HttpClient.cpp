@@ -66,6 +66,8 @@ HttpClient* HttpClient::getInstance()
 HttpClient::HttpClient()
 {
     _scheduler = Director::getInstance()->getScheduler();
+    if (_scheduler)
+        _scheduler->retain();
     increaseThreadCount();
 }
 
@@ -143,6 +145,10 @@ int64_t HttpClient::getMaxResponseSize()
 void HttpClient::setScheduler(Scheduler* scheduler)
 {
     std::lock_guard<std::mutex> lock(_schedulerMutex);
+    if (scheduler)
+        scheduler->retain();
+    if (_scheduler)
+        _scheduler->release();
     _scheduler = scheduler;
     if (!_scheduler)
         return;

@@ -78,7 +78,9 @@ public:
     // cancelled.
     int cancel(HttpRequest* request);
 
-    // Where responses are handed over (the director's scheduler by default). While none is set
+    // Where responses are handed over (the director's scheduler by default), held by the client
+    // until another is set, so that request threads still running when the engine lets go of
+    // it (as the director does when the engine ends) post to a live one. While none is set
     // no callback runs; the responses that ended meanwhile are dropped (without a callback)
     // on the engine thread once a scheduler is set again.
     void setScheduler(Scheduler* scheduler);
@@ -117,7 +119,7 @@ private:
     std::mutex _timeoutForConnectMutex;
     int _threadCount = 0;
     std::mutex _threadCountMutex;
-    Scheduler* _scheduler = nullptr;
+    Scheduler* _scheduler = nullptr; // retained
     std::mutex _schedulerMutex;
     std::vector<Finished> _undelivered;
     std::deque<Finished> _finished;  // waiting for their callbacks, oldest first

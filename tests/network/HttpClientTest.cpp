@@ -573,6 +573,39 @@ TEST_F(HttpClientTest, WithoutASchedulerNoCallbackRuns)
     EXPECT_EQ(outcome->calls, 0);
 }
 
+// The client holds the scheduler it hands responses to: when the engine lets go of it (as the
+// director does when the engine ends, while request threads still run), a transfer that ends
+// later still posts to a live scheduler.
+TEST_F(HttpClientTest, TheSchedulerIsHeldWhileTheClientHandsResponsesToIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    Scheduler* director = Director::getInstance()->getScheduler();
+    auto* scheduler = new Scheduler();
+    client->setScheduler(scheduler);
+    const unsigned int held = scheduler->getReferenceCount();
+    if (held != 2) {
+        client->setScheduler(director);
+        scheduler->release();
+        FAIL() << "the client does not hold its scheduler (" << held << " reference)";
+    }
+    scheduler->release();
+    const unsigned int directorHeld = director->getReferenceCount();
+    auto outcome = std::make_shared<Outcome>();
+    HttpRequest* request = makeRequest(HttpRequest::Type::GET, url("/test/echo?held"), outcome);
+    client->sendOnNewThread(request);
+    request->release();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (outcome->calls == 0 && std::chrono::steady_clock::now() < deadline) {
+        scheduler->update(1.f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_TRUE(outcome->succeeded);
+    // Setting another lets go of it (and it goes) and holds the new one.
+    client->setScheduler(director);
+    EXPECT_EQ(director->getReferenceCount(), directorHeld + 1);
+}
+
 TEST_F(HttpClientTest, ResponseBodiesAboveTheLimitFail)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
