@@ -480,11 +480,17 @@ TEST_F(SocketManagerTest, PeersThatReadNothingFillTheSendQueuesOnlyUpToTheirTota
     }
 
     // The peers go, with unread data: the frames are freed, and a new connection sends again.
+    // Each connection's last event is taken first, so that the new one's come next.
     for (size_t i = 0; i < ids.size(); ++i) {
         EXPECT_TRUE(manager->close(ids[i]));
         servers[i]->closeClient();
     }
-    ASSERT_TRUE(pumpUntil([&] { return manager->queuedBytes() == 0; }));
+    auto ended = [&] {
+        return std::count_if(events.begin(), events.end(), [](const net::SocketEvent& e) {
+            return e.type == net::SocketEventType::ConnectClose || e.type == net::SocketEventType::ConnectBroken;
+        });
+    };
+    ASSERT_TRUE(pumpUntil([&] { return manager->queuedBytes() == 0 && ended() == 8; }));
     gametest::FrameServer reader;
     const int id = connectTo(reader);
     ASSERT_TRUE(manager->send(id, 2, payload.data(), payload.size(), &refusal)) << refusal;
