@@ -1,21 +1,13 @@
 // Memory for nodes. Nodes are aligned on cache lines (64 bytes); the general allocator pays for
 // that alignment with padding and a header around every block (about 130 bytes per sprite). Here
-// blocks of one size are cut out of larger slabs and kept on a free list of their size, so that
-// a node costs its own size and nothing more. Slabs are kept for later nodes, never given back.
-// Safe to call from any thread. Blocks larger than LARGEST come from the general allocator.
+// blocks of one size are cut out of slabs of the nodes' own (SlabAllocator), so that a node costs
+// its own size and nothing more. Safe to call from any thread. Blocks larger than LARGEST come
+// from the general allocator.
 #pragma once
 
 #include <cstddef>
 
-// The address sanitizer's own allocator holds freed memory back for a while, so that a use after
-// free is caught; GCC says it is on with __SANITIZE_ADDRESS__, clang with __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define ROOK_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ROOK_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "rook/foundation/SlabAllocator.h"
 
 namespace rook {
 

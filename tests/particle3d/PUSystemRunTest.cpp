@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/SlabAllocator.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
@@ -233,6 +236,32 @@ TEST_F(PUSystemRunTest, RecordsAreMadeOnceByTheQuotaOfTheFirstPrepare)
     system->startParticleSystem();
     technique->update(0);
     EXPECT_EQ(technique->getParticlePool().freeList().size(), 10u);
+}
+
+// The records a technique makes sit next to each other (bar the seams between slabs and blocks
+// freed by earlier techniques), so that the technique walks them in the order they lie; the
+// general allocator under the address sanitizer gives no such order.
+TEST_F(PUSystemRunTest, RecordsSitNextToEachOtherInTheOrderTheyAreEmitted)
+{
+#if defined(ROOK_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "records come from the general allocator under the address sanitizer";
+#endif
+    constexpr int kRecords = 1000;
+    technique->setParticleQuota(kRecords);
+    start();
+    technique->forceEmission(emitter, kRecords);
+    const auto& active = technique->getParticlePool().activeList();
+    ASSERT_EQ(active.size(), size_t(kRecords));
+    const auto stride = static_cast<std::ptrdiff_t>((sizeof(PUParticle3D) + 15) & ~size_t(15));
+    int adjacent = 0;
+    const char* previous = nullptr;
+    for (Particle3D* record : active) {
+        const char* at = reinterpret_cast<const char*>(record);
+        if (previous && std::abs(at - previous) == stride)
+            ++adjacent;
+        previous = at;
+    }
+    EXPECT_GT(adjacent, kRecords * 9 / 10);
 }
 
 TEST_F(PUSystemRunTest, TechniqueWithoutEmittersPreparesButEmitsAndDrawsNothing)

@@ -1,12 +1,56 @@
 #include "rook/particle3d/pu/PUParticle3D.h"
 
 #include "rook/foundation/Ref.h"
+#include "rook/foundation/SlabAllocator.h"
 #include "rook/particle3d/pu/behaviours/PUBehaviour.h"
 
 namespace rook {
 
 float PUParticle3D::DEFAULT_TTL = 10.0f;
 float PUParticle3D::DEFAULT_MASS = 1.0f;
+
+namespace {
+
+// Large enough for the records of a common technique in a few slabs.
+constexpr std::size_t RECORD_SLAB_BYTES = 65536;
+
+#if defined(ROOK_ADDRESS_SANITIZER)
+constexpr bool RECORDS_IN_SLABS = true;
+#else
+constexpr bool RECORDS_IN_SLABS = true;
+#endif
+
+// Never destroyed: records may be deleted by destructors of static objects at exit.
+SlabAllocator& recordSlabs()
+{
+    static auto* allocator =
+        new SlabAllocator(__STDCPP_DEFAULT_NEW_ALIGNMENT__, 4 * sizeof(PUParticle3D), RECORD_SLAB_BYTES);
+    return *allocator;
+}
+
+} // namespace
+
+void* PUParticle3D::operator new(std::size_t size)
+{
+    if (void* block = operator new(size, std::nothrow))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* PUParticle3D::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (RECORDS_IN_SLABS)
+        return recordSlabs().allocate(size);
+    return ::operator new(size, std::nothrow);
+}
+
+void PUParticle3D::operator delete(void* block, std::size_t size) noexcept
+{
+    if (RECORDS_IN_SLABS)
+        recordSlabs().deallocate(block, size);
+    else
+        ::operator delete(block, size);
+}
 
 PUParticle3D::PUParticle3D() = default;
 

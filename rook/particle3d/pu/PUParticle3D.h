@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "rook/particle3d/Particle3D.h"
@@ -28,6 +30,14 @@ public:
     ~PUParticle3D() override;
     PUParticle3D(const PUParticle3D&) = delete;
     PUParticle3D& operator=(const PUParticle3D&) = delete;
+
+    // Records are cut out of slabs of their own, so that the records a technique makes one after
+    // another (its pools' records, which it makes all at once) sit next to each other in memory
+    // in the order it emits them. Under the address sanitizer they come from the general
+    // allocator, so that a use after free is caught.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // The speed: the emission speed scaled by how the direction's length changed since.
     float calculateVelocity() const;
