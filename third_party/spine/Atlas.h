@@ -22,8 +22,8 @@
 // filter (minification, magnification: Nearest, Linear, MipMap, MipMapNearestNearest,
 // MipMapLinearNearest, MipMapNearestLinear, MipMapLinearLinear), repeat (none, x, y or xy).
 // Region keys: xy (top-left corner in the page, pixels from the top), size (the region's width
-// and height as drawn), rotate (true when the region is stored turned a quarter clockwise in the
-// page: it then covers height x width pixels there), orig (the image's size before its blank
+// and height as drawn), rotate (true when the region is stored turned a quarter counter-clockwise
+// in the page, as packers turn it: it then covers height x width pixels there), orig (the image's size before its blank
 // borders were cut off; default size), offset (the cut-off left and bottom border; default 0, 0),
 // index (frame number of numbered regions; default -1). Unknown keys are ignored.
 #pragma once

@@ -35,10 +35,10 @@ void MeshAttachment::updateUVs()
         const float x = (regionUVs[i] * originalWidth - left) / width;
         const float y = (regionUVs[i + 1] * originalHeight - top) / height;
         if (region.rotate) {
-            // Stored turned a quarter clockwise: the image's top edge runs down the stored
-            // rectangle's right edge, its left edge along the stored top from right to left.
-            _uvs[i] = region.u + (1 - y) * du;
-            _uvs[i + 1] = region.v + x * dv;
+            // Stored turned a quarter counter-clockwise: the image's top edge runs up the stored
+            // rectangle's left edge, its left edge along the stored bottom from left to right.
+            _uvs[i] = region.u + y * du;
+            _uvs[i + 1] = region.v + (1 - x) * dv;
         } else {
             _uvs[i] = region.u + x * du;
             _uvs[i + 1] = region.v + y * dv;

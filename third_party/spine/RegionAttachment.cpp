@@ -12,12 +12,12 @@ void RegionAttachment::setRegion(const AtlasRegion* region)
     _region = region;
     if (region) {
         if (region->rotate) {
-            // Stored turned a quarter clockwise: the image's bottom-left corner sits at the
-            // stored rectangle's top-left.
-            _uvs[2 * BottomLeft] = region->u, _uvs[2 * BottomLeft + 1] = region->v;
-            _uvs[2 * TopLeft] = region->u2, _uvs[2 * TopLeft + 1] = region->v;
-            _uvs[2 * TopRight] = region->u2, _uvs[2 * TopRight + 1] = region->v2;
-            _uvs[2 * BottomRight] = region->u, _uvs[2 * BottomRight + 1] = region->v2;
+            // Stored turned a quarter counter-clockwise: the image's top-left corner sits at the
+            // stored rectangle's bottom-left, its top-right at the stored top-left.
+            _uvs[2 * BottomLeft] = region->u2, _uvs[2 * BottomLeft + 1] = region->v2;
+            _uvs[2 * TopLeft] = region->u, _uvs[2 * TopLeft + 1] = region->v2;
+            _uvs[2 * TopRight] = region->u, _uvs[2 * TopRight + 1] = region->v;
+            _uvs[2 * BottomRight] = region->u2, _uvs[2 * BottomRight + 1] = region->v;
         } else {
             _uvs[2 * BottomLeft] = region->u, _uvs[2 * BottomLeft + 1] = region->v2;
             _uvs[2 * TopLeft] = region->u, _uvs[2 * TopLeft + 1] = region->v;

@@ -2,6 +2,7 @@
 // one atlas page, two-colour tint, and the debug drawing of triangle edges, read back from the
 // frame.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -399,6 +400,85 @@ TEST_F(SkeletonDrawing, MeshesShowWhereTheirBonesPoseThem)
         EXPECT_NEAR(box.getMinY(), drawn.minY, 1);
         EXPECT_NEAR(box.getMaxY(), drawn.maxY + 1, 1);
     }
+}
+
+namespace {
+
+// A 16 x 16 image in four colours (red top-left, green top-right, blue bottom-left, white
+// bottom-right) packed turned, as atlas packers store a region with "rotate: true": a quarter
+// turn counter-clockwise, so the page holds green top-left, white top-right, red bottom-left and
+// blue bottom-right.
+std::string turnedQuadrantsPng()
+{
+    const unsigned char green[4] = {0, 255, 0, 255}, white[4] = {255, 255, 255, 255};
+    const unsigned char red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 255};
+    rooktest::Bytes pixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const unsigned char* c = y < 8 ? (x < 8 ? green : white) : (x < 8 ? red : blue);
+            pixels.insert(pixels.end(), c, c + 4);
+        }
+    const rooktest::Bytes png = rooktest::encodePng(pixels, 16, 16, 4);
+    return std::string(png.begin(), png.end());
+}
+
+const char* const kTurnedAtlas = R"(
+quadrants.png
+size: 16, 16
+format: RGBA8888
+filter: Nearest, Nearest
+repeat: none
+quadrants
+  rotate: true
+  xy: 0, 0
+  size: 16, 16
+)";
+
+// The image 32 x 32 as a region round the root and as a mesh (a square over the whole image)
+// round a bone at x = 64.
+std::string turnedQuadrantsJson()
+{
+    SpineModel m;
+    m.addBone("root");
+    m.addBone("right", "root").x = 64;
+    m.addSlot("region", "root", "quadrants");
+    m.addSlot("mesh", "right", "quadrants");
+    SpineModel::Attachment& region = m.addAttachment("default", "region", "quadrants", "region");
+    region.width = region.height = 32;
+    SpineModel::Attachment& mesh = m.addAttachment("default", "mesh", "quadrants", "mesh");
+    mesh.vertices = {-16, 16, 16, 16, 16, -16, -16, -16};
+    mesh.uvs = {0, 0, 1, 0, 1, 1, 0, 1};
+    mesh.triangles = {0, 1, 2, 2, 3, 0};
+    mesh.hull = 4;
+    return m.json();
+}
+
+} // namespace
+
+// A region packed turned shows upright, as a region attachment and as a mesh alike.
+TEST_F(SkeletonDrawing, TurnedRegionsShowUpright)
+{
+    dir.write("spine/quadrants.png", turnedQuadrantsPng());
+    dir.write("spine/quadrants.atlas", kTurnedAtlas);
+    dir.write("spine/quadrants.json", turnedQuadrantsJson());
+    spine::SkeletonRenderer* skeleton = spine::SkeletonRenderer::createWithFile("spine/quadrants.json", "spine/quadrants.atlas");
+    ASSERT_NE(skeleton->getSkeleton(), nullptr);
+    skeleton->setPosition(480, 320);
+    show(skeleton);
+    pixel(0, 0);
+    const auto blueish = [](const rooktest::RGBA& c) { return c.b > 200 && c.r < 40 && c.g < 40; };
+    const auto whitish = [](const rooktest::RGBA& c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    struct Quadrant {
+        int x, y;
+        std::function<bool(const rooktest::RGBA&)> shows;
+        const char* what;
+    } quadrants[] = {{-8, 8, reddish, "red top-left"}, {8, 8, greenish, "green top-right"},
+                     {-8, -8, blueish, "blue bottom-left"}, {8, -8, whitish, "white bottom-right"}};
+    for (int centre : {0, 64})
+        for (const Quadrant& q : quadrants) {
+            const rooktest::RGBA p = rooktest::readPixel(480 + centre + q.x, 320 + q.y);
+            EXPECT_TRUE(q.shows(p)) << (centre ? "mesh" : "region") << ": " << q.what << ", seen " << p;
+        }
 }
 
 namespace {

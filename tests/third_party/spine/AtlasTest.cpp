@@ -168,9 +168,10 @@ turned
     const float plainUVs[8] = {0, 0.5f, 0, 0, 0.5f, 0, 0.5f, 0.5f};
     spine::RegionAttachment turned("turned");
     turned.setRegion(atlas->findRegion("turned"));
-    // Stored a quarter turn clockwise in 16 x 32 pixels at (0, 32): the image's bottom-left
-    // corner is the stored rectangle's top-left.
-    const float turnedUVs[8] = {0, 0.5f, 0.25f, 0.5f, 0.25f, 1, 0, 1};
+    // Stored a quarter turn counter-clockwise in 16 x 32 pixels at (0, 32): the image's
+    // bottom-left corner is the stored rectangle's bottom-right, its top-left the stored
+    // bottom-left.
+    const float turnedUVs[8] = {0.25f, 1, 0, 1, 0, 0.5f, 0.25f, 0.5f};
     for (int i = 0; i < 8; ++i) {
         EXPECT_FLOAT_EQ(plain.getUVs()[i], plainUVs[i]) << i;
         EXPECT_FLOAT_EQ(turned.getUVs()[i], turnedUVs[i]) << i;

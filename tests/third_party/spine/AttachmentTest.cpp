@@ -23,7 +23,9 @@ namespace {
 
 // A 64 x 32 page: "body" the left half, "turned" a 16 x 32 image stored turned in the top-left
 // 32 x 16, "trimmed" a 32 x 32 image of which the 16 x 16 kept (8 cut off on the left, 4 at the
-// bottom, so 12 at the top) sits at 32, 0.
+// bottom, so 12 at the top) sits at 32, 0, and "trimmedTurned" a 16 x 32 image of which the
+// 8 x 16 kept (4 cut off on the left, 10 at the bottom, so 6 at the top) is stored turned in the
+// 16 x 8 at 48, 16.
 const char* const kAtlas = R"(
 page.png
 size: 64, 32
@@ -50,6 +52,13 @@ trimmed
   size: 16, 16
   orig: 32, 32
   offset: 8, 4
+  index: -1
+trimmedTurned
+  rotate: true
+  xy: 48, 16
+  size: 8, 16
+  orig: 16, 32
+  offset: 4, 10
   index: -1
 )";
 
@@ -220,15 +229,19 @@ TEST(SpineAttachment, MeshTextureCoordinatesLieInTheirRegion)
     } cases[] = {
         {"body", 0.5f, 0.25f, 0.25f, 0.25f},
         {"body", 1, 1, 0.5f, 1},
-        // Turned a quarter clockwise: the image's top-left is the stored top-right, its
-        // bottom-left the stored top-left.
-        {"turned", 0, 0, 0.5f, 0},
-        {"turned", 0, 1, 0, 0},
-        {"turned", 0.25f, 0.75f, 0.125f, 0.125f},
+        // Turned a quarter counter-clockwise: the image's top-left is the stored bottom-left,
+        // its bottom-left the stored bottom-right.
+        {"turned", 0, 0, 0, 0.5f},
+        {"turned", 0, 1, 0.5f, 0.5f},
+        {"turned", 0.25f, 0.75f, 0.375f, 0.375f},
         // The kept 16 x 16 of the image from (8, 12): the image's middle (16, 16) is the kept
         // part's (8, 4).
         {"trimmed", 0.5f, 0.5f, 0.625f, 0.125f},
         {"trimmed", 0.25f, 0.375f, 0.5f, 0},
+        // The kept part's top-left (4, 6) is the stored bottom-left; the image's middle (8, 16)
+        // is the kept part's (4, 10), half across it and five eighths down.
+        {"trimmedTurned", 0.25f, 0.1875f, 0.75f, 0.75f},
+        {"trimmedTurned", 0.5f, 0.5f, 0.90625f, 0.625f},
     };
     for (const Case& c : cases) {
         SpineModel m;
