@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "third_party/spine/Degrees.h"
 #include "third_party/spine/Skeleton.h"
 #include "third_party/spine/VertexAttachment.h"
 
@@ -109,12 +110,12 @@ void RotateTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirec
     if (!bone.active || !frameSegment(frames, time, &before, &after, &share))
         return;
     // Keys turn the shorter way round from one to the next.
-    const float angle = before->values[0] + std::remainder(after->values[0] - before->values[0], 360.0f) * share;
+    const float angle = before->values[0] + wrapDegrees(after->values[0] - before->values[0]) * share;
     const float target = bone.data.rotation + angle;
     if (alpha >= 1)
         bone.rotation = target;
     else
-        bone.rotation += std::remainder(target - bone.rotation, 360.0f) * alpha;
+        bone.rotation += wrapDegrees(target - bone.rotation) * alpha;
 }
 
 void TranslateTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirection) const

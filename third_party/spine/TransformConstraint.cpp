@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "third_party/spine/Bone.h"
+#include "third_party/spine/Degrees.h"
 #include "third_party/spine/SkeletonData.h"
 
 namespace spine {
@@ -19,9 +20,6 @@ float wrapRadians(float angle)
         return angle + 2 * kPi;
     return angle;
 }
-
-// The angle in degrees brought within (-180, 180].
-float wrapDegrees(float angle) { return angle - std::ceil(angle / 360 - 0.5f) * 360; }
 
 // Turns the bone's world axes by `radians`.
 void rotateAxes(Bone& bone, float radians)

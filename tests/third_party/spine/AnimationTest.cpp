@@ -100,6 +100,7 @@ TEST(SpineAnimation, CurvesRotationsAndBlending)
     auto data = json.readSkeletonData(R"({"bones": [{"name": "b", "rotation": 10}],
         "animations": {
           "turn": {"bones": {"b": {"rotate": [{"time": 0, "angle": 170}, {"time": 1, "angle": -170}]}}},
+          "flip": {"bones": {"b": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 180}]}}},
           "ease": {"bones": {"b": {"translate": [{"time": 0, "x": 0, "curve": [0.5, 0, 0.5, 1]}, {"time": 1, "x": 100}]}}},
           "late": {"bones": {"b": {"translate": [{"time": 0.5, "x": 8, "curve": 0.25, "c2": 0, "c3": 0.75, "c4": 1}, {"time": 1, "x": 16}]}}}
         }})");
@@ -114,6 +115,9 @@ TEST(SpineAnimation, CurvesRotationsAndBlending)
         {"turn", 0.5f, 1, 190, 0},  // the short way from 170 to -170 passes 180
         {"turn", 0.25f, 1, 185, 0},
         {"turn", 0.25f, 0.5f, 97.5f, 0}, // half way from the setup 10 to 185
+        // Half a turn either way is taken clockwise: between keys, and from the pose to a key.
+        {"flip", 0.5f, 1, -80, 0},
+        {"flip", 1, 0.5f, -80, 0},
         {"ease", 0.5f, 1, 10, 50},  // symmetric easing: half way at half time
         {"ease", 1, 1, 10, 100},
         {"ease", 1, 0.25f, 10, 25},

@@ -163,6 +163,9 @@ TEST(SpineConstraint, TransformConstraintsInWorldAndLocalSpaceAbsoluteAndRelativ
         {"world, relative", false, true, 1, 0, 1, 0, 0, {0, 0, 130, 2}},
         // Local: the bone's local pose takes the target's, under its own parent.
         {"local", true, false, 1, 1, 1, 0, 0, {-5, 10, 120, 2}},
+        // Half a turn from the bone's rotation to the target's (30 + 160 from 10) is taken
+        // clockwise: half mixed, the bone turns to -80 under its parent.
+        {"local, half a turn half way", true, false, 0.5f, 0, 0, 160, 0, {0, 0, 10, 1}},
         {"local, relative", true, true, 1, 0, 0, 0, 0, {0, 0, 130, 1}},
         {"local, relative, translating", true, true, 0, 1, 0, 0, 0, {-5, 10, 100, 1}},
     };
