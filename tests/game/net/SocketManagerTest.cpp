@@ -532,3 +532,94 @@ TEST_F(SocketManagerTest, FramesSentInBurstsGoOutWithoutTheEngineCallingInAgain)
 }
 
 } // namespace
+
+// A server writing frames far faster than an engine that takes nothing: reading stops, the
+// writer stalls. Sends the frames from a thread; `written` counts those the kernel took.
+class FloodingServer {
+public:
+    static constexpr int kFrames = 400;
+    static std::string payload(int i) { return std::string(64 << 10, static_cast<char>('a' + i % 26)); }
+
+    explicit FloodingServer(gametest::FrameServer& server)
+        : _writer([this, &server] {
+              for (int i = 0; i < kFrames && server.send(gametest::FrameServer::frame(static_cast<uint32_t>(i), 0, 0, payload(i))); ++i)
+                  ++written;
+          })
+    {
+    }
+    ~FloodingServer() { _writer.join(); }
+
+    // Waits until the kernel takes no more of it (at most ten seconds); false if it took all.
+    bool stalls()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int before = -1;
+        while (written != before && written < kFrames && std::chrono::steady_clock::now() < deadline) {
+            before = written;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return written < kFrames;
+    }
+
+    std::atomic<int> written{0};
+
+private:
+    std::thread _writer;
+};
+
+// While reading waits for the engine to take its events, the socket thread still carries out
+// commands: a connection closed then ends with its ConnectClose after the frames read before,
+// whole and in order, and nothing after it; a connection made meanwhile is made. Destroying the
+// manager then, with events still waiting and a batch half taken, returns at once.
+TEST_F(SocketManagerTest, CommandsAreCarriedOutWhileReadingWaitsForTheEngine)
+{
+    gametest::FrameServer server;
+    const int id = connectTo(server);
+    {
+        FloodingServer flood(server);
+        ASSERT_TRUE(flood.stalls()) << "reading did not stop";
+        EXPECT_TRUE(manager->close(id));
+        gametest::FrameServer other;
+        const int otherId = manager->connect("127.0.0.1", other.port());
+        ASSERT_TRUE(other.accept());
+        auto seen = [&](int connection, net::SocketEventType type) {
+            return std::any_of(events.begin(), events.end(), [&](const net::SocketEvent& e) {
+                return e.connection == connection && e.type == type;
+            });
+        };
+        ASSERT_TRUE(pumpUntil([&] {
+            return seen(id, net::SocketEventType::ConnectClose) && seen(otherId, net::SocketEventType::ConnectSuccess);
+        }));
+        int messages = 0;
+        bool closed = false;
+        for (size_t k = 1; k < events.size(); ++k) {
+            const net::SocketEvent& e = events[k];
+            if (e.connection != id)
+                continue;
+            EXPECT_FALSE(closed) << "an event after the last one";
+            if (e.type == net::SocketEventType::ConnectClose) {
+                closed = true;
+                continue;
+            }
+            ASSERT_EQ(e.type, net::SocketEventType::Message);
+            ASSERT_EQ(e.messageId, static_cast<uint32_t>(messages));
+            ASSERT_TRUE(e.payload == FloodingServer::payload(messages)) << "frame " << messages;
+            ++messages;
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_GT(messages, 0);
+        EXPECT_LT(messages, flood.written.load()) << "frames read after the close";
+        EXPECT_TRUE(manager->close(otherId));
+        ASSERT_TRUE(pumpUntil([&] { return seen(otherId, net::SocketEventType::ConnectClose); }));
+    }
+
+    gametest::FrameServer last;
+    connectTo(last);
+    FloodingServer flood(last);
+    ASSERT_TRUE(flood.stalls()) << "reading did not stop";
+    EXPECT_EQ(manager->dispatchEvents(3), 3);
+    const auto start = std::chrono::steady_clock::now();
+    net::SocketManager::destroyInstance();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    manager = net::SocketManager::getInstance();
+}
