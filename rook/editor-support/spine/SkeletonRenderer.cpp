@@ -389,10 +389,13 @@ void SkeletonRenderer::draw(rook::Renderer* renderer, const rook::Mat4& transfor
     Batch* batch = nullptr;
     Geometry geometry;
     for (const Slot* slot : _skeleton->getDrawOrder()) {
-        // A clipping attachment clips the slots after it up to its end slot, that one included.
-        if (slot->attachment && slot->attachment->getType() == AttachmentType::Clipping && slot->bone.active)
+        // A clipping attachment clips the slots after it up to its end slot, that one included;
+        // its own slot never ends a clipping.
+        if (slot->attachment && slot->attachment->getType() == AttachmentType::Clipping && slot->bone.active) {
             startClipping(*slot);
-        else if (slotGeometry(*slot, geometry, _slotVertices))
+            continue;
+        }
+        if (slotGeometry(*slot, geometry, _slotVertices))
             addSlot(*slot, geometry, batch);
         if (_clipper.isClipping() && slot->data.index == _clipEndSlot)
             _clipper.clipEnd();

@@ -485,7 +485,7 @@ namespace {
 
 // A clipping slot with an L-shaped polygon (the square -32..32 less its top-right 40 x 40), a
 // red 64 x 64 square under it, then a green 16 x 16 square at (48, 0), outside the L.
-SpineModel clippedSquare(bool clockwise, bool endsAtTheSquare)
+SpineModel clippedSquare(bool clockwise, const char* end)
 {
     SpineModel m;
     m.addBone("root");
@@ -499,7 +499,7 @@ SpineModel clippedSquare(bool clockwise, bool endsAtTheSquare)
         for (size_t i = 0, j = clip.vertices.size() - 2; i < j; i += 2, j -= 2)
             std::swap(clip.vertices[i], clip.vertices[j]), std::swap(clip.vertices[i + 1], clip.vertices[j + 1]);
     clip.vertexCount = 6;
-    clip.end = endsAtTheSquare ? "under" : "";
+    clip.end = end;
     SpineModel::Attachment& square = m.addAttachment("default", "under", "square", "region");
     square.path = "body";
     square.width = square.height = 64;
@@ -512,22 +512,27 @@ SpineModel clippedSquare(bool clockwise, bool endsAtTheSquare)
 } // namespace
 
 // A clipped slot: drawn inside the clip polygon, concave and wound either way, and nothing
-// outside it; the slot after the end slot is not clipped, and without an end slot clipping
-// lasts to the last slot. The same with two-colour tint.
+// outside it; the slot after the end slot is not clipped, and without an end slot (or with the
+// clipping slot itself as its end) clipping lasts to the last slot. The same with two-colour
+// tint.
 TEST_F(SkeletonDrawing, ClippedSlotsShowOnlyInsideThePolygon)
 {
     struct Case {
         const char* name;
-        bool clockwise, endsAtTheSquare, twoColor;
+        bool clockwise;
+        const char* end;
+        bool twoColor;
     } cases[] = {
-        {"counter-clockwise", false, true, false},
-        {"clockwise", true, true, false},
-        {"to the last slot", false, false, false},
-        {"two-colour", true, true, true},
+        {"counter-clockwise", false, "under", false},
+        {"clockwise", true, "under", false},
+        {"to the last slot", false, "", false},
+        // The clipping slot does not end the clipping it starts.
+        {"ending at its own slot", false, "clip", false},
+        {"two-colour", true, "under", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dir.write("spine/clip.json", clippedSquare(c.clockwise, c.endsAtTheSquare).json());
+        dir.write("spine/clip.json", clippedSquare(c.clockwise, c.end).json());
         spine::SkeletonRenderer* skeleton = node("spine/clip.json");
         ASSERT_NE(skeleton->getSkeleton(), nullptr);
         skeleton->setTwoColorTint(c.twoColor);
@@ -535,7 +540,7 @@ TEST_F(SkeletonDrawing, ClippedSlotsShowOnlyInsideThePolygon)
         pixel(0, 0);
         expectSamples({{-20, -20, Shows::Red}, {20, -20, Shows::Red}, {-20, 20, Shows::Red}, {-31, 31, Shows::Red},
                        {31, -31, Shows::Red}, {-9, -9, Shows::Red}, {20, 20, Shows::Nothing}, {0, 0, Shows::Nothing},
-                       {-7, 31, Shows::Nothing}, {48, 0, c.endsAtTheSquare ? Shows::Green : Shows::Nothing}});
+                       {-7, 31, Shows::Nothing}, {48, 0, std::string(c.end) == "under" ? Shows::Green : Shows::Nothing}});
         // The L's edges lie on pixel boundaries and its pieces share theirs: exactly its area,
         // 64 x 64 - 40 x 40, is drawn, none of it twice or missed along a seam.
         EXPECT_EQ(ink(440, 280, 80, 80, reddish).count, 64 * 64 - 40 * 40);
@@ -544,7 +549,7 @@ TEST_F(SkeletonDrawing, ClippedSlotsShowOnlyInsideThePolygon)
 
     // Slots are drawn in the draw order: the square drawn before the clipping slot is whole, and
     // the clipping, whose end slot came before it, lasts to the last slot.
-    dir.write("spine/clip.json", clippedSquare(false, true).json());
+    dir.write("spine/clip.json", clippedSquare(false, "under").json());
     spine::SkeletonRenderer* skeleton = node("spine/clip.json");
     std::vector<spine::Slot*>& order = skeleton->getSkeleton()->getDrawOrder();
     ASSERT_EQ(order.size(), 3u);
