@@ -303,7 +303,7 @@ private:
             integer("int", event.intValue);
             number("float", event.floatValue);
             string("string", event.stringValue);
-            if (!event.audio.empty()) {
+            if (event.hasAudio()) {
                 string("audio", event.audio);
                 number("volume", event.volume);
                 number("balance", event.balance);
@@ -843,8 +843,11 @@ private:
             varint(event.intValue, false);
             number(event.floatValue);
             string(event.stringValue);
-            string(event.audio);
-            if (!event.audio.empty()) {
+            if (event.audioGiven && event.audio.empty())
+                varint(1);
+            else
+                string(event.audio);
+            if (event.hasAudio()) {
                 number(event.volume);
                 number(event.balance);
             }
@@ -1019,7 +1022,7 @@ private:
             boolean(key.hasString);
             if (key.hasString)
                 string(key.stringValue);
-            if (!event.audio.empty()) {
+            if (event.hasAudio()) {
                 number(event.volume);
                 number(event.balance);
             }

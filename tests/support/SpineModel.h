@@ -91,6 +91,9 @@ struct SpineModel {
         float floatValue = 0;
         std::string stringValue, audio;
         float volume = 1, balance = 0;
+        // The audio path (with volume and balance) is written even when empty.
+        bool audioGiven = false;
+        bool hasAudio() const { return audioGiven || !audio.empty(); }
     };
     struct Curve {
         enum Kind { Linear, Stepped, Bezier } kind = Linear;

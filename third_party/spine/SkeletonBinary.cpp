@@ -611,7 +611,8 @@ bool Reader::readEvents()
         event.stringValue = _in.string();
         bool noAudio = true;
         event.audioPath = _in.string(&noAudio);
-        if (!noAudio) {
+        event.hasAudio = !noAudio;
+        if (event.hasAudio) {
             event.volume = _in.number();
             event.balance = _in.number();
         }
@@ -866,7 +867,7 @@ bool Reader::readAnimation()
         event.intValue = _in.varint(false);
         event.floatValue = _in.number();
         event.stringValue = _in.boolean() ? _in.string() : data.stringValue;
-        if (!data.audioPath.empty()) {
+        if (data.hasAudio) {
             event.volume = _in.number();
             event.balance = _in.number();
         }

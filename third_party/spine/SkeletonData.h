@@ -80,8 +80,10 @@ struct EventData {
     int intValue = 0;
     float floatValue = 0;
     std::string stringValue;
-    // A sound to play, and how: volume 0 to 1, balance -1 (left) to 1 (right).
+    // A sound to play, and how: volume 0 to 1, balance -1 (left) to 1 (right). An audio path may
+    // be given and empty: the event then has a volume and balance all the same.
     std::string audioPath;
+    bool hasAudio = false;
     float volume = 1, balance = 0;
 };
 

@@ -624,8 +624,10 @@ bool Reader::readEvents(const Json& events)
         event.intValue = jsonInt(it->value, "int", 0);
         event.floatValue = jsonFloat(it->value, "float", 0);
         event.stringValue = jsonString(it->value, "string", "");
+        const Json* audio = jsonMember(it->value, "audio");
+        event.hasAudio = audio && audio->IsString();
         event.audioPath = jsonString(it->value, "audio", "");
-        if (!event.audioPath.empty()) {
+        if (event.hasAudio) {
             event.volume = jsonFloat(it->value, "volume", 1);
             event.balance = jsonFloat(it->value, "balance", 0);
         }
@@ -998,7 +1000,7 @@ bool Reader::readAnimation(const std::string& name, const Json& map)
             event.intValue = jsonInt(frame, "int", eventData.intValue);
             event.floatValue = jsonFloat(frame, "float", eventData.floatValue);
             event.stringValue = jsonString(frame, "string", eventData.stringValue);
-            if (!eventData.audioPath.empty()) {
+            if (eventData.hasAudio) {
                 event.volume = jsonFloat(frame, "volume", eventData.volume);
                 event.balance = jsonFloat(frame, "balance", eventData.balance);
             }

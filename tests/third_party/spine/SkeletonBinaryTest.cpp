@@ -78,6 +78,38 @@ TEST(SpineSkeletonBinary, BothFormsGiveTheSameRecords)
         << "the event's own where the key has none";
 }
 
+TEST(SpineSkeletonBinary, AnEventWithAnEmptyAudioPathHasItsVolumeAndBalanceInItsKeys)
+{
+    // An audio path given but empty is not none: the event's volume and balance follow it, and
+    // follow every key of the event; the animation after such a key reads as it should.
+    SpineModel model;
+    model.addBone("root");
+    model.events = {{"hush", 3, 0, "", "", 0.5f, -1, true}, {"tick", 4, 0, "", "", 1, 0, false}};
+    SpineModel::Animation first, second;
+    first.name = "first";
+    first.events.resize(1);
+    first.events[0].name = "hush";
+    second.name = "second";
+    second.events.resize(1);
+    second.events[0].name = "tick";
+    second.events[0].time = 0.5f;
+    model.animations = {first, second};
+    Readers r = readBoth(model, 1, false);
+    ASSERT_TRUE(r.json) << r.jsonError;
+    ASSERT_TRUE(r.binary) << r.binaryError;
+    EXPECT_EQ(spinetest::describe(*r.binary, false), spinetest::describe(*r.json, false));
+    const spine::Animation* hushed = r.binary->findAnimation("first");
+    ASSERT_NE(hushed, nullptr);
+    ASSERT_EQ(hushed->getEvents().size(), 1u);
+    EXPECT_FLOAT_EQ(hushed->getEvents()[0].volume, 0.5f);
+    EXPECT_FLOAT_EQ(hushed->getEvents()[0].balance, -1);
+    const spine::Animation* ticking = r.binary->findAnimation("second");
+    ASSERT_NE(ticking, nullptr);
+    ASSERT_EQ(ticking->getEvents().size(), 1u);
+    EXPECT_EQ(ticking->getEvents()[0].intValue, 4);
+    EXPECT_FLOAT_EQ(ticking->getEvents()[0].time, 0.5f);
+}
+
 TEST(SpineSkeletonBinary, DataCutShortAnywhereIsRefused)
 {
     const std::string bytes = rooktest::spineEverythingModel().binary();

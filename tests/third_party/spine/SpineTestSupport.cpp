@@ -110,7 +110,7 @@ public:
         }
         for (const spine::EventData& e : data.events)
             _out << "event " << e.name << " " << e.intValue << " " << e.floatValue << " '" << e.stringValue << "' '" << e.audioPath
-                 << "' " << e.volume << " " << e.balance << "\n";
+                 << "'" << (e.hasAudio ? " audio " : " ") << e.volume << " " << e.balance << "\n";
         for (const auto& animation : data.animations)
             describe(*animation, data);
         return _out.str();
