@@ -28,6 +28,7 @@
 #include "rook/platform-ios/FileUtils.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/network/UpdateTestSupport.h"
+#include "tests/support/EngineReset.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManifestSigner.h"
 #include "tests/support/ServerProcess.h"
@@ -289,6 +290,9 @@ public:
         ::mkdir(serverRoot.c_str(), 0755);
         ::mkdir(writable.c_str(), 0755);
     }
+    // The next test starts from the engine a new process has: the kill tests fork children
+    // that would otherwise inherit a task pool whose worker threads did not cross the fork.
+    void TearDown() override { rooktest::resetEngine(); }
 };
 
 class AssetsManagerExServerTest : public AssetsManagerExTest, public ::testing::WithParamInterface<ServerKind> {};

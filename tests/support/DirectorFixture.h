@@ -1,7 +1,7 @@
 // A director running on a real headless GL view, driven frame by frame through the
 // display-link driver with fixed-step time stamps. Each test gets a view with a GL context of its
-// own and ends with the engine reset (resetEngine), so that tests run one after another in one
-// process start as they would in a process of their own.
+// own and ends with the engine reset (resetEngine, tests/support/EngineReset.h), so that tests
+// run one after another in one process start as they would in a process of their own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,16 +15,6 @@ class RKEAGLView;
 } // namespace rook
 
 namespace rooktest {
-
-// Leaves the engine as a new process has it: the running scene, the scene stack and the
-// notification node end and the autorelease pool is drained; timers, updates and listeners go;
-// the caches that hold GL objects or file paths are emptied (textures, sprite frames, animations,
-// programs, font atlases, 3D models and clips, the file utilities with their search paths and
-// caches, user defaults, the configuration's GPU facts); the director's own settings (frame
-// rate, projection, statistics, content scale, clear colour, pause, time scale) return to their
-// defaults and the display-link driver goes. Call it with the GL context current in which the
-// finished test drew: what the caches hold is deleted in it.
-void resetEngine();
 
 class DirectorFixture : public ::testing::Test {
 protected:

@@ -14,7 +14,7 @@
 #include "rook/scene/Camera.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/Scene.h"
-#include "tests/support/DirectorFixture.h"
+#include "tests/support/EngineReset.h"
 
 namespace rook_test {
 

@@ -1,0 +1,38 @@
+#include "tests/support/EngineReset.h"
+
+#include "rook/3d/Animation3D.h"
+#include "rook/3d/Sprite3DCache.h"
+#include "rook/foundation/AutoreleasePool.h"
+#include "rook/foundation/Configuration.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Scheduler.h"
+#include "rook/platform-ios/Image.h"
+#include "rook/platform-ios/RKDirectorCaller.h"
+
+namespace rooktest {
+
+void resetEngine()
+{
+    rook::Director* director = rook::Director::getInstance();
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    // The director's own reset: scenes, timers, listeners and the caches it owns.
+    director->restart();
+    director->mainLoop();
+    // Models and clips are cached apart from the director's caches.
+    rook::Sprite3DCache::destroyInstance();
+    rook::Animation3DCache::getInstance()->removeAllAnimations();
+    rook::Configuration::destroyInstance();
+    rook::Image::setDeviceTextureSupport(rook::Image::DeviceTextureSupport());
+
+    director->setDefaultValues();
+    director->resume();
+    director->setContentScaleFactor(1);
+    director->setClearColor(rook::Color4F(0, 0, 0, 1));
+    director->getScheduler()->setTimeScale(1);
+    director->resetMatrixStack();
+    director->setNextDeltaTimeZero(false);
+    rook::RKDirectorCaller::destroy();
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+} // namespace rooktest
