@@ -1,9 +1,11 @@
 // One script twin per engine object, emptied when the object dies; function references.
+#include "rook/foundation/ScriptSupport.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/menu/MenuItem.h"
 #include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"
 #include "rook/scripting/lua-bindings/manual/LuaCoreTypes.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "rook/scripting/lua-bindings/manual/LuaStack.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 #include "tests/scripting/ScriptFixture.h"
 
@@ -131,6 +133,31 @@ TEST_F(ScriptFixture, FunctionReferencesAndObjectHandlers)
         lua_pop(state, 1);
     }
     EXPECT_EQ(mgr->getScriptHandler(node, rook::ScriptHandlerMgr::HandlerType::NODE), 0);
+}
+
+// An object that outlives the script state it was pushed into is new to the next state: that
+// state gives it a twin of its own, and empties that twin when the object dies.
+TEST_F(ScriptFixture, AnObjectOutlivingItsScriptStateIsNewToTheNextOne)
+{
+    auto* node = rook::Node::create();
+    node->retain();
+    stack->pushObject(node, "rk.Node");
+    lua_setglobal(L(), "node");
+    ASSERT_NE(node->_luaID, 0);
+
+    rook::ScriptEngineManager::destroyInstance();
+    EXPECT_EQ(node->_luaID, 0);
+    engine = rook::LuaEngine::getInstance();
+    rook::ScriptEngineManager::getInstance()->setScriptEngine(engine);
+    stack = engine->getLuaStack();
+    lua_module_register(L());
+    const int mapped = registryCount(L(), "toluafix_refid_ptr_mapping");
+    stack->pushObject(node, "rk.Node");
+    lua_setglobal(L(), "node");
+    EXPECT_EQ(registryCount(L(), "toluafix_refid_ptr_mapping"), mapped + 1);
+    node->release();
+    node->release();
+    EXPECT_SCRIPT_OK(runString("assert(tolua.isnull(node), 'the twin of the dead object is emptied')"));
 }
 
 TEST_F(ScriptFixture, NamesReadFromObjects) { EXPECT_SCRIPT_OK(runScript("runtime/object_lookup.lua")); }

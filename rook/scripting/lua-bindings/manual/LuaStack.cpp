@@ -135,6 +135,8 @@ LuaStack::~LuaStack()
 {
     cleanupXXTEAKeyAndSign();
     if (_state) {
+        // Objects that outlive the state must not keep script ids that only it knew.
+        toluafix_forget_ref_objects(_state);
         lua_close(_state);
         _state = nullptr;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "rook/foundation/Ref.h"
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 
 namespace {
@@ -164,6 +165,21 @@ int toluafix_push_ref_object(lua_State* L, unsigned int objectId, int* scriptId,
     if (lua_type(L, -1) == LUA_TUSERDATA)
         tolua_value_root_add(L, object, -1);
     return 0;
+}
+
+void toluafix_forget_ref_objects(lua_State* L)
+{
+    toluafixPushRegistryTable(L, kRefIdPtrMapping);        // ptrs
+    if (lua_istable(L, -1)) {
+        // Every entry is a live object (a dying one takes its entry out), pushed as a Ref.
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {                           // ptrs id ptr
+            if (auto* object = static_cast<rook::Ref*>(lua_touserdata(L, -1)))
+                object->_luaID = 0;
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
 }
 
 int toluafix_remove_ref_object(lua_State* L, int scriptId)

@@ -29,6 +29,11 @@ extern unsigned int toluafix_object_deaths;
 // empty userdata), -2 (never pushed into this state) or -3 (twin already collected).
 int toluafix_remove_ref_object(lua_State* L, int scriptId);
 
+// Gives every live object that has a twin in this state the script id 0 again, as an object
+// never pushed: for a state about to close while objects outlive it, so that a later state
+// makes twins of its own for them (and empties those when the objects die).
+void toluafix_forget_ref_objects(lua_State* L);
+
 // Pushes a new table whose metatable makes it weak as `mode` says ("k", "v" or "kv").
 void toluafix_push_weak_table(lua_State* L, const char* mode);
 
