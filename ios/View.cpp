@@ -137,6 +137,16 @@ bool View::resignFirstResponder()
     return true;
 }
 
+void View::cancelInjectedTouches()
+{
+    if (_touchesDown.empty())
+        return;
+    const std::vector<TouchPoint> down = std::move(_touchesDown);
+    _touchesDown.clear();
+    _singleTouchDown = false;
+    touchesCancelled(down);
+}
+
 void View::injectTouches(TouchPhase phase, const std::vector<TouchPoint>& touches)
 {
     std::vector<TouchPoint> delivered;
@@ -161,6 +171,18 @@ void View::injectTouches(TouchPhase phase, const std::vector<TouchPoint>& touche
     }
     if (delivered.empty())
         return;
+    for (const TouchPoint& t : delivered) {
+        auto down = std::find_if(_touchesDown.begin(), _touchesDown.end(),
+                                 [&t](const TouchPoint& d) { return d.id == t.id; });
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+            if (down != _touchesDown.end())
+                _touchesDown.erase(down);
+        } else if (down != _touchesDown.end()) {
+            *down = t;
+        } else if (phase == TouchPhase::Began) {
+            _touchesDown.push_back(t);
+        }
+    }
     switch (phase) {
     case TouchPhase::Began: touchesBegan(delivered); break;
     case TouchPhase::Moved: touchesMoved(delivered); break;

@@ -114,6 +114,9 @@ public:
     // finger that is down reaches the view (as on iOS). Text and deletions reach the view only
     // while it is first responder (the keyboard is up); both return whether they were delivered.
     void injectTouches(TouchPhase phase, const std::vector<TouchPoint>& touches);
+    // Cancels the injected fingers that are still down, where they were last, as the system
+    // does when it takes a view's touches away.
+    void cancelInjectedTouches();
     bool injectText(const std::string& utf8);
     bool injectDeleteBackward();
     void injectKey(int keySym, bool down);
@@ -134,6 +137,7 @@ private:
     bool _firstResponder = false;
     intptr_t _singleTouch = 0;      // the finger tracked without multiple touch
     bool _singleTouchDown = false;
+    std::vector<TouchPoint> _touchesDown; // injected and delivered, not yet ended
 };
 
 } // namespace ios

@@ -53,6 +53,12 @@ struct RecordingView : ios::View {
     void touchesBegan(const std::vector<ios::TouchPoint>& t) override { log.push_back("began" + ids(t)); }
     void touchesMoved(const std::vector<ios::TouchPoint>& t) override { log.push_back("moved" + ids(t)); }
     void touchesEnded(const std::vector<ios::TouchPoint>& t) override { log.push_back("ended" + ids(t)); }
+    void touchesCancelled(const std::vector<ios::TouchPoint>& t) override
+    {
+        log.push_back("cancelled" + ids(t));
+        for (const auto& p : t)
+            log.push_back(" at " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
+    }
     void insertText(const std::string& s) override { log.push_back("text:" + s); }
     void deleteBackward() override { log.push_back("delete"); }
     static std::string ids(const std::vector<ios::TouchPoint>& t)
@@ -80,6 +86,28 @@ TEST(ApplicationStandIn, ViewWithoutMultipleTouchFollowsOnlyTheFirstFinger)
     m.setMultipleTouchEnabled(true);
     m.injectTouches(ios::TouchPhase::Began, {{1, 0, 0}, {2, 5, 5}});
     EXPECT_EQ(m.log, (std::vector<std::string>{"began 1 2"}));
+}
+
+// The fingers still down are cancelled where they were last; those that ended are not, nor those
+// a view without multiple touch never received.
+TEST(ApplicationStandIn, CancellingTheInjectedTouchesEndsTheFingersStillDown)
+{
+    RecordingView m;
+    m.setMultipleTouchEnabled(true);
+    m.injectTouches(ios::TouchPhase::Began, {{1, 0, 0}, {2, 5, 5}, {3, 9, 9}});
+    m.injectTouches(ios::TouchPhase::Moved, {{2, 7, 8}});
+    m.injectTouches(ios::TouchPhase::Ended, {{3, 9, 9}});
+    m.log.clear();
+    m.cancelInjectedTouches();
+    m.cancelInjectedTouches();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"cancelled 1 2", " at 0,0", " at 7,8"}));
+
+    RecordingView v;
+    v.injectTouches(ios::TouchPhase::Began, {{1, 0, 0}, {2, 5, 5}});
+    v.log.clear();
+    v.cancelInjectedTouches();
+    v.injectTouches(ios::TouchPhase::Began, {{3, 1, 1}});
+    EXPECT_EQ(v.log, (std::vector<std::string>{"cancelled 1", " at 0,0", "began 3"}));
 }
 
 TEST(ApplicationStandIn, TextReachesTheViewOnlyWhileItIsFirstResponder)
