@@ -18,7 +18,11 @@ void AudioEngineFixture::SetUp()
 
 void AudioEngineFixture::TearDown()
 {
-    rook::experimental::AudioEngine::end();
+    using rook::experimental::AudioEngine;
+    AudioEngine::end();
+    // What the engine keeps for the process across an end goes back to how a process starts.
+    AudioEngine::setEnabled(true);
+    AudioEngine::setMaxAudioInstance(24);
 }
 
 void AudioEngineFixture::runFor(double seconds)

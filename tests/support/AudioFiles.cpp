@@ -75,6 +75,62 @@ PcmAudio readPcm(const std::string& path)
     return audio;
 }
 
+namespace {
+
+// OpenAL Soft reads its configuration once per process, so one configuration serves every
+// capture of the process: its wave back end writes to a link in a directory of the process,
+// which each capture points at its own output file (or at /dev/null, where nothing listens).
+class WaveRoute {
+public:
+    static WaveRoute& shared()
+    {
+        static WaveRoute route;
+        return route;
+    }
+    void pointAt(const std::string& target)
+    {
+        std::error_code ec;
+        std::filesystem::remove(_link, ec);
+        std::filesystem::create_symlink(target, _link, ec);
+        if (ec)
+            throw std::runtime_error("cannot route the OpenAL output: " + ec.message());
+    }
+
+private:
+    WaveRoute()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rook-audio-route-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        _directory = pattern + "/";
+        _link = _directory + "output.wav";
+        const std::string config = _directory + "alsoft.conf";
+        std::ofstream out(config);
+        out << "[general]\n"
+            << "drivers = wave\n"
+            << "frequency = " << WaveCapture::kSampleRate << "\n"
+            << "channels = stereo\n"
+            << "sample-type = int16\n"
+            << "dither = false\n"
+            << "[wave]\n"
+            << "file = " << _link << "\n";
+        out.close();
+        setenv("ALSOFT_CONF", config.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+        pointAt("/dev/null");
+    }
+    ~WaveRoute()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(_directory, ec);
+    }
+
+    std::string _directory;
+    std::string _link;
+};
+
+} // namespace
+
 WaveCapture::WaveCapture(bool toFile)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "rook-audio-XXXXXX").string();
@@ -82,23 +138,12 @@ WaveCapture::WaveCapture(bool toFile)
         throw std::runtime_error("mkdtemp failed");
     _directory = pattern + "/";
     _output = _directory + "output.wav";
-    const std::string config = _directory + "alsoft.conf";
-    std::ofstream out(config);
-    out << "[general]\n"
-        << "drivers = " << (toFile ? "wave" : "null") << "\n"
-        << "frequency = " << kSampleRate << "\n"
-        << "channels = stereo\n"
-        << "sample-type = int16\n"
-        << "dither = false\n"
-        << "[wave]\n"
-        << "file = " << _output << "\n";
-    out.close();
-    setenv("ALSOFT_CONF", config.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", toFile ? "wave" : "null", 1);
+    WaveRoute::shared().pointAt(toFile ? _output : "/dev/null");
 }
 
 WaveCapture::~WaveCapture()
 {
+    WaveRoute::shared().pointAt("/dev/null");
     std::error_code ec;
     std::filesystem::remove_all(_directory, ec);
 }

@@ -29,10 +29,11 @@ bool writePcm(const std::string& path, int format, const PcmAudio& audio);
 // Reads a sound file as 16-bit samples through libsndfile; empty when it does not open.
 PcmAudio readPcm(const std::string& path);
 
-// Routes OpenAL Soft's output into a WAV file (or, with `toFile` false, to its null back end):
-// writes an OpenAL Soft configuration (44.1 kHz stereo 16-bit, no dithering) into a temporary
-// directory and points ALSOFT_CONF and ALSOFT_DRIVERS at it. Make it before the process's
-// first OpenAL call; OpenAL Soft reads its configuration once.
+// Routes OpenAL Soft's output into a WAV file of its own (or, with `toFile` false, nowhere) for
+// the devices opened while it lives: the process's first capture writes an OpenAL Soft
+// configuration (wave back end, 44.1 kHz stereo 16-bit, no dithering) and points ALSOFT_CONF and
+// ALSOFT_DRIVERS at it; make it before the process's first OpenAL call, since OpenAL Soft reads
+// its configuration once. One capture at a time; a device opened before it writes elsewhere.
 class WaveCapture {
 public:
     static constexpr int kSampleRate = 44100;
