@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rook/renderer/QuadCommand.h"
+#include "tests/support/FreshProcess.h"
 
 using namespace rook;
 
@@ -26,16 +27,19 @@ void expectPattern(const unsigned short* idx, int quads)
 
 TEST(QuadCommand, SharedIndicesGrowByAQuarterAndAreCapped)
 {
-    std::vector<SpriteQuad> quads(12000);
-    QuadCommand a, b, c;
-    a.init(0, 0u, nullptr, BlendFunc::DISABLE, quads.data(), 10, Mat4::IDENTITY, 0);
-    EXPECT_EQ(2560, QuadCommand::getSharedIndexCapacity());
-    b.init(0, 0u, nullptr, BlendFunc::DISABLE, quads.data(), 500, Mat4::IDENTITY, 0);
-    EXPECT_EQ(3750, QuadCommand::getSharedIndexCapacity());
-    c.init(0, 0u, nullptr, BlendFunc::DISABLE, quads.data(), 10000, Mat4::IDENTITY, 0);
-    EXPECT_EQ(65536, QuadCommand::getSharedIndexCapacity());
-    expectPattern(c.getIndices(), 10000);
-    EXPECT_EQ(60000, c.getIndexCount());
+    // The shared indices grow from nothing once in a process.
+    rooktest::inFreshProcess([] {
+        std::vector<SpriteQuad> quads(12000);
+        QuadCommand a, b, c;
+        a.init(0, 0u, nullptr, BlendFunc::DISABLE, quads.data(), 10, Mat4::IDENTITY, 0);
+        EXPECT_EQ(2560, QuadCommand::getSharedIndexCapacity());
+        b.init(0, 0u, nullptr, BlendFunc::DISABLE, quads.data(), 500, Mat4::IDENTITY, 0);
+        EXPECT_EQ(3750, QuadCommand::getSharedIndexCapacity());
+        c.init(0, 0u, nullptr, BlendFunc::DISABLE, quads.data(), 10000, Mat4::IDENTITY, 0);
+        EXPECT_EQ(65536, QuadCommand::getSharedIndexCapacity());
+        expectPattern(c.getIndices(), 10000);
+        EXPECT_EQ(60000, c.getIndexCount());
+    });
 }
 
 TEST(QuadCommand, MoreQuadsThanTheIndicesAddressAreCut)
@@ -50,17 +54,20 @@ TEST(QuadCommand, MoreQuadsThanTheIndicesAddressAreCut)
 
 TEST(QuadCommand, ReplacedIndexArrayOutlivesTheCommandThatReplacedIt)
 {
-    std::vector<SpriteQuad> quads(600);
-    QuadCommand early;
-    early.init(0, 0u, nullptr, BlendFunc::DISABLE, quads.data(), 10, Mat4::IDENTITY, 0);
-    const unsigned short* queued = early.getIndices();
-    {
-        // A later command grows the shared array, then dies before the frame is rendered.
-        auto later = std::make_unique<QuadCommand>();
-        later->init(0, 0u, nullptr, BlendFunc::DISABLE, quads.data(), 600, Mat4::IDENTITY, 0);
-        EXPECT_NE(queued, later->getIndices());
-    }
-    // The early command still reads valid indices (a sanitizer run catches a freed array).
-    EXPECT_EQ(queued, early.getIndices());
-    expectPattern(queued, 10);
+    // The shared indices must still be small enough to grow: in a process of its own.
+    rooktest::inFreshProcess([] {
+        std::vector<SpriteQuad> quads(600);
+        QuadCommand early;
+        early.init(0, 0u, nullptr, BlendFunc::DISABLE, quads.data(), 10, Mat4::IDENTITY, 0);
+        const unsigned short* queued = early.getIndices();
+        {
+            // A later command grows the shared array, then dies before the frame is rendered.
+            auto later = std::make_unique<QuadCommand>();
+            later->init(0, 0u, nullptr, BlendFunc::DISABLE, quads.data(), 600, Mat4::IDENTITY, 0);
+            EXPECT_NE(queued, later->getIndices());
+        }
+        // The early command still reads valid indices (a sanitizer run catches a freed array).
+        EXPECT_EQ(queued, early.getIndices());
+        expectPattern(queued, 10);
+    });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "rook/renderer/Texture2D.h"
+#include "tests/support/FreshProcess.h"
 
 using rook::Texture2D;
 using PF = Texture2D::PixelFormat;
@@ -44,7 +45,10 @@ TEST(Texture2DPixelFormat, InfoMapHoldsThirteenUploadableFormats)
 
 TEST(Texture2DPixelFormat, DefaultAlphaPixelFormatStartsAutoAndIsSettable)
 {
-    EXPECT_EQ(PF::AUTO, Texture2D::getDefaultAlphaPixelFormat());
-    Texture2D::setDefaultAlphaPixelFormat(PF::RGBA4444);
-    EXPECT_EQ(PF::RGBA4444, Texture2D::getDefaultAlphaPixelFormat());
+    // What a process starts with; and the format set here must not reach the process's other tests.
+    rooktest::inFreshProcess([] {
+        EXPECT_EQ(PF::AUTO, Texture2D::getDefaultAlphaPixelFormat());
+        Texture2D::setDefaultAlphaPixelFormat(PF::RGBA4444);
+        EXPECT_EQ(PF::RGBA4444, Texture2D::getDefaultAlphaPixelFormat());
+    });
 }

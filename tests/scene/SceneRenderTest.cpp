@@ -8,6 +8,7 @@
 #include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/RenderState.h"
 #include "rook/scene/Camera.h"
+#include "tests/support/EngineReset.h"
 
 using namespace rook;
 
@@ -43,6 +44,9 @@ void SceneRenderTest::SetUp()
 
 void SceneRenderTest::TearDown()
 {
+    // The scene ran on the director: it ends, and what the engine made for it goes, in this
+    // test's context.
+    resetEngine();
     renderer.reset();
     GLProgramStateCache::destroyInstance();
     GLProgramCache::destroyInstance();

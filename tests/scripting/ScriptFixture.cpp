@@ -11,10 +11,16 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventKeyboard.h"
+#include "rook/editor-support/actions/ActionManagerEx.h"
+#include "rook/editor-support/armature/loading/ArmatureDataManager.h"
+#include "rook/editor-support/loader/RSLoader.h"
+#include "rook/editor-support/readers/GUIReader.h"
+#include "rook/editor-support/scene/SceneReader.h"
 #include "rook/foundation/XXTEA.h"
 #include "rook/platform-ios/RKEAGLView.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
+#include "rook/scripting/lua-bindings/manual/LuaEventNode.h"
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/TextureFiles.h"
 #include "tests/support/SourceTree.h"
@@ -342,7 +348,23 @@ void ScriptFixture::SetUp()
 
 void ScriptFixture::TearDown()
 {
+    // The touch records of the test's nodes, and the touch dispatch they are in, stay until
+    // scripts remove them (the engine reset even takes the dispatch's listener away): gone, they
+    // let the next test start both managers afresh, as in a new process.
+    if (rook::LuaNodeManager* nodes = rook::LuaNodeManager::peekInstance()) {
+        const rook::Vector<rook::LuaEventNode*> records = nodes->getRecords();
+        for (rook::LuaEventNode* record : records) {
+            record->setTouchEnabled(false);
+            rook::LuaNodeManager::getInstance()->removeLuaNode(record);
+        }
+    }
     DirectorFixture::TearDown();
+    // The editor formats' managers and caches hold what this test's files described.
+    rookstudio::ActionManagerEx::destroyInstance();
+    rookstudio::ArmatureDataManager::destroyInstance();
+    rookstudio::SceneReader::destroyInstance();
+    rookstudio::GUIReader::destroyInstance();
+    rook::RSLoader::destroyInstance();
     log.reset();
     s_log = nullptr;
     rook::ScriptEngineManager::destroyInstance();

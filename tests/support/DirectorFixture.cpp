@@ -50,6 +50,8 @@ void DirectorFixture::reset()
     if (!view)
         return; // no GL view was made: the test did not run
     view->context()->makeCurrent();
+    // Fingers left down would keep their touch slots, which serve the whole process.
+    view->cancelInjectedTouches();
     resetEngine();
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "rook/foundation/AutoreleasePool.h"
+
 namespace rooktest {
 
 std::ostream& operator<<(std::ostream& os, const RGBA& c)
@@ -39,6 +41,12 @@ void HeadlessGLTest::SetUp()
     ASSERT_NE(context, nullptr) << "headless EGL context unavailable";
 }
 
-void HeadlessGLTest::TearDown() { context.reset(); }
+void HeadlessGLTest::TearDown()
+{
+    // What the test autoreleased deletes its GL objects while their context is still current:
+    // later, another context's objects of the same names would go in their place.
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    context.reset();
+}
 
 } // namespace rooktest

@@ -24,7 +24,8 @@ std::vector<RGBA> readPixels(int x, int y, int width, int height);
 // True when every channel differs by at most `tolerance`.
 bool near(const RGBA& a, const RGBA& b, int tolerance);
 
-// Fixture: a current headless context of kWidth x kHeight pixels for each test.
+// Fixture: a current headless context of kWidth x kHeight pixels for each test; its tear-down
+// drains the autorelease pool before the context goes.
 class HeadlessGLTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 64;

@@ -1,4 +1,5 @@
-// A temporary directory removed (with its contents) when the object goes away.
+// A temporary directory removed (with its contents) when the object goes away; the file
+// utilities then stop searching it and forget the paths they found.
 #pragma once
 
 #include <string>
@@ -18,6 +19,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
 private:
+    void forgetInFileUtils() const;
+
     std::string _path;
 };
 

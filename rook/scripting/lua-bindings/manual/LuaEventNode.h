@@ -106,6 +106,8 @@ public:
     LuaEventNode* findEventNode(Node* node, bool create);
     // Forgets the record; the manager goes when its last record does.
     void removeLuaNode(LuaEventNode* record);
+    // For inspection: the records in creation order.
+    const Vector<LuaEventNode*>& getRecords() const { return _records; }
 
     ~LuaNodeManager() override;
 
