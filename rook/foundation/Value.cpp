@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "rook/foundation/StringUtils.h"
+#include "rook/foundation/Truncate.h"
 
 namespace rook {
 
@@ -16,22 +17,6 @@ const ValueMap ValueMapNull;
 const ValueMapIntKey ValueMapIntKeyNull;
 
 namespace {
-
-// Truncates toward zero into [lo, hi]; NaN gives 0.
-template <typename T>
-T saturate(double v)
-{
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v <= static_cast<double>(std::numeric_limits<T>::min())) {
-        return std::numeric_limits<T>::min();
-    }
-    if (v >= static_cast<double>(std::numeric_limits<T>::max())) {
-        return std::numeric_limits<T>::max();
-    }
-    return static_cast<T>(v);
-}
 
 // Fixed notation with the given digits after the point, independent of the C locale.
 std::string fixed(double v, int digits)
@@ -277,9 +262,9 @@ unsigned char Value::asByte() const
     case Type::UNSIGNED:
         return static_cast<unsigned char>(_field.unsignedVal);
     case Type::FLOAT:
-        return static_cast<unsigned char>(saturate<int>(_field.floatVal));
+        return static_cast<unsigned char>(truncateTo<int>(_field.floatVal));
     case Type::DOUBLE:
-        return static_cast<unsigned char>(saturate<int>(_field.doubleVal));
+        return static_cast<unsigned char>(truncateTo<int>(_field.doubleVal));
     case Type::BOOLEAN:
         return _field.boolVal ? 1 : 0;
     case Type::STRING:
@@ -299,9 +284,9 @@ int Value::asInt() const
     case Type::UNSIGNED:
         return static_cast<int>(_field.unsignedVal);
     case Type::FLOAT:
-        return saturate<int>(_field.floatVal);
+        return truncateTo<int>(_field.floatVal);
     case Type::DOUBLE:
-        return saturate<int>(_field.doubleVal);
+        return truncateTo<int>(_field.doubleVal);
     case Type::BOOLEAN:
         return _field.boolVal ? 1 : 0;
     case Type::STRING:
@@ -321,9 +306,9 @@ unsigned int Value::asUnsignedInt() const
     case Type::UNSIGNED:
         return _field.unsignedVal;
     case Type::FLOAT:
-        return saturate<unsigned int>(_field.floatVal);
+        return truncateTo<unsigned int>(_field.floatVal);
     case Type::DOUBLE:
-        return saturate<unsigned int>(_field.doubleVal);
+        return truncateTo<unsigned int>(_field.doubleVal);
     case Type::BOOLEAN:
         return _field.boolVal ? 1u : 0u;
     case Type::STRING:

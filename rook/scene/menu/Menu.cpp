@@ -9,6 +9,7 @@
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Touch.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/scene/Camera.h"
 #include "rook/scene/menu/MenuItem.h"
 
@@ -21,22 +22,7 @@ constexpr int kGridGap = 5;
 constexpr int kWideGridGap = 10;
 
 // A size as the whole points the grid layouts measure with; NaN and negative sizes count as 0.
-unsigned int wholePoints(float size)
-{
-    if (!(size > 0.0f))
-        return 0;
-    if (size >= 4294967295.0f)
-        return 4294967295u;
-    return static_cast<unsigned int>(size);
-}
-
-// Truncates toward zero; NaN gives 0.
-int truncated(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int>(std::max(-2147483648.0f, std::min(value, 2147483520.0f)));
-}
+unsigned int wholePoints(float size) { return truncateTo<unsigned int>(size); }
 
 // Whether counts can lay out `items` children: every count positive and together at least
 // as many places as there are items.
@@ -357,7 +343,7 @@ void Menu::alignItemsInRows(const std::vector<int>& columns)
     for (Node* child : _children) {
         const Size& size = child->getContentSize();
         columnWidth = std::max(columnWidth, wholePoints(size.width));
-        columnHeight += truncated(size.height + kGridGap);
+        columnHeight += truncateToInt(size.height + kGridGap);
         if (++inColumn >= columns[columnWidths.size()]) {
             columnWidths.push_back(columnWidth);
             columnHeights.push_back(columnHeight);
