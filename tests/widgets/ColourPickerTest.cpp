@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "rook/foundation/Value.h"
 #include "rook/platform-ios/FileUtils.h"
@@ -166,6 +167,32 @@ TEST_F(ColourPickerTest, AColourSetByCodePlacesBothDraggersWithoutAnEvent)
     frame();
     EXPECT_TRUE(rooktest::near(pixel(340, 250), Pixel{0, 255, 255, 255}, 2)) << pixel(340, 250);
     EXPECT_TRUE(rooktest::near(pixel(485, 220), Pixel{60, 60, 60, 255}, 2)) << "the panel: " << pixel(485, 220);
+}
+
+// Hues beyond the ring (a script may tint with any number) tint the square with components
+// kept within their bytes: below 0 they give 0, above 1 they give 255.
+TEST_F(ColourPickerTest, HuesBeyondTheRingTintWithinTheBytes)
+{
+    ControlSaturationBrightnessPicker* square = placedPicker()->getcolourPicker();
+    ASSERT_NE(square, nullptr);
+    struct Case {
+        double hue;
+        Color3B tint;
+    };
+    const Case cases[] = {
+        {-17, Color3B(255, 0, 0)},  // green of -0.28
+        {-100, Color3B(255, 0, 255)}, // blue of 1.67
+        {1e30, Color3B(255, 0, 0)},
+        {std::numeric_limits<double>::quiet_NaN(), Color3B(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        HSV hsv;
+        hsv.h = c.hue;
+        hsv.s = 1;
+        hsv.v = 1;
+        square->applyHueTint(hsv);
+        EXPECT_EQ(square->getBackground()->getColor(), c.tint) << c.hue;
+    }
 }
 
 TEST_F(ColourPickerTest, TouchesOnTheRingAndTheSquareChangeTheColour)

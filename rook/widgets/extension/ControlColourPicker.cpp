@@ -6,6 +6,7 @@
 
 #include "rook/foundation/MakeAutoreleased.h"
 #include "rook/foundation/Touch.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/scene/Sprite.h"
 #include "rook/scene/SpriteBatchNode.h"
 #include "rook/scene/SpriteFrameCache.h"
@@ -20,8 +21,7 @@ constexpr float kDegreesPerRadian = 57.29578f;
 
 Color3B colourOf(const RGBA& rgb)
 {
-    return Color3B(static_cast<uint8_t>(rgb.r * 255.0), static_cast<uint8_t>(rgb.g * 255.0),
-                   static_cast<uint8_t>(rgb.b * 255.0));
+    return Color3B(levelToByte(rgb.r * 255.0), levelToByte(rgb.g * 255.0), levelToByte(rgb.b * 255.0));
 }
 
 } // namespace
