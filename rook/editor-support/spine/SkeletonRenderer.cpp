@@ -7,6 +7,7 @@
 #include "rook/foundation/AffineTransform.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramState.h"
@@ -287,8 +288,6 @@ namespace {
 
 const unsigned short kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
 
-GLubyte colorByte(float v) { return static_cast<GLubyte>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 rook::BlendFunc blendFor(BlendMode mode, const rook::BlendFunc& normal)
 {
     switch (mode) {
@@ -442,8 +441,8 @@ void SkeletonRenderer::addSlot(const Slot& slot, const Geometry& geometry, Batch
         r *= alpha, g *= alpha, b *= alpha;
         darkR *= alpha, darkG *= alpha, darkB *= alpha;
     }
-    const rook::Color4B light(colorByte(r), colorByte(g), colorByte(b), colorByte(alpha));
-    const rook::Color4B dark(colorByte(darkR), colorByte(darkG), colorByte(darkB), colorByte(darkA));
+    const rook::Color4B light(rook::unitToByte(r), rook::unitToByte(g), rook::unitToByte(b), rook::unitToByte(alpha));
+    const rook::Color4B dark(rook::unitToByte(darkR), rook::unitToByte(darkG), rook::unitToByte(darkB), rook::unitToByte(darkA));
 
     const float* vertices = _slotVertices.data();
     int vertexCount = geometry.vertexCount;

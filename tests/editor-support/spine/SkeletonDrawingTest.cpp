@@ -21,6 +21,7 @@
 #include "tests/support/SpineFiles.h"
 #include "tests/support/SpineModel.h"
 #include "tests/support/TempDir.h"
+#include "third_party/spine/Animation.h"
 #include "third_party/spine/Atlas.h"
 #include "third_party/spine/Skeleton.h"
 
@@ -557,4 +558,51 @@ TEST_F(SkeletonDrawing, ClippedSlotsShowOnlyInsideThePolygon)
     show(skeleton);
     EXPECT_EQ(ink(440, 280, 80, 80, reddish).count, 64 * 64);
     EXPECT_EQ(ink(514, 300, 40, 40).count, 0);
+}
+
+// A colour key whose curve leaps far past its ends (a file's Bezier handles near the float
+// range): halfway, the slot's alpha overflows to infinity, and its colour premultiplied by it
+// is not a number. The vertices still take colours within their bytes, with two-colour tint or
+// without: opaque, and black for the colour that is not a number.
+TEST_F(SkeletonDrawing, ColoursBeyondTheirRangeStayWithinTheirBytes)
+{
+    SpineModel m;
+    m.addBone("root");
+    m.addSlot("s", "root", "a");
+    m.addAttachment("default", "s", "a", "region").path = "body";
+    SpineModel::Animation flare;
+    flare.name = "flare";
+    SpineModel::Timeline colour;
+    colour.kind = "color";
+    colour.target = "s";
+    SpineModel::Key from, to;
+    from.values = {0, 0, 0, 0};
+    from.curve = {SpineModel::Curve::Bezier, 0.25f, 3.4e38f, 0.75f, 3.4e38f};
+    to.time = 1;
+    to.values = {0, 0, 0, 1};
+    colour.keys = {from, to};
+    flare.timelines.push_back(colour);
+    m.animations.push_back(flare);
+    dir.write("spine/flare.json", m.json());
+
+    spine::SkeletonRenderer* skeleton = node("spine/flare.json");
+    ASSERT_NE(skeleton->getSkeleton(), nullptr);
+    const spine::Animation* animation = skeleton->getSkeleton()->getData().findAnimation("flare");
+    ASSERT_NE(animation, nullptr);
+    animation->apply(*skeleton->getSkeleton(), 0.5f, 1);
+    for (bool twoColor : {false, true}) {
+        SCOPED_TRACE(twoColor ? "two-colour" : "one colour");
+        skeleton->setTwoColorTint(twoColor);
+        CollectingRenderer collecting;
+        skeleton->draw(&collecting, rook::Mat4::IDENTITY, 0);
+        ASSERT_EQ(collecting.queue().size(), 1);
+        if (twoColor) {
+            ASSERT_EQ(collecting.queue()[0]->getType(), rook::RenderCommand::Type::CUSTOM);
+            continue;
+        }
+        const auto* command = static_cast<rook::TrianglesCommand*>(collecting.queue()[0]);
+        ASSERT_EQ(command->getVertexCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(command->getVertices()[i].colors, rook::Color4B(0, 0, 0, 255)) << i;
+    }
 }
