@@ -539,6 +539,28 @@ TEST(FuzzCorpus, DISABLED_WriteSpineSeedCorpus)
     put("SkeletonJson", "everything.json", Bytes(json.begin(), json.end()));
     put("SkeletonBinary", "everything.skel", Bytes(binary.begin(), binary.end()));
     put("SkeletonBinary", "hero-essential.skel", Bytes(hero.begin(), hero.end()));
+
+    // A concave clipping polygon over a mesh and a region, its end slot the last.
+    SpineModel clipped;
+    clipped.addBone("root");
+    clipped.addBone("arm", "root").rotation = 30;
+    clipped.addSlot("clip", "root", "clip");
+    clipped.addSlot("mesh", "arm", "mesh");
+    clipped.addSlot("region", "root", "region");
+    SpineModel::Attachment& clip = clipped.addAttachment("default", "clip", "clip", "clipping");
+    clip.vertices = {-32, -32, 32, -32, 32, -8, -8, -8, -8, 32, -32, 32};
+    clip.vertexCount = 6;
+    clip.end = "region";
+    SpineModel::Attachment& mesh = clipped.addAttachment("default", "mesh", "mesh", "mesh");
+    mesh.vertices = {0, -20, 20, 0, 0, 20, -20, 0};
+    mesh.uvs = {0.5f, 1, 1, 0.5f, 0.5f, 0, 0, 0.5f};
+    mesh.triangles = {0, 1, 2, 2, 3, 0};
+    mesh.hull = 4;
+    clipped.addAttachment("default", "region", "region", "region").width = 48;
+    const std::string clippedJson = clipped.json();
+    const std::string clippedBinary = clipped.binary();
+    put("SkeletonJson", "clipped.json", Bytes(clippedJson.begin(), clippedJson.end()));
+    put("SkeletonBinary", "clipped.skel", Bytes(clippedBinary.begin(), clippedBinary.end()));
 }
 
 TEST(FuzzCorpus, DISABLED_WriteBuilderSeedCorpus)

@@ -1,6 +1,7 @@
 // The skeletal animation runtime's readers: skeleton data in its JSON and binary forms (then a
 // skeleton posed by every animation through an animation state, in every skin, with its
-// constraints applied and every attachment's world positions worked out) and atlas text.
+// constraints applied, every attachment's world positions worked out and triangles clipped as
+// drawing clips them) and atlas text.
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,41 +9,70 @@
 #include "tests/fuzz/FuzzTargets.h"
 #include "third_party/spine/AnimationState.h"
 #include "third_party/spine/Atlas.h"
+#include "third_party/spine/ClippingAttachment.h"
 #include "third_party/spine/MeshAttachment.h"
 #include "third_party/spine/PointAttachment.h"
 #include "third_party/spine/Skeleton.h"
 #include "third_party/spine/SkeletonBinary.h"
+#include "third_party/spine/SkeletonClipping.h"
 #include "third_party/spine/SkeletonJson.h"
 
 namespace {
 
-// Every slot's attachment placed in the world, as drawing and hit tests would.
+// Every slot's attachment placed in the world, as drawing and hit tests would, and the triangles
+// of regions and meshes clipped by the clipping attachments before them up to their end slots,
+// as drawing does.
 void placeAttachments(const spine::Skeleton& skeleton)
 {
-    std::vector<float> world;
+    static const unsigned short kQuad[6] = {0, 1, 2, 2, 3, 0};
+    std::vector<float> world, clipped;
+    spine::SkeletonClipping clipper;
+    int clipEnd = -1;
     for (const spine::Slot* slot : skeleton.getDrawOrder()) {
         const spine::Attachment* attachment = slot->attachment;
-        if (!attachment)
-            continue;
-        switch (attachment->getType()) {
-        case spine::AttachmentType::Region: {
-            float corners[8];
-            static_cast<const spine::RegionAttachment*>(attachment)->computeWorldVertices(slot->bone, corners);
-            break;
-        }
-        case spine::AttachmentType::Point: {
+        const unsigned short* triangles = nullptr;
+        int indexCount = 0;
+        const float* uvs = nullptr;
+        if (!attachment) {
+        } else if (attachment->getType() == spine::AttachmentType::Region) {
+            world.assign(8, 0);
+            static_cast<const spine::RegionAttachment*>(attachment)->computeWorldVertices(slot->bone, world.data());
+            triangles = kQuad;
+            indexCount = 6;
+            uvs = static_cast<const spine::RegionAttachment*>(attachment)->getUVs();
+        } else if (attachment->getType() == spine::AttachmentType::Point) {
             float x, y;
             static_cast<const spine::PointAttachment*>(attachment)->computeWorldPosition(slot->bone, &x, &y);
-            break;
-        }
-        default: {
+        } else {
             const auto* vertices = static_cast<const spine::VertexAttachment*>(attachment);
             world.assign(static_cast<size_t>(vertices->worldVerticesLength), 0);
             vertices->computeWorldVertices(*slot, world.data());
-            break;
+            if (attachment->getType() == spine::AttachmentType::Clipping) {
+                if (!clipper.isClipping() && clipper.clipStart(world.data(), static_cast<int>(world.size() / 2)))
+                    clipEnd = static_cast<const spine::ClippingAttachment*>(attachment)->endSlot;
+                continue;
+            }
+            if (attachment->getType() == spine::AttachmentType::Mesh) {
+                const auto* mesh = static_cast<const spine::MeshAttachment*>(attachment);
+                triangles = mesh->triangles.data();
+                indexCount = static_cast<int>(mesh->triangles.size());
+                uvs = mesh->getUVs().size() == world.size() ? mesh->getUVs().data() : nullptr;
+            }
         }
+        if (triangles && uvs) {
+            // x, y, u, v per vertex, as the renderer hands them over.
+            const size_t vertexCount = world.size() / 2;
+            clipped.resize(vertexCount * 4);
+            for (size_t i = 0; i < vertexCount; ++i) {
+                clipped[4 * i] = world[2 * i], clipped[4 * i + 1] = world[2 * i + 1];
+                clipped[4 * i + 2] = uvs[2 * i], clipped[4 * i + 3] = uvs[2 * i + 1];
+            }
+            clipper.clipTriangles(clipped.data(), static_cast<int>(vertexCount), 4, triangles, indexCount);
         }
+        if (clipper.isClipping() && slot->data.index == clipEnd)
+            clipper.clipEnd();
     }
+    clipper.clipEnd();
 }
 
 void play(const std::shared_ptr<spine::SkeletonData>& skeletonData)
