@@ -7,6 +7,7 @@
 
 #include "rook/foundation/EventCustom.h"
 #include "rook/foundation/Macros.h"
+#include "rook/renderer/GLExtensions.h"
 
 namespace rook {
 
@@ -46,7 +47,11 @@ Configuration* Configuration::getInstance()
     return s_sharedConfiguration;
 }
 
-void Configuration::destroyInstance() { RK_SAFE_RELEASE_NULL(s_sharedConfiguration); }
+void Configuration::destroyInstance()
+{
+    RK_SAFE_RELEASE_NULL(s_sharedConfiguration);
+    GL::forgetVertexArraySupport();
+}
 
 void Configuration::gatherGPUInfo()
 {
@@ -83,6 +88,7 @@ void Configuration::gatherGPUInfo()
     probe(_supportsOESDepth24, "gl.supports_OES_depth24", "GL_OES_depth24");
     probe(_supportsOESPackedDepthStencil, "gl.supports_OES_packed_depth_stencil", "GL_OES_packed_depth_stencil");
     _valueDict[kElementIndexUintKey] = Value(checkForGLExtension("GL_OES_element_index_uint"));
+    GL::forgetVertexArraySupport();
 }
 
 bool Configuration::supportsElementIndexUint() const

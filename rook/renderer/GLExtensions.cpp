@@ -26,13 +26,24 @@ namespace {
 int s_vertexArraysOverride = -1;
 }
 
-bool useVertexArrays()
+int detail::g_useVertexArrays = -1;
+
+bool detail::decideVertexArrays()
 {
-    if (s_vertexArraysOverride >= 0) return s_vertexArraysOverride == 1 && extensions().hasVertexArrays();
-    return Configuration::getInstance()->supportsVertexArrayObject() && extensions().hasVertexArrays();
+    const bool use = s_vertexArraysOverride >= 0
+                         ? s_vertexArraysOverride == 1 && extensions().hasVertexArrays()
+                         : Configuration::getInstance()->supportsVertexArrayObject() && extensions().hasVertexArrays();
+    g_useVertexArrays = use ? 1 : 0;
+    return use;
 }
 
-void setVertexArraysEnabled(int enabled) { s_vertexArraysOverride = enabled; }
+void setVertexArraysEnabled(int enabled)
+{
+    s_vertexArraysOverride = enabled;
+    forgetVertexArraySupport();
+}
+
+void forgetVertexArraySupport() { detail::g_useVertexArrays = -1; }
 
 } // namespace GL
 } // namespace rook

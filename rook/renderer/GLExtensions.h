@@ -22,11 +22,23 @@ struct Extensions {
 // Looked up on the first call (a GL context must be current then).
 const Extensions& extensions();
 
-// Whether vertex array objects are used: the configuration reports them and the entry points exist.
-bool useVertexArrays();
+namespace detail {
+extern int g_useVertexArrays; // -1 until decided
+bool decideVertexArrays();
+} // namespace detail
+
+// Whether vertex array objects are used: the configuration reports them and the entry points
+// exist. Decided once, and again after forgetVertexArraySupport.
+inline bool useVertexArrays()
+{
+    const int use = detail::g_useVertexArrays;
+    return use >= 0 ? use != 0 : detail::decideVertexArrays();
+}
 // Forces vertex array objects off (0) or on when available (1); -1 goes back to the driver's
 // report. For tests of the path without them.
 void setVertexArraysEnabled(int enabled);
+// What the configuration reports may have changed (it probed the driver, or went away).
+void forgetVertexArraySupport();
 
 } // namespace GL
 } // namespace rook

@@ -426,6 +426,8 @@ void GLProgram::updateUniforms()
     _flags.usesTime = _builtInUniforms[UNIFORM_TIME] != -1 || _builtInUniforms[UNIFORM_SIN_TIME] != -1 ||
                       _builtInUniforms[UNIFORM_COS_TIME] != -1;
     _flags.usesRandom = _builtInUniforms[UNIFORM_RANDOM01] != -1;
+    _flags.usesMore = _flags.usesP || _flags.usesMultiViewP || _flags.usesMV || _flags.usesMultiViewMVP ||
+                      _flags.usesNormal || _flags.usesTime || _flags.usesRandom;
 
     if (!_program) return;
     use();
@@ -489,7 +491,7 @@ std::string GLProgram::getDescription() const
 // ---------------------------------------------------------------------------------------------
 // Uniform value cache and setters
 
-bool GLProgram::updateUniformLocation(GLint location, const GLvoid* data, unsigned int bytes)
+bool GLProgram::updateUniformLocationFirst(GLint location, const GLvoid* data, unsigned int bytes)
 {
     if (location < 0) return false;
     CachedValue& cached = *cachedValueAt(location);
@@ -630,6 +632,16 @@ void GLProgram::setUniformsForBuiltins()
 void GLProgram::setUniformsForBuiltins(const Mat4& matrixMV)
 {
     const Mat4& matrixP = _director->getMatrix(MatrixStackType::MATRIX_STACK_PROJECTION);
+
+    // The common case of 3D programs: the model-view-projection matrix alone.
+    if (!_flags.usesMore) {
+        if (_flags.usesMVP) {
+            Mat4 matrixMVP;
+            Mat4::multiply(matrixP, matrixMV, &matrixMVP);
+            setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_MVP_MATRIX], matrixMVP.m, 1);
+        }
+        return;
+    }
 
     if (_flags.usesP) setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_P_MATRIX], matrixP.m, 1);
 

@@ -6,6 +6,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -228,7 +229,23 @@ public:
     static std::string expandDefines(const std::string& defines);
 
 protected:
-    bool updateUniformLocation(GLint location, const GLvoid* data, unsigned int bytes);
+    // Whether the value differs from the last one sent to the location; it is then kept as the
+    // last one. A location already holding a value of at least that size is compared in place.
+    bool updateUniformLocation(GLint location, const GLvoid* data, unsigned int bytes)
+    {
+        const size_t index = static_cast<size_t>(location);
+        if (location >= 0 && index < _directUniformValues.size()) {
+            CachedValue& cached = _directUniformValues[index];
+            if (cached.bytes && bytes <= cached.length) {
+                if (std::memcmp(cached.bytes, data, bytes) == 0) return false;
+                std::memcpy(cached.bytes, data, bytes);
+                return true;
+            }
+        }
+        return updateUniformLocationFirst(location, data, bytes);
+    }
+    // The same for a location without a value of that size yet.
+    bool updateUniformLocationFirst(GLint location, const GLvoid* data, unsigned int bytes);
     bool compileShader(GLuint* shader, GLenum type, const GLchar* source, const std::string& convertedDefines,
                        const std::string& compileTimeHeaders);
     void bindPredefinedVertexAttribs();
@@ -274,10 +291,13 @@ protected:
         unsigned int usesP : 1;
         unsigned int usesMultiViewP : 1;
         unsigned int usesRandom : 1;
+        // A built-in other than the model-view-projection matrix.
+        unsigned int usesMore : 1;
         Flags() { setFlagsToZero(); }
         void setFlagsToZero()
         {
             usesTime = usesNormal = usesMVP = usesMultiViewMVP = usesMV = usesP = usesMultiViewP = usesRandom = 0;
+            usesMore = 0;
         }
     } _flags;
 };

@@ -174,6 +174,8 @@ void applyFixedState()
 
 void releaseFixedState()
 {
+    // What the last passes of the run left goes back first.
+    RenderState::StateBlock::restorePending();
     applyFixedState();
     s_fixedHeld = false;
     unbindLeftVAO();

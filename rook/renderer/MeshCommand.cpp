@@ -125,11 +125,11 @@ void MeshCommand::drawBatched()
         if (!technique) return;
         for (Pass* pass : technique->getPasses()) {
             if (!pass->hasProgram()) continue;
-            pass->bind(_mv, true);
+            pass->bindForDraw(_mv);
             GL::applyFixedState();
             glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
             countDraw();
-            pass->unbind();
+            pass->unbindAfterDraw();
         }
     } else {
         if (_glProgramState) _glProgramState->applyGLProgram(_mv);
@@ -164,11 +164,11 @@ void MeshCommand::execute()
         if (technique) {
             for (Pass* pass : technique->getPasses()) {
                 if (!pass->hasProgram()) continue;
-                pass->bind(_mv, true);
+                pass->bindForDraw(_mv);
                 GL::applyFixedState();
                 glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
                 countDraw();
-                pass->unbind();
+                pass->unbindAfterDraw();
             }
         }
     } else {
@@ -179,6 +179,8 @@ void MeshCommand::execute()
         glDrawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
         countDraw();
     }
+    // A vertex array object the pass left bound would lose its index buffer to the unbinding.
+    GL::unbindLeftVAO();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

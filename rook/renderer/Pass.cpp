@@ -69,7 +69,7 @@ GLProgramState* Pass::effectiveGLProgramState() const
     return target ? target->getGLProgramState() : nullptr;
 }
 
-void Pass::bind(const Mat4& modelView, bool bindAttributes)
+void Pass::bindProgram(const Mat4& modelView, bool bindAttributes)
 {
     if (bindAttributes) {
         if (_vertexAttribBinding)
@@ -81,6 +81,11 @@ void Pass::bind(const Mat4& modelView, bool bindAttributes)
         programState->applyGLProgram(modelView);
         programState->applyUniforms();
     }
+}
+
+void Pass::bind(const Mat4& modelView, bool bindAttributes)
+{
+    bindProgram(modelView, bindAttributes);
     RenderState::bind(this);
 }
 
@@ -88,6 +93,90 @@ void Pass::unbind()
 {
     RenderState::StateBlock::restore(0);
     if (_vertexAttribBinding) _vertexAttribBinding->unbind();
+}
+
+void Pass::bindForDraw(const Mat4& modelView)
+{
+    bindProgram(modelView, true);
+    bindFoldedStates();
+}
+
+void Pass::unbindAfterDraw()
+{
+    if (GL::isFixedStateHeld())
+        RenderState::StateBlock::restoreLater();
+    else
+        RenderState::StateBlock::restore(0);
+    if (_vertexAttribBinding) _vertexAttribBinding->unbind();
+}
+
+bool Pass::foldedStatesHold()
+{
+    FoldedStates& f = _folded;
+    if (f.depth == 0) return false;
+    // Nothing changed anywhere since they were last found the same.
+    const uint64_t last = lastVersion();
+    if (f.checked == last) return true;
+    if (f.depth < 0) return false;
+    const RenderState* rs = this;
+    for (int i = 0; i < f.depth; ++i, rs = rs->getParent()) {
+        if (rs != f.levels[i]) return false;
+        const StateBlock* block = rs->getStateBlock();
+        if ((block ? block->getVersion() : 0) != f.blockVersions[i]) return false;
+    }
+    if (rs) return false;
+    f.checked = last;
+    return true;
+}
+
+void Pass::foldStates()
+{
+    FoldedStates& f = _folded;
+    f.checked = lastVersion();
+    int depth = 0;
+    for (const RenderState* rs = this; rs; rs = rs->getParent()) {
+        if (depth == kFoldedLevels) {
+            f.depth = -1;
+            return;
+        }
+        const StateBlock* block = rs->getStateBlock();
+        f.levels[depth] = rs;
+        f.blockVersions[depth] = block ? block->getVersion() : 0;
+        ++depth;
+    }
+    // From the top (the material) down to the pass, each block overriding what it sets.
+    StateBlock& folded = f.block;
+    folded._bits = 0;
+    for (int i = depth - 1; i >= 0; --i) {
+        const StateBlock* b = f.levels[i]->getStateBlock();
+        if (!b) continue;
+        const long bits = b->_bits;
+        if (bits & StateBlock::RS_BLEND) folded._blendEnabled = b->_blendEnabled;
+        if (bits & StateBlock::RS_BLEND_FUNC) {
+            folded._blendSrc = b->_blendSrc;
+            folded._blendDst = b->_blendDst;
+        }
+        if (bits & StateBlock::RS_CULL_FACE) folded._cullFaceEnabled = b->_cullFaceEnabled;
+        if (bits & StateBlock::RS_CULL_FACE_SIDE) folded._cullFaceSide = b->_cullFaceSide;
+        if (bits & StateBlock::RS_FRONT_FACE) folded._frontFace = b->_frontFace;
+        if (bits & StateBlock::RS_DEPTH_TEST) folded._depthTestEnabled = b->_depthTestEnabled;
+        if (bits & StateBlock::RS_DEPTH_WRITE) folded._depthWriteEnabled = b->_depthWriteEnabled;
+        if (bits & StateBlock::RS_DEPTH_FUNC) folded._depthFunction = b->_depthFunction;
+        folded._bits |= bits;
+    }
+    f.depth = depth;
+}
+
+void Pass::bindFoldedStates()
+{
+    if (!foldedStatesHold()) foldStates();
+    if (_folded.depth < 0) {
+        RenderState::bind(this);
+        return;
+    }
+    if (_texture) GL::bindTexture2D(_texture->getName());
+    StateBlock::restore(_folded.block._bits);
+    _folded.block.bindNoRestore();
 }
 
 Pass* Pass::clone() const

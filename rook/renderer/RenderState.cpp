@@ -10,6 +10,8 @@
 namespace rook {
 
 RenderState::StateBlock* RenderState::StateBlock::_defaultState = nullptr;
+bool RenderState::StateBlock::s_restorePending = false;
+uint64_t RenderState::s_versions = 0;
 
 // ---------------------------------------------------------------------------------------------
 // RenderState
@@ -55,6 +57,14 @@ void RenderState::setStateBlock(StateBlock* state)
     if (state) state->retain();
     if (_state) _state->release();
     _state = state;
+    nextVersion();
+}
+
+void RenderState::setParent(RenderState* parent)
+{
+    if (_parent == parent) return;
+    _parent = parent;
+    nextVersion();
 }
 
 void RenderState::bind(Pass* /*pass*/)
@@ -103,14 +113,28 @@ void RenderState::copyInto(RenderState* other) const
     if (_state && other->_state) _state->copyInto(other->_state);
     other->_name = _name;
     other->setTexture(_texture);
-    other->_parent = _parent;
+    other->setParent(_parent);
 }
 
 // ---------------------------------------------------------------------------------------------
 // StateBlock
 
-RenderState::StateBlock::StateBlock() = default;
+RenderState::StateBlock::StateBlock() : _version(nextVersion()) {}
 RenderState::StateBlock::~StateBlock() = default;
+
+// The default block mirrors GL and is never folded into anything: its changes move no version.
+void RenderState::StateBlock::changed()
+{
+    if (this != _defaultState) _version = nextVersion();
+}
+
+void RenderState::StateBlock::setBit(long bit, bool on)
+{
+    const long bits = on ? (_bits | bit) : (_bits & ~bit);
+    if (bits == _bits) return;
+    _bits = bits;
+    changed();
+}
 
 RenderState::StateBlock* RenderState::StateBlock::create()
 {
@@ -170,6 +194,8 @@ void RenderState::StateBlock::bindNoRestore()
 
 void RenderState::StateBlock::restore(long overrideBits)
 {
+    // Whoever restores now binds the states it keeps: nothing a pass left is pending any more.
+    s_restorePending = false;
     StateBlock* d = _defaultState;
     if (!d) return;
     if ((d->_bits & ~overrideBits) == 0) return;
@@ -183,7 +209,10 @@ void RenderState::StateBlock::restore(long overrideBits)
         d->_blendEnabled = true;
     }
     if (pending(RS_BLEND_FUNC)) {
+        // One and zero switch blending off; the factors go back too, or blending switched on
+        // again would blend with the ones the block left.
         GL::blendFunc(GL_ONE, GL_ZERO);
+        GL::setBlendFactors(GL_ONE, GL_ZERO);
         d->_bits &= ~RS_BLEND_FUNC;
         d->_blendSrc = GL_ONE;
         d->_blendDst = GL_ZERO;
@@ -222,11 +251,11 @@ void RenderState::StateBlock::restore(long overrideBits)
 
 void RenderState::StateBlock::setBlend(bool enabled)
 {
-    _blendEnabled = enabled;
-    if (enabled)
-        _bits &= ~RS_BLEND;
-    else
-        _bits |= RS_BLEND;
+    if (_blendEnabled != enabled) {
+        _blendEnabled = enabled;
+        changed();
+    }
+    setBit(RS_BLEND, !enabled);
 }
 
 void RenderState::StateBlock::setBlendFunc(const BlendFunc& blendFunc)
@@ -237,74 +266,74 @@ void RenderState::StateBlock::setBlendFunc(const BlendFunc& blendFunc)
 
 void RenderState::StateBlock::setBlendSrc(GLenum blend)
 {
-    _blendSrc = blend;
-    if (_blendSrc == GL_ONE && _blendDst == GL_ZERO)
-        _bits &= ~RS_BLEND_FUNC;
-    else
-        _bits |= RS_BLEND_FUNC;
+    if (_blendSrc != blend) {
+        _blendSrc = blend;
+        changed();
+    }
+    setBit(RS_BLEND_FUNC, !(_blendSrc == GL_ONE && _blendDst == GL_ZERO));
 }
 
 void RenderState::StateBlock::setBlendDst(GLenum blend)
 {
-    _blendDst = blend;
-    if (_blendSrc == GL_ONE && _blendDst == GL_ZERO)
-        _bits &= ~RS_BLEND_FUNC;
-    else
-        _bits |= RS_BLEND_FUNC;
+    if (_blendDst != blend) {
+        _blendDst = blend;
+        changed();
+    }
+    setBit(RS_BLEND_FUNC, !(_blendSrc == GL_ONE && _blendDst == GL_ZERO));
 }
 
 void RenderState::StateBlock::setCullFace(bool enabled)
 {
-    _cullFaceEnabled = enabled;
-    if (enabled)
-        _bits |= RS_CULL_FACE;
-    else
-        _bits &= ~RS_CULL_FACE;
+    if (_cullFaceEnabled != enabled) {
+        _cullFaceEnabled = enabled;
+        changed();
+    }
+    setBit(RS_CULL_FACE, enabled);
 }
 
 void RenderState::StateBlock::setCullFaceSide(GLenum side)
 {
-    _cullFaceSide = side;
-    if (side == GL_BACK)
-        _bits &= ~RS_CULL_FACE_SIDE;
-    else
-        _bits |= RS_CULL_FACE_SIDE;
+    if (_cullFaceSide != side) {
+        _cullFaceSide = side;
+        changed();
+    }
+    setBit(RS_CULL_FACE_SIDE, side != GL_BACK);
 }
 
 void RenderState::StateBlock::setFrontFace(GLenum winding)
 {
-    _frontFace = winding;
-    if (winding == GL_CCW)
-        _bits &= ~RS_FRONT_FACE;
-    else
-        _bits |= RS_FRONT_FACE;
+    if (_frontFace != winding) {
+        _frontFace = winding;
+        changed();
+    }
+    setBit(RS_FRONT_FACE, winding != GL_CCW);
 }
 
 void RenderState::StateBlock::setDepthTest(bool enabled)
 {
-    _depthTestEnabled = enabled;
-    if (enabled)
-        _bits &= ~RS_DEPTH_TEST;
-    else
-        _bits |= RS_DEPTH_TEST;
+    if (_depthTestEnabled != enabled) {
+        _depthTestEnabled = enabled;
+        changed();
+    }
+    setBit(RS_DEPTH_TEST, !enabled);
 }
 
 void RenderState::StateBlock::setDepthWrite(bool enabled)
 {
-    _depthWriteEnabled = enabled;
-    if (enabled)
-        _bits |= RS_DEPTH_WRITE;
-    else
-        _bits &= ~RS_DEPTH_WRITE;
+    if (_depthWriteEnabled != enabled) {
+        _depthWriteEnabled = enabled;
+        changed();
+    }
+    setBit(RS_DEPTH_WRITE, enabled);
 }
 
 void RenderState::StateBlock::setDepthFunction(GLenum func)
 {
-    _depthFunction = func;
-    if (func == GL_LESS)
-        _bits &= ~RS_DEPTH_FUNC;
-    else
-        _bits |= RS_DEPTH_FUNC;
+    if (_depthFunction != func) {
+        _depthFunction = func;
+        changed();
+    }
+    setBit(RS_DEPTH_FUNC, func != GL_LESS);
 }
 
 namespace {
@@ -415,6 +444,7 @@ void RenderState::StateBlock::copyInto(StateBlock* other) const
     other->_stencilOpDpfail = _stencilOpDpfail;
     other->_stencilOpDppass = _stencilOpDppass;
     other->_bits = _bits;
+    other->changed();
 }
 
 } // namespace rook

@@ -4,10 +4,18 @@
 // One process-wide default state block mirrors what the GL context currently holds; every
 // component that changes one of these states directly records the new value there, so that
 // binding a block only issues the GL calls that change something.
+//
+// Each block carries a version that changes with every change made to it, a number never given
+// twice (so a block made where another lay does not pass for it); a render state that takes
+// another block or parent moves the count too. What is worked out from them, as a pass's states
+// folded with those of its technique and material, stays valid while the blocks and parents it
+// was made from are the same ones at the same versions, and needs no look at all while the count
+// has not moved (lastVersion).
 #pragma once
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
 #include <string>
 
 #include "rook/foundation/Ref.h"
@@ -61,6 +69,8 @@ public:
 
         uint32_t getHash() const;
         bool isDirty() const { return _bits != 0; }
+        // Changes whenever a state or override bit of the block changes.
+        uint64_t getVersion() const { return _version; }
 
         void copyInto(StateBlock* other) const;
 
@@ -76,6 +86,16 @@ public:
 
         StateBlock();
         ~StateBlock() override;
+
+        // For a pass drawn while the renderer holds the fixed-function state: the states it
+        // set are put back when something else binds states or the hold ends, instead of at
+        // once, so that the next pass setting the same states costs nothing.
+        static void restoreLater() { s_restorePending = true; }
+        // Puts back what a pass left with restoreLater.
+        static void restorePending()
+        {
+            if (s_restorePending) restore(0);
+        }
 
         bool _cullFaceEnabled = false;
         bool _depthTestEnabled = true;
@@ -95,6 +115,15 @@ public:
         GLenum _stencilOpDpfail = GL_KEEP;
         GLenum _stencilOpDppass = GL_KEEP;
         long _bits = 0;
+
+    private:
+        // A new version, after a change.
+        void changed();
+        // Sets a bit when `on`, clears it otherwise; the block's version changes with it.
+        void setBit(long bit, bool on);
+
+        uint64_t _version;
+        static bool s_restorePending;
     };
 
     // Creates the default state block (once); the director calls it when it initialises.
@@ -108,7 +137,7 @@ public:
     Texture2D* getTexture() const { return _texture; }
     StateBlock* getStateBlock() const { return _state; }
     void setStateBlock(StateBlock* state);
-    void setParent(RenderState* parent) { _parent = parent; }
+    void setParent(RenderState* parent);
     RenderState* getParent() const { return _parent; }
 
     // Applies the texture and the state blocks of this object and its ancestors.
@@ -116,6 +145,13 @@ public:
     RenderState* getTopmost(RenderState* below);
 
     void copyInto(RenderState* other) const;
+
+    // A version never given before, for a block that changed or a render state that took another
+    // block or parent.
+    static uint64_t nextVersion() { return ++s_versions; }
+    // The last version given: while it is the same, no block, and no render state's block or
+    // parent, changed anywhere.
+    static uint64_t lastVersion() { return s_versions; }
 
 protected:
     RenderState();
@@ -127,6 +163,9 @@ protected:
     RenderState* _parent = nullptr;
     std::string _name;
     Texture2D* _texture = nullptr;
+
+private:
+    static uint64_t s_versions;
 };
 
 } // namespace rook

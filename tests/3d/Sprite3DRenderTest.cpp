@@ -17,6 +17,7 @@
 #include "rook/3d/Sprite3D.h"
 #include "rook/3d/Sprite3DMaterial.h"
 #include "rook/foundation/Configuration.h"
+#include "rook/renderer/GLExtensions.h"
 #include "rook/scene/Camera.h"
 #include "tests/3d/Sprite3DFixture.h"
 #include "tests/support/Bundle3DFiles.h"
@@ -101,6 +102,31 @@ TEST_F(Sprite3DRenderTest, NearerSpriteHidesTheOneBehindWhateverTheOrder)
     front->setPosition3D(Vec3(0, 0, -5));
     draw();
     EXPECT_EQ(readPixel(32, 32), (RGBA{0, 0, 255, 255}));
+}
+
+// A translucent sprite is drawn outside batches, each mesh on its own; with vertex array objects
+// the one a pass leaves bound must keep its index buffer when the buffers are unbound after the
+// draw, or the sprite is gone from the next frame on (and the driver may read indices from
+// client memory at address 0).
+TEST_F(Sprite3DRenderTest, TranslucentSpriteIsDrawnInEveryFrame)
+{
+    GL::setVertexArraysEnabled(1);
+    struct Back {
+        ~Back() { GL::setVertexArraysEnabled(-1); }
+    } back;
+    if (!GL::useVertexArrays())
+        GTEST_SKIP() << "no vertex array objects";
+    Sprite3D* cube = Sprite3D::create(plainPath);
+    ASSERT_NE(cube, nullptr);
+    cube->setOpacity(128);
+    scene->addChild(cube);
+    for (int frame = 0; frame < 3; ++frame) {
+        draw();
+        // Half the red face over the black background (the alpha is what blending left).
+        RGBA front = readPixel(32, 32);
+        front.a = 255;
+        EXPECT_TRUE(near(front, RGBA{128, 0, 0, 255})) << "frame " << frame << ": " << front;
+    }
 }
 
 TEST_F(Sprite3DRenderTest, TheArmBoneCarriesTheUpperHalfAndItsAttachNode)

@@ -180,3 +180,95 @@ TEST_F(MaterialTest, StatesOfAPassAreBackToTheDefaultsForWhatFollows)
     EXPECT_FALSE(cull);
     EXPECT_EQ(GL_LESS, depthFunc);
 }
+
+// What is changed between two draws in the states of a pass, of its technique or of its
+// material, or in which blocks and parents they have, reaches the second draw (a pass's states
+// are folded with those above it once and kept while none of them changes). The first technique
+// of the demo file draws red, then blue added one to one. A block and a technique that draw
+// nothing (depth function "never") are made before the first draw, for the cases that hand them
+// over.
+TEST_F(MaterialTest, StatesChangedBetweenDrawsReachTheNextDraw)
+{
+    using Block = RenderState::StateBlock;
+    struct Case {
+        const char* what;
+        std::function<void(Material*, Block* never, Technique* neverTechnique)> change;
+        RGBA wanted;
+    } cases[] = {
+        {"the blue pass's blend function", [](Material* m, Block*, Technique*) {
+             m->getTechnique()->getPassByIndex(1)->getStateBlock()->setBlendFunc({GL_ZERO, GL_ONE});
+         }, RGBA{255, 0, 0, 255}},
+        {"the blue pass's blend function back to one and zero", [](Material* m, Block*, Technique*) {
+             m->getTechnique()->getPassByIndex(1)->getStateBlock()->setBlendFunc({GL_ONE, GL_ZERO});
+         }, RGBA{0, 0, 255, 255}},
+        {"the blue pass's depth function", [](Material* m, Block*, Technique*) {
+             m->getTechnique()->getPassByIndex(1)->getStateBlock()->setDepthFunction(GL_NEVER);
+         }, RGBA{255, 0, 0, 255}},
+        {"the technique's culled face", [](Material* m, Block*, Technique*) {
+             Block* block = m->getTechnique()->getStateBlock();
+             block->setCullFace(true);
+             block->setCullFaceSide(GL_FRONT_AND_BACK);
+         }, RGBA{0, 0, 0, 255}},
+        {"the material's depth test", [](Material* m, Block*, Technique*) {
+             m->getStateBlock()->setDepthFunction(GL_NEVER);
+         }, RGBA{0, 0, 0, 255}},
+        {"the material's front face", [](Material* m, Block*, Technique*) {
+             Block* block = m->getStateBlock();
+             block->setCullFace(true);
+             block->setFrontFace(GL_CW);
+         }, RGBA{0, 0, 0, 255}},
+        {"another block for the blue pass", [](Material* m, Block* never, Technique*) {
+             m->getTechnique()->getPassByIndex(1)->setStateBlock(never);
+         }, RGBA{255, 0, 0, 255}},
+        {"no block for the blue pass", [](Material* m, Block*, Technique*) {
+             m->getTechnique()->getPassByIndex(1)->setStateBlock(nullptr);
+         }, RGBA{0, 0, 255, 255}},
+        {"the blue pass under another technique", [](Material* m, Block*, Technique* neverTechnique) {
+             m->getTechnique()->getPassByIndex(1)->setParent(neverTechnique);
+         }, RGBA{255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        Material* material = Material::createWithFilename(writeMaterial());
+        ASSERT_NE(material, nullptr);
+        Block* never = Block::create();
+        never->setDepthFunction(GL_NEVER);
+        Technique* neverTechnique = Technique::create(material);
+        neverTechnique->getStateBlock()->setDepthFunction(GL_NEVER);
+        material->addTechnique(neverTechnique);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawWith(material);
+        EXPECT_EQ((RGBA{255, 0, 255, 255}), readPixel(32, 32)) << c.what << ": before";
+        c.change(material, never, neverTechnique);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawWith(material);
+        EXPECT_EQ(c.wanted, readPixel(32, 32)) << c.what;
+    }
+}
+
+// A pass that sets no blend function, drawn after one that set its own, draws with the default
+// factors (one and zero: its colour replaces what is there), not with those the other pass left
+// in GL when it put its states back.
+TEST_F(MaterialTest, APassAfterOneWithItsOwnBlendFunctionDrawsWithTheDefaultFactors)
+{
+    const std::string vert = dir.write("plain.vert", "attribute vec4 a_position;\n"
+                                                     "void main() { gl_Position = RK_MVPMatrix * a_position; }\n");
+    const std::string frag = dir.write("plain.frag", "uniform vec4 u_color;\nvoid main() { gl_FragColor = u_color; }\n");
+    const auto material = [&](const char* name, const char* states, const char* color) {
+        return Material::createWithFilename(dir.write(
+            std::string(name) + ".material",
+            std::string("material m\n{\n    technique only\n    {\n        pass\n        {\n") + states +
+                "            shader\n            {\n                vertexShader = " + vert +
+                "\n                fragmentShader = " + frag + "\n                u_color = " + color +
+                "\n            }\n        }\n    }\n}\n"));
+    };
+    Material* adding = material("adding", "            renderState\n            {\n"
+                                          "                blendSrc = ONE\n                blendDst = ONE\n"
+                                          "            }\n", "0, 0.5, 0, 1");
+    Material* plain = material("plain", "", "1, 0, 0, 1");
+    ASSERT_TRUE(adding && plain);
+    drawWith(adding);
+    drawWith(adding);
+    EXPECT_EQ((RGBA{0, 255, 0, 255}), readPixel(32, 32)) << "green added to green";
+    drawWith(plain);
+    EXPECT_EQ((RGBA{255, 0, 0, 255}), readPixel(32, 32)) << "red in place of the green";
+}

@@ -45,6 +45,8 @@ TEST_F(Script3D, SkinnedModelWithTwoPassesOfTheScriptsShaders)
     EXPECT_SCRIPT_OK(runScript("3d/skinned_material.lua"));
 }
 
+TEST_F(Script3D, ChangesBetweenFramesReachTheNextFrame) { EXPECT_SCRIPT_OK(runScript("3d/changes_between_frames.lua")); }
+
 TEST_F(Script3D, AsynchronousCreationCallsTheScriptBackOnce) { EXPECT_SCRIPT_OK(runScript("3d/async.lua")); }
 
 TEST_F(Script3D, BoundingVolumesAndTheBoxOfASprite) { EXPECT_SCRIPT_OK(runScript("3d/volumes.lua")); }
