@@ -55,19 +55,31 @@ public:
         _cursorAdvanced = true;
     }
 
-    // A whole walk in one call: visit(record) for every active record in order; a record for
-    // which it returns true goes to the end of the free list. visit must not take, add or
-    // release records; the cursor ends past the last record, as after a walk.
-    template <class Visit>
-    void sweep(Visit visit)
+    // A walk in runs, each run in one call: startSweep() starts it, sweepOn(limit, visit) calls
+    // visit(record) for the active records in order from where the last run stopped, until visit
+    // has kept `limit` of them (returned false) or the walk has passed the last record; a record
+    // for which visit returns true goes to the end of the free list. Returns the number kept: 0
+    // once the walk is over. Neither visit nor anything between the runs may take, add or release
+    // records; the cursor ends past the last record, as after a walk.
+    void startSweep()
     {
-        for (auto at = _active.begin(); at != _active.end();) {
+        _cursor = _active.begin();
+        _cursorAdvanced = false;
+    }
+    template <class Visit>
+    size_t sweepOn(size_t limit, Visit visit)
+    {
+        size_t kept = 0;
+        auto at = _cursor;
+        while (kept < limit && at != _active.end()) {
             auto current = at++;
             if (visit(*current))
                 _free.splice(_free.end(), _active, current);
+            else
+                ++kept;
         }
-        _cursor = _active.end();
-        _cursorAdvanced = false;
+        _cursor = at;
+        return kept;
     }
 
     // Every active record, in order, to the end of the free list.

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "rook/foundation/Random.h"
+#include "rook/particle3d/pu/PUListener.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
 #include "rook/particle3d/pu/renders/PUParticle3DEntityRender.h"
@@ -366,6 +367,127 @@ const Effect kEffects[] = {
 })", true},
 };
 
+// Effects that a technique updates stage by stage (no observer, listener or behaviour; every
+// affector particle-local), each compared frame by frame with the same effect run particle by
+// particle: particles of mixed lifetimes expiring inside and across blocks of the walk, colour
+// maps with keys outside 0..1, close keys and a single key, set and multiplied; growth that
+// shrinks to nothing, single axes, several affectors of a kind; emitters keeping their
+// particles local on a moving system.
+const Effect kStagedEffects[] = {
+    {"ages", R"(system ages {
+    technique t {
+        visual_particle_quota 300
+        default_particle_width 0.1
+        default_particle_height 0.1
+        emitter Point {
+            emission_rate 240
+            time_to_live dyn_random {
+                min 0.2
+                max 1.6
+            }
+            angle 180
+            velocity 0.7
+        }
+        affector LinearForce {
+            force_vector 0 -0.4 0.1
+        }
+        affector Colour {
+            time_colour -0.2 1 0 0 1
+            time_colour 0.3 0 1 0 0.8
+            time_colour 0.31 0 0 1 0.6
+            time_colour 0.7 1 1 0 0.4
+            time_colour 1.5 0 1 1 0
+        }
+        affector Scale {
+            xyz_scale 0.4
+        }
+        renderer Billboard { }
+    }
+})", false},
+    {"shrinking", R"(system shrinking {
+    technique t {
+        visual_particle_quota 150
+        default_particle_width 0.3
+        default_particle_height 0.2
+        default_particle_depth 0.1
+        emitter Box {
+            emission_rate 90
+            box_width 1
+            box_height 1
+            box_depth 1
+            start_colour_range 0.2 0.4 0.6 1
+            end_colour_range 1 0.8 0.6 0.5
+            time_to_live dyn_random {
+                min 0.5
+                max 2
+            }
+            velocity 0.3
+        }
+        affector Colour {
+            colour_operation multiply
+            time_colour 0.5 0.5 1 0.25 1
+        }
+        affector Scale {
+            xyz_scale -0.3
+        }
+        affector LinearForce {
+            force_vector 0.3 0 0
+        }
+        affector Colour {
+            time_colour 0 1 1 1 1
+            time_colour 1 0 0 0 0
+        }
+        renderer Billboard { }
+    }
+})", false},
+    {"axes", R"(system axes {
+    technique t {
+        visual_particle_quota 200
+        default_particle_width 0.1
+        default_particle_height 0.1
+        emitter Point near {
+            emission_rate 60
+            time_to_live 1.2
+            velocity 0.5
+            angle 90
+            keep_local true
+        }
+        emitter Point far {
+            emission_rate 50
+            time_to_live 0.9
+            velocity 1
+            angle 30
+        }
+        affector Scale {
+            x_scale 0.2
+            z_scale -0.5
+        }
+        affector Scale {
+            y_scale 0.05
+        }
+        affector LinearForce {
+            force_vector 0 0 -0.5
+        }
+        affector LinearForce {
+            force_vector 0.1 0 0
+        }
+        affector Colour {
+            time_colour 0.2 1 0 0 1
+            time_colour 0.8 0 0 1 1
+        }
+        renderer Billboard { }
+    }
+})", true},
+};
+
+// Hears every particle of a technique and does nothing: a technique with a listener updates
+// its particles one by one.
+class SilentListener : public PUListener {
+public:
+    void particleEmitted(PUParticleSystem3D*, PUParticle3D*) override {}
+    void particleExpired(PUParticleSystem3D*, PUParticle3D*) override {}
+};
+
 // FNV-1a over the bytes of values.
 struct Digest {
     uint64_t value = 1469598103934665603ull;
@@ -433,7 +555,8 @@ std::string recordPath()
 class PUFrameRecordTest : public rooktest::RenderFixture {
 protected:
     // One line per frame: "<effect> <frame> <particles> <particle digest> <vertex digest>".
-    std::vector<std::string> run(const Effect& effect)
+    // With a listener, each technique updates particle by particle.
+    std::vector<std::string> run(const Effect& effect, PUListener* listener = nullptr)
     {
         std::srand(7);
         getRandomEngine().seed(11);
@@ -446,8 +569,11 @@ protected:
         system->startParticleSystem();
         std::vector<PUParticleSystem3D*> techniques;
         for (Node* child : system->getChildren())
-            if (auto* technique = dynamic_cast<PUParticleSystem3D*>(child))
+            if (auto* technique = dynamic_cast<PUParticleSystem3D*>(child)) {
                 techniques.push_back(technique);
+                if (listener)
+                    technique->addListener(listener);
+            }
 
         std::vector<std::string> lines;
         for (int frame = 0; frame < kFrames; ++frame) {
@@ -480,6 +606,8 @@ protected:
                  << vertices.value;
             lines.push_back(line.str());
         }
+        for (PUParticleSystem3D* technique : techniques)
+            technique->removeListener(listener);
         system->removeFromParent();
         return lines;
     }
@@ -536,6 +664,30 @@ TEST_F(PUFrameRecordTest, EveryFrameOfEveryEffectMatchesTheRecord)
             ADD_FAILURE() << "ran      " << lines[i] << "\nrecorded " << recorded[i];
             lastEffect = effect;
         }
+    }
+}
+
+// Every effect, those of the record and those updated stage by stage, ends every frame as it
+// does updated particle by particle.
+TEST_F(PUFrameRecordTest, StagedUpdatesEndEveryFrameAsParticleByParticleUpdates)
+{
+    std::vector<const Effect*> effects;
+    for (const Effect& effect : kStagedEffects)
+        effects.push_back(&effect);
+    for (const Effect& effect : kEffects)
+        effects.push_back(&effect);
+    for (const Effect* effect : effects) {
+        SilentListener listener;
+        const std::vector<std::string> oneByOne = run(*effect, &listener);
+        const std::vector<std::string> staged = run(*effect);
+        ASSERT_EQ(staged.size(), static_cast<size_t>(kFrames)) << effect->name;
+        ASSERT_EQ(oneByOne.size(), staged.size()) << effect->name;
+        expectLively(staged);
+        for (size_t i = 0; i < staged.size(); ++i)
+            if (staged[i] != oneByOne[i]) {
+                ADD_FAILURE() << "staged        " << staged[i] << "\nparticle-wise " << oneByOne[i];
+                break;
+            }
     }
 }
 

@@ -699,8 +699,24 @@ void PUParticleSystem3D::processVisualParticlesByStage(bool& firstActiveParticle
     // stay in the cache from one stage to the next.
     constexpr size_t kBlock = 64;
     PUParticle3D* live[kBlock];
-    size_t count = 0;
-    auto runStages = [&] {
+    // Nothing joins or leaves the pool but by the walk: no emitter particle emits, no listener
+    // hears, a visual particle's expiry touches nothing but itself, and the stages touch
+    // nothing but the particles in hand.
+    pool.startSweep();
+    for (;;) {
+        size_t count = 0;
+        pool.sweepOn(kBlock, [&](Particle3D* record) {
+            PUParticle3D* particle = asPU(record);
+            if (particle->timeToLive < elapsed) {
+                expireStaged(particle, elapsed);
+                return true;
+            }
+            particle->process(elapsed);
+            live[count++] = particle;
+            return false;
+        });
+        if (count == 0)
+            break;
         // The emitters of this system do nothing to the particles of an update (updateEmitter
         // is empty), and the render does not update them (canUpdateByStage).
         for (Particle3DAffector* affector : _affectors)
@@ -708,28 +724,15 @@ void PUParticleSystem3D::processVisualParticlesByStage(bool& firstActiveParticle
                 asPU(affector)->processParticles(live, count, elapsed, firstActiveParticle);
         firstActiveParticle = false;
         finishParticles(live, count, elapsed, scale);
-        count = 0;
-    };
-    // Nothing joins or leaves the pool but by the walk: no emitter particle emits, no listener
-    // hears, a visual particle's expiry touches nothing but itself, and the stages touch
-    // nothing but the particles in hand.
-    pool.sweep([&](Particle3D* record) {
-        PUParticle3D* particle = asPU(record);
-        if (particle->timeToLive < elapsed) {
-            particle->addEventFlags(PUParticle3D::EXPIRED);
-            initParticleForExpiration(particle, elapsed);
-            particle->eventFlags &= PUParticle3D::EXPIRED;
-            particle->timeToLive -= elapsed;
-            return true;
-        }
-        particle->process(elapsed);
-        live[count++] = particle;
-        if (count == kBlock)
-            runStages();
-        return false;
-    });
-    if (count > 0)
-        runStages();
+    }
+}
+
+void PUParticleSystem3D::expireStaged(PUParticle3D* particle, float elapsed)
+{
+    particle->addEventFlags(PUParticle3D::EXPIRED);
+    initParticleForExpiration(particle, elapsed);
+    particle->eventFlags &= PUParticle3D::EXPIRED;
+    particle->timeToLive -= elapsed;
 }
 
 void PUParticleSystem3D::finishParticles(PUParticle3D* const* particles, size_t count, float elapsed,
@@ -740,17 +743,31 @@ void PUParticleSystem3D::finishParticles(PUParticle3D* const* particles, size_t 
     // then the motion is the direction over the frame (a product with 1 changes nothing).
     const bool plain = !_keepLocal && !parentKeepsLocal && !_maxVelocitySet && scale.isOne() &&
                        _particleSystemScaleVelocity == 1.0f;
+    if (plain) {
+        finishPlainly(particles, count, elapsed);
+        return;
+    }
     for (size_t i = 0; i < count; ++i) {
         PUParticle3D* particle = particles[i];
         particle->latestPosition = particle->position;
-        if (!plain) {
-            processMotion(particle, elapsed, scale);
-        } else if (!particle->frozen && !particle->hasEventFlags(PUParticle3D::EMITTED)) {
+        processMotion(particle, elapsed, scale);
+        particle->eventFlags &= PUParticle3D::EXPIRED;
+        particle->timeToLive -= elapsed;
+    }
+}
+
+void PUParticleSystem3D::finishPlainly(PUParticle3D* const* particles, size_t count, float elapsed)
+{
+    for (size_t i = 0; i < count; ++i) {
+        PUParticle3D* particle = particles[i];
+        particle->latestPosition = particle->position;
+        const uint32_t flags = particle->eventFlags;
+        if (!particle->frozen && !(flags & PUParticle3D::EMITTED)) {
             if (particle->parentEmitter)
                 particle->parentEmitter->makeParticleLocal(particle);
             particle->position += particle->direction * elapsed;
         }
-        particle->eventFlags &= PUParticle3D::EXPIRED;
+        particle->eventFlags = flags & PUParticle3D::EXPIRED;
         particle->timeToLive -= elapsed;
     }
 }

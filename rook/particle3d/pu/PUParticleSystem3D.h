@@ -163,9 +163,15 @@ protected:
     bool canUpdateByStage() const;
     // The visual pool's update stage by stage, with the same result as processParticle.
     void processVisualParticlesByStage(bool& firstActiveParticle, bool& firstParticle, float elapsed);
+    // What the walk of processVisualParticlesByStage does to an expired particle.
+    void expireStaged(PUParticle3D* particle, float elapsed);
     // The end of the update of each live particle: its latest position, processMotion, the
     // event flags but EXPIRED cleared, the frame taken from its life.
     void finishParticles(PUParticle3D* const* particles, size_t count, float elapsed, const Vec3& scale);
+    // The same when the motion is the direction over the frame: no shift with a moving system,
+    // no turn with its parent, no speed limit, a unit scale. In a loop of its own, so that it
+    // keeps what it needs in registers.
+    static void finishPlainly(PUParticle3D* const* particles, size_t count, float elapsed);
     void initParticleForExpiration(PUParticle3D* particle, float elapsed);
     // The particle records of the pools, made once.
     void createParticlePools();

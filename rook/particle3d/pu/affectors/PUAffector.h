@@ -98,9 +98,15 @@ protected:
     {
         if (count > 0 && firstParticle)
             firstParticleUpdate(particles[0], delta);
-        const bool excludes = !_excludedEmitters.empty();
+        if (_excludedEmitters.empty()) {
+            // Apart from the look-up of exclusions, so that the loop keeps what work holds in
+            // registers.
+            for (size_t i = 0; i < count; ++i)
+                work(particles[i]);
+            return;
+        }
         for (size_t i = 0; i < count; ++i)
-            if (!excludes || !isExcluded(particles[i]))
+            if (!isExcluded(particles[i]))
                 work(particles[i]);
     }
 

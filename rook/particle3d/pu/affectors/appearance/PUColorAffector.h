@@ -43,6 +43,9 @@ private:
     std::vector<Vec4> _colours;
     std::vector<float> _gaps;
     std::vector<Vec4> _spans;
+    // Every key is below the next (no key is not-a-number): the particles of an update may then
+    // keep the entry of the particle before them while it serves.
+    bool _ascending = true;
 };
 
 class PUColorAffectorTranslator : public PUScriptTranslator {

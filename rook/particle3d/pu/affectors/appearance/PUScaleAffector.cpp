@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rook/foundation/math/MathUtil.h"
 #include "rook/particle3d/pu/PUCreate.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
@@ -46,12 +47,14 @@ float PUScaleAffector::inputOf(const PUParticle3D* particle) const
 
 namespace {
 
-// size + by when that is above 0 (or not a number), else size: what setOwnDimensions makes of
-// max(size + by, 0).
-inline float grownOrKept(float size, float by)
+// size += by when that stays above 0 (or is not a number): what setOwnDimensions makes of
+// max(size + by, 0). Stored only when it changes, as a branch rather than a select: most often
+// every particle grows.
+inline void growOrKeep(float& size, float by)
 {
     const float grown = size + by;
-    return grown > 0.0f || grown != grown ? grown : size;
+    if (!(grown <= 0.0f))
+        size = grown;
 }
 
 } // namespace
@@ -59,10 +62,35 @@ inline float grownOrKept(float size, float by)
 inline void PUScaleAffector::growAll(PUParticle3D* particle, const Vec3& grow)
 {
     particle->ownDimensions = true;
-    particle->width = grownOrKept(particle->width, grow.x);
-    particle->height = grownOrKept(particle->height, grow.y);
-    particle->depth = grownOrKept(particle->depth, grow.z);
+    growOrKeep(particle->width, grow.x);
+    growOrKeep(particle->height, grow.y);
+    growOrKeep(particle->depth, grow.z);
     particle->calculateBoundingSphereRadius();
+}
+
+// Its own loop, with the growth in registers; the three sizes side by side in the lanes of a
+// vector where the compiler offers vector types (the same sums and choices, lane by lane).
+void PUScaleAffector::growAllOf(PUParticle3D* const* particles, size_t count, float x, float y, float z)
+{
+#if defined(__GNUC__)
+    using detail::Lanes4;
+    const Lanes4 by = {x, y, z, 0.0f};
+    for (size_t i = 0; i < count; ++i) {
+        PUParticle3D* particle = particles[i];
+        const Lanes4 size = {particle->width, particle->height, particle->depth, 0.0f};
+        const Lanes4 grown = size + by;
+        const Lanes4 kept = grown <= 0.0f ? size : grown;
+        particle->width = kept[0];
+        particle->height = kept[1];
+        particle->depth = kept[2];
+        particle->ownDimensions = true;
+        particle->radius = 0.5f * std::max(kept[2], std::max(kept[0], kept[1]));
+    }
+#else
+    const Vec3 grow(x, y, z);
+    for (size_t i = 0; i < count; ++i)
+        growAll(particles[i], grow);
+#endif
 }
 
 inline void PUScaleAffector::growAxes(PUParticle3D* particle, const Vec3& grow) const
@@ -133,7 +161,13 @@ void PUScaleAffector::processParticles(PUParticle3D* const* particles, size_t co
     if (_dynScaleXYZSet && hasUnitFactor() && isUniform(_dynScaleXYZ)) {
         const float ds = _dynScaleXYZ.value(time) * delta;
         const Vec3 grow(ds * s.x, ds * s.y, ds * s.z);
-        forEachAffected(particles, count, delta, firstParticle, [grow](PUParticle3D* p) { growAll(p, grow); });
+        if (!_excludedEmitters.empty()) {
+            forEachAffected(particles, count, delta, firstParticle, [grow](PUParticle3D* p) { growAll(p, grow); });
+            return;
+        }
+        if (count > 0 && firstParticle)
+            firstParticleUpdate(particles[0], delta);
+        growAllOf(particles, count, grow.x, grow.y, grow.z);
         return;
     }
     if (!_dynScaleXYZSet && isUniform(_dynScaleX) && isUniform(_dynScaleY) && isUniform(_dynScaleZ)) {

@@ -35,6 +35,8 @@ private:
     bool isUniform(const PUAttributeHolder& rate) const;
     // The all-axes growth: each dimension plus its share of grow, at least 0 (0 keeps it).
     static void growAll(PUParticle3D* particle, const Vec3& grow);
+    // growAll for every particle.
+    static void growAllOf(PUParticle3D* const* particles, size_t count, float x, float y, float z);
     // What each set axis grows by in deltaTime at the rates' value at x (0 for an unset one).
     Vec3 axisGrowth(float x, float deltaTime) const;
     // The single-axis growth: each set axis plus its share, an unset one or one that would

@@ -12,6 +12,10 @@ public:
     void updatePUAffector(PUParticle3D* particle, float deltaTime) override;
     bool isParticleLocal() const override { return true; }
     void processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle) override;
+
+private:
+    // Adds the pull to the direction of every particle.
+    static void pullAll(PUParticle3D* const* particles, size_t count, float x, float y, float z);
 };
 
 // All its keywords are those of the force affectors.
