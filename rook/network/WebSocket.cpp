@@ -50,6 +50,8 @@ int dispatchSocketEvent(lws* wsi, lws_callback_reasons reason, void* user, void*
 struct WsShared {
     // Guards the live list, the orphan list and every library event's delivery to a socket:
     // a socket's destructor takes it, so no event is delivered to a socket being destroyed.
+    // Taken before a service thread's queue mutex and a socket's ready-state mutex, never
+    // while holding either.
     std::recursive_mutex liveMutex;
     std::vector<WebSocket*> liveInstances;
     // Connections of destroyed sockets, closed at their next writable event, with the last
@@ -210,6 +212,9 @@ private:
             lws_vhost_destroy(vhost);
         _retiredHosts.clear();
         {
+            // Opening delivers to the socket like a library event does: the live mutex comes
+            // first, then the queue mutex, in this order everywhere.
+            std::lock_guard<std::recursive_mutex> liveLock(wsShared().liveMutex);
             std::lock_guard<std::mutex> lock(queueMutex);
             for (auto it = tasks.begin(); it != tasks.end();) {
                 if ((*it)->kind == WebSocketTask::OPEN) {
@@ -446,11 +451,14 @@ void WebSocket::requestClose()
 
 void WebSocket::closeAndWait()
 {
-    CloseMode expected = CloseMode::NONE;
-    if (!_closeMode.compare_exchange_strong(expected, CloseMode::CLOSING_AND_WAITING))
-        return;
     {
+        // The wait begins under the ready-state mutex: the service thread holds that mutex while
+        // it wakes a waiting close until the wait has finished, so it must never see the close
+        // mode of a wait that is still to take the mutex.
         std::unique_lock<std::mutex> lock(_readyStateMutex);
+        CloseMode expected = CloseMode::NONE;
+        if (!_closeMode.compare_exchange_strong(expected, CloseMode::CLOSING_AND_WAITING))
+            return;
         if (_readyState == ReadyState::CLOSED) {
             lock.unlock();
             if (_delegate)
@@ -482,16 +490,14 @@ void WebSocket::openConnection()
 {
     WsShared& shared = wsShared();
     std::lock_guard<std::recursive_mutex> liveLock(shared.liveMutex);
+    bool closedAlready = false;
     {
         std::lock_guard<std::mutex> lock(_readyStateMutex);
-        if (_closeMode != CloseMode::NONE) {
-            // Closed before the connection was even requested: end here, once.
-            _readyState = ReadyState::CLOSING;
-        } else {
-            _readyState = ReadyState::CONNECTING;
-        }
+        closedAlready = _closeMode != CloseMode::NONE;
+        // Closed before the connection was even requested: end here, once.
+        _readyState = closedAlready ? ReadyState::CLOSING : ReadyState::CONNECTING;
     }
-    if (_closeMode != CloseMode::NONE) {
+    if (closedAlready) {
         onConnectionClosed();
         return;
     }

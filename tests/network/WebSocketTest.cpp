@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "rook/foundation/Director.h"
@@ -11,6 +14,7 @@
 #include "rook/foundation/Scheduler.h"
 #include "rook/network/WebSocket.h"
 #include "tests/network/NetworkTestSupport.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/LoopbackClient.h"
 
 using namespace rook;
@@ -380,4 +384,65 @@ TEST_F(WebSocketTest, ThePinnedCertificateMustNameTheHost)
     ASSERT_TRUE(ws.init(delegate, url("/echo", "wss"), nullptr, certificate.certificate));
     ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"error 1", "close"}));
+}
+
+TEST_F(WebSocketTest, CloseAndWaitWhileTheServiceThreadFailsTheConnection)
+{
+    // The engine waits for a close just as the service thread, having handed the failure over,
+    // ends the connection. A round that does not finish in time is a deadlock: the process
+    // running the rounds ends with a failure instead of hanging.
+    inFreshProcess([this] {
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        RecordingDelegate keeper;  // keeps the service thread and its context between rounds
+        auto keep = connect(keeper, url("/echo"));
+        const std::string refused = "ws://127.0.0.1:" + std::to_string(LoopbackClient::freePort()) + "/";
+        Scheduler* scheduler = Director::getInstance()->getScheduler();
+        constexpr int kRounds = 300;
+        std::mutex progressMutex;
+        std::condition_variable progress;
+        int finished = 0;
+        bool over = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(progressMutex);
+            int last = -1;
+            while (!over) {
+                last = finished;
+                if (!progress.wait_for(lock, std::chrono::milliseconds(kNetworkWaitMs),
+                                       [&] { return over || finished != last; })) {
+                    std::fprintf(stderr, "closeAndWait against a failing connection: round %d never ended\n", last);
+                    std::fflush(stderr);
+                    std::_Exit(2);
+                }
+            }
+        });
+        for (int round = 0; round < kRounds && !::testing::Test::HasFailure(); ++round) {
+            pumpEngineUntil([&] { return !scheduler->hasFunctionsToPerform(); });
+            RecordingDelegate delegate;
+            auto ws = std::make_unique<WebSocket>();
+            if (!ws->init(delegate, refused)) {
+                ADD_FAILURE() << "init refused " << refused;
+                break;
+            }
+            // The failure's report is the first function handed to the engine thread; the
+            // service thread ends the connection right after it.
+            while (!scheduler->hasFunctionsToPerform()) {
+            }
+            ws->closeAndWait();
+            EXPECT_TRUE(pumpEngineUntil([&] { return delegate.has("error 1"); })) << "round " << round;
+            EXPECT_EQ(std::count(delegate.events.begin(), delegate.events.end(), "error 1"), 1);
+            EXPECT_TRUE(delegate.has("close"));
+            ws.reset();
+            std::lock_guard<std::mutex> lock(progressMutex);
+            finished = round + 1;
+            progress.notify_one();
+        }
+        {
+            std::lock_guard<std::mutex> lock(progressMutex);
+            over = true;
+            progress.notify_one();
+        }
+        watchdog.join();
+        EXPECT_EQ(finished, kRounds);
+        EXPECT_EQ(keeper.events, std::vector<std::string>{"open"});
+    });
 }
