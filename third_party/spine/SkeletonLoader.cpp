@@ -1,6 +1,6 @@
 #include "third_party/spine/SkeletonLoader.h"
 
-#include <unordered_set>
+#include <unordered_map>
 
 #include "third_party/spine/Atlas.h"
 #include "third_party/spine/MeshAttachment.h"
@@ -28,8 +28,14 @@ bool SkeletonLoader::fail(const std::string& why)
 
 void SkeletonLoader::warn(const std::string& what)
 {
-    if (std::find(_warnings.begin(), _warnings.end(), what) == _warnings.end())
+    // The first few kinds of what was left out are named, then only that there was more.
+    constexpr size_t kNamed = 16;
+    if (std::find(_warnings.begin(), _warnings.end(), what) != _warnings.end())
+        return;
+    if (_warnings.size() < kNamed)
         _warnings.push_back(what);
+    else if (_warnings.size() == kNamed)
+        _warnings.push_back("more parts are left out");
 }
 
 int SkeletonLoader::find(Kind kind, const std::string& name) const
@@ -168,36 +174,52 @@ void SkeletonLoader::addLinkedMesh(MeshAttachment* mesh, const std::string& skin
     _linkedMeshes.push_back({mesh, skin, slotIndex, parent, inheritDeform});
 }
 
+bool SkeletonLoader::findParent(const LinkedMesh& linked, const MeshAttachment** parentMesh)
+{
+    const int skinIndex = linked.skin.empty() ? -1 : find(SkinName, linked.skin);
+    const Skin* skin = linked.skin.empty() ? data.defaultSkin : skinIndex >= 0 ? data.skins[static_cast<size_t>(skinIndex)].get() : nullptr;
+    if (!skin)
+        return fail("skin '" + linked.skin + "' of linked mesh '" + linked.mesh->getName() + "' is not there");
+    const Attachment* parent = skin->getAttachment(linked.slotIndex, linked.parent);
+    if (!parent || parent->getType() != AttachmentType::Mesh || parent == linked.mesh)
+        return fail("parent mesh '" + linked.parent + "' of linked mesh '" + linked.mesh->getName() + "' is not there");
+    *parentMesh = static_cast<const MeshAttachment*>(parent);
+    return true;
+}
+
 bool SkeletonLoader::linkMeshes()
 {
-    // A linked mesh's parent may itself be linked: parents are joined first, as far as they go.
+    // A linked mesh's parent may itself be linked: each chain of linked meshes is followed up to
+    // a plain mesh (or one joined already) and joined from there down, every mesh once.
     std::vector<LinkedMesh> pending;
     pending.swap(_linkedMeshes);
-    std::unordered_set<const MeshAttachment*> unlinked;
-    for (const LinkedMesh& linked : pending)
-        unlinked.insert(linked.mesh);
-    while (!pending.empty()) {
-        std::vector<LinkedMesh> waiting;
-        for (const LinkedMesh& linked : pending) {
-            const int skinIndex = linked.skin.empty() ? -1 : find(SkinName, linked.skin);
-            const Skin* skin = linked.skin.empty() ? data.defaultSkin : skinIndex >= 0 ? data.skins[static_cast<size_t>(skinIndex)].get() : nullptr;
-            if (!skin)
-                return fail("skin '" + linked.skin + "' of linked mesh '" + linked.mesh->getName() + "' is not there");
-            const Attachment* parent = skin->getAttachment(linked.slotIndex, linked.parent);
-            if (!parent || parent->getType() != AttachmentType::Mesh || parent == linked.mesh)
-                return fail("parent mesh '" + linked.parent + "' of linked mesh '" + linked.mesh->getName() + "' is not there");
-            const auto* parentMesh = static_cast<const MeshAttachment*>(parent);
-            if (unlinked.count(parentMesh)) {
-                waiting.push_back(linked);
-                continue;
-            }
-            linked.mesh->setParentMesh(parentMesh);
-            linked.mesh->setDeformAttachment(linked.inheritDeform ? parentMesh : linked.mesh);
-            unlinked.erase(linked.mesh);
+    std::unordered_map<const MeshAttachment*, size_t> pendingIndex;
+    for (size_t i = 0; i < pending.size(); ++i)
+        pendingIndex.emplace(pending[i].mesh, i);
+    enum State : char { Waiting, Followed, Joined };
+    std::vector<State> state(pending.size(), Waiting);
+    std::vector<const MeshAttachment*> parents(pending.size(), nullptr);
+    std::vector<size_t> chain;
+    for (size_t start = 0; start < pending.size(); ++start) {
+        chain.clear();
+        for (size_t i = start; state[i] == Waiting;) {
+            state[i] = Followed;
+            chain.push_back(i);
+            if (!findParent(pending[i], &parents[i]))
+                return false;
+            auto it = pendingIndex.find(parents[i]);
+            if (it == pendingIndex.end())
+                break;
+            i = it->second;
+            if (state[i] == Followed)
+                return fail("linked mesh '" + pending[i].mesh->getName() + "' is its own ancestor");
         }
-        if (waiting.size() == pending.size())
-            return fail("linked mesh '" + waiting.front().mesh->getName() + "' is its own ancestor");
-        pending.swap(waiting);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const LinkedMesh& linked = pending[*it];
+            linked.mesh->setParentMesh(parents[*it]);
+            linked.mesh->setDeformAttachment(linked.inheritDeform ? parents[*it] : linked.mesh);
+            state[*it] = Joined;
+        }
     }
     return true;
 }

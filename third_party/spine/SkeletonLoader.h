@@ -91,6 +91,9 @@ private:
         bool inheritDeform;
     };
 
+    // The parent mesh of a linked mesh, from its skin (the default one when none is named).
+    bool findParent(const LinkedMesh& linked, const MeshAttachment** parent);
+
     const Atlas* _atlas;
     std::string& _error;
     std::vector<std::string>& _warnings;

@@ -4,6 +4,7 @@
 
 #include "tests/third_party/spine/SpineTestSupport.h"
 #include "third_party/spine/Animation.h"
+#include "third_party/spine/MeshAttachment.h"
 #include "third_party/spine/Skeleton.h"
 #include "third_party/spine/SkeletonJson.h"
 
@@ -96,6 +97,22 @@ TEST(SpineSkeletonJson, UnknownPartsAreReportedAndSkipped)
     EXPECT_EQ(json.getWarnings(), expected);
 }
 
+TEST(SpineSkeletonJson, ManyUnknownPartsAreReportedOnlyInPart)
+{
+    // A thousand timelines of kinds not read: the first few are named, then that there are more.
+    std::string text = R"({"bones": [{"name": "root"}], "animations": {"a": {"bones": {"root": {)";
+    for (int i = 0; i < 1000; ++i)
+        text += (i ? ", \"kind" : "\"kind") + std::to_string(i) + "\": []";
+    text += "}}}}}";
+    SkeletonJson json(nullptr);
+    ASSERT_TRUE(json.readSkeletonData(text)) << json.getError();
+    const std::vector<std::string>& warnings = json.getWarnings();
+    ASSERT_EQ(warnings.size(), 17u);
+    EXPECT_EQ(warnings.front(), "kind0 timelines of bones are left out");
+    EXPECT_EQ(warnings[15], "kind15 timelines of bones are left out");
+    EXPECT_EQ(warnings.back(), "more parts are left out");
+}
+
 TEST(SpineSkeletonJson, RefusedDataSaysWhy)
 {
     spinetest::Hero hero = spinetest::readHero();
@@ -160,6 +177,11 @@ TEST(SpineSkeletonJson, RefusedDataSaysWhy)
              "skins": {"default": {"s": {"l": {"type": "linkedmesh", "path": "body", "parent": "l"}}}}})",
          "parent mesh 'l' of linked mesh 'l' is not there"},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+             "skins": {"default": {"s": {"j": {"type": "linkedmesh", "path": "body", "parent": "k"},
+                                         "k": {"type": "linkedmesh", "path": "body", "parent": "l"},
+                                         "l": {"type": "linkedmesh", "path": "body", "parent": "k"}}}}})",
+         "linked mesh 'k' is its own ancestor"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
              "skins": {"default": {"s": {"m": {"type": "mesh", "path": "body", "uvs": [0, 0], "vertices": [0, 0]}}}},
              "animations": {"x": {"deform": {"default": {"s": {"m": [{"offset": 1, "vertices": [1, 2]}]}}}}}})",
          "a deform key of 'm' holds more values than its vertices"},
@@ -185,6 +207,26 @@ TEST(SpineSkeletonJson, RefusedDataSaysWhy)
         EXPECT_EQ(json.readSkeletonData(c.json), nullptr) << c.json;
         EXPECT_EQ(json.getError().rfind(c.error, 0), 0u) << c.json << " gave " << json.getError();
     }
+}
+
+TEST(SpineSkeletonJson, AChainOfAHundredThousandLinkedMeshesLoads)
+{
+    // Each linked mesh the child of the one after it, the last one's parent a plain mesh: each is
+    // joined to its parent once, whatever the order they come in.
+    constexpr int kMeshes = 100000;
+    std::string text = R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "attachment": "l0"}],
+        "skins": [{"name": "default", "attachments": {"s": {)";
+    for (int i = 0; i < kMeshes; ++i)
+        text += "\"l" + std::to_string(i) + "\": {\"type\": \"linkedmesh\", \"parent\": \"" +
+                (i + 1 < kMeshes ? "l" + std::to_string(i + 1) : std::string("m")) + "\"}, ";
+    text += R"("m": {"type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "vertices": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2]}}}}]})";
+    SkeletonJson json(nullptr);
+    auto data = json.readSkeletonData(text);
+    ASSERT_TRUE(data) << json.getError();
+    const auto* first = static_cast<const spine::MeshAttachment*>(data->defaultSkin->getAttachment(0, "l0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->worldVerticesLength, 6);
+    EXPECT_EQ(first->getDeformAttachment(), data->defaultSkin->getAttachment(0, "l1")) << "deforms follow the parent's";
 }
 
 TEST(SpineSkeletonJson, AChainOfAHundredThousandBonesLoadsAndPoses)
