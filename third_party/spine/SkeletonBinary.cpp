@@ -165,8 +165,9 @@ private:
     bool readAttachment(Skin& skin, int slotIndex);
     bool readEvents();
     bool readAnimation();
+    // Key frames of `frameBytes` bytes at least each (a time and N floats unless said).
     template <int N, class Fill>
-    bool readFrames(CurveTimeline<N>& timeline, Fill fill);
+    bool readFrames(CurveTimeline<N>& timeline, Fill fill, size_t frameBytes = 4 * (N + 1));
     bool readCurve(Curve& curve);
 
     SkeletonLoader& _loader;
@@ -631,9 +632,9 @@ bool Reader::readCurve(Curve& curve)
 }
 
 template <int N, class Fill>
-bool Reader::readFrames(CurveTimeline<N>& timeline, Fill fill)
+bool Reader::readFrames(CurveTimeline<N>& timeline, Fill fill, size_t frameBytes)
 {
-    const int frameCount = _in.count(4 * (N + 1));
+    const int frameCount = _in.count(frameBytes);
     timeline.frames.resize(static_cast<size_t>(frameCount));
     for (int i = 0; i < frameCount; ++i) {
         auto& frame = timeline.frames[static_cast<size_t>(i)];
@@ -677,17 +678,19 @@ bool Reader::readAnimation()
                 timelines.push_back(std::move(timeline));
             } else if (type == 1) {
                 auto timeline = std::make_unique<ColorTimeline>(slot);
-                if (!readFrames(*timeline, [&](float* v) { color(v, _in.int32()); }))
+                // A time and a colour.
+                if (!readFrames(*timeline, [&](float* v) { color(v, _in.int32()); }, 8))
                     return false;
                 timelines.push_back(std::move(timeline));
             } else if (type == 2) {
                 auto timeline = std::make_unique<TwoColorTimeline>(slot);
+                // A time and two colours.
                 if (!readFrames(*timeline, [&](float* v) {
                         color(v, _in.int32());
                         float dark[4];
                         color(dark, _in.int32() << 8);
                         v[4] = dark[0], v[5] = dark[1], v[6] = dark[2];
-                    }))
+                    }, 12))
                     return false;
                 timelines.push_back(std::move(timeline));
             } else {
@@ -731,13 +734,14 @@ bool Reader::readAnimation()
         if (!index(static_cast<int>(_data.ikConstraints.size()), constraint, "ik constraint"))
             return false;
         auto timeline = std::make_unique<IkConstraintTimeline>(constraint);
+        // A time, the mix and softness, then a byte each for the bend, compress and stretch.
         if (!readFrames(*timeline, [&](float* v) {
                 v[IkConstraintTimeline::Mix] = _in.number();
                 v[IkConstraintTimeline::Softness] = _in.number() * _scale;
                 v[IkConstraintTimeline::BendDirection] = _in.byte() < 0 ? -1.0f : 1.0f;
                 v[IkConstraintTimeline::Compress] = _in.boolean() ? 1.0f : 0.0f;
                 v[IkConstraintTimeline::Stretch] = _in.boolean() ? 1.0f : 0.0f;
-            }))
+            }, 15))
             return false;
         timelines.push_back(std::move(timeline));
     }

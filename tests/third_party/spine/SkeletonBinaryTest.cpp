@@ -110,6 +110,49 @@ TEST(SpineSkeletonBinary, AnEventWithAnEmptyAudioPathHasItsVolumeAndBalanceInIts
     EXPECT_FLOAT_EQ(ticking->getEvents()[0].time, 0.5f);
 }
 
+TEST(SpineSkeletonBinary, KeysOfFewBytesReadToTheEndOfTheData)
+{
+    // The last thing in the data: colour, two-colour and IK keys, which take fewer bytes than
+    // four per value.
+    struct Case {
+        const char* kind;
+        const char* target;
+        std::vector<float> values;
+    } cases[] = {
+        {"color", "s", {1, 0.5f, 0.25f, 1}},
+        {"twoColor", "s", {1, 0.5f, 0.25f, 1, 0, 0.5f, 1}},
+        {"ik", "aim", {0.5f, 2, -1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SpineModel model;
+        model.addBone("root");
+        model.addBone("arm", "root").length = 10;
+        model.addSlot("s", "root");
+        SpineModel::Ik ik;
+        ik.name = "aim";
+        ik.bones = {"arm"};
+        ik.target = "root";
+        model.ik.push_back(ik);
+        SpineModel::Animation animation;
+        animation.name = "last";
+        SpineModel::Timeline timeline;
+        timeline.kind = c.kind;
+        timeline.target = c.target;
+        for (int i = 0; i < 4; ++i) {
+            SpineModel::Key key;
+            key.time = static_cast<float>(i);
+            key.values = c.values;
+            timeline.keys.push_back(key);
+        }
+        animation.timelines.push_back(timeline);
+        model.animations.push_back(animation);
+        Readers r = readBoth(model, 1, false);
+        ASSERT_TRUE(r.json) << c.kind << ": " << r.jsonError;
+        ASSERT_TRUE(r.binary) << c.kind << ": " << r.binaryError;
+        EXPECT_EQ(spinetest::describe(*r.binary, false), spinetest::describe(*r.json, false)) << c.kind;
+    }
+}
+
 TEST(SpineSkeletonBinary, DataCutShortAnywhereIsRefused)
 {
     const std::string bytes = rooktest::spineEverythingModel().binary();
