@@ -6,19 +6,31 @@ namespace rook {
 
 namespace {
 
-// translation x rotation x scale, written out: the same values that a translation matrix turned
-// by the rotation matrix and then scaled gives, without the two matrix products.
-void composePose(const Vec3& t, const Quaternion& q, const Vec3& s, Mat4& m)
+// translation x rotation x scale, written out: the values a translation matrix turned by the
+// rotation matrix (Mat4::createRotation) and then scaled gives, without the two matrix products.
+void composePose(const Vec3& t, const Quaternion& q, const Vec3& s, Mat4& pose)
 {
-    Mat4::createRotation(q, &m);
-    for (int k = 0; k < 3; ++k) {
-        m.m[k] *= s.x;
-        m.m[4 + k] *= s.y;
-        m.m[8 + k] *= s.z;
-    }
-    m.m[12] = t.x;
-    m.m[13] = t.y;
-    m.m[14] = t.z;
+    const float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
+    const float xx2 = q.x * x2, yy2 = q.y * y2, zz2 = q.z * z2;
+    const float xy2 = q.x * y2, xz2 = q.x * z2, yz2 = q.y * z2;
+    const float wx2 = q.w * x2, wy2 = q.w * y2, wz2 = q.w * z2;
+    float* m = pose.m;
+    m[0] = (1.0f - yy2 - zz2) * s.x;
+    m[1] = (xy2 + wz2) * s.x;
+    m[2] = (xz2 - wy2) * s.x;
+    m[3] = 0.0f;
+    m[4] = (xy2 - wz2) * s.y;
+    m[5] = (1.0f - xx2 - zz2) * s.y;
+    m[6] = (yz2 + wx2) * s.y;
+    m[7] = 0.0f;
+    m[8] = (xz2 + wy2) * s.z;
+    m[9] = (yz2 - wx2) * s.z;
+    m[10] = (1.0f - xx2 - yy2) * s.z;
+    m[11] = 0.0f;
+    m[12] = t.x;
+    m[13] = t.y;
+    m[14] = t.z;
+    m[15] = 1.0f;
 }
 
 } // namespace
@@ -104,17 +116,15 @@ void Bone3D::updateWorldMat()
         child->updateWorldMat();
 }
 
-const Mat4& Bone3D::getWorldMat()
+const Mat4& Bone3D::computeWorldMat()
 {
-    if (_worldDirty) {
-        ++s_worldGeneration;
-        updateLocalMat();
-        if (_parent)
-            Mat4::multiply(_parent->getWorldMat(), _local, &_world);
-        else
-            _world = _local;
-        _worldDirty = false;
-    }
+    ++s_worldGeneration;
+    updateLocalMat();
+    if (_parent)
+        Mat4::multiply(_parent->getWorldMat(), _local, &_world);
+    else
+        _world = _local;
+    _worldDirty = false;
     return _world;
 }
 
@@ -122,6 +132,16 @@ void Bone3D::updateLocalMat()
 {
     if (_blendStates.empty())
         return;
+    // One animation (the common case): its pose as it is, or the empty pose at weight 0.
+    if (_blendStates.size() == 1) {
+        const BoneBlendState& state = _blendStates[0];
+        if (state.weight != 0.0f)
+            composePose(state.translation, state.rotation, state.scale, _local);
+        else
+            composePose(Vec3(), Quaternion(0.0f, 0.0f, 0.0f, 0.0f), Vec3(), _local);
+        _blendStates.clear();
+        return;
+    }
     Vec3 translate;
     Vec3 scale;
     Quaternion rotation(0.0f, 0.0f, 0.0f, 0.0f);
@@ -129,27 +149,21 @@ void Bone3D::updateLocalMat()
     for (const auto& state : _blendStates)
         total += state.weight;
     if (total != 0.0f) {
-        if (_blendStates.size() == 1) {
-            translate = _blendStates[0].translation;
-            scale = _blendStates[0].scale;
-            rotation = _blendStates[0].rotation;
-        } else {
-            const Quaternion& first = _blendStates[0].rotation;
-            for (const auto& state : _blendStates) {
-                float w = state.weight / total;
-                translate += state.translation * w;
-                scale += state.scale * w;
-                // Keep the sum on the first state's side of the sphere.
-                if (!rotation.isZero()
-                    && first.x * rotation.x + first.y * rotation.y + first.z * rotation.z + first.w * rotation.w < 0.0f)
-                    w = -w;
-                rotation.x += state.rotation.x * w;
-                rotation.y += state.rotation.y * w;
-                rotation.z += state.rotation.z * w;
-                rotation.w += state.rotation.w * w;
-            }
-            rotation.normalize();
+        const Quaternion& first = _blendStates[0].rotation;
+        for (const auto& state : _blendStates) {
+            float w = state.weight / total;
+            translate += state.translation * w;
+            scale += state.scale * w;
+            // Keep the sum on the first state's side of the sphere.
+            if (!rotation.isZero()
+                && first.x * rotation.x + first.y * rotation.y + first.z * rotation.z + first.w * rotation.w < 0.0f)
+                w = -w;
+            rotation.x += state.rotation.x * w;
+            rotation.y += state.rotation.y * w;
+            rotation.z += state.rotation.z * w;
+            rotation.w += state.rotation.w * w;
         }
+        rotation.normalize();
     }
     composePose(translate, rotation, scale, _local);
     _blendStates.clear();

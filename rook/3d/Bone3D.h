@@ -50,7 +50,7 @@ public:
     void updateWorldMat();
     // The bone's model-space matrix, folding the blend states into the local pose first when
     // it is dirty.
-    const Mat4& getWorldMat();
+    const Mat4& getWorldMat() { return _worldDirty ? computeWorldMat() : _world; }
 
     // A count that changes whenever the world matrix of some bone may have changed (a bone
     // marked dirty or recomputed): what is made from world matrices, and made again when this
@@ -68,6 +68,8 @@ protected:
 
     // Blends the states into the local pose and clears them (nothing without states).
     void updateLocalMat();
+    // The world matrix of a dirty bone, made again.
+    const Mat4& computeWorldMat();
 
     std::string _name;
     Mat4 _restPose;

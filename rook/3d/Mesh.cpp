@@ -326,31 +326,41 @@ void Mesh::draw(Renderer* renderer, float globalZOrder, const Mat4& transform, u
     Scene* scene = Director::getInstance()->getRunningScene();
     const bool lit = scene && !scene->getLights().empty();
     const Vec4* palette = _skin ? _skin->getMatrixPalette() : nullptr;
-    const auto& passes = passesOf(_material);
-    for (size_t i = 0; i < passes.size(); ++i) {
-        Pass* pass = passes[i];
-        const PassUniforms& uniforms = uniformsOf(i, pass->getGLProgramState());
-        if (UniformValue* value = uniforms.values[U_COLOR])
-            value->setVec4(color);
-        if (palette) {
-            if (UniformValue* value = uniforms.values[U_PALETTE])
-                value->setVec4v(_skin->getMatrixPaletteSize(), palette);
+    if (Technique* technique = _material->getTechnique()) {
+        const std::vector<Pass*>& passes = technique->getPasses();
+        for (size_t i = 0; i < passes.size(); ++i) {
+            Pass* pass = passes[i];
+            const PassUniforms& uniforms = uniformsOf(i, pass->getGLProgramState());
+            if (UniformValue* value = uniforms.values[U_COLOR])
+                value->setVec4(color);
+            if (palette) {
+                if (UniformValue* value = uniforms.values[U_PALETTE])
+                    value->setVec4v(_skin->getMatrixPaletteSize(), palette);
+            }
+            if (lit)
+                setLightUniforms(pass, uniforms, scene, color, lightMask);
         }
-        if (lit)
-            setLightUniforms(pass, uniforms, scene, color, lightMask);
     }
     renderer->addCommand(&_meshCommand);
 }
 
-Mesh::PassUniforms& Mesh::uniformsOf(size_t passIndex, GLProgramState* state)
+inline const Mesh::PassUniforms& Mesh::uniformsOf(size_t passIndex, GLProgramState* state)
+{
+    if (passIndex < _passUniforms.size()) {
+        const PassUniforms& uniforms = _passUniforms[passIndex];
+        if (uniforms.state == state && state && uniforms.layout == state->getUniformLayout())
+            return uniforms;
+    }
+    return lookUpUniforms(passIndex, state);
+}
+
+const Mesh::PassUniforms& Mesh::lookUpUniforms(size_t passIndex, GLProgramState* state)
 {
     static_assert(sizeof(kDrawnUniformNames) / sizeof(kDrawnUniformNames[0]) == U_DRAWN_COUNT,
                   "a name for every drawn uniform");
     if (passIndex >= _passUniforms.size())
         _passUniforms.resize(passIndex + 1);
     PassUniforms& uniforms = _passUniforms[passIndex];
-    if (uniforms.state == state && state && uniforms.layout == state->getUniformLayout())
-        return uniforms;
     uniforms = PassUniforms();
     uniforms.state = state;
     // A pass without a program state of its own takes no values from the mesh.

@@ -120,7 +120,8 @@ protected:
         unsigned layout = 0;
         UniformValue* values[U_DRAWN_COUNT] = {};
     };
-    PassUniforms& uniformsOf(size_t passIndex, GLProgramState* state);
+    const PassUniforms& uniformsOf(size_t passIndex, GLProgramState* state);
+    const PassUniforms& lookUpUniforms(size_t passIndex, GLProgramState* state);
 
     void bindMeshCommand();
     // The light uniforms of one pass from the scene's lights that shine through the mask.

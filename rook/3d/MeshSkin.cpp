@@ -73,16 +73,19 @@ Vec4* MeshSkin::getMatrixPalette()
         _matrixPalette.resize(static_cast<size_t>(getMatrixPaletteSize()));
     else if (_paletteGeneration == Bone3D::worldGeneration())
         return _matrixPalette.data();
-    Mat4 t;
-    for (size_t i = 0; i < _skinBones.size(); ++i) {
-        if (_skinBones[i])
-            Mat4::multiply(_skinBones[i]->getWorldMat(), _invBindPoses[i], &t);
+    Vec4* rows = _matrixPalette.data();
+    const Mat4* poses = _invBindPoses.data();
+    for (Bone3D* bone : _skinBones) {
+        float t[16];
+        if (bone)
+            MathUtil::multiplyMatrix(bone->getWorldMat().m, poses->m, t);
         else
-            t = Mat4::IDENTITY;
-        Vec4* rows = &_matrixPalette[i * 3];
-        rows[0].set(t.m[0], t.m[4], t.m[8], t.m[12]);
-        rows[1].set(t.m[1], t.m[5], t.m[9], t.m[13]);
-        rows[2].set(t.m[2], t.m[6], t.m[10], t.m[14]);
+            std::memcpy(t, Mat4::IDENTITY.m, sizeof(t));
+        rows[0].set(t[0], t[4], t[8], t[12]);
+        rows[1].set(t[1], t[5], t[9], t[13]);
+        rows[2].set(t[2], t[6], t[10], t[14]);
+        rows += 3;
+        ++poses;
     }
     // Read after the bones, which may have brought their world matrices up to date.
     _paletteGeneration = Bone3D::worldGeneration();

@@ -443,6 +443,7 @@ const AABB& Sprite3D::getAABB() const
     if (!_aabbDirty && memcmp(world.m, _nodeToWorldTransform.m, sizeof(world.m)) == 0)
         return _aabb;
     _aabb.reset();
+    ++_aabbVersion;
     if (_meshes.empty())
         return _aabb;
     for (Mesh* mesh : _meshes) {
@@ -474,10 +475,17 @@ void Sprite3D::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
 
 void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    // Culled before the skeleton is updated, so that a sprite out of view computes no bones.
+    // Culled before the skeleton is updated, so that a sprite out of view computes no bones; the
+    // answer holds while the box and the camera's volume are the same.
     const Camera* camera = Camera::getVisitingCamera();
-    if (_children.empty() && camera && !camera->isVisibleInFrustum(&getAABB()))
-        return;
+    if (_children.empty() && camera) {
+        const AABB& box = getAABB();
+        const uint64_t frustum = camera->getFrustumVersion();
+        if (frustum != _culling.frustum || _aabbVersion != _culling.box)
+            _culling = {frustum, _aabbVersion, camera->isVisibleInFrustum(&box)};
+        if (!_culling.visible)
+            return;
+    }
     if (_skeleton)
         _skeleton->updateBoneMatrix();
 

@@ -146,6 +146,13 @@ protected:
     mutable AABB _aabb;
     mutable Mat4 _nodeToWorldTransform;
     mutable bool _aabbDirty = true;
+    mutable uint64_t _aabbVersion = 0; // counts the times _aabb was made
+    // The last culling: the frustum (Camera::getFrustumVersion) and box it was made with.
+    struct Culling {
+        uint64_t frustum = 0;
+        uint64_t box = 0;
+        bool visible = true;
+    } _culling;
     unsigned int _lightMask = 0xFFFFFFFFu;
     bool _shaderUsingLight = false;
     bool _forceDepthWrite = false;

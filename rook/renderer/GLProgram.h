@@ -34,6 +34,7 @@ struct Uniform {
 
 class GLProgram : public Ref {
     friend class GLProgramState;
+    friend class UniformValue;
 
 public:
     enum {

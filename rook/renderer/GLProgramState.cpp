@@ -53,23 +53,33 @@ void UniformValue::releaseTexture()
     }
 }
 
+// Each value goes to GL only when it differs from the last one sent to its location (the
+// program's value cache, compared in place).
 void UniformValue::apply()
 {
     if (!_uniform || !_glprogram) return;
+    GLProgram& program = *_glprogram;
     const GLint location = _uniform->location;
     if (_type == Type::POINTER) {
+        const float* values = _value.floatv.pointer;
+        const GLsizei count = _value.floatv.size;
+        const unsigned floats = static_cast<unsigned>(count);
         switch (_uniform->type) {
         case GL_FLOAT:
-            _glprogram->setUniformLocationWith1fv(location, _value.floatv.pointer, static_cast<unsigned>(_value.floatv.size));
+            if (program.updateUniformLocation(location, values, sizeof(float) * floats))
+                glUniform1fv(location, count, values);
             break;
         case GL_FLOAT_VEC2:
-            _glprogram->setUniformLocationWith2fv(location, _value.floatv.pointer, static_cast<unsigned>(_value.floatv.size));
+            if (program.updateUniformLocation(location, values, sizeof(float) * 2 * floats))
+                glUniform2fv(location, count, values);
             break;
         case GL_FLOAT_VEC3:
-            _glprogram->setUniformLocationWith3fv(location, _value.floatv.pointer, static_cast<unsigned>(_value.floatv.size));
+            if (program.updateUniformLocation(location, values, sizeof(float) * 3 * floats))
+                glUniform3fv(location, count, values);
             break;
         case GL_FLOAT_VEC4:
-            _glprogram->setUniformLocationWith4fv(location, _value.floatv.pointer, static_cast<unsigned>(_value.floatv.size));
+            if (program.updateUniformLocation(location, values, sizeof(float) * 4 * floats))
+                glUniform4fv(location, count, values);
             break;
         default:
             break;
@@ -78,31 +88,34 @@ void UniformValue::apply()
     }
     switch (_uniform->type) {
     case GL_SAMPLER_2D:
-        _glprogram->setUniformLocationWith1i(location, static_cast<GLint>(_value.tex.textureUnit));
+        program.setUniformLocationWith1i(location, static_cast<GLint>(_value.tex.textureUnit));
         GL::bindTexture2DN(_value.tex.textureUnit, _value.tex.textureId);
         break;
     case GL_SAMPLER_CUBE:
-        _glprogram->setUniformLocationWith1i(location, static_cast<GLint>(_value.tex.textureUnit));
+        program.setUniformLocationWith1i(location, static_cast<GLint>(_value.tex.textureUnit));
         GL::bindTextureN(_value.tex.textureUnit, _value.tex.textureId, GL_TEXTURE_CUBE_MAP);
         break;
     case GL_INT:
-        _glprogram->setUniformLocationWith1i(location, _value.intValue);
+        program.setUniformLocationWith1i(location, _value.intValue);
         break;
     case GL_FLOAT:
-        _glprogram->setUniformLocationWith1f(location, _value.floatValue);
+        program.setUniformLocationWith1f(location, _value.floatValue);
         break;
     case GL_FLOAT_VEC2:
-        _glprogram->setUniformLocationWith2f(location, _value.v2Value[0], _value.v2Value[1]);
+        if (program.updateUniformLocation(location, _value.v2Value, sizeof(_value.v2Value)))
+            glUniform2fv(location, 1, _value.v2Value);
         break;
     case GL_FLOAT_VEC3:
-        _glprogram->setUniformLocationWith3f(location, _value.v3Value[0], _value.v3Value[1], _value.v3Value[2]);
+        if (program.updateUniformLocation(location, _value.v3Value, sizeof(_value.v3Value)))
+            glUniform3fv(location, 1, _value.v3Value);
         break;
     case GL_FLOAT_VEC4:
-        _glprogram->setUniformLocationWith4f(location, _value.v4Value[0], _value.v4Value[1], _value.v4Value[2],
-                                             _value.v4Value[3]);
+        if (program.updateUniformLocation(location, _value.v4Value, sizeof(_value.v4Value)))
+            glUniform4fv(location, 1, _value.v4Value);
         break;
     case GL_FLOAT_MAT4:
-        _glprogram->setUniformLocationWithMatrix4fv(location, _value.matrixValue, 1);
+        if (program.updateUniformLocation(location, _value.matrixValue, sizeof(_value.matrixValue)))
+            glUniformMatrix4fv(location, 1, GL_FALSE, _value.matrixValue);
         break;
     default:
         break;

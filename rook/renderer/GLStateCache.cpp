@@ -9,16 +9,23 @@
 namespace rook {
 namespace GL {
 
+int detail::g_currentProgram = -1;
+int detail::g_boundTextures[kMaxTextureUnits] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+GLuint detail::g_vao = 0;
+bool detail::g_vaoLeft = false;
+bool detail::g_fixedHeld = false;
+unsigned detail::g_fixedDirty = 0;
+
 namespace {
 
-int s_currentProgram = -1;
-int s_boundTextures[kMaxTextureUnits] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int& s_currentProgram = detail::g_currentProgram;
+int (&s_boundTextures)[kMaxTextureUnits] = detail::g_boundTextures;
 int s_blendSrc = -1;
 int s_blendDst = -1;
 int s_activeTexture = -1;
 uint32_t s_attributeFlags = 0;
-GLuint s_vao = 0;
-bool s_vaoLeft = false; // s_vao is still bound but no longer wanted (leaveVAO)
+GLuint& s_vao = detail::g_vao;
+bool& s_vaoLeft = detail::g_vaoLeft; // s_vao is still bound but no longer wanted (leaveVAO)
 unsigned s_contextGeneration = 0;
 
 RenderState::StateBlock* defaultState() { return RenderState::StateBlock::_defaultState; }
@@ -30,8 +37,8 @@ struct FixedValue {
     GLenum a = 0, b = 0;
     bool operator!=(const FixedValue& o) const { return a != o.a || b != o.b; }
 };
-bool s_fixedHeld = false;
-unsigned s_fixedDirty = 0; // slots recorded during the hold whose value GL does not have yet
+bool& s_fixedHeld = detail::g_fixedHeld;
+unsigned& s_fixedDirty = detail::g_fixedDirty; // slots recorded during the hold whose value GL does not have yet
 unsigned s_fixedKnown = 0; // slots whose value GL was given during the hold
 FixedValue s_fixedWanted[F_SLOTS];
 FixedValue s_fixedIssued[F_SLOTS];
@@ -122,12 +129,10 @@ void contextChanged()
 
 unsigned contextGeneration() { return s_contextGeneration; }
 
-void useProgram(GLuint program)
+void detail::useProgram(GLuint program)
 {
-    if (static_cast<int>(program) != s_currentProgram) {
-        s_currentProgram = static_cast<int>(program);
-        glUseProgram(program);
-    }
+    s_currentProgram = static_cast<int>(program);
+    glUseProgram(program);
 }
 
 void deleteProgram(GLuint program)
@@ -160,9 +165,8 @@ void holdFixedState()
     s_fixedKnown = 0;
 }
 
-void applyFixedState()
+void detail::applyFixedState()
 {
-    if (!s_fixedHeld) return;
     for (unsigned dirty = s_fixedDirty; dirty; dirty &= dirty - 1) {
         const int slot = __builtin_ctz(dirty);
         issueFixed(slot, s_fixedWanted[slot]);
@@ -181,7 +185,6 @@ void releaseFixedState()
     unbindLeftVAO();
 }
 
-bool isFixedStateHeld() { return s_fixedHeld; }
 
 
 void blendFunc(GLenum sfactor, GLenum dfactor)
@@ -210,8 +213,6 @@ void forgetBlendFunc()
     s_blendDst = -1;
 }
 
-void bindTexture2D(GLuint textureId) { bindTexture2DN(0, textureId); }
-
 void bindTexture2D(Texture2D* texture)
 {
     if (!texture) return;
@@ -220,9 +221,7 @@ void bindTexture2D(Texture2D* texture)
     if (alpha != 0) bindTexture2DN(1, alpha);
 }
 
-void bindTexture2DN(GLuint textureUnit, GLuint textureId) { bindTextureN(textureUnit, textureId, GL_TEXTURE_2D); }
-
-void bindTextureN(GLuint textureUnit, GLuint textureId, GLuint textureType)
+void detail::bindTextureN(GLuint textureUnit, GLuint textureId, GLuint textureType)
 {
     if (textureUnit >= static_cast<GLuint>(kMaxTextureUnits)) {
         log("GL: texture unit %u is beyond the %d tracked units; not bound", textureUnit, kMaxTextureUnits);
@@ -252,26 +251,11 @@ int getBoundTexture(GLuint textureUnit)
     return s_boundTextures[textureUnit];
 }
 
-void bindVAO(GLuint vaoId)
+void detail::bindVAO(GLuint vaoId)
 {
-    s_vaoLeft = false;
-    // The name already remembered needs no call whether or not the arrays are in use.
-    if (s_vao == vaoId || !useVertexArrays()) return;
+    if (!useVertexArrays()) return;
     s_vao = vaoId;
     extensions().bindVertexArray(vaoId);
-}
-
-void unbindLeftVAO()
-{
-    if (s_vaoLeft) bindVAO(0);
-}
-
-void leaveVAO()
-{
-    if (s_fixedHeld && s_vao != 0)
-        s_vaoLeft = true;
-    else
-        bindVAO(0);
 }
 
 void enableVertexAttribs(uint32_t flags)

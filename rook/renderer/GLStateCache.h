@@ -25,6 +25,21 @@ enum {
 // Texture units tracked by the cache (0 .. kMaxTextureUnits-1).
 constexpr int kMaxTextureUnits = 16;
 
+// What the cache believes GL holds, read by the inline setters below, which return at once when
+// nothing changes and leave the rest to the out-of-line ones; nothing else touches it.
+namespace detail {
+extern int g_currentProgram;
+extern int g_boundTextures[kMaxTextureUnits];
+extern GLuint g_vao;
+extern bool g_vaoLeft;
+extern bool g_fixedHeld;
+extern unsigned g_fixedDirty;
+void useProgram(GLuint program);
+void bindTextureN(GLuint textureUnit, GLuint textureId, GLuint textureType);
+void bindVAO(GLuint vaoId);
+void applyFixedState();
+} // namespace detail
+
 // Forgets the cached state (the active texture unit excepted: code that changes the unit
 // directly sets it back) and resets the director's matrix stacks.
 void invalidateStateCache();
@@ -36,7 +51,10 @@ void invalidateStateCache();
 void contextChanged();
 unsigned contextGeneration();
 
-void useProgram(GLuint program);
+inline void useProgram(GLuint program)
+{
+    if (static_cast<int>(program) != detail::g_currentProgram) detail::useProgram(program);
+}
 void deleteProgram(GLuint program);
 
 void blendFunc(GLenum sfactor, GLenum dfactor);
@@ -45,10 +63,16 @@ void blendFunc(GLenum sfactor, GLenum dfactor);
 // directly, so the next blendFunc must reach GL whatever it asks for.
 void forgetBlendFunc();
 
-void bindTexture2D(GLuint textureId);
+inline void bindTextureN(GLuint textureUnit, GLuint textureId, GLuint textureType = GL_TEXTURE_2D)
+{
+    if (textureUnit < static_cast<GLuint>(kMaxTextureUnits) &&
+        detail::g_boundTextures[textureUnit] == static_cast<int>(textureId))
+        return;
+    detail::bindTextureN(textureUnit, textureId, textureType);
+}
+inline void bindTexture2DN(GLuint textureUnit, GLuint textureId) { bindTextureN(textureUnit, textureId, GL_TEXTURE_2D); }
+inline void bindTexture2D(GLuint textureId) { bindTexture2DN(0, textureId); }
 void bindTexture2D(Texture2D* texture);
-void bindTexture2DN(GLuint textureUnit, GLuint textureId);
-void bindTextureN(GLuint textureUnit, GLuint textureId, GLuint textureType = GL_TEXTURE_2D);
 void deleteTexture(GLuint textureId);
 // The name the cache believes is bound on a unit (-1 when unknown); 0 for units out of range.
 int getBoundTexture(GLuint textureUnit);
@@ -68,20 +92,37 @@ void setCullFace(GLenum face);
 void setFrontFace(GLenum mode);
 void setBlendFactors(GLenum sfactor, GLenum dfactor);
 void holdFixedState();
-void applyFixedState();
+inline void applyFixedState()
+{
+    if (detail::g_fixedHeld && detail::g_fixedDirty) detail::applyFixedState();
+}
 // Applies what is recorded and ends the hold.
 void releaseFixedState();
-bool isFixedStateHeld();
+inline bool isFixedStateHeld() { return detail::g_fixedHeld; }
 
-void bindVAO(GLuint vaoId);
+inline void bindVAO(GLuint vaoId)
+{
+    detail::g_vaoLeft = false;
+    // The name already remembered needs no call whether or not the arrays are in use.
+    if (detail::g_vao != vaoId) detail::bindVAO(vaoId);
+}
 // Done with the bound vertex array object: unbinds it, or, while the fixed-function state is
 // held, leaves it bound until a binding, the attribute arrays or the end of the hold need it
 // unbound, so that the next draw binding its own object makes one call instead of two. Code
 // that binds buffers or attribute pointers by hand calls bindVAO(0) first.
-void leaveVAO();
+inline void leaveVAO()
+{
+    if (detail::g_fixedHeld && detail::g_vao != 0)
+        detail::g_vaoLeft = true;
+    else
+        bindVAO(0);
+}
 // Unbinds an object that leaveVAO left bound, as leaveVAO outside a hold does at once: for
 // drawing that uses whatever the bindings are (a pass without attribute binding).
-void unbindLeftVAO();
+inline void unbindLeftVAO()
+{
+    if (detail::g_vaoLeft) bindVAO(0);
+}
 void enableVertexAttribs(uint32_t flags);
 // The mask of attribute arrays the cache believes enabled.
 uint32_t getEnabledVertexAttribs();

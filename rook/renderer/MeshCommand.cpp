@@ -19,36 +19,14 @@ MeshCommand::MeshCommand() { _type = Type::MESH_COMMAND; }
 
 MeshCommand::~MeshCommand() { releaseVAO(); }
 
-void MeshCommand::init(float globalZOrder, Material* material, GLuint vertexBuffer, GLuint indexBuffer,
-                       GLenum primitive, GLenum indexFormat, ssize_t indexCount, const Mat4& mv, uint32_t flags)
-{
-    RenderCommand::init(globalZOrder, mv, flags);
-    _globalOrder = globalZOrder;
-    _material = material;
-    _vertexBuffer = vertexBuffer;
-    _indexBuffer = indexBuffer;
-    _primitive = primitive;
-    _indexFormat = indexFormat;
-    _indexCount = indexCount;
-    _mv = mv;
-    _is3D = true;
-}
-
 void MeshCommand::init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState,
                        RenderState::StateBlock* stateBlock, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
                        GLenum indexFormat, ssize_t indexCount, const Mat4& mv, uint32_t flags)
 {
-    RenderCommand::init(globalZOrder, mv, flags);
     _textureID = textureID;
     _glProgramState = glProgramState;
     _stateBlock = stateBlock;
-    _vertexBuffer = vertexBuffer;
-    _indexBuffer = indexBuffer;
-    _primitive = primitive;
-    _indexFormat = indexFormat;
-    _indexCount = indexCount;
-    _mv = mv;
-    _is3D = true;
+    setGeometry(globalZOrder, vertexBuffer, indexBuffer, primitive, indexFormat, indexCount, mv, flags);
 }
 
 void MeshCommand::computeMaterialID(GLuint texID, GLProgramState* glProgramState, GLuint vertexBuffer,

@@ -21,8 +21,14 @@ public:
     MeshCommand();
     ~MeshCommand() override;
 
+    // Inline: every mesh queues its command with it every frame.
     void init(float globalZOrder, Material* material, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
-              GLenum indexFormat, ssize_t indexCount, const Mat4& mv, uint32_t flags);
+              GLenum indexFormat, ssize_t indexCount, const Mat4& mv, uint32_t flags)
+    {
+        _globalOrder = globalZOrder;
+        _material = material;
+        setGeometry(globalZOrder, vertexBuffer, indexBuffer, primitive, indexFormat, indexCount, mv, flags);
+    }
     void init(float globalZOrder, GLuint textureID, GLProgramState* glProgramState, RenderState::StateBlock* stateBlock,
               GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive, GLenum indexFormat, ssize_t indexCount,
               const Mat4& mv, uint32_t flags);
@@ -43,6 +49,18 @@ public:
     const Mat4& getModelView() const { return _mv; }
 
 protected:
+    void setGeometry(float globalZOrder, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive, GLenum indexFormat,
+                     ssize_t indexCount, const Mat4& mv, uint32_t flags)
+    {
+        RenderCommand::init(globalZOrder, mv, flags);
+        _vertexBuffer = vertexBuffer;
+        _indexBuffer = indexBuffer;
+        _primitive = primitive;
+        _indexFormat = indexFormat;
+        _indexCount = indexCount;
+        _mv = mv;
+        _is3D = true;
+    }
     void buildVAO();
     void releaseVAO();
     void countDraw();

@@ -249,7 +249,7 @@ void RenderState::StateBlock::restore(long overrideBits)
     }
 }
 
-void RenderState::StateBlock::setBlend(bool enabled)
+void RenderState::StateBlock::storeBlend(bool enabled)
 {
     if (_blendEnabled != enabled) {
         _blendEnabled = enabled;
@@ -318,7 +318,7 @@ void RenderState::StateBlock::setDepthTest(bool enabled)
     setBit(RS_DEPTH_TEST, !enabled);
 }
 
-void RenderState::StateBlock::setDepthWrite(bool enabled)
+void RenderState::StateBlock::storeDepthWrite(bool enabled)
 {
     if (_depthWriteEnabled != enabled) {
         _depthWriteEnabled = enabled;

@@ -53,7 +53,11 @@ public:
         static void restore(long stateOverrideBits);
         void bindNoRestore();
 
-        void setBlend(bool enabled);
+        // Inline, as setDepthWrite: meshes set both every frame, mostly to what they are.
+        void setBlend(bool enabled)
+        {
+            if (_blendEnabled != enabled || ((_bits & RS_BLEND) != 0) == enabled) storeBlend(enabled);
+        }
         void setBlendFunc(const BlendFunc& blendFunc);
         void setBlendSrc(GLenum blend);
         void setBlendDst(GLenum blend);
@@ -61,7 +65,10 @@ public:
         void setCullFaceSide(GLenum side);
         void setFrontFace(GLenum winding);
         void setDepthTest(bool enabled);
-        void setDepthWrite(bool enabled);
+        void setDepthWrite(bool enabled)
+        {
+            if (_depthWriteEnabled != enabled || ((_bits & RS_DEPTH_WRITE) != 0) != enabled) storeDepthWrite(enabled);
+        }
         void setDepthFunction(GLenum func);
 
         // Text form used by material files ("blend", "blendSrc", "depthFunc", ...).
@@ -117,6 +124,8 @@ public:
         long _bits = 0;
 
     private:
+        void storeBlend(bool enabled);
+        void storeDepthWrite(bool enabled);
         // A new version, after a change.
         void changed();
         // Sets a bit when `on`, clears it otherwise; the block's version changes with it.

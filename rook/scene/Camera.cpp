@@ -20,7 +20,11 @@ Camera* Camera::_visitingCamera = nullptr;
 experimental::Viewport Camera::_defaultViewport;
 
 
-Camera::Camera() = default;
+namespace {
+uint64_t s_frustumVersions = 0;
+} // namespace
+
+Camera::Camera() : _frustumVersion(++s_frustumVersions) {}
 
 Camera::~Camera()
 {
@@ -263,6 +267,12 @@ bool Camera::isVisibleInFrustum(const AABB* aabb) const
 {
     if (!aabb)
         return false;
+    getFrustumVersion();
+    return !_frustum.isOutOfFrustum(*aabb);
+}
+
+uint64_t Camera::getFrustumVersion() const
+{
     // Refreshes the view first, which marks the frustum stale when the camera has moved; while
     // a scene visits its nodes for this camera, the view taken when the visit began holds.
     if (!_viewHeld)
@@ -270,8 +280,9 @@ bool Camera::isVisibleInFrustum(const AABB* aabb) const
     if (_frustumDirty) {
         _frustum.initFrustum(this);
         _frustumDirty = false;
+        _frustumVersion = ++s_frustumVersions;
     }
-    return !_frustum.isOutOfFrustum(*aabb);
+    return _frustumVersion;
 }
 
 float Camera::getDepthInView(const Mat4& transform) const

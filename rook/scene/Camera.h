@@ -82,6 +82,10 @@ public:
     // Whether any part of the box may be seen: false only when it lies wholly outside the
     // view volume (rebuilt from the view-projection whenever the camera moved or changed lens).
     bool isVisibleInFrustum(const AABB* aabb) const;
+    // A number that changes whenever the volume isVisibleInFrustum tests against is made again
+    // (refreshed as it refreshes it), and never given twice, not even by another camera: a box
+    // found in or out of view stays so while this and the box stay the same.
+    uint64_t getFrustumVersion() const;
 
     // Distance along the view direction of the translation of transform.
     float getDepthInView(const Mat4& transform) const;
@@ -155,6 +159,7 @@ protected:
     unsigned int _cameraFlag = 1;
     mutable Frustum _frustum;
     mutable bool _frustumDirty = true;
+    mutable uint64_t _frustumVersion;
     // Set by the scene while it visits its nodes for this camera: the view they are drawn with
     // was taken when the visit began, and culling uses that view without asking again.
     bool _viewHeld = false;

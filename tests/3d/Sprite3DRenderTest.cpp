@@ -17,6 +17,7 @@
 #include "rook/3d/Sprite3D.h"
 #include "rook/3d/Sprite3DMaterial.h"
 #include "rook/foundation/Configuration.h"
+#include "rook/foundation/Director.h"
 #include "rook/renderer/GLExtensions.h"
 #include "rook/scene/Camera.h"
 #include "tests/3d/Sprite3DFixture.h"
@@ -127,6 +128,43 @@ TEST_F(Sprite3DRenderTest, TranslucentSpriteIsDrawnInEveryFrame)
         front.a = 255;
         EXPECT_TRUE(near(front, RGBA{128, 0, 0, 255})) << "frame " << frame << ": " << front;
     }
+}
+
+// A sprite wholly out of view is not drawn; whether it is in view is asked again whenever the
+// camera or the sprite moves, and each camera asks for itself.
+TEST_F(Sprite3DRenderTest, CulledAsTheCameraOrTheSpriteMoves)
+{
+    Sprite3D* cube = Sprite3D::create(plainPath);
+    ASSERT_NE(cube, nullptr);
+    scene->addChild(cube);
+    // Mesh commands count their draws in the director's renderer.
+    Renderer* counting = Director::getInstance()->getRenderer();
+    ASSERT_NE(counting, nullptr);
+    const auto drawn = [&] {
+        counting->clearDrawStats();
+        draw();
+        return counting->getDrawnBatches();
+    };
+    EXPECT_EQ(drawn(), 2u) << "in view: both meshes";
+    camera->lookAt(Vec3(100, 0, 3), Vec3(0, 1, 0));
+    EXPECT_EQ(drawn(), 0u) << "the camera turned away";
+    cube->setPosition3D(Vec3(10, 0, 3));
+    EXPECT_EQ(drawn(), 2u) << "the cube where the camera looks";
+    cube->setPosition3D(Vec3(-10, 0, 3));
+    EXPECT_EQ(drawn(), 0u) << "the cube behind the camera";
+    camera->lookAt(Vec3(-100, 0, 3), Vec3(0, 1, 0));
+    EXPECT_EQ(drawn(), 2u) << "the camera turned to it";
+
+    // A second camera looking the other way sees nothing in the same frames.
+    Camera* other = Camera::createPerspective(60, 1, 0.1f, 100);
+    other->setCameraFlag(static_cast<unsigned int>(CameraFlag::USER1));
+    other->setPosition3D(Vec3(0, 0, 3));
+    other->lookAt(Vec3(100, 0, 3), Vec3(0, 1, 0));
+    scene->addChild(other);
+    cube->setCameraMask(static_cast<unsigned short>(CameraFlag::DEFAULT) | static_cast<unsigned short>(CameraFlag::USER1));
+    EXPECT_EQ(drawn(), 2u) << "seen by the first camera only";
+    other->lookAt(Vec3(-100, 0, 3), Vec3(0, 1, 0));
+    EXPECT_EQ(drawn(), 4u) << "seen by both";
 }
 
 TEST_F(Sprite3DRenderTest, TheArmBoneCarriesTheUpperHalfAndItsAttachNode)
