@@ -697,7 +697,7 @@ void PUParticleSystem3D::processVisualParticlesByStage(bool& firstActiveParticle
     firstParticle = false;
     // The live particles go through the stages a block at a time, so that a block's records
     // stay in the cache from one stage to the next.
-    constexpr size_t kBlock = 64;
+    constexpr size_t kBlock = 128;
     PUParticle3D* live[kBlock];
     // Nothing joins or leaves the pool but by the walk: no emitter particle emits, no listener
     // hears, a visual particle's expiry touches nothing but itself, and the stages touch
@@ -760,7 +760,8 @@ void PUParticleSystem3D::finishPlainly(PUParticle3D* const* particles, size_t co
 {
     for (size_t i = 0; i < count; ++i) {
         PUParticle3D* particle = particles[i];
-        particle->latestPosition = particle->position;
+        const Vec3 position = particle->position;
+        particle->latestPosition = position;
         const uint32_t flags = particle->eventFlags;
         if (!particle->frozen && !(flags & PUParticle3D::EMITTED)) {
             if (particle->parentEmitter)

@@ -38,11 +38,15 @@ public:
     // Copies the common properties; each kind extends it with its own.
     virtual void copyAttributesTo(PUAffector* affector);
     // True when the per-particle update reads and writes nothing but the particle in hand and
-    // the affector's own state, and draws no random numbers: then running it over all the
-    // particles of an update at once (processParticles) gives what running it particle by
-    // particle, between the other components, gives. False unless the kind says so.
+    // the affector's own state, leaves the particle's age alone (its lifetimes and time
+    // fraction), and draws no random numbers: then running it over all the particles of an
+    // update at once (processParticles) gives what running it particle by particle, between the
+    // other components, gives. False unless the kind says so.
     virtual bool isParticleLocal() const { return false; }
-    // process for each of the particles in order, with firstParticle for the first of them.
+    // process for each of the particles in order, with firstParticle for the first of them. The
+    // technique calls it on particles whose timeFraction it has just set from their lifetimes
+    // (PUParticle3D::process), and between such calls runs only particle-local affectors: for
+    // those particles timeFraction is (totalTimeToLive - timeToLive) / totalTimeToLive.
     virtual void processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle);
 
     // The technique's per-particle entry: the first particle of an update also reaches

@@ -136,22 +136,23 @@ struct PUColorAffector::MapView {
         bool serves(float t) const { return t < to && !(t < from); }
     };
 
-    // Colours the particles in order. Consecutive particles are mostly of about the same age
-    // (they come in the order of their emission) and share the lower entry: the entry of the
-    // particle before is kept while it serves. Only for keys in ascending order.
+    // Colours the particles in order, their ages read from their time fraction (see
+    // processParticles). Consecutive particles are mostly of about the same age (they come in
+    // the order of their emission) and share the lower entry: the entry of the particle before
+    // is kept while it serves. Only for keys in ascending order.
     template <ColorOperation operation>
     void colour(PUParticle3D* const* particles, size_t n) const
     {
         size_t i = 0;
         while (i < n) {
-            const Stretch stretch(*this, ageOf(particles[i]));
+            const Stretch stretch(*this, particles[i]->timeFraction);
             if (stretch.holds) {
-                for (; i < n && stretch.serves(ageOf(particles[i])); ++i)
+                for (; i < n && stretch.serves(particles[i]->timeFraction); ++i)
                     give<operation>(particles[i], stretch.colour);
                 continue;
             }
             for (; i < n; ++i) {
-                const float t = ageOf(particles[i]);
+                const float t = particles[i]->timeFraction;
                 if (!stretch.serves(t))
                     break;
                 give<operation>(particles[i], onLine(stretch.colour, stretch.span, (t - stretch.key) / stretch.gap));
