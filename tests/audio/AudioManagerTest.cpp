@@ -144,8 +144,12 @@ TEST_F(AudioManagerTest, LoopFlagAndReplayingTheLoadedFileRestartsIt)
     EXPECT_EQ(manager->backgroundMusic()->audioSourcePlayer(), first) << "the same file keeps its player";
     EXPECT_LT(placeAfterReplay, sinceReplay + 0.1) << "and starts again";
     EXPECT_EQ(manager->backgroundMusic()->numberOfLoops(), 0);
-    manager->playBackgroundMusic(music("other.ogg", 1.0), false);
-    EXPECT_NE(manager->backgroundMusic()->audioSourcePlayer(), first) << "a new file gets a new player";
+    const std::string other = music("other.ogg", 1.0);
+    manager->playBackgroundMusic(other, false);
+    // Compared by file, not by address: the first player is freed first, and the allocator may
+    // hand its memory to the new one.
+    ASSERT_NE(manager->backgroundMusic()->audioSourcePlayer(), nullptr);
+    EXPECT_EQ(manager->backgroundMusic()->audioSourcePlayer()->path(), other) << "a new file gets a new player";
 }
 
 TEST_F(AudioManagerTest, ResumeContinuesAfterPauseButNotAfterStop)
