@@ -629,19 +629,19 @@ void GLProgram::setUniformsForBuiltins()
     setUniformsForBuiltins(_director->getMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW));
 }
 
-void GLProgram::setUniformsForBuiltins(const Mat4& matrixMV)
+void GLProgram::setMVPBuiltin(const Mat4& matrixMV)
 {
     const Mat4& matrixP = _director->getMatrix(MatrixStackType::MATRIX_STACK_PROJECTION);
+    float matrixMVP[16];
+    MathUtil::multiplyMatrix(matrixP.m, matrixMV.m, matrixMVP);
+    const GLint location = _builtInUniforms[UNIFORM_MVP_MATRIX];
+    if (updateUniformLocation(location, matrixMVP, sizeof(matrixMVP)))
+        glUniformMatrix4fv(location, 1, GL_FALSE, matrixMVP);
+}
 
-    // The common case of 3D programs: the model-view-projection matrix alone.
-    if (!_flags.usesMore) {
-        if (_flags.usesMVP) {
-            Mat4 matrixMVP;
-            Mat4::multiply(matrixP, matrixMV, &matrixMVP);
-            setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_MVP_MATRIX], matrixMVP.m, 1);
-        }
-        return;
-    }
+void GLProgram::setEveryBuiltin(const Mat4& matrixMV)
+{
+    const Mat4& matrixP = _director->getMatrix(MatrixStackType::MATRIX_STACK_PROJECTION);
 
     if (_flags.usesP) setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_P_MATRIX], matrixP.m, 1);
 

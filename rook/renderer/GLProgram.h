@@ -207,7 +207,14 @@ public:
     void setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrixArray, unsigned int numberOfMatrices);
 
     void setUniformsForBuiltins();
-    void setUniformsForBuiltins(const Mat4& modelView);
+    // Inline for the common case of 3D programs: the model-view-projection matrix alone.
+    void setUniformsForBuiltins(const Mat4& modelView)
+    {
+        if (_flags.usesMore)
+            setEveryBuiltin(modelView);
+        else if (_flags.usesMVP)
+            setMVPBuiltin(modelView);
+    }
 
     std::string getVertexShaderLog() const;
     std::string getFragmentShaderLog() const;
@@ -230,6 +237,8 @@ public:
     static std::string expandDefines(const std::string& defines);
 
 protected:
+    void setEveryBuiltin(const Mat4& modelView);
+    void setMVPBuiltin(const Mat4& modelView);
     // Whether the value differs from the last one sent to the location; it is then kept as the
     // last one. A location already holding a value of at least that size is compared in place.
     bool updateUniformLocation(GLint location, const GLvoid* data, unsigned int bytes)

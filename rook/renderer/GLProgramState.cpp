@@ -53,9 +53,11 @@ void UniformValue::releaseTexture()
     }
 }
 
+void UniformValue::apply() { send(); }
+
 // Each value goes to GL only when it differs from the last one sent to its location (the
 // program's value cache, compared in place).
-void UniformValue::apply()
+inline void UniformValue::send()
 {
     if (!_uniform || !_glprogram) return;
     GLProgram& program = *_glprogram;
@@ -373,9 +375,9 @@ void GLProgramState::setGLProgram(GLProgram* glprogram)
     init(glprogram);
 }
 
-void GLProgramState::updateUniformsAndAttributes()
+void GLProgramState::updateUniformsAndAttributesNow()
 {
-    if (!_uniformAttributeValueDirty || !_glprogram) return;
+    if (!_glprogram) return;
     const size_t before = _uniforms.size();
     for (auto& entry : _uniformsByName) {
         UniformValue& value = _uniforms[entry.second];
@@ -418,7 +420,16 @@ void GLProgramState::applyAttributes(bool applyAttribFlags)
 void GLProgramState::applyUniforms()
 {
     updateUniformsAndAttributes();
-    for (UniformValue* uniform : _uniformList) uniform->apply();
+    for (UniformValue* uniform : _uniformList) uniform->send();
+}
+
+void GLProgramState::applyForDraw(const Mat4& modelView)
+{
+    updateUniformsAndAttributes();
+    if (!_glprogram) return;
+    _glprogram->use();
+    _glprogram->setUniformsForBuiltins(modelView);
+    for (UniformValue* uniform : _uniformList) uniform->send();
 }
 
 VertexAttribValue* GLProgramState::getVertexAttribValue(const std::string& name)

@@ -58,6 +58,8 @@ public:
     Uniform* getUniform() const { return _uniform; }
 
 protected:
+    // apply(), inline where a program state applies its values.
+    void send();
     enum class Type { VALUE, POINTER };
 
     void releaseTexture();
@@ -136,6 +138,8 @@ public:
     void applyGLProgram(const Mat4& modelView);
     void applyAttributes(bool applyAttribFlags = true);
     void applyUniforms();
+    // applyGLProgram(modelView) and applyUniforms() in one, for the draw that follows.
+    void applyForDraw(const Mat4& modelView);
 
     void setGLProgram(GLProgram* glprogram);
     GLProgram* getGLProgram() const { return _glprogram; }
@@ -196,7 +200,11 @@ public:
 
 protected:
     void resetGLProgram();
-    void updateUniformsAndAttributes();
+    void updateUniformsAndAttributes()
+    {
+        if (_uniformAttributeValueDirty) updateUniformsAndAttributesNow();
+    }
+    void updateUniformsAndAttributesNow();
     VertexAttribValue* getVertexAttribValue(const std::string& attributeName);
     // The unit for a texture uniform: the one recorded for the name, else the next free one.
     // -1 when every tracked unit is taken.

@@ -77,10 +77,7 @@ void Pass::bindProgram(const Mat4& modelView, bool bindAttributes)
         else
             GL::unbindLeftVAO();
     }
-    if (GLProgramState* programState = effectiveGLProgramState()) {
-        programState->applyGLProgram(modelView);
-        programState->applyUniforms();
-    }
+    if (GLProgramState* programState = effectiveGLProgramState()) programState->applyForDraw(modelView);
 }
 
 void Pass::bind(const Mat4& modelView, bool bindAttributes)

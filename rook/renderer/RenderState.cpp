@@ -192,13 +192,9 @@ void RenderState::StateBlock::bindNoRestore()
     d->_bits |= _bits;
 }
 
-void RenderState::StateBlock::restore(long overrideBits)
+void RenderState::StateBlock::restoreChanged(long overrideBits)
 {
-    // Whoever restores now binds the states it keeps: nothing a pass left is pending any more.
-    s_restorePending = false;
     StateBlock* d = _defaultState;
-    if (!d) return;
-    if ((d->_bits & ~overrideBits) == 0) return;
 
     auto pending = [&](long bit) { return (d->_bits & bit) && !(overrideBits & bit); };
 

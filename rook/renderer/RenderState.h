@@ -50,7 +50,14 @@ public:
         static StateBlock* _defaultState;
 
         void bind();
-        static void restore(long stateOverrideBits);
+        // Puts back to their defaults the states the default block records as changed, except
+        // those in the bits (which the caller binds next). Inline when there are none.
+        static void restore(long stateOverrideBits)
+        {
+            // Whoever restores now binds the states it keeps: nothing a pass left is pending.
+            s_restorePending = false;
+            if (_defaultState && (_defaultState->_bits & ~stateOverrideBits)) restoreChanged(stateOverrideBits);
+        }
         void bindNoRestore();
 
         // Inline, as setDepthWrite: meshes set both every frame, mostly to what they are.
@@ -124,6 +131,7 @@ public:
         long _bits = 0;
 
     private:
+        static void restoreChanged(long overrideBits);
         void storeBlend(bool enabled);
         void storeDepthWrite(bool enabled);
         // A new version, after a change.

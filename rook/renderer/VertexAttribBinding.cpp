@@ -161,12 +161,8 @@ void VertexAttribBinding::applyAttributes()
     }
 }
 
-void VertexAttribBinding::bind()
+void VertexAttribBinding::bindArrays()
 {
-    if (_handle) {
-        GL::bindVAO(_handle);
-        return;
-    }
     // The buffers are bound outside any vertex array object.
     GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, bufferName(_meshIndexData->getVertexBuffer()));
@@ -175,12 +171,8 @@ void VertexAttribBinding::bind()
     applyAttributes();
 }
 
-void VertexAttribBinding::unbind()
+void VertexAttribBinding::unbindArrays()
 {
-    if (_handle) {
-        GL::leaveVAO();
-        return;
-    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -12,6 +12,7 @@
 
 #include "rook/foundation/Ref.h"
 #include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/GLStateCache.h"
 
 namespace rook {
 
@@ -23,9 +24,21 @@ public:
     // when either argument is null or the GL context reports no vertex attributes.
     static VertexAttribBinding* create(MeshIndexData* meshIndexData, GLProgramState* glProgramState);
 
-    // Makes the mesh's buffers and attribute pointers current.
-    void bind();
-    void unbind();
+    // Makes the mesh's buffers and attribute pointers current (inline with a vertex array object).
+    void bind()
+    {
+        if (_handle)
+            GL::bindVAO(_handle);
+        else
+            bindArrays();
+    }
+    void unbind()
+    {
+        if (_handle)
+            GL::leaveVAO();
+        else
+            unbindArrays();
+    }
 
     // Bit n set for each attribute location n that the binding enables.
     uint32_t getVertexAttribsFlags() const { return _vertexAttribsFlags; }
@@ -44,6 +57,8 @@ protected:
     void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
                                 GLsizei stride, GLvoid* pointer);
     void applyAttributes();
+    void bindArrays();
+    void unbindArrays();
 
     GLuint _handle = 0;
     MeshIndexData* _meshIndexData = nullptr; // retained
