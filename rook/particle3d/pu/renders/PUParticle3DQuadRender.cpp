@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "rook/foundation/math/Mat4.h"
+#include "rook/foundation/math/MathUtil.h"
 #include "rook/particle3d/ParticleSystem3D.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/renders/PUParticle3DEntityRender.h"
@@ -153,6 +155,31 @@ inline void placeQuad(PUVertexInfo* out, const PUParticle3D& particle, const Vec
     out[0].color = out[1].color = out[2].color = out[3].color = particle.color;
 }
 
+#if defined(__GNUC__)
+// placeQuad four lanes at once, the same sums lane by lane: each corner's position is written as
+// four floats, the fourth over the texture coordinates, which are written after it.
+inline void placeQuadLanes(PUVertexInfo* out, const PUParticle3D& particle, detail::Lanes4 hw, detail::Lanes4 hh,
+                           detail::Lanes4 off, const Vec2* uvs)
+{
+    using detail::Lanes4;
+    static_assert(offsetof(PUVertexInfo, uv) == 3 * sizeof(float), "the texture coordinates follow the position");
+    const Lanes4 p = {particle.position.x, particle.position.y, particle.position.z, 0.0f};
+    const Vec4 colour = particle.color;
+    const Lanes4 s = hw + hh;
+    const Lanes4 d = hw - hh;
+    const Lanes4 c0 = p + (-s + off), c1 = p + (d + off), c2 = p + (-d + off), c3 = p + (s + off);
+    std::memcpy(&out[0].position.x, &c0, sizeof c0);
+    std::memcpy(&out[1].position.x, &c1, sizeof c1);
+    std::memcpy(&out[2].position.x, &c2, sizeof c2);
+    std::memcpy(&out[3].position.x, &c3, sizeof c3);
+    out[0].uv = uvs[0];
+    out[1].uv = uvs[1];
+    out[2].uv = uvs[2];
+    out[3].uv = uvs[3];
+    out[0].color = out[1].color = out[2].color = out[3].color = colour;
+}
+#endif
+
 } // namespace
 
 void PUParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system)
@@ -190,6 +217,24 @@ void PUParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, P
     auto next = pool.activeList().begin();
     if (!ownAxes && _rotateType != VERTEX) {
         // The common case: one set of axes for all quads, the texture turned.
+#if defined(__GNUC__)
+        using detail::Lanes4;
+        const Lanes4 across = {right.x, right.y, right.z, 0.0f};
+        const Lanes4 upward = {up.x, up.y, up.z, 0.0f};
+        for (; quads < drawn; ++quads, ++next, out += 4) {
+            auto* particle = static_cast<PUParticle3D*>(*next);
+            if (atlas)
+                determineUVCoords(particle);
+            // Before the sums, so that turning the corners anew holds no vector.
+            const Vec2* uvs = corners.of(*particle);
+            const Lanes4 hw = across * (particle->width * 0.5f);
+            const Lanes4 hh = upward * (particle->height * 0.5f);
+            // Each product a statement of its own, summed after, as the scalar form does.
+            const Lanes4 offAcross = hw * shiftX;
+            const Lanes4 offUp = hh * shiftY;
+            placeQuadLanes(out, *particle, hw, hh, offAcross + offUp, uvs);
+        }
+#else
         for (; quads < drawn; ++quads, ++next, out += 4) {
             auto* particle = static_cast<PUParticle3D*>(*next);
             if (atlas)
@@ -198,6 +243,7 @@ void PUParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, P
             const Vec3 hh = up * (particle->height * 0.5f);
             placeQuad(out, *particle, hw, hh, hw * shiftX + hh * shiftY, corners.of(*particle));
         }
+#endif
     } else {
         for (; quads < drawn; ++quads, ++next, out += 4) {
             auto* particle = static_cast<PUParticle3D*>(*next);
