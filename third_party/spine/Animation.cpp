@@ -216,9 +216,21 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float time, float, MixDirectio
         return;
     std::vector<Slot*>& drawOrder = skeleton.getDrawOrder();
     const std::vector<std::unique_ptr<Slot>>& slots = skeleton.getSlots();
-    const bool setup = frame->drawOrder.size() != slots.size();
-    for (size_t i = 0; i < slots.size() && i < drawOrder.size(); ++i)
-        drawOrder[i] = slots[setup ? i : static_cast<size_t>(frame->drawOrder[i])].get();
+    drawOrder.assign(slots.size(), nullptr);
+    for (const auto& [slot, place] : frame->moves)
+        drawOrder[static_cast<size_t>(place)] = slots[static_cast<size_t>(slot)].get();
+    // The slots not moved fill the places left, in their order.
+    auto move = frame->moves.begin();
+    size_t place = 0;
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+        if (move != frame->moves.end() && static_cast<size_t>(move->first) == slot) {
+            ++move;
+            continue;
+        }
+        while (drawOrder[place])
+            ++place;
+        drawOrder[place++] = slots[slot].get();
+    }
 }
 
 void IkConstraintTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirection direction) const

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "third_party/spine/SkeletonData.h"
@@ -176,13 +177,14 @@ public:
     void apply(Skeleton& skeleton, float time, float alpha, MixDirection direction = MixDirection::In) const override;
 };
 
-// The order slots are drawn in from each key on: per place, the index of the slot drawn there;
-// empty for the setup order. Not blended.
+// The order slots are drawn in from each key on: the slots a key moves, each at its place, and
+// the others in their setup order in the places left. Not blended.
 class DrawOrderTimeline : public Timeline {
 public:
     struct Frame {
         float time = 0;
-        std::vector<int> drawOrder;
+        // (slot index, place) of each slot moved, by rising slot index; empty for the setup order.
+        std::vector<std::pair<int, int>> moves;
     };
     DrawOrderTimeline() : Timeline(DrawOrder, 0) {}
 

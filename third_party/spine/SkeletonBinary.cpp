@@ -851,7 +851,7 @@ bool Reader::readAnimation()
                 const int slot = _in.varint();
                 offsets.emplace_back(slot, _in.varint());
             }
-            if (!whole() || !_loader.drawOrder(offsets, frame.drawOrder))
+            if (!whole() || !_loader.drawOrder(offsets, frame.moves))
                 return false;
             timeline->frames.push_back(std::move(frame));
         }

@@ -951,7 +951,7 @@ bool Reader::readDrawOrderTimeline(const Json& keys, std::vector<std::unique_ptr
                     return fail("no slot '" + slotName + "'" + in);
                 moves.emplace_back(slot, jsonInt(move, "offset", 0));
             }
-            if (!_loader.drawOrder(moves, frame.drawOrder))
+            if (!_loader.drawOrder(moves, frame.moves))
                 return false;
         }
         timeline->frames.push_back(std::move(frame));

@@ -239,36 +239,31 @@ bool SkeletonLoader::deformVertices(const VertexAttachment& attachment, int offs
     return true;
 }
 
-bool SkeletonLoader::drawOrder(const std::vector<std::pair<int, int>>& offsets, std::vector<int>& out)
+bool SkeletonLoader::drawOrder(const std::vector<std::pair<int, int>>& offsets, std::vector<std::pair<int, int>>& out)
 {
     const int slotCount = static_cast<int>(data.slots.size());
     if (offsets.size() > static_cast<size_t>(slotCount))
         return fail("a draw order key moves more slots than there are");
-    out.assign(static_cast<size_t>(slotCount), -1);
-    std::vector<int> unchanged;
-    int original = 0;
-    for (const auto& [slot, offset] : offsets) {
-        if (slot < original || slot >= slotCount)
-            return fail("a draw order key names its slots out of order");
-        // The slots before it keep their order; it moves by its offset.
-        while (original != slot)
-            unchanged.push_back(original++);
-        const long place = static_cast<long>(original) + offset;
-        if (place < 0 || place >= slotCount || out[static_cast<size_t>(place)] != -1)
-            return fail("a draw order key moves a slot out of place");
-        out[static_cast<size_t>(place)] = original++;
-    }
-    while (original < slotCount)
-        unchanged.push_back(original++);
-    // The places left, from the last, take the unmoved slots in order.
+    out.clear();
+    out.reserve(offsets.size());
+    std::vector<int> places;
+    places.reserve(offsets.size());
     bool setup = true;
-    for (int i = slotCount - 1; i >= 0; --i) {
-        if (out[static_cast<size_t>(i)] == -1) {
-            out[static_cast<size_t>(i)] = unchanged.back();
-            unchanged.pop_back();
-        }
-        setup = setup && out[static_cast<size_t>(i)] == i;
+    int next = 0;
+    for (const auto& [slot, offset] : offsets) {
+        if (slot < next || slot >= slotCount)
+            return fail("a draw order key names its slots out of order");
+        next = slot + 1;
+        const long place = static_cast<long>(slot) + offset;
+        if (place < 0 || place >= slotCount)
+            return fail("a draw order key moves a slot out of place");
+        out.emplace_back(slot, static_cast<int>(place));
+        places.push_back(static_cast<int>(place));
+        setup = setup && offset == 0;
     }
+    std::sort(places.begin(), places.end());
+    if (std::adjacent_find(places.begin(), places.end()) != places.end())
+        return fail("a draw order key moves a slot out of place");
     // The setup order itself is kept as none.
     if (setup)
         out.clear();

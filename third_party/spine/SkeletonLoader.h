@@ -67,9 +67,9 @@ public:
     // A deform key's values: `values` (unscaled) from `offset` on, the rest 0; the setup vertices
     // added to unweighted ones.
     bool deformVertices(const VertexAttachment& attachment, int offset, const std::vector<float>& values, std::vector<float>& out);
-    // A draw order key from (slot index, places moved) pairs, by rising slot index; empty for
-    // the setup order.
-    bool drawOrder(const std::vector<std::pair<int, int>>& offsets, std::vector<int>& out);
+    // A draw order key from (slot index, places moved) pairs, by rising slot index: the moved
+    // slots with their places (see DrawOrderTimeline); empty for the setup order.
+    bool drawOrder(const std::vector<std::pair<int, int>>& offsets, std::vector<std::pair<int, int>>& out);
     // A Bezier curve, its control points' times kept within the segment.
     static Curve bezier(float cx1, float cy1, float cx2, float cy2);
 

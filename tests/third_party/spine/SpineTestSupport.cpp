@@ -274,7 +274,8 @@ private:
             case spine::Timeline::DrawOrder:
                 for (const auto& f : static_cast<const spine::DrawOrderTimeline&>(t).frames) {
                     _out << "    " << f.time;
-                    list("", f.drawOrder);
+                    for (const auto& [slot, place] : f.moves)
+                        _out << " " << slot << ">" << place;
                     _out << "\n";
                 }
                 break;

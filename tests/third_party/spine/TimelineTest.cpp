@@ -295,3 +295,42 @@ TEST(SpineTimeline, MixingOutChoicesHoldUntilTheMixEndsAndBendsChangeOnlyOnTheWa
     state.apply(skeleton);
     EXPECT_EQ(drawOrder(skeleton), (std::vector<std::string>{"front", "middle", "back"})) << "the setup order once mixed out";
 }
+
+TEST(SpineTimeline, DrawOrderKeysHoldOnlyTheSlotsTheyMove)
+{
+    // A thousand slots and a thousand keys, key k moving slot k 500 places on (round the end):
+    // each key holds its one move, and poses the whole order from it.
+    constexpr int kSlots = 1000;
+    SpineModel m;
+    m.addBone("root");
+    for (int i = 0; i < kSlots; ++i)
+        m.addSlot("s" + std::to_string(i), "root");
+    SpineModel::Timeline order = timeline("drawOrder", "", {});
+    for (int k = 0; k < kSlots; ++k) {
+        order.keys.push_back(key(static_cast<float>(k), {}));
+        order.keys.back().drawOrder = {{"s" + std::to_string(k), (k + 500) % kSlots - k}};
+    }
+    SpineModel::Animation a;
+    a.name = "shuffle";
+    a.timelines.push_back(order);
+    m.animations = {a};
+    auto data = read(m);
+    ASSERT_TRUE(data);
+    const auto& timeline = static_cast<const spine::DrawOrderTimeline&>(*data->findAnimation("shuffle")->getTimelines().at(0));
+    ASSERT_EQ(timeline.frames.size(), static_cast<size_t>(kSlots));
+    for (const auto& frame : timeline.frames)
+        EXPECT_EQ(frame.moves.size(), 1u) << frame.time;
+    spine::Skeleton skeleton(data);
+    struct Case {
+        int key, place;
+        const char* slot;
+    } cases[] = {
+        {3, 503, "s3"}, {3, 0, "s0"}, {3, 2, "s2"}, {3, 3, "s4"}, {3, 502, "s503"}, {3, 504, "s504"}, {3, 999, "s999"},
+        {700, 200, "s700"}, {700, 0, "s0"}, {700, 199, "s199"}, {700, 201, "s200"}, {700, 700, "s699"}, {700, 701, "s701"},
+    };
+    for (const Case& c : cases) {
+        skeleton.setToSetupPose();
+        data->findAnimation("shuffle")->apply(skeleton, static_cast<float>(c.key), 1);
+        EXPECT_EQ(drawOrder(skeleton).at(static_cast<size_t>(c.place)), c.slot) << "key " << c.key << ", place " << c.place;
+    }
+}
