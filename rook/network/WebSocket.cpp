@@ -579,8 +579,10 @@ int WebSocket::handleSocketEvent(lws* wsi, int reason, void* data, size_t length
     case LWS_CALLBACK_CLIENT_FILTER_PRE_ESTABLISH: {
         char chosen[256];
         const int chosenLength = lws_hdr_copy(wsi, chosen, sizeof(chosen), WSI_TOKEN_PROTOCOL);
-        if (chosenLength > 0)
+        if (chosenLength > 0) {
+            std::lock_guard<std::mutex> lock(_readyStateMutex);
             _selectedProtocol.assign(chosen, static_cast<size_t>(chosenLength));
+        }
         break;
     }
     case LWS_CALLBACK_CLIENT_ESTABLISHED:
@@ -602,6 +604,12 @@ int WebSocket::handleSocketEvent(lws* wsi, int reason, void* data, size_t length
     return 0;
 }
 
+std::string WebSocket::getSelectedProtocol() const
+{
+    std::lock_guard<std::mutex> lock(_readyStateMutex);
+    return _selectedProtocol;
+}
+
 void WebSocket::postToDelegate(void (*call)(WebSocket*, Delegate*))
 {
     WebSocketServiceThread* serviceThread = wsShared().serviceThread;
@@ -618,13 +626,12 @@ void WebSocket::onConnectionOpened()
 {
     // The protocol the server chose (read from its answer before the connection was
     // established); the library's own binding names the first one offered.
-    if (_selectedProtocol.empty()) {
-        const lws_protocols* protocol = lws_get_protocol(_wsi);
-        _selectedProtocol = protocol && protocol->name ? protocol->name : "";
-    }
+    const lws_protocols* protocol = lws_get_protocol(_wsi);
     lws_callback_on_writable(_wsi);
     {
         std::lock_guard<std::mutex> lock(_readyStateMutex);
+        if (_selectedProtocol.empty())
+            _selectedProtocol = protocol && protocol->name ? protocol->name : "";
         if (_readyState == ReadyState::CLOSING || _readyState == ReadyState::CLOSED)
             return;
         _readyState = ReadyState::OPEN;

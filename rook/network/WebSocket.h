@@ -97,7 +97,8 @@ public:
 
     ReadyState getReadyState();
     const std::string& getUrl() const { return _url; }
-    const std::string& getSelectedProtocol() const { return _selectedProtocol; }
+    // A copy: the service thread sets it while the connection is made.
+    std::string getSelectedProtocol() const;
 
     // A received message longer than this fails the connection (16 MiB by default; 0: no limit).
     void setMaxMessageSize(int64_t bytes) { _maxMessageSize = bytes; }
@@ -128,7 +129,7 @@ private:
     void discardQueuedTasks();
     void queueSend(int kind, Payload* payload);
 
-    std::mutex _readyStateMutex;
+    mutable std::mutex _readyStateMutex;
     ReadyState _readyState = ReadyState::CONNECTING;
     std::string _url;
     std::vector<char> _receivedData;

@@ -211,7 +211,8 @@ int wsGetProtocol(lua_State* L)
     LuaWebSocket* self = tolua_isusertype(L, 1, kWsType, 0, &error) ? wsSelf(L) : nullptr;
     if (!self)
         return manual_argument_error(L, "protocol", &error);
-    lua_pushlstring(L, self->getSelectedProtocol().data(), self->getSelectedProtocol().size());
+    const std::string protocol = self->getSelectedProtocol();
+    lua_pushlstring(L, protocol.data(), protocol.size());
     return 1;
 }
 
