@@ -85,6 +85,49 @@ TEST(ParticlePool, WalkContinuesAfterReleasingTheCurrentRecord)
     }
 }
 
+// A sweep in runs, each keeping up to a given number of records, visits every active record
+// once, in order, however the runs fall; the records it releases go to the free list in the
+// order visited.
+TEST(ParticlePool, SweepInRunsVisitsEachRecordOnceAndReleasesInOrder)
+{
+    struct Case {
+        size_t run;
+        std::vector<int> release;
+        std::vector<size_t> runs;   // the records each run kept, the last 0
+        std::vector<int> activeAfter;
+    };
+    const Case cases[] = {
+        {2, {}, {2, 2, 1, 0}, {0, 1, 2, 3, 4}},
+        {2, {1, 2}, {2, 1, 0}, {0, 3, 4}},
+        {3, {0, 1, 2, 3, 4}, {0}, {}},
+        {8, {4}, {4, 0}, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Pool p(6);
+        for (int i = 0; i < 5; ++i)
+            p.pool.takeFree();
+        std::vector<int> visited;
+        std::vector<size_t> runs;
+        p.pool.startSweep();
+        for (;;) {
+            runs.push_back(p.pool.sweepOn(c.run, [&](Particle3D* r) {
+                const int n = static_cast<int>(r->width);
+                visited.push_back(n);
+                return std::find(c.release.begin(), c.release.end(), n) != c.release.end();
+            }));
+            if (runs.back() == 0)
+                break;
+        }
+        EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(p.numbers(p.pool.activeList()), c.activeAfter);
+        std::vector<int> freeAfter{5};
+        freeAfter.insert(freeAfter.end(), c.release.begin(), c.release.end());
+        EXPECT_EQ(p.numbers(p.pool.freeList()), freeAfter);
+        EXPECT_EQ(p.pool.next(), nullptr);   // the cursor is past the last record
+    }
+}
+
 TEST(ParticlePool, ReleasingTwiceWithoutAdvancingReleasesOneRecord)
 {
     Pool p(3);
