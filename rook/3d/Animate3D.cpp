@@ -314,25 +314,17 @@ void Animate3D::update(float t)
     const float clipTime = _start + played * _last;
     const float clipTimeBefore = _start + playedBefore * _last;
 
+    // Each bone's values go straight into its state for this action (Bone3D::setAnimationPose).
     for (BoneTrack& track : _boneCurves) {
         const Animation3D::BoneCurves* curves = track.curves;
-        float translation[3], rotation[4], scale[3];
-        const float* t3 = nullptr;
-        const float* r4 = nullptr;
-        const float* s3 = nullptr;
-        if (curves->translation) {
-            curves->translation->evaluate(clipTime, translation, _translateEvaluate, track.keys[0]);
-            t3 = translation;
-        }
-        if (curves->rotation) {
-            curves->rotation->evaluate(clipTime, rotation, _roteEvaluate, track.keys[1]);
-            r4 = rotation;
-        }
-        if (curves->scale) {
-            curves->scale->evaluate(clipTime, scale, _scaleEvaluate, track.keys[2]);
-            s3 = scale;
-        }
-        track.bone->setAnimationPose(t3, r4, s3, this, _weight);
+        Bone3D::BoneBlendState& state = track.bone->blendStateOf(this);
+        if (curves->translation)
+            curves->translation->evaluate(clipTime, &state.translation.x, _translateEvaluate, track.keys[0]);
+        if (curves->rotation)
+            curves->rotation->evaluate(clipTime, &state.rotation.x, _roteEvaluate, track.keys[1]);
+        if (curves->scale)
+            curves->scale->evaluate(clipTime, &state.scale.x, _scaleEvaluate, track.keys[2]);
+        state.weight = _weight;
     }
 
     for (const auto& entry : _nodeCurves) {

@@ -24,6 +24,7 @@ enum class CurveEvaluation {
 
 template <int componentSize>
 class AnimationCurve : public Ref {
+    static_assert(componentSize == 3 || componentSize == 4, "translations, scales and rotations");
 public:
     // Copies count times and count x componentSize values; null for a count below 1.
     static AnimationCurve* create(const float* keytime, const float* value, int count)
@@ -54,34 +55,35 @@ public:
     void evaluate(float time, float* dst, CurveEvaluation type, int& key) const
     {
         const float* times = _keytime.data();
+        const float* values = _value.data();
         const int last = _count - 1;
         if (last == 0 || time <= times[0]) {
-            std::copy_n(&_value[0], componentSize, dst);
+            copyValue(values, dst);
             return;
         }
         if (time >= times[last]) {
-            std::copy_n(&_value[static_cast<size_t>(last) * componentSize], componentSize, dst);
+            copyValue(values + static_cast<size_t>(last) * componentSize, dst);
             return;
         }
         // The last key at or before the time: time lies in [key i, key i + 1). Keys of equal time
         // never make an interval that holds the time, so the fraction never divides by zero; a
         // list out of order still finds an index inside the keys.
         int i = key;
-        if (!_ascending || i < 0 || i >= last || time < times[i]) {
-            const auto after = std::upper_bound(_keytime.begin(), _keytime.end(), time);
-            i = std::min(std::max(static_cast<int>(after - _keytime.begin()), 1), last) - 1;
-        } else {
+        if (_ascending && i >= 0 && i < last && time >= times[i]) {
             while (time >= times[i + 1])
                 ++i;
+        } else {
+            const auto after = std::upper_bound(_keytime.begin(), _keytime.end(), time);
+            i = std::min(std::max(static_cast<int>(after - _keytime.begin()), 1), last) - 1;
         }
         key = i;
         const float span = times[i + 1] - times[i];
         const float t = span > 0.0f ? (time - times[i]) / span : 1.0f;
-        const float* from = &_value[static_cast<size_t>(i) * componentSize];
+        const float* from = values + static_cast<size_t>(i) * componentSize;
         const float* to = from + componentSize;
         switch (type) {
         case CurveEvaluation::Nearest:
-            std::copy_n(std::abs(t) > 0.5f ? to : from, componentSize, dst);
+            copyValue(std::abs(t) > 0.5f ? to : from, dst);
             break;
         case CurveEvaluation::QuaternionSlerp:
             if (componentSize == 4) {
@@ -97,8 +99,12 @@ public:
             [[fallthrough]];
         case CurveEvaluation::Linear:
         default:
-            for (int k = 0; k < componentSize; ++k)
-                dst[k] = from[k] + t * (to[k] - from[k]);
+            // Written out: the components of a key, three or four.
+            dst[0] = from[0] + t * (to[0] - from[0]);
+            dst[1] = from[1] + t * (to[1] - from[1]);
+            dst[2] = from[2] + t * (to[2] - from[2]);
+            if (componentSize == 4)
+                dst[3] = from[3] + t * (to[3] - from[3]);
             break;
         }
     }
@@ -109,6 +115,15 @@ public:
 
 protected:
     AnimationCurve() = default;
+
+    static void copyValue(const float* from, float* dst)
+    {
+        dst[0] = from[0];
+        dst[1] = from[1];
+        dst[2] = from[2];
+        if (componentSize == 4)
+            dst[3] = from[3];
+    }
     ~AnimationCurve() override = default;
 
     std::vector<float> _value;

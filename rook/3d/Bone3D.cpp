@@ -73,25 +73,14 @@ void Bone3D::removeAllChildBone()
 
 void Bone3D::setAnimationPose(const float* trans, const float* rot, const float* scale, void* tag, float weight)
 {
-    BoneBlendState* state = nullptr;
-    for (auto& existing : _blendStates) {
-        if (existing.tag == tag) {
-            state = &existing;
-            break;
-        }
-    }
-    if (!state) {
-        _blendStates.emplace_back();
-        state = &_blendStates.back();
-        state->tag = tag;
-    }
+    BoneBlendState& state = blendStateOf(tag);
     if (trans)
-        state->translation.set(trans[0], trans[1], trans[2]);
+        state.translation.set(trans[0], trans[1], trans[2]);
     if (rot)
-        state->rotation.set(rot[0], rot[1], rot[2], rot[3]);
+        state.rotation.set(rot[0], rot[1], rot[2], rot[3]);
     if (scale)
-        state->scale.set(scale[0], scale[1], scale[2]);
-    state->weight = weight;
+        state.scale.set(scale[0], scale[1], scale[2]);
+    state.weight = weight;
 }
 
 void Bone3D::resetPose()

@@ -20,7 +20,7 @@ public:
     // One animation's contribution to the bone in this frame; tag tells the animations apart.
     struct BoneBlendState {
         Vec3 translation;
-        Quaternion rotation = Quaternion::identity();
+        Quaternion rotation; // the identity
         Vec3 scale = Vec3(1.0f, 1.0f, 1.0f);
         float weight = 1.0f;
         void* tag = nullptr;
@@ -40,6 +40,18 @@ public:
     // Records an animation's values for this frame (null parts keep their defaults, or an
     // earlier value of the same tag): one state per tag, the latest write winning.
     void setAnimationPose(const float* trans, const float* rot, const float* scale, void* tag, float weight);
+    // The state of tag's animation for this frame, made with the defaults when there is none yet:
+    // for an animation that writes its values straight into it, as setAnimationPose does.
+    BoneBlendState& blendStateOf(void* tag)
+    {
+        for (BoneBlendState& state : _blendStates) {
+            if (state.tag == tag)
+                return state;
+        }
+        BoneBlendState& state = _blendStates.emplace_back();
+        state.tag = tag;
+        return state;
+    }
     void clearBoneBlendState() { _blendStates.clear(); }
 
     // The local pose back to the rest pose, for the whole subtree.
