@@ -8,6 +8,7 @@
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
 #include "rook/foundation/StringUtils.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/scene/DrawNode.h"
 #include "rook/scene/Sprite.h"
@@ -26,13 +27,9 @@ namespace {
 // Slant of italics, in degrees of horizontal skew.
 constexpr float kItalicsSkew = 12.0f;
 
-Color3B rgbOf(const Color4F& color)
-{
-    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return Color3B(byte(color.r), byte(color.g), byte(color.b));
-}
+Color3B rgbOf(const Color4F& color) { return Color3B(unitToByte(color.r), unitToByte(color.g), unitToByte(color.b)); }
 
-uint8_t alphaOf(const Color4F& color) { return static_cast<uint8_t>(std::clamp(color.a, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t alphaOf(const Color4F& color) { return unitToByte(color.a); }
 
 } // namespace
 
@@ -618,7 +615,7 @@ FontDefinition Label::getFontDefinition() const
 {
     FontDefinition def;
     def._fontName = _systemFont;
-    def._fontSize = static_cast<int>(_systemFontSize);
+    def._fontSize = truncateToInt(_systemFontSize);
     def._alignment = _hAlignment;
     def._vertAlignment = _vAlignment;
     def._lineSpacing = _lineSpacing;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rook/foundation/Truncate.h"
 #include "rook/scene/label/Label.h"
 #include "rook/scene/label/LabelCreate.h"
 
@@ -65,7 +66,7 @@ void LabelTTF::setTextDefinition(const FontDefinition& definition)
     if (definition._stroke._strokeEnabled)
         _label->enableOutline(Color4B(definition._stroke._strokeColor.r, definition._stroke._strokeColor.g,
                                       definition._stroke._strokeColor.b, definition._stroke._strokeAlpha),
-                              static_cast<int>(definition._stroke._strokeSize));
+                              truncateToInt(definition._stroke._strokeSize));
     if (definition._shadow._shadowEnabled)
         enableShadow(definition._shadow._shadowOffset, definition._shadow._shadowOpacity,
                      definition._shadow._shadowBlur);
@@ -89,15 +90,13 @@ void LabelTTF::enableShadow(const Size& shadowOffset, float shadowOpacity, float
 {
     if (!_label)
         return;
-    const float opacity = std::clamp(shadowOpacity, 0.0f, 1.0f);
-    _label->enableShadow(Color4B(0, 0, 0, static_cast<uint8_t>(opacity * 255.0f + 0.5f)), shadowOffset,
-                         static_cast<int>(shadowBlur));
+    _label->enableShadow(Color4B(0, 0, 0, unitToByte(shadowOpacity)), shadowOffset, truncateToInt(shadowBlur));
 }
 
 void LabelTTF::enableStroke(const Color3B& strokeColor, float strokeSize, bool /*updateTexture*/)
 {
     if (_label)
-        _label->enableOutline(Color4B(strokeColor.r, strokeColor.g, strokeColor.b, 255), static_cast<int>(strokeSize));
+        _label->enableOutline(Color4B(strokeColor.r, strokeColor.g, strokeColor.b, 255), truncateToInt(strokeSize));
 }
 
 void LabelTTF::setFontFillColor(const Color3B& tintColor, bool /*updateTexture*/)

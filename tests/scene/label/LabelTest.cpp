@@ -3,8 +3,11 @@
 // the node's colour, and the shadow, outline and underline show.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "rook/foundation/Director.h"
 #include "rook/scene/label/Label.h"
+#include "rook/scene/label/LabelTTF.h"
 #include "tests/support/InkCounter.h"
 
 using namespace rook;
@@ -203,4 +206,38 @@ TEST_F(LabelTest, EffectSettingsAreKeptAndCleared)
     label->setDimensions(100, 50);
     EXPECT_TRUE(label->getDimensions().equals(Size(100, 0)));
     EXPECT_GT(label->getContentSize().height, 0);
+}
+
+// Sizes and opacities far beyond their range or not numbers (a script may pass any) become whole
+// numbers within int and bytes within theirs: truncated, saturated at the ends, 0 for NaN.
+TEST_F(LabelTest, SizesAndOpacitiesBeyondTheirRangeStayWithinTheirTypes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float value;
+        int whole;
+        float opacity; // of a shadow of that opacity
+    };
+    const Case cases[] = {
+        {nan, 0, 0},
+        {1e30f, std::numeric_limits<int>::max(), 1},
+        {-1e30f, std::numeric_limits<int>::min(), 0},
+        {12.75f, 12, 1},
+    };
+    for (const Case& c : cases) {
+        Label* label = Label::createWithSystemFont("x", "Arial", 12);
+        label->setSystemFontSize(c.value);
+        EXPECT_EQ(label->getFontDefinition()._fontSize, c.whole) << c.value;
+
+        LabelTTF* ttf = LabelTTF::create("x", "Arial", 12);
+        ttf->enableShadow(Size(2, -2), c.value, c.value);
+        const FontDefinition shadow = ttf->getTextDefinition();
+        EXPECT_EQ(shadow._shadow._shadowBlur, static_cast<float>(c.whole)) << c.value;
+        EXPECT_EQ(shadow._shadow._shadowOpacity, c.opacity) << c.value;
+        ttf->enableStroke(Color3B::RED, c.value);
+        FontDefinition stroke = ttf->getTextDefinition();
+        stroke._stroke._strokeEnabled = true;
+        stroke._stroke._strokeSize = c.value;
+        ttf->setTextDefinition(stroke);
+    }
 }
