@@ -11,6 +11,7 @@
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventTouch.h"
 #include "rook/foundation/Touch.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/scene/Camera.h"
 #include "rook/scene/Scene.h"
 
@@ -156,9 +157,8 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h)
 
 void GLView::setScissorInPoints(float x, float y, float w, float h)
 {
-    glScissor(static_cast<GLint>(x * _scaleX + _viewPortRect.origin.x),
-              static_cast<GLint>(y * _scaleY + _viewPortRect.origin.y),
-              static_cast<GLsizei>(w * _scaleX), static_cast<GLsizei>(h * _scaleY));
+    glScissor(truncateToInt(x * _scaleX + _viewPortRect.origin.x), truncateToInt(y * _scaleY + _viewPortRect.origin.y),
+              truncateToInt(w * _scaleX), truncateToInt(h * _scaleY));
 }
 
 bool GLView::isScissorEnabled() { return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }

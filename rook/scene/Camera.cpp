@@ -10,6 +10,7 @@
 #include "rook/3d/CameraBackgroundBrush.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Macros.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/foundation/math/Quaternion.h"
 #include "rook/foundation/math/Vec4.h"
 #include "rook/scene/Scene.h"
@@ -358,13 +359,13 @@ void Camera::applyViewport()
 {
     glGetIntegerv(GL_VIEWPORT, _oldViewport);
     if (_fbo == nullptr) {
-        glViewport(static_cast<GLint>(_defaultViewport._left), static_cast<GLint>(_defaultViewport._bottom),
-                   static_cast<GLsizei>(_defaultViewport._width), static_cast<GLsizei>(_defaultViewport._height));
+        glViewport(truncateToInt(_defaultViewport._left), truncateToInt(_defaultViewport._bottom),
+                   truncateToInt(_defaultViewport._width), truncateToInt(_defaultViewport._height));
     } else {
         const float w = static_cast<float>(_fbo->getWidth());
         const float h = static_cast<float>(_fbo->getHeight());
-        glViewport(static_cast<GLint>(_viewport._left * w), static_cast<GLint>(_viewport._bottom * h),
-                   static_cast<GLsizei>(_viewport._width * w), static_cast<GLsizei>(_viewport._height * h));
+        glViewport(truncateToInt(_viewport._left * w), truncateToInt(_viewport._bottom * h),
+                   truncateToInt(_viewport._width * w), truncateToInt(_viewport._height * h));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/renderer/Renderer.h"
 
@@ -52,8 +53,8 @@ void ClippingRectangleNode::onBeforeVisitScissor()
     } else {
         // No view (off-screen use): points are pixels scaled by the content scale.
         const float s = _director->getContentScaleFactor();
-        glScissor(static_cast<GLint>(origin.x * s), static_cast<GLint>(origin.y * s),
-                  static_cast<GLsizei>(width * s), static_cast<GLsizei>(height * s));
+        glScissor(truncateToInt(origin.x * s), truncateToInt(origin.y * s), truncateToInt(width * s),
+                  truncateToInt(height * s));
     }
 }
 

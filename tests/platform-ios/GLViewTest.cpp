@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ios/View.h"
@@ -12,6 +13,7 @@
 #include "rook/foundation/Touch.h"
 #include "rook/platform-ios/GLViewImpl.h"
 #include "rook/platform-ios/RKEAGLView.h"
+#include "rook/scene/Scene.h"
 #include "tests/support/DirectorFixture.h"
 
 using rook::ResolutionPolicy;
@@ -93,6 +95,26 @@ TEST_F(GLViewTest, ScissorAndViewportConvertDesignPointsToPixels)
     glview->setScissorInPoints(10, 20, 30.7f, 40);
     const rook::Rect r = glview->getScissorRect();
     EXPECT_EQ(r, rook::Rect(10, 20, 30.5f, 40));   // the width was truncated to 61 pixels
+}
+
+// Boxes that are not numbers or lie beyond int (a script, or a clipping node grown huge, may
+// give any) become whole pixels within int: truncated, saturated at its ends, 0 for NaN.
+TEST_F(GLViewTest, ScissorAndViewportBeyondIntStayWithinIt)
+{
+    glview->setDesignResolutionSize(480, 320, ResolutionPolicy::STRETCH); // 2 pixels per point
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    glview->setScissorInPoints(nan, -1e30f, 1e30f, nan);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[1], std::numeric_limits<GLint>::min());
+    EXPECT_EQ(box[3], 0);
+
+    // The scene's camera sets such a viewport while it draws (and puts the previous one back).
+    director->runWithScene(rook::Scene::create());
+    frame();
+    glview->setViewPortInPoints(nan, 1e30f, 1e30f, nan);
+    frame();
 }
 
 namespace {
