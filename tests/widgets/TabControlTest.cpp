@@ -3,7 +3,9 @@
 // the header titles' fonts.
 #include <gtest/gtest.h>
 
+
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,4 +218,28 @@ TEST_F(TabControlTest, HeaderTitlesTakeTextSizeAndFonts)
     tabs->insertTab(0, header, Layout::create());
     EXPECT_EQ(header->getTitleRenderer()->getPosition(), Vec2(25, 10));
     EXPECT_LT(header->getRendererBackground()->getLocalZOrder(), header->getTitleRenderer()->getLocalZOrder());
+}
+
+// Header sizes that are not numbers or lie beyond int (a script may set any) are whole numbers
+// within int: truncated, saturated at its ends, 0 for NaN.
+TEST_F(TabControlTest, HeaderSizesBeyondIntStayWithinIt)
+{
+    TabControl* tabs = makeTabs(2);
+    struct Case {
+        float size;
+        float whole;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {1e30f, static_cast<float>(std::numeric_limits<int>::max())},
+        {-1e30f, static_cast<float>(std::numeric_limits<int>::min())},
+        {30.5f, 30},
+    };
+    for (const Case& c : cases) {
+        tabs->setHeaderWidth(c.size);
+        tabs->setHeaderHeight(c.size);
+        EXPECT_EQ(tabs->getHeaderWidth(), c.whole) << c.size;
+        EXPECT_EQ(tabs->getHeaderHeight(), c.whole) << c.size;
+        frame();
+    }
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "rook/foundation/MakeAutoreleased.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/widgets/Layout.h"
 #include "rook/widgets/RetainGuard.h"
 #include "rook/widgets/containers/TabHeader.h"
@@ -261,7 +262,7 @@ int TabControl::getSelectedTabIndex() const { return _selectedTab ? indexOfTabHe
 
 void TabControl::setHeaderWidth(float width)
 {
-    _headerWidth = static_cast<int>(width);
+    _headerWidth = truncateToInt(width);
     if (_dock == Dock::TOP || _dock == Dock::BOTTOM)
         placeHeaders(0);
     else
@@ -270,7 +271,7 @@ void TabControl::setHeaderWidth(float width)
 
 void TabControl::setHeaderHeight(float height)
 {
-    _headerHeight = static_cast<int>(height);
+    _headerHeight = truncateToInt(height);
     if (_dock == Dock::LEFT || _dock == Dock::RIGHT)
         placeHeaders(0);
     else
