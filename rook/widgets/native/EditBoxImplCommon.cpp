@@ -1,6 +1,7 @@
 #include "rook/widgets/native/EditBoxImplCommon.h"
 
 #include "rook/foundation/ScriptSupport.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/scene/label/Label.h"
 #include "rook/widgets/Helper.h"
 #include "rook/widgets/native/EditBox.h"
@@ -54,7 +55,7 @@ void EditBoxImplCommon::initInactiveLabels(const Size& size)
     _labelPlaceHolder->enableWrap(false);
     _editBox->addChild(_labelPlaceHolder, kInactiveLabelZOrder);
 
-    const int fontSize = static_cast<int>(size.height * 2 / 3);
+    const int fontSize = truncateToInt(size.height * 2 / 3);
     setFont(fontName.c_str(), fontSize);
     setPlaceholderFont(fontName.c_str(), fontSize);
 }
@@ -65,7 +66,7 @@ void EditBoxImplCommon::setFont(const char* name, int size)
 {
     _fontName = name;
     _fontSize = size;
-    const int nativeSize = static_cast<int>(_label->getNodeToWorldAffineTransform().a * size);
+    const int nativeSize = truncateToInt(_label->getNodeToWorldAffineTransform().a * size);
     setNativeFont(name, nativeSize);
     if (!_fontName.empty())
         _label->setSystemFontName(_fontName);
@@ -77,7 +78,7 @@ void EditBoxImplCommon::setPlaceholderFont(const char* name, int size)
 {
     _placeholderFontName = name;
     _placeholderFontSize = size;
-    const int nativeSize = static_cast<int>(_labelPlaceHolder->getNodeToWorldAffineTransform().a * size);
+    const int nativeSize = truncateToInt(_labelPlaceHolder->getNodeToWorldAffineTransform().a * size);
     setNativePlaceholderFont(name, nativeSize);
     if (!_placeholderFontName.empty())
         _labelPlaceHolder->setSystemFontName(_placeholderFontName);

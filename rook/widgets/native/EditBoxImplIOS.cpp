@@ -1,6 +1,7 @@
 #include "rook/widgets/native/EditBoxImplIOS.h"
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/platform-ios/RKEAGLView.h"
 #include "rook/widgets/native/EditBox.h"
@@ -79,8 +80,8 @@ namespace {
 ios::Font fontFor(const char* name, int size, const ios::Rect& frameRect)
 {
     const std::string file = fontStem(name);
-    const int points = size == -1 ? static_cast<int>(frameRect.height * 2 / 3)
-                                  : static_cast<int>(glScaleX() * size / nativeContentScale());
+    const int points = size == -1 ? truncateToInt(frameRect.height * 2 / 3)
+                                  : truncateToInt(glScaleX() * size / nativeContentScale());
     ios::Font font;
     if (ios::Font::withName(file, static_cast<float>(points), &font))
         return font;

@@ -4,6 +4,8 @@
 // while not editing, keyboard avoidance, and the text drawn on the headless GL.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ios/TextInput.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/IMEDispatcher.h"
@@ -433,4 +435,22 @@ TEST_F(EditBoxTest, TheSpriteInitialiserLoadsTheSpritesNames)
     frame();
     EXPECT_FALSE(box->getNormalBackground()->isVisible());
     EXPECT_TRUE(box->getDisabledBackground()->isVisible());
+}
+
+// Font sizes at the ends of int and boxes of sizes that are not numbers (a script may give any)
+// size the labels and the native control's font within int.
+TEST_F(EditBoxTest, FontSizesAtTheEndsOfIntStayWithinIt)
+{
+    const int huge = std::numeric_limits<int>::max();
+    for (int size : {huge, -huge}) {
+        EditBox* box = makeBox();
+        box->setFontSize(size);
+        box->setPlaceholderFontSize(size);
+        EXPECT_EQ(box->getFontSize(), size);
+        frame();
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EditBox* box = makeBox(Size(nan, nan));
+    EXPECT_EQ(box->getFontSize(), 0);
+    frame();
 }
