@@ -10,6 +10,7 @@
 #include "rook/3d/TerrainChunk.h"
 #include "rook/3d/TerrainQuadNode.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/platform-ios/Image.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramCache.h"
@@ -144,8 +145,10 @@ bool Terrain::initHeightMap(const std::string& heightMap)
 
     const bool sizes = (powerOfTwo(_imageWidth) && powerOfTwo(_imageHeight))
                        || (powerOfTwo(_imageWidth - 1) && powerOfTwo(_imageHeight - 1));
-    const int X = static_cast<int>(_chunkSize.width);
-    const int Y = static_cast<int>(_chunkSize.height);
+    // Beyond 65535 cells a side no chunk fits 16-bit indices; the bounds keep the counts below
+    // within long.
+    const int X = std::clamp(truncateToInt(_chunkSize.width), 0, 65536);
+    const int Y = std::clamp(truncateToInt(_chunkSize.height), 0, 65536);
     // Chunks must fit the grid of chunks, 16-bit vertex indices and 16-bit index counts.
     const long chunkVertices = static_cast<long>(X + 1) * (Y + 1) + 2L * (X + 1) + 2L * (Y + 1);
     const long chunkIndices = 6L * X * Y + 12L * (X + Y);
@@ -404,7 +407,7 @@ float Terrain::getHeight(float x, float z, Vec3* normal) const
 
 Vec3 Terrain::getNormal(int pixelX, int pixelY) const
 {
-    if (pixelX < 0 || pixelY < 0 || pixelX + 1 >= _imageWidth || pixelY + 1 >= _imageHeight)
+    if (pixelX < 0 || pixelY < 0 || pixelX >= _imageWidth - 1 || pixelY >= _imageHeight - 1)
         return Vec3();
     const float s = getScaleY();
     const float a = pixelHeight(pixelX, pixelY) * s;

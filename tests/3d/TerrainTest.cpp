@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "rook/3d/Terrain.h"
 #include "rook/3d/TerrainChunk.h"
@@ -94,6 +95,10 @@ TEST_F(TerrainTest, HeightsAndNormalsFollowTheHeightMap)
         }
     }
     EXPECT_EQ(terrain->getNormal(32, 0), Vec3()) << "no cell right of the last column";
+    // Pixels at the end of int (where a script's huge number saturates) have no cell either.
+    const int last = std::numeric_limits<int>::max();
+    EXPECT_EQ(terrain->getNormal(last, last), Vec3());
+    EXPECT_EQ(terrain->getNormal(last, 0), Vec3());
 
     // Moving the node up changes nothing; moving it along x shifts the sampled position.
     terrain->setPosition3D(Vec3(0, 10, 0));
@@ -137,6 +142,11 @@ TEST_F(TerrainTest, SizesAndChunks)
     Terrain::TerrainData zero = data(heightMap("zero.png", 33, 33, [](int, int) { return 0; }));
     zero._chunkSize = Size(0, 0);
     EXPECT_EQ(Terrain::create(zero), nullptr);
+    // So are chunks of sizes that are not numbers or lie beyond int.
+    for (float side : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f}) {
+        zero._chunkSize = Size(side, side);
+        EXPECT_EQ(Terrain::create(zero), nullptr) << side;
+    }
     EXPECT_EQ(Terrain::create(data(dir.path() + "none.png")), nullptr);
 }
 
