@@ -193,7 +193,7 @@ void DeformTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirec
     if (!frameSegment(frames, time, &before, &after, &share))
         return;
     const size_t length = static_cast<size_t>(vertexAttachment->getDeformLength());
-    if (before->vertices.size() != length || after->vertices.size() != length)
+    if (static_cast<size_t>(attachment->getDeformLength()) != length)
         return;
     std::vector<float>& deform = slot.deform;
     if (deform.size() != length) {
@@ -204,9 +204,19 @@ void DeformTimeline::apply(Skeleton& skeleton, float time, float alpha, MixDirec
             deform = vertexAttachment->vertices;
     }
     for (size_t i = 0; i < length; ++i) {
-        const float target = before->vertices[i] + (after->vertices[i] - before->vertices[i]) * share;
+        const float from = before->valueAt(*attachment, i), to = after->valueAt(*attachment, i);
+        const float target = from + (to - from) * share;
         deform[i] = alpha >= 1 ? target : deform[i] + (target - deform[i]) * alpha;
     }
+}
+
+float DeformTimeline::Frame::valueAt(const VertexAttachment& keyed, size_t index) const
+{
+    float value = keyed.isWeighted() ? 0 : keyed.vertices[index];
+    const size_t first = static_cast<size_t>(offset);
+    if (index >= first && index - first < values.size())
+        value += values[index - first];
+    return value;
 }
 
 void DrawOrderTimeline::apply(Skeleton& skeleton, float time, float, MixDirection) const

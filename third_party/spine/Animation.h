@@ -163,10 +163,15 @@ public:
 // positions): applied while the slot shows an attachment that follows its deform keys.
 class DeformTimeline : public Timeline {
 public:
+    // A key gives the deform values from `offset` on (the rest are 0); for vertices that are
+    // not weighted the attachment's own vertices are added to them.
     struct Frame {
         float time = 0;
-        std::vector<float> vertices; // VertexAttachment::getDeformLength() values
+        int offset = 0;
+        std::vector<float> values;
         Curve curve;
+        // The key's deform value at `index`, below the attachment's deform length.
+        float valueAt(const VertexAttachment& attachment, size_t index) const;
     };
     DeformTimeline(int slot, const VertexAttachment* attachment) : Timeline(Deform, slot), attachment(attachment) {}
 

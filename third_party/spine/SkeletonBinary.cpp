@@ -827,7 +827,7 @@ bool Reader::readAnimation()
                         for (int v = 0; v < valueCount; ++v)
                             values.push_back(_in.number());
                     }
-                    if (!whole() || !_loader.deformVertices(attachment, offset, values, frame.vertices))
+                    if (!whole() || !_loader.deformVertices(attachment, offset, values, frame))
                         return false;
                     if (f + 1 < frameCount && !readCurve(frame.curve))
                         return false;

@@ -915,7 +915,7 @@ bool Reader::readDeformTimelines(const Json& deform, std::vector<std::unique_ptr
                     DeformTimeline::Frame frame;
                     frame.time = jsonFloat(map, "time", 0);
                     if (!readFloats(map, "vertices", values, where, false) ||
-                        !_loader.deformVertices(attachment, jsonInt(map, "offset", 0), values, frame.vertices) ||
+                        !_loader.deformVertices(attachment, jsonInt(map, "offset", 0), values, frame) ||
                         !readCurve(map, frame.curve))
                         return false;
                     timeline->frames.push_back(std::move(frame));

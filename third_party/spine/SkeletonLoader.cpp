@@ -225,17 +225,16 @@ bool SkeletonLoader::linkMeshes()
 }
 
 bool SkeletonLoader::deformVertices(const VertexAttachment& attachment, int offset, const std::vector<float>& values,
-                                    std::vector<float>& out)
+                                    DeformTimeline::Frame& frame)
 {
     const size_t length = static_cast<size_t>(attachment.getDeformLength());
     if (offset < 0 || static_cast<size_t>(offset) > length || values.size() > length - static_cast<size_t>(offset))
         return fail("a deform key of '" + attachment.getName() + "' holds more values than its vertices");
-    out.assign(length, 0);
-    for (size_t i = 0; i < values.size(); ++i)
-        out[static_cast<size_t>(offset) + i] = values[i] * scale;
-    if (!attachment.isWeighted())
-        for (size_t i = 0; i < length; ++i)
-            out[i] += attachment.vertices[i];
+    frame.offset = offset;
+    frame.values.clear();
+    frame.values.reserve(values.size());
+    for (float value : values)
+        frame.values.push_back(value * scale);
     return true;
 }
 

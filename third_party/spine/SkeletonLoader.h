@@ -64,9 +64,9 @@ public:
     void addLinkedMesh(MeshAttachment* mesh, const std::string& skin, int slotIndex, const std::string& parent, bool inheritDeform);
     bool linkMeshes();
 
-    // A deform key's values: `values` (unscaled) from `offset` on, the rest 0; the setup vertices
-    // added to unweighted ones.
-    bool deformVertices(const VertexAttachment& attachment, int offset, const std::vector<float>& values, std::vector<float>& out);
+    // A deform key's values: `values` (unscaled) from `offset` on, checked against the
+    // attachment's deform length.
+    bool deformVertices(const VertexAttachment& attachment, int offset, const std::vector<float>& values, DeformTimeline::Frame& frame);
     // A draw order key from (slot index, places moved) pairs, by rising slot index: the moved
     // slots with their places (see DrawOrderTimeline); empty for the setup order.
     bool drawOrder(const std::vector<std::pair<int, int>>& offsets, std::vector<std::pair<int, int>>& out);

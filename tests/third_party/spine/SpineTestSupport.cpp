@@ -264,8 +264,8 @@ private:
                 const auto& d = static_cast<const spine::DeformTimeline&>(t);
                 _out << "    of " << d.attachment->getName() << "\n";
                 for (const auto& f : d.frames) {
-                    _out << "    " << f.time;
-                    list("", f.vertices);
+                    _out << "    " << f.time << " from " << f.offset;
+                    list("", f.values);
                     curve(f.curve);
                     _out << "\n";
                 }

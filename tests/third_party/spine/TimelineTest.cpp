@@ -334,3 +334,43 @@ TEST(SpineTimeline, DrawOrderKeysHoldOnlyTheSlotsTheyMove)
         EXPECT_EQ(drawOrder(skeleton).at(static_cast<size_t>(c.place)), c.slot) << "key " << c.key << ", place " << c.place;
     }
 }
+
+TEST(SpineTimeline, DeformKeysHoldOnlyTheValuesTheyGive)
+{
+    // A mesh of a thousand vertices, each at (i, 1), keyed at 0 with two values from offset 10 and
+    // at 1 with none: the keys hold what they give, and pose every vertex from it.
+    constexpr int kVertices = 1000;
+    SpineModel m;
+    m.addBone("root");
+    m.addSlot("s", "root", "big");
+    SpineModel::Attachment& mesh = m.addAttachment("default", "s", "big", "mesh");
+    for (int i = 0; i < kVertices; ++i) {
+        mesh.uvs.insert(mesh.uvs.end(), {0, 0});
+        mesh.vertices.insert(mesh.vertices.end(), {static_cast<float>(i), 1});
+    }
+    SpineModel::Timeline deform = timeline("deform", "s", {key(0, {4, 6}), key(1, {})});
+    deform.skin = "default";
+    deform.attachment = "big";
+    deform.keys[0].offset = 10;
+    SpineModel::Animation a;
+    a.name = "bulge";
+    a.timelines.push_back(deform);
+    m.animations = {a};
+    auto data = read(m);
+    ASSERT_TRUE(data);
+    const auto& timeline = static_cast<const spine::DeformTimeline&>(*data->findAnimation("bulge")->getTimelines().at(0));
+    ASSERT_EQ(timeline.frames.size(), 2u);
+    EXPECT_EQ(timeline.frames[0].offset, 10);
+    EXPECT_EQ(timeline.frames[0].values, (std::vector<float>{4, 6}));
+    EXPECT_TRUE(timeline.frames[1].values.empty());
+    spine::Skeleton skeleton(data);
+    data->findAnimation("bulge")->apply(skeleton, 0.5f, 1);
+    const std::vector<float>& posed = skeleton.findSlot("s")->deform;
+    ASSERT_EQ(posed.size(), static_cast<size_t>(2 * kVertices));
+    struct Case {
+        size_t value;
+        float expected;
+    } cases[] = {{0, 0}, {1, 1}, {9, 1}, {10, 7}, {11, 4}, {12, 6}, {13, 1}, {1998, 999}, {1999, 1}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(posed[c.value], c.expected) << c.value;
+}
