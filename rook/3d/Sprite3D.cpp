@@ -437,11 +437,26 @@ void Sprite3D::removeAllAttachNode()
 
 // ---- bounds, visiting and drawing ----
 
+// The node-to-world matrix is the product of the transforms up the chain of parents: while each
+// of them is the same, so is it.
+bool Sprite3D::worldTransformHolds() const
+{
+    size_t i = 0;
+    for (const Node* node = this; node; node = node->getParent(), ++i) {
+        if (i == _worldChain.size())
+            return false;
+        const Mat4& transform = node->getNodeToParentTransform();
+        if (std::memcmp(transform.m, _worldChain[i].m, sizeof(transform.m)) != 0)
+            return false;
+    }
+    return i == _worldChain.size();
+}
+
 const AABB& Sprite3D::getAABB() const
 {
-    const Mat4 world = getNodeToWorldTransform();
-    if (!_aabbDirty && memcmp(world.m, _nodeToWorldTransform.m, sizeof(world.m)) == 0)
+    if (!_aabbDirty && worldTransformHolds())
         return _aabb;
+    const Mat4 world = getNodeToWorldTransform();
     _aabb.reset();
     ++_aabbVersion;
     if (_meshes.empty())
@@ -451,7 +466,9 @@ const AABB& Sprite3D::getAABB() const
             _aabb.merge(mesh->getAABB());
     }
     _aabb.transform(world);
-    _nodeToWorldTransform = world;
+    _worldChain.clear();
+    for (const Node* node = this; node; node = node->getParent())
+        _worldChain.push_back(node->getNodeToParentTransform());
     _aabbDirty = false;
     return _aabb;
 }

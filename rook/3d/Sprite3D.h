@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "rook/3d/AABB.h"
 #include "rook/3d/Mesh.h"
@@ -143,8 +144,11 @@ protected:
     std::unordered_map<std::string, AttachNode*> _attachments; // held by the child list
     BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     Vector<Mesh*> _meshes;
+    // Whether the transforms up the chain of parents are those _aabb was made with.
+    bool worldTransformHolds() const;
+
     mutable AABB _aabb;
-    mutable Mat4 _nodeToWorldTransform;
+    mutable std::vector<Mat4> _worldChain; // node-to-parent transforms, this node's first
     mutable bool _aabbDirty = true;
     mutable uint64_t _aabbVersion = 0; // counts the times _aabb was made
     // The last culling: the frustum (Camera::getFrustumVersion) and box it was made with.

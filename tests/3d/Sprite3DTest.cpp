@@ -120,6 +120,40 @@ TEST_F(Sprite3DTest, RecordsBecomeMeshesChildSpritesAndNodes)
     EXPECT_EQ(skinned->getContentSize(), Size(1, 1));
 }
 
+// The world box follows whatever moves the sprite: itself, a parent, a grandparent, another
+// parent, or none; the box is asked for after each change (the unit cube, centred on the origin).
+TEST_F(Sprite3DTest, WorldBoxFollowsTheChainOfParents)
+{
+    Sprite3D* cube = Sprite3D::create(plainPath);
+    ASSERT_NE(cube, nullptr);
+    Node* parent = Node::create();
+    Node* grandparent = Node::create();
+    Node* other = Node::create();
+    grandparent->addChild(parent);
+    parent->addChild(cube);
+    const auto centre = [&] {
+        const AABB& box = cube->getAABB();
+        return (box._min + box._max) * 0.5f;
+    };
+    EXPECT_EQ(centre(), Vec3(0, 0, 0));
+    cube->setPosition3D(Vec3(1, 0, 0));
+    EXPECT_EQ(centre(), Vec3(1, 0, 0)) << "the sprite moved";
+    parent->setPosition3D(Vec3(0, 2, 0));
+    EXPECT_EQ(centre(), Vec3(1, 2, 0)) << "its parent moved";
+    grandparent->setPosition3D(Vec3(0, 0, 3));
+    EXPECT_EQ(centre(), Vec3(1, 2, 3)) << "its grandparent moved";
+    grandparent->setScale(2);
+    EXPECT_EQ(centre(), Vec3(2, 4, 3)) << "its grandparent grew";
+    EXPECT_EQ(cube->getAABB()._max.x - cube->getAABB()._min.x, 2) << "and the box with it";
+    other->setPosition3D(Vec3(5, 0, 0));
+    cube->retain();
+    cube->removeFromParent();
+    EXPECT_EQ(centre(), Vec3(1, 0, 0)) << "without a parent";
+    other->addChild(cube);
+    cube->release();
+    EXPECT_EQ(centre(), Vec3(6, 0, 0)) << "under another parent";
+}
+
 TEST_F(Sprite3DTest, VertexLayoutsChooseTheBuiltInMaterials)
 {
     using Type = Sprite3DMaterial::MaterialType;
