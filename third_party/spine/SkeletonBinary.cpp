@@ -19,9 +19,10 @@ namespace {
 // Bytes read from the front; past the end every read gives 0 and marks the input as short.
 class Input {
 public:
-    Input(const unsigned char* bytes, size_t size) : _p(bytes), _end(bytes + size) {}
+    Input(const unsigned char* bytes, size_t size) : _p(bytes), _end(bytes + size), _size(size) {}
 
     bool isShort() const { return _short; }
+    size_t size() const { return _size; }
     size_t remaining() const { return static_cast<size_t>(_end - _p); }
 
     int byte()
@@ -98,6 +99,7 @@ public:
 private:
     const unsigned char* _p;
     const unsigned char* _end;
+    const size_t _size;
     bool _short = false;
 };
 
@@ -176,6 +178,9 @@ private:
     const float _scale;
     bool _nonessential = false;
     std::vector<std::string> _strings;
+    // Bytes of names taken from the string table so far: a byte of data names a string of any
+    // length, so what they add up to is held to a multiple of the data's size.
+    size_t _namedBytes = 0;
 };
 
 bool Reader::stringRef(std::string& out)
@@ -186,7 +191,12 @@ bool Reader::stringRef(std::string& out)
         return true;
     if (i < 0 || static_cast<size_t>(i) > _strings.size())
         return fail("a name outside the string table");
-    out = _strings[static_cast<size_t>(i - 1)];
+    const std::string& name = _strings[static_cast<size_t>(i - 1)];
+    constexpr size_t kNamedPerByte = 64, kNamedFree = 1 << 20;
+    _namedBytes += name.size();
+    if (_namedBytes > kNamedPerByte * _in.size() + kNamedFree)
+        return fail("names from the string table add up to more than the data could hold");
+    out = name;
     return true;
 }
 

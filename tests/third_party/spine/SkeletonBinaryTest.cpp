@@ -219,6 +219,23 @@ TEST(SpineSkeletonBinary, RefusedDataSaysWhy)
              a.parent = "missing";
          }),
          "parent mesh 'missing' of linked mesh 'l' is not there"},
+        // A name of 64 KB in the string table, shown by 2,000 attachment keys of 5 bytes each:
+        // 128 MB of names from 80 KB of data.
+        {naming([](SpineModel& m) {
+             SpineModel::Animation a;
+             a.name = "a";
+             SpineModel::Timeline t;
+             t.kind = "attachment";
+             t.target = "s";
+             for (int i = 0; i < 2000; ++i) {
+                 t.keys.emplace_back();
+                 t.keys.back().time = static_cast<float>(i);
+                 t.keys.back().name = std::string(65536, 'n');
+             }
+             a.timelines.push_back(t);
+             m.animations.push_back(a);
+         }),
+         "names from the string table add up to more than the data could hold"},
     };
     for (const Case& c : cases) {
         spine::SkeletonBinary binary(nullptr);
