@@ -301,6 +301,13 @@ void Mesh::bindMeshCommand()
 void Mesh::draw(Renderer* renderer, float globalZOrder, const Mat4& transform, uint32_t flags, uint32_t lightMask,
                 const Vec4& color, bool forceDepthWrite)
 {
+    draw(renderer, globalZOrder, transform, flags, lightMask, color, forceDepthWrite,
+         Director::getInstance()->getRunningScene());
+}
+
+void Mesh::draw(Renderer* renderer, float globalZOrder, const Mat4& transform, uint32_t flags, uint32_t lightMask,
+                const Vec4& color, bool forceDepthWrite, Scene* scene)
+{
     if (!_visible || !_material || !_meshIndexData)
         return;
     VertexBuffer* vertices = _meshIndexData->getVertexBuffer();
@@ -323,7 +330,6 @@ void Mesh::draw(Renderer* renderer, float globalZOrder, const Mat4& transform, u
     _meshCommand.set3D(!_force2DQueue);
     state->setBlend(transparent || _force2DQueue);
 
-    Scene* scene = Director::getInstance()->getRunningScene();
     const bool lit = scene && !scene->getLights().empty();
     const Vec4* palette = _skin ? _skin->getMatrixPalette() : nullptr;
     if (Technique* technique = _material->getTechnique()) {

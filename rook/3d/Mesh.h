@@ -87,6 +87,10 @@ public:
     // Queues the mesh command (nothing when invisible or without geometry).
     void draw(Renderer* renderer, float globalZOrder, const Mat4& transform, uint32_t flags, uint32_t lightMask,
               const Vec4& color, bool forceDepthWrite);
+    // The same with the running scene given (null for none), as a sprite drawing its meshes finds
+    // it once for all of them.
+    void draw(Renderer* renderer, float globalZOrder, const Mat4& transform, uint32_t flags, uint32_t lightMask,
+              const Vec4& color, bool forceDepthWrite, Scene* runningScene);
 
     const MeshCommand& getMeshCommand() const { return _meshCommand; }
 

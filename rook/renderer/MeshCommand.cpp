@@ -82,9 +82,8 @@ void MeshCommand::buildVAO()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void MeshCommand::beginBatch()
+void MeshCommand::beginBatchWithState()
 {
-    if (_material) return;
     if (GL::useVertexArrays() && !_vao) buildVAO();
     if (_vao) {
         GL::bindVAO(_vao);
@@ -119,9 +118,8 @@ void MeshCommand::drawBatched()
     }
 }
 
-void MeshCommand::endBatch()
+void MeshCommand::endBatchWithState()
 {
-    if (_material) return;
     if (_vao) {
         GL::bindVAO(0);
     } else {

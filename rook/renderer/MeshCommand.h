@@ -39,9 +39,16 @@ public:
                            const BlendFunc& blend);
     uint32_t getMaterialID() const { return _materialID; }
 
-    void beginBatch();
+    // Inline for commands with a material, whose passes bind everything themselves.
+    void beginBatch()
+    {
+        if (!_material) beginBatchWithState();
+    }
     void drawBatched();
-    void endBatch();
+    void endBatch()
+    {
+        if (!_material) endBatchWithState();
+    }
     void execute();
 
     GLuint getVertexBuffer() const { return _vertexBuffer; }
@@ -49,6 +56,8 @@ public:
     const Mat4& getModelView() const { return _mv; }
 
 protected:
+    void beginBatchWithState();
+    void endBatchWithState();
     void setGeometry(float globalZOrder, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive, GLenum indexFormat,
                      ssize_t indexCount, const Mat4& mv, uint32_t flags)
     {

@@ -43,7 +43,7 @@ public:
     void unbindAfterDraw();
     // Whether the pass has a program to draw with: its own program state or the one of the node
     // its material belongs to. A mesh command draws nothing for a pass without one.
-    bool hasProgram() const { return effectiveGLProgramState() != nullptr; }
+    bool hasProgram() const { return _glProgramState || effectiveGLProgramState(); }
 
     Pass* clone() const;
     uint32_t getHash() const;

@@ -398,7 +398,7 @@ void Renderer::processRenderCommand(RenderCommand* command)
         break;
     }
     case RenderCommand::Type::MESH_COMMAND: {
-        flush2D();
+        if (!_queuedTriangleCommands.empty()) flush2D();
         // Over a run of mesh commands the fixed-function state reaches GL only at the draws
         // (GL::holdFixedState): what one pass puts back and the next sets again costs nothing.
         if (!GL::isFixedStateHeld()) GL::holdFixedState();
