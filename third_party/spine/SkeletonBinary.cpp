@@ -19,10 +19,9 @@ namespace {
 // Bytes read from the front; past the end every read gives 0 and marks the input as short.
 class Input {
 public:
-    Input(const unsigned char* bytes, size_t size) : _p(bytes), _end(bytes + size), _size(size) {}
+    Input(const unsigned char* bytes, size_t size) : _p(bytes), _end(bytes + size) {}
 
     bool isShort() const { return _short; }
-    size_t size() const { return _size; }
     size_t remaining() const { return static_cast<size_t>(_end - _p); }
 
     int byte()
@@ -99,7 +98,6 @@ public:
 private:
     const unsigned char* _p;
     const unsigned char* _end;
-    const size_t _size;
     bool _short = false;
 };
 
@@ -178,9 +176,6 @@ private:
     const float _scale;
     bool _nonessential = false;
     std::vector<std::string> _strings;
-    // Bytes of names taken from the string table so far: a byte of data names a string of any
-    // length, so what they add up to is held to a multiple of the data's size.
-    size_t _namedBytes = 0;
 };
 
 bool Reader::stringRef(std::string& out)
@@ -192,10 +187,8 @@ bool Reader::stringRef(std::string& out)
     if (i < 0 || static_cast<size_t>(i) > _strings.size())
         return fail("a name outside the string table");
     const std::string& name = _strings[static_cast<size_t>(i - 1)];
-    constexpr size_t kNamedPerByte = 64, kNamedFree = 1 << 20;
-    _namedBytes += name.size();
-    if (_namedBytes > kNamedPerByte * _in.size() + kNamedFree)
-        return fail("names from the string table add up to more than the data could hold");
+    if (!_loader.copies(name.size()))
+        return false;
     out = name;
     return true;
 }
@@ -880,7 +873,12 @@ bool Reader::readAnimation()
         event.data = &data;
         event.intValue = _in.varint(false);
         event.floatValue = _in.number();
-        event.stringValue = _in.boolean() ? _in.string() : data.stringValue;
+        if (_in.boolean())
+            event.stringValue = _in.string();
+        else if (_loader.copies(data.stringValue.size()))
+            event.stringValue = data.stringValue;
+        else
+            return false;
         if (data.hasAudio) {
             event.volume = _in.number();
             event.balance = _in.number();
@@ -905,7 +903,7 @@ std::shared_ptr<SkeletonData> SkeletonBinary::readSkeletonData(const unsigned ch
     }
     Input in(bytes, size);
     auto data = std::make_shared<SkeletonData>();
-    SkeletonLoader loader(*data, _atlas.get(), scale, _error, _warnings);
+    SkeletonLoader loader(*data, _atlas.get(), scale, size, _error, _warnings);
     Reader reader(loader, in);
     if (!reader.read())
         return nullptr;

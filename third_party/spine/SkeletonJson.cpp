@@ -999,7 +999,12 @@ bool Reader::readAnimation(const std::string& name, const Json& map)
             event.time = jsonFloat(frame, "time", 0);
             event.intValue = jsonInt(frame, "int", eventData.intValue);
             event.floatValue = jsonFloat(frame, "float", eventData.floatValue);
-            event.stringValue = jsonString(frame, "string", eventData.stringValue);
+            if (const Json* string = jsonMember(frame, "string"); string && string->IsString())
+                event.stringValue = jsonName(*string);
+            else if (_loader.copies(eventData.stringValue.size()))
+                event.stringValue = eventData.stringValue;
+            else
+                return false;
             if (eventData.hasAudio) {
                 event.volume = jsonFloat(frame, "volume", eventData.volume);
                 event.balance = jsonFloat(frame, "balance", eventData.balance);
@@ -1024,7 +1029,7 @@ std::shared_ptr<SkeletonData> SkeletonJson::readSkeletonData(const std::string& 
         return nullptr;
     }
     auto data = std::make_shared<SkeletonData>();
-    SkeletonLoader loader(*data, _atlas.get(), scale, _error, _warnings);
+    SkeletonLoader loader(*data, _atlas.get(), scale, json.size(), _error, _warnings);
     Reader reader(loader);
     if (!reader.read(document))
         return nullptr;

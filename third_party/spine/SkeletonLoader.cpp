@@ -14,10 +14,16 @@ const char* const kKindNames[SkeletonLoader::kKinds] = {"bone",  "slot", "ik con
                                                         "skin",  "event", "animation"};
 } // namespace
 
-SkeletonLoader::SkeletonLoader(SkeletonData& data, const Atlas* atlas, float scale, std::string& error,
+SkeletonLoader::SkeletonLoader(SkeletonData& data, const Atlas* atlas, float scale, size_t dataSize, std::string& error,
                                std::vector<std::string>& warnings)
-    : data(data), scale(scale), _atlas(atlas), _error(error), _warnings(warnings)
+    : data(data), scale(scale), _atlas(atlas), _copyLimit(64 * dataSize + (1 << 20)), _error(error), _warnings(warnings)
 {
+}
+
+bool SkeletonLoader::copies(size_t bytes)
+{
+    _copied += bytes;
+    return _copied <= _copyLimit || fail("strings copied from elsewhere in the data add up to more than it could hold");
 }
 
 bool SkeletonLoader::fail(const std::string& why)

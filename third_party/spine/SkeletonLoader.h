@@ -25,13 +25,20 @@ class SkeletonLoader {
 public:
     enum Kind { BoneName, SlotName, IkName, TransformName, PathName, SkinName, EventName, AnimationName, kKinds };
 
-    SkeletonLoader(SkeletonData& data, const Atlas* atlas, float scale, std::string& error, std::vector<std::string>& warnings);
+    // `dataSize`: the bytes of the data read.
+    SkeletonLoader(SkeletonData& data, const Atlas* atlas, float scale, size_t dataSize, std::string& error,
+                   std::vector<std::string>& warnings);
 
     SkeletonData& data;
     const float scale;
 
     bool fail(const std::string& why);
     void warn(const std::string& what);
+    // Counts `bytes` of strings copied into the records from elsewhere in the data (names from
+    // the binary form's string table, event strings that keys keep): a few bytes of data can
+    // copy a string of any length, so they may add up to 64 times the data's size and a
+    // megabyte; false (failing) past that.
+    bool copies(size_t bytes);
 
     // The index of the record of that kind and name; -1 when none was read (yet).
     int find(Kind kind, const std::string& name) const;
@@ -95,6 +102,8 @@ private:
     bool findParent(const LinkedMesh& linked, const MeshAttachment** parent);
 
     const Atlas* _atlas;
+    const size_t _copyLimit;
+    size_t _copied = 0;
     std::string& _error;
     std::vector<std::string>& _warnings;
     std::unordered_map<std::string, int> _names[kKinds];

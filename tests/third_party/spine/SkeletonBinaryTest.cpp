@@ -235,7 +235,18 @@ TEST(SpineSkeletonBinary, RefusedDataSaysWhy)
              a.timelines.push_back(t);
              m.animations.push_back(a);
          }),
-         "names from the string table add up to more than the data could hold"},
+         "strings copied from elsewhere in the data add up to more than it could hold"},
+        // An event of a 64 KB string and 2,000 keys that keep it.
+        {naming([](SpineModel& m) {
+             m.events = {{"e", 0, 0, std::string(65536, 's'), "", 1, 0}};
+             SpineModel::Animation a;
+             a.name = "a";
+             a.events.resize(2000);
+             for (SpineModel::EventKey& key : a.events)
+                 key.name = "e";
+             m.animations.push_back(a);
+         }),
+         "strings copied from elsewhere in the data add up to more than it could hold"},
     };
     for (const Case& c : cases) {
         spine::SkeletonBinary binary(nullptr);

@@ -113,6 +113,18 @@ TEST(SpineSkeletonJson, ManyUnknownPartsAreReportedOnlyInPart)
     EXPECT_EQ(warnings.back(), "more parts are left out");
 }
 
+TEST(SpineSkeletonJson, EventKeysMayNotCopyTheirEventsStringWithoutBound)
+{
+    // An event of a 64 KB string and 2,000 keys of it that keep it: 128 MB from 100 KB of text.
+    std::string text = R"({"events": {"e": {"string": ")" + std::string(65536, 's') + R"("}}, "animations": {"a": {"events": [)";
+    for (int i = 0; i < 2000; ++i)
+        text += std::string(i ? ", " : "") + R"({"name": "e"})";
+    text += "]}}}";
+    SkeletonJson json(nullptr);
+    EXPECT_EQ(json.readSkeletonData(text), nullptr);
+    EXPECT_EQ(json.getError(), "strings copied from elsewhere in the data add up to more than it could hold");
+}
+
 TEST(SpineSkeletonJson, RefusedDataSaysWhy)
 {
     spinetest::Hero hero = spinetest::readHero();
