@@ -17,6 +17,7 @@
 #include "rook/renderer/GLExtensions.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramState.h"
+#include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/IndexBuffer.h"
 #include "rook/renderer/Material.h"
 #include "rook/renderer/MeshCommand.h"
@@ -179,6 +180,46 @@ TEST_F(VertexAttribBindingTest, PassesShareTheirBindingWhenCloned)
     pass->setVertexAttribBinding(nullptr);
     EXPECT_EQ(pass->getVertexAttributeBinding(), nullptr);
     EXPECT_EQ(copied->getVertexAttributeBinding(), binding);
+}
+
+// Two meshes drawn one after the other in one run of mesh commands share the vertex array object
+// of their pair: the first one's end leaves the object whole for the second.
+TEST_F(VertexAttribBindingTest, AVertexArrayObjectLeftBoundStaysWholeForTheNextMesh)
+{
+    GL::setVertexArraysEnabled(1);
+    MeshVertexData* data = MeshVertexData::create(twoQuadRecord());
+    GLProgramState* state = stateFor(kColorVert, kColorFrag);
+    ASSERT_NE(state, nullptr);
+    MeshIndexData* left = data->getMeshIndexDataById("left");
+    VertexAttribBinding* binding = VertexAttribBinding::create(left, state);
+    ASSERT_NE(binding->getVAO(), 0u);
+    Material* material = Material::createWithGLStateProgram(state);
+    material->getTechnique()->getPassByIndex(0)->setVertexAttribBinding(binding);
+
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    MeshCommand commands[2];
+    for (MeshCommand& command : commands) {
+        command.init(0, material, left->getVertexBuffer()->getVBO(), left->getIndexBuffer()->getVBO(), GL_TRIANGLES,
+                     GL_UNSIGNED_SHORT, left->getIndexBuffer()->getIndexNumber(), Mat4::IDENTITY, 0);
+        command.setSkipBatching(true);
+        renderer->addCommand(&command);
+    }
+    renderer->render();
+    EXPECT_EQ(readPixel(8, 32), kRed);
+
+    // The next frame draws the pair again through the same object.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (MeshCommand& command : commands)
+        renderer->addCommand(&command);
+    renderer->render();
+    EXPECT_EQ(readPixel(8, 32), kRed);
+    EXPECT_EQ(readPixel(40, 32), kBlack);
+    GLint elements = -1;
+    GL::bindVAO(binding->getVAO());
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+    GL::bindVAO(0);
+    EXPECT_EQ(static_cast<GLuint>(elements), left->getIndexBuffer()->getVBO());
 }
 
 TEST_F(VertexAttribBindingTest, DrawsMeshPartsWithAndWithoutVertexArrayObjects)
