@@ -2,6 +2,7 @@
 
 #include "rook/foundation/ObjectFactory.h"
 #include "rook/foundation/Ref.h"
+#include "tests/support/FreshProcess.h"
 
 using rook::ObjectFactory;
 using rook::Ref;
@@ -33,11 +34,14 @@ int kindOf(Ref* r) { return r ? static_cast<Widget*>(r)->kind : -1; }
 
 TEST(ObjectFactoryTest, StaticRegistrationAndFirstWins)
 {
-    ObjectFactory* f = ObjectFactory::getInstance();
-    EXPECT_EQ(f, ObjectFactory::getInstance());
-    EXPECT_EQ(kindOf(f->createObject("StaticWidget")), 1);
-    ObjectFactory::TypeInfo again("StaticWidget", &createSecond);
-    EXPECT_EQ(kindOf(f->createObject("StaticWidget")), 1);
+    // Static registration happens once in a process (a later test may destroy the factory).
+    rooktest::inFreshProcess([] {
+        ObjectFactory* f = ObjectFactory::getInstance();
+        EXPECT_EQ(f, ObjectFactory::getInstance());
+        EXPECT_EQ(kindOf(f->createObject("StaticWidget")), 1);
+        ObjectFactory::TypeInfo again("StaticWidget", &createSecond);
+        EXPECT_EQ(kindOf(f->createObject("StaticWidget")), 1);
+    });
 }
 
 TEST(ObjectFactoryTest, CreatorPointerBeforeCreatorObject)

@@ -5,9 +5,12 @@
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Scheduler.h"
+#include "rook/foundation/ScriptSupport.h"
 #include "rook/platform-ios/Image.h"
 #include "rook/platform-ios/RKDirectorCaller.h"
+#include "rook/scene/ActionManager.h"
 
 namespace rooktest {
 
@@ -15,9 +18,17 @@ void resetEngine()
 {
     rook::Director* director = rook::Director::getInstance();
     rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    // An action manager of its own, whatever a test put in its place; the restart schedules its
+    // update.
+    auto* actions = new rook::ActionManager();
+    director->setActionManager(actions);
+    actions->release();
     // The director's own reset: scenes, timers, listeners and the caches it owns.
     director->restart();
     director->mainLoop();
+    // The reset keeps the listeners of the dispatcher's internal events; a new process has none.
+    for (const char* id : {"event_come_to_foreground", "event_come_to_background", "event_renderer_recreated"})
+        director->getEventDispatcher()->removeCustomEventListeners(id);
     // Models and clips are cached apart from the director's caches.
     rook::Sprite3DCache::destroyInstance();
     rook::Animation3DCache::getInstance()->removeAllAnimations();
@@ -33,6 +44,8 @@ void resetEngine()
     director->setNextDeltaTimeZero(false);
     rook::RKDirectorCaller::destroy();
     rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    // Last, so that what ended above still reached a script engine installed by the test.
+    rook::ScriptEngineManager::destroyInstance();
 }
 
 } // namespace rooktest
