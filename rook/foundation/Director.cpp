@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "rook/3d/Sprite3DCache.h"
+#include "rook/3d/Sprite3DMaterial.h"
 #include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Configuration.h"
@@ -83,6 +85,10 @@ void forgetPreviousGLContext(TextureCache* textures)
     FontAtlasCache::purgeCachedData();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
+    // Models keep their vertex and index buffers, and 3D materials their programs.
+    Sprite3DCache::destroyInstance();
+    Sprite3DMaterial::releaseBuiltInMaterial();
+    Sprite3DMaterial::releaseCachedMaterial();
     if (textures)
         textures->removeAllTextures();
 }

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "rook/3d/Sprite3D.h"
 #include "rook/foundation/Director.h"
+#include "rook/scene/Camera.h"
 #include "rook/scene/LayerColor.h"
+#include "rook/scene/Scene.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/Sprite.h"
 #include "rook/scene/label/Label.h"
+#include "tests/support/Bundle3DFiles.h"
 #include "tests/support/InkCounter.h"
 #include "tests/support/PaintedImage.h"
 #include "tests/support/TempDir.h"
@@ -89,6 +93,34 @@ TEST_F(GLContextChangeTest, ANewViewDrawsSpritesLabelsAndColourLayersAgain)
     show(spriteAndLabel(image));
     EXPECT_TRUE(rooktest::near(pixel(130, 130), kGreen, 2)) << pixel(130, 130);
     EXPECT_EQ(labelInk(), labelPixels);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A model drawn again after the view changed: its buffers and its material's programs are made
+// in the new context, not taken from the model and material caches of the previous one.
+TEST_F(GLContextChangeTest, AModelDrawsAgainInANewView)
+{
+    const std::string model = rooktest::writeCubeFiles(dir, "models").plain;
+    auto showCube = [&] {
+        Scene* scene = Scene::create();
+        Camera* camera = scene->getDefaultCamera();
+        camera->initPerspective(60, static_cast<float>(kViewWidth) / kViewHeight, 0.1f, 100);
+        camera->setPosition3D(Vec3(0, 0, 3));
+        camera->lookAt(Vec3(0, 0, 0));
+        Sprite3D* cube = Sprite3D::create(model);
+        ASSERT_NE(cube, nullptr);
+        scene->addChild(cube);
+        director->setClearColor(Color4F(0, 0, 0, 1));
+        director->runWithScene(scene);
+        frame();
+    };
+    showCube();
+    // The front face shows the red texture of the part "top".
+    ASSERT_TRUE(rooktest::near(pixel(kViewWidth / 2, kViewHeight / 2), kRed, 2)) << pixel(kViewWidth / 2, kViewHeight / 2);
+
+    newView();
+    showCube();
+    EXPECT_TRUE(rooktest::near(pixel(kViewWidth / 2, kViewHeight / 2), kRed, 2)) << pixel(kViewWidth / 2, kViewHeight / 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
