@@ -144,7 +144,13 @@ void View::cancelInjectedTouches()
     const std::vector<TouchPoint> down = std::move(_touchesDown);
     _touchesDown.clear();
     _singleTouchDown = false;
-    touchesCancelled(down);
+    // The system hands a view at most ten touches per callback.
+    constexpr size_t kPerCallback = 10;
+    for (size_t first = 0; first < down.size(); first += kPerCallback) {
+        const size_t end = std::min(down.size(), first + kPerCallback);
+        touchesCancelled(std::vector<TouchPoint>(down.begin() + static_cast<long>(first),
+                                                 down.begin() + static_cast<long>(end)));
+    }
 }
 
 void View::injectTouches(TouchPhase phase, const std::vector<TouchPoint>& touches)

@@ -115,7 +115,7 @@ public:
     // while it is first responder (the keyboard is up); both return whether they were delivered.
     void injectTouches(TouchPhase phase, const std::vector<TouchPoint>& touches);
     // Cancels the injected fingers that are still down, where they were last, as the system
-    // does when it takes a view's touches away.
+    // does when it takes a view's touches away (at most ten per callback).
     void cancelInjectedTouches();
     bool injectText(const std::string& utf8);
     bool injectDeleteBackward();

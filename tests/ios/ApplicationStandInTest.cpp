@@ -108,6 +108,22 @@ TEST(ApplicationStandIn, CancellingTheInjectedTouchesEndsTheFingersStillDown)
     v.cancelInjectedTouches();
     v.injectTouches(ios::TouchPhase::Began, {{3, 1, 1}});
     EXPECT_EQ(v.log, (std::vector<std::string>{"cancelled 1", " at 0,0", "began 3"}));
+
+    // Twelve fingers: ten in one callback, two in the next.
+    RecordingView many;
+    many.setMultipleTouchEnabled(true);
+    std::vector<ios::TouchPoint> twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.push_back({100 + i, 0, 0});
+    many.injectTouches(ios::TouchPhase::Began, twelve);
+    many.log.clear();
+    many.cancelInjectedTouches();
+    std::vector<std::string> callbacks;
+    for (const std::string& line : many.log)
+        if (line.rfind("cancelled", 0) == 0)
+            callbacks.push_back(line);
+    EXPECT_EQ(callbacks, (std::vector<std::string>{"cancelled 100 101 102 103 104 105 106 107 108 109",
+                                                   "cancelled 110 111"}));
 }
 
 TEST(ApplicationStandIn, TextReachesTheViewOnlyWhileItIsFirstResponder)
