@@ -45,13 +45,19 @@ private:
 
 class AsyncTaskPoolTest : public ::testing::Test {
 protected:
-    void SetUp() override { AsyncTaskPool::setScheduler(scheduler); }
+    void SetUp() override
+    {
+        previousScheduler = AsyncTaskPool::getScheduler();
+        AsyncTaskPool::setScheduler(scheduler);
+    }
+    // The director's scheduler, when there is one, gets the callbacks again.
     void TearDown() override
     {
         AsyncTaskPool::destroyInstance();
-        AsyncTaskPool::setScheduler(nullptr);
+        AsyncTaskPool::setScheduler(previousScheduler);
         scheduler->release();
     }
+    Scheduler* previousScheduler = nullptr;
     AsyncTaskPool* pool() { return AsyncTaskPool::getInstance(); }
 
     // Runs scheduler passes on the engine thread until the condition holds; bounded wait

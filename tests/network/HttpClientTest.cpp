@@ -47,6 +47,14 @@ protected:
         client = HttpClient::getInstance();
         ASSERT_NE(client, nullptr);
     }
+    // The client lives as long as the process: the next test finds the number of request
+    // threads a new client has.
+    void TearDown() override
+    {
+        if (client)
+            client->setMaxThreads(kNewClientThreads);
+    }
+    static constexpr int kNewClientThreads = 8;
 
     void startServer(const std::vector<std::string>& arguments = {})
     {

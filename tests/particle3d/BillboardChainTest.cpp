@@ -798,6 +798,8 @@ TEST_F(RibbonTrailTest, ARibbonIsDrawnBehindAMovingParticleInAScript)
                                    .property("visual_particle_quota", "1")
                                    .object(ScriptObject("emitter", {"Point"})
                                                .property("direction", "1 0 0")
+                                               // Straight along x, whatever the random draws.
+                                               .property("angle", "0")
                                                .property("velocity", "1")
                                                .property("emission_rate", "100")
                                                .property("time_to_live", "100"))

@@ -16,12 +16,14 @@ protected:
     void SetUp() override
     {
         FileUtilsTest::SetUp();
+        previousScheduler = rook::AsyncTaskPool::getScheduler();
         rook::AsyncTaskPool::setScheduler(scheduler);
     }
+    // The director's scheduler, when there is one, gets the callbacks again.
     void TearDown() override
     {
         rook::AsyncTaskPool::destroyInstance();
-        rook::AsyncTaskPool::setScheduler(nullptr);
+        rook::AsyncTaskPool::setScheduler(previousScheduler);
         scheduler->release();
         FileUtilsTest::TearDown();
     }
@@ -47,6 +49,7 @@ protected:
     }
 
     rook::Scheduler* scheduler = new rook::Scheduler;
+    rook::Scheduler* previousScheduler = nullptr;
     const std::thread::id engineThread = std::this_thread::get_id();
     Strings order;
     bool offEngineThread = false;

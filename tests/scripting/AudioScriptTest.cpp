@@ -11,6 +11,7 @@
 #include "rook/audio/SimpleAudioEngine.h"
 #include "tests/scripting/ScriptFixture.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/FreshProcess.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -71,12 +72,18 @@ private:
 
 TEST_F(AudioScriptTest, AudioEnginePlaysPausesStopsAndFinishes)
 {
-    EXPECT_SCRIPT_OK(runScript("audio/audio_engine.lua"));
+    // The engine keeps its profiles by name for the process: another test's must not be found.
+    rooktest::inFreshProcess([this] {
+        EXPECT_SCRIPT_OK(runScript("audio/audio_engine.lua"));
+    });
 }
 
 TEST_F(AudioScriptTest, AudioEngineCallsAndProfilesFollowTheBindingForm)
 {
-    EXPECT_SCRIPT_OK(runScript("audio/audio_engine_calls.lua"));
+    // The engine keeps its profiles by name for the process: another test's must not be found.
+    rooktest::inFreshProcess([this] {
+        EXPECT_SCRIPT_OK(runScript("audio/audio_engine_calls.lua"));
+    });
 }
 
 TEST_F(AudioScriptTest, SimpleAudioEnginePlaysMusicAndEffects)

@@ -5,6 +5,7 @@
 #include "ios/DisplayLink.h"
 #include "ios/GLContext.h"
 #include "ios/Screen.h"
+#include "rook/foundation/Console.h"
 #include "rook/foundation/Director.h"
 #include "rook/platform-ios/GLViewImpl.h"
 #include "rook/platform-ios/RKDirectorCaller.h"
@@ -29,6 +30,9 @@ void DirectorFixture::SetUp()
     view = owned.release();
     glview = rook::GLViewImpl::createWithEAGLView(view);
     director = rook::Director::getInstance();
+    // The log goes to the director's console, as when a director is made (a test without this
+    // fixture may have handed it elsewhere).
+    rook::Console::setLogConsole(director->getConsole());
     director->setOpenGLView(glview);
     // The first layout sizes the buffers and draws a frame at once.
     view->layoutIfNeeded();

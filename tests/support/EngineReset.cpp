@@ -2,8 +2,11 @@
 
 #include "rook/3d/Animation3D.h"
 #include "rook/3d/Sprite3DCache.h"
+#include "rook/3d/Sprite3DMaterial.h"
+#include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Configuration.h"
+#include "rook/foundation/Console.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Scheduler.h"
@@ -29,10 +32,16 @@ void resetEngine()
     // The reset keeps the listeners of the dispatcher's internal events; a new process has none.
     for (const char* id : {"event_come_to_foreground", "event_come_to_background", "event_renderer_recreated"})
         director->getEventDispatcher()->removeCustomEventListeners(id);
-    // Models and clips are cached apart from the director's caches.
+    // Models, 3D materials and clips are cached apart from the director's caches.
     rook::Sprite3DCache::destroyInstance();
+    rook::Sprite3DMaterial::releaseBuiltInMaterial();
+    rook::Sprite3DMaterial::releaseCachedMaterial();
     rook::Animation3DCache::getInstance()->removeAllAnimations();
     rook::Configuration::destroyInstance();
+    // The task pool's callbacks go to the director's scheduler and the log to its console, as
+    // when the director was made (tests hand both elsewhere and back to nothing).
+    rook::AsyncTaskPool::setScheduler(director->getScheduler());
+    rook::Console::setLogConsole(director->getConsole());
     rook::Image::setDeviceTextureSupport(rook::Image::DeviceTextureSupport());
 
     director->setDefaultValues();
