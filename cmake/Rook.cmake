@@ -92,11 +92,13 @@ endfunction()
 # XVFB names a test suite that needs an X server: each of its tests (the TEST and TEST_F lines of
 # the folder's sources) runs under scripts/with-xvfb.sh, in a virtual X server of its own, so the
 # tests run the same with or without a desktop; a test that skips there fails.
+# NO_WHOLE_RUN leaves out the whole run below (for executables whose tests share no state).
 # Called from tests/<folder>/CMakeLists.txt: one GoogleTest executable made of
 # every .cpp below that folder.
-# Each test case runs as its own ctest entry (own process: singletons start fresh).
+# Each test case runs as its own ctest entry (own process: singletons start fresh), and the
+# executable runs once more whole, as a developer runs it (below).
 function(rook_add_test folder)
-  cmake_parse_arguments(A "" "LABEL;REALTIME;XVFB" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "NO_WHOLE_RUN" "LABEL;REALTIME;XVFB" "LIBS" ${ARGN})
   string(REPLACE "/" "_" tname "test_${folder}")
   string(REPLACE "-" "_" tname "${tname}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -163,4 +165,19 @@ function(rook_add_test folder)
     NO_PRETTY_VALUES
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES LABELS ${A_LABEL} TIMEOUT 120 ENVIRONMENT "${environment}")
+  # The whole executable in one process, from its build directory and without the environment
+  # above, as a developer starts it: a test that passes only in a process of its own (it
+  # depends on state that the test before it leaves, or on CTest's directory) fails here. The
+  # real-time tests are left to their serial entries: under the load of the parallel suite
+  # their feeding threads starve. Label "whole". The plain build only: under the sanitizers it
+  # would run every test a second time at several times the cost.
+  if(NOT A_NO_WHOLE_RUN AND NOT ROOK_SANITIZE)
+    set(whole_filter "*")
+    if(A_REALTIME)
+      set(whole_filter "-${A_REALTIME}")
+    endif()
+    add_test(NAME ${tname}.whole COMMAND ${tname} --gtest_filter=${whole_filter})
+    set_tests_properties(${tname}.whole PROPERTIES LABELS "${A_LABEL};whole" TIMEOUT 900
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
 endfunction()
