@@ -11,6 +11,7 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/FontDefinition.h"
 #include "rook/foundation/Log.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/foundation/Types.h"
 #include "rook/platform-ios/Device.h"
 #include "rook/platform-ios/Image.h"
@@ -261,7 +262,7 @@ bool Texture2D::initWithString(const char* text, const std::string& fontName, fl
 {
     FontDefinition def;
     def._fontName = fontName;
-    def._fontSize = static_cast<int>(fontSize);
+    def._fontSize = truncateToInt(fontSize);
     def._dimensions = dimensions;
     def._alignment = hAlignment;
     def._vertAlignment = vAlignment;
@@ -292,7 +293,7 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
 
     const float scale = Director::getInstance()->getContentScaleFactor();
     FontDefinition def = textDefinition;
-    def._fontSize = static_cast<int>(static_cast<float>(def._fontSize) * scale);
+    def._fontSize = truncateToInt(static_cast<float>(def._fontSize) * scale);
     def._lineSpacing *= scale;
     def._dimensions.width *= scale;
     def._dimensions.height *= scale;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "rook/foundation/Configuration.h"
@@ -223,4 +224,14 @@ TEST_F(Texture2DTest, TextBecomesATexture)
     EXPECT_GT(texture.getPixelsWide(), 10);
     EXPECT_GT(texture.getPixelsHigh(), 5);
     EXPECT_NE(0u, texture.getName());
+}
+
+// Font sizes that are not numbers or lie beyond int (a script may pass any) become whole sizes
+// within int before the text is drawn, whatever the text then makes of them.
+TEST_F(Texture2DTest, TextFontSizesBeyondIntStayWithinIt)
+{
+    for (float size : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f}) {
+        Texture2D texture;
+        texture.initWithString("Hello", "", size, Size(), TextHAlignment::LEFT, TextVAlignment::TOP, true, 0);
+    }
 }
