@@ -12,6 +12,7 @@
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/foundation/Utils.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/renderer/Renderer.h"
@@ -104,8 +105,8 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
 
     _fullRect = _rtTextureRect = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
     const float scale = _director->getContentScaleFactor();
-    w = static_cast<int>(w * scale);
-    h = static_cast<int>(h * scale);
+    w = truncateToInt(w * scale);
+    h = truncateToInt(h * scale);
     if (w <= 0 || h <= 0) {
         log("RenderTexture: invalid size %d x %d pixels", w, h);
         return false;

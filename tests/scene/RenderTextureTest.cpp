@@ -6,6 +6,8 @@
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+
+#include <limits>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -242,6 +244,10 @@ TEST_F(RenderTextureTest, SizesFollowTheContentScale)
 
     EXPECT_EQ(nullptr, RenderTexture::create(0, 10));
     EXPECT_EQ(nullptr, RenderTexture::create(10, -1));
+    // Sizes at the end of int (where a script's huge number saturates), in pixels past it, are
+    // refused as larger than any texture.
+    const int last = std::numeric_limits<int>::max();
+    EXPECT_EQ(nullptr, RenderTexture::create(last, last));
 
     // Giving the same sprite again keeps its count.
     Sprite* sprite = target->getSprite();
