@@ -1,7 +1,7 @@
 -- The sweep of bound rows over objects that were only constructed: every method row of the
 -- classes of some binding modules is called on fresh objects, at each argument count it takes,
--- with arguments of several kinds (none of the right form, empty, negative, huge, out-of-range
--- rectangles). A call either works or raises a script error; it never takes the process down.
+-- with arguments of several kinds (none of the right form, empty, negative, huge, beyond int and
+-- either end of the floats, not a number, out-of-range rectangles). A call either works or raises a script error; it never takes the process down.
 -- Every constructed node is drawn, and so is every node a call was made on, and a finger is
 -- pressed, moved and lifted over them. The rows and classes come from the generator's
 -- description (test.manifest).
@@ -10,7 +10,7 @@
 -- and draws each node on its own, which names the row when one brings the process down.
 local sweep = {}
 
-local flavours = {false, 0, -1, 1e9, {}, "x", {x = -5, y = 1e9, width = -3, height = 1e9}}
+local flavours = {false, 0, -1, 1e9, {}, "x", {x = -5, y = 1e9, width = -3, height = 1e9}, 0 / 0, 1e30, -1e30}
 local batch = tonumber(os.getenv("ROOK_SWEEP_BATCH") or "") or (os.getenv("ROOK_SWEEP_TRACE") and 1 or 256)
 local trace = os.getenv("ROOK_SWEEP_TRACE") and function(...)
     io.stderr:write(table.concat({...}, " "), "\n")
