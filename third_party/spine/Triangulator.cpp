@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace spine {
 
@@ -132,7 +134,9 @@ const std::vector<std::vector<float>>& Triangulator::decompose(const float* poin
     triangulate(points, pointCount);
     const auto at = [points](int index) { return pointAt(points, index); };
 
-    // Join pieces across the edges they share while the joined piece stays convex.
+    // Join pieces across the edges they share while the joined piece stays convex. Each shared
+    // edge is tried once: pieces only grow, so a join that would turn a corner inward once
+    // always would.
     _loops.clear();
     for (size_t t = 0; t < _triangles.size(); t += 3)
         _loops.push_back({_triangles[t], _triangles[t + 1], _triangles[t + 2]});
@@ -145,38 +149,58 @@ const std::vector<std::vector<float>>& Triangulator::decompose(const float* poin
         }
         return true;
     };
+    const auto edgeKey = [](int from, int to) { return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to); };
+    // The piece that has each edge, in its direction.
+    std::unordered_map<uint64_t, size_t> owner;
+    owner.reserve(_triangles.size());
+    for (size_t p = 0; p < _loops.size(); ++p)
+        for (size_t k = 0; k < 3; ++k)
+            owner[edgeKey(_loops[p][k], _loops[p][(k + 1) % 3])] = p;
+    const auto positionOf = [](const std::vector<int>& loop, int from, int to) {
+        const size_t m = loop.size();
+        for (size_t i = 0; i < m; ++i)
+            if (loop[i] == from && loop[(i + 1) % m] == to)
+                return i;
+        return m;
+    };
     std::vector<int> joined;
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (size_t p = 0; p < _loops.size() && !changed; ++p) {
-            for (size_t q = p + 1; q < _loops.size() && !changed; ++q) {
-                const std::vector<int>& first = _loops[p];
-                const std::vector<int>& second = _loops[q];
-                const size_t fm = first.size(), sm = second.size();
-                for (size_t i = 0; i < fm && !changed; ++i) {
-                    const int a = first[i], b = first[(i + 1) % fm];
-                    for (size_t j = 0; j < sm && !changed; ++j) {
-                        if (second[j] != b || second[(j + 1) % sm] != a)
-                            continue;
-                        // first from b round to a, then second after a round to before b.
-                        joined.clear();
-                        for (size_t k = 0; k < fm; ++k)
-                            joined.push_back(first[(i + 1 + k) % fm]);
-                        for (size_t k = 2; k < sm; ++k)
-                            joined.push_back(second[(j + k) % sm]);
-                        if (convex(joined)) {
-                            _loops[p] = joined;
-                            _loops.erase(_loops.begin() + static_cast<std::ptrdiff_t>(q));
-                            changed = true;
-                        }
-                    }
-                }
+    for (size_t t = 0; t < _triangles.size(); t += 3) {
+        for (size_t k = 0; k < 3; ++k) {
+            const int a = _triangles[t + k], b = _triangles[t + (k + 1) % 3];
+            auto first = owner.find(edgeKey(a, b)), second = owner.find(edgeKey(b, a));
+            if (first == owner.end() || second == owner.end() || first->second == second->second)
+                continue;
+            const size_t p = first->second, q = second->second;
+            std::vector<int>& into = _loops[p];
+            std::vector<int>& from = _loops[q];
+            const size_t fm = into.size(), sm = from.size();
+            const size_t i = positionOf(into, a, b), j = positionOf(from, b, a);
+            if (i == fm || j == sm)
+                continue;
+            // The first piece from b round to a, then the second after a round to before b.
+            joined.clear();
+            for (size_t n = 0; n < fm; ++n)
+                joined.push_back(into[(i + 1 + n) % fm]);
+            for (size_t n = 2; n < sm; ++n)
+                joined.push_back(from[(j + n) % sm]);
+            if (!convex(joined))
+                continue;
+            owner.erase(edgeKey(a, b));
+            owner.erase(edgeKey(b, a));
+            for (size_t n = 0; n < sm; ++n) {
+                auto edge = owner.find(edgeKey(from[n], from[(n + 1) % sm]));
+                if (edge != owner.end() && edge->second == q)
+                    edge->second = p;
             }
+            into.swap(joined);
+            from.clear();
         }
     }
 
     _pieces.clear();
     for (const std::vector<int>& loop : _loops) {
+        if (loop.empty())
+            continue;
         std::vector<float> piece;
         piece.reserve(loop.size() * 2);
         for (int index : loop)

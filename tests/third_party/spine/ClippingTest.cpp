@@ -215,6 +215,38 @@ double keptArea(const spine::SkeletonClipping& clipping)
 
 } // namespace
 
+TEST(SpineTriangulator, APolygonOfManyPointsIsCutIntoConvexPiecesInOnePass)
+{
+    // A star of 8,000 points, between radius 100 and 50 in turn: 4,000 spikes, each a piece of
+    // its own with a share of the middle. Joining pieces tries each shared edge once, so this
+    // takes no longer than cutting the polygon into triangles does.
+    constexpr int kPoints = 8000;
+    Points star;
+    for (int i = 0; i < kPoints; ++i) {
+        const double angle = 2 * M_PI * i / kPoints, radius = i % 2 ? 50 : 100;
+        star.insert(star.end(), {static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle))});
+    }
+    spine::Triangulator triangulator;
+    const std::vector<std::vector<float>> pieces = triangulator.decompose(star.data(), kPoints);
+    EXPECT_LE(pieces.size(), static_cast<size_t>(kPoints / 2 + 16));
+    double area = 0;
+    for (const std::vector<float>& piece : pieces) {
+        const size_t n = piece.size() / 2;
+        ASSERT_GE(n, 3u);
+        for (size_t i = 0; i < n; ++i) {
+            const float* a = &piece[2 * i];
+            const float* b = &piece[2 * ((i + 1) % n)];
+            const float* c = &piece[2 * ((i + 2) % n)];
+            // Turns of a sine within a millionth count as straight.
+            const double turn = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
+            ASSERT_GE(turn, -1e-6 * std::hypot(b[0] - a[0], b[1] - a[1]) * std::hypot(c[0] - b[0], c[1] - b[1])) << "a piece is not convex";
+        }
+        area += twiceSignedArea(piece.data(), n) / 2;
+    }
+    const double starArea = twiceSignedArea(star.data(), kPoints) / 2;
+    EXPECT_NEAR(area, starArea, starArea * 1e-9);
+}
+
 TEST(SpineClipping, KeptPartsAreTheIntersectionAndCarryInterpolatedValues)
 {
     for (const ClipCase& c : kClips) {
