@@ -1,7 +1,8 @@
 -- The sweep of bound rows over objects that were only constructed: every method row of the
 -- classes of some binding modules is called on fresh objects, at each argument count it takes,
 -- with arguments of several kinds (none of the right form, empty, negative, huge, beyond int and
--- either end of the floats, not a number, out-of-range rectangles). A call either works or raises a script error; it never takes the process down.
+-- either end of the floats, not a number, out-of-range rectangles). A call either works or
+-- raises a script error; it never takes the process down.
 -- Every constructed node is drawn, and so is every node a call was made on, and a finger is
 -- pressed, moved and lifted over them. The rows and classes come from the generator's
 -- description (test.manifest).
