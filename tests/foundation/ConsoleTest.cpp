@@ -26,6 +26,7 @@
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/Scene.h"
+#include "tests/support/EngineReset.h"
 #include "tests/support/LoopbackClient.h"
 #include "tests/support/RecordingScriptEngine.h"
 #include "tests/support/TempDir.h"
@@ -67,6 +68,8 @@ protected:
         console->stop();
         console->release();
         scheduler->release();
+        // The scene graph test runs a scene on the director.
+        rooktest::resetEngine();
         rook::ScriptEngineManager::destroyInstance();
         rook::FileUtils::destroyInstance();
         ios::Bundle::setMainBundlePath("");

@@ -186,6 +186,9 @@ TEST_F(DirectorTest, SceneChangesTakeEffectAtTheNextFrame)
     director->popToSceneStackLevel(5);
     frame();
     EXPECT_EQ(director->getRunningScene(), c);
+    // The scenes write into this test's log: the last one ends while the log is there.
+    director->replaceScene(Scene::create());
+    frame();
     for (Scene* s : {static_cast<Scene*>(a), static_cast<Scene*>(b), static_cast<Scene*>(c)})
         s->release();
 }

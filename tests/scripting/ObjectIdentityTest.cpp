@@ -1,4 +1,5 @@
 // One script twin per engine object, emptied when the object dies; function references.
+#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/menu/MenuItem.h"
@@ -66,9 +67,10 @@ TEST_F(ScriptFixture, OneTwinPerObjectTypedByItsClass)
     lua_setglobal(state, "again");
     EXPECT_SCRIPT_OK(runString("assert(again.score == 10, 'fields survive a collection')"));
 
-    // The object dies: the twin holds a null object and its fields are gone.
+    // The object dies (its reference, then the pool's): the twin holds a null object and its
+    // fields are gone.
     item->release();
-    item->release();
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_SCRIPT_OK(runString(R"(
         assert(tolua.isnull(again), "twin emptied")
         assert(again.score == nil, "fields dropped")
@@ -126,7 +128,7 @@ TEST_F(ScriptFixture, FunctionReferencesAndObjectHandlers)
         lua_pop(state, 1);
     }
     node->release();
-    node->release();
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     for (int h : handlers) {
         toluafix_push_function(state, h);
         EXPECT_TRUE(lua_isnil(state, -1)) << h;
@@ -156,7 +158,7 @@ TEST_F(ScriptFixture, AnObjectOutlivingItsScriptStateIsNewToTheNextOne)
     lua_setglobal(L(), "node");
     EXPECT_EQ(registryCount(L(), "toluafix_refid_ptr_mapping"), mapped + 1);
     node->release();
-    node->release();
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_SCRIPT_OK(runString("assert(tolua.isnull(node), 'the twin of the dead object is emptied')"));
 }
 

@@ -22,7 +22,9 @@ void resetEngine()
     rook::Director* director = rook::Director::getInstance();
     rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     // An action manager of its own, whatever a test put in its place; the restart schedules its
-    // update.
+    // update. The old one lets its targets go first: a node that is only running an action and
+    // the manager it retains would otherwise keep each other.
+    director->getActionManager()->removeAllActions();
     auto* actions = new rook::ActionManager();
     director->setActionManager(actions);
     actions->release();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Value.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scene/Sprite.h"
@@ -262,7 +263,8 @@ TEST(ColourPickerWithoutArt, IsMadeButHasNoParts)
     EXPECT_EQ(picker->getHuePicker(), nullptr);
     picker->setColor(Color3B(10, 20, 30));
     picker->setEnabled(false);
-    picker->release(); // never added to a pool without a director frame; drop it here
+    // Made autoreleased: the pool drops it.
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 // The sample game's sheet: a tap on its ring picks the hue painted under the finger.

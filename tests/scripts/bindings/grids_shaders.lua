@@ -244,6 +244,9 @@ own:reloadDefaultGLPrograms()
 own:reloadDefaultGLProgramsRelativeToLights()
 expect.fails(function() own:addGLProgram(nil, "mine") end, "invalid arguments in function 'lua_rook_GLProgramCache_addGLProgram'")
 expect.eq(own:getGLProgram("mine"), green, "a nil program is refused and the key keeps its program")
+-- The script is done with the programs it kept.
+built:release()
+green:release()
 
 -- ---- Materials ----------------------------------------------------------------------------------------
 local function shader(defines, color)

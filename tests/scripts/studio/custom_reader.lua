@@ -52,9 +52,13 @@ expect.eq(#props, 2, "no properties without a widget")
 -- A second reader of a class: its widgets are still made by the first, their options go to the
 -- second.
 local second = {}
-rks.CustomGUIReader:create("StarWidget", function() error("not called") end, function(...) second[#second + 1] = {...} end)
+local secondReader = rks.CustomGUIReader:create("StarWidget", function() error("not called") end,
+    function(...) second[#second + 1] = {...} end)
 gui:widgetFromJsonFile("ui/star.json")
 expect.eq({created, #props, #second}, {3, 2, 1}, "made by the first, read by the second")
+-- The object factory keeps only the first reader of a class: the reference of the second's
+-- creation is the script's to give back (the widget loader keeps its own).
+secondReader:release()
 
 wrongcalls.check({
     {function() rks.CustomGUIReader:create("A", makeStar) end, count("rks.CustomGUIReader:create", 2, 3, OVERLOADED)},
