@@ -82,6 +82,28 @@ public:
         return kept;
     }
 
+    // The whole walk in one call, with the rules of sweepOn, for records most of which take a
+    // quick visit: quick(record) is called on the active records in order; where it returns
+    // false, visit(record) is, and a record for which visit returns true goes to the end of the
+    // free list. The quick visits run in a loop of their own on a copy of quick (copied back when
+    // the loop stops), apart from the calls of visit, so that they may hold what they need in
+    // registers.
+    template <class Quick, class Visit>
+    void sweep(Quick& quick, Visit visit)
+    {
+        const auto end = _active.end();
+        for (auto at = _active.begin(); at != end;) {
+            at = quickRun(at, end, quick);
+            if (at == end)
+                break;
+            auto current = at++;
+            if (visit(*current))
+                _free.splice(_free.end(), _active, current);
+        }
+        _cursor = end;
+        _cursorAdvanced = false;
+    }
+
     // Every active record, in order, to the end of the free list.
     void releaseAll();
     // releaseAll, then deletes every record.
@@ -92,6 +114,17 @@ public:
     size_t activeCount() const { return _active.size(); }
 
 private:
+    // The first record from at on for which quick returns false, or end.
+    template <class Quick>
+    static __attribute__((noinline)) List::iterator quickRun(List::iterator at, List::iterator end, Quick& quick)
+    {
+        Quick local = quick;
+        while (at != end && local(*at))
+            ++at;
+        quick = local;
+        return at;
+    }
+
     List _active;
     List _free;
     List::iterator _cursor = _active.end();

@@ -372,7 +372,10 @@ const Effect kEffects[] = {
 // particle: particles of mixed lifetimes expiring inside and across blocks of the walk, colour
 // maps with keys outside 0..1, close keys and a single key, set and multiplied; growth that
 // shrinks to nothing, single axes, several affectors of a kind; emitters keeping their
-// particles local on a moving system.
+// particles local on a moving system. Techniques whose affectors are at most one force added, one
+// colour map and one all-axes growth each, in any order and any of them left out or disabled,
+// update in one walk: those too, with particles of endless lives (of an age fraction that is not
+// a number).
 const Effect kStagedEffects[] = {
     {"ages", R"(system ages {
     technique t {
@@ -478,6 +481,121 @@ const Effect kStagedEffects[] = {
         renderer Billboard { }
     }
 })", true},
+    {"walked", R"(system walked {
+    technique t {
+        visual_particle_quota 260
+        default_particle_width 0.3
+        default_particle_height 0.2
+        default_particle_depth 0.1
+        emitter Box near {
+            emission_rate 150
+            box_width 1
+            box_height 1
+            box_depth 1
+            start_colour_range 0.2 0.4 0.6 1
+            end_colour_range 1 0.8 0.6 0.5
+            time_to_live dyn_random {
+                min 0.1
+                max 2.5
+            }
+            velocity 0.4
+            angle 120
+            keep_local true
+        }
+        emitter Point far {
+            emission_rate 40
+            time_to_live 0.7
+            velocity 1
+        }
+        affector Scale {
+            xyz_scale -0.15
+        }
+        affector Colour {
+            colour_operation multiply
+            time_colour -0.5 1 0 0 1
+            time_colour 0.4 0 1 0 0.8
+            time_colour 0.41 0 0 1 0.6
+            time_colour 1.2 1 1 1 0
+        }
+        affector Colour off {
+            enabled false
+            time_colour 0 0 0 0 0
+        }
+        affector LinearForce {
+            force_vector 0.1 -0.3 0.2
+        }
+        renderer Billboard { }
+    }
+})", true},
+    {"partial", R"(system partial {
+    technique bare {
+        visual_particle_quota 60
+        default_particle_width 0.1
+        default_particle_height 0.1
+        emitter Point {
+            emission_rate 50
+            time_to_live dyn_random {
+                min 0.3
+                max 1.2
+            }
+            angle 90
+            velocity 0.6
+        }
+        renderer Billboard { }
+    }
+    technique held {
+        visual_particle_quota 60
+        default_particle_width 0.1
+        default_particle_height 0.1
+        emitter Point {
+            emission_rate 40
+            time_to_live 1.3
+            angle 45
+            velocity 0.8
+        }
+        affector Colour {
+            time_colour 0.6 0.3 0.6 0.9 0.5
+        }
+        affector Scale {
+            xyz_scale 0.25
+        }
+        renderer Billboard { }
+    }
+    technique endless {
+        visual_particle_quota 40
+        default_particle_width 0.1
+        default_particle_height 0.1
+        emitter Point {
+            emission_rate 20
+            time_to_live inf
+            angle 60
+            velocity 0.3
+        }
+        affector Colour {
+            time_colour 0 1 0 0 1
+            time_colour 1 0 0 1 1
+        }
+        renderer Billboard { }
+    }
+    technique pulled {
+        visual_particle_quota 60
+        default_particle_width 0.1
+        default_particle_height 0.1
+        emitter Point {
+            emission_rate 40
+            time_to_live 1
+            angle 30
+            velocity 1
+        }
+        affector LinearForce {
+            force_vector 0 -1 0
+        }
+        affector Scale {
+            xyz_scale -0.5
+        }
+        renderer Billboard { }
+    }
+})", false},
 };
 
 // Hears every particle of a technique and does nothing: a technique with a listener updates

@@ -128,6 +128,64 @@ TEST(ParticlePool, SweepInRunsVisitsEachRecordOnceAndReleasesInOrder)
     }
 }
 
+// A whole sweep with quick visits: each record is visited quickly once, in order, and those the
+// quick visit leaves are visited fully, seeing what the quick visits changed before them; the
+// records the full visits release go to the free list in order.
+TEST(ParticlePool, SweepWithQuickVisitsVisitsEachRecordOnceAndReleasesInOrder)
+{
+    struct Case {
+        std::vector<int> leave;     // left by the quick visit
+        std::vector<int> release;   // of those, released by the full visit
+        std::vector<int> activeAfter;
+    };
+    const Case cases[] = {
+        {{}, {}, {0, 1, 2, 3, 4}},
+        {{0, 4}, {}, {0, 1, 2, 3, 4}},
+        {{1, 2, 4}, {1, 2, 4}, {0, 3}},
+        {{0, 1, 2, 3, 4}, {0, 3}, {1, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        Pool p(6);
+        for (int i = 0; i < 5; ++i)
+            p.pool.takeFree();
+        auto holds = [](const std::vector<int>& list, int n) {
+            return std::find(list.begin(), list.end(), n) != list.end();
+        };
+        struct Quick {
+            const std::vector<int>* leave;
+            std::vector<int>* visited;
+            int quickly = 0;   // the records visited quickly so far
+            bool operator()(Particle3D* r)
+            {
+                const int n = static_cast<int>(r->width);
+                visited->push_back(n);
+                if (std::find(leave->begin(), leave->end(), n) != leave->end())
+                    return false;
+                ++quickly;
+                return true;
+            }
+        };
+        std::vector<int> visited, full, quicklyBefore;
+        Quick quick{&c.leave, &visited};
+        p.pool.sweep(quick, [&](Particle3D* r) {
+            const int n = static_cast<int>(r->width);
+            full.push_back(n);
+            quicklyBefore.push_back(quick.quickly);
+            return holds(c.release, n);
+        });
+        EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(full, c.leave);
+        for (size_t i = 0; i < c.leave.size(); ++i)
+            EXPECT_EQ(quicklyBefore[i], c.leave[i] - static_cast<int>(i));
+        EXPECT_EQ(quick.quickly, 5 - static_cast<int>(c.leave.size()));
+        EXPECT_EQ(p.numbers(p.pool.activeList()), c.activeAfter);
+        std::vector<int> freeAfter{5};
+        freeAfter.insert(freeAfter.end(), c.release.begin(), c.release.end());
+        EXPECT_EQ(p.numbers(p.pool.freeList()), freeAfter);
+        EXPECT_EQ(p.pool.next(), nullptr);   // the cursor is past the last record
+    }
+}
+
 TEST(ParticlePool, ReleasingTwiceWithoutAdvancingReleasesOneRecord)
 {
     Pool p(3);

@@ -13,6 +13,7 @@
 #include "rook/particle3d/pu/PUTurn.h"
 #include "rook/particle3d/pu/affectors/PUAffector.h"
 #include "rook/particle3d/pu/affectors/PUAffectorManager.h"
+#include "rook/particle3d/pu/affectors/PUParticleKernels.h"
 #include "rook/particle3d/pu/behaviours/PUBehaviour.h"
 #include "rook/particle3d/pu/emitters/PUEmitter.h"
 #include "rook/particle3d/pu/emitters/PUEmitterManager.h"
@@ -695,6 +696,12 @@ void PUParticleSystem3D::processVisualParticlesByStage(bool& firstActiveParticle
         return;
     const Vec3 scale = getDerivedScale();
     firstParticle = false;
+    PUParticleKernels kernels;
+    if (movesPlainly(scale) && takeKernels(kernels, elapsed)) {
+        if (updateInOnePass(kernels, elapsed))
+            firstActiveParticle = false;
+        return;
+    }
     // The live particles go through the stages a block at a time, so that a block's records
     // stay in the cache from one stage to the next.
     constexpr size_t kBlock = 128;
@@ -735,15 +742,17 @@ void PUParticleSystem3D::expireStaged(PUParticle3D* particle, float elapsed)
     particle->timeToLive -= elapsed;
 }
 
+bool PUParticleSystem3D::movesPlainly(const Vec3& scale) const
+{
+    const bool parentKeepsLocal = _parentParticleSystem && _parentParticleSystem->isKeepLocal();
+    // A product with 1 changes nothing.
+    return !_keepLocal && !parentKeepsLocal && !_maxVelocitySet && scale.isOne() && _particleSystemScaleVelocity == 1.0f;
+}
+
 void PUParticleSystem3D::finishParticles(PUParticle3D* const* particles, size_t count, float elapsed,
                                          const Vec3& scale)
 {
-    const bool parentKeepsLocal = _parentParticleSystem && _parentParticleSystem->isKeepLocal();
-    // No shift with a moving system, no turn with its parent, no speed limit, and a unit scale:
-    // then the motion is the direction over the frame (a product with 1 changes nothing).
-    const bool plain = !_keepLocal && !parentKeepsLocal && !_maxVelocitySet && scale.isOne() &&
-                       _particleSystemScaleVelocity == 1.0f;
-    if (plain) {
+    if (movesPlainly(scale)) {
         finishPlainly(particles, count, elapsed);
         return;
     }
@@ -756,21 +765,145 @@ void PUParticleSystem3D::finishParticles(PUParticle3D* const* particles, size_t 
     }
 }
 
+namespace {
+
+// A plain motion: the direction over the frame, after the shift of an emitter that keeps the
+// particle local.
+inline void movePlainly(PUParticle3D* particle, const Vec3& direction, float elapsed)
+{
+    if (particle->parentEmitter)
+        particle->parentEmitter->makeParticleLocal(particle);
+    particle->position += direction * elapsed;
+}
+
+// The end of a live particle's update when it moves plainly (of timeToLive left before, going in
+// its direction): its latest position, its motion (none when frozen or just emitted), the event
+// flags but EXPIRED cleared, the frame taken from its life.
+inline void finishPlainParticle(PUParticle3D* particle, float timeToLive, const Vec3& direction, float elapsed)
+{
+    particle->latestPosition = particle->position;
+    const uint32_t flags = particle->eventFlags;
+    // Most often no flag is set: then none is cleared.
+    if (flags == 0) {
+        if (!particle->frozen)
+            movePlainly(particle, direction, elapsed);
+    } else {
+        if (!particle->frozen && !(flags & PUParticle3D::EMITTED))
+            movePlainly(particle, direction, elapsed);
+        particle->eventFlags = flags & PUParticle3D::EXPIRED;
+    }
+    particle->timeToLive = timeToLive - elapsed;
+}
+
+} // namespace
+
 void PUParticleSystem3D::finishPlainly(PUParticle3D* const* particles, size_t count, float elapsed)
 {
-    for (size_t i = 0; i < count; ++i) {
-        PUParticle3D* particle = particles[i];
-        const Vec3 position = particle->position;
-        particle->latestPosition = position;
-        const uint32_t flags = particle->eventFlags;
-        if (!particle->frozen && !(flags & PUParticle3D::EMITTED)) {
-            if (particle->parentEmitter)
-                particle->parentEmitter->makeParticleLocal(particle);
-            particle->position += particle->direction * elapsed;
+    for (size_t i = 0; i < count; ++i)
+        finishPlainParticle(particles[i], particles[i]->timeToLive, particles[i]->direction, elapsed);
+}
+
+bool PUParticleSystem3D::takeKernels(PUParticleKernels& kernels, float elapsed) const
+{
+    for (Particle3DAffector* affector : _affectors)
+        if (affector->isEnabled() && !asPU(affector)->offerKernel(kernels, elapsed))
+            return false;
+    return true;
+}
+
+bool PUParticleSystem3D::updateInOnePass(const PUParticleKernels& kernels, float elapsed)
+{
+    using Pass = bool (PUParticleSystem3D::*)(const PUParticleKernels&, float);
+    using K = PUParticleKernels;
+    static constexpr Pass passes[2][3][2] = {
+        {{&PUParticleSystem3D::updateInOnePassWith<false, K::NO_COLOURS, false>,
+          &PUParticleSystem3D::updateInOnePassWith<false, K::NO_COLOURS, true>},
+         {&PUParticleSystem3D::updateInOnePassWith<false, K::SET_COLOURS, false>,
+          &PUParticleSystem3D::updateInOnePassWith<false, K::SET_COLOURS, true>},
+         {&PUParticleSystem3D::updateInOnePassWith<false, K::MULTIPLY_COLOURS, false>,
+          &PUParticleSystem3D::updateInOnePassWith<false, K::MULTIPLY_COLOURS, true>}},
+        {{&PUParticleSystem3D::updateInOnePassWith<true, K::NO_COLOURS, false>,
+          &PUParticleSystem3D::updateInOnePassWith<true, K::NO_COLOURS, true>},
+         {&PUParticleSystem3D::updateInOnePassWith<true, K::SET_COLOURS, false>,
+          &PUParticleSystem3D::updateInOnePassWith<true, K::SET_COLOURS, true>},
+         {&PUParticleSystem3D::updateInOnePassWith<true, K::MULTIPLY_COLOURS, false>,
+          &PUParticleSystem3D::updateInOnePassWith<true, K::MULTIPLY_COLOURS, true>}},
+    };
+    return (this->*passes[kernels.pulls()][kernels.colouring()][kernels.grows()])(kernels, elapsed);
+}
+
+// Each particle goes through what the stages do to it, in their order but for the kernels, whose
+// order does not matter (PUParticleKernels), and the kernels do nothing for a first particle.
+// Nothing joins or leaves the pool but by the walk (see processVisualParticlesByStage).
+template <bool pulls, int colouring, bool grows>
+bool PUParticleSystem3D::updateInOnePassWith(const PUParticleKernels& kernels, float elapsed)
+{
+    constexpr auto colours = static_cast<PUParticleKernels::Colouring>(colouring);
+#if defined(__GNUC__)
+    const detail::Lanes4 growth = {kernels.growth().x, kernels.growth().y, kernels.growth().z, 0.0f};
+#else
+    const Vec3 growth = kernels.growth();
+#endif
+    const PUParticleKernels::ColourMap map = kernels.colourMap();
+    // What a live particle goes through, with the stretch of colours of the particle before.
+    struct Update {
+        Vec3 pull;
+#if defined(__GNUC__)
+        detail::Lanes4 growth;
+#else
+        Vec3 growth;
+#endif
+        float elapsed;
+        PUParticleKernels::Stretch stretch;
+
+        // The particle's update unless it expires or needs another stretch; whether it did.
+        bool operator()(Particle3D* record)
+        {
+            PUParticle3D* particle = asPU(record);
+            const float timeToLive = particle->timeToLive;
+            if (timeToLive < elapsed)
+                return false;
+            const float total = particle->totalTimeToLive;
+            const float t = (total - timeToLive) / total;
+            if (colours != PUParticleKernels::NO_COLOURS && !stretch.serves(t))
+                return false;
+            update(particle, timeToLive, t);
+            return true;
         }
-        particle->eventFlags = flags & PUParticle3D::EXPIRED;
-        particle->timeToLive -= elapsed;
-    }
+        // The update of a live particle of age fraction t, whose stretch of colours is in hand.
+        void update(PUParticle3D* particle, float timeToLive, float t)
+        {
+            // Its age (PUParticle3D::process: the records carry no behaviours).
+            particle->timeFraction = t;
+            Vec3 direction = particle->direction;
+            if (pulls) {
+                direction += pull;
+                particle->direction = direction;
+            }
+            if (colours != PUParticleKernels::NO_COLOURS)
+                PUParticleKernels::give<colours>(particle, stretch.at(t));
+            if (grows)
+                PUParticleKernels::grow(particle, growth);
+            finishPlainParticle(particle, timeToLive, direction, elapsed);
+        }
+    };
+    Update update{kernels.pull(), growth, elapsed, PUParticleKernels::Stretch()};
+    // Most particles go through update's loop; those it leaves come here.
+    _particlePool.sweep(update, [&](Particle3D* record) {
+        PUParticle3D* particle = asPU(record);
+        const float timeToLive = particle->timeToLive;
+        if (timeToLive < elapsed) {
+            expireStaged(particle, elapsed);
+            return true;
+        }
+        const float total = particle->totalTimeToLive;
+        const float t = (total - timeToLive) / total;
+        if (colours != PUParticleKernels::NO_COLOURS)
+            update.stretch = PUParticleKernels::Stretch::of(map, t);
+        update.update(particle, timeToLive, t);
+        return false;
+    });
+    return _particlePool.activeCount() > 0;
 }
 
 void PUParticleSystem3D::processMotion(PUParticle3D* particle, float elapsed, const Vec3& scale)

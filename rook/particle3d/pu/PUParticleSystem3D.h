@@ -22,6 +22,7 @@ class PUEmitter;
 class PUListener;
 class PUObserver;
 class PUParticle3D;
+class PUParticleKernels;
 class PURender;
 
 class PUParticleSystem3D : public ParticleSystem3D {
@@ -161,15 +162,26 @@ protected:
     // particle between the stages of another. So no observer or listener, no behaviours, and
     // every enabled affector particle-local.
     bool canUpdateByStage() const;
-    // The visual pool's update stage by stage, with the same result as processParticle.
+    // The visual pool's update stage by stage, with the same result as processParticle; in one
+    // walk (updateInOnePass) when the particles move plainly and every enabled affector hands its
+    // work over as a kernel.
     void processVisualParticlesByStage(bool& firstActiveParticle, bool& firstParticle, float elapsed);
+    // The motion is the direction over the frame: no shift with a moving system, no turn with its
+    // parent, no speed limit, a unit scale.
+    bool movesPlainly(const Vec3& scale) const;
+    // Whether every enabled affector handed its work of this update to kernels.
+    bool takeKernels(PUParticleKernels& kernels, float elapsed) const;
+    // The visual pool's update in one walk: each particle's expiry, or its age, the kernels and
+    // its plain motion in turn. Whether any particle was live.
+    bool updateInOnePass(const PUParticleKernels& kernels, float elapsed);
+    template <bool pulls, int colouring, bool grows>
+    bool updateInOnePassWith(const PUParticleKernels& kernels, float elapsed);
     // What the walk of processVisualParticlesByStage does to an expired particle.
     void expireStaged(PUParticle3D* particle, float elapsed);
     // The end of the update of each live particle: its latest position, processMotion, the
     // event flags but EXPIRED cleared, the frame taken from its life.
     void finishParticles(PUParticle3D* const* particles, size_t count, float elapsed, const Vec3& scale);
-    // The same when the motion is the direction over the frame: no shift with a moving system,
-    // no turn with its parent, no speed limit, a unit scale. In a loop of its own, so that it
+    // The same when the particles move plainly (movesPlainly). In a loop of its own, so that it
     // keeps what it needs in registers.
     static void finishPlainly(PUParticle3D* const* particles, size_t count, float elapsed);
     void initParticleForExpiration(PUParticle3D* particle, float elapsed);

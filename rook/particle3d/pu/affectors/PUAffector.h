@@ -14,6 +14,7 @@
 
 namespace rook {
 
+class PUParticleKernels;
 class PUParticleSystem3D;
 
 class PUAffector : public Particle3DAffector {
@@ -48,6 +49,12 @@ public:
     // (PUParticle3D::process), and between such calls runs only particle-local affectors: for
     // those particles timeFraction is (totalTimeToLive - timeToLive) / totalTimeToLive.
     virtual void processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle);
+    // Hands the affector's work on the particles of this update (after its preUpdateAffector) to
+    // kernels, for the technique to run inside its own walk: true when that is what
+    // processParticles does to each particle given its timeFraction, firstParticleUpdate does
+    // nothing, and kernels took it (it takes each kind once). False, kernels unchanged, unless
+    // the kind says otherwise.
+    virtual bool offerKernel(PUParticleKernels& kernels, float delta) { return false; }
 
     // The technique's per-particle entry: the first particle of an update also reaches
     // firstParticleUpdate; particles of excluded emitters are left alone.

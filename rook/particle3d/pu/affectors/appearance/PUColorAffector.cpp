@@ -54,129 +54,40 @@ inline float ageOf(const PUParticle3D* particle)
     return (particle->totalTimeToLive - particle->timeToLive) / particle->totalTimeToLive;
 }
 
-// The colour set, or multiplied with the particle's colour at emission.
-template <PUColorAffector::ColorOperation operation>
-inline void give(PUParticle3D* particle, const Vec4& colour)
+// Colours the particles in order, their ages read from their time fraction (see
+// processParticles). Only for keys in ascending order.
+template <PUParticleKernels::Colouring colouring>
+void colourAll(const PUParticleKernels::ColourMap& map, PUParticle3D* const* particles, size_t n)
 {
-    if (operation == PUColorAffector::CAO_SET) {
-        particle->color = colour;
-    } else {
-        const Vec4& e = particle->emissionColor;
-        particle->color.set(colour.x * e.x, colour.y * e.y, colour.z * e.z, colour.w * e.w);
-    }
-}
-
-// base + span * s, lane by lane: the same products and sums as Vec4's operators.
-inline Vec4 onLine(const Vec4& base, const Vec4& span, float s)
-{
-#if defined(__GNUC__)
-    const detail::Lanes4 scaled = detail::loadLanes(&span.x) * s;
-    Vec4 colour;
-    detail::storeLanes(&colour.x, detail::loadLanes(&base.x) + scaled);
-    return colour;
-#else
-    const Vec4 scaled = span * s;
-    return base + scaled;
-#endif
+    PUParticleKernels::Stretch stretch;
+    for (size_t i = 0; i < n; ++i)
+        stretch.paint<colouring>(map, particles[i], particles[i]->timeFraction);
 }
 
 } // namespace
 
-// The flat colour map as the look-ups read it.
-struct PUColorAffector::MapView {
-    const float* times;
-    const Vec4* colours;
-    const float* gaps;
-    const Vec4* spans;
-    size_t count;
-
-    // The entry below the age fraction t (the map is not empty): the one below the first key
-    // strictly greater than t; the first entry while t is below the second key, the last when no
-    // key is greater.
-    size_t lowerOf(float t) const
-    {
-        size_t above = 1;
-        while (above < count && !(t < times[above]))
-            ++above;
-        return above - 1;
-    }
-    // The colour at t from its lower entry: the last entry's colour, or on the line to the next
-    // one (before the first key the line through the first two colours is extended).
-    Vec4 at(float t, size_t lower) const
-    {
-        if (lower + 1 == count)
-            return colours[lower];
-        return onLine(colours[lower], spans[lower], (t - times[lower]) / gaps[lower]);
-    }
-
-    // An entry and the ages it is the lower entry of: those from its key (all below it for the
-    // first entry) up to the next key (all above for the last entry). +Infinity and
-    // not-a-number are never inside: their entry is looked up. With the entry's colour, and but
-    // for the last its line to the next.
-    struct Stretch {
-        float from;
-        float to;
-        bool holds;   // the last entry: its colour holds
-        Vec4 colour;
-        Vec4 span;
-        float key;
-        float gap;
-
-        Stretch(const MapView& map, float t)
-        {
-            const size_t lower = map.lowerOf(t);
-            holds = lower + 1 == map.count;
-            from = lower == 0 ? -INFINITY : map.times[lower];
-            to = holds ? INFINITY : map.times[lower + 1];
-            colour = map.colours[lower];
-            key = map.times[lower];
-            span = holds ? Vec4() : map.spans[lower];
-            gap = holds ? 1.0f : map.gaps[lower];
-        }
-        bool serves(float t) const { return t < to && !(t < from); }
-    };
-
-    // Colours the particles in order, their ages read from their time fraction (see
-    // processParticles). Consecutive particles are mostly of about the same age (they come in
-    // the order of their emission) and share the lower entry: the entry of the particle before
-    // is kept while it serves. Only for keys in ascending order.
-    template <ColorOperation operation>
-    void colour(PUParticle3D* const* particles, size_t n) const
-    {
-        size_t i = 0;
-        while (i < n) {
-            const Stretch stretch(*this, particles[i]->timeFraction);
-            if (stretch.holds) {
-                for (; i < n && stretch.serves(particles[i]->timeFraction); ++i)
-                    give<operation>(particles[i], stretch.colour);
-                continue;
-            }
-            for (; i < n; ++i) {
-                const float t = particles[i]->timeFraction;
-                if (!stretch.serves(t))
-                    break;
-                give<operation>(particles[i], onLine(stretch.colour, stretch.span, (t - stretch.key) / stretch.gap));
-            }
-        }
-    }
-};
-
-PUColorAffector::MapView PUColorAffector::view() const
+PUParticleKernels::ColourMap PUColorAffector::view() const
 {
-    return MapView{_times.data(), _colours.data(), _gaps.data(), _spans.data(), _times.size()};
+    PUParticleKernels::ColourMap map;
+    map.times = _times.data();
+    map.colours = _colours.data();
+    map.gaps = _gaps.data();
+    map.spans = _spans.data();
+    map.count = _times.size();
+    return map;
 }
 
 void PUColorAffector::updatePUAffector(PUParticle3D* particle, float deltaTime)
 {
     if (_times.empty())
         return;
-    const MapView map = view();
+    const PUParticleKernels::ColourMap map = view();
     const float t = ageOf(particle);
     const Vec4 colour = map.at(t, map.lowerOf(t));
     if (_colorOperation == CAO_SET)
-        give<CAO_SET>(particle, colour);
+        PUParticleKernels::give<PUParticleKernels::SET_COLOURS>(particle, colour);
     else
-        give<CAO_MULTIPLY>(particle, colour);
+        PUParticleKernels::give<PUParticleKernels::MULTIPLY_COLOURS>(particle, colour);
 }
 
 void PUColorAffector::processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle)
@@ -189,9 +100,17 @@ void PUColorAffector::processParticles(PUParticle3D* const* particles, size_t co
     if (count > 0 && firstParticle)
         firstParticleUpdate(particles[0], delta);
     if (_colorOperation == CAO_SET)
-        view().colour<CAO_SET>(particles, count);
+        colourAll<PUParticleKernels::SET_COLOURS>(view(), particles, count);
     else
-        view().colour<CAO_MULTIPLY>(particles, count);
+        colourAll<PUParticleKernels::MULTIPLY_COLOURS>(view(), particles, count);
+}
+
+bool PUColorAffector::offerKernel(PUParticleKernels& kernels, float delta)
+{
+    if (_times.empty() || !_excludedEmitters.empty() || !_ascending)
+        return false;
+    return kernels.takeColours(view(), _colorOperation == CAO_SET ? PUParticleKernels::SET_COLOURS
+                                                                   : PUParticleKernels::MULTIPLY_COLOURS);
 }
 
 void PUColorAffector::copyAttributesTo(PUAffector* affector)

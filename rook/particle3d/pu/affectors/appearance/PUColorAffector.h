@@ -8,11 +8,12 @@
 
 #include "rook/foundation/math/Vec4.h"
 #include "rook/particle3d/pu/affectors/PUAffector.h"
+#include "rook/particle3d/pu/affectors/PUParticleKernels.h"
 #include "rook/particle3d/pu/script/PUScriptTranslator.h"
 
 namespace rook {
 
-class PUColorAffector : public PUAffector {
+class PUColorAffector final : public PUAffector {
 public:
     enum ColorOperation : int32_t { CAO_MULTIPLY = 0, CAO_SET = 1 };
 
@@ -21,6 +22,8 @@ public:
     void copyAttributesTo(PUAffector* affector) override;
     bool isParticleLocal() const override { return true; }
     void processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle) override;
+    // With a map of keys in ascending order and no excluded emitter.
+    bool offerKernel(PUParticleKernels& kernels, float delta) override;
 
     // Adds the colour at the age fraction (replacing one at exactly that fraction).
     void addColor(float timeFraction, const Vec4& color);
@@ -32,8 +35,7 @@ public:
 private:
     // The map laid out flat for the per-particle look-up, made again whenever the map changes.
     void flatten();
-    struct MapView;
-    MapView view() const;
+    PUParticleKernels::ColourMap view() const;
 
     std::map<float, Vec4> _colorMap;
     ColorOperation _colorOperation = CAO_SET;

@@ -6,6 +6,7 @@
 #include "rook/particle3d/pu/PUCreate.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
+#include "rook/particle3d/pu/affectors/PUParticleKernels.h"
 #include "rook/particle3d/pu/attributes/PUDynamicAttributeTranslator.h"
 
 namespace rook {
@@ -45,52 +46,16 @@ float PUScaleAffector::inputOf(const PUParticle3D* particle) const
     return _sinceStartSystem && system ? system->getTimeElapsedSinceStart() : particle->timeFraction;
 }
 
-namespace {
-
-// size += by when that stays above 0 (or is not a number): what setOwnDimensions makes of
-// max(size + by, 0). Stored only when it changes, as a branch rather than a select: most often
-// every particle grows.
-inline void growOrKeep(float& size, float by)
-{
-    const float grown = size + by;
-    if (!(grown <= 0.0f))
-        size = grown;
-}
-
-} // namespace
-
-inline void PUScaleAffector::growAll(PUParticle3D* particle, const Vec3& grow)
-{
-    particle->ownDimensions = true;
-    growOrKeep(particle->width, grow.x);
-    growOrKeep(particle->height, grow.y);
-    growOrKeep(particle->depth, grow.z);
-    particle->calculateBoundingSphereRadius();
-}
-
-// Its own loop, with the growth in registers; the three sizes side by side in the lanes of a
-// vector where the compiler offers vector types (the same sums and choices, lane by lane).
+// Its own loop, with the growth in registers.
 void PUScaleAffector::growAllOf(PUParticle3D* const* particles, size_t count, float x, float y, float z)
 {
 #if defined(__GNUC__)
-    using detail::Lanes4;
-    const Lanes4 by = {x, y, z, 0.0f};
-    for (size_t i = 0; i < count; ++i) {
-        PUParticle3D* particle = particles[i];
-        const Lanes4 size = {particle->width, particle->height, particle->depth, 0.0f};
-        const Lanes4 grown = size + by;
-        const Lanes4 kept = grown <= 0.0f ? size : grown;
-        particle->width = kept[0];
-        particle->height = kept[1];
-        particle->depth = kept[2];
-        particle->ownDimensions = true;
-        particle->radius = 0.5f * std::max(kept[2], std::max(kept[0], kept[1]));
-    }
+    const detail::Lanes4 by = {x, y, z, 0.0f};
 #else
-    const Vec3 grow(x, y, z);
-    for (size_t i = 0; i < count; ++i)
-        growAll(particles[i], grow);
+    const Vec3 by(x, y, z);
 #endif
+    for (size_t i = 0; i < count; ++i)
+        PUParticleKernels::grow(particles[i], by);
 }
 
 inline void PUScaleAffector::growAxes(PUParticle3D* particle, const Vec3& grow) const
@@ -126,7 +91,7 @@ void PUScaleAffector::updatePUAffector(PUParticle3D* particle, float deltaTime)
     const Vec3& s = _affectorScale;
     if (_dynScaleXYZSet) {
         const float ds = _dynScaleXYZ.value(x) * deltaTime * calculateAffectSpecialisationFactor(particle);
-        growAll(particle, Vec3(ds * s.x, ds * s.y, ds * s.z));
+        PUParticleKernels::grow(particle, Vec3(ds * s.x, ds * s.y, ds * s.z));
         return;
     }
     growAxes(particle, axisGrowth(x, deltaTime));
@@ -151,18 +116,33 @@ bool PUScaleAffector::isUniform(const PUAttributeHolder& rate) const
     return _sinceStartSystem && getParticleSystem() && attribute->getType() != PUDynamicAttribute::DAT_RANDOM;
 }
 
+float PUScaleAffector::uniformInput() const
+{
+    PUParticleSystem3D* system = getParticleSystem();
+    return _sinceStartSystem && system ? system->getTimeElapsedSinceStart() : 0.0f;
+}
+
+bool PUScaleAffector::growsAllUniformly() const
+{
+    return _dynScaleXYZSet && hasUnitFactor() && isUniform(_dynScaleXYZ);
+}
+
+Vec3 PUScaleAffector::uniformGrowth(float delta) const
+{
+    const float ds = _dynScaleXYZ.value(uniformInput()) * delta;
+    const Vec3& s = _affectorScale;
+    return Vec3(ds * s.x, ds * s.y, ds * s.z);
+}
+
 void PUScaleAffector::processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle)
 {
     // Rates that are the same for every particle are read once; the sums are those of the
     // update particle by particle.
-    PUParticleSystem3D* system = getParticleSystem();
-    const float time = _sinceStartSystem && system ? system->getTimeElapsedSinceStart() : 0.0f;
-    const Vec3& s = _affectorScale;
-    if (_dynScaleXYZSet && hasUnitFactor() && isUniform(_dynScaleXYZ)) {
-        const float ds = _dynScaleXYZ.value(time) * delta;
-        const Vec3 grow(ds * s.x, ds * s.y, ds * s.z);
+    if (growsAllUniformly()) {
+        const Vec3 grow = uniformGrowth(delta);
         if (!_excludedEmitters.empty()) {
-            forEachAffected(particles, count, delta, firstParticle, [grow](PUParticle3D* p) { growAll(p, grow); });
+            forEachAffected(particles, count, delta, firstParticle,
+                            [grow](PUParticle3D* p) { PUParticleKernels::grow(p, grow); });
             return;
         }
         if (count > 0 && firstParticle)
@@ -171,12 +151,17 @@ void PUScaleAffector::processParticles(PUParticle3D* const* particles, size_t co
         return;
     }
     if (!_dynScaleXYZSet && isUniform(_dynScaleX) && isUniform(_dynScaleY) && isUniform(_dynScaleZ)) {
-        const Vec3 grow = axisGrowth(time, delta);
+        const Vec3 grow = axisGrowth(uniformInput(), delta);
         forEachAffected(particles, count, delta, firstParticle, [this, grow](PUParticle3D* p) { growAxes(p, grow); });
         return;
     }
     forEachAffected(particles, count, delta, firstParticle,
                     [&](PUParticle3D* p) { PUScaleAffector::updatePUAffector(p, delta); });
+}
+
+bool PUScaleAffector::offerKernel(PUParticleKernels& kernels, float delta)
+{
+    return growsAllUniformly() && _excludedEmitters.empty() && kernels.takeGrowth(uniformGrowth(delta));
 }
 
 void PUScaleAffector::copyAttributesTo(PUAffector* affector)

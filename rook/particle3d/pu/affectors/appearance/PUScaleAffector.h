@@ -8,7 +8,7 @@
 
 namespace rook {
 
-class PUScaleAffector : public PUAffector {
+class PUScaleAffector final : public PUAffector {
 public:
     static PUScaleAffector* create();
     void updatePUAffector(PUParticle3D* particle, float deltaTime) override;
@@ -16,6 +16,9 @@ public:
     // Unless a rate in use is random (a draw for every particle).
     bool isParticleLocal() const override;
     void processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle) override;
+    // An all-axes rate that is the same for every particle of the update, at a factor of 1, with
+    // no excluded emitter: the growth of the update.
+    bool offerKernel(PUParticleKernels& kernels, float delta) override;
 
     // Each takes ownership of the rate and marks it as set.
     void setDynScaleX(PUDynamicAttribute* rate);
@@ -31,11 +34,15 @@ public:
 
 private:
     float inputOf(const PUParticle3D* particle) const;
+    // The input of rates that are the same for every particle: the system's time, or 0.
+    float uniformInput() const;
+    // Whether the all-axes rate is in use, the same for every particle, at a factor of 1.
+    bool growsAllUniformly() const;
+    // What the all-axes rate grows each dimension by in delta seconds (growsAllUniformly).
+    Vec3 uniformGrowth(float delta) const;
     // The rate is the same for every particle of an update: fixed, or of the system's time.
     bool isUniform(const PUAttributeHolder& rate) const;
-    // The all-axes growth: each dimension plus its share of grow, at least 0 (0 keeps it).
-    static void growAll(PUParticle3D* particle, const Vec3& grow);
-    // growAll for every particle.
+    // PUParticleKernels::grow for every particle.
     static void growAllOf(PUParticle3D* const* particles, size_t count, float x, float y, float z);
     // What each set axis grows by in deltaTime at the rates' value at x (0 for an unset one).
     Vec3 axisGrowth(float x, float deltaTime) const;

@@ -2,6 +2,7 @@
 
 #include "rook/particle3d/pu/PUCreate.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
+#include "rook/particle3d/pu/affectors/PUParticleKernels.h"
 
 namespace rook {
 
@@ -48,6 +49,12 @@ void PULinearForceAffector::processParticles(PUParticle3D* const* particles, siz
     }
     forEachAffected(particles, count, delta, firstParticle,
                     [&](PUParticle3D* p) { PULinearForceAffector::updatePUAffector(p, delta); });
+}
+
+bool PULinearForceAffector::offerKernel(PUParticleKernels& kernels, float delta)
+{
+    return _forceApplication == FA_ADD && hasUnitFactor() && _excludedEmitters.empty() &&
+           kernels.takePull(_scaledVector);
 }
 
 } // namespace rook

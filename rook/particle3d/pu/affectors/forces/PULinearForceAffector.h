@@ -5,13 +5,15 @@
 
 namespace rook {
 
-class PULinearForceAffector : public PUBaseForceAffector {
+class PULinearForceAffector final : public PUBaseForceAffector {
 public:
     static PULinearForceAffector* create();
     void preUpdateAffector(float deltaTime) override;
     void updatePUAffector(PUParticle3D* particle, float deltaTime) override;
     bool isParticleLocal() const override { return true; }
     void processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle) override;
+    // A force added at a factor of 1, with no excluded emitter: the force of the frame as a pull.
+    bool offerKernel(PUParticleKernels& kernels, float delta) override;
 
 private:
     // Adds the pull to the direction of every particle.
