@@ -102,10 +102,15 @@ class TurnedCorners {
 public:
     const Vec2* of(const PUParticle3D& particle)
     {
-        if (!_known || !sameBits(particle.zRotation, _turn) || !sameBits(particle.uvLeftBottom, _leftBottom) ||
-            !sameBits(particle.uvRightTop, _rightTop))
+        if (!_known || !fits(particle))
             turn(particle);
         return _corners;
+    }
+    // The corners known are those of the particle's cell and turn.
+    bool fits(const PUParticle3D& particle) const
+    {
+        return sameBits(particle.zRotation, _turn) && sameBits(particle.uvLeftBottom, _leftBottom) &&
+               sameBits(particle.uvRightTop, _rightTop);
     }
 
 private:
@@ -156,14 +161,32 @@ inline void placeQuad(PUVertexInfo* out, const PUParticle3D& particle, const Vec
 }
 
 #if defined(__GNUC__)
+// The texture coordinates of the four corners of a quad, two corners to a vector (where an array
+// would stay in memory).
+struct CornerUVs {
+    detail::Lanes4 first, last;
+
+    explicit CornerUVs(const Vec2* uvs) : first(detail::loadLanes(&uvs[0].x)), last(detail::loadLanes(&uvs[2].x)) {}
+    // Corner k's pair of the two in lanes.
+    static void put(Vec2& to, const detail::Lanes4& lanes, int k)
+    {
+        __builtin_memcpy(&to, reinterpret_cast<const char*>(&lanes) + k * sizeof(Vec2), sizeof(Vec2));
+    }
+};
+
 // placeQuad four lanes at once, the same sums lane by lane: each corner's position is written as
-// four floats, the fourth over the texture coordinates, which are written after it.
+// four floats, the fourth over the texture coordinates, which are written after it. The
+// particle's position is read as four floats too, the fourth (the orientation's first, which
+// follows it) going only into the lanes the texture coordinates overwrite.
 inline void placeQuadLanes(PUVertexInfo* out, const PUParticle3D& particle, detail::Lanes4 hw, detail::Lanes4 hh,
-                           detail::Lanes4 off, const Vec2* uvs)
+                           detail::Lanes4 off, const CornerUVs& uvs)
 {
     using detail::Lanes4;
     static_assert(offsetof(PUVertexInfo, uv) == 3 * sizeof(float), "the texture coordinates follow the position");
-    const Lanes4 p = {particle.position.x, particle.position.y, particle.position.z, 0.0f};
+    // Particle3D declares the orientation right after the position.
+    static_assert(sizeof(Vec3) == 3 * sizeof(float) && alignof(Quaternion) == alignof(float),
+                  "nothing comes between the position and the orientation");
+    const Lanes4 p = detail::loadLanes(&particle.position.x);
     const Vec4 colour = particle.color;
     const Lanes4 s = hw + hh;
     const Lanes4 d = hw - hh;
@@ -172,10 +195,10 @@ inline void placeQuadLanes(PUVertexInfo* out, const PUParticle3D& particle, deta
     std::memcpy(&out[1].position.x, &c1, sizeof c1);
     std::memcpy(&out[2].position.x, &c2, sizeof c2);
     std::memcpy(&out[3].position.x, &c3, sizeof c3);
-    out[0].uv = uvs[0];
-    out[1].uv = uvs[1];
-    out[2].uv = uvs[2];
-    out[3].uv = uvs[3];
+    CornerUVs::put(out[0].uv, uvs.first, 0);
+    CornerUVs::put(out[1].uv, uvs.first, 1);
+    CornerUVs::put(out[2].uv, uvs.last, 0);
+    CornerUVs::put(out[3].uv, uvs.last, 1);
     out[0].color = out[1].color = out[2].color = out[3].color = colour;
 }
 #endif
@@ -221,18 +244,31 @@ void PUParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, P
         using detail::Lanes4;
         const Lanes4 across = {right.x, right.y, right.z, 0.0f};
         const Lanes4 upward = {up.x, up.y, up.z, 0.0f};
-        for (; quads < drawn; ++quads, ++next, out += 4) {
-            auto* particle = static_cast<PUParticle3D*>(*next);
-            if (atlas)
-                determineUVCoords(particle);
-            // Before the sums, so that turning the corners anew holds no vector.
-            const Vec2* uvs = corners.of(*particle);
-            const Lanes4 hw = across * (particle->width * 0.5f);
-            const Lanes4 hh = upward * (particle->height * 0.5f);
+        const auto place = [&](PUVertexInfo* at, const PUParticle3D& particle, const CornerUVs& uvs) {
+            const Lanes4 hw = across * (particle.width * 0.5f);
+            const Lanes4 hh = upward * (particle.height * 0.5f);
             // Each product a statement of its own, summed after, as the scalar form does.
             const Lanes4 offAcross = hw * shiftX;
             const Lanes4 offUp = hh * shiftY;
-            placeQuadLanes(out, *particle, hw, hh, offAcross + offUp, uvs);
+            placeQuadLanes(at, particle, hw, hh, offAcross + offUp, uvs);
+        };
+        if (atlas) {
+            for (; quads < drawn; ++quads, ++next, out += 4) {
+                auto* particle = static_cast<PUParticle3D*>(*next);
+                determineUVCoords(particle);
+                // Before the sums, so that turning the corners anew holds no vector.
+                place(out, *particle, CornerUVs(corners.of(*particle)));
+            }
+        } else {
+            // Runs of particles of the same cell and turn, each in a loop that calls nothing, so
+            // that it keeps what it needs in registers.
+            while (quads < drawn) {
+                const CornerUVs uvs(corners.of(*static_cast<PUParticle3D*>(*next)));
+                do {
+                    place(out, *static_cast<PUParticle3D*>(*next), uvs);
+                    ++quads, ++next, out += 4;
+                } while (quads < drawn && corners.fits(*static_cast<PUParticle3D*>(*next)));
+            }
         }
 #else
         for (; quads < drawn; ++quads, ++next, out += 4) {
