@@ -105,6 +105,19 @@ void Bone3D::updateWorldMat()
         child->updateWorldMat();
 }
 
+bool Bone3D::recomputeWorldMat(const Bone3D* parent)
+{
+    if (_parent != parent)
+        return false;
+    // The parent was made just before.
+    computeWorldMat();
+    for (Bone3D* child : _children) {
+        if (!child->recomputeWorldMat(this))
+            return false;
+    }
+    return true;
+}
+
 const Mat4& Bone3D::computeWorldMat()
 {
     ++s_worldGeneration;

@@ -60,6 +60,11 @@ public:
     void setWorldMatDirty(bool dirty = true);
     // Recomputes the world matrices of this bone and its subtree.
     void updateWorldMat();
+    // Marks this bone and its subtree dirty and recomputes them in one walk, as
+    // setWorldMatDirty(true) then updateWorldMat do, while every bone of the subtree has the bone
+    // it is listed under for its parent (the root: `parent`). False, part of the subtree done,
+    // at the first bone that has another parent, whose matrix may depend on bones not yet marked.
+    bool recomputeWorldMat(const Bone3D* parent);
     // The bone's model-space matrix, folding the blend states into the local pose first when
     // it is dirty.
     const Mat4& getWorldMat() { return _worldDirty ? computeWorldMat() : _world; }

@@ -65,9 +65,17 @@ void Skeleton3D::removeAllBones()
 
 void Skeleton3D::updateBoneMatrix()
 {
+    // One walk of each tree; where a bone's parent is not the bone it is listed under, the trees
+    // are marked and made again in two walks (a bone already made keeps its local pose, its
+    // animation states being folded in, so the matrices are those two walks give from the start).
     for (Bone3D* root : _rootBones) {
-        root->setWorldMatDirty(true);
-        root->updateWorldMat();
+        if (!root->recomputeWorldMat(root->_parent)) {
+            for (Bone3D* bone : _rootBones) {
+                bone->setWorldMatDirty(true);
+                bone->updateWorldMat();
+            }
+            return;
+        }
     }
 }
 

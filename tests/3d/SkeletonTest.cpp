@@ -168,3 +168,34 @@ TEST_F(SkeletonTest, SkinPaletteRowsAndPoses)
     EXPECT_EQ(shortPoses->getInvBindPose(skeleton->getBoneByName("b")), Mat4::IDENTITY);
     EXPECT_EQ(shortPoses->getMatrixPalette()[4], Vec4(0, 1, 0, 12));
 }
+
+TEST_F(SkeletonTest, BoneMatricesFollowTheParentsTheBonesHave)
+{
+    // "c" is listed before "b" under "a"; a script then makes "b" the parent of "c". Each update
+    // must give "c" the world matrix of "b" of the same frame, the pose "b" has just been given.
+    NodeDatas records;
+    records.skeleton.push_back(record("a", {record("c"), record("b", {}, Vec3(0, 10, 0))}, Vec3(1, 0, 0)));
+    Skeleton3D* skeleton = Skeleton3D::create(records.skeleton);
+    Bone3D* b = skeleton->getBoneByName("b");
+    Bone3D* c = skeleton->getBoneByName("c");
+    skeleton->updateBoneMatrix();
+    EXPECT_EQ(c->getWorldMat().m[12], 1.0f);
+    EXPECT_EQ(c->getWorldMat().m[13], 0.0f);
+
+    const float identity[4] = {0, 0, 0, 1};
+    const float one[3] = {1, 1, 1};
+    int tag = 0;
+    c->setParentBone(b);
+    for (float y : {20.0f, 30.0f}) {
+        const float up[3] = {0, y, 0};
+        b->setAnimationPose(up, identity, one, &tag, 1);
+        skeleton->updateBoneMatrix();
+        EXPECT_EQ(b->getWorldMat().m[13], y);
+        EXPECT_EQ(c->getWorldMat().m[12], 1.0f) << y;
+        EXPECT_EQ(c->getWorldMat().m[13], y) << y;
+    }
+    // Put back under "a", "c" follows "a" alone again.
+    c->setParentBone(skeleton->getBoneByName("a"));
+    skeleton->updateBoneMatrix();
+    EXPECT_EQ(c->getWorldMat().m[13], 0.0f);
+}
