@@ -14,6 +14,8 @@ public:
     Particle3D() = default;
     virtual ~Particle3D();
 
+    // Some updates read the position as four floats, the orientation's first with it, and the
+    // three sizes of a particle-universe record as four, with what that record holds after them.
     Vec3 position;
     Quaternion orientation;
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};

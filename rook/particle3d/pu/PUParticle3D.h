@@ -73,6 +73,8 @@ public:
     Ref* visualData = nullptr;
     ParticleType particleType = VISUAL;
     Vec3 emissionPosition;
+    // Side by side: the plain update writes the latest position as four floats before the
+    // direction, and reads the direction as four.
     Vec3 latestPosition;
     Vec3 direction;
     Vec3 emissionDirection;

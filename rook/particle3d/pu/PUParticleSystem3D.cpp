@@ -767,29 +767,74 @@ void PUParticleSystem3D::finishParticles(PUParticle3D* const* particles, size_t 
 
 namespace {
 
-// A plain motion: the direction over the frame, after the shift of an emitter that keeps the
-// particle local.
-inline void movePlainly(PUParticle3D* particle, const Vec3& direction, float elapsed)
+#if defined(__GNUC__)
+// A position or direction of a particle as four floats: read with the float the record holds
+// after it (the orientation's first after the position, the emission direction's first after
+// the direction), written as three.
+using Motion = detail::Lanes4;
+static_assert(sizeof(Vec3) == 3 * sizeof(float) && alignof(Vec3) == alignof(float) &&
+                  alignof(Quaternion) == alignof(float),
+              "a record's vectors lie side by side");
+inline Motion readMotion(const Vec3& v)
 {
-    if (particle->parentEmitter)
-        particle->parentEmitter->makeParticleLocal(particle);
-    particle->position += direction * elapsed;
+    return detail::loadLanes(&v.x);
+}
+inline Motion motionOf(const Vec3& v)
+{
+    return Motion{v.x, v.y, v.z, 0.0f};
+}
+inline void writeMotion(Vec3& to, Motion v)
+{
+    __builtin_memcpy(&to.x, &v, 2 * sizeof(float));
+    to.z = v[2];
+}
+#else
+using Motion = Vec3;
+inline Motion readMotion(const Vec3& v)
+{
+    return v;
+}
+inline Motion motionOf(const Vec3& v)
+{
+    return v;
+}
+inline void writeMotion(Vec3& to, const Motion& v)
+{
+    to = v;
+}
+#endif
+
+// A plain motion from position: the direction over the frame, after the shift of an emitter that
+// keeps the particle local.
+inline void movePlainly(PUParticle3D* particle, Motion position, Motion direction, float elapsed)
+{
+    if (particle->parentEmitter && particle->parentEmitter->makeParticleLocal(particle))
+        position = readMotion(particle->position);
+    writeMotion(particle->position, position + direction * elapsed);
 }
 
-// The end of a live particle's update when it moves plainly (of timeToLive left before, going in
-// its direction): its latest position, its motion (none when frozen or just emitted), the event
-// flags but EXPIRED cleared, the frame taken from its life.
-inline void finishPlainParticle(PUParticle3D* particle, float timeToLive, const Vec3& direction, float elapsed)
+// The end of a live particle's update when it moves plainly (of timeToLive left before, at
+// position, going in direction, which it is given): its latest position, its motion (none when
+// frozen or just emitted), the event flags but EXPIRED cleared, the frame taken from its life.
+inline void finishPlainParticle(PUParticle3D* particle, float timeToLive, Motion position, Motion direction,
+                                float elapsed)
 {
-    particle->latestPosition = particle->position;
+#if defined(__GNUC__)
+    // Four floats, the fourth over the direction's first (the record holds the direction right
+    // after the latest position), which is written after it.
+    detail::storeLanes(&particle->latestPosition.x, position);
+#else
+    particle->latestPosition = position;
+#endif
+    writeMotion(particle->direction, direction);
     const uint32_t flags = particle->eventFlags;
     // Most often no flag is set: then none is cleared.
     if (flags == 0) {
         if (!particle->frozen)
-            movePlainly(particle, direction, elapsed);
+            movePlainly(particle, position, direction, elapsed);
     } else {
         if (!particle->frozen && !(flags & PUParticle3D::EMITTED))
-            movePlainly(particle, direction, elapsed);
+            movePlainly(particle, position, direction, elapsed);
         particle->eventFlags = flags & PUParticle3D::EXPIRED;
     }
     particle->timeToLive = timeToLive - elapsed;
@@ -799,8 +844,11 @@ inline void finishPlainParticle(PUParticle3D* particle, float timeToLive, const 
 
 void PUParticleSystem3D::finishPlainly(PUParticle3D* const* particles, size_t count, float elapsed)
 {
-    for (size_t i = 0; i < count; ++i)
-        finishPlainParticle(particles[i], particles[i]->timeToLive, particles[i]->direction, elapsed);
+    for (size_t i = 0; i < count; ++i) {
+        PUParticle3D* particle = particles[i];
+        finishPlainParticle(particle, particle->timeToLive, readMotion(particle->position),
+                            readMotion(particle->direction), elapsed);
+    }
 }
 
 bool PUParticleSystem3D::takeKernels(PUParticleKernels& kernels, float elapsed) const
@@ -847,7 +895,7 @@ bool PUParticleSystem3D::updateInOnePassWith(const PUParticleKernels& kernels, f
     const PUParticleKernels::ColourMap map = kernels.colourMap();
     // What a live particle goes through, with the stretch of colours of the particle before.
     struct Update {
-        Vec3 pull;
+        Motion pull;
 #if defined(__GNUC__)
         detail::Lanes4 growth;
 #else
@@ -875,19 +923,17 @@ bool PUParticleSystem3D::updateInOnePassWith(const PUParticleKernels& kernels, f
         {
             // Its age (PUParticle3D::process: the records carry no behaviours).
             particle->timeFraction = t;
-            Vec3 direction = particle->direction;
-            if (pulls) {
-                direction += pull;
-                particle->direction = direction;
-            }
+            Motion direction = readMotion(particle->direction);
+            if (pulls)
+                direction = direction + pull;
             if (colours != PUParticleKernels::NO_COLOURS)
                 PUParticleKernels::give<colours>(particle, stretch.at(t));
             if (grows)
                 PUParticleKernels::grow(particle, growth);
-            finishPlainParticle(particle, timeToLive, direction, elapsed);
+            finishPlainParticle(particle, timeToLive, readMotion(particle->position), direction, elapsed);
         }
     };
-    Update update{kernels.pull(), growth, elapsed, PUParticleKernels::Stretch()};
+    Update update{motionOf(kernels.pull()), growth, elapsed, PUParticleKernels::Stretch()};
     // Most particles go through update's loop; those it leaves come here.
     _particlePool.sweep(update, [&](Particle3D* record) {
         PUParticle3D* particle = asPU(record);

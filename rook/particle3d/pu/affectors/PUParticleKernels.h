@@ -124,11 +124,12 @@ public:
     }
 #if defined(__GNUC__)
     // The same with the three shares in the first lanes of by: the three sizes side by side in
-    // the lanes of a vector, the same sums and choices lane by lane.
+    // the lanes of a vector, the same sums and choices lane by lane. The sizes are read as four
+    // floats, the fourth (whatever the record holds after the depth) never stored.
     static void grow(PUParticle3D* particle, detail::Lanes4 by)
     {
         using detail::Lanes4;
-        const Lanes4 size = {particle->width, particle->height, particle->depth, 0.0f};
+        const Lanes4 size = detail::loadLanes(&particle->width);
         const Lanes4 grown = size + by;
         const Lanes4 kept = grown <= 0.0f ? size : grown;
         particle->width = kept[0];
