@@ -18,14 +18,6 @@ UniformValue::UniformValue() = default;
 
 UniformValue::UniformValue(Uniform* uniform, GLProgram* glprogram) : _uniform(uniform), _glprogram(glprogram) {}
 
-namespace {
-// Sampler uniforms hold their texture with a reference; other kinds share the storage with
-// plain numbers, which must never be taken for a texture.
-bool holdsTexture(const Uniform* uniform)
-{
-    return uniform && (uniform->type == GL_SAMPLER_2D || uniform->type == GL_SAMPLER_CUBE);
-}
-} // namespace
 
 UniformValue::UniformValue(const UniformValue& o) { *this = o; }
 
@@ -39,18 +31,16 @@ UniformValue& UniformValue::operator=(const UniformValue& o)
     _glprogram = o._glprogram;
     _type = o._type;
     _value = o._value;
-    if (holdsTexture(_uniform) && _type == Type::VALUE && _value.tex.texture) {
-        _value.tex.texture->retain();
-    }
+    _ownsTexture = o._ownsTexture;
+    if (_ownsTexture) _value.tex.texture->retain();
     return *this;
 }
 
-void UniformValue::releaseTexture()
+void UniformValue::releaseOwnedTexture()
 {
-    if (holdsTexture(_uniform) && _type == Type::VALUE && _value.tex.texture) {
-        _value.tex.texture->release();
-        _value.tex.texture = nullptr;
-    }
+    _value.tex.texture->release();
+    _value.tex.texture = nullptr;
+    _ownsTexture = false;
 }
 
 void UniformValue::apply() { send(); }
@@ -138,14 +128,6 @@ void UniformValue::setInt(int value)
     _type = Type::VALUE;
 }
 
-void UniformValue::setFloatv(ssize_t size, const float* pointer)
-{
-    releaseTexture();
-    _value.floatv.pointer = pointer;
-    _value.floatv.size = static_cast<GLsizei>(size);
-    _type = Type::POINTER;
-}
-
 void UniformValue::setVec2(const Vec2& value)
 {
     releaseTexture();
@@ -166,18 +148,6 @@ void UniformValue::setVec3(const Vec3& value)
 }
 
 void UniformValue::setVec3v(ssize_t size, const Vec3* pointer) { setFloatv(size, reinterpret_cast<const float*>(pointer)); }
-
-void UniformValue::setVec4(const Vec4& value)
-{
-    releaseTexture();
-    _value.v4Value[0] = value.x;
-    _value.v4Value[1] = value.y;
-    _value.v4Value[2] = value.z;
-    _value.v4Value[3] = value.w;
-    _type = Type::VALUE;
-}
-
-void UniformValue::setVec4v(ssize_t size, const Vec4* pointer) { setFloatv(size, reinterpret_cast<const float*>(pointer)); }
 
 void UniformValue::setMat4(const Mat4& value)
 {
@@ -200,10 +170,11 @@ bool UniformValue::setTexture(GLuint textureId, GLuint textureUnit)
 bool UniformValue::setTexture(Texture2D* texture, GLuint textureUnit)
 {
     if (textureUnit >= static_cast<GLuint>(GL::kMaxTextureUnits)) return false;
-    if (_type == Type::VALUE && texture == _value.tex.texture && texture) return true;
+    if (_ownsTexture && texture == _value.tex.texture) return true;
     if (texture) texture->retain();
     releaseTexture();
     _value.tex.texture = texture;
+    _ownsTexture = texture != nullptr;
     _value.tex.textureId = texture ? texture->getName() : 0;
     _value.tex.textureUnit = textureUnit;
     _type = Type::VALUE;
@@ -523,7 +494,7 @@ int GLProgramState::unitForTexture(const std::string& uniformName)
 void GLProgramState::setUniformTextureValue(UniformValue* v, Texture2D* texture, GLuint textureId)
 {
     if (!v || !v->_uniform) return;
-    if (texture && v->_type == UniformValue::Type::VALUE && v->_value.tex.texture == texture) return;
+    if (texture && v->_ownsTexture && v->_value.tex.texture == texture) return;
     int unit = unitForTexture(v->_uniform->name);
     if (unit < 0) return;
     if (texture)

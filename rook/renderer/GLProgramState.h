@@ -40,13 +40,28 @@ public:
 
     void setFloat(float value);
     void setInt(int value);
-    void setFloatv(ssize_t size, const float* pointer);
+    // Inline, as setVec4 and setVec4v: meshes set their colour and palette every frame.
+    void setFloatv(ssize_t size, const float* pointer)
+    {
+        releaseTexture();
+        _value.floatv.pointer = pointer;
+        _value.floatv.size = static_cast<GLsizei>(size);
+        _type = Type::POINTER;
+    }
     void setVec2(const Vec2& value);
     void setVec2v(ssize_t size, const Vec2* pointer);
     void setVec3(const Vec3& value);
     void setVec3v(ssize_t size, const Vec3* pointer);
-    void setVec4(const Vec4& value);
-    void setVec4v(ssize_t size, const Vec4* pointer);
+    void setVec4(const Vec4& value)
+    {
+        releaseTexture();
+        _value.v4Value[0] = value.x;
+        _value.v4Value[1] = value.y;
+        _value.v4Value[2] = value.z;
+        _value.v4Value[3] = value.w;
+        _type = Type::VALUE;
+    }
+    void setVec4v(ssize_t size, const Vec4* pointer) { setFloatv(size, reinterpret_cast<const float*>(pointer)); }
     void setMat4(const Mat4& value);
     // Binds the texture on the given unit; false (and nothing changes) when the unit is beyond
     // the units the GL state cache tracks.
@@ -62,11 +77,19 @@ protected:
     void send();
     enum class Type { VALUE, POINTER };
 
-    void releaseTexture();
+    // Lets go of the texture the value holds, if any.
+    void releaseTexture()
+    {
+        if (_ownsTexture) releaseOwnedTexture();
+    }
+    void releaseOwnedTexture();
 
     Uniform* _uniform = nullptr;
     GLProgram* _glprogram = nullptr;
     Type _type = Type::VALUE;
+    // Whether _value.tex.texture is a texture the value retained (set by setTexture), whatever
+    // the uniform's kind.
+    bool _ownsTexture = false;
 
     union U {
         float floatValue;

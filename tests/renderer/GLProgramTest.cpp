@@ -276,3 +276,29 @@ TEST_F(GLProgramTest, TextureUniformsGetUnitsFromFourAndNeverBeyondFifteen)
     t1->release();
     t2->release();
 }
+
+TEST_F(GLProgramTest, ATextureGivenToAnyUniformIsLetGoWhenTheUniformTakesAnotherValue)
+{
+    // A texture set on a uniform that is not a sampler is held as on a sampler: given back when
+    // the uniform takes a number, and held once more by a clone.
+    GLProgram* program = GLProgram::createWithByteArrays(
+        "attribute vec4 a_position; void main() { gl_Position = a_position; }",
+        "uniform sampler2D u_tex; uniform vec4 u_tint;\n"
+        "void main() { gl_FragColor = texture2D(u_tex, vec2(0.5)) * u_tint; }\n");
+    ASSERT_NE(program, nullptr) << g_log;
+    GLProgramState* state = GLProgramState::create(program);
+    Texture2D* texture = rooktest::makeSolidTexture(Color4B(255, 0, 0, 255));
+    const unsigned int refs = texture->getReferenceCount();
+    for (const char* name : {"u_tex", "u_tint"}) {
+        state->setUniformTexture(name, texture);
+        EXPECT_EQ(refs + 1, texture->getReferenceCount()) << name;
+        state->setUniformTexture(name, texture);
+        EXPECT_EQ(refs + 1, texture->getReferenceCount()) << name << ", set again";
+        GLProgramState* copy = state->clone();
+        EXPECT_EQ(refs + 2, texture->getReferenceCount()) << name << ", cloned";
+        state->setUniformVec4(name, Vec4(1, 1, 1, 1));
+        copy->setUniformVec4(name, Vec4(1, 1, 1, 1));
+        EXPECT_EQ(refs, texture->getReferenceCount()) << name << ", a number";
+    }
+    texture->release();
+}
