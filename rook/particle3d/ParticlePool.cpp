@@ -1,5 +1,7 @@
 #include "rook/particle3d/ParticlePool.h"
 
+#include <functional>
+
 #include "rook/particle3d/Particle3D.h"
 
 namespace rook {
@@ -22,6 +24,7 @@ void ParticlePool::releaseAll()
 void ParticlePool::deleteAll()
 {
     releaseAll();
+    _free.sort(std::greater<Particle3D*>());
     for (Particle3D* p : _free)
         delete p;
     _free.clear();

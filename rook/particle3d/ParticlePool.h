@@ -106,7 +106,9 @@ public:
 
     // Every active record, in order, to the end of the free list.
     void releaseAll();
-    // releaseAll, then deletes every record.
+    // releaseAll, then deletes every record, from the last in memory to the first: records of
+    // one size are handed out again last given back first, so that the records of the next pool
+    // made lie in the order they are made in, whatever order these were in.
     void deleteAll();
 
     const List& activeList() const { return _active; }

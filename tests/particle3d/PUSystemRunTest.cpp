@@ -238,6 +238,22 @@ TEST_F(PUSystemRunTest, RecordsAreMadeOnceByTheQuotaOfTheFirstPrepare)
     EXPECT_EQ(technique->getParticlePool().freeList().size(), 10u);
 }
 
+// The active records that sit right after the one before them in memory, or with ascending
+// false right before or after it.
+static int recordsNextToTheOneBefore(const ParticlePool& pool, bool ascending)
+{
+    const auto stride = static_cast<std::ptrdiff_t>((sizeof(PUParticle3D) + 15) & ~size_t(15));
+    int adjacent = 0;
+    const char* previous = nullptr;
+    for (Particle3D* record : pool.activeList()) {
+        const char* at = reinterpret_cast<const char*>(record);
+        if (previous && (ascending ? at - previous : std::abs(at - previous)) == stride)
+            ++adjacent;
+        previous = at;
+    }
+    return adjacent;
+}
+
 // The records a technique makes sit next to each other (bar the seams between slabs and blocks
 // freed by earlier techniques), so that the technique walks them in the order they lie; the
 // general allocator under the address sanitizer gives no such order.
@@ -250,18 +266,42 @@ TEST_F(PUSystemRunTest, RecordsSitNextToEachOtherInTheOrderTheyAreEmitted)
     technique->setParticleQuota(kRecords);
     start();
     technique->forceEmission(emitter, kRecords);
-    const auto& active = technique->getParticlePool().activeList();
-    ASSERT_EQ(active.size(), size_t(kRecords));
-    const auto stride = static_cast<std::ptrdiff_t>((sizeof(PUParticle3D) + 15) & ~size_t(15));
-    int adjacent = 0;
-    const char* previous = nullptr;
-    for (Particle3D* record : active) {
-        const char* at = reinterpret_cast<const char*>(record);
-        if (previous && std::abs(at - previous) == stride)
-            ++adjacent;
-        previous = at;
-    }
-    EXPECT_GT(adjacent, kRecords * 9 / 10);
+    ASSERT_EQ(technique->getParticlePool().activeCount(), size_t(kRecords));
+    EXPECT_GT(recordsNextToTheOneBefore(technique->getParticlePool(), false), kRecords * 9 / 10);
+}
+
+// A technique whose particles lived for different times holds its records in an order far from
+// the one they lie in; when it goes, the records it gives back come back to the next technique
+// in the order they lie in.
+TEST_F(PUSystemRunTest, RecordsOfAGoneTechniqueComeBackInTheOrderTheyLie)
+{
+#if defined(ROOK_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "records come from the general allocator under the address sanitizer";
+#endif
+    constexpr int kRecords = 1000;
+    PUParticleSystem3D* gone = PUParticleSystem3D::create();
+    gone->retain();
+    PUParticleSystem3D* mixed = PUParticleSystem3D::create();
+    mixed->setParticleQuota(kRecords);
+    gone->addChild(mixed);
+    TestEmitter* e = makeEmitter("mixed", 2000);
+    auto* lives = new PUDynamicAttributeRandom();
+    lives->setMin(0.01f);
+    lives->setMax(0.5f);
+    e->setDynTotalTimeToLive(lives);
+    mixed->addEmitter(e);
+    gone->startParticleSystem();
+    for (int frame = 0; frame < 60; ++frame)
+        mixed->update(1.0f / 60.0f);
+    ASSERT_GT(mixed->getAliveParticleCount(), 0u);
+    gone->release();
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+
+    technique->setParticleQuota(kRecords);
+    start();
+    technique->forceEmission(emitter, kRecords);
+    ASSERT_EQ(technique->getParticlePool().activeCount(), size_t(kRecords));
+    EXPECT_GT(recordsNextToTheOneBefore(technique->getParticlePool(), true), kRecords * 9 / 10);
 }
 
 TEST_F(PUSystemRunTest, TechniqueWithoutEmittersPreparesButEmitsAndDrawsNothing)
