@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -29,6 +30,10 @@
 #include "rook/particle3d/pu/PUListener.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
+#include "rook/particle3d/pu/affectors/appearance/PUColorAffector.h"
+#include "rook/particle3d/pu/affectors/appearance/PUScaleAffector.h"
+#include "rook/particle3d/pu/affectors/forces/PULinearForceAffector.h"
+#include "rook/particle3d/pu/attributes/PUDynamicAttribute.h"
 #include "rook/particle3d/pu/renders/PUParticle3DEntityRender.h"
 #include "tests/particle3d/RenderKit.h"
 #include "tests/support/ServerProcess.h"
@@ -672,9 +677,12 @@ std::string recordPath()
 
 class PUFrameRecordTest : public rooktest::RenderFixture {
 protected:
+    // What a test does to a technique before the update of a frame.
+    using Change = std::function<void(int frame, PUParticleSystem3D* technique)>;
+
     // One line per frame: "<effect> <frame> <particles> <particle digest> <vertex digest>".
     // With a listener, each technique updates particle by particle.
-    std::vector<std::string> run(const Effect& effect, PUListener* listener = nullptr)
+    std::vector<std::string> run(const Effect& effect, PUListener* listener = nullptr, const Change& change = {})
     {
         std::srand(7);
         getRandomEngine().seed(11);
@@ -700,6 +708,9 @@ protected:
                 system->setPosition3D(Vec3(std::sin(t), 0.5f * std::cos(t), 0.0f));
                 system->setRotation3D(Vec3(0.0f, 10.0f * t, 0.0f));
             }
+            if (change)
+                for (PUParticleSystem3D* technique : techniques)
+                    change(frame, technique);
             // A clock of uneven but fixed steps.
             const float delta = frame % 3 == 0 ? 1.0f / 30.0f : 1.0f / 60.0f;
             system->update(delta);
@@ -806,6 +817,113 @@ TEST_F(PUFrameRecordTest, StagedUpdatesEndEveryFrameAsParticleByParticleUpdates)
                 ADD_FAILURE() << "staged        " << staged[i] << "\nparticle-wise " << oneByOne[i];
                 break;
             }
+    }
+}
+
+// The technique's first affector of the kind.
+template <class Kind>
+Kind* affectorOf(PUParticleSystem3D* technique)
+{
+    for (Particle3DAffector* affector : technique->getAffectors())
+        if (auto* found = dynamic_cast<Kind*>(affector))
+            return found;
+    ADD_FAILURE() << "no affector of the kind";
+    return nullptr;
+}
+
+// Affector settings changed between frames, as a script changes them, take effect from the next
+// update in a technique whose force, colour map and growth update in one walk as particle by
+// particle: each frame ends the same both ways, and differs from a run left unchanged.
+TEST_F(PUFrameRecordTest, AffectorsChangedBetweenFramesActFromTheNextUpdate)
+{
+    const Effect changed = {"changed", R"(system changed {
+    technique t {
+        visual_particle_quota 60
+        default_particle_width 0.1
+        default_particle_height 0.1
+        emitter Point {
+            emission_rate 40
+            time_to_live 1.2
+            angle 180
+            velocity 0.5
+            start_colour_range 0.2 0.4 0.6 1
+            end_colour_range 1 0.8 0.6 0.5
+        }
+        affector LinearForce {
+            force_vector 0 -0.1 0
+        }
+        affector Colour {
+            time_colour 0 1 0.5 0.2 1
+            time_colour 1 0.2 0.2 1 0
+        }
+        affector Scale {
+            xyz_scale 0.1
+        }
+        renderer Billboard { }
+    }
+})", false};
+    // Each row a frame and what it changes.
+    using Edit = std::function<void(PUParticleSystem3D*)>;
+    const std::vector<std::pair<int, Edit>> rows = {
+        {40, [](PUParticleSystem3D* t) { affectorOf<PULinearForceAffector>(t)->setForceVector({0.3f, 0.2f, 0}); }},
+        {60, [](PUParticleSystem3D* t) { affectorOf<PUColorAffector>(t)->addColor(0.5f, Vec4(0, 1, 0, 0.5f)); }},
+        {80, [](PUParticleSystem3D* t) {
+             affectorOf<PUColorAffector>(t)->setColorOperation(PUColorAffector::CAO_MULTIPLY);
+         }},
+        {100, [](PUParticleSystem3D* t) {
+             affectorOf<PUScaleAffector>(t)->setDynScaleXYZ(new PUDynamicAttributeFixed(-0.4f));
+         }},
+        {120, [](PUParticleSystem3D* t) { affectorOf<PULinearForceAffector>(t)->setEnabled(false); }},
+        {140, [](PUParticleSystem3D* t) {
+             auto* force = affectorOf<PULinearForceAffector>(t);
+             force->setEnabled(true);
+             force->setForceApplication(PUBaseForceAffector::FA_AVERAGE);
+         }},
+        {160, [](PUParticleSystem3D* t) {
+             affectorOf<PULinearForceAffector>(t)->setForceApplication(PUBaseForceAffector::FA_ADD);
+             affectorOf<PUScaleAffector>(t)->setAffectSpecialisation(PUAffector::AFSP_TTL_DECREASE);
+         }},
+        {180, [](PUParticleSystem3D* t) {
+             affectorOf<PUScaleAffector>(t)->setAffectSpecialisation(PUAffector::AFSP_DEFAULT);
+             affectorOf<PUColorAffector>(t)->clearColorMap();
+             affectorOf<PUColorAffector>(t)->addColor(0.2f, Vec4(1, 1, 1, 1));
+         }},
+    };
+    const Change change = [&](int frame, PUParticleSystem3D* technique) {
+        for (const auto& row : rows)
+            if (row.first == frame)
+                row.second(technique);
+    };
+    const std::vector<std::string> unchanged = run(changed);
+    SilentListener listener;
+    const std::vector<std::string> oneByOne = run(changed, &listener, change);
+    const std::vector<std::string> walked = run(changed, nullptr, change);
+    ASSERT_EQ(walked.size(), static_cast<size_t>(kFrames));
+    ASSERT_EQ(oneByOne.size(), walked.size());
+    ASSERT_EQ(unchanged.size(), walked.size());
+    for (size_t i = 0; i < walked.size(); ++i)
+        if (walked[i] != oneByOne[i]) {
+            ADD_FAILURE() << "walked        " << walked[i] << "\nparticle-wise " << oneByOne[i];
+            break;
+        }
+    // Unchanged up to the first change; from there on each change shows in the frame it is made in.
+    for (size_t i = 0; i < static_cast<size_t>(rows.front().first); ++i)
+        EXPECT_EQ(walked[i], unchanged[i]);
+    for (const auto& row : rows) {
+        // The run with the changes before this row only, against the one with this row's too.
+        const int frame = row.first;
+        const Change upTo = [&](int f, PUParticleSystem3D* technique) {
+            if (f < frame)
+                change(f, technique);
+        };
+        const std::vector<std::string> without = run(changed, nullptr, upTo);
+        const Change with = [&](int f, PUParticleSystem3D* technique) {
+            if (f <= frame)
+                change(f, technique);
+        };
+        const std::vector<std::string> withRow = run(changed, nullptr, with);
+        EXPECT_EQ(withRow[frame - 1], without[frame - 1]) << "frame " << frame;
+        EXPECT_NE(withRow[frame], without[frame]) << "the change at frame " << frame << " shows in that frame";
     }
 }
 
