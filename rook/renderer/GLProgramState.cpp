@@ -43,13 +43,31 @@ void UniformValue::releaseOwnedTexture()
     _ownsTexture = false;
 }
 
-void UniformValue::apply() { send(); }
-
 // Each value goes to GL only when it differs from the last one sent to its location (the
-// program's value cache, compared in place).
-inline void UniformValue::send()
+// program's value cache, compared in place). Vectors of four (the colour and the palette every
+// mesh sets) inline where a program state applies its values, the other kinds in sendOther.
+inline __attribute__((always_inline)) void UniformValue::send()
 {
     if (!_uniform || !_glprogram) return;
+    if (_uniform->type != GL_FLOAT_VEC4) {
+        sendOther();
+        return;
+    }
+    GLProgram& program = *_glprogram;
+    const GLint location = _uniform->location;
+    if (_type == Type::POINTER) {
+        const GLsizei count = _value.floatv.size;
+        if (program.updateUniformLocation(location, _value.floatv.pointer, sizeof(float) * 4 * static_cast<unsigned>(count)))
+            glUniform4fv(location, count, _value.floatv.pointer);
+    } else if (program.updateUniformLocation(location, _value.v4Value, sizeof(_value.v4Value))) {
+        glUniform4fv(location, 1, _value.v4Value);
+    }
+}
+
+void UniformValue::apply() { send(); }
+
+void UniformValue::sendOther()
+{
     GLProgram& program = *_glprogram;
     const GLint location = _uniform->location;
     if (_type == Type::POINTER) {
@@ -68,10 +86,6 @@ inline void UniformValue::send()
         case GL_FLOAT_VEC3:
             if (program.updateUniformLocation(location, values, sizeof(float) * 3 * floats))
                 glUniform3fv(location, count, values);
-            break;
-        case GL_FLOAT_VEC4:
-            if (program.updateUniformLocation(location, values, sizeof(float) * 4 * floats))
-                glUniform4fv(location, count, values);
             break;
         default:
             break;
@@ -100,10 +114,6 @@ inline void UniformValue::send()
     case GL_FLOAT_VEC3:
         if (program.updateUniformLocation(location, _value.v3Value, sizeof(_value.v3Value)))
             glUniform3fv(location, 1, _value.v3Value);
-        break;
-    case GL_FLOAT_VEC4:
-        if (program.updateUniformLocation(location, _value.v4Value, sizeof(_value.v4Value)))
-            glUniform4fv(location, 1, _value.v4Value);
         break;
     case GL_FLOAT_MAT4:
         if (program.updateUniformLocation(location, _value.matrixValue, sizeof(_value.matrixValue)))

@@ -75,6 +75,7 @@ public:
 protected:
     // apply(), inline where a program state applies its values.
     void send();
+    void sendOther();
     enum class Type { VALUE, POINTER };
 
     // Lets go of the texture the value holds, if any.

@@ -69,7 +69,8 @@ GLProgramState* Pass::effectiveGLProgramState() const
     return target ? target->getGLProgramState() : nullptr;
 }
 
-void Pass::bindProgram(const Mat4& modelView, bool bindAttributes)
+// Inline in bindForDraw, which every mesh command's pass calls.
+inline __attribute__((always_inline)) void Pass::bindProgram(const Mat4& modelView, bool bindAttributes)
 {
     if (bindAttributes) {
         if (_vertexAttribBinding)
@@ -92,12 +93,6 @@ void Pass::unbind()
     if (_vertexAttribBinding) _vertexAttribBinding->unbind();
 }
 
-void Pass::bindForDraw(const Mat4& modelView)
-{
-    bindProgram(modelView, true);
-    bindFoldedStates();
-}
-
 void Pass::unbindAfterDraw()
 {
     if (GL::isFixedStateHeld())
@@ -107,7 +102,7 @@ void Pass::unbindAfterDraw()
     if (_vertexAttribBinding) _vertexAttribBinding->unbind();
 }
 
-bool Pass::foldedStatesHold()
+inline __attribute__((always_inline)) bool Pass::foldedStatesHold()
 {
     FoldedStates& f = _folded;
     if (f.depth == 0) return false;
@@ -164,7 +159,7 @@ void Pass::foldStates()
     f.depth = depth;
 }
 
-void Pass::bindFoldedStates()
+inline __attribute__((always_inline)) void Pass::bindFoldedStates()
 {
     if (!foldedStatesHold()) foldStates();
     if (_folded.depth < 0) {
@@ -174,6 +169,12 @@ void Pass::bindFoldedStates()
     if (_texture) GL::bindTexture2D(_texture->getName());
     StateBlock::restore(_folded.block._bits);
     _folded.block.bindNoRestore();
+}
+
+void Pass::bindForDraw(const Mat4& modelView)
+{
+    bindProgram(modelView, true);
+    bindFoldedStates();
 }
 
 Pass* Pass::clone() const
