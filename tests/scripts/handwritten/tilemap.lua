@@ -72,3 +72,10 @@ layer:setTiles({1, "x", 1, 1, 1, 1, 1, 1})
 expect.eq({layer:getTileGIDAt({x = 1, y = 0})}, {0, 0}, "a text entry reads 0")
 test.frame()
 expect.eq(rgb(16, 48), {255, 0, 0}, "drawn again")
+-- The bit library gives a flagged GID as a negative number: its bits are kept. A number that is
+-- not one reads 0; numbers beyond any whole number give a GID too, without failing.
+layer:setTiles({bit.bor(1, 0x80000000), 0 / 0, 1, -1e30, 1e30, math.huge})
+expect.eq({layer:getTileGIDAt({x = 0, y = 0}, 0)}, {1, 2147483648}, "a negative flagged GID")
+expect.eq({layer:getTileGIDAt({x = 1, y = 0}, 0)}, {0, 0}, "not a number")
+expect.eq({layer:getTileGIDAt({x = 0, y = 1}, 0)}, {0, 0}, "far below")
+test.frame()

@@ -2,6 +2,7 @@
 // read with their flip flags or replaced as a whole.
 #include <cstdlib>
 
+#include "rook/foundation/Truncate.h"
 #include "rook/scene/tilemap/TMXLayer.h"
 #include "rook/scene/tilemap/TMXTiledMap.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
@@ -64,7 +65,9 @@ int tolua_rook_TMXLayer_setTiles(lua_State* L)
         lua_rawgeti(L, 2, static_cast<int>(i + 1));
         const double v = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
         lua_pop(L, 1);
-        tiles[i] = static_cast<uint32_t>(static_cast<long long>(v));
+        // Modulo 2^32, so that the negative numbers the bit library gives for flagged GIDs keep
+        // their bits; a NaN reads 0 and a number beyond the 64-bit range its end.
+        tiles[i] = static_cast<uint32_t>(rook::truncateTo<long long>(v));
     }
     if (!layer->setTiles(tiles, n))
         std::free(tiles);
