@@ -52,7 +52,8 @@ public:
     // The same, with `key` the caller's running index of the key interval last used: a player
     // whose time only grows (or stays) finds the interval from there in a step or two instead
     // of searching. Any value is accepted; the interval found is the same either way.
-    void evaluate(float time, float* dst, CurveEvaluation type, int& key) const
+    // Inline where it is called (an animate action's loop over its bones, every frame).
+    __attribute__((always_inline)) void evaluate(float time, float* dst, CurveEvaluation type, int& key) const
     {
         const float* times = _keytime.data();
         const float* values = _value.data();

@@ -8,7 +8,7 @@ namespace {
 
 // translation x rotation x scale, written out: the values a translation matrix turned by the
 // rotation matrix (Mat4::createRotation) and then scaled gives, without the two matrix products.
-void composePose(const Vec3& t, const Quaternion& q, const Vec3& s, Mat4& pose)
+inline __attribute__((always_inline)) void composePose(const Vec3& t, const Quaternion& q, const Vec3& s, Mat4& pose)
 {
     const float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
     const float xx2 = q.x * x2, yy2 = q.y * y2, zz2 = q.z * z2;
@@ -105,36 +105,12 @@ void Bone3D::updateWorldMat()
         child->updateWorldMat();
 }
 
-bool Bone3D::recomputeWorldMat(const Bone3D* parent)
-{
-    if (_parent != parent)
-        return false;
-    // The parent was made just before.
-    computeWorldMat();
-    for (Bone3D* child : _children) {
-        if (!child->recomputeWorldMat(this))
-            return false;
-    }
-    return true;
-}
-
-const Mat4& Bone3D::computeWorldMat()
-{
-    ++s_worldGeneration;
-    updateLocalMat();
-    if (_parent)
-        Mat4::multiply(_parent->getWorldMat(), _local, &_world);
-    else
-        _world = _local;
-    _worldDirty = false;
-    return _world;
-}
-
-void Bone3D::updateLocalMat()
+// Inline in computeWorldMat: one animation (the common case) takes its pose as it is, or the
+// empty pose at weight 0; more are blended by blendLocalMat.
+inline __attribute__((always_inline)) void Bone3D::updateLocalMat()
 {
     if (_blendStates.empty())
         return;
-    // One animation (the common case): its pose as it is, or the empty pose at weight 0.
     if (_blendStates.size() == 1) {
         const BoneBlendState& state = _blendStates[0];
         if (state.weight != 0.0f)
@@ -144,6 +120,11 @@ void Bone3D::updateLocalMat()
         _blendStates.clear();
         return;
     }
+    blendLocalMat();
+}
+
+void Bone3D::blendLocalMat()
+{
     Vec3 translate;
     Vec3 scale;
     Quaternion rotation(0.0f, 0.0f, 0.0f, 0.0f);
@@ -169,6 +150,31 @@ void Bone3D::updateLocalMat()
     }
     composePose(translate, rotation, scale, _local);
     _blendStates.clear();
+}
+
+bool Bone3D::recomputeWorldMat(const Bone3D* parent)
+{
+    if (_parent != parent)
+        return false;
+    // The parent was made just before.
+    computeWorldMat();
+    for (Bone3D* child : _children) {
+        if (!child->recomputeWorldMat(this))
+            return false;
+    }
+    return true;
+}
+
+const Mat4& Bone3D::computeWorldMat()
+{
+    ++s_worldGeneration;
+    updateLocalMat();
+    if (_parent)
+        Mat4::multiply(_parent->getWorldMat(), _local, &_world);
+    else
+        _world = _local;
+    _worldDirty = false;
+    return _world;
 }
 
 } // namespace rook

@@ -85,6 +85,8 @@ protected:
 
     // Blends the states into the local pose and clears them (nothing without states).
     void updateLocalMat();
+    // The same for two states or more.
+    void blendLocalMat();
     // The world matrix of a dirty bone, made again.
     const Mat4& computeWorldMat();
 

@@ -438,8 +438,6 @@ void GLProgram::updateUniforms()
     glGetError();
 }
 
-void GLProgram::use() { GL::useProgram(_program); }
-
 void GLProgram::reset()
 {
     _vertShader = _fragShader = 0;

@@ -13,6 +13,7 @@
 
 #include "rook/foundation/Ref.h"
 #include "rook/foundation/math/Mat4.h"
+#include "rook/renderer/GLStateCache.h"
 
 namespace rook {
 
@@ -183,7 +184,8 @@ public:
     GLint getBuiltinUniformLocation(int index) const { return _builtInUniforms[index]; }
 
     bool link();
-    void use();
+    // Inline: every draw makes its program current, mostly the one that already is.
+    void use() { GL::useProgram(_program); }
     void updateUniforms();
     void reset();
 
