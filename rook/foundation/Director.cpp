@@ -528,6 +528,16 @@ void Director::setScheduler(Scheduler* scheduler)
     AsyncTaskPool::setScheduler(_scheduler);
     if (_console)
         _console->setScheduler(scheduler);
+    // A copy: a follower may add another.
+    const auto followers = _schedulerFollowers;
+    for (const auto& follower : followers)
+        follower.first(follower.second, scheduler);
+}
+
+void Director::addSchedulerFollower(SchedulerFollower follower, void* context)
+{
+    if (follower)
+        _schedulerFollowers.emplace_back(follower, context);
 }
 
 void Director::setActionManager(ActionManager* actionManager)

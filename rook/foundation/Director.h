@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "rook/foundation/Geometry.h"
@@ -100,7 +101,14 @@ public:
     void setClearColor(const Color4F& clearColor);
     const Color4F& getClearColor() const;
     Scheduler* getScheduler() const { return _scheduler; }
+    // Retains the new scheduler, lets go of the old one and hands the new one to those that
+    // follow the director's scheduler.
     void setScheduler(Scheduler* scheduler);
+    // Called on the engine thread with the new scheduler (or null) each time setScheduler
+    // replaces it, for those that hand work over to the engine thread through it; `context`
+    // is passed back as it stands. Kept for the director's life.
+    using SchedulerFollower = void (*)(void* context, Scheduler* scheduler);
+    void addSchedulerFollower(SchedulerFollower follower, void* context);
     ActionManager* getActionManager() const { return _actionManager; }
     void setActionManager(ActionManager* actionManager);
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
@@ -180,6 +188,7 @@ protected:
     static Director* s_SharedDirector;
 
     Scheduler* _scheduler = nullptr;
+    std::vector<std::pair<SchedulerFollower, void*>> _schedulerFollowers;
     Console* _console = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;

@@ -65,9 +65,13 @@ HttpClient* HttpClient::getInstance()
 
 HttpClient::HttpClient()
 {
-    _scheduler = Director::getInstance()->getScheduler();
+    Director* director = Director::getInstance();
+    _scheduler = director->getScheduler();
     if (_scheduler)
         _scheduler->retain();
+    // The client lives as long as the process, the director too.
+    director->addSchedulerFollower(
+        [](void* client, Scheduler* scheduler) { static_cast<HttpClient*>(client)->setScheduler(scheduler); }, this);
     increaseThreadCount();
 }
 
@@ -149,6 +153,12 @@ void HttpClient::setScheduler(Scheduler* scheduler)
         scheduler->retain();
     if (_scheduler)
         _scheduler->release();
+    if (scheduler != _scheduler) {
+        // A pass posted to the scheduler before may never run (the engine may no longer advance
+        // it): the responses waiting for one go through the new one, and that pass does nothing.
+        ++_schedulerGeneration;
+        _deliveryPosted = false;
+    }
     _scheduler = scheduler;
     if (!_scheduler)
         return;
@@ -310,24 +320,23 @@ void HttpClient::postDelivery()
     if (_deliveryPosted)
         return;
     _deliveryPosted = true;
-    _scheduler->performFunctionInRookThread([this] { deliverFinished(); });
+    const unsigned generation = _schedulerGeneration;
+    _scheduler->performFunctionInRookThread([this, generation] { deliverFinished(generation); });
 }
 
-void HttpClient::deliverFinished()
+void HttpClient::deliverFinished(unsigned generation)
 {
     const auto start = std::chrono::steady_clock::now();
     std::deque<Finished> taking;
     {
         std::lock_guard<std::mutex> lock(_schedulerMutex);
-        _deliveryPosted = false;
-        if (!_scheduler) {
-            // No callback runs without a scheduler (see setScheduler).
-            _undelivered.insert(_undelivered.end(), _finished.begin(), _finished.end());
-            _finished.clear();
+        if (generation != _schedulerGeneration)
             return;
-        }
+        _deliveryPosted = false;
         taking.swap(_finished);
     }
+    if (taking.empty())
+        return;
     // One callback at least, then as many as this frame's share of time allows.
     do {
         const Finished next = taking.front();
@@ -341,8 +350,6 @@ void HttpClient::deliverFinished()
     _finished.insert(_finished.begin(), taking.begin(), taking.end());
     if (_scheduler)
         postDelivery();
-    else
-        _deliveryPosted = false;
 }
 
 void HttpClient::deliverResponse(HttpClient* client, HttpResponse* response, HttpRequest* request)

@@ -78,11 +78,13 @@ public:
     // cancelled.
     int cancel(HttpRequest* request);
 
-    // Where responses are handed over (the director's scheduler by default), held by the client
-    // until another is set, so that request threads still running when the engine lets go of
-    // it (as the director does when the engine ends) post to a live one. While none is set
-    // no callback runs; the responses that ended meanwhile are dropped (without a callback)
-    // on the engine thread once a scheduler is set again.
+    // Where responses are handed over: the director's scheduler, followed when the director's
+    // is replaced, or the one set here until the director's changes. Held by the client until
+    // another is set, so that request threads still running when the engine lets go of it (as
+    // the director does when the engine ends) post to a live one. Responses waiting for the
+    // engine thread when another is set reach it through the new one, each once. While none
+    // is set no callback runs; the responses that ended meanwhile are dropped (without a
+    // callback) on the engine thread once a scheduler is set again.
     void setScheduler(Scheduler* scheduler);
     // Responses whose transfers ended and that wait for the engine thread to take them.
     size_t getWaitingResponseCount();
@@ -104,8 +106,9 @@ private:
     void failTransfer(Transfer* transfer, const char* text);
     // Any thread: the transfer ended; its response waits for the engine thread.
     void finish(HttpResponse* response, HttpRequest* request);
-    // Engine thread: hands waiting responses to their callbacks for this frame's share of time.
-    void deliverFinished();
+    // Engine thread: hands waiting responses to their callbacks for this frame's share of time;
+    // a pass posted to a scheduler set before `generation` does nothing.
+    void deliverFinished(unsigned generation);
     // Under _schedulerMutex: has deliverFinished run on the scheduler's next pass.
     void postDelivery();
     // On the engine thread: calls the request's callback, then drops the response and the
@@ -123,7 +126,8 @@ private:
     std::mutex _schedulerMutex;
     std::vector<Finished> _undelivered;
     std::deque<Finished> _finished;  // waiting for their callbacks, oldest first
-    bool _deliveryPosted = false;
+    bool _deliveryPosted = false; // to the current scheduler
+    unsigned _schedulerGeneration = 0; // one more each time another scheduler is set
 
     std::mutex _poolMutex;
     std::condition_variable _poolWork;

@@ -670,3 +670,120 @@ TEST_F(HttpClientTest, APinnedCertificateMustStillNameTheHost)
     EXPECT_FALSE(outcome->succeeded);
     EXPECT_EQ(outcome->code, -1);
 }
+
+// Responses waiting for the engine thread when another scheduler takes over (one set on the
+// client, or the director's replaced) reach it through the new one, each once, and so do
+// those that end later; the scheduler before, run again, delivers none of them.
+TEST_F(HttpClientTest, ResponsesGoThroughTheSchedulerSetWhileTheyWait)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    Director* director = Director::getInstance();
+    struct Case {
+        const char* name;
+        std::function<void(Scheduler*)> set;
+    };
+    const Case cases[] = {
+        {"set on the client", [&](Scheduler* scheduler) { client->setScheduler(scheduler); }},
+        {"the director's replaced", [&](Scheduler* scheduler) { director->setScheduler(scheduler); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scheduler* before = director->getScheduler();
+        before->retain();
+        auto* replacement = new Scheduler();
+        std::vector<std::shared_ptr<Outcome>> outcomes;
+        auto send = [&](const std::string& path) {
+            outcomes.push_back(std::make_shared<Outcome>());
+            HttpRequest* request = makeRequest(HttpRequest::Type::GET, url(path), outcomes.back());
+            client->sendOnNewThread(request);
+            request->release();
+        };
+        // The first response ends and waits for the scheduler it was handed to.
+        send("/test/echo?waiting");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (client->getWaitingResponseCount() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(client->getWaitingResponseCount(), 1u);
+        c.set(replacement);
+        send("/test/echo?later");
+        auto both = [&] { return outcomes[0]->calls > 0 && outcomes[1]->calls > 0; };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!both() && std::chrono::steady_clock::now() < until) {
+            replacement->update(1.f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(both()) << "delivered through the new scheduler";
+        for (int frame = 0; frame < 5; ++frame) {
+            before->update(1.f / 60);
+            replacement->update(1.f / 60);
+        }
+        c.set(before);
+        before->release();
+        replacement->release();
+        for (const auto& outcome : outcomes) {
+            EXPECT_EQ(outcome->calls, 1);
+            EXPECT_TRUE(outcome->onEngineThread);
+            EXPECT_TRUE(outcome->succeeded) << outcome->error;
+        }
+        EXPECT_EQ(client->getWaitingResponseCount(), 0u);
+        pumpEngineFor(30);
+        for (const auto& outcome : outcomes)
+            EXPECT_EQ(outcome->calls, 1) << "delivered once";
+    }
+}
+
+// Two thousand requests to a server that never answers, on a set number of request threads:
+// every one times out from its own start, a round of threads after another, and its callback
+// comes once, after those of the requests sent a round of threads before it; the process never
+// has more request threads than were set.
+TEST_F(HttpClientTest, TwoThousandRequestsToASilentServerAllTimeOutInTurn)
+{
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    constexpr int kThreads = 200;
+    constexpr int kRequests = 2000;
+    client->setMaxThreads(1);
+    pumpEngineFor(300);  // idle threads of earlier tests beyond one end
+    const size_t threadsBefore = processThreadCount();
+    client->setMaxThreads(kThreads);
+    client->setTimeoutForConnect(1);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point sent = Clock::now();
+    std::vector<int> order;
+    std::vector<double> endedAfter(kRequests, -1);
+    std::vector<std::string> errors(kRequests);
+    for (int i = 0; i < kRequests; ++i) {
+        auto* request = new HttpRequest();
+        request->setUrl(silent.url("/silent/" + std::to_string(i)));
+        request->setResponseCallback([&, i](HttpClient*, HttpResponse* response) {
+            order.push_back(i);
+            endedAfter[i] = std::chrono::duration<double>(Clock::now() - sent).count();
+            errors[i] = response->isSucceed() ? "answered" : response->getErrorBuffer();
+        });
+        client->sendOnNewThread(request);
+        request->release();
+    }
+    client->setTimeoutForConnect(30);
+    size_t mostThreads = 0;
+    ASSERT_TRUE(pumpEngineUntil([&] {
+        mostThreads = std::max(mostThreads, processThreadCount());
+        return order.size() >= static_cast<size_t>(kRequests);
+    }, 8 * kNetworkWaitMs));
+    pumpEngineFor(30);
+    ASSERT_EQ(order.size(), static_cast<size_t>(kRequests)) << "each callback once";
+    EXPECT_LE(mostThreads, threadsBefore + kThreads + 3);
+    std::vector<int> position(kRequests, -1);
+    for (int p = 0; p < kRequests; ++p)
+        position[order[p]] = p;
+    for (int i = 0; i < kRequests; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(position[i], 0) << "no callback";
+        EXPECT_NE(errors[i], "answered");
+        EXPECT_FALSE(errors[i].empty());
+        // Each thread runs one at a time, each for a second at least.
+        EXPECT_GE(endedAfter[i], 0.9 * ((i / kThreads) + 1)) << errors[i];
+        if (i >= 2 * kThreads) {
+            EXPECT_GT(position[i], position[i - 2 * kThreads]) << "a later request ended first";
+        }
+    }
+}
