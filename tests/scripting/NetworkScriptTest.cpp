@@ -4,6 +4,7 @@
 //   test.http, test.ws                the servers' base URLs ("http://127.0.0.1:port")
 //   test.served                       the directory the HTTP server serves files from
 //   test.writable                     the writable directory (ends in "/")
+//   test.requests_log                 the HTTP server's log: a line per request answered
 //   test.wait_for(f [, seconds])      director frames until f() is true; false on time-out
 //   test.protocol_array({...})        an RKArray of RKString objects
 //   test.zip(path, {name = bytes})    writes a zip archive
@@ -15,6 +16,7 @@
 
 #include "rook/foundation/legacy/Array.h"
 #include "rook/foundation/legacy/String.h"
+#include "rook/network/HttpClient.h"
 #include "tests/scripting/ScriptFixture.h"
 #include "tests/support/ManifestSigner.h"
 #include "tests/support/ServerProcess.h"
@@ -41,7 +43,7 @@ public:
         s_networkFixture = this;
         const std::string fixtures = ServerProcess::fixturesDirectory() + "network/";
         const int httpPort = httpServer.startAndReadPort(
-            {kNetworkPython, fixtures + "http_server.py", "--root", served.path()});
+            {kNetworkPython, fixtures + "http_server.py", "--root", served.path(), "--log", requestsLog()});
         const int wsPort = wsServer.startAndReadPort({kNetworkPython, fixtures + "websocket_server.py"});
         ASSERT_GT(httpPort, 0);
         ASSERT_GT(wsPort, 0);
@@ -59,6 +61,8 @@ public:
         lua_setfield(state, -2, "served");
         lua_pushstring(state, writable.path().c_str());
         lua_setfield(state, -2, "writable");
+        lua_pushstring(state, requestsLog().c_str());
+        lua_setfield(state, -2, "requests_log");
         lua_pop(state, 1);
     }
 
@@ -144,7 +148,10 @@ private:
         return 1;
     }
 
+    std::string requestsLog() const { return logs.path() + "requests.log"; }
+
     TempDir keys;
+    TempDir logs;
     std::string publicKey;
     TempDir served;
     ServerProcess httpServer;
@@ -154,6 +161,17 @@ private:
 TEST_F(NetworkScriptTest, XMLHttpRequestStatesResponsesAndHeaders)
 {
     EXPECT_SCRIPT_OK(runScript("network/xml_http_request.lua"));
+}
+
+// One request thread: a request sent after another waits for it.
+TEST_F(NetworkScriptTest, XMLHttpRequestAbortedWaitingOrUnderWay)
+{
+    rook::network::HttpClient* client = rook::network::HttpClient::getInstance();
+    ASSERT_NE(client, nullptr);
+    const int threads = client->getMaxThreads();
+    client->setMaxThreads(1);
+    EXPECT_SCRIPT_OK(runScript("network/xml_http_request_abort.lua"));
+    client->setMaxThreads(threads);
 }
 
 TEST_F(NetworkScriptTest, WebSocketHandlersForEveryEvent)

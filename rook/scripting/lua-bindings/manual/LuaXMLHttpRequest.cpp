@@ -88,6 +88,7 @@ void LuaMinXmlHttpRequest::send(const char* body, size_t length, bool withBody)
         [this](HttpClient* client, HttpResponse* response) { handleResponse(client, response); });
     // Held until the response has been handled.
     retain();
+    ++_unansweredSends;
     HttpClient::getInstance()->sendImmediate(_httpRequest);
 }
 
@@ -95,6 +96,23 @@ void LuaMinXmlHttpRequest::abort()
 {
     _isAborted = true;
     _readyState = 0;
+    if (_unansweredSends == 0)
+        return;
+    // The transfers of the sends so far that have not started are never sent; the responses
+    // of those under way only let go of this object, whatever happens to it later (an open
+    // and a send before they arrive).
+    HttpRequest* aborted = _httpRequest;
+    aborted->setResponseCallback([this](HttpClient*, HttpResponse*) { release(); });
+    HttpClient::getInstance()->cancel(aborted);
+    // Later sends go with a request of their own, as it stands now.
+    _httpRequest = new HttpRequest();
+    _httpRequest->setRequestType(aborted->getRequestType());
+    _httpRequest->setUrl(aborted->getUrl());
+    const std::vector<char>& data = aborted->getRequestDataVector();
+    _httpRequest->setRequestData(data.data(), data.size());
+    _httpRequest->setHeaders(aborted->getHeaders());
+    _unansweredSends = 0;
+    aborted->release();
 }
 
 void LuaMinXmlHttpRequest::parseResponseHeaders(const std::string& text)
@@ -126,6 +144,7 @@ void LuaMinXmlHttpRequest::parseResponseHeaders(const std::string& text)
 
 void LuaMinXmlHttpRequest::handleResponse(HttpClient*, HttpResponse* response)
 {
+    --_unansweredSends;
     if (_isAborted) {
         release();
         return;

@@ -37,6 +37,7 @@ public:
     // Sends the body (dropped unless the method is POST or PUT); the object stays alive until
     // the response has been handled.
     void send(const char* body, size_t length, bool withBody);
+    // No handler runs for the sends so far: those not started yet are never sent.
     void abort();
     void setRequestHeader(const std::string& field, const std::string& value);
     std::string getAllResponseHeaders() const;
@@ -78,6 +79,8 @@ private:
     std::unordered_map<std::string, std::string> _requestHeaders;
     bool _errorFlag = false;
     bool _isAborted = false;
+    // Sends of the current HTTP request whose responses have not arrived yet.
+    int _unansweredSends = 0;
 };
 
 // Registers the class "rk.XMLHttpRequest" in the module "rk".
