@@ -365,6 +365,30 @@ inline bool queueWhenItFits(std::vector<TrianglesCommand*>& queue, int& filledVe
 
 } // namespace
 
+inline __attribute__((always_inline)) void Renderer::processMeshCommand(MeshCommand* cmd)
+{
+    if (!_queuedTriangleCommands.empty()) flush2D();
+    // Over a run of mesh commands the fixed-function state reaches GL only at the draws
+    // (GL::holdFixedState): what one pass puts back and the next sets again costs nothing.
+    if (!GL::isFixedStateHeld()) GL::holdFixedState();
+    if (!cmd->isSkipBatching() && _lastBatchedMeshCommand &&
+        _lastBatchedMeshCommand->getMaterialID() == cmd->getMaterialID()) {
+        cmd->drawBatched();
+    } else {
+        if (_lastBatchedMeshCommand) {
+            _lastBatchedMeshCommand->endBatch();
+            _lastBatchedMeshCommand = nullptr;
+        }
+        if (cmd->isSkipBatching()) {
+            cmd->execute();
+        } else {
+            cmd->beginBatch();
+            cmd->drawBatched();
+            _lastBatchedMeshCommand = cmd;
+        }
+    }
+}
+
 void Renderer::doVisitRenderQueue(const std::vector<RenderCommand*>& renderCommands)
 {
     const size_t count = renderCommands.size();
@@ -376,7 +400,10 @@ void Renderer::doVisitRenderQueue(const std::vector<RenderCommand*>& renderComma
             queueWhenItFits(_queuedTriangleCommands, _filledVertex, _filledIndex,
                             static_cast<TrianglesCommand*>(command)))
             continue;
-        processRenderCommand(command);
+        if (command->getType() == RenderCommand::Type::MESH_COMMAND)
+            processMeshCommand(static_cast<MeshCommand*>(command));
+        else
+            processRenderCommand(command);
     }
 }
 
@@ -397,30 +424,9 @@ void Renderer::processRenderCommand(RenderCommand* command)
         }
         break;
     }
-    case RenderCommand::Type::MESH_COMMAND: {
-        if (!_queuedTriangleCommands.empty()) flush2D();
-        // Over a run of mesh commands the fixed-function state reaches GL only at the draws
-        // (GL::holdFixedState): what one pass puts back and the next sets again costs nothing.
-        if (!GL::isFixedStateHeld()) GL::holdFixedState();
-        auto* cmd = static_cast<MeshCommand*>(command);
-        if (!cmd->isSkipBatching() && _lastBatchedMeshCommand &&
-            _lastBatchedMeshCommand->getMaterialID() == cmd->getMaterialID()) {
-            cmd->drawBatched();
-        } else {
-            if (_lastBatchedMeshCommand) {
-                _lastBatchedMeshCommand->endBatch();
-                _lastBatchedMeshCommand = nullptr;
-            }
-            if (cmd->isSkipBatching()) {
-                cmd->execute();
-            } else {
-                cmd->beginBatch();
-                cmd->drawBatched();
-                _lastBatchedMeshCommand = cmd;
-            }
-        }
+    case RenderCommand::Type::MESH_COMMAND:
+        processMeshCommand(static_cast<MeshCommand*>(command));
         break;
-    }
     case RenderCommand::Type::GROUP_COMMAND: {
         flush();
         int id = static_cast<GroupCommand*>(command)->getRenderQueueID();

@@ -152,6 +152,8 @@ protected:
     void flushTriangles();
 
     void processRenderCommand(RenderCommand* command);
+    // The mesh command case of processRenderCommand, inline where the queue is walked.
+    void processMeshCommand(MeshCommand* cmd);
     void visitRenderQueue(RenderQueue& queue);
     void doVisitRenderQueue(const std::vector<RenderCommand*>& renderCommands);
     void fillVerticesAndIndices(const TrianglesCommand* cmd, VertexPosColorUV* vertices);
