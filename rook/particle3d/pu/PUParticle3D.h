@@ -68,38 +68,41 @@ public:
     // Takes one reference on entity (releasing the one held before).
     void setEntity(Ref* newEntity);
 
-    Ref* entity = nullptr;
+    // What every update and draw of a particle reads first, right after the values of the base:
+    // the record's first cache lines hold all of it.
     PUEmitter* parentEmitter = nullptr;
+    // Side by side, each followed by another float: the plain update writes the latest position
+    // as four floats before the direction, and reads the direction as four.
+    Vec3 latestPosition;
+    Vec3 direction;
+    float timeToLive = DEFAULT_TTL;
+    float totalTimeToLive = DEFAULT_TTL;
+    float timeFraction = 0.0f;
+    float radius = 0.87f;
+    float zRotation = 0.0f;
+    uint32_t eventFlags = 0;
+    bool ownDimensions = false;
+    bool frozen = false;
+    Vec4 emissionColor{1.0f, 1.0f, 1.0f, 1.0f};
+
+    Ref* entity = nullptr;
     Ref* visualData = nullptr;
     ParticleType particleType = VISUAL;
     Vec3 emissionPosition;
-    // Side by side: the plain update writes the latest position as four floats before the
-    // direction, and reads the direction as four.
-    Vec3 latestPosition;
-    Vec3 direction;
     Vec3 emissionDirection;
     float emissionDirectionLength = 0.0f;
     float emissionVelocity = 0.0f;
     float emissionScaledDirectionLength = 0.0f;
     Vec3 rotationAxis{0.0f, 0.0f, 1.0f};
-    Vec4 emissionColor{1.0f, 1.0f, 1.0f, 1.0f};
     float zRotationSpeed = 0.0f;
     Quaternion emissionOrientation;
     float rotationSpeed = 0.0f;
-    float radius = 0.87f;
     std::vector<PUBehaviour*> behaviours;
-    bool ownDimensions = false;
-    uint32_t eventFlags = 0;
-    bool frozen = false;
-    float timeToLive = DEFAULT_TTL;
-    float totalTimeToLive = DEFAULT_TTL;
-    float timeFraction = 0.0f;
     float mass = DEFAULT_MASS;
     float textureAnimationTimeStep = 0.1f;
     float textureAnimationTimeStepCount = 0.0f;
     uint16_t textureCoordsCurrent = 0;
     bool textureAnimationDirectionUp = true;
-    float zRotation = 0.0f;
 
     bool hasEventFlags(uint32_t flags) const { return (eventFlags & flags) != 0; }
     void addEventFlags(uint32_t flags) { eventFlags |= flags; }
