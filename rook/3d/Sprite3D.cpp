@@ -484,10 +484,9 @@ void Sprite3D::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
     if (!_visible)
         return;
     const uint32_t flags = processParentFlags(parentTransform, parentFlags) | FLAGS_RENDER_AS_3D;
-    _director->pushMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    _director->pushModelView(_modelViewTransform);
     visitChildrenAndDraw(renderer, flags);
-    _director->popMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
+    _director->popModelView();
 }
 
 void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)

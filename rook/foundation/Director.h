@@ -147,6 +147,13 @@ public:
     void loadIdentityMatrix(MatrixStackType type);
     void loadProjectionIdentityMatrix(size_t index);
     void loadMatrix(MatrixStackType type, const Mat4& mat);
+    // pushMatrix then loadMatrix of the model-view stack, and its popMatrix, inline: what every
+    // node's visit does around its children and its draw.
+    void pushModelView(const Mat4& mat) { _modelViewMatrixStack.push_back(mat); }
+    void popModelView()
+    {
+        if (_modelViewMatrixStack.size() > 1) _modelViewMatrixStack.pop_back();
+    }
     void loadProjectionMatrix(const Mat4& mat, size_t index);
     void multiplyMatrix(MatrixStackType type, const Mat4& mat);
     void multiplyProjectionMatrix(const Mat4& mat, size_t index);

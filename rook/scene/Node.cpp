@@ -1357,12 +1357,11 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
-    _director->pushMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
-    _director->loadMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+    _director->pushModelView(_modelViewTransform);
 
     visitChildrenAndDraw(renderer, flags);
 
-    _director->popMatrix(MatrixStackType::MATRIX_STACK_MODELVIEW);
+    _director->popModelView();
 }
 
 namespace {
