@@ -786,4 +786,7 @@ TEST_F(HttpClientTest, TwoThousandRequestsToASilentServerAllTimeOutInTurn)
             EXPECT_GT(position[i], position[i - 2 * kThreads]) << "a later request ended first";
         }
     }
+    // The threads beyond a new client's end now, not while the process ends.
+    client->setMaxThreads(kNewClientThreads);
+    pumpEngineFor(300);
 }
