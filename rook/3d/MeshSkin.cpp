@@ -67,12 +67,10 @@ bool MeshSkin::matches(Skeleton3D* skeleton, const std::vector<std::string>& bon
     return true;
 }
 
-Vec4* MeshSkin::getMatrixPalette()
+Vec4* MeshSkin::makeMatrixPalette()
 {
     if (_matrixPalette.empty())
         _matrixPalette.resize(static_cast<size_t>(getMatrixPaletteSize()));
-    else if (_paletteGeneration == Bone3D::worldGeneration())
-        return _matrixPalette.data();
     Vec4* rows = _matrixPalette.data();
     const Mat4* poses = _invBindPoses.data();
     for (Bone3D* bone : _skinBones) {

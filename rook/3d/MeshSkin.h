@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "rook/3d/Bone3D.h"
 #include "rook/foundation/Ref.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/foundation/math/Vec4.h"
 
 namespace rook {
 
-class Bone3D;
 class Skeleton3D;
 
 class MeshSkin : public Ref {
@@ -37,7 +37,11 @@ public:
     // The palette of the current bone world matrices: rows 3i to 3i + 2 are the first three rows
     // of bone i's world matrix times its inverse bind pose. Made again only when a bone's world
     // matrix may have changed since it was last made (Bone3D::worldGeneration).
-    Vec4* getMatrixPalette();
+    Vec4* getMatrixPalette()
+    {
+        if (!_matrixPalette.empty() && _paletteGeneration == Bone3D::worldGeneration()) return _matrixPalette.data();
+        return makeMatrixPalette();
+    }
     ptrdiff_t getMatrixPaletteSize() const { return getBoneCount() * 3; }
     // The identity for a bone that is not a skin bone.
     const Mat4& getInvBindPose(const Bone3D* bone) const;
@@ -45,6 +49,8 @@ public:
 
 protected:
     MeshSkin() = default;
+    // getMatrixPalette when the palette is to be made (again).
+    Vec4* makeMatrixPalette();
     ~MeshSkin() override;
 
     std::vector<Bone3D*> _skinBones; // each retained; null for a name the skeleton lacks

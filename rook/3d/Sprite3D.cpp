@@ -439,7 +439,7 @@ void Sprite3D::removeAllAttachNode()
 
 // The node-to-world matrix is the product of the transforms up the chain of parents: while each
 // of them is the same, so is it.
-bool Sprite3D::worldTransformHolds() const
+inline __attribute__((always_inline)) bool Sprite3D::worldTransformHolds() const
 {
     size_t i = 0;
     for (const Node* node = this; node; node = node->getParent(), ++i) {

@@ -272,7 +272,7 @@ bool Camera::isVisibleInFrustum(const AABB* aabb) const
     return !_frustum.isOutOfFrustum(*aabb);
 }
 
-uint64_t Camera::getFrustumVersion() const
+uint64_t Camera::refreshFrustumVersion() const
 {
     // Refreshes the view first, which marks the frustum stale when the camera has moved; while
     // a scene visits its nodes for this camera, the view taken when the visit began holds.

@@ -85,7 +85,11 @@ public:
     // A number that changes whenever the volume isVisibleInFrustum tests against is made again
     // (refreshed as it refreshes it), and never given twice, not even by another camera: a box
     // found in or out of view stays so while this and the box stay the same.
-    uint64_t getFrustumVersion() const;
+    // Inline while a scene's visit holds the view and the volume is up to date.
+    uint64_t getFrustumVersion() const
+    {
+        return _viewHeld && !_frustumDirty ? _frustumVersion : refreshFrustumVersion();
+    }
 
     // Distance along the view direction of the translation of transform.
     float getDepthInView(const Mat4& transform) const;
@@ -141,6 +145,9 @@ public:
 
 protected:
     ~Camera() override;
+    // getFrustumVersion the long way: the view refreshed (unless held), the volume made again
+    // when it is stale.
+    uint64_t refreshFrustumVersion() const;
 
     Scene* _scene = nullptr; // not retained
     Mat4 _projection;
