@@ -103,13 +103,11 @@ EventCustom* makeEvent(const char* name, void* userData)
 
 } // namespace
 
-Director* Director::getInstance()
+Director* Director::createInstance()
 {
-    if (!s_SharedDirector) {
-        s_SharedDirector = new (std::nothrow) Director();
-        RK_ASSERT(s_SharedDirector);
-        s_SharedDirector->init();
-    }
+    s_SharedDirector = new (std::nothrow) Director();
+    RK_ASSERT(s_SharedDirector);
+    s_SharedDirector->init();
     return s_SharedDirector;
 }
 
@@ -849,19 +847,6 @@ void Director::multiplyProjectionMatrix(const Mat4& mat, size_t index)
 {
     if (index >= _projectionMatrixStackList.size()) return;
     _projectionMatrixStackList[index].back() = _projectionMatrixStackList[index].back() * mat;
-}
-
-const Mat4& Director::getMatrix(MatrixStackType type) const
-{
-    switch (type) {
-    case MatrixStackType::MATRIX_STACK_PROJECTION:
-        return _projectionMatrixStackList[0].back();
-    case MatrixStackType::MATRIX_STACK_TEXTURE:
-        return _textureMatrixStack.back();
-    case MatrixStackType::MATRIX_STACK_MODELVIEW:
-    default:
-        return _modelViewMatrixStack.back();
-    }
 }
 
 const Mat4& Director::getProjectionMatrix(size_t index) const

@@ -56,7 +56,8 @@ public:
     };
 
     // Creates the director on first use (stored as the singleton before `init` runs).
-    static Director* getInstance();
+    // Inline once made: the director is asked for everywhere, every frame.
+    static Director* getInstance() { return s_SharedDirector ? s_SharedDirector : createInstance(); }
 
     Director();
     // Releases the services and the scenes, destroys the configuration and the script engine,
@@ -157,7 +158,19 @@ public:
     void loadProjectionMatrix(const Mat4& mat, size_t index);
     void multiplyMatrix(MatrixStackType type, const Mat4& mat);
     void multiplyProjectionMatrix(const Mat4& mat, size_t index);
-    const Mat4& getMatrix(MatrixStackType type) const;
+    // Inline: programs read the projection at every draw.
+    const Mat4& getMatrix(MatrixStackType type) const
+    {
+        switch (type) {
+        case MatrixStackType::MATRIX_STACK_PROJECTION:
+            return _projectionMatrixStackList[0].back();
+        case MatrixStackType::MATRIX_STACK_TEXTURE:
+            return _textureMatrixStack.back();
+        case MatrixStackType::MATRIX_STACK_MODELVIEW:
+        default:
+            return _modelViewMatrixStack.back();
+        }
+    }
     const Mat4& getProjectionMatrix(size_t index) const;
     size_t getProjectionMatrixStackSize() const { return _projectionMatrixStackList.size(); }
     void initProjectionMatrixStack(size_t stackCount);
@@ -193,6 +206,8 @@ protected:
     void restartDirector();
 
     static Director* s_SharedDirector;
+    // getInstance before there is a director: makes it.
+    static Director* createInstance();
 
     Scheduler* _scheduler = nullptr;
     std::vector<std::pair<SchedulerFollower, void*>> _schedulerFollowers;
