@@ -445,6 +445,8 @@ void Director::restartDirector()
     ActionManager* actionManager = _actionManager;
     _scheduler->schedulePerFrame([actionManager](float dt) { actionManager->update(dt); }, _actionManager,
                                  Scheduler::PRIORITY_SYSTEM, false);
+    // The reset emptied the scheduler: those that follow it schedule their work on it again.
+    notifySchedulerFollowers();
 
     AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
 
@@ -526,10 +528,15 @@ void Director::setScheduler(Scheduler* scheduler)
     AsyncTaskPool::setScheduler(_scheduler);
     if (_console)
         _console->setScheduler(scheduler);
+    notifySchedulerFollowers();
+}
+
+void Director::notifySchedulerFollowers()
+{
     // A copy: a follower may add another.
     const auto followers = _schedulerFollowers;
     for (const auto& follower : followers)
-        follower.first(follower.second, scheduler);
+        follower.first(follower.second, _scheduler);
 }
 
 void Director::addSchedulerFollower(SchedulerFollower follower, void* context)

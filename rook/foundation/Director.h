@@ -106,8 +106,9 @@ public:
     // follow the director's scheduler.
     void setScheduler(Scheduler* scheduler);
     // Called on the engine thread with the new scheduler (or null) each time setScheduler
-    // replaces it, for those that hand work over to the engine thread through it; `context`
-    // is passed back as it stands. Kept for the director's life.
+    // replaces it, and with the same one after a restart emptied it, for those that hand work
+    // over to the engine thread through it; `context` is passed back as it stands. Kept for
+    // the director's life.
     using SchedulerFollower = void (*)(void* context, Scheduler* scheduler);
     void addSchedulerFollower(SchedulerFollower follower, void* context);
     ActionManager* getActionManager() const { return _actionManager; }
@@ -204,6 +205,8 @@ protected:
     void reset();
     void purgeDirector();
     void restartDirector();
+    // Calls every scheduler follower with the director's scheduler.
+    void notifySchedulerFollowers();
 
     static Director* s_SharedDirector;
     // getInstance before there is a director: makes it.

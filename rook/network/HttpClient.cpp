@@ -151,29 +151,21 @@ void HttpClient::setScheduler(Scheduler* scheduler)
     std::lock_guard<std::mutex> lock(_schedulerMutex);
     if (scheduler)
         scheduler->retain();
+    // The old one may no longer advance: the responses waiting go through the new one.
+    if (_scheduler && _scheduler != scheduler)
+        _scheduler->unscheduleUpdate(this);
     if (_scheduler)
         _scheduler->release();
-    if (scheduler != _scheduler) {
-        // A pass posted to the scheduler before may never run (the engine may no longer advance
-        // it): the responses waiting for one go through the new one, and that pass does nothing.
-        ++_schedulerGeneration;
-        _deliveryPosted = false;
-    }
     _scheduler = scheduler;
-    if (!_scheduler)
+    scheduleDeliveryLocked();
+}
+
+void HttpClient::scheduleDeliveryLocked()
+{
+    if (!_scheduler || _unanswered == 0 || _scheduler->isUpdateScheduled(this))
         return;
-    if (!_finished.empty())
-        postDelivery();
-    if (_undelivered.empty())
-        return;
-    auto undelivered = std::make_shared<std::vector<Finished>>();
-    undelivered->swap(_undelivered);
-    _scheduler->performFunctionInRookThread([undelivered] {
-        for (const auto& pair : *undelivered) {
-            pair.first->release();
-            pair.second->release();
-        }
-    });
+    _scheduler->schedulePerFrame([this](float) { deliverFinished(); }, this, Scheduler::PRIORITY_NON_SYSTEM_MIN,
+                                 false);
 }
 
 void HttpClient::sendOnNewThread(HttpRequest* request)
@@ -182,6 +174,11 @@ void HttpClient::sendOnNewThread(HttpRequest* request)
         return;
     request->retain();
     auto* transfer = new Transfer(new HttpResponse(request), this);
+    {
+        std::lock_guard<std::mutex> lock(_schedulerMutex);
+        ++_unanswered;
+        scheduleDeliveryLocked();
+    }
     std::unique_lock<std::mutex> lock(_poolMutex);
     _queued.push_back(transfer);
     _poolWork.notify_one();
@@ -301,12 +298,10 @@ void HttpClient::failTransfer(Transfer* transfer, const char* text)
 void HttpClient::finish(HttpResponse* response, HttpRequest* request)
 {
     std::lock_guard<std::mutex> lock(_schedulerMutex);
-    if (!_scheduler) {
+    if (_scheduler)
+        _finished.emplace_back(response, request);
+    else
         _undelivered.emplace_back(response, request);
-        return;
-    }
-    _finished.emplace_back(response, request);
-    postDelivery();
 }
 
 size_t HttpClient::getWaitingResponseCount()
@@ -315,41 +310,40 @@ size_t HttpClient::getWaitingResponseCount()
     return _finished.size() + _undelivered.size();
 }
 
-void HttpClient::postDelivery()
-{
-    if (_deliveryPosted)
-        return;
-    _deliveryPosted = true;
-    const unsigned generation = _schedulerGeneration;
-    _scheduler->performFunctionInRookThread([this, generation] { deliverFinished(generation); });
-}
-
-void HttpClient::deliverFinished(unsigned generation)
+void HttpClient::deliverFinished()
 {
     const auto start = std::chrono::steady_clock::now();
     std::deque<Finished> taking;
+    std::vector<Finished> dropping;
     {
         std::lock_guard<std::mutex> lock(_schedulerMutex);
-        if (generation != _schedulerGeneration)
-            return;
-        _deliveryPosted = false;
         taking.swap(_finished);
+        dropping.swap(_undelivered);
+        _unanswered -= dropping.size();
     }
-    if (taking.empty())
-        return;
+    // Those that ended while no scheduler was set go without a callback.
+    for (const Finished& pair : dropping) {
+        pair.first->release();
+        pair.second->release();
+    }
     // One callback at least, then as many as this frame's share of time allows.
-    do {
+    size_t delivered = 0;
+    while (!taking.empty() &&
+           (delivered == 0 || std::chrono::steady_clock::now() - start < kHttpDeliveryTimePerFrame)) {
         const Finished next = taking.front();
         taking.pop_front();
+        {
+            std::lock_guard<std::mutex> lock(_schedulerMutex);
+            --_unanswered;
+        }
+        ++delivered;
         deliverResponse(this, next.first, next.second);
-    } while (!taking.empty() && std::chrono::steady_clock::now() - start < kHttpDeliveryTimePerFrame);
-    if (taking.empty())
-        return;
-    // The rest goes first in the next pass (functions posted now run in that one).
+    }
     std::lock_guard<std::mutex> lock(_schedulerMutex);
+    // The rest goes first in the next frame.
     _finished.insert(_finished.begin(), taking.begin(), taking.end());
-    if (_scheduler)
-        postDelivery();
+    if (_unanswered == 0 && _scheduler)
+        _scheduler->unscheduleUpdate(this);
 }
 
 void HttpClient::deliverResponse(HttpClient* client, HttpResponse* response, HttpRequest* request)

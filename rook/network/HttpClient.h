@@ -9,7 +9,10 @@
 //
 // The engine thread's share stays small however many requests run: the responses that ended
 // are handed to their callbacks, in the order they ended, for at most about 4 ms of each frame
-// (at least one per frame); the rest wait for the next frames.
+// (at least one per frame); the rest wait for the next frames. They are handed over by a
+// per-frame update of the client's on its scheduler, there while requests sent have not been
+// answered: emptying the scheduler's queue of functions handed over from other threads (which
+// scripts may do) takes none of them away.
 #pragma once
 
 #include <condition_variable>
@@ -34,10 +37,10 @@ public:
     // Null only when the client cannot be allocated; the next call tries again.
     static HttpClient* getInstance();
 
-    // Retains the request, copies what it sends (and the client's settings: time-out,
-    // certificate, cookie file, size limit) and queues its transfer for the next free request
-    // thread; returns at once. The response reaches the request's callback on the engine
-    // thread. A null request does nothing.
+    // Engine thread: retains the request, copies what it sends (and the client's settings:
+    // time-out, certificate, cookie file, size limit) and queues its transfer for the next free
+    // request thread; returns at once. The response reaches the request's callback on the
+    // engine thread, at a later frame. A null request does nothing.
     void sendOnNewThread(HttpRequest* request);
     // The same.
     void sendImmediate(HttpRequest* request) { sendOnNewThread(request); }
@@ -78,10 +81,9 @@ public:
     // cancelled.
     int cancel(HttpRequest* request);
 
-    // Where responses are handed over: the director's scheduler, followed when the director's
-    // is replaced, or the one set here until the director's changes. Held by the client until
-    // another is set, so that request threads still running when the engine lets go of it (as
-    // the director does when the engine ends) post to a live one. Responses waiting for the
+    // Engine thread: where responses are handed over: the director's scheduler, followed when
+    // the director's is replaced (or emptied by its restart), or the one set here until the
+    // director's changes. Held by the client until another is set. Responses waiting for the
     // engine thread when another is set reach it through the new one, each once. While none
     // is set no callback runs; the responses that ended meanwhile are dropped (without a
     // callback) on the engine thread once a scheduler is set again.
@@ -106,11 +108,12 @@ private:
     void failTransfer(Transfer* transfer, const char* text);
     // Any thread: the transfer ended; its response waits for the engine thread.
     void finish(HttpResponse* response, HttpRequest* request);
-    // Engine thread: hands waiting responses to their callbacks for this frame's share of time;
-    // a pass posted to a scheduler set before `generation` does nothing.
-    void deliverFinished(unsigned generation);
-    // Under _schedulerMutex: has deliverFinished run on the scheduler's next pass.
-    void postDelivery();
+    // Engine thread, the per-frame update: hands waiting responses to their callbacks for this
+    // frame's share of time; ends itself once every request sent was answered.
+    void deliverFinished();
+    // Engine thread, under _schedulerMutex: has deliverFinished run each frame of the
+    // scheduler's while requests wait for their answers.
+    void scheduleDeliveryLocked();
     // On the engine thread: calls the request's callback, then drops the response and the
     // reference the client took on the request.
     static void deliverResponse(HttpClient* client, HttpResponse* response, HttpRequest* request);
@@ -126,8 +129,7 @@ private:
     std::mutex _schedulerMutex;
     std::vector<Finished> _undelivered;
     std::deque<Finished> _finished;  // waiting for their callbacks, oldest first
-    bool _deliveryPosted = false; // to the current scheduler
-    unsigned _schedulerGeneration = 0; // one more each time another scheduler is set
+    size_t _unanswered = 0; // requests sent whose responses have not been handed over or dropped
 
     std::mutex _poolMutex;
     std::condition_variable _poolWork;

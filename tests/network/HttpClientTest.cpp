@@ -790,3 +790,60 @@ TEST_F(HttpClientTest, TwoThousandRequestsToASilentServerAllTimeOutInTurn)
     client->setMaxThreads(kNewClientThreads);
     pumpEngineFor(300);
 }
+
+// Whatever empties the scheduler's queue of functions handed over from other threads (a script
+// may, through its scheduler object) or the director's restart empties of the scheduler, at the
+// moment a response waits for the engine thread or every frame while requests run: each
+// response still reaches its callback once, at a later frame, in the order the transfers ended.
+TEST_F(HttpClientTest, ResponsesArriveOnceWhateverEmptiesTheSchedulerWhileTheyWait)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    Director* director = Director::getInstance();
+    auto emptyQueue = [&] { director->getScheduler()->removeAllFunctionsToBePerformedInRookThread(); };
+    auto restart = [&] {
+        director->restart();
+        director->mainLoop();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> whileWaiting; // once the first response waits
+        std::function<void()> everyFrame;   // before each frame until every callback ran
+    };
+    const Case cases[] = {
+        {"the queue emptied", emptyQueue, nullptr},
+        {"the director restarted", restart, nullptr},
+        {"both", [&] { restart(); emptyQueue(); }, nullptr},
+        {"the queue emptied before every frame", emptyQueue, emptyQueue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> order;
+        auto send = [&](const std::string& path, const std::string& name) {
+            auto* request = new HttpRequest();
+            request->setUrl(url(path));
+            request->setResponseCallback([&order, name](HttpClient*, HttpResponse* response) {
+                order.push_back(name + (response->isSucceed() ? "" : " failed"));
+            });
+            client->sendOnNewThread(request);
+            request->release();
+        };
+        send("/test/hang?seconds=1", "slow");
+        send("/test/echo?waiting", "fast");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (client->getWaitingResponseCount() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(client->getWaitingResponseCount(), 1u);
+        c.whileWaiting();
+        EXPECT_TRUE(order.empty()) << "not in the frame it waited in";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (order.size() < 2 && std::chrono::steady_clock::now() < until) {
+            if (c.everyFrame)
+                c.everyFrame();
+            director->getScheduler()->update(1.f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pumpEngineFor(30); // a second delivery would show up here
+        EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
+        EXPECT_EQ(client->getWaitingResponseCount(), 0u);
+    }
+}
