@@ -57,7 +57,12 @@ public:
     static void setDepthProvider(DepthProvider provider);
 
 protected:
-    void init3D(const Mat4& modelViewTransform);
+    // The depth comes from the visiting camera; with no camera visiting it keeps its value.
+    void init3D(const Mat4& modelViewTransform)
+    {
+        if (s_depthProvider) _depth = s_depthProvider(modelViewTransform, _depth);
+        _is3D = true;
+    }
 
     Type _type = Type::NO_TYPE;
     float _globalOrder = 0.f;
