@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -77,13 +78,18 @@ int64_t downloadFileSize(const std::string& path)
 
 struct DownloaderApple::Session : std::enable_shared_from_this<DownloaderApple::Session> {
     DownloaderHints hints;
+    // Retained; set before the worker starts and kept until it ended.
     Scheduler* scheduler = nullptr;
     // The back end; read on the engine thread only, and only while not detached.
     DownloaderApple* owner = nullptr;
     std::atomic<bool> detached{false};
+    // Engine thread: tasks accepted whose end was not reported yet.
+    size_t unfinished = 0;
 
     std::mutex mutex;
     std::deque<std::shared_ptr<DownloadTransfer>> inbox;
+    // Reports for the engine thread, oldest first.
+    std::deque<std::function<void()>> outbox;
     bool quit = false;
     CURLM* multi = nullptr;
     std::thread worker;
@@ -96,12 +102,57 @@ struct DownloaderApple::Session : std::enable_shared_from_this<DownloaderApple::
     {
         if (multi)
             curl_multi_cleanup(multi);
+        if (scheduler)
+            scheduler->release();
     }
 
+    // Worker thread: the report waits in the outbox for the session's per-frame update, which
+    // runs while tasks are unfinished. Each report also asks the engine thread to have that
+    // update scheduled, should everything on the scheduler have been removed since: emptying
+    // the scheduler's queue of functions (which a script may do) drops only such requests,
+    // never a report.
     void post(const std::function<void()>& function)
     {
-        if (scheduler)
-            scheduler->performFunctionInRookThread(function);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            outbox.push_back(function);
+        }
+        if (!scheduler)
+            return;
+        std::weak_ptr<Session> weak = shared_from_this();
+        scheduler->performFunctionInRookThread([weak] {
+            std::shared_ptr<Session> self = weak.lock();
+            if (self && !self->detached)
+                self->scheduleReports();
+        });
+    }
+
+    // Engine thread: has runReports run each frame.
+    void scheduleReports()
+    {
+        if (scheduler && !scheduler->isUpdateScheduled(this))
+            scheduler->schedulePerFrame([this](float) { runReports(); }, this, Scheduler::PRIORITY_NON_SYSTEM_MIN,
+                                        false);
+    }
+
+    // Engine thread, the per-frame update: runs the reports that wait, in order; ends itself
+    // once every task accepted has reported its end.
+    void runReports()
+    {
+        // A report may destroy the downloader, and with it its hold on the session.
+        std::shared_ptr<Session> self = shared_from_this();
+        std::deque<std::function<void()>> reports;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            reports.swap(outbox);
+        }
+        for (const auto& report : reports)
+            report();
+        if (detached || unfinished > 0)
+            return;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (outbox.empty() && scheduler)
+            scheduler->unscheduleUpdate(this);
     }
 
     void run();
@@ -335,6 +386,7 @@ void DownloaderApple::Session::finish(const std::shared_ptr<DownloadTransfer>& t
     post([self, task, code, internalCode, text, data] {
         if (self->detached)
             return;
+        --self->unfinished;
         // A copy: the callback may destroy the downloader that holds it.
         auto callback = self->owner->finishCallback;
         if (callback)
@@ -413,6 +465,8 @@ DownloaderApple::DownloaderApple(const DownloaderHints& hints) : _session(std::m
     ensureCurlGlobalInit();
     _session->hints = hints;
     _session->scheduler = Director::getInstance()->getScheduler();
+    if (_session->scheduler)
+        _session->scheduler->retain();
     _session->owner = this;
     _session->multi = curl_multi_init();
     Session* session = _session.get();
@@ -431,6 +485,14 @@ DownloaderApple::~DownloaderApple()
     curl_multi_wakeup(_session->multi);
     if (_session->worker.joinable())
         _session->worker.join();
+    if (_session->scheduler)
+        _session->scheduler->unscheduleUpdate(_session.get());
+    // The reports left hold the session.
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(_session->mutex);
+        dropped.swap(_session->outbox);
+    }
 }
 
 IDownloadTask* DownloaderApple::createPlatformTask(std::shared_ptr<const DownloadTask>& task)
@@ -454,6 +516,8 @@ IDownloadTask* DownloaderApple::createPlatformTask(std::shared_ptr<const Downloa
         transfer->keepsResumeData = !suffix.empty();
         transfer->partialPath = destination + (suffix.empty() ? kDownloadPrivateSuffix : suffix);
     }
+    ++_session->unfinished;
+    _session->scheduleReports();
     {
         std::lock_guard<std::mutex> lock(_session->mutex);
         _session->inbox.push_back(transfer);

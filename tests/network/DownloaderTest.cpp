@@ -3,10 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Scheduler.h"
 #include "rook/network/Downloader.h"
 #include "rook/network/HttpClient.h"
 #include "tests/network/NetworkTestSupport.h"
@@ -370,4 +372,64 @@ TEST_F(DownloaderTest, APartialFileTheServerCannotContinueIsFetchedAgain)
     EXPECT_EQ(reports.fileSuccesses.size(), 1u);
     EXPECT_TRUE(readWholeFile(out.path() + "small.bin") == body);
     EXPECT_NE(readWholeFile(work.path() + "access.log").find(" 416 "), std::string::npos);
+}
+
+// Emptying the scheduler's queue of functions handed over from other threads (a script may, through
+// its scheduler object), once while a report waits or before every frame, takes no report away:
+// the progress of a slow download goes on to its end, each step once, and the end comes once.
+TEST_F(DownloaderTest, ReportsArriveWhateverEmptiesTheSchedulerQueue)
+{
+    const std::string body = patternedBytes(200000, 3);
+    files.write("slow.bin", body);
+    ASSERT_NO_FATAL_FAILURE(startPythonServer({"--rate", "400000"}));
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    struct Case {
+        const char* name;
+        bool everyFrame;
+    };
+    for (const Case c : {Case{"once while a report waits", false}, Case{"before every frame", true}}) {
+        SCOPED_TRACE(c.name);
+        Downloader downloader;
+        Reports reports;
+        reports.watch(downloader);
+        const std::string destination = out.path() + (c.everyFrame ? "every.bin" : "once.bin");
+        ASSERT_NE(downloader.createDownloadFileTask(url("/slow.bin"), destination, "file"), nullptr);
+        ASSERT_NE(downloader.createDownloadDataTask(url("/slow.bin"), "data"), nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!scheduler->hasFunctionsToPerform() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        scheduler->removeAllFunctionsToBePerformedInRookThread();
+        EXPECT_TRUE(reports.progress.empty());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (reports.finished() < 2 && std::chrono::steady_clock::now() < until) {
+            if (c.everyFrame)
+                scheduler->removeAllFunctionsToBePerformedInRookThread();
+            scheduler->update(1.f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pumpEngineFor(100); // a second end would show up here
+        EXPECT_EQ(reports.fileSuccesses, std::vector<std::string>{"file"});
+        ASSERT_EQ(reports.dataSuccesses.size(), 1u);
+        EXPECT_TRUE(reports.dataSuccesses[0].second == body);
+        EXPECT_TRUE(readWholeFile(destination) == body);
+        for (const std::string identifier : {"data", "file"}) {
+            SCOPED_TRACE(identifier);
+            int64_t last = 0;
+            int64_t steps = 0;
+            size_t count = 0;
+            for (const auto& report : reports.progress) {
+                if (report.identifier != identifier)
+                    continue;
+                ++count;
+                EXPECT_GT(report.total, last) << "each step once";
+                steps += report.received;
+                last = report.total;
+            }
+            EXPECT_GT(count, 2u) << "the progress went on";
+            EXPECT_EQ(last, static_cast<int64_t>(body.size()));
+            if (identifier == "file") {
+                EXPECT_EQ(steps, static_cast<int64_t>(body.size()));
+            }
+        }
+    }
 }
