@@ -719,10 +719,11 @@ SocketManager::SocketManager() = default;
 
 SocketManager::~SocketManager()
 {
-    if (_scheduler) {
-        _scheduler->unschedule(kSocketDeliveryKey, this);
-        _scheduler->release();
+    if (_following) {
+        if (rook::Director* director = rook::Director::getInstanceIfMade())
+            director->removeSchedulerFollower(&SocketManager::followScheduler, this);
     }
+    deliverThrough(nullptr);
     delete _worker;
 }
 
@@ -737,11 +738,33 @@ void SocketManager::scheduleDelivery()
     if (_scheduler)
         return;
     rook::Director* director = rook::Director::getInstance();
-    if (!director || !director->getScheduler())
+    if (!director)
         return;
-    _scheduler = director->getScheduler();
-    _scheduler->retain();
-    _scheduler->schedule([this](float) { dispatchEvents(_eventsPerFrame); }, this, 0, false, kSocketDeliveryKey);
+    // The delivery follows the director's scheduler when it is replaced, and comes back after
+    // the director's restart emptied it.
+    if (!_following) {
+        director->addSchedulerFollower(&SocketManager::followScheduler, this);
+        _following = true;
+    }
+    deliverThrough(director->getScheduler());
+}
+
+void SocketManager::followScheduler(void* manager, rook::Scheduler* scheduler)
+{
+    static_cast<SocketManager*>(manager)->deliverThrough(scheduler);
+}
+
+void SocketManager::deliverThrough(rook::Scheduler* scheduler)
+{
+    if (scheduler)
+        scheduler->retain();
+    if (_scheduler) {
+        _scheduler->unschedule(kSocketDeliveryKey, this);
+        _scheduler->release();
+    }
+    _scheduler = scheduler;
+    if (_scheduler)
+        _scheduler->schedule([this](float) { dispatchEvents(_eventsPerFrame); }, this, 0, false, kSocketDeliveryKey);
 }
 
 int SocketManager::connect(const std::string& host, int port)

@@ -132,6 +132,10 @@ private:
     ~SocketManager();
     void ensureWorker();
     void scheduleDelivery();
+    // A follower of the director's scheduler.
+    static void followScheduler(void* manager, rook::Scheduler* scheduler);
+    // Has the events taken each frame of that scheduler's (none: nowhere).
+    void deliverThrough(rook::Scheduler* scheduler);
 
     Worker* _worker = nullptr;
     std::unordered_map<int, Connection> _connections;
@@ -143,6 +147,7 @@ private:
     uint64_t _givenTotal = 0; // bytes of frames sent on all connections
     int _eventsPerFrame = 1;
     rook::Scheduler* _scheduler = nullptr; // retained while the delivery is scheduled on it
+    bool _following = false; // the director's scheduler
     Listener _listener;
 };
 

@@ -545,6 +545,13 @@ void Director::addSchedulerFollower(SchedulerFollower follower, void* context)
         _schedulerFollowers.emplace_back(follower, context);
 }
 
+void Director::removeSchedulerFollower(SchedulerFollower follower, void* context)
+{
+    const std::pair<SchedulerFollower, void*> entry(follower, context);
+    _schedulerFollowers.erase(std::remove(_schedulerFollowers.begin(), _schedulerFollowers.end(), entry),
+                              _schedulerFollowers.end());
+}
+
 void Director::setActionManager(ActionManager* actionManager)
 {
     if (_actionManager == actionManager)

@@ -58,6 +58,8 @@ public:
     // Creates the director on first use (stored as the singleton before `init` runs).
     // Inline once made: the director is asked for everywhere, every frame.
     static Director* getInstance() { return s_SharedDirector ? s_SharedDirector : createInstance(); }
+    // The director, or null while there is none (without making one).
+    static Director* getInstanceIfMade() { return s_SharedDirector; }
 
     Director();
     // Releases the services and the scenes, destroys the configuration and the script engine,
@@ -111,6 +113,8 @@ public:
     // the director's life.
     using SchedulerFollower = void (*)(void* context, Scheduler* scheduler);
     void addSchedulerFollower(SchedulerFollower follower, void* context);
+    // Forgets the follower added with that context.
+    void removeSchedulerFollower(SchedulerFollower follower, void* context);
     ActionManager* getActionManager() const { return _actionManager; }
     void setActionManager(ActionManager* actionManager);
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "game/net/SocketManager.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Scheduler.h"
 #include "tests/game/net/FrameServer.h"
 #include "tests/support/LoopbackClient.h"
 
@@ -622,4 +624,49 @@ TEST_F(SocketManagerTest, CommandsAreCarriedOutWhileReadingWaitsForTheEngine)
     net::SocketManager::destroyInstance();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     manager = net::SocketManager::getInstance();
+}
+
+// The events reach the listener each frame of the director's scheduler (no other call in): after
+// the director's restart emptied that scheduler too, and through another scheduler once the
+// director's is replaced.
+TEST_F(SocketManagerTest, EventsGoThroughTheDirectorsSchedulerWhateverBecomesOfIt)
+{
+    rook::Director* director = rook::Director::getInstance();
+    auto frames = [&](rook::Scheduler* scheduler, size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (events.size() < count && std::chrono::steady_clock::now() < deadline) {
+            scheduler->update(1.f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return events.size() >= count;
+    };
+    gametest::FrameServer server;
+    const int id = manager->connect("127.0.0.1", server.port());
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(frames(director->getScheduler(), 1));
+    ASSERT_EQ(events[0].type, net::SocketEventType::ConnectSuccess);
+    // The director's restart empties its scheduler.
+    director->restart();
+    director->mainLoop();
+    ASSERT_TRUE(server.send(gametest::FrameServer::frame(1, 0, 0, "after the restart")));
+    ASSERT_TRUE(frames(director->getScheduler(), 2)) << "delivered after the restart";
+    EXPECT_EQ(events[1].messageId, 1u);
+    // Another scheduler in the director's place: the events go through it, not the one before.
+    rook::Scheduler* before = director->getScheduler();
+    before->retain();
+    auto* replacement = new rook::Scheduler();
+    director->setScheduler(replacement);
+    ASSERT_TRUE(server.send(gametest::FrameServer::frame(2, 0, 0, "through the replacement")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int frame = 0; frame < 5; ++frame)
+        before->update(1.f / 60);
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_TRUE(frames(replacement, 3)) << "delivered through the replacement";
+    director->setScheduler(before);
+    before->release();
+    replacement->release();
+    ASSERT_TRUE(server.send(gametest::FrameServer::frame(3, 0, 0, "back")));
+    ASSERT_TRUE(frames(director->getScheduler(), 4));
+    EXPECT_EQ(events[3].messageId, 3u);
+    EXPECT_TRUE(manager->close(id));
 }
