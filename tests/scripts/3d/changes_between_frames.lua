@@ -9,6 +9,12 @@ local scenes = require "scenes"
 local near = scenes.nearRgb
 local pixel = scenes.rgb
 
+-- The next frame, seen at the view's centre.
+local function centreAfterFrame(colour, what)
+    test.frame()
+    near(pixel(480, 320), colour, what)
+end
+
 local GL_FRONT, GL_BACK = 0x0404, 0x0405
 local GL_ONE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA = 1, 0x0302, 0x0303
 
@@ -16,39 +22,31 @@ local scene = scenes.run3d({x = 0, y = 0, z = 3})
 local cube = rk.Sprite3D:create("models/plain.r3t")
 cube:setCameraMask(2)
 scene:addChild(cube)
-test.frame()
-near(pixel(480, 320), {255, 0, 0}, "the red front face")
+centreAfterFrame({255, 0, 0}, "the red front face")
 
 -- The front faces culled: the inside of the blue back face shows through; then back again.
 cube:setCullFace(GL_FRONT)
-test.frame()
-near(pixel(480, 320), {0, 0, 255}, "the back face, seen from inside")
+centreAfterFrame({0, 0, 255}, "the back face, seen from inside")
 cube:setCullFace(GL_BACK)
-test.frame()
-near(pixel(480, 320), {255, 0, 0}, "the front face again")
+centreAfterFrame({255, 0, 0}, "the front face again")
 -- No face culled: the nearer front face hides the back one.
 cube:setCullFaceEnabled(false)
-test.frame()
-near(pixel(480, 320), {255, 0, 0}, "both faces drawn, the front one nearer")
+centreAfterFrame({255, 0, 0}, "both faces drawn, the front one nearer")
 cube:setCullFaceEnabled(true)
 
 -- Half transparent over the black background, blended by the source's alpha, then one to one.
 cube:setOpacity(128)
-test.frame()
-near(pixel(480, 320), {128, 0, 0}, "half the red")
+centreAfterFrame({128, 0, 0}, "half the red")
 cube:setBlendFunc({src = GL_ONE, dst = GL_ONE})
-test.frame()
-near(pixel(480, 320), {255, 0, 0}, "the red added to the black")
+centreAfterFrame({255, 0, 0}, "the red added to the black")
 cube:setBlendFunc({src = GL_SRC_ALPHA, dst = GL_ONE_MINUS_SRC_ALPHA})
 cube:setOpacity(255)
 
 -- Another texture, then the first again.
 cube:setTexture("models/blue.png")
-test.frame()
-near(pixel(480, 320), {0, 0, 255}, "the blue texture")
+centreAfterFrame({0, 0, 255}, "the blue texture")
 cube:setTexture("models/red.png")
-test.frame()
-near(pixel(480, 320), {255, 0, 0}, "the red texture")
+centreAfterFrame({255, 0, 0}, "the red texture")
 
 -- A material of two techniques that paint a colour each, switched between frames; the second
 -- samples a texture uniform, swapped between frames too.
@@ -96,26 +94,20 @@ material twoTechniques
 local material = rk.Material:createWithFilename("shaders/two.material")
 expect.eq(material:getTechniqueCount(), 2, "a material of two techniques")
 cube:setMaterial(material, 0)
-test.frame()
-near(pixel(480, 320), {0, 255, 0}, "the green technique")
+centreAfterFrame({0, 255, 0}, "the green technique")
 material:setTechnique("sampled")
-test.frame()
-near(pixel(480, 320), {255, 0, 0}, "the sampled technique, red picture")
+centreAfterFrame({255, 0, 0}, "the sampled technique, red picture")
 local cache = rk.Director:getInstance():getTextureCache()
 material:getTechnique():getPassByIndex(0):getGLProgramState():setUniformTexture("u_picture",
     cache:addImage("models/blue.png"))
-test.frame()
-near(pixel(480, 320), {0, 0, 255}, "the blue picture")
+centreAfterFrame({0, 0, 255}, "the blue picture")
 material:setTechnique("green")
-test.frame()
-near(pixel(480, 320), {0, 255, 0}, "green again")
+centreAfterFrame({0, 255, 0}, "green again")
 
 -- A program state of its own for the front mesh.
 local state = rk.GLProgramState:getOrCreateWithShaders("shaders/plain.vert", "shaders/sampled.frag", "")
 state:setUniformTexture("u_picture", cache:addImage("models/red.png"))
 cube:getMeshByIndex(0):setGLProgramState(state)
-test.frame()
-near(pixel(480, 320), {255, 0, 0}, "drawn with the new program state")
+centreAfterFrame({255, 0, 0}, "drawn with the new program state")
 state:setUniformTexture("u_picture", cache:addImage("models/blue.png"))
-test.frame()
-near(pixel(480, 320), {0, 0, 255}, "its picture swapped")
+centreAfterFrame({0, 0, 255}, "its picture swapped")
