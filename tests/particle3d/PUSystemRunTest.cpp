@@ -18,6 +18,10 @@
 #include "rook/scene/Scene.h"
 #include "tests/particle3d/PUTestKit.h"
 
+#if defined(ROOK_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
+
 using namespace rook;
 using rooktest::Journal;
 using rooktest::RecordingAffector;
@@ -302,6 +306,27 @@ TEST_F(PUSystemRunTest, RecordsOfAGoneTechniqueComeBackInTheOrderTheyLie)
     technique->forceEmission(emitter, kRecords);
     ASSERT_EQ(technique->getParticlePool().activeCount(), size_t(kRecords));
     EXPECT_GT(recordsNextToTheOneBefore(technique->getParticlePool(), true), kRecords * 9 / 10);
+}
+
+// Under the address sanitizer a record deleted is held back poisoned, so that a use of it after
+// it went is caught, as with any block of the general allocator.
+TEST_F(PUSystemRunTest, DeletedRecordsArePoisonedUnderTheAddressSanitizer)
+{
+#if defined(ROOK_ADDRESS_SANITIZER)
+    technique->setParticleQuota(100);
+    start();
+    technique->forceEmission(emitter, 100);
+    std::vector<const void*> records(technique->getParticlePool().activeList().begin(),
+                                     technique->getParticlePool().activeList().end());
+    ASSERT_EQ(records.size(), 100u);
+    for (const void* record : records)
+        EXPECT_FALSE(__asan_address_is_poisoned(record));
+    technique->getParticlePool().deleteAll();
+    for (const void* record : records)
+        EXPECT_TRUE(__asan_address_is_poisoned(record));
+#else
+    GTEST_SKIP() << "for the address sanitizer's run";
+#endif
 }
 
 TEST_F(PUSystemRunTest, TechniqueWithoutEmittersPreparesButEmitsAndDrawsNothing)

@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t RECORD_SLAB_BYTES = 65536;
 
 #if defined(ROOK_ADDRESS_SANITIZER)
-constexpr bool RECORDS_IN_SLABS = true;
+constexpr bool RECORDS_IN_SLABS = false;
 #else
 constexpr bool RECORDS_IN_SLABS = true;
 #endif
