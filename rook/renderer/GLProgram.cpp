@@ -595,12 +595,6 @@ void GLProgram::setUniformLocationWith3fv(GLint location, const GLfloat* floats,
         glUniform3fv(location, static_cast<GLsizei>(numberOfArrays), floats);
 }
 
-void GLProgram::setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays)
-{
-    if (updateUniformLocation(location, floats, sizeof(GLfloat) * 4 * numberOfArrays))
-        glUniform4fv(location, static_cast<GLsizei>(numberOfArrays), floats);
-}
-
 void GLProgram::setUniformLocationWithMatrix2fv(GLint location, const GLfloat* matrixArray,
                                                 unsigned int numberOfMatrices)
 {

@@ -35,7 +35,6 @@ struct Uniform {
 
 class GLProgram : public Ref {
     friend class GLProgramState;
-    friend class UniformValue;
 
 public:
     enum {
@@ -203,7 +202,12 @@ public:
     void setUniformLocationWith1fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
     void setUniformLocationWith2fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
     void setUniformLocationWith3fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
-    void setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays);
+    // Inline: program states send the colour and palette meshes set every frame through it.
+    void setUniformLocationWith4fv(GLint location, const GLfloat* floats, unsigned int numberOfArrays)
+    {
+        if (updateUniformLocation(location, floats, sizeof(GLfloat) * 4 * numberOfArrays))
+            glUniform4fv(location, static_cast<GLsizei>(numberOfArrays), floats);
+    }
     void setUniformLocationWithMatrix2fv(GLint location, const GLfloat* matrixArray, unsigned int numberOfMatrices);
     void setUniformLocationWithMatrix3fv(GLint location, const GLfloat* matrixArray, unsigned int numberOfMatrices);
     void setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrixArray, unsigned int numberOfMatrices);

@@ -53,15 +53,11 @@ inline __attribute__((always_inline)) void UniformValue::send()
         sendOther();
         return;
     }
-    GLProgram& program = *_glprogram;
-    const GLint location = _uniform->location;
-    if (_type == Type::POINTER) {
-        const GLsizei count = _value.floatv.size;
-        if (program.updateUniformLocation(location, _value.floatv.pointer, sizeof(float) * 4 * static_cast<unsigned>(count)))
-            glUniform4fv(location, count, _value.floatv.pointer);
-    } else if (program.updateUniformLocation(location, _value.v4Value, sizeof(_value.v4Value))) {
-        glUniform4fv(location, 1, _value.v4Value);
-    }
+    if (_type == Type::POINTER)
+        _glprogram->setUniformLocationWith4fv(_uniform->location, _value.floatv.pointer,
+                                              static_cast<unsigned>(_value.floatv.size));
+    else
+        _glprogram->setUniformLocationWith4fv(_uniform->location, _value.v4Value, 1);
 }
 
 void UniformValue::apply() { send(); }
@@ -72,20 +68,16 @@ void UniformValue::sendOther()
     const GLint location = _uniform->location;
     if (_type == Type::POINTER) {
         const float* values = _value.floatv.pointer;
-        const GLsizei count = _value.floatv.size;
-        const unsigned floats = static_cast<unsigned>(count);
+        const unsigned count = static_cast<unsigned>(_value.floatv.size);
         switch (_uniform->type) {
         case GL_FLOAT:
-            if (program.updateUniformLocation(location, values, sizeof(float) * floats))
-                glUniform1fv(location, count, values);
+            program.setUniformLocationWith1fv(location, values, count);
             break;
         case GL_FLOAT_VEC2:
-            if (program.updateUniformLocation(location, values, sizeof(float) * 2 * floats))
-                glUniform2fv(location, count, values);
+            program.setUniformLocationWith2fv(location, values, count);
             break;
         case GL_FLOAT_VEC3:
-            if (program.updateUniformLocation(location, values, sizeof(float) * 3 * floats))
-                glUniform3fv(location, count, values);
+            program.setUniformLocationWith3fv(location, values, count);
             break;
         default:
             break;
@@ -108,16 +100,13 @@ void UniformValue::sendOther()
         program.setUniformLocationWith1f(location, _value.floatValue);
         break;
     case GL_FLOAT_VEC2:
-        if (program.updateUniformLocation(location, _value.v2Value, sizeof(_value.v2Value)))
-            glUniform2fv(location, 1, _value.v2Value);
+        program.setUniformLocationWith2fv(location, _value.v2Value, 1);
         break;
     case GL_FLOAT_VEC3:
-        if (program.updateUniformLocation(location, _value.v3Value, sizeof(_value.v3Value)))
-            glUniform3fv(location, 1, _value.v3Value);
+        program.setUniformLocationWith3fv(location, _value.v3Value, 1);
         break;
     case GL_FLOAT_MAT4:
-        if (program.updateUniformLocation(location, _value.matrixValue, sizeof(_value.matrixValue)))
-            glUniformMatrix4fv(location, 1, GL_FALSE, _value.matrixValue);
+        program.setUniformLocationWithMatrix4fv(location, _value.matrixValue, 1);
         break;
     default:
         break;
