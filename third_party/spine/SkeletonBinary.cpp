@@ -186,11 +186,7 @@ bool Reader::stringRef(std::string& out)
         return true;
     if (i < 0 || static_cast<size_t>(i) > _strings.size())
         return fail("a name outside the string table");
-    const std::string& name = _strings[static_cast<size_t>(i - 1)];
-    if (!_loader.copies(name.size()))
-        return false;
-    out = name;
-    return true;
+    return _loader.copyString(_strings[static_cast<size_t>(i - 1)], out);
 }
 
 bool Reader::index(int count, int& out, const char* what)
@@ -875,9 +871,7 @@ bool Reader::readAnimation()
         event.floatValue = _in.number();
         if (_in.boolean())
             event.stringValue = _in.string();
-        else if (_loader.copies(data.stringValue.size()))
-            event.stringValue = data.stringValue;
-        else
+        else if (!_loader.copyString(data.stringValue, event.stringValue))
             return false;
         if (data.hasAudio) {
             event.volume = _in.number();

@@ -1001,9 +1001,7 @@ bool Reader::readAnimation(const std::string& name, const Json& map)
             event.floatValue = jsonFloat(frame, "float", eventData.floatValue);
             if (const Json* string = jsonMember(frame, "string"); string && string->IsString())
                 event.stringValue = jsonName(*string);
-            else if (_loader.copies(eventData.stringValue.size()))
-                event.stringValue = eventData.stringValue;
-            else
+            else if (!_loader.copyString(eventData.stringValue, event.stringValue))
                 return false;
             if (eventData.hasAudio) {
                 event.volume = jsonFloat(frame, "volume", eventData.volume);

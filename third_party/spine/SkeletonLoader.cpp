@@ -20,10 +20,13 @@ SkeletonLoader::SkeletonLoader(SkeletonData& data, const Atlas* atlas, float sca
 {
 }
 
-bool SkeletonLoader::copies(size_t bytes)
+bool SkeletonLoader::copyString(const std::string& from, std::string& to)
 {
-    _copied += bytes;
-    return _copied <= _copyLimit || fail("strings copied from elsewhere in the data add up to more than it could hold");
+    _copied += from.size();
+    if (_copied > _copyLimit)
+        return fail("strings copied from elsewhere in the data add up to more than it could hold");
+    to = from;
+    return true;
 }
 
 bool SkeletonLoader::fail(const std::string& why)

@@ -34,11 +34,11 @@ public:
 
     bool fail(const std::string& why);
     void warn(const std::string& what);
-    // Counts `bytes` of strings copied into the records from elsewhere in the data (names from
-    // the binary form's string table, event strings that keys keep): a few bytes of data can
-    // copy a string of any length, so they may add up to 64 times the data's size and a
-    // megabyte; false (failing) past that.
-    bool copies(size_t bytes);
+    // Copies into `to` a string of the records from elsewhere in the data (names from the
+    // binary form's string table, event strings that keys keep): a few bytes of data can copy a
+    // string of any length, so such copies may add up to 64 times the data's size and a
+    // megabyte; false (failing, `to` unchanged) past that.
+    bool copyString(const std::string& from, std::string& to);
 
     // The index of the record of that kind and name; -1 when none was read (yet).
     int find(Kind kind, const std::string& name) const;
