@@ -78,7 +78,8 @@ int64_t downloadFileSize(const std::string& path)
 
 struct DownloaderApple::Session : std::enable_shared_from_this<DownloaderApple::Session> {
     DownloaderHints hints;
-    // Retained; set before the worker starts and kept until it ended.
+    // Engine thread only: the director's scheduler, followed when it is replaced or emptied by
+    // the director's restart; retained.
     Scheduler* scheduler = nullptr;
     // The back end; read on the engine thread only, and only while not detached.
     DownloaderApple* owner = nullptr;
@@ -107,30 +108,18 @@ struct DownloaderApple::Session : std::enable_shared_from_this<DownloaderApple::
     }
 
     // Worker thread: the report waits in the outbox for the session's per-frame update, which
-    // runs while tasks are unfinished. Each report also asks the engine thread to have that
-    // update scheduled, should everything on the scheduler have been removed since: emptying
-    // the scheduler's queue of functions (which a script may do) drops only such requests,
-    // never a report.
+    // runs while tasks are unfinished; emptying the scheduler's queue of functions (which a
+    // script may do) takes none away.
     void post(const std::function<void()>& function)
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            outbox.push_back(function);
-        }
-        if (!scheduler)
-            return;
-        std::weak_ptr<Session> weak = shared_from_this();
-        scheduler->performFunctionInRookThread([weak] {
-            std::shared_ptr<Session> self = weak.lock();
-            if (self && !self->detached)
-                self->scheduleReports();
-        });
+        std::lock_guard<std::mutex> lock(mutex);
+        outbox.push_back(function);
     }
 
-    // Engine thread: has runReports run each frame.
+    // Engine thread: has runReports run each frame while tasks are unfinished.
     void scheduleReports()
     {
-        if (scheduler && !scheduler->isUpdateScheduled(this))
+        if (scheduler && unfinished > 0 && !scheduler->isUpdateScheduled(this))
             scheduler->schedulePerFrame([this](float) { runReports(); }, this, Scheduler::PRIORITY_NON_SYSTEM_MIN,
                                         false);
     }
@@ -154,6 +143,9 @@ struct DownloaderApple::Session : std::enable_shared_from_this<DownloaderApple::
         if (outbox.empty() && scheduler)
             scheduler->unscheduleUpdate(this);
     }
+
+    // Engine thread, a follower of the director's scheduler: the reports go through `next`.
+    static void followScheduler(void* session, Scheduler* next);
 
     void run();
     void accept(const std::shared_ptr<DownloadTransfer>& transfer);
@@ -375,6 +367,18 @@ void DownloaderApple::Session::postProgress(const std::shared_ptr<DownloadTransf
     });
 }
 
+void DownloaderApple::Session::followScheduler(void* session, Scheduler* next)
+{
+    auto* self = static_cast<Session*>(session);
+    RK_SAFE_RETAIN(next);
+    // The scheduler before may no longer advance.
+    if (self->scheduler && self->scheduler != next)
+        self->scheduler->unscheduleUpdate(self);
+    RK_SAFE_RELEASE(self->scheduler);
+    self->scheduler = next;
+    self->scheduleReports();
+}
+
 void DownloaderApple::Session::finish(const std::shared_ptr<DownloadTransfer>& transfer, int code, int internalCode,
                                       const std::string& text)
 {
@@ -464,9 +468,11 @@ DownloaderApple::DownloaderApple(const DownloaderHints& hints) : _session(std::m
 {
     ensureCurlGlobalInit();
     _session->hints = hints;
-    _session->scheduler = Director::getInstance()->getScheduler();
+    Director* director = Director::getInstance();
+    _session->scheduler = director->getScheduler();
     if (_session->scheduler)
         _session->scheduler->retain();
+    director->addSchedulerFollower(&Session::followScheduler, _session.get());
     _session->owner = this;
     _session->multi = curl_multi_init();
     Session* session = _session.get();
@@ -475,6 +481,8 @@ DownloaderApple::DownloaderApple(const DownloaderHints& hints) : _session(std::m
 
 DownloaderApple::~DownloaderApple()
 {
+    if (Director* director = Director::getInstanceIfMade())
+        director->removeSchedulerFollower(&Session::followScheduler, _session.get());
     _session->detached = true;
     _session->owner = nullptr;
     {

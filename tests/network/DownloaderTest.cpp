@@ -83,6 +83,20 @@ std::string patternedBytes(size_t size, int seed)
     return bytes;
 }
 
+// Until the file a file task writes has bytes, that is until its first progress report waits
+// for the engine thread (20 s at most).
+bool waitForPartialFile(const std::string& path)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    struct stat info;
+    while (::stat(path.c_str(), &info) != 0 || info.st_size == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class DownloaderTest : public ::testing::Test {
 protected:
     void SetUp() override { Director::getInstance(); }
@@ -395,9 +409,7 @@ TEST_F(DownloaderTest, ReportsArriveWhateverEmptiesTheSchedulerQueue)
         const std::string destination = out.path() + (c.everyFrame ? "every.bin" : "once.bin");
         ASSERT_NE(downloader.createDownloadFileTask(url("/slow.bin"), destination, "file"), nullptr);
         ASSERT_NE(downloader.createDownloadDataTask(url("/slow.bin"), "data"), nullptr);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!scheduler->hasFunctionsToPerform() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(waitForPartialFile(destination + ".tmp")) << "a report waits";
         scheduler->removeAllFunctionsToBePerformedInRookThread();
         EXPECT_TRUE(reports.progress.empty());
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -432,4 +444,67 @@ TEST_F(DownloaderTest, ReportsArriveWhateverEmptiesTheSchedulerQueue)
             }
         }
     }
+}
+
+// The reports follow the director's scheduler: after the director's restart emptied it while a
+// report waited, and through another scheduler in its place (the one before, run meanwhile,
+// delivers none), a slow download reports its progress to the end and its end once.
+TEST_F(DownloaderTest, ReportsFollowTheDirectorsScheduler)
+{
+    const std::string body = patternedBytes(200000, 5);
+    files.write("slow.bin", body);
+    ASSERT_NO_FATAL_FAILURE(startPythonServer({"--rate", "400000"}));
+    Director* director = Director::getInstance();
+    Scheduler* before = director->getScheduler();
+    before->retain();
+    struct Case {
+        const char* name;
+        bool replace; // otherwise the director restarts
+    };
+    for (const Case c : {Case{"the director restarted", false}, Case{"the director's replaced", true}}) {
+        SCOPED_TRACE(c.name);
+        Downloader downloader;
+        Reports reports;
+        reports.watch(downloader);
+        const std::string destination = out.path() + (c.replace ? "replaced.bin" : "restarted.bin");
+        ASSERT_NE(downloader.createDownloadFileTask(url("/slow.bin"), destination, "file"), nullptr);
+        ASSERT_TRUE(waitForPartialFile(destination + ".tmp")) << "a report waits";
+        Scheduler* replacement = nullptr;
+        if (c.replace) {
+            replacement = new Scheduler();
+            director->setScheduler(replacement);
+        } else {
+            director->restart();
+            director->mainLoop();
+        }
+        Scheduler* current = director->getScheduler();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (reports.finished() < 1 && std::chrono::steady_clock::now() < until) {
+            if (replacement) {
+                const size_t seen = reports.progress.size() + reports.finished();
+                before->update(1.f / 60);
+                if (reports.progress.size() + reports.finished() != seen) {
+                    ADD_FAILURE() << "a report came through the scheduler before";
+                    break;
+                }
+            }
+            current->update(1.f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int frame = 0; frame < 30; ++frame) { // a second end would show up here
+            before->update(1.f / 60);
+            current->update(1.f / 60);
+        }
+        if (replacement) {
+            director->setScheduler(before);
+            replacement->release();
+        }
+        EXPECT_EQ(reports.fileSuccesses, std::vector<std::string>{"file"});
+        EXPECT_TRUE(reports.errors.empty());
+        EXPECT_TRUE(reports.allOnEngineThread);
+        EXPECT_TRUE(readWholeFile(destination) == body);
+        ASSERT_GT(reports.progress.size(), 2u) << "the progress went on";
+        EXPECT_EQ(reports.progress.back().total, static_cast<int64_t>(body.size()));
+    }
+    before->release();
 }
