@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "rook/foundation/math/MathUtil.h"
 #include "rook/particle3d/pu/PUCreate.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
@@ -44,18 +43,6 @@ float PUScaleAffector::inputOf(const PUParticle3D* particle) const
 {
     PUParticleSystem3D* system = getParticleSystem();
     return _sinceStartSystem && system ? system->getTimeElapsedSinceStart() : particle->timeFraction;
-}
-
-// Its own loop, with the growth in registers.
-void PUScaleAffector::growAllOf(PUParticle3D* const* particles, size_t count, float x, float y, float z)
-{
-#if defined(__GNUC__)
-    const detail::Lanes4 by = {x, y, z, 0.0f};
-#else
-    const Vec3 by(x, y, z);
-#endif
-    for (size_t i = 0; i < count; ++i)
-        PUParticleKernels::grow(particles[i], by);
 }
 
 inline void PUScaleAffector::growAxes(PUParticle3D* particle, const Vec3& grow) const
@@ -140,14 +127,8 @@ void PUScaleAffector::processParticles(PUParticle3D* const* particles, size_t co
     // update particle by particle.
     if (growsAllUniformly()) {
         const Vec3 grow = uniformGrowth(delta);
-        if (!_excludedEmitters.empty()) {
-            forEachAffected(particles, count, delta, firstParticle,
-                            [grow](PUParticle3D* p) { PUParticleKernels::grow(p, grow); });
-            return;
-        }
-        if (count > 0 && firstParticle)
-            firstParticleUpdate(particles[0], delta);
-        growAllOf(particles, count, grow.x, grow.y, grow.z);
+        forEachAffected(particles, count, delta, firstParticle,
+                        [grow](PUParticle3D* p) { PUParticleKernels::grow(p, grow); });
         return;
     }
     if (!_dynScaleXYZSet && isUniform(_dynScaleX) && isUniform(_dynScaleY) && isUniform(_dynScaleZ)) {

@@ -42,8 +42,6 @@ private:
     Vec3 uniformGrowth(float delta) const;
     // The rate is the same for every particle of an update: fixed, or of the system's time.
     bool isUniform(const PUAttributeHolder& rate) const;
-    // PUParticleKernels::grow for every particle.
-    static void growAllOf(PUParticle3D* const* particles, size_t count, float x, float y, float z);
     // What each set axis grows by in deltaTime at the rates' value at x (0 for an unset one).
     Vec3 axisGrowth(float x, float deltaTime) const;
     // The single-axis growth: each set axis plus its share, an unset one or one that would

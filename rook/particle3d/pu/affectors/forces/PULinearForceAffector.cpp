@@ -24,27 +24,13 @@ void PULinearForceAffector::updatePUAffector(PUParticle3D* particle, float delta
         particle->direction = (particle->direction + _forceVector) * 0.5f;
 }
 
-// In a loop of its own, with the pull in registers.
-void PULinearForceAffector::pullAll(PUParticle3D* const* particles, size_t count, float x, float y, float z)
-{
-    const Vec3 pull(x, y, z);
-    for (size_t i = 0; i < count; ++i)
-        particles[i]->direction += pull;
-}
-
 void PULinearForceAffector::processParticles(PUParticle3D* const* particles, size_t count, float delta,
                                              bool firstParticle)
 {
     if (_forceApplication == FA_ADD && hasUnitFactor()) {
         // The factor is 1: the force of the frame is added as it stands.
-        if (!_excludedEmitters.empty()) {
-            const Vec3 pull = _scaledVector;
-            forEachAffected(particles, count, delta, firstParticle, [&](PUParticle3D* p) { p->direction += pull; });
-            return;
-        }
-        if (count > 0 && firstParticle)
-            firstParticleUpdate(particles[0], delta);
-        pullAll(particles, count, _scaledVector.x, _scaledVector.y, _scaledVector.z);
+        const Vec3 pull = _scaledVector;
+        forEachAffected(particles, count, delta, firstParticle, [pull](PUParticle3D* p) { p->direction += pull; });
         return;
     }
     forEachAffected(particles, count, delta, firstParticle,

@@ -14,10 +14,6 @@ public:
     void processParticles(PUParticle3D* const* particles, size_t count, float delta, bool firstParticle) override;
     // A force added at a factor of 1, with no excluded emitter: the force of the frame as a pull.
     bool offerKernel(PUParticleKernels& kernels, float delta) override;
-
-private:
-    // Adds the pull to the direction of every particle.
-    static void pullAll(PUParticle3D* const* particles, size_t count, float x, float y, float z);
 };
 
 // All its keywords are those of the force affectors.
