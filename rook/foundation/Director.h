@@ -109,8 +109,8 @@ public:
     void setScheduler(Scheduler* scheduler);
     // Called on the engine thread with the new scheduler (or null) each time setScheduler
     // replaces it, and with the same one after a restart emptied it, for those that hand work
-    // over to the engine thread through it; `context` is passed back as it stands. Kept for
-    // the director's life.
+    // over to the engine thread through it; `context` is passed back as it stands. Kept until
+    // removed or the director ends. Added and removed on the engine thread only.
     using SchedulerFollower = void (*)(void* context, Scheduler* scheduler);
     void addSchedulerFollower(SchedulerFollower follower, void* context);
     // Forgets the follower added with that context.
