@@ -6,31 +6,26 @@ namespace rook {
 
 namespace {
 
-// translation x rotation x scale, written out: the values a translation matrix turned by the
-// rotation matrix (Mat4::createRotation) and then scaled gives, without the two matrix products.
+// translation x rotation x scale: the rotation matrix (Mat4::createRotation) with each column
+// scaled and the translation put in, without the two matrix products.
 inline __attribute__((always_inline)) void composePose(const Vec3& t, const Quaternion& q, const Vec3& s, Mat4& pose)
 {
-    const float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
-    const float xx2 = q.x * x2, yy2 = q.y * y2, zz2 = q.z * z2;
-    const float xy2 = q.x * y2, xz2 = q.x * z2, yz2 = q.y * z2;
-    const float wx2 = q.w * x2, wy2 = q.w * y2, wz2 = q.w * z2;
+    // Read before the matrix is written, which may lie where they do.
+    const Vec3 translation = t, scale = s;
+    Mat4::createRotation(q, &pose);
     float* m = pose.m;
-    m[0] = (1.0f - yy2 - zz2) * s.x;
-    m[1] = (xy2 + wz2) * s.x;
-    m[2] = (xz2 - wy2) * s.x;
-    m[3] = 0.0f;
-    m[4] = (xy2 - wz2) * s.y;
-    m[5] = (1.0f - xx2 - zz2) * s.y;
-    m[6] = (yz2 + wx2) * s.y;
-    m[7] = 0.0f;
-    m[8] = (xz2 + wy2) * s.z;
-    m[9] = (yz2 - wx2) * s.z;
-    m[10] = (1.0f - xx2 - yy2) * s.z;
-    m[11] = 0.0f;
-    m[12] = t.x;
-    m[13] = t.y;
-    m[14] = t.z;
-    m[15] = 1.0f;
+    m[0] *= scale.x;
+    m[1] *= scale.x;
+    m[2] *= scale.x;
+    m[4] *= scale.y;
+    m[5] *= scale.y;
+    m[6] *= scale.y;
+    m[8] *= scale.z;
+    m[9] *= scale.z;
+    m[10] *= scale.z;
+    m[12] = translation.x;
+    m[13] = translation.y;
+    m[14] = translation.z;
 }
 
 } // namespace

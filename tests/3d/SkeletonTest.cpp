@@ -102,6 +102,30 @@ TEST_F(SkeletonTest, PosesBlendByWeight)
     }
 }
 
+TEST_F(SkeletonTest, APoseIsTranslationTimesRotationTimesScale)
+{
+    // A turn about a slanted axis and a different scale on each axis, so that a scale applied to
+    // the wrong column, or before the rotation, shows; from one animation and from two animations
+    // giving the same values.
+    const float t[3] = {1, -2, 3};
+    const Quaternion turn(Vec3(1, 2, 3).getNormalized(), 0.7f);
+    const float q[4] = {turn.x, turn.y, turn.z, turn.w};
+    const float s[3] = {2, 3, 5};
+    Mat4 expected;
+    Mat4::createTranslation(Vec3(t[0], t[1], t[2]), &expected);
+    expected.rotate(turn);
+    expected.scale(Vec3(s[0], s[1], s[2]));
+    int tags[2];
+    for (int animations : {1, 2}) {
+        Bone3D* bone = Bone3D::create("b");
+        for (int i = 0; i < animations; ++i)
+            bone->setAnimationPose(t, q, s, &tags[i], 1);
+        const Mat4& pose = bone->getWorldMat();
+        for (int k = 0; k < 16; ++k)
+            EXPECT_NEAR(pose.m[k], expected.m[k], 1e-5) << animations << " animation(s), element " << k;
+    }
+}
+
 TEST_F(SkeletonTest, RotationSignFollowsTheRunningSumAgainstTheFirstState)
 {
     // The first state is the identity, the second a quarter turn about z, the third the same

@@ -90,7 +90,6 @@ void Mat4::createScale(float xScale, float yScale, float zScale, Mat4* dst)
     dst->m[10] = zScale;
 }
 
-
 void Mat4::createRotation(const Vec3& axis, float angle, Mat4* dst)
 {
     float x = axis.x;

@@ -225,7 +225,6 @@ public:
     static const Mat4 IDENTITY;
 };
 
-// Transformed as a direction (w = 0).
 // Inline: the pose of every animated bone is made from it each frame.
 inline void Mat4::createRotation(const Quaternion& q, Mat4* dst)
 {
@@ -265,6 +264,7 @@ inline void Mat4::createRotation(const Quaternion& q, Mat4* dst)
     m[15] = 1.0f;
 }
 
+// Transformed as a direction (w = 0).
 inline Vec3& operator*=(Vec3& v, const Mat4& m)
 {
     m.transformVector(&v);
