@@ -697,7 +697,8 @@ void PUParticleSystem3D::processVisualParticlesByStage(bool& firstActiveParticle
     const Vec3 scale = getDerivedScale();
     firstParticle = false;
     PUParticleKernels kernels;
-    if (movesPlainly(scale) && takeKernels(kernels, elapsed)) {
+    const bool plain = movesPlainly(scale);
+    if (plain && takeKernels(kernels, elapsed)) {
         if (updateInOnePass(kernels, elapsed))
             firstActiveParticle = false;
         return;
@@ -730,7 +731,10 @@ void PUParticleSystem3D::processVisualParticlesByStage(bool& firstActiveParticle
             if (affector->isEnabled())
                 asPU(affector)->processParticles(live, count, elapsed, firstActiveParticle);
         firstActiveParticle = false;
-        finishParticles(live, count, elapsed, scale);
+        if (plain)
+            finishPlainly(live, count, elapsed);
+        else
+            finishParticles(live, count, elapsed, scale);
     }
 }
 
@@ -752,10 +756,6 @@ bool PUParticleSystem3D::movesPlainly(const Vec3& scale) const
 void PUParticleSystem3D::finishParticles(PUParticle3D* const* particles, size_t count, float elapsed,
                                          const Vec3& scale)
 {
-    if (movesPlainly(scale)) {
-        finishPlainly(particles, count, elapsed);
-        return;
-    }
     for (size_t i = 0; i < count; ++i) {
         PUParticle3D* particle = particles[i];
         particle->latestPosition = particle->position;

@@ -179,7 +179,8 @@ protected:
     // What the walk of processVisualParticlesByStage does to an expired particle.
     void expireStaged(PUParticle3D* particle, float elapsed);
     // The end of the update of each live particle: its latest position, processMotion, the
-    // event flags but EXPIRED cleared, the frame taken from its life.
+    // event flags but EXPIRED cleared, the frame taken from its life. For particles that do not
+    // move plainly (those that do take finishPlainly).
     void finishParticles(PUParticle3D* const* particles, size_t count, float elapsed, const Vec3& scale);
     // The same when the particles move plainly (movesPlainly). In a loop of its own, so that it
     // keeps what it needs in registers.
