@@ -25,7 +25,6 @@ public:
     void init(float globalZOrder, Material* material, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
               GLenum indexFormat, ssize_t indexCount, const Mat4& mv, uint32_t flags)
     {
-        _globalOrder = globalZOrder;
         _material = material;
         setGeometry(globalZOrder, vertexBuffer, indexBuffer, primitive, indexFormat, indexCount, mv, flags);
     }
