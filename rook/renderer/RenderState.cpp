@@ -67,33 +67,28 @@ void RenderState::setParent(RenderState* parent)
     nextVersion();
 }
 
+namespace {
+
+// The state blocks of a render state and its ancestors, top-down: the root first, the render
+// state itself last.
+void bindFromTheRoot(const RenderState* rs)
+{
+    if (!rs) return;
+    bindFromTheRoot(rs->getParent());
+    if (RenderState::StateBlock* block = rs->getStateBlock()) block->bindNoRestore();
+}
+
+} // namespace
+
 void RenderState::bind(Pass* /*pass*/)
 {
     if (_texture) GL::bindTexture2D(_texture->getName());
-    // This object and its ancestors (a pass, its technique, its material), this one first.
-    constexpr int kChain = 8;
-    RenderState* chain[kChain];
-    int depth = 0;
     long overrideBits = 0;
     for (RenderState* rs = this; rs; rs = rs->_parent) {
         if (rs->_state) overrideBits |= rs->_state->_bits;
-        if (depth < kChain) chain[depth] = rs;
-        ++depth;
     }
     StateBlock::restore(overrideBits);
-    // Top-down: the root first, this object last.
-    if (depth <= kChain) {
-        while (depth > 0) {
-            RenderState* rs = chain[--depth];
-            if (rs->_state) rs->_state->bindNoRestore();
-        }
-        return;
-    }
-    RenderState* rs = nullptr;
-    while ((rs = getTopmost(rs)) != nullptr) {
-        if (rs->_state) rs->_state->bindNoRestore();
-        if (rs == this) break;
-    }
+    bindFromTheRoot(this);
 }
 
 RenderState* RenderState::getTopmost(RenderState* below)

@@ -101,3 +101,32 @@ TEST_F(StateBlockTest, PassInheritsTechniqueStates)
     pass->release();
     technique->release();
 }
+
+TEST_F(StateBlockTest, TheLowestBlockSettingAStateWinsUpTheChain)
+{
+    // A pass under a technique under a material: the material's depth function gives way to the
+    // technique's, its depth writes (set by nobody below it) hold, and the pass's culled face
+    // over the material's.
+    SB::restore(0);
+    auto* material = new TestRenderState();
+    auto* technique = new TestRenderState();
+    auto* pass = new TestRenderState();
+    technique->setParent(material);
+    pass->setParent(technique);
+    material->getStateBlock()->setDepthFunction(GL_GREATER);
+    material->getStateBlock()->setDepthWrite(true);
+    material->getStateBlock()->setCullFaceSide(GL_FRONT_AND_BACK);
+    technique->getStateBlock()->setDepthFunction(GL_LEQUAL);
+    pass->getStateBlock()->setCullFaceSide(GL_FRONT);
+    pass->bind(nullptr);
+    GLint func = 0, face = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    glGetIntegerv(GL_CULL_FACE_MODE, &face);
+    EXPECT_EQ(GL_LEQUAL, func);
+    EXPECT_EQ(GL_TRUE, depthWriteMask());
+    EXPECT_EQ(GL_FRONT, face);
+    SB::restore(0);
+    pass->release();
+    technique->release();
+    material->release();
+}
