@@ -64,11 +64,11 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     rook::log("executeScriptFile %s", _entryScript.c_str());
     _entryScriptRan = engine->executeScriptFile(_entryScript.c_str()) == 0;
-    // A start that fails while an installed update supplies scripts (one that raises as it
-    // loads, not only one that does not compile) sets the update aside: the next start runs
-    // the packaged scripts, which can update again.
-    if (!_entryScriptRan && rook::extension::UpgradeDirectory::suppliesScripts())
-        rook::extension::UpgradeDirectory::setAside(_entryScript + " failed while the update supplies scripts");
+    // A start that fails while an update is installed sets the update aside, whatever it
+    // holds (a script that raises as it loads, or only data that the packaged scripts refuse):
+    // the next start runs the packaged files, which can update again.
+    if (!_entryScriptRan && rook::extension::UpgradeDirectory::isInstalled())
+        rook::extension::UpgradeDirectory::setAside(_entryScript + " failed while an update is installed");
     return _entryScriptRan;
 }
 

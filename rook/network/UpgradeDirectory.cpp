@@ -32,7 +32,7 @@ bool UpgradeDirectory::setAsideFor(const std::string& file)
     return setAside(full + " does not load");
 }
 
-bool UpgradeDirectory::suppliesScripts()
+bool UpgradeDirectory::isInstalled()
 {
     FileUtils* files = FileUtils::getInstance();
     const std::string update = path();
@@ -40,11 +40,10 @@ bool UpgradeDirectory::suppliesScripts()
         return false;
     std::vector<std::string> found;
     files->listFilesRecursively(update, &found);
-    for (const std::string& file : found) {
-        const std::string extension = files->getFileExtension(file);
-        if (extension == ".lua" || extension == ".luac")
+    // Directories are listed with their "/".
+    for (const std::string& file : found)
+        if (!file.empty() && file.back() != '/')
             return true;
-    }
     return false;
 }
 

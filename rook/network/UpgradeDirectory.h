@@ -24,8 +24,8 @@ public:
     // A file from anywhere else moves nothing. True when the update was moved aside.
     static bool setAsideFor(const std::string& file);
 
-    // True when the update holds script files (".lua", ".luac").
-    static bool suppliesScripts();
+    // True when an update is installed: the update directory holds a file, of any kind.
+    static bool isInstalled();
 
     // Moves the update aside as setAsideFor does, whatever failed; `reason` goes in the log
     // line. False when there is no update.

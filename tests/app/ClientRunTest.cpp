@@ -337,100 +337,116 @@ TEST(ClientRun, EndingWithObjectsInTheFramesPoolExitsCleanly)
     }
 }
 
-// An installed update whose game module compiles but raises as it loads fails that start and is
-// set aside; the next start runs the packaged scripts, whose update installs a good version,
-// which the start after that runs. The same when the failed start is killed (SIGKILL) while it
-// sets the update aside, once it is removing the generation set aside before.
-TEST(ClientRun, AnUpdateWhoseModuleRaisesIsSetAsideAndTheGameUpdatesAgain)
+// An installed update that fails the start is set aside, whatever it holds: a game module that
+// compiles but raises as it loads, or only data (no script at all) that the packaged scripts
+// refuse. The next start runs the packaged scripts, whose update installs a good version, which
+// the start after that runs. The same when the failed start is killed (SIGKILL) while it sets
+// the update aside, once it is removing the generation set aside before.
+TEST(ClientRun, AnUpdateThatFailsTheStartIsSetAsideAndTheGameUpdatesAgain)
 {
-    for (const bool killed : {false, true}) {
-        SCOPED_TRACE(killed ? "killed while setting the update aside" : "set aside");
-        rooktest::TempDir dir;
-        rooktest::ServerProcess server;
-        const int port = server.startAndReadPort({"/usr/bin/python3", rooktest::ServerProcess::fixturesDirectory() +
-                                                  "network/http_server.py", "--root", dir.path() + "served"});
-        ASSERT_GT(port, 0);
-        const std::string base = "http://127.0.0.1:" + std::to_string(port);
-        auto manifest = [&](const std::string& version) {
-            return "{\"packageUrl\": \"" + base + "/files/\", \"remoteManifestUrl\": \"" + base +
-                   "/project.manifest\", \"remoteVersionUrl\": \"" + base + "/version.manifest\", \"version\": \"" +
-                   version + "\", \"assets\": {\"src/game.lua\": {\"md5\": \"game-" + version + "\"}}}";
-        };
-        // The game: its module, then the update; every step noted in the writable directory, and
-        // the run ended once the update has settled.
-        dir.write("bundle/src/main.lua", R"(
-            local w = rk.FileUtils:getInstance():getWritablePath()
-            local function note(text)
-                local file = io.open(w .. 'notes.txt', 'a')
-                file:write(text, '\n')
-                file:close()
-            end
-            note('game ' .. require('game').version)
-            local manager = rk.AssetsManagerEx:create('project.manifest', w .. 'upgrade')
-            manager:retain()
-            local names = {[0] = 'no manifest', 'download failed', 'parse failed', nil, 'latest', nil, nil, nil,
-                           'updated', 'incomplete'}
-            local listener = rk.EventListenerAssetsManagerEx:create(manager, function(event)
-                local name = names[event:getEventCode()]
-                if name then
-                    note(name)
-                    rk.Director:getInstance():endToLua()
+    struct Broken {
+        const char* what;
+        const char* file;  // below the writable directory's update
+        const char* content;
+    };
+    const Broken brokens[] = {
+        {"a game module that raises", "src/game.lua", "error('the game module of version 2 is broken')"},
+        {"data the packaged scripts refuse", "res/conf.txt", "refused: written for other scripts"},
+    };
+    for (const Broken& broken : brokens) {
+        for (const bool killed : {false, true}) {
+            SCOPED_TRACE(std::string(broken.what) +
+                         (killed ? ", killed while setting the update aside" : ", set aside"));
+            rooktest::TempDir dir;
+            rooktest::ServerProcess server;
+            const int port = server.startAndReadPort({"/usr/bin/python3", rooktest::ServerProcess::fixturesDirectory() +
+                                                      "network/http_server.py", "--root", dir.path() + "served"});
+            ASSERT_GT(port, 0);
+            const std::string base = "http://127.0.0.1:" + std::to_string(port);
+            auto manifest = [&](const std::string& version) {
+                return "{\"packageUrl\": \"" + base + "/files/\", \"remoteManifestUrl\": \"" + base +
+                       "/project.manifest\", \"remoteVersionUrl\": \"" + base + "/version.manifest\", \"version\": \"" +
+                       version + "\", \"assets\": {\"src/game.lua\": {\"md5\": \"game-" + version + "\"}}}";
+            };
+            // The game: its module, then the update; every step noted in the writable directory, and
+            // the run ended once the update has settled.
+            dir.write("bundle/src/main.lua", R"(
+                local w = rk.FileUtils:getInstance():getWritablePath()
+                local function note(text)
+                    local file = io.open(w .. 'notes.txt', 'a')
+                    file:write(text, '\n')
+                    file:close()
                 end
-            end)
-            rk.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
-            manager:update()
-        )");
-        dir.write("bundle/src/game.lua", "return {version = 'packaged'}");
-        dir.write("bundle/res/project.manifest", manifest("1.0"));
-        dir.write("w/upgrade/src/game.lua", "error('the game module of version 2 is broken')");
-        dir.write("w/upgrade/project.manifest", manifest("2.0"));
-        dir.write("served/version.manifest", manifest("3.0"));
-        dir.write("served/project.manifest", manifest("3.0"));
-        dir.write("served/files/src/game.lua", "return {version = 'version 3'}");
-        const std::vector<std::string> client = {clientPath(), "--bundle", dir.path() + "bundle", "--writable",
-                                                 dir.path() + "w", "--frames", "3000", "--size", "64x64"};
+                local conf = rk.FileUtils:getInstance():getStringFromFile('conf.txt')
+                if conf:find('refused') then error('conf.txt: ' .. conf) end
+                note('game ' .. require('game').version)
+                local manager = rk.AssetsManagerEx:create('project.manifest', w .. 'upgrade')
+                manager:retain()
+                local names = {[0] = 'no manifest', 'download failed', 'parse failed', nil, 'latest', nil, nil, nil,
+                               'updated', 'incomplete'}
+                local listener = rk.EventListenerAssetsManagerEx:create(manager, function(event)
+                    local name = names[event:getEventCode()]
+                    if name then
+                        note(name)
+                        rk.Director:getInstance():endToLua()
+                    end
+                end)
+                rk.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
+                manager:update()
+            )");
+            dir.write("bundle/src/game.lua", "return {version = 'packaged'}");
+            dir.write("bundle/res/project.manifest", manifest("1.0"));
+            dir.write("bundle/res/conf.txt", "the packaged settings");
+            dir.write(std::string("w/upgrade/") + broken.file, broken.content);
+            dir.write("w/upgrade/project.manifest", manifest("2.0"));
+            dir.write("served/version.manifest", manifest("3.0"));
+            dir.write("served/project.manifest", manifest("3.0"));
+            dir.write("served/files/src/game.lua", "return {version = 'version 3'}");
+            const std::vector<std::string> client = {clientPath(), "--bundle", dir.path() + "bundle", "--writable",
+                                                     dir.path() + "w", "--frames", "3000", "--size", "64x64"};
 
-        const std::string notes = dir.path() + "w/notes.txt";
-        auto start = [&] {
-            std::string output;
-            const int status = run(client, "", "", &output);
-            std::ifstream in(notes);
-            const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            std::remove(notes.c_str());
-            return std::make_pair(status, said);
-        };
-        if (!killed) {
-            EXPECT_EQ(start(), std::make_pair(1, std::string())) << "the broken module fails the start";
-            std::ifstream aside(dir.path() + "w/upgrade_broken/src/game.lua");
-            EXPECT_TRUE(aside.good()) << "kept aside";
-        } else {
-            // A large generation set aside before, whose removal is under way when the start is
-            // killed.
-            std::vector<std::string> samples;
-            for (int d = 0; d < 100; ++d) {
-                for (int f = 0; f < 200; ++f)
-                    dir.write("w/upgrade_broken/d" + std::to_string(d) + "/f" + std::to_string(f), "x");
-                samples.push_back(dir.path() + "w/upgrade_broken/d" + std::to_string(d) + "/f0");
+            const std::string notes = dir.path() + "w/notes.txt";
+            auto start = [&] {
+                std::string output;
+                const int status = run(client, "", "", &output);
+                std::ifstream in(notes);
+                const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                std::remove(notes.c_str());
+                return std::make_pair(status, said);
+            };
+            if (!killed) {
+                EXPECT_EQ(start(), std::make_pair(1, std::string())) << "the broken update fails the start";
+                std::ifstream aside(dir.path() + "w/upgrade_broken/" + broken.file);
+                EXPECT_TRUE(aside.good()) << "kept aside";
+            } else {
+                // A large generation set aside before, whose removal is under way when the start is
+                // killed.
+                std::vector<std::string> samples;
+                for (int d = 0; d < 100; ++d) {
+                    for (int f = 0; f < 200; ++f)
+                        dir.write("w/upgrade_broken/d" + std::to_string(d) + "/f" + std::to_string(f), "x");
+                    samples.push_back(dir.path() + "w/upgrade_broken/d" + std::to_string(d) + "/f0");
+                }
+                std::vector<char*> argv;
+                for (const std::string& argument : client)
+                    argv.push_back(const_cast<char*>(argument.c_str()));
+                argv.push_back(nullptr);
+                pid_t pid = 0;
+                ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+                bool removing = false;
+                int status = 0;
+                while (!removing && waitpid(pid, &status, WNOHANG) == 0) {
+                    for (const std::string& sample : samples)
+                        removing = removing || !std::ifstream(sample).good();
+                }
+                if (removing)
+                    kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ASSERT_TRUE(WIFSIGNALED(status)) << "killed while it removes the generation before";
             }
-            std::vector<char*> argv;
-            for (const std::string& argument : client)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            pid_t pid = 0;
-            ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-            bool removing = false;
-            int status = 0;
-            while (!removing && waitpid(pid, &status, WNOHANG) == 0) {
-                for (const std::string& sample : samples)
-                    removing = removing || !std::ifstream(sample).good();
-            }
-            if (removing)
-                kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ASSERT_TRUE(WIFSIGNALED(status)) << "killed while it removes the generation before";
+            EXPECT_EQ(start(), std::make_pair(0, std::string("game packaged\nupdated\n")));
+            EXPECT_EQ(start(), std::make_pair(0, std::string("game version 3\nlatest\n")));
         }
-        EXPECT_EQ(start(), std::make_pair(0, std::string("game packaged\nupdated\n")));
-        EXPECT_EQ(start(), std::make_pair(0, std::string("game version 3\nlatest\n")));
     }
 }
 
