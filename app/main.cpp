@@ -1,12 +1,13 @@
 // Process entry of the client.
 //
 //   rook-client [--bundle DIR] [--writable DIR] [--frames N] [--screenshot FILE]
-//               [--size WxH] [--version] [--help]
+//               [--size WxH] [--no-jit] [--version] [--help]
 //
 // The bundle is the game's read-only tree (default: the bundled samples/demo), the writable
 // directory its per-user data. With DISPLAY set the game shows in an X11 window (mouse and
 // keyboard arrive as touches and text); otherwise it renders headless. --frames stops after N
-// frames, --screenshot writes the last frame as PNG.
+// frames, --screenshot writes the last frame as PNG. --no-jit (or ROOK_NO_JIT=1 in the
+// environment) runs the scripts without the trace compiler, in the interpreter alone, as on iOS.
 //
 // Exit status: 0 after a run; 2 for a bad option or a bundle without an entry script, checked
 // before anything starts; 1 when no GL surface can be made, the screenshot cannot be written,
@@ -41,6 +42,7 @@
 #include "rook/platform-ios/GLView.h"
 #include "rook/platform-ios/RKEAGLView.h"
 #include "rook/platform-ios/RKES2Renderer.h"
+#include "rook/scripting/lua-bindings/manual/LuaStack.h"
 
 #ifndef ROOK_DEFAULT_BUNDLE
 #define ROOK_DEFAULT_BUNDLE "samples/demo"
@@ -55,13 +57,14 @@ struct Options {
     std::string screenshot;
     int width = 960;
     int height = 640;
+    bool noJit = false;
 };
 
 void usage(FILE* to)
 {
     fprintf(to,
             "usage: rook-client [--bundle DIR] [--writable DIR] [--frames N] [--screenshot FILE]"
-            " [--size WxH] [--version] [--help]\n"
+            " [--size WxH] [--no-jit] [--version] [--help]\n"
             "  --bundle DIR       the game's bundle, with its entry script src_64bit/main_64bit.lua or\n"
             "                     src/main.lua (default: %s)\n"
             "  --writable DIR     the game's writable data (default: $XDG_DATA_HOME/rook, else\n"
@@ -69,6 +72,8 @@ void usage(FILE* to)
             "  --frames N         stop after N frames; exit status 1 when the entry script failed\n"
             "  --screenshot FILE  write the last frame as PNG when stopping\n"
             "  --size WxH         the view's size in points (default: 960x640, at most 8192x8192)\n"
+            "  --no-jit           run the scripts without the trace compiler, as on iOS (also:\n"
+            "                     ROOK_NO_JIT=1 in the environment)\n"
             "  --version          print the version and exit\n"
             "  --help             print this and exit\n"
             "Headless unless DISPLAY is set; then the game shows in an X11 window.\n",
@@ -118,6 +123,8 @@ bool parse(int argc, char** argv, Options& o)
                 fprintf(stderr, "rook-client: --frames needs a positive number, not '%s'\n", v.c_str());
                 return false;
             }
+        } else if (arg == "--no-jit") {
+            o.noJit = true;
         } else if (arg == "--size") {
             if (!value(v))
                 return false;
@@ -196,6 +203,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (options.noJit)
+        rook::LuaStack::setTraceCompilerAllowed(false);
     ios::Bundle::setMainBundlePath(options.bundle);
     ios::Screen::main().setBounds(static_cast<float>(options.width), static_cast<float>(options.height));
 

@@ -93,12 +93,14 @@ endfunction()
 # the folder's sources) runs under scripts/with-xvfb.sh, in a virtual X server of its own, so the
 # tests run the same with or without a desktop; a test that skips there fails.
 # NO_WHOLE_RUN leaves out the whole run below (for executables whose tests share no state).
+# SCRIPTS (for executables whose tests run Lua scripts) adds the whole run with the trace
+# compiler off below.
 # Called from tests/<folder>/CMakeLists.txt: one GoogleTest executable made of
 # every .cpp below that folder.
 # Each test case runs as its own ctest entry (own process: singletons start fresh), and the
 # executable runs once more whole, as a developer runs it (below).
 function(rook_add_test folder)
-  cmake_parse_arguments(A "NO_WHOLE_RUN" "LABEL;REALTIME;XVFB" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "NO_WHOLE_RUN;SCRIPTS" "LABEL;REALTIME;XVFB" "LIBS" ${ARGN})
   string(REPLACE "/" "_" tname "test_${folder}")
   string(REPLACE "-" "_" tname "${tname}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -171,13 +173,22 @@ function(rook_add_test folder)
   # real-time tests are left to their serial entries: under the load of the parallel suite
   # their feeding threads starve. Label "whole". The plain build only: under the sanitizers it
   # would run every test a second time at several times the cost.
+  set(whole_filter "*")
+  if(A_REALTIME)
+    set(whole_filter "-${A_REALTIME}")
+  endif()
   if(NOT A_NO_WHOLE_RUN AND NOT ROOK_SANITIZE)
-    set(whole_filter "*")
-    if(A_REALTIME)
-      set(whole_filter "-${A_REALTIME}")
-    endif()
     add_test(NAME ${tname}.whole COMMAND ${tname} --gtest_filter=${whole_filter})
     set_tests_properties(${tname}.whole PROPERTIES LABELS "${A_LABEL};whole" TIMEOUT 900
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  if(A_SCRIPTS AND NOT ROOK_SANITIZE)
+    # SCRIPTS: an executable whose tests run Lua scripts through the script runtime runs whole
+    # once more with the trace compiler off (ROOK_NO_JIT, in every script state the runtime
+    # makes and in the clients the tests start), as the game runs on iOS: a fault or a slowdown
+    # that only the interpreter shows fails here. Label "nojit". The plain build only, as above.
+    add_test(NAME ${tname}.nojit COMMAND ${tname} --gtest_filter=${whole_filter})
+    set_tests_properties(${tname}.nojit PROPERTIES LABELS "${A_LABEL};nojit" TIMEOUT 900
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ENVIRONMENT "ROOK_NO_JIT=1")
   endif()
 endfunction()

@@ -202,8 +202,50 @@ TEST(ClientRun, BadArgumentsAreRefused)
     }
     std::string help;
     ASSERT_EQ(run({clientPath(), "--help"}, "", "", &help), 0);
-    for (const char* option : {"--bundle", "--writable", "--frames", "--screenshot", "--size", "--version"})
+    for (const char* option : {"--bundle", "--writable", "--frames", "--screenshot", "--size", "--no-jit", "--version"})
         EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+}
+
+// --no-jit, or ROOK_NO_JIT with a value other than "" and "0", runs the scripts in the
+// interpreter alone, as on iOS: the compiler is off from the start, a script cannot switch it on,
+// and the protobuf module keeps its functions in C (it makes script functions for the compiler
+// only where it runs).
+TEST(ClientRun, TheJitSwitchRunsTheScriptsInTheInterpreter)
+{
+    rooktest::TempDir dir;
+    dir.write("bundle/src/main.lua",
+              "local on = pcall(jit.on)\n"
+              "local file = io.open(rk.FileUtils:getInstance():getWritablePath() .. 'jit.txt', 'w')\n"
+              "file:write(tostring(jit.status()), ' ', tostring(on), ' ',\n"
+              "           debug.getinfo(_G['protobuf.c'].encode, 'S').what, ' ',\n"
+              "           debug.getinfo(_G['protobuf.c'].decode, 'S').what)\n"
+              "file:close()\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* environment; // ROOK_NO_JIT=...
+        const char* seen;
+    };
+    const Case cases[] = {
+        {{}, "ROOK_NO_JIT=", "true true Lua Lua"},
+        {{}, "ROOK_NO_JIT=0", "true true Lua Lua"},
+        {{"--no-jit"}, "ROOK_NO_JIT=", "false false C C"},
+        {{}, "ROOK_NO_JIT=1", "false false C C"},
+        {{"--no-jit"}, "ROOK_NO_JIT=0", "false false C C"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string writable = dir.path() + "w" + std::to_string(n++);
+        std::vector<std::string> args = {clientPath(), "--frames", "2", "--size", "64x64", "--bundle",
+                                         dir.path() + "bundle", "--writable", writable};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(std::string(c.environment) + (c.args.empty() ? "" : " --no-jit"));
+        std::string output;
+        ASSERT_EQ(run(args, "", "", &output, {c.environment}), 0) << output;
+        std::ifstream seen(writable + "/jit.txt");
+        std::string line;
+        std::getline(seen, line);
+        EXPECT_EQ(line, c.seen);
+    }
 }
 
 // A bundle the game cannot start from is refused with one line and status 2 before anything

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/protobuf/LuaProtobuf.h"
+#include "rook/scripting/lua-bindings/manual/LuaStack.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -53,10 +54,11 @@ bool runInState(lua_State* L, const std::string& name, std::string& out)
     return ok;
 }
 
-// Runs the script; its error with a trace back, or "".
+// Runs the script, with the trace compiler unless the run has it off (ROOK_NO_JIT); its error
+// with a trace back, or "".
 std::string runProtobufScript(const std::string& name)
 {
-    lua_State* L = openProtobufState(true);
+    lua_State* L = openProtobufState(rook::LuaStack::isTraceCompilerAllowed());
     std::string out;
     const bool ok = runInState(L, name, out);
     lua_close(L);

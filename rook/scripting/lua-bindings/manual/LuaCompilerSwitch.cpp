@@ -3,7 +3,9 @@
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 
 extern "C" {
+#include "lauxlib.h"
 #include "lua.h"
+#include "luajit.h"
 }
 
 namespace {
@@ -25,7 +27,31 @@ end
 return function() return compiler end
 )lua";
 
+// Run with the jit library's table: jit.on() without arguments raises from now on; with a
+// function it only marks that function, as before.
+constexpr char kCompilerOffSource[] = R"lua(
+local jit = ...
+local select, jitOn, error = select, jit.on, error
+jit.on = function(...)
+    if select("#", ...) == 0 then error("JIT compiler permanently disabled by build option", 2) end
+    return jitOn(...)
+end
+)lua";
+
 } // namespace
+
+void luaSwitchCompilerOffForGood(lua_State* L)
+{
+    luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "jit");
+    if (lua_istable(L, -1) &&
+        luaL_loadbuffer(L, kCompilerOffSource, sizeof kCompilerOffSource - 1, "=compiler off") == 0) {
+        lua_insert(L, -2);
+        lua_pcall(L, 1, 0, 0);
+    }
+    lua_settop(L, top);
+}
 
 bool luaPushCompilerSwitch(lua_State* L)
 {

@@ -10,3 +10,9 @@ struct lua_State;
 // wrapping jit.on and jit.off then. Answers false, with nothing pushed, where the state has no
 // trace compiler or it is off when the record is first asked for.
 bool luaPushCompilerSwitch(lua_State* L);
+
+// Switches the trace compiler off for the rest of the state's life, as on devices that allow no
+// code made at run time (iOS): every script runs in the interpreter, jit.status() answers false
+// and jit.on() without arguments raises, as where the library is built without the compiler. For
+// a state just opened, before anything asks whether the compiler runs.
+void luaSwitchCompilerOffForGood(lua_State* L);

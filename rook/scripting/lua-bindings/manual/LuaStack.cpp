@@ -18,6 +18,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaAudioManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaExtensionManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"
+#include "rook/scripting/lua-bindings/manual/LuaCompilerSwitch.h"
 #include "rook/scripting/lua-bindings/manual/LuaCoreTypes.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaTouchManual.h"
@@ -115,11 +116,21 @@ int stackResultAsInt(lua_State* L, int index)
     return 0;
 }
 
+bool stackCompilerAllowed = true;
+
 } // namespace
 
 namespace rook {
 
 constexpr unsigned char LuaStack::kScrambleSignature[3];
+
+void LuaStack::setTraceCompilerAllowed(bool allowed) { stackCompilerAllowed = allowed; }
+
+bool LuaStack::isTraceCompilerAllowed()
+{
+    const char* off = std::getenv("ROOK_NO_JIT");
+    return stackCompilerAllowed && !(off && *off && std::strcmp(off, "0") != 0);
+}
 
 LuaStack* LuaStack::create()
 {
@@ -146,6 +157,9 @@ bool LuaStack::init()
 {
     _state = luaL_newstate();
     luaL_openlibs(_state);
+    // Before any module asks whether the compiler runs.
+    if (!isTraceCompilerAllowed())
+        luaSwitchCompilerOffForGood(_state);
     toluafix_init_registry(_state);
 
     static const luaL_Reg globals[] = {{"print", stackPrint}, {"release_print", stackReleasePrint}, {nullptr, nullptr}};

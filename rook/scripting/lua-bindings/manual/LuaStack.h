@@ -32,6 +32,13 @@ public:
 
     // A new autoreleased, initialised stack.
     static LuaStack* create();
+
+    // Whether the states made from now on may run the trace compiler: not once the client's
+    // option turned it off, nor while the environment variable ROOK_NO_JIT holds a value other
+    // than "" and "0". Where it may not, each state runs in the interpreter alone for its whole
+    // life, as on iOS, which allows no code made at run time (luaSwitchCompilerOffForGood).
+    static void setTraceCompilerAllowed(bool allowed);
+    static bool isTraceCompilerAllowed();
     ~LuaStack() override;
 
     bool init();
