@@ -1,13 +1,17 @@
-// A particle-universe effect of 10,000 live particles (one technique: a point emitter, a linear
-// force, a colour map and a scale affector, drawn as camera-facing quads) beside the same effect
-// written by hand in the same run: the particles as one array per value, with the same emission,
-// motion, force, colour-map interpolation and growth, each stage a plain loop the compiler
-// vectorises, drawn as the same quads on the same GL context. Two figures, each per particle per
-// frame: the update alone (the technique's update against the hand-written loops), and the whole
-// frame (update and draw). Both sides must end with the same particles (count, positions,
-// colours, sizes) and the same quad vertices; where they do not, the benchmark says so on its
-// error stream and fails. bench/instructions.sh prints the instructions of each side, and of the
-// whole frame outside the GL driver.
+// A particle-universe effect (one technique: a point emitter, a linear force, a colour map and a
+// scale affector, drawn as camera-facing quads) beside the same effect written by hand in the
+// same run: the particles as one array per value, with the same emission, motion, force,
+// colour-map interpolation and growth, each stage a plain loop the compiler vectorises, drawn as
+// the same quads on the same GL context. Three cases: 10,000 particles that live for ever (the
+// quota filled in the first frame, nothing emitted or expiring after), 10,000 that come and go
+// (5,000 a second living 2 s: every frame emits and expires about 83) and 1,000 that live for
+// ever. All lives of an effect are equal, so the particles expire in the order they came: the
+// hand-written side keeps them in a ring and drops the expired run at its front in one step.
+// Two figures a case, each per particle per frame: the update alone (the technique's update
+// against the hand-written loops), and the whole frame (update and draw). Both sides must end
+// with the same particles (count, positions, colours, sizes) and the same quad vertices; where
+// they do not, the benchmark says so on its error stream and fails. bench/instructions.sh prints
+// the instructions of each side, and of the whole frame outside the GL driver.
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -37,14 +41,26 @@ using namespace rook;
 
 namespace {
 
-constexpr int kParticles = 10000;
 constexpr int kSize = 256;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr unsigned kSeed = 20240601;
 
-// The effect's settings, shared by the script below and the hand-written side.
-constexpr float kEmissionRate = 1000000.0f;
-constexpr float kTimeToLive = 1000000.0f;
+// One case of the effect: its quota, how many particles it emits a second and how long they live.
+struct Case {
+    const char* name;   // in the figures' names
+    const char* what;   // in the heading
+    int quota;
+    float emissionRate;
+    float timeToLive;
+};
+
+const Case kCases[] = {
+    {"10k", "10,000 particles living for ever", 10000, 1000000.0f, 1000000.0f},
+    {"10k turnover", "5,000 particles a second living 2 s (about 10,000)", 12000, 5000.0f, 2.0f},
+    {"1k", "1,000 particles living for ever", 1000, 1000000.0f, 1000000.0f},
+};
+
+// The effect's settings that every case shares, in the script below and on the hand-written side.
 constexpr float kAngleDegrees = 180.0f;
 constexpr float kVelocity = 0.5f;
 constexpr float kWidth = 0.05f;
@@ -54,17 +70,20 @@ constexpr float kGrowth = 0.001f;
 const Vec4 kColourAt0(1.0f, 0.5f, 0.2f, 1.0f);
 const Vec4 kColourAt1(0.2f, 0.2f, 1.0f, 0.0f);
 
-const char* const kEffect = R"(system bench
+std::string effectOf(const Case& c)
+{
+    char text[1024];
+    std::snprintf(text, sizeof text, R"(system bench
 {
     technique swarm
     {
-        visual_particle_quota 10000
+        visual_particle_quota %d
         default_particle_width 0.05
         default_particle_height 0.05
         emitter Point
         {
-            emission_rate 1000000
-            time_to_live 1000000
+            emission_rate %g
+            time_to_live %g
             angle 180
             velocity 0.5
         }
@@ -86,64 +105,123 @@ const char* const kEffect = R"(system bench
         }
     }
 }
-)";
+)",
+                  c.quota, static_cast<double>(c.emissionRate), static_cast<double>(c.timeToLive));
+    return text;
+}
+
+// The C library's generator, one state for each side, so that each side draws the numbers the
+// other drew (both emit by rand()) whichever runs first.
+class RandomState {
+public:
+    explicit RandomState(unsigned seed) { initstate(seed, _state, sizeof _state); }
+    void use() { setstate(_state); }
+
+private:
+    char _state[128];
+};
 
 // ---- the effect written by hand ----
 
 // The particles as one array per value, as a hand-written effect keeps them: each stage of the
 // update is then a plain loop over one or a few arrays, which the compiler turns into vector
-// code. The arrays hold a whole number of kLanes-wide runs; the values past the last particle
-// are never read back, and their lives are endless so that they never count as expired.
-constexpr size_t kLanes = 8;
-
+// code. All lives are equal, so particles expire in the order they were emitted: the arrays are a
+// ring, the particles from `first` on in the order of their emission (past the end of the arrays
+// they go on at the start), and the expired ones leave from the front.
 struct HandParticles {
     std::vector<float> px, py, pz, dx, dy, dz, r, g, b, a, w, h, d, ttl, total;
+    size_t first = 0;
     size_t count = 0;
-
-    std::vector<float>* arrays[15] = {&px, &py, &pz, &dx, &dy, &dz, &r, &g, &b, &a, &w, &h, &d, &ttl, &total};
 
     explicit HandParticles(size_t capacity)
     {
-        const size_t padded = (capacity + kLanes - 1) & ~(kLanes - 1);
-        for (std::vector<float>* v : arrays)
-            v->assign(padded, 0.0f);
-        std::fill(ttl.begin(), ttl.end(), INFINITY);
-        std::fill(total.begin(), total.end(), 1.0f);
+        for (std::vector<float>* v : {&px, &py, &pz, &dx, &dy, &dz, &r, &g, &b, &a, &w, &h, &d, &ttl, &total})
+            v->assign(capacity, 0.0f);
     }
-    // The end of the lanes that hold particles: a whole number of runs.
-    size_t end() const { return (count + kLanes - 1) & ~(kLanes - 1); }
     size_t capacity() const { return px.size(); }
+    // The lane of the i-th particle.
+    size_t lane(size_t i) const
+    {
+        const size_t k = first + i;
+        return k < capacity() ? k : k - capacity();
+    }
+    // run(begin, end) for the runs of lanes (one, or two where the ring wraps) that hold the
+    // particles from the from-th to the to-th.
+    template <class Run>
+    void forRuns(size_t from, size_t to, Run run) const
+    {
+        if (from == to)
+            return;
+        size_t begin = first + from, end = first + to;
+        const size_t n = capacity();
+        if (begin >= n) {
+            run(begin - n, end - n);
+        } else if (end <= n) {
+            run(begin, end);
+        } else {
+            run(begin, n);
+            run(size_t(0), end - n);
+        }
+    }
 };
 
-// The stages, each over the first `end` lanes.
-void addTo(float* __restrict v, float by, size_t end)
+// The stages, each over a run of n lanes, which it takes in two: the whole number of kLanes-wide
+// runs in a loop the compiler turns into vector code (at -O2 it does so only where the count is
+// known to be such a number), then what is left.
+constexpr size_t kLanes = 8;
+
+inline size_t wholeRuns(size_t n)
 {
-    for (size_t i = 0; i < end; ++i)
+    return n & ~(kLanes - 1);
+}
+
+inline void addToLanes(float* __restrict v, float by, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i)
         v[i] += by;
 }
 
-void moveBy(float* __restrict position, const float* __restrict direction, float elapsed, size_t end)
+void addTo(float* __restrict v, float by, size_t n)
 {
-    for (size_t i = 0; i < end; ++i)
+    addToLanes(v, by, 0, wholeRuns(n));
+    addToLanes(v, by, wholeRuns(n), n);
+}
+
+inline void moveByLanes(float* __restrict position, const float* __restrict direction, float elapsed, size_t from,
+                        size_t to)
+{
+    for (size_t i = from; i < to; ++i)
         position[i] += direction[i] * elapsed;
 }
 
-// Each size plus grow where that stays above 0.
-void growBy(float* __restrict size, float grow, size_t end)
+void moveBy(float* __restrict position, const float* __restrict direction, float elapsed, size_t n)
 {
-    for (size_t i = 0; i < end; ++i) {
+    moveByLanes(position, direction, elapsed, 0, wholeRuns(n));
+    moveByLanes(position, direction, elapsed, wholeRuns(n), n);
+}
+
+// Each size plus grow where that stays above 0.
+inline void growByLanes(float* __restrict size, float grow, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
         const float grown = size[i] + grow;
         size[i] = grown > 0.0f ? grown : size[i];
     }
 }
 
+void growBy(float* __restrict size, float grow, size_t n)
+{
+    growByLanes(size, grow, 0, wholeRuns(n));
+    growByLanes(size, grow, wholeRuns(n), n);
+}
+
 // The colour map's line from the first colour to the last over the age fraction, the last
 // colour from a fraction of 1 on.
-void colourByAge(float* __restrict r, float* __restrict g, float* __restrict b, float* __restrict a,
-                 const float* __restrict ttl, const float* __restrict total, size_t end)
+inline void colourByAgeLanes(float* __restrict r, float* __restrict g, float* __restrict b, float* __restrict a,
+                             const float* __restrict ttl, const float* __restrict total, size_t from, size_t to)
 {
     const Vec4 span = kColourAt1 - kColourAt0;
-    for (size_t i = 0; i < end; ++i) {
+    for (size_t i = from; i < to; ++i) {
         const float t = (total[i] - ttl[i]) / total[i];
         r[i] = kColourAt0.x + span.x * t;
         g[i] = kColourAt0.y + span.y * t;
@@ -158,15 +236,24 @@ void colourByAge(float* __restrict r, float* __restrict g, float* __restrict b, 
     }
 }
 
-// Takes the frame from every life; whether any particle had less than the frame left.
-bool age(float* __restrict ttl, float elapsed, size_t end)
+void colourByAge(float* __restrict r, float* __restrict g, float* __restrict b, float* __restrict a,
+                 const float* __restrict ttl, const float* __restrict total, size_t n)
 {
-    int expired = 0;
-    for (size_t i = 0; i < end; ++i) {
-        expired |= ttl[i] < elapsed;
+    colourByAgeLanes(r, g, b, a, ttl, total, 0, wholeRuns(n));
+    colourByAgeLanes(r, g, b, a, ttl, total, wholeRuns(n), n);
+}
+
+// Takes the frame from every life.
+inline void ageLanes(float* __restrict ttl, float elapsed, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i)
         ttl[i] -= elapsed;
-    }
-    return expired != 0;
+}
+
+void age(float* __restrict ttl, float elapsed, size_t n)
+{
+    ageLanes(ttl, elapsed, 0, wholeRuns(n));
+    ageLanes(ttl, elapsed, wholeRuns(n), n);
 }
 
 // v turned by a rotation, as the point emitter turns its directions.
@@ -185,15 +272,17 @@ float randomUnit()
 }
 
 struct HandEffect {
-    HandParticles particles{kParticles};
+    const Case& settings;
+    HandParticles particles;
     std::vector<PUVertexInfo> vertices;
     float remainder = 0.0f;
     GLuint program = 0, vertexBuffer = 0, indexBuffer = 0;
     GLint projection = -1, tint = -1, positionAt = -1, uvAt = -1, colourAt = -1;
 
-    HandEffect()
+    explicit HandEffect(const Case& c) : settings(c), particles(static_cast<size_t>(c.quota))
     {
-        vertices.resize(4 * kParticles);
+        const auto quota = static_cast<size_t>(c.quota);
+        vertices.resize(4 * quota);
         GLProgram* shader = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_3D_PARTICLE_COLOR);
         program = shader->getProgram();
         projection = glGetUniformLocation(program, "RK_PMatrix");
@@ -206,8 +295,8 @@ struct HandEffect {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PUVertexInfo)), nullptr,
                      GL_DYNAMIC_DRAW);
         // The quads never change their corners' order: the indices are written once.
-        std::vector<uint16_t> indices(6 * kParticles);
-        for (int i = 0; i < kParticles; ++i) {
+        std::vector<uint16_t> indices(6 * quota);
+        for (size_t i = 0; i < quota; ++i) {
             const uint16_t pattern[6] = {0, 1, 3, 0, 3, 2};
             for (int k = 0; k < 6; ++k)
                 indices[6 * i + k] = static_cast<uint16_t>(4 * i + pattern[k]);
@@ -227,10 +316,10 @@ struct HandEffect {
 
     // The point emitter: a direction within the cone about +y (the spread's angle, then its
     // turn about the axis), at the emission speed; a burst spread evenly along the paths over
-    // the frame.
+    // the frame. Each new particle takes the lane after the last.
     void emit(float elapsed)
     {
-        remainder = std::max(0.0f, remainder + kEmissionRate * elapsed);
+        remainder = std::max(0.0f, remainder + settings.emissionRate * elapsed);
         const float count = std::min(std::trunc(remainder), 65535.0f);
         const auto requested = static_cast<unsigned>(count);
         remainder -= count;
@@ -243,69 +332,57 @@ struct HandEffect {
         Vec3::cross(axis, Vec3(1.0f, 0.0f, 0.0f), &side);
         side.normalize();
         HandParticles& p = particles;
-        for (unsigned i = 0; i < requested && p.count < size_t(kParticles); ++i) {
+        for (unsigned i = 0; i < requested && p.count < p.capacity(); ++i) {
             const float angle = kAngleDegrees * 0.017453292f * randomUnit();
             const auto spin = static_cast<float>(static_cast<double>(randomUnit()) * M_PI * 2.0);
             const Vec3 up = turned(Quaternion(axis, spin), side);
             const Vec3 direction = turned(Quaternion(up, angle), axis) * kVelocity;
             const Vec3 position = direction * timePoint;
-            const size_t k = p.count++;
+            const size_t k = p.lane(p.count++);
             p.px[k] = position.x, p.py[k] = position.y, p.pz[k] = position.z;
             p.dx[k] = direction.x, p.dy[k] = direction.y, p.dz[k] = direction.z;
             p.r[k] = kColourAt0.x, p.g[k] = kColourAt0.y, p.b[k] = kColourAt0.z, p.a[k] = kColourAt0.w;
             p.w[k] = p.h[k] = kWidth;
             p.d[k] = kDepth;
-            p.ttl[k] = p.total[k] = kTimeToLive;
+            p.ttl[k] = p.total[k] = settings.timeToLive;
             timePoint += timeInc;
         }
     }
 
-    // One frame's motion, force, colour and growth; particles emitted in this frame do not move.
-    // Expired particles are dropped, the order of the others kept. Every stage runs over all
-    // lanes: what it does to a particle that expired is dropped with it.
+    // One frame: the particles whose life is shorter than the frame leave (the run at the front
+    // of the ring), then the others' force, colour, growth and motion (particles emitted in this
+    // frame do not move), and the frame is taken from their lives.
     void __attribute__((noinline)) update(float elapsed, size_t emitted)
     {
         HandParticles& p = particles;
-        const size_t end = p.end();
+        size_t expired = 0;
+        while (expired < p.count && p.ttl[p.lane(expired)] < elapsed)
+            ++expired;
+        if (expired > 0) {
+            p.first = p.lane(expired);
+            p.count -= expired;
+            emitted = std::min(emitted, p.count);
+        }
         const Vec3 pull = kForce * elapsed;
-        addTo(p.dx.data(), pull.x, end);
-        addTo(p.dy.data(), pull.y, end);
-        addTo(p.dz.data(), pull.z, end);
-        colourByAge(p.r.data(), p.g.data(), p.b.data(), p.a.data(), p.ttl.data(), p.total.data(), end);
         const float grow = kGrowth * elapsed;
-        growBy(p.w.data(), grow, end);
-        growBy(p.h.data(), grow, end);
-        growBy(p.d.data(), grow, end);
-        const size_t moved = p.count - emitted;
-        const size_t whole = moved & ~(kLanes - 1);
-        moveBy(p.px.data(), p.dx.data(), elapsed, whole);
-        moveBy(p.py.data(), p.dy.data(), elapsed, whole);
-        moveBy(p.pz.data(), p.dz.data(), elapsed, whole);
-        for (size_t i = whole; i < moved; ++i) {
-            p.px[i] += p.dx[i] * elapsed;
-            p.py[i] += p.dy[i] * elapsed;
-            p.pz[i] += p.dz[i] * elapsed;
-        }
-        if (age(p.ttl.data(), elapsed, end))
-            dropExpired(elapsed);
-    }
-
-    // The particles whose life the frame took below 0 leave; the lanes they free get endless lives.
-    void dropExpired(float elapsed)
-    {
-        HandParticles& p = particles;
-        size_t live = 0;
-        for (size_t i = 0; i < p.count; ++i) {
-            if (p.ttl[i] < 0.0f)
-                continue;
-            if (live != i)
-                for (std::vector<float>* v : p.arrays)
-                    (*v)[live] = (*v)[i];
-            ++live;
-        }
-        for (size_t i = live; i < p.count; ++i)
-            p.ttl[i] = INFINITY;
-        p.count = live;
+        p.forRuns(0, p.count, [&](size_t begin, size_t end) {
+            const size_t n = end - begin;
+            addTo(p.dx.data() + begin, pull.x, n);
+            addTo(p.dy.data() + begin, pull.y, n);
+            addTo(p.dz.data() + begin, pull.z, n);
+            colourByAge(p.r.data() + begin, p.g.data() + begin, p.b.data() + begin, p.a.data() + begin,
+                        p.ttl.data() + begin, p.total.data() + begin, n);
+            growBy(p.w.data() + begin, grow, n);
+            growBy(p.h.data() + begin, grow, n);
+            growBy(p.d.data() + begin, grow, n);
+        });
+        p.forRuns(0, p.count - emitted, [&](size_t begin, size_t end) {
+            const size_t n = end - begin;
+            moveBy(p.px.data() + begin, p.dx.data() + begin, elapsed, n);
+            moveBy(p.py.data() + begin, p.dy.data() + begin, elapsed, n);
+            moveBy(p.pz.data() + begin, p.dz.data() + begin, elapsed, n);
+        });
+        p.forRuns(0, p.count, [&](size_t begin, size_t end) { age(p.ttl.data() + begin, elapsed, end - begin); });
     }
 
     void frame(float elapsed)
@@ -323,21 +400,23 @@ struct HandEffect {
         const Vec3 up(eye.m[4], eye.m[5], eye.m[6]);
         PUVertexInfo* v = vertices.data();
         const HandParticles& p = particles;
-        for (size_t i = 0; i < p.count; ++i) {
-            const Vec3 position(p.px[i], p.py[i], p.pz[i]);
-            const Vec3 hw = right * (p.w[i] * 0.5f);
-            const Vec3 hh = up * (p.h[i] * 0.5f);
-            v[0].position = position - hw - hh;
-            v[1].position = position + hw - hh;
-            v[2].position = position - hw + hh;
-            v[3].position = position + hw + hh;
-            v[0].uv = Vec2(0.0f, 0.0f);
-            v[1].uv = Vec2(1.0f, 0.0f);
-            v[2].uv = Vec2(0.0f, 1.0f);
-            v[3].uv = Vec2(1.0f, 1.0f);
-            v[0].color = v[1].color = v[2].color = v[3].color = Vec4(p.r[i], p.g[i], p.b[i], p.a[i]);
-            v += 4;
-        }
+        p.forRuns(0, p.count, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                const Vec3 position(p.px[i], p.py[i], p.pz[i]);
+                const Vec3 hw = right * (p.w[i] * 0.5f);
+                const Vec3 hh = up * (p.h[i] * 0.5f);
+                v[0].position = position - hw - hh;
+                v[1].position = position + hw - hh;
+                v[2].position = position - hw + hh;
+                v[3].position = position + hw + hh;
+                v[0].uv = Vec2(0.0f, 0.0f);
+                v[1].uv = Vec2(1.0f, 0.0f);
+                v[2].uv = Vec2(0.0f, 1.0f);
+                v[3].uv = Vec2(1.0f, 1.0f);
+                v[0].color = v[1].color = v[2].color = v[3].color = Vec4(p.r[i], p.g[i], p.b[i], p.a[i]);
+                v += 4;
+            }
+        });
         const auto count = static_cast<GLsizei>(particles.count);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glUseProgram(program);
@@ -404,16 +483,17 @@ std::string difference(PUParticleSystem3D* technique, const HandEffect& hand, co
     const HandParticles& h = hand.particles;
     if (active.size() != h.count)
         return "particle counts " + std::to_string(active.size()) + " and " + std::to_string(h.count);
-    size_t i = 0;
+    size_t n = 0;
     for (Particle3D* record : active) {
         const auto* p = static_cast<const PUParticle3D*>(record);
+        const size_t i = h.lane(n);
         if (!near(p->position, Vec3(h.px[i], h.py[i], h.pz[i])) || !near(p->direction, Vec3(h.dx[i], h.dy[i], h.dz[i])))
-            return "the motion of particle " + std::to_string(i);
+            return "the motion of particle " + std::to_string(n);
         if (!near(p->color, Vec4(h.r[i], h.g[i], h.b[i], h.a[i])))
-            return "the colour of particle " + std::to_string(i);
+            return "the colour of particle " + std::to_string(n);
         if (!near(Vec3(p->width, p->height, p->depth), Vec3(h.w[i], h.h[i], h.d[i])))
-            return "the size of particle " + std::to_string(i);
-        ++i;
+            return "the size of particle " + std::to_string(n);
+        ++n;
     }
     if (drawn) {
         if (drawn->size() < 4 * h.count)
@@ -438,6 +518,105 @@ bool same(const std::string& when, const std::string& difference)
     return false;
 }
 
+// The case's effect on both sides: the first frame, then (where particles come and go) as many
+// frames as the longest life takes, so that each frame measured emits and expires; then the
+// update alone and the whole frame, each side by side. False when the sides differ or the
+// effect did not start as it should.
+bool runCase(const Case& c, Stage& stage, rooktest::TempDir& dir, int frames)
+{
+    Camera* camera = stage.scene->getDefaultCamera();
+    PUParticleSystem3D* system = PUParticleSystem3D::create(dir.write("scripts/bench-" + std::to_string(c.quota) + "-" +
+                                                                          std::to_string(int(c.timeToLive)) + ".pu",
+                                                                      effectOf(c)));
+    auto* technique = system ? dynamic_cast<PUParticleSystem3D*>(system->getChildren().at(0)) : nullptr;
+    auto* render = technique ? dynamic_cast<PUParticle3DEntityRender*>(technique->getRender()) : nullptr;
+    if (!render) {
+        std::printf("particle3d: the effect script made no technique with a quad render\n");
+        return false;
+    }
+    stage.scene->addChild(system);
+
+    RandomState ourRandom(kSeed), handRandom(kSeed);
+    const auto engineFrame = [&] {
+        technique->update(kFrame);
+        stage.renderer->clearDrawStats();
+        stage.scene->render(stage.renderer, Mat4::IDENTITY, nullptr);
+        glFlush();
+    };
+    HandEffect hand(c);
+    const auto handFrame = [&] {
+        hand.frame(kFrame);
+        hand.draw(camera);
+        glFlush();
+    };
+
+    ourRandom.use();
+    system->startParticleSystem();
+    engineFrame();
+    handRandom.use();
+    handFrame();
+    const bool lasting = c.timeToLive * c.emissionRate > 100.0f * c.quota;
+    if (lasting && technique->getAliveParticleCount() != c.quota) {
+        std::printf("particle3d: the technique did not fill its quota\n");
+        return false;
+    }
+    bool agree = same("after the first frame", difference(technique, hand, &render->getVertices()));
+    if (!lasting) {
+        const int warmUp = static_cast<int>(std::ceil(c.timeToLive / kFrame)) + 5;
+        ourRandom.use();
+        for (int f = 0; f < warmUp; ++f)
+            technique->update(kFrame);
+        handRandom.use();
+        for (int f = 0; f < warmUp; ++f)
+            hand.frame(kFrame);
+        agree = same("after the first lives", difference(technique, hand, nullptr)) && agree;
+    }
+    const int alive = technique->getAliveParticleCount();
+    if (!lasting && (alive >= c.quota || alive < c.quota / 2)) {
+        std::printf("particle3d: %d particles alive, not what the turnover should keep\n", alive);
+        return false;
+    }
+
+    std::printf("particle3d: %s (%d alive), a linear force, a colour map and a scale affector, drawn as quads; "
+                "%d frames\n",
+                c.what, alive, frames);
+    const long operations = static_cast<long>(alive) * frames;
+    const auto useOurs = [&] { ourRandom.use(); };
+    const auto useHand = [&] { handRandom.use(); };
+    const std::string updateName = std::string("update ") + c.name;
+    const bench::SideBySideResult update = bench::sideBySide(
+        updateName, "by-hand", operations, 3,
+        [&] {
+            for (int f = 0; f < frames; ++f)
+                technique->update(kFrame);
+        },
+        [&] {
+            for (int f = 0; f < frames; ++f)
+                hand.frame(kFrame);
+        },
+        useOurs, useHand);
+    bench::printSideBySide(updateName + " (per particle-frame)", "by-hand", update, 3.0);
+    agree = same("after the updates", difference(technique, hand, nullptr)) && agree;
+
+    const std::string frameName = std::string("frame ") + c.name;
+    const bench::SideBySideResult frame = bench::sideBySide(
+        frameName, "by-hand", operations, 3,
+        [&] {
+            for (int f = 0; f < frames; ++f)
+                engineFrame();
+        },
+        [&] {
+            for (int f = 0; f < frames; ++f)
+                handFrame();
+        },
+        useOurs, useHand);
+    bench::printSideBySide(frameName + " (per particle-frame)", "by-hand", frame, 1.5);
+    agree = same("after the frames", difference(technique, hand, &render->getVertices())) && agree;
+
+    system->removeFromParent();
+    return agree;
+}
+
 } // namespace
 
 int main()
@@ -457,70 +636,8 @@ int main()
     camera->setPosition3D(Vec3(0, 0, 5));
 
     rooktest::TempDir dir;
-    PUParticleSystem3D* system = PUParticleSystem3D::create(dir.write("scripts/bench.pu", kEffect));
-    auto* technique = system ? dynamic_cast<PUParticleSystem3D*>(system->getChildren().at(0)) : nullptr;
-    auto* render = technique ? dynamic_cast<PUParticle3DEntityRender*>(technique->getRender()) : nullptr;
-    if (!render) {
-        std::printf("particle3d: the effect script made no technique with a quad render\n");
-        return 1;
-    }
-    stage.scene->addChild(system);
-
-    const auto engineFrame = [&] {
-        technique->update(kFrame);
-        stage.renderer->clearDrawStats();
-        stage.scene->render(stage.renderer, Mat4::IDENTITY, nullptr);
-        glFlush();
-    };
-    HandEffect hand;
-    const auto handFrame = [&] {
-        hand.frame(kFrame);
-        hand.draw(camera);
-        glFlush();
-    };
-
-    // The first frame of each side emits the whole quota.
-    std::srand(kSeed);
-    system->startParticleSystem();
-    engineFrame();
-    std::srand(kSeed);
-    handFrame();
-    if (technique->getAliveParticleCount() != kParticles) {
-        std::printf("particle3d: the technique did not fill its quota\n");
-        return 1;
-    }
-    bool agree = same("after the first frame", difference(technique, hand, &render->getVertices()));
-
-    std::printf("particle3d: %d particles, a linear force, a colour map and a scale affector, drawn as quads; "
-                "%d frames\n",
-                kParticles, frames);
-    const long operations = static_cast<long>(kParticles) * frames;
-    const bench::SideBySideResult update = bench::sideBySide(
-        "update", "by-hand", operations, 3,
-        [&] {
-            for (int f = 0; f < frames; ++f)
-                technique->update(kFrame);
-        },
-        [&] {
-            for (int f = 0; f < frames; ++f)
-                hand.frame(kFrame);
-        });
-    bench::printSideBySide("update (per particle-frame)", "by-hand", update, 3.0);
-    agree = same("after the updates", difference(technique, hand, nullptr)) && agree;
-
-    const bench::SideBySideResult frame = bench::sideBySide(
-        "frame", "by-hand", operations, 3,
-        [&] {
-            for (int f = 0; f < frames; ++f)
-                engineFrame();
-        },
-        [&] {
-            for (int f = 0; f < frames; ++f)
-                handFrame();
-        });
-    bench::printSideBySide("frame (per particle-frame)", "by-hand", frame, 1.5);
-    agree = same("after the frames", difference(technique, hand, &render->getVertices())) && agree;
-
-    system->removeFromParent();
+    bool agree = true;
+    for (const Case& c : kCases)
+        agree = runCase(c, stage, dir, frames) && agree;
     return agree ? 0 : 1;
 }
