@@ -15,7 +15,8 @@ public:
     virtual ~Particle3D();
 
     // Some updates read the position as four floats, the orientation's first with it, and the
-    // three sizes of a particle-universe record as four, with what that record holds after them.
+    // three sizes of a particle-universe record as four, with the first value that record adds
+    // after them (PUParticle3D.h checks the layout).
     Vec3 position;
     Quaternion orientation;
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};

@@ -71,8 +71,9 @@ public:
     // What every update and draw of a particle reads first, right after the values of the base:
     // the record's first cache lines hold all of it.
     PUEmitter* parentEmitter = nullptr;
-    // Side by side, each followed by another float: the plain update writes the latest position
-    // as four floats before the direction, and reads the direction as four.
+    // Side by side, the direction followed by the time to live: the plain update writes the
+    // latest position as four floats, the fourth over the direction's first (written after it),
+    // and reads the direction as four (the fourth unused). See the layout checks below.
     Vec3 latestPosition;
     Vec3 direction;
     float timeToLive = DEFAULT_TTL;
@@ -110,5 +111,38 @@ public:
 private:
     void updateBehaviours(float timeElapsed);
 };
+
+#if defined(__GNUC__)
+// The layout that the four-float reads and writes rely on (the plain update's motion in
+// PUParticleSystem3D.cpp, the growth kernel in PUParticleKernels.h, the quad render's corners):
+// each reads four floats from a value of three and uses the first three, so the fourth must lie
+// inside the record; the latest position is written as four, so the direction, written after it,
+// must follow it at once. offsetof of a class with virtual functions is conditionally supported:
+// GCC and Clang give the layout they build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+namespace puLayout {
+constexpr std::size_t floats(std::size_t n)
+{
+    return n * sizeof(float);
+}
+// The position, read with the orientation's first float.
+static_assert(offsetof(PUParticle3D, orientation) == offsetof(PUParticle3D, position) + floats(3),
+              "the orientation follows the position");
+// The three sizes, read as four with what follows the depth (the first bytes of the values this
+// record adds to the base's).
+static_assert(offsetof(PUParticle3D, height) == offsetof(PUParticle3D, width) + floats(1) &&
+                  offsetof(PUParticle3D, depth) == offsetof(PUParticle3D, width) + floats(2) &&
+                  offsetof(PUParticle3D, width) + floats(4) <= sizeof(PUParticle3D),
+              "the sizes lie side by side, within the record");
+// The latest position, written as four over the direction's first; the direction, read with the
+// time to live's.
+static_assert(offsetof(PUParticle3D, direction) == offsetof(PUParticle3D, latestPosition) + floats(3),
+              "the direction follows the latest position");
+static_assert(offsetof(PUParticle3D, timeToLive) == offsetof(PUParticle3D, direction) + floats(3),
+              "the time to live follows the direction");
+} // namespace puLayout
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace rook

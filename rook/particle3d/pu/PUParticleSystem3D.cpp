@@ -769,12 +769,9 @@ namespace {
 
 #if defined(__GNUC__)
 // A position or direction of a particle as four floats: read with the float the record holds
-// after it (the orientation's first after the position, the emission direction's first after
-// the direction), written as three.
+// after it (the orientation's first after the position, the time to live after the direction;
+// PUParticle3D.h checks the layout), written as three.
 using Motion = detail::Lanes4;
-static_assert(sizeof(Vec3) == 3 * sizeof(float) && alignof(Vec3) == alignof(float) &&
-                  alignof(Quaternion) == alignof(float),
-              "a record's vectors lie side by side");
 inline Motion readMotion(const Vec3& v)
 {
     return detail::loadLanes(&v.x);
@@ -821,7 +818,7 @@ inline void finishPlainParticle(PUParticle3D* particle, float timeToLive, Motion
 {
 #if defined(__GNUC__)
     // Four floats, the fourth over the direction's first (the record holds the direction right
-    // after the latest position), which is written after it.
+    // after the latest position; PUParticle3D.h checks it), which is written after it.
     detail::storeLanes(&particle->latestPosition.x, position);
 #else
     particle->latestPosition = position;

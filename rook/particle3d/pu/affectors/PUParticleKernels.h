@@ -125,7 +125,8 @@ public:
 #if defined(__GNUC__)
     // The same with the three shares in the first lanes of by: the three sizes side by side in
     // the lanes of a vector, the same sums and choices lane by lane. The sizes are read as four
-    // floats, the fourth (whatever the record holds after the depth) never stored.
+    // floats, the fourth (the first value of the record after the depth; PUParticle3D.h checks
+    // the layout) never used or stored.
     static void grow(PUParticle3D* particle, detail::Lanes4 by)
     {
         using detail::Lanes4;

@@ -183,9 +183,7 @@ inline void placeQuadLanes(PUVertexInfo* out, const PUParticle3D& particle, deta
 {
     using detail::Lanes4;
     static_assert(offsetof(PUVertexInfo, uv) == 3 * sizeof(float), "the texture coordinates follow the position");
-    // Particle3D declares the orientation right after the position.
-    static_assert(sizeof(Vec3) == 3 * sizeof(float) && alignof(Quaternion) == alignof(float),
-                  "nothing comes between the position and the orientation");
+    // The orientation follows the position in the record: PUParticle3D.h checks it.
     const Lanes4 p = detail::loadLanes(&particle.position.x);
     const Vec4 colour = particle.color;
     const Lanes4 s = hw + hh;
