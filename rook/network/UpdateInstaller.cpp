@@ -193,16 +193,6 @@ void UpdateInstaller::setStepObserver(std::function<void(const std::string& step
 }
 
 bool UpdateInstaller::install(const std::string& manifestName, const std::string& manifestText,
-                              const std::vector<std::string>& kept, std::string* failure)
-{
-    return install(manifestName, manifestText,
-                   [&kept](const std::string& relative) {
-                       return std::find(kept.begin(), kept.end(), relative) == kept.end();
-                   },
-                   failure);
-}
-
-bool UpdateInstaller::install(const std::string& manifestName, const std::string& manifestText,
                               const Selection& selected, std::string* failure)
 {
     // An install cut short before is settled first.

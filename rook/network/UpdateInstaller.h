@@ -44,9 +44,6 @@ public:
     // when something failed; `failure` says what.
     bool install(const std::string& manifestName, const std::string& manifestText, const Selection& selected,
                  std::string* failure);
-    // The same with every file of T but those in `kept`.
-    bool install(const std::string& manifestName, const std::string& manifestText,
-                 const std::vector<std::string>& kept, std::string* failure);
 
     // Completes or rolls back the install a journal in S's parent records, and removes what a
     // finished or abandoned install left (the backup, a manifest not yet in place). Logs what

@@ -174,7 +174,9 @@ TEST_F(StartupTest, AnInstallCutShortIsCompletedBeforeTheScriptsRun)
     });
     UpdateInstaller installer(writable.path() + "upgrade/", writable.path() + "upgrade_temp/");
     std::string failure;
-    EXPECT_THROW(installer.install("project.manifest", "{\"version\": \"2\"}", std::vector<std::string>{}, &failure), std::runtime_error);
+    EXPECT_THROW(installer.install("project.manifest", "{\"version\": \"2\"}",
+                                   [](const std::string&) { return true; }, &failure),
+                 std::runtime_error);
     UpdateInstaller::setStepObserver(nullptr);
     ASSERT_EQ(fileText(writable.path() + "upgrade/src/main.lua").substr(0, 20), "source = 'version 2'");
     ASSERT_EQ(fileText(writable.path() + "upgrade/src/other.lua"), "return 'other 1'");

@@ -47,6 +47,12 @@ private:
     sighandler_t _handler = nullptr;
 };
 
+// Every file of the temporary directory but `left` (none when empty).
+UpdateInstaller::Selection allBut(const std::string& left)
+{
+    return [left](const std::string& relative) { return relative != left; };
+}
+
 // A journal as the install writes it: a header with the digest of the body, then the body.
 std::string journalText(const std::string& body)
 {
@@ -92,7 +98,7 @@ TEST_F(UpdateInstallerTest, AFullDiskWhileWritingLeavesNothingBehind)
         {
             FileSizeLimit full(64);
             UpdateInstaller installer(storage, temp);
-            EXPECT_FALSE(installer.install("project.manifest", c.manifest, {"project.manifest.temp"}, &failure));
+            EXPECT_FALSE(installer.install("project.manifest", c.manifest, allBut("project.manifest.temp"), &failure));
         }
         EXPECT_EQ(failure, c.failure);
         // Nothing half-written, nothing moved: the update waits in T for another attempt.
@@ -106,7 +112,7 @@ TEST_F(UpdateInstallerTest, AFullDiskWhileWritingLeavesNothingBehind)
     // With room again, the same install goes through.
     std::string failure;
     UpdateInstaller installer(storage, temp);
-    ASSERT_TRUE(installer.install("project.manifest", "{\"version\": \"2\"}", {"project.manifest.temp"}, &failure))
+    ASSERT_TRUE(installer.install("project.manifest", "{\"version\": \"2\"}", allBut("project.manifest.temp"), &failure))
         << failure;
     EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
     EXPECT_EQ(readWholeFile(storage + "res/b.txt"), "b, new in version 2");
@@ -179,7 +185,7 @@ TEST_F(UpdateInstallerTest, AnInstallCutShortCompletesAfterItsDirectoryMoved)
     });
     UpdateInstaller installer(storage, temp);
     std::string failure;
-    EXPECT_THROW(installer.install("project.manifest", "{\"version\": \"2\"}", {"project.manifest.temp"}, &failure),
+    EXPECT_THROW(installer.install("project.manifest", "{\"version\": \"2\"}", allBut("project.manifest.temp"), &failure),
                  std::runtime_error);
     UpdateInstaller::setStepObserver(nullptr);
     ASSERT_TRUE(listFilesBelow(dir.path()).count("upgrade.journal"));
@@ -213,7 +219,7 @@ TEST_F(UpdateInstallerTest, AFileNamedAsTheManifestGivesWayToIt)
         });
         UpdateInstaller installer(storage, temp);
         std::string failure;
-        installer.install("project.manifest", manifest, {"project.manifest.temp"}, &failure);
+        installer.install("project.manifest", manifest, allBut("project.manifest.temp"), &failure);
         ::_exit(0);
     }
     int status = 0;
@@ -272,7 +278,7 @@ TEST_F(UpdateInstallerTest, WhatCannotBeRemovedWhereTheJournalGoesIsSetAsideOrSt
                       c.asideTaken);
             std::string failure;
             UpdateInstaller installer(s, t);
-            EXPECT_EQ(installer.install("project.manifest", "{\"version\": \"2\"}", std::vector<std::string>(), &failure), !c.asideTaken);
+            EXPECT_EQ(installer.install("project.manifest", "{\"version\": \"2\"}", allBut(""), &failure), !c.asideTaken);
             EXPECT_EQ(readWholeFile(s + "a.txt"), c.asideTaken ? "a of version 1" : "a of version 2");
             if (c.asideTaken) {
                 EXPECT_EQ(failure, fresh.path() + "upgrade.journal cannot be removed; no update is installed while it stands");
