@@ -5,7 +5,6 @@
 #include "ios/FileManager.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
-#include "rook/network/UpdateInstaller.h"
 #include "rook/network/UpgradeDirectory.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/GLView.h"
@@ -36,8 +35,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     lua_module_register(L);
 
     // An install of an update that the process did not live to finish is completed or rolled
-    // back before anything of the update is read.
-    rook::extension::UpdateInstaller::recover(rook::extension::UpgradeDirectory::path());
+    // back before anything of the update is read. One that cannot be settled now leaves the
+    // update out of this run: its files may be of two versions.
+    const bool updateUsable = rook::extension::UpgradeDirectory::recover();
 
     // The 64-bit script tree when the bundle (or an update) has one, else the 32-bit tree.
     rook::FileUtils* files = rook::FileUtils::getInstance();
@@ -48,9 +48,14 @@ bool AppDelegate::applicationDidFinishLaunching()
     // Each goes in front of the others: the update's script tree ends up first, then its
     // resources, then the update root.
     const std::string writable = files->getWritablePath();
-    files->addSearchPath(writable + "upgrade", true);
-    files->addSearchPath(writable + "upgrade/res", true);
-    files->addSearchPath(writable + "upgrade/" + treeDirectory, true);
+    if (updateUsable) {
+        files->addSearchPath(writable + "upgrade", true);
+        files->addSearchPath(writable + "upgrade/res", true);
+        files->addSearchPath(writable + "upgrade/" + treeDirectory, true);
+    } else {
+        rook::log("AppDelegate: the update stays off the search paths in this run: the packaged files are "
+                  "used");
+    }
 
     luaopen_protobuf_c(L);
     lua_settop(L, 0);
@@ -67,7 +72,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     // A start that fails while an update is installed sets the update aside, whatever it
     // holds (a script that raises as it loads, or only data that the packaged scripts refuse):
     // the next start runs the packaged files, which can update again.
-    if (!_entryScriptRan && rook::extension::UpgradeDirectory::isInstalled())
+    if (!_entryScriptRan && updateUsable && rook::extension::UpgradeDirectory::isInstalled())
         rook::extension::UpgradeDirectory::setAside(_entryScript + " failed while an update is installed");
     return _entryScriptRan;
 }

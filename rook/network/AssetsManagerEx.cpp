@@ -137,7 +137,8 @@ void AssetsManagerEx::useStoragePath(const std::string& path)
     _tempStoragePath.insert(_tempStoragePath.size() - 1, "_temp");
     // An install that the process did not live to finish is settled before anything is read,
     // and before the directories are made: settling it may remove them.
-    UpdateInstaller::recover(_storagePath);
+    _storageUsable = UpdateInstaller::recover(_storagePath) != UpdateInstaller::Recovery::UNSETTLED
+                     && (_storagePath != UpgradeDirectory::path() || UpgradeDirectory::isUsable());
     _fileUtils->createDirectory(_storagePath);
     _fileUtils->createDirectory(_tempStoragePath);
 }
@@ -178,7 +179,10 @@ void AssetsManagerEx::setUpManifests()
 void AssetsManagerEx::chooseLocalManifest()
 {
     Manifest* cached = nullptr;
-    if (_fileUtils->isFileExist(_cacheManifestPath)) {
+    if (!_storageUsable) {
+        log("AssetsManagerEx: %s is not used in this run: the packaged manifest is the local one",
+            _storagePath.c_str());
+    } else if (_fileUtils->isFileExist(_cacheManifestPath)) {
         cached = new (std::nothrow) Manifest();
         if (cached) {
             cached->loadFromFile(_cacheManifestPath);

@@ -201,6 +201,9 @@ private:
     Manifest::VersionCompareHandle _versionCompareHandle;
     VerifyCallback _verifyCallback;
     bool _initialised = false;
+    // False while an install into the storage path waits for a later start to settle it (or
+    // start-up left the update out of this run): its cached manifest is not used.
+    bool _storageUsable = true;
     // Cleared by the destructor: work handed to the task pool finds the manager gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

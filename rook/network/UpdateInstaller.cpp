@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <set>
 
 #include "rook/foundation/Log.h"
@@ -25,6 +26,7 @@ namespace extension {
 namespace {
 
 std::function<void(const std::string&)> s_stepObserver;
+std::function<int(const std::string&)> s_journalOpener;
 
 void installerStep(const std::string& step)
 {
@@ -134,10 +136,12 @@ std::string installerStagedManifest(const std::string& storage)
     return installerWithoutSlash(storage) + ".manifest.new";
 }
 
-// The first line of a journal: this text, the MD5 digest of the rest, a line feed.
-constexpr const char kJournalMagic[] = "rook-update-journal 2 ";
+// The first line of a journal: this text, the MD5 digest of the rest, a line feed. The older
+// forms began with "{" (no digest) or the same text with another number.
+constexpr const char kJournalMagic[] = "rook-update-journal 3 ";
+constexpr const char kJournalName[] = "rook-update-journal ";
 // No install writes a journal near this large.
-constexpr long kJournalSizeLimit = 64L << 20;
+constexpr size_t kJournalSizeLimit = size_t(64) << 20;
 
 int64_t installerFileSize(const std::string& path)
 {
@@ -145,23 +149,40 @@ int64_t installerFileSize(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : -1;
 }
 
-bool installerReadJournalText(const std::string& path, std::string* text)
+std::string installerErrorText(const char* what, int error)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    return std::string(what) + std::strerror(error);
+}
+
+// Reads the journal's bytes, one byte past the size limit at most (parseJournal refuses that);
+// false, with `problem` saying why, when it cannot be opened or read.
+bool installerReadJournalText(const std::string& path, std::string* text, std::string* problem)
+{
+    const int fd = s_journalOpener ? s_journalOpener(path) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *problem = installerErrorText("it cannot be opened: ", errno);
         return false;
-    char chunk[4096];
-    size_t n;
-    bool whole = true;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text->append(chunk, n);
-        if (static_cast<long>(text->size()) > kJournalSizeLimit) {
-            whole = false;
-            break;
-        }
     }
-    whole = whole && !std::ferror(file);
-    std::fclose(file);
+    bool whole = true;
+    try {
+        char chunk[16384];
+        while (text->size() <= kJournalSizeLimit) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                *problem = installerErrorText("it cannot be read: ", errno);
+                whole = false;
+            }
+            if (n <= 0)
+                break;
+            text->append(chunk, static_cast<size_t>(n));
+        }
+    } catch (const std::bad_alloc&) {
+        *problem = installerErrorText("it cannot be read: ", ENOMEM);
+        whole = false;
+    }
+    ::close(fd);
     return whole;
 }
 
@@ -192,12 +213,24 @@ void UpdateInstaller::setStepObserver(std::function<void(const std::string& step
     s_stepObserver = std::move(observer);
 }
 
+void UpdateInstaller::setJournalOpener(std::function<int(const std::string& path)> opener)
+{
+    s_journalOpener = std::move(opener);
+}
+
 bool UpdateInstaller::install(const std::string& manifestName, const std::string& manifestText,
                               const Selection& selected, std::string* failure)
 {
     // An install cut short before is settled first.
-    if (!recover(_storage)) {
+    switch (recover(_storage)) {
+    case Recovery::SETTLED:
+        break;
+    case Recovery::BLOCKED:
         *failure = _journal + " cannot be removed; no update is installed while it stands";
+        return false;
+    case Recovery::UNSETTLED:
+        *failure = "the install that " + _journal
+                   + " records is not settled; no update is installed before it is";
         return false;
     }
     installerRemoveTree(_backup);
@@ -219,6 +252,7 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
         move.from = move.to = relative;
         move.size = installerFileSize(_temp + relative);
         move.md5 = md5OfFile(_temp + relative);
+        move.replaces = installerExists(_storage + relative);
         if (move.size < 0 || move.md5.empty()) {
             *failure = "cannot read " + _temp + relative;
             return false;
@@ -237,6 +271,7 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     manifest.to = manifestName;
     manifest.size = static_cast<int64_t>(manifestText.size());
     manifest.md5 = md5OfText(manifestText);
+    manifest.replaces = installerExists(_storage + manifestName);
     moves.push_back(manifest);
     if (!writeJournal("install", moves)) {
         ::unlink(staged.c_str());
@@ -245,14 +280,24 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     }
     installerStep("wrote the journal");
 
+    bool installed = makeBackup();
+    if (!installed)
+        *failure = "cannot make " + _backup;
     for (const Move& move : moves) {
-        if (!forward(move, failure)) {
-            rollBack(moves);
-            return false;
+        if (!installed || !forward(move, failure)) {
+            installed = false;
+            break;
         }
     }
-    finish(true);
-    return true;
+    if (installed) {
+        finish(true);
+        return true;
+    }
+    if (rollBack(moves))
+        finish(false);
+    else
+        *failure += "; it could not be undone whole, which the next start goes on doing";
+    return false;
 }
 
 std::string UpdateInstaller::sourceOf(const Move& move) const
@@ -264,6 +309,18 @@ bool UpdateInstaller::arrived(const Move& move) const
 {
     const std::string destination = _storage + move.to;
     return installerFileSize(destination) == move.size && md5OfFile(destination) == move.md5;
+}
+
+bool UpdateInstaller::makeBackup() const
+{
+    const std::string backup = installerWithoutSlash(_backup);
+    if (installerIsDirectory(backup))
+        return true;
+    if (!installerMakeParents(backup) || ::mkdir(backup.c_str(), 0777) != 0)
+        return false;
+    installerSyncDirectory(installerParentOf(backup));
+    installerStep("made " + _backup);
+    return true;
 }
 
 bool UpdateInstaller::forward(const Move& move, std::string* failure) const
@@ -303,25 +360,42 @@ bool UpdateInstaller::forward(const Move& move, std::string* failure) const
     return true;
 }
 
-void UpdateInstaller::rollBack(const std::vector<Move>& moves) const
+bool UpdateInstaller::rollBack(const std::vector<Move>& moves) const
 {
     // Marked first: a process that dies now goes on rolling back at the next start.
     if (writeJournal("rollback", moves))
         installerStep("marked the journal as rolling back");
+    bool restored = true;
     for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
         const std::string source = sourceOf(*move);
         const std::string destination = _storage + move->to;
-        // Only the file that moved goes back: one that was never replaced stays.
-        if (!installerExists(source) && arrived(*move)) {
-            installerMakeParents(source);
-            if (::rename(destination.c_str(), source.c_str()) == 0)
-                installerStep("moved back " + destination);
+        if (!installerExists(source)) {
+            if (arrived(*move)) {
+                // The file that moved goes back.
+                if (installerMakeParents(source) && ::rename(destination.c_str(), source.c_str()) == 0)
+                    installerStep("moved back " + destination);
+                else
+                    restored = false;
+            } else if (!move->replaces && installerExists(destination)
+                       && !installerIsDirectory(destination)) {
+                // Nothing stood there before the install: what stands there now came with it,
+                // whatever the journal says of it.
+                if (::unlink(destination.c_str()) == 0)
+                    installerStep("removed " + destination);
+                else
+                    restored = false;
+            }
         }
+        // What it replaced is put back; a file that was never replaced stays.
         const std::string aside = _backup + move->to;
-        if (installerExists(aside) && ::rename(aside.c_str(), destination.c_str()) == 0)
-            installerStep("put back " + destination);
+        if (installerExists(aside)) {
+            if (installerMakeParents(destination) && ::rename(aside.c_str(), destination.c_str()) == 0)
+                installerStep("put back " + destination);
+            else
+                restored = false;
+        }
     }
-    finish(false);
+    return restored;
 }
 
 bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& moves) const
@@ -355,6 +429,8 @@ bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& m
         writer.Int64(move.size);
         writer.Key("md5");
         text(move.md5);
+        writer.Key("replaces");
+        writer.Bool(move.replaces);
         writer.EndObject();
     }
     writer.EndArray();
@@ -372,35 +448,40 @@ bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& m
     return true;
 }
 
-bool UpdateInstaller::readJournal(std::string* state, std::vector<Move>* moves, std::string* damage) const
+bool UpdateInstaller::parseJournal(const std::string& bytes, Journal* journal, std::string* damage)
 {
-    std::string text;
-    if (!installerReadJournalText(_journal, &text)) {
-        *damage = "it cannot be read whole";
+    journal->state.clear();
+    journal->moves.clear();
+    if (bytes.size() > kJournalSizeLimit) {
+        *damage = "it is larger than any journal";
         return false;
     }
     const size_t magic = std::strlen(kJournalMagic);
-    const size_t lineEnd = text.find('\n');
-    if (text.compare(0, magic, kJournalMagic) != 0 || lineEnd != magic + 32) {
-        *damage = !text.empty() && text[0] == '{' ? "it is of an older form that cannot be checked" : "no header";
+    const size_t lineEnd = bytes.find('\n');
+    if (bytes.compare(0, magic, kJournalMagic) != 0 || lineEnd != magic + 32) {
+        const bool older = bytes.compare(0, magic, kJournalMagic) != 0
+                           && ((!bytes.empty() && bytes[0] == '{')
+                               || bytes.compare(0, std::strlen(kJournalName), kJournalName) == 0);
+        *damage = older ? "it is of an older form" : "no header";
         return false;
     }
-    const std::string body = text.substr(lineEnd + 1);
-    if (text.compare(magic, 32, md5OfText(body)) != 0) {
+    const std::string body = bytes.substr(lineEnd + 1);
+    if (bytes.compare(magic, 32, md5OfText(body)) != 0) {
         *damage = "its digest does not match";
         return false;
     }
     rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
+    // Iterative: no nesting, however deep, runs the stack out.
+    document.Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
     if (document.HasParseError() || !document.IsObject() || !document.HasMember("state")
         || !document["state"].IsString() || !document.HasMember("count") || !document["count"].IsUint64()
         || !document.HasMember("moves") || !document["moves"].IsArray()) {
         *damage = "it is not a journal";
         return false;
     }
-    *state = document["state"].GetString();
-    if (*state != "install" && *state != "rollback") {
-        *damage = "its state is " + *state;
+    journal->state = document["state"].GetString();
+    if (journal->state != "install" && journal->state != "rollback") {
+        *damage = "its state is " + journal->state;
         return false;
     }
     const auto& list = document["moves"].GetArray();
@@ -420,24 +501,25 @@ bool UpdateInstaller::readJournal(std::string* state, std::vector<Move>* moves, 
     for (const auto& entry : list) {
         Move move;
         if (!entry.IsObject() || !textOf(entry, "to", &move.to) || !textOf(entry, "md5", &move.md5)
-            || !entry.HasMember("size") || !entry["size"].IsInt64() || !isMd5Digest(move.md5)) {
+            || !entry.HasMember("size") || !entry["size"].IsInt64() || !isMd5Digest(move.md5)
+            || !entry.HasMember("replaces") || !entry["replaces"].IsBool()) {
             *damage = "a move is not whole";
             return false;
         }
         move.size = entry["size"].GetInt64();
+        move.replaces = entry["replaces"].GetBool();
         move.staged = entry.HasMember("staged") && entry["staged"].IsBool() && entry["staged"].GetBool();
         if (!move.staged && !textOf(entry, "from", &move.from)) {
             *damage = "a move has no source";
             return false;
         }
         // The same checks as the install's: nothing is taken from or put outside T, S and B.
-        if (!isContainedRelativePath(move.to) || pathCrossesLink(_storage, move.to)
-            || pathCrossesLink(_backup, move.to)) {
-            *damage = move.to + " leads out of " + _storage;
+        if (!isContainedRelativePath(move.to)) {
+            *damage = move.to + " leads out of the storage directory";
             return false;
         }
-        if (!move.staged && (!isContainedRelativePath(move.from) || pathCrossesLink(_temp, move.from))) {
-            *damage = move.from + " leads out of " + _temp;
+        if (!move.staged && !isContainedRelativePath(move.from)) {
+            *damage = move.from + " leads out of the temporary directory";
             return false;
         }
         // No install moves two files to one place, or one file twice.
@@ -449,15 +531,44 @@ bool UpdateInstaller::readJournal(std::string* state, std::vector<Move>* moves, 
             *damage = "two moves take " + move.from;
             return false;
         }
-        moves->push_back(move);
+        // The manifest's move is the last, and only the last: without it no install is whole.
+        if (!journal->moves.empty() && journal->moves.back().staged) {
+            *damage = "a move follows the manifest's";
+            return false;
+        }
+        journal->moves.push_back(move);
+    }
+    if (journal->moves.empty() || !journal->moves.back().staged) {
+        *damage = "it has no move of the manifest";
+        return false;
     }
     return true;
 }
 
-bool UpdateInstaller::disposeOfJournal() const
+UpdateInstaller::Reading UpdateInstaller::readJournal(Journal* journal, std::string* problem) const
+{
+    std::string bytes;
+    if (!installerReadJournalText(_journal, &bytes, problem))
+        return Reading::UNREADABLE;
+    if (!parseJournal(bytes, journal, problem))
+        return Reading::DAMAGED;
+    for (const Move& move : journal->moves) {
+        if (pathCrossesLink(_storage, move.to) || pathCrossesLink(_backup, move.to)) {
+            *problem = move.to + " leads out of " + _storage;
+            return Reading::DAMAGED;
+        }
+        if (!move.staged && pathCrossesLink(_temp, move.from)) {
+            *problem = move.from + " leads out of " + _temp;
+            return Reading::DAMAGED;
+        }
+    }
+    return Reading::GOOD;
+}
+
+UpdateInstaller::Disposal UpdateInstaller::disposeOfJournal(const std::string& notJournal) const
 {
     if (!installerExists(_journal))
-        return true;
+        return Disposal::REMOVED;
     if (installerIsDirectory(_journal))
         installerRemoveTree(_journal);
     else
@@ -466,74 +577,116 @@ bool UpdateInstaller::disposeOfJournal() const
     if (!installerExists(_journal)) {
         installerSyncDirectory(parent);
         installerStep("removed the journal");
-        return true;
+        if (!notJournal.empty())
+            log("UpdateInstaller: %s %s: it is removed", _journal.c_str(), notJournal.c_str());
+        return Disposal::REMOVED;
     }
     // What cannot be removed is set aside, out of the way of the next install.
-    const std::string aside = _journal + ".damaged";
+    const std::string subject = notJournal.empty() ? _journal : _journal + " " + notJournal + ", and";
+    const std::string aside = damagedJournalPath(_storage);
     installerRemoveTree(aside);
     if (::rename(_journal.c_str(), aside.c_str()) == 0) {
         installerSyncDirectory(parent);
-        log("UpdateInstaller: %s cannot be removed: set aside as %s", _journal.c_str(), aside.c_str());
+        log("UpdateInstaller: %s cannot be removed: set aside as %s", subject.c_str(), aside.c_str());
         installerStep("set the journal aside");
-        return true;
+        return Disposal::SET_ASIDE;
     }
     log("UpdateInstaller: %s can be neither removed nor renamed: no update is installed while it stands",
-        _journal.c_str());
-    return false;
+        subject.c_str());
+    return Disposal::STANDS;
 }
 
-bool UpdateInstaller::finish(bool removeTemp) const
+UpdateInstaller::Recovery UpdateInstaller::finish(bool removeTemp, const std::string& notJournal) const
 {
-    const bool journalGone = disposeOfJournal();
+    // The journal goes last: until then a start settles the install again.
+    const std::string staged = installerStagedManifest(_storage);
+    if (::unlink(staged.c_str()) == 0)
+        installerStep("removed " + staged);
     if (installerExists(_backup)) {
         installerRemoveTree(_backup);
         installerStep("removed the backup");
     }
-    const std::string staged = installerStagedManifest(_storage);
-    if (::unlink(staged.c_str()) == 0)
-        installerStep("removed " + staged);
     if (removeTemp && installerExists(_temp)) {
         installerRemoveTree(_temp);
         installerStep("removed " + _temp);
     }
-    return journalGone;
+    return disposeOfJournal(notJournal) == Disposal::STANDS ? Recovery::BLOCKED : Recovery::SETTLED;
 }
 
-bool UpdateInstaller::recover(const std::string& storagePath)
+UpdateInstaller::Recovery UpdateInstaller::removeStorage(const std::string& why,
+                                                         const std::string& notJournal) const
+{
+    installerRemoveTree(_storage);
+    if (installerExists(_storage)) {
+        // What is left of it stays out of use; the next start tries again.
+        log("UpdateInstaller: %s, but %s cannot be removed: it is not used until it is", why.c_str(),
+            _storage.c_str());
+        return Recovery::UNSETTLED;
+    }
+    installerStep("removed " + _storage);
+    log("UpdateInstaller: %s: %s is removed, the packaged files are used", why.c_str(), _storage.c_str());
+    return finish(true, notJournal);
+}
+
+UpdateInstaller::Recovery UpdateInstaller::settleWithoutJournal(const std::string& notJournal) const
+{
+    // The backup stands from before an install's first move until it is complete or undone:
+    // without a journal beside it, nothing tells which files of S are of which version.
+    if (installerExists(_backup))
+        return removeStorage("an install into " + _storage + " was cut short and its journal is lost",
+                             notJournal);
+    // Nothing was cut short; a finished or abandoned install may have left these.
+    return finish(false, notJournal);
+}
+
+UpdateInstaller::Recovery UpdateInstaller::recover(const std::string& storagePath)
 {
     if (storagePath.empty() || storagePath.back() != '/')
-        return true;
+        return Recovery::SETTLED;
     std::string temp = storagePath;
     temp.insert(temp.size() - 1, "_temp");
     UpdateInstaller installer(storagePath, temp);
     const std::string& journal = installer._journal;
     installerRemoveTree(journal + ".new");
-    if (!installerExists(journal)) {
-        // Nothing was cut short; a finished or abandoned install may have left these.
-        return installer.finish(false);
+    struct stat info;
+    if (::lstat(journal.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return installer.settleWithoutJournal("");
+        log("UpdateInstaller: the journal %s cannot be examined (%s): %s is not used and no update is "
+            "installed until a later start settles it",
+            journal.c_str(), std::strerror(errno), storagePath.c_str());
+        return Recovery::UNSETTLED;
     }
-    if (installerIsDirectory(journal)) {
-        // No install makes a directory there: nothing was cut short.
-        log("UpdateInstaller: %s is a directory, not a journal: it is removed", journal.c_str());
-        return installer.finish(false);
-    }
-
-    std::vector<Move> moves;
-    std::string state;
-    std::string damage;
-    if (!installer.readJournal(&state, &moves, &damage)) {
-        log("UpdateInstaller: the journal %s is damaged (%s): %s is removed, the packaged files are used",
-            journal.c_str(), damage.c_str(), storagePath.c_str());
-        installerRemoveTree(storagePath);
-        installerStep("removed " + storagePath);
-        return installer.finish(true);
+    if (!S_ISREG(info.st_mode)) {
+        // No install makes anything but a file there.
+        const char* kind = S_ISDIR(info.st_mode) ? "a directory"
+                           : S_ISLNK(info.st_mode) ? "a link"
+                                                   : "no file";
+        return installer.settleWithoutJournal(std::string("is ") + kind + ", not a journal");
     }
 
-    if (state == "install") {
+    Journal read;
+    std::string problem;
+    switch (installer.readJournal(&read, &problem)) {
+    case Reading::UNREADABLE:
+        // Nothing is known to be wrong with it: all stays for a start that can read it.
+        log("UpdateInstaller: the journal %s cannot be read for now (%s): %s is not used and no update is "
+            "installed until a later start settles it",
+            journal.c_str(), problem.c_str(), storagePath.c_str());
+        return Recovery::UNSETTLED;
+    case Reading::DAMAGED:
+        return installer.removeStorage("the journal " + journal + " is damaged (" + problem + ")", "");
+    case Reading::GOOD:
+        break;
+    }
+
+    if (read.state == "install") {
         std::string failure;
-        bool completed = true;
-        for (const Move& move : moves) {
-            if (!installer.forward(move, &failure)) {
+        bool completed = installer.makeBackup();
+        if (!completed)
+            failure = "cannot make " + installer._backup;
+        for (const Move& move : read.moves) {
+            if (!completed || !installer.forward(move, &failure)) {
                 completed = false;
                 break;
             }
@@ -545,9 +698,14 @@ bool UpdateInstaller::recover(const std::string& storagePath)
         log("UpdateInstaller: the install into %s that was cut short cannot be completed: %s", storagePath.c_str(),
             failure.c_str());
     }
-    installer.rollBack(moves);
+    if (!installer.rollBack(read.moves)) {
+        log("UpdateInstaller: the install into %s that was cut short could not be rolled back whole: it is "
+            "not used, and a later start goes on rolling it back",
+            storagePath.c_str());
+        return Recovery::UNSETTLED;
+    }
     log("UpdateInstaller: rolled back the install into %s that was cut short", storagePath.c_str());
-    return !installerExists(journal);
+    return installer.finish(false);
 }
 
 } // namespace extension

@@ -10,6 +10,12 @@
 namespace rook {
 namespace extension {
 
+namespace {
+
+bool s_usable = true;
+
+} // namespace
+
 std::string UpgradeDirectory::path() { return FileUtils::getInstance()->getWritablePath() + "upgrade/"; }
 
 std::string UpgradeDirectory::brokenPath() { return FileUtils::getInstance()->getWritablePath() + "upgrade_broken/"; }
@@ -47,11 +53,19 @@ bool UpgradeDirectory::isInstalled()
     return false;
 }
 
+bool UpgradeDirectory::recover()
+{
+    s_usable = UpdateInstaller::recover(path()) != UpdateInstaller::Recovery::UNSETTLED;
+    return s_usable;
+}
+
+bool UpgradeDirectory::isUsable() { return s_usable; }
+
 bool UpgradeDirectory::setAside(const std::string& reason)
 {
     FileUtils* files = FileUtils::getInstance();
     const std::string update = path();
-    if (!files->isDirectoryExist(update))
+    if (!s_usable || !files->isDirectoryExist(update))
         return false;
     // Out of the way first, in one step: a process that dies from here on starts next time
     // from the packaged files. The generation set aside before goes afterwards. All end in "/".
@@ -78,10 +92,13 @@ void UpgradeDirectory::removeWorkFiles()
     FileUtils* files = FileUtils::getInstance();
     std::string temp = path();
     temp.insert(temp.size() - 1, "_temp");
-    files->removeDirectory(temp);
-    files->removeDirectory(UpdateInstaller::backupPath(path()));
+    // The journal first: one left behind would have the next start settle an install whose
+    // files are gone, while a backup left without it only has the next start drop what is
+    // left of the update, which is going anyway.
     files->removeFile(UpdateInstaller::journalPath(path()));
     files->removeFile(UpdateInstaller::damagedJournalPath(path()));
+    files->removeDirectory(temp);
+    files->removeDirectory(UpdateInstaller::backupPath(path()));
 }
 
 } // namespace extension

@@ -27,8 +27,17 @@ public:
     // True when an update is installed: the update directory holds a file, of any kind.
     static bool isInstalled();
 
+    // Settles an install into the update that the process did not live to finish (see
+    // UpdateInstaller::recover), and notes whether the update can be used in this run: not
+    // while the install stays unsettled, when its files may be of two versions. Start-up calls
+    // it before anything of the update is read.
+    static bool recover();
+    // What the last `recover` found; true when it has not run.
+    static bool isUsable();
+
     // Moves the update aside as setAsideFor does, whatever failed; `reason` goes in the log
-    // line. False when there is no update.
+    // line. False when there is no update, or it is not usable in this run (it stays for the
+    // start that settles it).
     static bool setAside(const std::string& reason);
 
     // Removes what an update under way keeps beside the update: its temporary directory (with

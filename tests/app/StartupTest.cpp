@@ -2,6 +2,7 @@
 // temporary bundle and writable tree, and the controller's forwarding of application events.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/XXTEA.h"
+#include "rook/network/AssetsManagerEx.h"
+#include "rook/network/Manifest.h"
 #include "rook/network/UpdateInstaller.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/GLView.h"
@@ -39,6 +42,24 @@ std::string fileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The install of what upgrade_temp holds as version 2, cut short after its step `step` by an
+// exception from its step observer, which leaves the files as a killed process would.
+void installCutShortAfter(int step, const std::string& writable)
+{
+    using rook::extension::UpdateInstaller;
+    int steps = 0;
+    UpdateInstaller::setStepObserver([&](const std::string& name) {
+        if (++steps == step)
+            throw std::runtime_error("cut short after: " + name);
+    });
+    UpdateInstaller installer(writable + "upgrade/", writable + "upgrade_temp/");
+    std::string failure;
+    EXPECT_THROW(installer.install("project.manifest", "{\"version\": \"2\"}",
+                                   [](const std::string&) { return true; }, &failure),
+                 std::runtime_error);
+    UpdateInstaller::setStepObserver(nullptr);
 }
 
 class StartupTest : public rooktest::AppFixture {
@@ -160,24 +181,13 @@ TEST_F(StartupTest, AnUpdateWhoseScriptsDoNotLoadIsSetAsideForTheNextStart)
 // which leaves the files as a killed process would) is completed before the scripts run.
 TEST_F(StartupTest, AnInstallCutShortIsCompletedBeforeTheScriptsRun)
 {
-    using rook::extension::UpdateInstaller;
     bundle.write("src/main.lua", "source = 'bundle'");
     writable.write("upgrade/src/main.lua", "source = 'version 1'; other = require('other')");
     writable.write("upgrade/src/other.lua", "return 'other 1'");
     writable.write("upgrade/project.manifest", "{\"version\": \"1\"}");
     writable.write("upgrade_temp/src/main.lua", "source = 'version 2'; other = require('other')");
     writable.write("upgrade_temp/src/other.lua", "return 'other 2'");
-    int steps = 0;
-    UpdateInstaller::setStepObserver([&](const std::string& step) {
-        if (++steps == 4)
-            throw std::runtime_error("cut short after: " + step);
-    });
-    UpdateInstaller installer(writable.path() + "upgrade/", writable.path() + "upgrade_temp/");
-    std::string failure;
-    EXPECT_THROW(installer.install("project.manifest", "{\"version\": \"2\"}",
-                                   [](const std::string&) { return true; }, &failure),
-                 std::runtime_error);
-    UpdateInstaller::setStepObserver(nullptr);
+    installCutShortAfter(5, writable.path());
     ASSERT_EQ(fileText(writable.path() + "upgrade/src/main.lua").substr(0, 20), "source = 'version 2'");
     ASSERT_EQ(fileText(writable.path() + "upgrade/src/other.lua"), "return 'other 1'");
 
@@ -186,6 +196,56 @@ TEST_F(StartupTest, AnInstallCutShortIsCompletedBeforeTheScriptsRun)
     EXPECT_EQ(global("other"), "other 2");
     EXPECT_EQ(fileText(writable.path() + "upgrade/project.manifest"), "{\"version\": \"2\"}");
     EXPECT_TRUE(log->contains("completed the install into " + writable.path() + "upgrade/"));
+}
+
+// The same install cut short, its journal not readable for now (as when the data protection of
+// a locked device refuses it): that start runs the packaged scripts, and the update's manager
+// the packaged manifest, since the update may hold files of two versions; nothing is removed,
+// and the start after it completes the install and runs version 2.
+TEST_F(StartupTest, AnInstallWhoseJournalCannotBeReadForNowIsLeftOutOfThatStart)
+{
+    using rook::extension::UpdateInstaller;
+    bundle.write("src/main.lua", "source = 'bundle'");
+    bundle.write("res/project.manifest", "{\"version\": \"0.9\"}");
+    writable.write("upgrade/src/main.lua", "source = 'version 1'");
+    writable.write("upgrade/project.manifest", "{\"version\": \"1\"}");
+    writable.write("upgrade_temp/src/main.lua", "source = 'version 2'");
+    writable.write("upgrade_temp/res/data.txt", "data of version 2");
+    installCutShortAfter(4, writable.path());
+    ASSERT_EQ(fileText(writable.path() + "upgrade/res/data.txt"), "data of version 2") << "half-way";
+    ASSERT_EQ(fileText(writable.path() + "upgrade/src/main.lua"), "source = 'version 1'") << "half-way";
+    const std::string journal = writable.path() + "upgrade.journal";
+    const std::string cutShort = fileText(journal);
+
+    UpdateInstaller::setJournalOpener([](const std::string&) {
+        errno = EACCES;
+        return -1;
+    });
+    const bool ran = app.applicationDidFinishLaunching();
+    auto localVersion = [&] {
+        return rook::extension::AssetsManagerEx::create("project.manifest", writable.path() + "upgrade")
+            ->getLocalManifest()
+            ->getVersion();
+    };
+    // A manager made in that run: while the journal still cannot be read, and once it can.
+    const std::string unreadable = localVersion();
+    const std::string untouched = fileText(journal);
+    UpdateInstaller::setJournalOpener(nullptr);
+    const std::string readable = localVersion();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(global("source"), "bundle");
+    EXPECT_EQ(rook::FileUtils::getInstance()->getStringFromFile("data.txt"), "");
+    EXPECT_EQ(untouched, cutShort);
+    EXPECT_EQ(unreadable, "0.9");
+    EXPECT_EQ(readable, "0.9");
+    EXPECT_TRUE(log->contains("cannot be read for now (it cannot be opened: Permission denied)"));
+
+    rook::FileUtils::destroyInstance();
+    rook::FileUtils::getInstance()->setWritablePath(writable.path());
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(global("source"), "version 2");
+    EXPECT_EQ(rook::FileUtils::getInstance()->getStringFromFile("data.txt"), "data of version 2");
+    EXPECT_FALSE(ios::FileManager::fileExistsAtPath(journal));
 }
 
 TEST_F(StartupTest, TheEntryScriptReachesTheGameModules)

@@ -325,24 +325,27 @@ void rewriteJournal(const std::string& journal, const rapidjson::Document& body,
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     body.Accept(writer);
     const std::string json(buffer.GetString(), buffer.GetSize());
-    const std::string header = redigest ? "rook-update-journal 2 " + md5Hex(json) : text.substr(0, text.find('\n'));
+    const std::string header = redigest ? "rook-update-journal 3 " + md5Hex(json) : text.substr(0, text.find('\n'));
     FILE* file = std::fopen(journal.c_str(), "wb");
     std::fprintf(file, "%s\n%s", header.c_str(), json.c_str());
     std::fclose(file);
 }
 
-// Version 2 installed and version 3 published; its install killed (SIGKILL) before its journal
-// and half-way through its moves.
+// Version 2 installed and version 3 published (or, for a first install, version 2 published
+// over the packaged version 1); its install killed (SIGKILL) before its journal and half-way
+// through its moves.
 class AssetsManagerExJournalTest : public AssetsManagerExKillTest {
 protected:
-    void prepare()
+    void prepare(bool firstInstall = false)
     {
         ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
         checkAfterStart = true;
         package(v1);
         publishRelease(v2, serverRoot, base);
-        ASSERT_EQ(updateInChild(-1), 0);
-        publishRelease(v3, serverRoot, base);
+        if (!firstInstall) {
+            ASSERT_EQ(updateInChild(-1), 0);
+            publishRelease(v3, serverRoot, base);
+        }
         ASSERT_EQ(updateInChild(0), SIGKILL);
         copyTree(writable, beforeJournal);
         ASSERT_EQ(updateInChild(-1), 0);
@@ -363,6 +366,82 @@ protected:
                 return move["to"].GetString();
         ADD_FAILURE() << "no move " << (done ? "done" : "to do");
         return "";
+    }
+
+    // The move to `to` changed by `edit`, the journal's digest made again.
+    void editMoveTo(const std::string& to, const std::function<void(rapidjson::Value&, rapidjson::Document&)>& edit)
+    {
+        rapidjson::Document body = journalBody(journal);
+        for (auto& move : body["moves"].GetArray())
+            if (move["to"].GetString() == to)
+                edit(move, body);
+        rewriteJournal(journal, body, true);
+    }
+
+    // A text of the first move (or of the move to `to`) replaced.
+    void changeMove(const char* key, const std::string& value, std::string to = "")
+    {
+        if (to.empty())
+            to = journalBody(journal)["moves"][0]["to"].GetString();
+        editMoveTo(to, [&](rapidjson::Value& move, rapidjson::Document& body) {
+            move[key].SetString(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), body.GetAllocator());
+        });
+    }
+
+    // The journal with only the first half of its moves (so without the manifest's), the
+    // count made to match when `recount`.
+    void halveMoves(bool redigest, bool recount)
+    {
+        rapidjson::Document body = journalBody(journal);
+        rapidjson::Value& moves = body["moves"];
+        const rapidjson::SizeType half = moves.Size() / 2;
+        while (moves.Size() > half)
+            moves.PopBack();
+        if (recount)
+            body["count"].SetUint64(half);
+        rewriteJournal(journal, body, redigest);
+    }
+
+    void replaceByLink(const std::string& path)
+    {
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(outside, path);
+    }
+
+    // A directory in the journal's place.
+    void journalToDirectory()
+    {
+        std::filesystem::remove(journal);
+        dir.write("writable/upgrade.journal/inside", "not a journal");
+    }
+
+    struct Spoil {
+        const char* what;
+        const std::string* from;  // the state spoilt
+        std::function<void()> spoil;
+        int version;  // what the next start runs: 1, the packaged version, or 2
+    };
+
+    // Each spoilt state in turn: the next start runs exactly that version (version 2 as it was
+    // installed before), touches nothing outside the update, and the next update installs
+    // `next` whole.
+    void expectEachToLeaveOneVersion(const std::vector<Spoil>& spoils, const std::string& next)
+    {
+        for (const Spoil& c : spoils) {
+            SCOPED_TRACE(c.what);
+            copyTree(*c.from, writable);
+            dir.write("outside.txt", "not part of any update");
+            c.spoil();
+            const std::string version = c.version == 1 ? "1.0" : "2.0";
+            EXPECT_EQ(startInChild(version, files.at(version)), 0);
+            EXPECT_EQ(digestsOf(storage), c.version == 1 ? std::string() : digestsOf(beforeJournal + "upgrade/"));
+            expectNothingBesideLeft();
+            EXPECT_EQ(readWholeFile(outside), "not part of any update");
+            EXPECT_FALSE(std::filesystem::exists(escaped));
+            EXPECT_EQ(updateInChild(-1), 0);
+            EXPECT_EQ(startInChild(next, files.at(next)), 0);
+            expectNothingBesideLeft();
+        }
     }
 
     // A start in a child that only settles the journal, killed at its step `killAt` (never when
@@ -386,99 +465,77 @@ protected:
     const std::string beforeJournal = saved.path() + "before/";
     const std::string cut = saved.path() + "cut/";
     const std::string journal = writable + "upgrade.journal";
+    const std::string outside = dir.path() + "outside.txt";
+    const std::string escaped = dir.path() + "escaped.txt";
 };
 
 } // namespace
 
 // Whatever the spoiling of the files or of the journal, the next start runs exactly one
 // version: version 2 when the install can be rolled back, the packaged version 1 when the
-// journal cannot be trusted; and the next update installs version 3.
+// journal cannot be trusted or is lost; and the next update installs version 3.
 TEST_F(AssetsManagerExJournalTest, SpoiltJournalsLeaveOneVersionAndTheNextUpdateRepairs)
 {
     ASSERT_NO_FATAL_FAILURE(prepare());
-    const std::string outside = dir.path() + "outside.txt";
-    const std::string escaped = dir.path() + "escaped.txt";
-    // The move to `to` changed by `edit`, the journal's digest made again.
-    auto editMoveTo = [&](const std::string& to,
-                          const std::function<void(rapidjson::Value&, rapidjson::Document&)>& edit) {
-        rapidjson::Document body = journalBody(journal);
-        for (auto& move : body["moves"].GetArray())
-            if (move["to"].GetString() == to)
-                edit(move, body);
-        rewriteJournal(journal, body, true);
+    auto wrongSize = [](rapidjson::Value& move, rapidjson::Document&) {
+        move["size"].SetInt64(move["size"].GetInt64() + 1);
     };
-    // A text of the first move (or of the move to `to`) replaced.
-    auto changeMove = [&](const char* key, const std::string& value, std::string to = "") {
-        if (to.empty())
-            to = journalBody(journal)["moves"][0]["to"].GetString();
-        editMoveTo(to, [&](rapidjson::Value& move, rapidjson::Document& body) {
-            move[key].SetString(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), body.GetAllocator());
-        });
+    expectEachToLeaveOneVersion(
+        {
+            {"cut", &cut, [&] { std::filesystem::resize_file(journal, std::filesystem::file_size(journal) / 2); }, 1},
+            {"garbled", &cut,
+             [&] {
+                 std::string text = readWholeFile(journal);
+                 text[text.size() / 2] ^= 0x20;
+                 dir.write("writable/upgrade.journal", text);
+             },
+             1},
+            {"a directory where the journal goes", &beforeJournal, [&] { journalToDirectory(); }, 2},
+            {"a destination escaping", &cut, [&] { changeMove("to", "../../escaped.txt"); }, 1},
+            {"an absolute source", &cut, [&] { changeMove("from", outside); }, 1},
+            {"a lost source", &cut, [&] { std::filesystem::remove(temp + journalMoveTo(false)); }, 2},
+            {"a lost destination", &cut, [&] { std::filesystem::remove(storage + journalMoveTo(true)); }, 2},
+            {"a lost staged manifest", &cut, [&] { std::filesystem::remove(writable + "upgrade.manifest.new"); }, 2},
+            {"half the moves", &cut, [&] { halveMoves(false, false); }, 1},
+            {"half the moves, digest made again", &cut, [&] { halveMoves(true, false); }, 1},
+            {"half the moves, count and digest made again", &cut, [&] { halveMoves(true, true); }, 1},
+            {"the same destination twice", &cut,
+             [&] { changeMove("to", journalMoveTo(true), journalMoveTo(false)); }, 1},
+            {"a digest that matches with a wrong size", &cut, [&] { editMoveTo(journalMoveTo(true), wrongSize); }, 2},
+            {"a link in the storage directory where a move went", &cut,
+             [&] { replaceByLink(storage + journalMoveTo(true)); }, 1},
+            {"a link in the temporary directory for a move to do", &cut,
+             [&] { replaceByLink(temp + journalMoveTo(false)); }, 1},
+            // Half of version 3 is in the storage directory: without the journal nothing
+            // tells which half.
+            {"the journal lost", &cut, [&] { std::filesystem::remove(journal); }, 1},
+            {"the journal lost, a directory in its place", &cut, [&] { journalToDirectory(); }, 1},
+        },
+        "3.0");
+}
+
+// The first install, cut short half-way, leaves files of version 2 in a storage directory that
+// has no manifest yet: whatever happens to its journal, the next start runs the packaged
+// version 1 with none of them, and the next update installs version 2.
+TEST_F(AssetsManagerExJournalTest, AFirstInstallCutShortNeverLeavesItsFilesToThePackagedVersion)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(true));
+    auto wrongSize = [](rapidjson::Value& move, rapidjson::Document&) {
+        move["size"].SetInt64(move["size"].GetInt64() + 1);
     };
-    auto replaceByLink = [&](const std::string& path) {
-        std::filesystem::remove(path);
-        std::filesystem::create_symlink(outside, path);
+    auto wrongDigest = [](rapidjson::Value& move, rapidjson::Document& body) {
+        move["md5"].SetString(std::string(32, '0').c_str(), 32, body.GetAllocator());
     };
-    auto halveMoves = [&](bool redigest) {
-        rapidjson::Document body = journalBody(journal);
-        rapidjson::Value& moves = body["moves"];
-        const rapidjson::SizeType half = moves.Size() / 2;
-        while (moves.Size() > half)
-            moves.PopBack();
-        rewriteJournal(journal, body, redigest);
-    };
-    struct Case {
-        const char* what;
-        const std::string* from;  // the state spoilt
-        std::function<void()> spoil;
-        int version;  // what the next start runs
-    } cases[] = {
-        {"cut", &cut, [&] { std::filesystem::resize_file(journal, std::filesystem::file_size(journal) / 2); }, 1},
-        {"garbled", &cut,
-         [&] {
-             std::string text = readWholeFile(journal);
-             text[text.size() / 2] ^= 0x20;
-             dir.write("writable/upgrade.journal", text);
-         },
-         1},
-        {"a directory where the journal goes", &beforeJournal,
-         [&] { dir.write("writable/upgrade.journal/inside", "not a journal"); }, 2},
-        {"a destination escaping", &cut, [&] { changeMove("to", "../../escaped.txt"); }, 1},
-        {"an absolute source", &cut, [&] { changeMove("from", outside); }, 1},
-        {"a lost source", &cut, [&] { std::filesystem::remove(temp + journalMoveTo(false)); }, 2},
-        {"a lost destination", &cut, [&] { std::filesystem::remove(storage + journalMoveTo(true)); }, 2},
-        {"a lost staged manifest", &cut, [&] { std::filesystem::remove(writable + "upgrade.manifest.new"); }, 2},
-        {"half the moves", &cut, [&] { halveMoves(false); }, 1},
-        {"half the moves, digest made again", &cut, [&] { halveMoves(true); }, 1},
-        {"the same destination twice", &cut, [&] { changeMove("to", journalMoveTo(true), journalMoveTo(false)); }, 1},
-        {"a digest that matches with a wrong size", &cut,
-         [&] {
-             editMoveTo(journalMoveTo(true), [](rapidjson::Value& move, rapidjson::Document&) {
-                 move["size"].SetInt64(move["size"].GetInt64() + 1);
-             });
-         },
-         2},
-        {"a link in the storage directory where a move went", &cut,
-         [&] { replaceByLink(storage + journalMoveTo(true)); }, 1},
-        {"a link in the temporary directory for a move to do", &cut,
-         [&] { replaceByLink(temp + journalMoveTo(false)); }, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        copyTree(*c.from, writable);
-        dir.write("outside.txt", "not part of any update");
-        c.spoil();
-        const std::string version = c.version == 1 ? "1.0" : "2.0";
-        EXPECT_EQ(startInChild(version, files.at(version)), 0);
-        EXPECT_EQ(digestsOf(storage), c.version == 1 ? std::string() : digestsOf(beforeJournal + "upgrade/"));
-        expectNothingBesideLeft();
-        EXPECT_EQ(readWholeFile(outside), "not part of any update");
-        EXPECT_FALSE(std::filesystem::exists(escaped));
-        // The next update installs version 3 whole.
-        EXPECT_EQ(updateInChild(-1), 0);
-        EXPECT_EQ(startInChild("3.0", files.at("3.0")), 0);
-        expectNothingBesideLeft();
-    }
+    expectEachToLeaveOneVersion(
+        {
+            {"the journal lost", &cut, [&] { std::filesystem::remove(journal); }, 1},
+            {"a directory in the journal's place", &cut, [&] { journalToDirectory(); }, 1},
+            {"half the moves, count and digest made again", &cut, [&] { halveMoves(true, true); }, 1},
+            // Rolled back: the file that moved goes too, whatever the journal says of it.
+            {"a moved file's size misrecorded", &cut, [&] { editMoveTo(journalMoveTo(true), wrongSize); }, 1},
+            {"a moved file's digest misrecorded", &cut, [&] { editMoveTo(journalMoveTo(true), wrongDigest); }, 1},
+        },
+        "2.0");
 }
 
 // A start that settles a journal is killed at each of its steps in turn; the start after it
@@ -493,6 +550,7 @@ TEST_F(AssetsManagerExJournalTest, SettlingKilledAtAnyStepEndsTheSameAtTheNextSt
     } cases[] = {
         {"completed", [] {}, "3.0"},
         {"rolled back for a lost source", [&] { std::filesystem::remove(temp + journalMoveTo(false)); }, "2.0"},
+        {"removed for a lost journal", [&] { std::filesystem::remove(journal); }, "1.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,15 +1,20 @@
 // The journaled install on real files: a disk that fills while the install writes, and journals
-// that a start finds. The install killed at every step runs in AssetsManagerExTest.
+// that a start finds, or cannot read for now. The install killed at every step runs in
+// AssetsManagerExKillTest.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +25,7 @@
 #include "tests/support/LogCapture.h"
 
 using rook::extension::UpdateInstaller;
+using Recovery = UpdateInstaller::Recovery;
 using namespace rooktest;
 
 namespace {
@@ -56,7 +62,7 @@ UpdateInstaller::Selection allBut(const std::string& left)
 // A journal as the install writes it: a header with the digest of the body, then the body.
 std::string journalText(const std::string& body)
 {
-    return "rook-update-journal 2 " + md5Hex(body) + "\n" + body;
+    return "rook-update-journal 3 " + md5Hex(body) + "\n" + body;
 }
 
 class UpdateInstallerTest : public ::testing::Test {
@@ -68,6 +74,24 @@ protected:
         dir.write("upgrade_temp/a.txt", "a of version 2");
         dir.write("upgrade_temp/res/b.txt", "b, new in version 2");
         dir.write("upgrade_temp/project.manifest.temp", "the record of the run");
+    }
+
+    // The install of version 2, cut short after its step `step` by an exception from its step
+    // observer, which leaves the files as a killed process would.
+    void installCutShortAfter(int step)
+    {
+        int steps = 0;
+        UpdateInstaller::setStepObserver([&](const std::string& name) {
+            if (++steps == step)
+                throw std::runtime_error("cut short after: " + name);
+        });
+        UpdateInstaller installer(storage, temp);
+        std::string failure;
+        EXPECT_THROW(installer.install("project.manifest", "{\"version\": \"2\"}", allBut("project.manifest.temp"),
+                                       &failure),
+                     std::runtime_error);
+        UpdateInstaller::setStepObserver(nullptr);
+        ASSERT_TRUE(listFilesBelow(dir.path()).count("upgrade.journal"));
     }
 
     TempDir dir;
@@ -124,10 +148,17 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
 {
     const std::string a2 = "a of version 2";
     const std::string manifest2 = "{\"version\": \"2\"}";
-    const std::string moves = "[{\"from\": \"a.txt\", \"to\": \"a.txt\", \"size\": " + std::to_string(a2.size()) +
-                              ", \"md5\": \"" + md5Hex(a2) + "\"}, {\"staged\": true, \"to\": \"project.manifest\", "
-                              "\"size\": " + std::to_string(manifest2.size()) + ", \"md5\": \"" + md5Hex(manifest2) +
-                              "\"}]";
+    // The form before had no "replaces".
+    auto moveOf = [](const std::string& from, const std::string& to, const std::string& content, bool older) {
+        return "{" + (from.empty() ? std::string("\"staged\": true") : "\"from\": \"" + from + "\"") +
+               ", \"to\": \"" + to + "\", \"size\": " + std::to_string(content.size()) + ", \"md5\": \"" +
+               md5Hex(content) + "\"" + (older ? "" : ", \"replaces\": true") + "}";
+    };
+    const std::string a = moveOf("a.txt", "a.txt", a2, false);
+    const std::string moves = "[" + a + ", " + moveOf("", "project.manifest", manifest2, false) + "]";
+    const std::string olderBody = "{\"state\": \"install\", \"count\": 2, \"moves\": [" +
+                                  moveOf("a.txt", "a.txt", a2, true) + ", " +
+                                  moveOf("", "project.manifest", manifest2, true) + "]}";
     struct Case {
         const char* what;
         std::string journal;
@@ -143,6 +174,11 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
         {"unreadable", "{\"state\": \"install\", \"moves\": [", "", false},
         {"of the older form, which cannot be checked",
          "{\"state\": \"install\", \"moves\": [{\"from\": \"upgrade_temp/a.txt\", \"to\": \"a.txt\"}]}", "", false},
+        // Sealed, but of the form before, which cannot be rolled back whole.
+        {"of the form before", "rook-update-journal 2 " + md5Hex(olderBody) + "\n" + olderBody, "", false},
+        // Sealed, but no install is whole without the manifest's move.
+        {"without the manifest's move", journalText("{\"state\": \"install\", \"count\": 1, \"moves\": [" + a + "]}"),
+         "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,7 +190,7 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
         fresh.write("upgrade.manifest.new", manifest2);
         fresh.write("upgrade.journal", c.journal);
 
-        EXPECT_TRUE(UpdateInstaller::recover(s));
+        EXPECT_EQ(UpdateInstaller::recover(s), Recovery::SETTLED);
         EXPECT_EQ(readWholeFile(s + "a.txt"), c.a);
         const bool completed = c.a == a2;
         if (c.storageRemains) {
@@ -174,21 +210,68 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
     }
 }
 
+// A journal that cannot be read for now (the data protection of a locked device refuses it, an
+// I/O error, no descriptor or memory left) is no sign of damage: the start leaves everything as
+// it is and installs nothing, and a later start that reads it completes the install.
+TEST_F(UpdateInstallerTest, AJournalThatCannotBeReadForNowLeavesEverythingForALaterStart)
+{
+    ASSERT_NO_FATAL_FAILURE(installCutShortAfter(5));
+    const std::string journal = dir.path() + "upgrade.journal";
+    std::string failure;
+    auto everything = [&] {
+        std::map<std::string, std::string> files;
+        for (const std::string& file : listFilesBelow(dir.path()))
+            files[file] = readWholeFile(dir.path() + file);
+        return files;
+    };
+    const std::map<std::string, std::string> cutShort = everything();
+    ASSERT_EQ(readWholeFile(storage + "a.txt"), "a of version 2") << "half-way";
+
+    auto failing = [](int error) {
+        return [error](const std::string&) {
+            errno = error;
+            return -1;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<int(const std::string&)> open;
+        const char* problem;
+    } cases[] = {
+        {"access refused", failing(EACCES), "it cannot be opened: Permission denied"},
+        {"an I/O error", failing(EIO), "it cannot be opened: Input/output error"},
+        {"no descriptor left", failing(EMFILE), "it cannot be opened: Too many open files"},
+        {"no memory left", failing(ENOMEM), "it cannot be opened: Cannot allocate memory"},
+        {"a read that fails", [](const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC); },
+         "it cannot be read: Bad file descriptor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UpdateInstaller::setJournalOpener(c.open);
+        LogCapture log;
+        EXPECT_EQ(UpdateInstaller::recover(storage), Recovery::UNSETTLED);
+        EXPECT_EQ(everything(), cutShort);
+        EXPECT_TRUE(log.contains("the journal " + journal + " cannot be read for now (" + c.problem + ")"));
+        // Nor does an install run over it.
+        UpdateInstaller another(storage, temp);
+        EXPECT_FALSE(another.install("project.manifest", "{\"version\": \"3\"}", allBut(""), &failure));
+        EXPECT_EQ(failure, "the install that " + journal + " records is not settled; no update is installed before it is");
+        EXPECT_EQ(everything(), cutShort);
+        UpdateInstaller::setJournalOpener(nullptr);
+    }
+
+    EXPECT_EQ(UpdateInstaller::recover(storage), Recovery::SETTLED);
+    EXPECT_EQ(listFilesBelow(dir.path()),
+              (std::set<std::string>{"upgrade/a.txt", "upgrade/res/b.txt", "upgrade/project.manifest"}));
+    EXPECT_EQ(readWholeFile(storage + "res/b.txt"), "b, new in version 2");
+    EXPECT_EQ(readWholeFile(storage + "project.manifest"), "{\"version\": \"2\"}");
+}
+
 // The application's directories may move between two starts (a new version of the application
 // is given a new container): an install cut short completes in the new place.
 TEST_F(UpdateInstallerTest, AnInstallCutShortCompletesAfterItsDirectoryMoved)
 {
-    int steps = 0;
-    UpdateInstaller::setStepObserver([&](const std::string& step) {
-        if (++steps == 4)
-            throw std::runtime_error("cut short after: " + step);
-    });
-    UpdateInstaller installer(storage, temp);
-    std::string failure;
-    EXPECT_THROW(installer.install("project.manifest", "{\"version\": \"2\"}", allBut("project.manifest.temp"), &failure),
-                 std::runtime_error);
-    UpdateInstaller::setStepObserver(nullptr);
-    ASSERT_TRUE(listFilesBelow(dir.path()).count("upgrade.journal"));
+    ASSERT_NO_FATAL_FAILURE(installCutShortAfter(4));
 
     TempDir moved;
     const std::string there = moved.path() + "container";
@@ -226,7 +309,7 @@ TEST_F(UpdateInstallerTest, AFileNamedAsTheManifestGivesWayToIt)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed after its last move";
 
-    EXPECT_TRUE(UpdateInstaller::recover(storage));
+    EXPECT_EQ(UpdateInstaller::recover(storage), Recovery::SETTLED);
     EXPECT_EQ(readWholeFile(storage + "project.manifest"), manifest);
     EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
     EXPECT_EQ(listFilesBelow(dir.path()),
@@ -269,13 +352,19 @@ TEST_F(UpdateInstallerTest, WhatCannotBeRemovedWhereTheJournalGoesIsSetAsideOrSt
             for (const std::string& path : locked)
                 ::chmod(path.c_str(), 0555);
             LogCapture log;
-            const bool settled = UpdateInstaller::recover(s);
+            const bool settled = UpdateInstaller::recover(s) == Recovery::SETTLED;
             EXPECT_EQ(settled, !c.asideTaken);
             EXPECT_EQ(readWholeFile(s + "a.txt"), "a of version 1");
             struct stat info;
             EXPECT_EQ(::lstat((fresh.path() + "upgrade.journal").c_str(), &info) == 0, c.asideTaken);
             EXPECT_EQ(log.contains("can be neither removed nor renamed: no update is installed while it stands"),
                       c.asideTaken);
+            // The log tells what was done with it, and only that.
+            const std::string journal = fresh.path() + "upgrade.journal";
+            EXPECT_TRUE(log.contains(journal + " is a directory, not a journal, and " +
+                                     (c.asideTaken ? "can be neither removed nor renamed"
+                                                   : "cannot be removed: set aside as " + journal + ".damaged")));
+            EXPECT_FALSE(log.contains("it is removed"));
             std::string failure;
             UpdateInstaller installer(s, t);
             EXPECT_EQ(installer.install("project.manifest", "{\"version\": \"2\"}", allBut(""), &failure), !c.asideTaken);
