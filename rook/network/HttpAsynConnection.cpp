@@ -1,9 +1,12 @@
 #include "rook/network/HttpAsynConnection.h"
 
 #include <curl/curl.h>
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <type_traits>
 
 #include "rook/network/NetworkCurl.h"
 
@@ -11,6 +14,11 @@ namespace rook {
 namespace network {
 
 namespace {
+
+constexpr const char* kTimedOutText = "The request timed out.";
+
+// The progress function is declared with the library's offset type.
+static_assert(std::is_same<curl_off_t, int64_t>::value, "curl_off_t is a 64-bit integer");
 
 bool headerNameEquals(const std::string& a, const std::string& b)
 {
@@ -118,6 +126,7 @@ size_t HttpAsynConnection::onHeaderLine(char* buffer, size_t size, size_t count,
 {
     auto* connection = static_cast<HttpAsynConnection*>(self);
     const size_t length = size * count;
+    connection->_lastProgress = std::chrono::steady_clock::now();
     const char* end = buffer + length;
     if (length >= 5 && std::strncmp(buffer, "HTTP/", 5) == 0) {
         // A status line starts a new response (after a redirect or an interim answer).
@@ -149,6 +158,7 @@ size_t HttpAsynConnection::onBodyData(char* buffer, size_t size, size_t count, v
 {
     auto* connection = static_cast<HttpAsynConnection*>(self);
     const size_t length = size * count;
+    connection->_lastProgress = std::chrono::steady_clock::now();
     if (connection->_maxResponseSize > 0
         && static_cast<int64_t>(connection->responseData.size() + length) > connection->_maxResponseSize) {
         connection->_tooLarge = true;
@@ -157,6 +167,21 @@ size_t HttpAsynConnection::onBodyData(char* buffer, size_t size, size_t count, v
     connection->responseData.insert(connection->responseData.end(), buffer, buffer + length);
     ++connection->_dataChunks;
     return length;
+}
+
+int HttpAsynConnection::onProgress(void* self, int64_t, int64_t, int64_t, int64_t uploaded)
+{
+    auto* connection = static_cast<HttpAsynConnection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (uploaded != connection->_uploaded) {
+        connection->_uploaded = uploaded;
+        connection->_lastProgress = now;
+        return 0;
+    }
+    if (now - connection->_lastProgress < connection->_stallLimit)
+        return 0;
+    connection->_timedOut = true;
+    return 1; // fails the transfer
 }
 
 void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnectionSettings& settings)
@@ -172,6 +197,18 @@ void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnec
     connError = URLError();
     _maxResponseSize = settings.maxResponseSize;
     _tooLarge = false;
+    _timedOut = false;
+    _uploaded = 0;
+    _stallLimit = std::chrono::seconds(request.timeoutInterval);
+    const auto waited = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(request.waitedSeconds, 0.0)));
+    _lastProgress = std::chrono::steady_clock::now() - waited;
+    if (request.timeoutInterval > 0 && waited >= _stallLimit) {
+        hasConnError = true;
+        connError = {kTransferDomain, CURLE_OPERATION_TIMEDOUT, kTimedOutText};
+        finish = true;
+        return;
+    }
 
     ensureCurlGlobalInit();
     CURL* curl = curl_easy_init();
@@ -184,8 +221,16 @@ void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnec
     char errorText[CURL_ERROR_SIZE] = {0};
     curl_slist* headerList = nullptr;
 
-    applyCurlTransferDefaults(curl, request.url, errorText, request.timeoutInterval, settings.pinnedCertificateFile);
+    // The time-out is the connection's own (below), not the library's.
+    applyCurlTransferDefaults(curl, request.url, errorText, 0, settings.pinnedCertificateFile);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    if (request.timeoutInterval > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(_stallLimit - waited);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(left.count(), 1)));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpAsynConnection::onProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    }
 
     if (request.method == "POST" || request.method == "PUT") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -231,6 +276,8 @@ void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnec
         if (_tooLarge)
             connError.localizedDescription = "The response body exceeds the limit of "
                                              + std::to_string(_maxResponseSize) + " bytes.";
+        else if (_timedOut || result == CURLE_OPERATION_TIMEDOUT)
+            connError = {kTransferDomain, CURLE_OPERATION_TIMEDOUT, kTimedOutText};
         else
             connError.localizedDescription = errorText[0] ? errorText : curl_easy_strerror(result);
     } else {

@@ -8,6 +8,7 @@
 // the process and, when a cookie file is set, loaded from and saved to it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -33,8 +34,12 @@ struct URLRequest {
     std::vector<std::pair<std::string, std::string>> headerFields;
     bool hasBody = false;
     std::vector<char> body;
-    // Seconds without progress (while connecting or receiving) after which the transfer fails.
+    // Seconds without progress (while connecting or receiving) after which the transfer fails
+    // ("The request timed out."); 0: none.
     int timeoutInterval = 30;
+    // Seconds the request already waited before its transfer started: they count as time
+    // without progress, so that the first interval is shortened by them.
+    double waitedSeconds = 0;
 
     void setValueForHeaderField(const std::string& value, const std::string& field);
 };
@@ -84,12 +89,19 @@ public:
 private:
     static size_t onHeaderLine(char* buffer, size_t size, size_t count, void* self);
     static size_t onBodyData(char* buffer, size_t size, size_t count, void* self);
+    // Fails the transfer once it made no progress for the time-out.
+    static int onProgress(void* self, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal, int64_t uploaded);
     void didReceiveResponse(long code);
 
     int64_t _dataChunks = 0;
     long _responseCode = 0;
     int64_t _maxResponseSize = 0;
     bool _tooLarge = false;
+    // The time-out: when the transfer last made progress, and how many bytes it had sent.
+    std::chrono::steady_clock::time_point _lastProgress;
+    std::chrono::steady_clock::duration _stallLimit{};
+    int64_t _uploaded = 0;
+    bool _timedOut = false;
 };
 
 } // namespace network

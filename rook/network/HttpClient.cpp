@@ -1,5 +1,7 @@
 #include "rook/network/HttpClient.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -24,6 +26,48 @@ constexpr size_t kHttpErrorBufferSize = 256;
 constexpr std::chrono::microseconds kHttpDeliveryTimePerFrame(4000);
 // A request thread that had nothing to do for this long ends.
 constexpr std::chrono::seconds kHttpIdleThreadTime(30);
+constexpr const char* kHttpTimedOutText = "The request timed out.";
+
+using HttpClock = std::chrono::steady_clock;
+
+int64_t httpClockNanoseconds(HttpClock::time_point time)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
+// What shares the threads of one host: the scheme, the host name and the port (the scheme's
+// own when the URL names none), in lower case. A text without "://" gives an empty scheme and
+// host. Read by hand, not through ParsedUri's regular expressions: it runs on the engine thread
+// for each request sent.
+std::string httpHostOf(const std::string& url)
+{
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos)
+        return std::string();
+    // The authority: from after "://" to the path, query or fragment.
+    const size_t begin = schemeEnd + 3;
+    const size_t end = std::min(url.find_first_of("/?#", begin), url.size());
+    // Without the user information: what follows the last "@".
+    const size_t at = end > begin ? url.rfind('@', end - 1) : std::string::npos;
+    const size_t hostBegin = at != std::string::npos && at >= begin ? at + 1 : begin;
+    // The port follows the first ":" after the host name (after the "]" of an IPv6 address).
+    const size_t bracket = end > hostBegin ? url.rfind(']', end - 1) : std::string::npos;
+    const size_t searchFrom = bracket != std::string::npos && bracket >= hostBegin ? bracket : hostBegin;
+    size_t colon = url.find(':', searchFrom);
+    if (colon >= end)
+        colon = std::string::npos;
+    std::string key = url.substr(0, schemeEnd + 3);
+    key.append(url, hostBegin, (colon == std::string::npos ? end : colon) - hostBegin);
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    key += ':';
+    if (colon != std::string::npos && colon + 1 < end)
+        key.append(url, colon + 1, end - colon - 1);
+    else if (key.compare(0, 8, "https://") == 0)
+        key += "443";
+    else if (key.compare(0, 7, "http://") == 0)
+        key += "80";
+    return key;
+}
 
 } // namespace
 
@@ -38,6 +82,9 @@ struct HttpClient::Transfer {
     std::vector<std::string> headers;
     int timeout = 30;
     URLConnectionSettings settings;
+    std::string host;
+    uint64_t order = 0; // place among the transfers sent
+    HttpClock::time_point sent = HttpClock::now();
 
     Transfer(HttpResponse* response, HttpClient* client) : response(response)
     {
@@ -46,6 +93,7 @@ struct HttpClient::Transfer {
         url = request->getUrl();
         data = request->getRequestDataVector();
         headers = request->getHeaders();
+        host = httpHostOf(url);
         if (!client)
             return;
         timeout = client->getTimeoutForConnect();
@@ -54,6 +102,11 @@ struct HttpClient::Transfer {
         settings.cookieFile = client->_cookieFile;
         settings.maxResponseSize = client->_maxResponseSize;
     }
+
+    bool hasDeadline() const { return timeout > 0; }
+    // When the transfer fails if it has made no progress: its time-out after it was sent.
+    HttpClock::time_point deadline() const { return sent + std::chrono::seconds(timeout); }
+    bool expired(HttpClock::time_point now) const { return hasDeadline() && now >= deadline(); }
 };
 
 HttpClient* HttpClient::getInstance()
@@ -180,16 +233,21 @@ void HttpClient::sendOnNewThread(HttpRequest* request)
         scheduleDeliveryLocked();
     }
     std::unique_lock<std::mutex> lock(_poolMutex);
-    _queued.push_back(transfer);
+    transfer->order = _sentCount++;
+    _hosts[transfer->host].waiting.push_back(transfer);
+    ++_queued;
     _poolWork.notify_one();
+    // The time-keeper waits for a later deadline: it now has an earlier one.
+    if (_keepingTime && transfer->hasDeadline() && _timeKeeperWakesAt > httpClockNanoseconds(transfer->deadline()))
+        _timeWork.notify_one();
     startThreadsLocked(lock);
 }
 
 void HttpClient::setMaxThreads(int count)
 {
     std::unique_lock<std::mutex> lock(_poolMutex);
-    _maxThreads = count < 1 ? 1 : count;
-    // Idle threads beyond the new maximum end.
+    _maxThreads = std::min(std::max(count, 1), kMaxThreadLimit);
+    // Idle threads beyond the new maximum end; with a larger one, waiting transfers may start.
     _poolWork.notify_all();
     startThreadsLocked(lock);
 }
@@ -200,10 +258,16 @@ int HttpClient::getMaxThreads()
     return _maxThreads;
 }
 
+int HttpClient::getMaxThreadsPerHost()
+{
+    std::lock_guard<std::mutex> lock(_poolMutex);
+    return perHostLocked();
+}
+
 size_t HttpClient::getQueuedRequestCount()
 {
     std::lock_guard<std::mutex> lock(_poolMutex);
-    return _queued.size();
+    return _queued;
 }
 
 int HttpClient::cancel(HttpRequest* request)
@@ -211,25 +275,80 @@ int HttpClient::cancel(HttpRequest* request)
     std::vector<Transfer*> cancelled;
     {
         std::lock_guard<std::mutex> lock(_poolMutex);
-        for (auto it = _queued.begin(); it != _queued.end();) {
-            if ((*it)->response->getHttpRequest() == request) {
-                cancelled.push_back(*it);
-                it = _queued.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        cancelled = takeWaitingLocked([request](const Transfer* t) { return t->response->getHttpRequest() != request; });
     }
-    for (Transfer* transfer : cancelled)
-        failTransfer(transfer, "The request was cancelled before it started.");
+    failTransfers(cancelled, "The request was cancelled before it started.");
     return static_cast<int>(cancelled.size());
+}
+
+size_t HttpClient::startableLocked() const
+{
+    const int share = perHostLocked();
+    size_t startable = 0;
+    for (const auto& entry : _hosts) {
+        const HostQueue& host = entry.second;
+        if (host.running < share)
+            startable += std::min(host.waiting.size(), static_cast<size_t>(share - host.running));
+    }
+    return startable;
+}
+
+HttpClient::Transfer* HttpClient::takeStartableLocked()
+{
+    const int share = perHostLocked();
+    HostQueue* oldest = nullptr;
+    for (auto& entry : _hosts) {
+        HostQueue& host = entry.second;
+        if (host.running < share && !host.waiting.empty() &&
+            (!oldest || host.waiting.front()->order < oldest->waiting.front()->order))
+            oldest = &host;
+    }
+    if (!oldest)
+        return nullptr;
+    Transfer* transfer = oldest->waiting.front();
+    oldest->waiting.pop_front();
+    ++oldest->running;
+    if (--_queued == 0)
+        _timeWork.notify_one(); // nothing waits: the time-keeper ends
+    return transfer;
+}
+
+void HttpClient::endTransferLocked(const std::string& host)
+{
+    auto found = _hosts.find(host);
+    if (found == _hosts.end())
+        return;
+    if (--found->second.running <= 0 && found->second.waiting.empty())
+        _hosts.erase(found);
+}
+
+template <class Keep>
+std::vector<HttpClient::Transfer*> HttpClient::takeWaitingLocked(const Keep& keep)
+{
+    std::vector<Transfer*> taken;
+    for (auto entry = _hosts.begin(); entry != _hosts.end();) {
+        std::deque<Transfer*>& waiting = entry->second.waiting;
+        const auto kept = std::stable_partition(waiting.begin(), waiting.end(), keep);
+        taken.insert(taken.end(), kept, waiting.end());
+        waiting.erase(kept, waiting.end());
+        if (waiting.empty() && entry->second.running <= 0)
+            entry = _hosts.erase(entry);
+        else
+            ++entry;
+    }
+    std::sort(taken.begin(), taken.end(), [](const Transfer* a, const Transfer* b) { return a->order < b->order; });
+    _queued -= taken.size();
+    if (_queued == 0 && !taken.empty())
+        _timeWork.notify_one();
+    return taken;
 }
 
 void HttpClient::startThreadsLocked(std::unique_lock<std::mutex>& lock)
 {
     // Idle threads take a transfer each (those woken count as idle until they run), and so do
     // threads started that have not taken one yet.
-    while (_queued.size() > static_cast<size_t>(_idleThreads + _startingThreads) && _poolThreads < _maxThreads) {
+    size_t startable = startableLocked();
+    while (startable > static_cast<size_t>(_idleThreads + _startingThreads) && _poolThreads < _maxThreads) {
         ++_poolThreads;
         ++_startingThreads;
         increaseThreadCount();
@@ -243,16 +362,30 @@ void HttpClient::startThreadsLocked(std::unique_lock<std::mutex>& lock)
             break;
         }
     }
-    if (_poolThreads > 0 || _queued.empty())
+    if (_poolThreads == 0 && _queued > 0) {
+        // No thread runs and none could be started: the waiting transfers fail like transfers
+        // that could not start.
+        std::vector<Transfer*> failing = takeWaitingLocked([](const Transfer*) { return false; });
+        lock.unlock();
+        failTransfers(failing, "The request thread could not be started.");
+        lock.lock();
         return;
-    // No thread runs and none could be started: the waiting transfers fail like transfers that
-    // could not start.
-    std::deque<Transfer*> failing;
-    failing.swap(_queued);
-    lock.unlock();
-    for (Transfer* transfer : failing)
-        failTransfer(transfer, "The request thread could not be started.");
-    lock.lock();
+    }
+    // Transfers that no thread takes now wait: the time-keeper fails those whose time-out
+    // passes meanwhile.
+    const size_t takenNow = std::min(startable, static_cast<size_t>(_idleThreads + _startingThreads));
+    if (_keepingTime || _queued <= takenNow)
+        return;
+    _keepingTime = true;
+    increaseThreadCount();
+    try {
+        std::thread(&HttpClient::keepTime, this).detach();
+    } catch (const std::system_error&) {
+        // The waiting transfers then fail when a thread takes them, if their time-out passed.
+        _keepingTime = false;
+        std::lock_guard<std::mutex> count(_threadCountMutex);
+        --_threadCount;
+    }
 }
 
 void HttpClient::requestThread()
@@ -261,28 +394,76 @@ void HttpClient::requestThread()
     std::unique_lock<std::mutex> lock(_poolMutex);
     --_startingThreads;
     while (_poolThreads <= _maxThreads) {
-        if (_queued.empty()) {
+        Transfer* transfer = takeStartableLocked();
+        if (!transfer) {
             ++_idleThreads;
-            _poolWork.wait_for(lock, kHttpIdleThreadTime,
-                               [this] { return !_queued.empty() || _poolThreads > _maxThreads; });
+            const bool woken = _poolWork.wait_for(lock, kHttpIdleThreadTime, [this] {
+                return _poolThreads > _maxThreads || startableLocked() > 0;
+            });
             --_idleThreads;
-            if (_queued.empty())
-                break;
+            if (!woken)
+                break; // nothing to do for a while
             continue;
         }
-        Transfer* transfer = _queued.front();
-        _queued.pop_front();
         lock.unlock();
-        std::memset(errorBuffer, 0, sizeof(errorBuffer));
-        performTransfer(this, transfer, errorBuffer);
-        HttpResponse* response = transfer->response;
-        delete transfer;
-        finish(response, response->getHttpRequest());
+        const std::string host = transfer->host;
+        if (transfer->expired(HttpClock::now())) {
+            failTransfer(transfer, kHttpTimedOutText);
+        } else {
+            std::memset(errorBuffer, 0, sizeof(errorBuffer));
+            performTransfer(this, transfer, errorBuffer);
+            HttpResponse* response = transfer->response;
+            delete transfer;
+            finish(response, response->getHttpRequest());
+        }
         lock.lock();
+        endTransferLocked(host);
     }
     --_poolThreads;
+    // A transfer of the host this thread served may start now, on another thread.
+    if (_idleThreads > 0 && startableLocked() > 0)
+        _poolWork.notify_one();
     lock.unlock();
     decreaseThreadCountAndMayDeleteThis();
+}
+
+void HttpClient::keepTime()
+{
+    std::unique_lock<std::mutex> lock(_poolMutex);
+    while (_queued > 0) {
+        const HttpClock::time_point now = HttpClock::now();
+        std::vector<Transfer*> expired = takeWaitingLocked([now](const Transfer* t) { return !t->expired(now); });
+        if (!expired.empty()) {
+            lock.unlock();
+            failTransfers(expired, kHttpTimedOutText);
+            lock.lock();
+            continue;
+        }
+        bool any = false;
+        HttpClock::time_point earliest;
+        for (const auto& entry : _hosts) {
+            for (const Transfer* transfer : entry.second.waiting) {
+                if (transfer->hasDeadline() && (!any || transfer->deadline() < earliest)) {
+                    earliest = transfer->deadline();
+                    any = true;
+                }
+            }
+        }
+        if (!any)
+            break; // none of those waiting has a time-out
+        _timeKeeperWakesAt = httpClockNanoseconds(earliest);
+        _timeWork.wait_until(lock, earliest);
+        _timeKeeperWakesAt = 0;
+    }
+    _keepingTime = false;
+    lock.unlock();
+    decreaseThreadCountAndMayDeleteThis();
+}
+
+void HttpClient::failTransfers(std::vector<Transfer*>& transfers, const char* text)
+{
+    for (Transfer* transfer : transfers)
+        failTransfer(transfer, text);
 }
 
 void HttpClient::failTransfer(Transfer* transfer, const char* text)
@@ -389,6 +570,8 @@ void HttpClient::performTransfer(HttpClient* client, Transfer* transfer, char* e
 
     request.url = transfer->url;
     request.timeoutInterval = transfer->timeout;
+    // The time it waited counts toward its time-out.
+    request.waitedSeconds = std::chrono::duration<double>(HttpClock::now() - transfer->sent).count();
     for (const std::string& line : transfer->headers) {
         const size_t colon = line.find(':');
         if (colon == std::string::npos)

@@ -1,11 +1,15 @@
 // The HTTP client: requests run on a few request threads of the client's (8 by default,
 // settable), in the order they were sent; the requests beyond them wait in a queue for the
-// next thread that is free. Each response is handed to the engine thread, where the request's
-// callback receives it. A process-wide singleton, created on first use and kept until the
-// process ends.
+// next thread that is free. The requests to one host (scheme, host name and port) take at
+// most half of the threads (rounded up), so that a host that never answers holds up only its
+// own requests: a request to another host still finds a thread. Each response is handed to the
+// engine thread, where the request's callback receives it. A process-wide singleton, created
+// on first use and kept until the process ends.
 //
-// A request's time-out counts from when its transfer starts: the time it waits in the queue
-// does not count. A request still waiting may be cancelled.
+// A request's time-out counts from when it was sent: the time it waits in the queue counts as
+// time without progress. A request still waiting when its time-out has passed fails without
+// being sent ("The request timed out."); one that starts later has the rest of its time-out
+// until its first progress. A request still waiting may be cancelled.
 //
 // The engine thread's share stays small however many requests run: the responses that ended
 // are handed to their callbacks, in the order they ended, for at most about 4 ms of each frame
@@ -20,6 +24,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,8 +50,8 @@ public:
     // The same.
     void sendImmediate(HttpRequest* request) { sendOnNewThread(request); }
 
-    // Seconds without progress after which a transfer fails (30 by default), counted from
-    // when the transfer starts; applies to requests sent later.
+    // Seconds without progress after which a request fails (30 by default; 0: none), counted
+    // from when it was sent, its time in the queue included; applies to requests sent later.
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect();
 
@@ -68,12 +73,17 @@ public:
     // error buffer holds at least 256 bytes.
     static void performRequest(HttpClient* client, HttpResponse* response, char* errorBuffer);
 
-    // How many request threads may run transfers at once (8 by default, at least 1). A larger
-    // number starts waiting requests at once; with a smaller one, threads beyond it end once
-    // their transfers did.
+    // The most request threads a client may be given.
+    static constexpr int kMaxThreadLimit = 256;
+    // How many request threads may run transfers at once (8 by default; from 1 to
+    // kMaxThreadLimit; a number outside is taken as the bound it passes). A larger number starts
+    // waiting requests at once; with a smaller one, idle threads beyond it end at once and
+    // busy ones once their transfers did.
     void setMaxThreads(int count);
     int getMaxThreads();
-    // Transfers sent and not started yet.
+    // How many of them the requests to one host may take at once: half, rounded up.
+    int getMaxThreadsPerHost();
+    // Transfers sent and not started yet (those waiting for their host's share included).
     size_t getQueuedRequestCount();
     // Takes the request's transfers that have not started yet out of the queue: each response
     // fails (code -1, "The request was cancelled before it started.") and reaches the
@@ -93,17 +103,41 @@ public:
 
 private:
     struct Transfer;
+    // The requests to one host: those waiting, oldest first, and how many are under way.
+    struct HostQueue {
+        std::deque<Transfer*> waiting;
+        int running = 0;
+    };
 
     HttpClient();
     virtual ~HttpClient();
 
     using Finished = std::pair<HttpResponse*, HttpRequest*>;
 
-    // Under _poolMutex: starts request threads while transfers wait that no idle thread will
-    // take and fewer threads than the maximum run; transfers that no thread can run fail.
+    // Under _poolMutex: the share of threads of one host.
+    int perHostLocked() const { return (_maxThreads + 1) / 2; }
+    // Under _poolMutex: waiting transfers that a free thread could start now (their hosts are
+    // below their share).
+    size_t startableLocked() const;
+    // Under _poolMutex: takes the oldest waiting transfer that may start now and counts it
+    // under way for its host; null when there is none.
+    Transfer* takeStartableLocked();
+    // Under _poolMutex: a transfer of the host ended.
+    void endTransferLocked(const std::string& host);
+    // Under _poolMutex: takes every waiting transfer that `keep` refuses, oldest first.
+    template <class Keep>
+    std::vector<Transfer*> takeWaitingLocked(const Keep& keep);
+    // Under _poolMutex: starts request threads while transfers that may start wait that no
+    // idle thread will take and fewer threads than the maximum run; transfers that no thread
+    // can run fail. Starts the time-keeper when transfers wait that no thread takes now.
     void startThreadsLocked(std::unique_lock<std::mutex>& lock);
     // A request thread: runs queued transfers one after another.
     void requestThread();
+    // The time-keeper, a thread of the client's while transfers wait: fails each waiting
+    // transfer once its time-out has passed.
+    void keepTime();
+    // Fails the transfers, in the order they were sent.
+    void failTransfers(std::vector<Transfer*>& transfers, const char* text);
     // The transfer's response fails with `text` and goes to the engine thread.
     void failTransfer(Transfer* transfer, const char* text);
     // Any thread: the transfer ended; its response waits for the engine thread.
@@ -132,8 +166,13 @@ private:
     size_t _unanswered = 0; // requests sent whose responses have not been handed over or dropped
 
     std::mutex _poolMutex;
-    std::condition_variable _poolWork;
-    std::deque<Transfer*> _queued; // oldest first
+    std::condition_variable _poolWork;   // request threads wait on it
+    std::condition_variable _timeWork;   // the time-keeper waits on it
+    std::unordered_map<std::string, HostQueue> _hosts; // hosts with transfers waiting or under way
+    size_t _queued = 0;       // transfers waiting, of every host
+    uint64_t _sentCount = 0;  // transfers sent so far: the next one's place in the order
+    bool _keepingTime = false; // the time-keeper runs
+    int64_t _timeKeeperWakesAt = 0; // steady clock, nanoseconds: the deadline it waits for (0: none)
     int _maxThreads = 8;
     int _poolThreads = 0; // request threads running
     int _idleThreads = 0; // of them, those waiting for a transfer

@@ -47,12 +47,17 @@ protected:
         client = HttpClient::getInstance();
         ASSERT_NE(client, nullptr);
     }
-    // The client lives as long as the process: the next test finds the number of request
-    // threads a new client has.
+    // The client lives as long as the process: the next test finds the settings a new client
+    // has (a pinned certificate or cookie file of a test names a file that is gone after it).
     void TearDown() override
     {
-        if (client)
-            client->setMaxThreads(kNewClientThreads);
+        if (!client)
+            return;
+        client->setMaxThreads(kNewClientThreads);
+        client->setTimeoutForConnect(30);
+        client->setPinnedCertificate("");
+        client->setCookieFile("");
+        client->setMaxResponseSize(64 * 1024 * 1024);
     }
     static constexpr int kNewClientThreads = 8;
 
@@ -255,15 +260,17 @@ size_t processThreadCount()
     return count;
 }
 
-// A thousand requests to a server that never answers run on the client's few request threads;
-// the rest wait, and those that wait can be cancelled: their callbacks come at once, with a
-// failure. When the server goes, the ones under way end too; every callback runs once, on the
-// engine thread.
+// A thousand requests to a server that never answers run on the client's few request threads,
+// as many as one host's share of them (half); the rest wait, and those that wait can be
+// cancelled: their callbacks come at once, with a failure. When the server goes, the ones under
+// way end too; every callback runs once, on the engine thread.
 TEST_F(HttpClientTest, AThousandRequestsToASilentServerRunOnAFewThreadsAndTheWaitingOnesCanBeCancelled)
 {
     SilentServer silent;
     ASSERT_GT(silent.port(), 0);
     EXPECT_EQ(client->getMaxThreads(), 8);
+    const int share = client->getMaxThreadsPerHost();
+    EXPECT_EQ(share, 4);
     const size_t threadsBefore = processThreadCount();
     constexpr int kRequests = 1000;
     std::vector<std::shared_ptr<Outcome>> outcomes;
@@ -273,18 +280,19 @@ TEST_F(HttpClientTest, AThousandRequestsToASilentServerRunOnAFewThreadsAndTheWai
         requests.push_back(makeRequest(HttpRequest::Type::GET, silent.url("/" + std::to_string(i)), outcomes.back()));
         client->sendOnNewThread(requests.back());
     }
-    ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == kRequests - 8u; }));
+    const size_t waiting = kRequests - share;
+    ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == waiting; }));
     pumpEngineFor(200);
-    // The eight request threads, and at most a few that the runtime starts by itself (a
-    // sanitizer's, say).
-    EXPECT_LE(processThreadCount(), threadsBefore + 8 + 3);
-    EXPECT_EQ(client->getQueuedRequestCount(), kRequests - 8u);
+    // The host's request threads, the time-keeper of those waiting, and at most a few that the
+    // runtime starts by itself (a sanitizer's, say).
+    EXPECT_LE(processThreadCount(), threadsBefore + share + 1 + 3);
+    EXPECT_EQ(client->getQueuedRequestCount(), waiting);
 
-    // The first eight are under way; the others wait and are cancelled.
+    // The first ones are under way; the others wait and are cancelled.
     int cancelled = 0;
     for (HttpRequest* request : requests)
         cancelled += client->cancel(request);
-    EXPECT_EQ(cancelled, kRequests - 8);
+    EXPECT_EQ(cancelled, kRequests - share);
     EXPECT_EQ(client->getQueuedRequestCount(), 0u);
     auto calls = [&] {
         int total = 0;
@@ -292,8 +300,8 @@ TEST_F(HttpClientTest, AThousandRequestsToASilentServerRunOnAFewThreadsAndTheWai
             total += outcome->calls;
         return total;
     };
-    ASSERT_TRUE(pumpEngineUntil([&] { return calls() == kRequests - 8; }));
-    for (int i = 8; i < kRequests; ++i) {
+    ASSERT_TRUE(pumpEngineUntil([&] { return calls() == kRequests - share; }));
+    for (int i = share; i < kRequests; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(outcomes[i]->onEngineThread);
         EXPECT_FALSE(outcomes[i]->succeeded);
@@ -306,7 +314,7 @@ TEST_F(HttpClientTest, AThousandRequestsToASilentServerRunOnAFewThreadsAndTheWai
     ASSERT_TRUE(pumpEngineUntil([&] { return calls() == kRequests; }));
     pumpEngineFor(30);
     EXPECT_EQ(calls(), kRequests);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < share; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(outcomes[i]->onEngineThread);
         EXPECT_FALSE(outcomes[i]->succeeded);
@@ -325,13 +333,14 @@ TEST_F(HttpClientTest, AFewRequestsStartAsManyRequestThreads)
     pumpEngineFor(300);
     const size_t threadsBefore = processThreadCount();
     client->setMaxThreads(8);
+    // Two hosts, so that no host has more under way than its share.
     SilentServer silent;
-    ASSERT_GT(silent.port(), 0);
+    ASSERT_TRUE(silent.listenOn(2));
     auto ended = std::make_shared<int>(0);
     auto send = [&](int count) {
         for (int i = 0; i < count; ++i) {
             auto* request = new HttpRequest();
-            request->setUrl(silent.url("/few/" + std::to_string(i)));
+            request->setUrl(silent.url("/few/" + std::to_string(i), i % 2));
             request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
             client->sendOnNewThread(request);
             request->release();
@@ -384,14 +393,15 @@ TEST_F(HttpClientTest, TwoThousandRequestsStartedAtOnceAllComplete)
     }
 }
 
-// No more requests reach the server at once than the client has request threads; a larger
-// number starts the waiting ones.
+// No more requests reach the server at once than its host's share of the client's request
+// threads (half of them); a larger number starts the waiting ones.
 TEST_F(HttpClientTest, RequestsBeyondTheRequestThreadsWaitTheirTurn)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
     client->setMaxThreads(0);
     EXPECT_EQ(client->getMaxThreads(), 1) << "one thread at least";
-    client->setMaxThreads(3);
+    client->setMaxThreads(6);
+    EXPECT_EQ(client->getMaxThreadsPerHost(), 3);
     std::vector<std::shared_ptr<Outcome>> outcomes;
     for (int i = 0; i < 12; ++i) {
         outcomes.push_back(std::make_shared<Outcome>());
@@ -407,7 +417,7 @@ TEST_F(HttpClientTest, RequestsBeyondTheRequestThreadsWaitTheirTurn)
         EXPECT_EQ(outcome->data, "held");
     EXPECT_EQ(run(HttpRequest::Type::GET, url("/test/mostconcurrent"))->data, "3");
 
-    // Waiting requests start as soon as there may be more threads.
+    // Waiting requests start as soon as there may be more threads for their host.
     client->setMaxThreads(1);
     auto slow = std::make_shared<Outcome>();
     HttpRequest* first = makeRequest(HttpRequest::Type::GET, url("/test/hang?seconds=3"), slow);
@@ -419,40 +429,49 @@ TEST_F(HttpClientTest, RequestsBeyondTheRequestThreadsWaitTheirTurn)
     second->release();
     pumpEngineFor(100);
     EXPECT_EQ(fast->calls, 0) << "waits behind the slow one";
-    client->setMaxThreads(2);
+    client->setMaxThreads(3);
     ASSERT_TRUE(pumpEngineUntil([&] { return fast->calls == 1; }));
     EXPECT_EQ(slow->calls, 0) << "came before the slow one ended";
     ASSERT_TRUE(pumpEngineUntil([&] { return slow->calls == 1; }));
 }
 
-// A request's time-out counts from when its transfer starts, not while it waits in the queue,
-// and it is the one set when it was sent.
-TEST_F(HttpClientTest, AWaitingRequestsTimeOutCountsFromItsStart)
+// A request's time-out counts from when it was sent: one waiting for the only request thread
+// fails once its time-out has passed (not before), without having started, while the one under
+// way (sent without a time-out) goes on. The time-out is the one set when it was sent.
+TEST_F(HttpClientTest, AWaitingRequestTimesOutFromWhenItWasSent)
 {
-    ASSERT_NO_FATAL_FAILURE(startServer());
-    client->setMaxThreads(2);
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    client->setMaxThreads(1);
+    client->setTimeoutForConnect(0);
+    auto underWay = std::make_shared<Outcome>();
+    HttpRequest* first = makeRequest(HttpRequest::Type::GET, silent.url("/under-way"), underWay);
+    client->sendOnNewThread(first);
+    first->release();
+    ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 0; }));
     client->setTimeoutForConnect(1);
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point sent = Clock::now();
-    std::vector<double> endedAfter(4, -1);
-    for (int i = 0; i < 4; ++i) {
-        auto* request = new HttpRequest();
-        request->setUrl(url("/test/hang?seconds=20"));
-        request->setResponseCallback([&endedAfter, i, sent](HttpClient*, HttpResponse* response) {
-            endedAfter[i] = response->isSucceed() ? 0 : std::chrono::duration<double>(Clock::now() - sent).count();
-        });
-        client->sendOnNewThread(request);
-        request->release();
-    }
-    // A later setting leaves the requests sent before alone.
+    const auto sent = std::chrono::steady_clock::now();
+    auto waiting = std::make_shared<Outcome>();
+    HttpRequest* second = makeRequest(HttpRequest::Type::GET, silent.url("/waiting"), waiting);
+    client->sendOnNewThread(second);
+    second->release();
     client->setTimeoutForConnect(30);
-    ASSERT_TRUE(pumpEngineUntil([&] { return std::none_of(endedAfter.begin(), endedAfter.end(), [](double t) { return t < 0; }); }));
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_GT(endedAfter[i], 0) << "timed out, not answered";
-        // Two seconds for the two that waited: a second in the queue, then their own.
-        EXPECT_GE(endedAfter[i], i < 2 ? 0.9 : 1.9);
-    }
+    EXPECT_EQ(client->getQueuedRequestCount(), 1u);
+
+    ASSERT_TRUE(pumpEngineUntil([&] { return waiting->calls > 0; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(900));
+    EXPECT_EQ(waiting->calls, 1);
+    EXPECT_TRUE(waiting->onEngineThread);
+    EXPECT_FALSE(waiting->succeeded);
+    EXPECT_EQ(waiting->code, -1);
+    EXPECT_EQ(waiting->error, "The request timed out.");
+    EXPECT_EQ(client->getQueuedRequestCount(), 0u) << "no longer waiting";
+    EXPECT_EQ(underWay->calls, 0) << "the one under way, without a time-out, still waits";
+
+    silent.close();
+    ASSERT_TRUE(pumpEngineUntil([&] { return underWay->calls > 0; }));
+    EXPECT_FALSE(underWay->succeeded);
+    EXPECT_NE(underWay->error, "The request timed out.");
 }
 
 // Many responses at once take a few milliseconds of each frame, not one long frame.
@@ -732,14 +751,16 @@ TEST_F(HttpClientTest, ResponsesGoThroughTheSchedulerSetWhileTheyWait)
     }
 }
 
-// Two thousand requests to a server that never answers, on a set number of request threads:
-// every one times out from its own start, a round of threads after another, and its callback
-// comes once, after those of the requests sent a round of threads before it; the process never
-// has more request threads than were set.
-TEST_F(HttpClientTest, TwoThousandRequestsToASilentServerAllTimeOutInTurn)
+// Two thousand requests to a server that never answers (on two ports, two hosts), on a set
+// number of request threads: every one times out about its time-out after it was sent, whether
+// it was under way or still waiting, not a round of threads after another; its callback comes
+// once, before that of a request to a live server sent after them and held there 4 s; the
+// process never has more request threads than were set.
+TEST_F(HttpClientTest, TwoThousandRequestsToASilentServerAllTimeOutFromTheirSending)
 {
+    ASSERT_NO_FATAL_FAILURE(startServer());
     SilentServer silent;
-    ASSERT_GT(silent.port(), 0);
+    ASSERT_TRUE(silent.listenOn(2));
     constexpr int kThreads = 200;
     constexpr int kRequests = 2000;
     client->setMaxThreads(1);
@@ -754,7 +775,7 @@ TEST_F(HttpClientTest, TwoThousandRequestsToASilentServerAllTimeOutInTurn)
     std::vector<std::string> errors(kRequests);
     for (int i = 0; i < kRequests; ++i) {
         auto* request = new HttpRequest();
-        request->setUrl(silent.url("/silent/" + std::to_string(i)));
+        request->setUrl(silent.url("/silent/" + std::to_string(i), i % 2));
         request->setResponseCallback([&, i](HttpClient*, HttpResponse* response) {
             order.push_back(i);
             endedAfter[i] = std::chrono::duration<double>(Clock::now() - sent).count();
@@ -763,28 +784,38 @@ TEST_F(HttpClientTest, TwoThousandRequestsToASilentServerAllTimeOutInTurn)
         client->sendOnNewThread(request);
         request->release();
     }
+    client->setTimeoutForConnect(0);
+    auto live = std::make_shared<Outcome>();
+    HttpRequest* later = makeRequest(HttpRequest::Type::GET, url("/test/hang?seconds=4"), live);
+    later->setResponseCallback([&order, live](HttpClient*, HttpResponse* response) {
+        order.push_back(-1);
+        live->succeeded = response->isSucceed();
+        live->data = response->getResponseDataString();
+    });
+    client->sendOnNewThread(later);
+    later->release();
     client->setTimeoutForConnect(30);
     size_t mostThreads = 0;
     ASSERT_TRUE(pumpEngineUntil([&] {
         mostThreads = std::max(mostThreads, processThreadCount());
-        return order.size() >= static_cast<size_t>(kRequests);
+        return order.size() >= static_cast<size_t>(kRequests + 1);
     }, 8 * kNetworkWaitMs));
     pumpEngineFor(30);
-    ASSERT_EQ(order.size(), static_cast<size_t>(kRequests)) << "each callback once";
-    EXPECT_LE(mostThreads, threadsBefore + kThreads + 3);
+    ASSERT_EQ(order.size(), static_cast<size_t>(kRequests + 1)) << "each callback once";
+    // The request threads and the time-keeper, and a few the runtime may start by itself.
+    EXPECT_LE(mostThreads, threadsBefore + kThreads + 1 + 3);
+    EXPECT_EQ(order.back(), -1) << "every one timed out before the live server answered";
+    EXPECT_TRUE(live->succeeded);
+    EXPECT_EQ(live->data, "late");
     std::vector<int> position(kRequests, -1);
     for (int p = 0; p < kRequests; ++p)
-        position[order[p]] = p;
+        if (order[p] >= 0)
+            position[order[p]] = p;
     for (int i = 0; i < kRequests; ++i) {
         SCOPED_TRACE(i);
         ASSERT_GE(position[i], 0) << "no callback";
-        EXPECT_NE(errors[i], "answered");
-        EXPECT_FALSE(errors[i].empty());
-        // Each thread runs one at a time, each for a second at least.
-        EXPECT_GE(endedAfter[i], 0.9 * ((i / kThreads) + 1)) << errors[i];
-        if (i >= 2 * kThreads) {
-            EXPECT_GT(position[i], position[i - 2 * kThreads]) << "a later request ended first";
-        }
+        EXPECT_EQ(errors[i], "The request timed out.");
+        EXPECT_GE(endedAfter[i], 0.9) << "not before its time-out";
     }
     // The threads beyond a new client's end now, not while the process ends.
     client->setMaxThreads(kNewClientThreads);
@@ -845,5 +876,203 @@ TEST_F(HttpClientTest, ResponsesArriveOnceWhateverEmptiesTheSchedulerWhileTheyWa
         pumpEngineFor(30); // a second delivery would show up here
         EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
         EXPECT_EQ(client->getWaitingResponseCount(), 0u);
+    }
+}
+
+// A server that never answers holds up only the requests to it: while a thousand of them wait
+// (those under way and those queued behind them), requests to a live server, more of them than
+// there are threads left, are answered.
+TEST_F(HttpClientTest, RequestsToALiveServerAreAnsweredWhileAThousandToASilentOneWait)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    constexpr int kSilent = 1000;
+    constexpr int kLive = 20;
+    auto ended = std::make_shared<int>(0);
+    std::vector<HttpRequest*> waiting;
+    for (int i = 0; i < kSilent; ++i) {
+        auto* request = new HttpRequest();
+        request->setUrl(silent.url("/dead/" + std::to_string(i)));
+        request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
+        client->sendOnNewThread(request);
+        waiting.push_back(request);
+    }
+    std::vector<std::shared_ptr<Outcome>> live;
+    for (int i = 0; i < kLive; ++i) {
+        live.push_back(std::make_shared<Outcome>());
+        HttpRequest* request = makeRequest(HttpRequest::Type::GET, url("/test/echo?live" + std::to_string(i)), live.back());
+        client->sendOnNewThread(request);
+        request->release();
+    }
+    EXPECT_TRUE(pumpEngineUntil([&] {
+        return std::all_of(live.begin(), live.end(), [](const std::shared_ptr<Outcome>& o) { return o->calls > 0; });
+    }));
+    for (int i = 0; i < kLive; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(live[i]->calls, 1);
+        ASSERT_TRUE(live[i]->succeeded) << live[i]->error;
+        EXPECT_EQ(parseEcho(live[i]->data)["path"].GetString(), "/test/echo?live" + std::to_string(i));
+    }
+    EXPECT_EQ(*ended, 0) << "every request to the silent server still waits";
+    EXPECT_GT(client->getQueuedRequestCount(), 0u);
+
+    for (HttpRequest* request : waiting)
+        client->cancel(request);
+    silent.close();
+    ASSERT_TRUE(pumpEngineUntil([&] { return *ended == kSilent; }));
+    for (HttpRequest* request : waiting)
+        request->release();
+}
+
+// A request that waited for a thread part of its time-out has the rest of it once under way.
+// The server holds the first request 5 s; the second, sent with a 6 s time-out, waits for the
+// first, starts after 5 s and times out about 1 s later, before a third sent meanwhile to
+// another server that never answers, with an 8 s time-out, under way from the start. (Counted
+// from its start, the second would end 5 + 6 = 11 s after it was sent, after the third.)
+TEST_F(HttpClientTest, ARequestThatWaitedHasTheRestOfItsTimeOutOnceUnderWay)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    client->setMaxThreads(2);
+    std::vector<std::string> order;
+    std::vector<std::string> errors;
+    auto send = [&](const std::string& address, int timeout, const std::string& name) {
+        client->setTimeoutForConnect(timeout);
+        auto* request = new HttpRequest();
+        request->setUrl(address);
+        request->setResponseCallback([&order, &errors, name](HttpClient*, HttpResponse* response) {
+            order.push_back(name);
+            errors.push_back(response->isSucceed() ? response->getResponseDataString() : response->getErrorBuffer());
+        });
+        client->sendOnNewThread(request);
+        request->release();
+    };
+    send(url("/test/hang?seconds=5"), 0, "held");
+    send(silent.url("/other"), 8, "other server");
+    send(url("/test/hang?seconds=20"), 6, "waited");
+    client->setTimeoutForConnect(30);
+    ASSERT_TRUE(pumpEngineUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"held", "waited", "other server"}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"late", "The request timed out.", "The request timed out."}));
+}
+
+// Lowering the number of request threads ends the idle threads beyond the new number, and
+// only those: with eight idle threads, or with four idle beside four under way to a server that
+// never answers (more requests to it waiting for its share of the threads).
+TEST_F(HttpClientTest, LoweringTheThreadCountEndsOnlyTheIdleThreadsBeyondIt)
+{
+    struct Case {
+        const char* name;
+        int busy;    // of the eight threads, under way to a silent server
+        int lowerTo;
+        int ending;  // idle threads that end
+    };
+    const Case cases[] = {
+        {"every thread idle", 0, 3, 5},
+        {"beside requests under way and waiting", 4, 6, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->setMaxThreads(8);
+        SilentServer silent;
+        ASSERT_TRUE(silent.listenOn(2));
+        auto ended = std::make_shared<int>(0);
+        auto send = [&](int count, int port) {
+            std::vector<HttpRequest*> sent;
+            for (int i = 0; i < count; ++i) {
+                auto* request = new HttpRequest();
+                request->setUrl(silent.url("/idle/" + std::to_string(i), port < 0 ? i % 2 : port));
+                request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
+                client->sendOnNewThread(request);
+                sent.push_back(request);
+            }
+            return sent;
+        };
+        // Eight requests under way at once, on eight threads, then all eight idle.
+        for (HttpRequest* request : send(8, -1))
+            request->release();
+        ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 0; }));
+        silent.close();
+        ASSERT_TRUE(pumpEngineUntil([&] { return *ended == 8; }));
+        SilentServer busy;
+        ASSERT_GT(busy.port(), 0);
+        std::vector<HttpRequest*> waiting;
+        if (c.busy > 0) {
+            for (int i = 0; i < c.busy + 20; ++i) {
+                auto* request = new HttpRequest();
+                request->setUrl(busy.url("/busy/" + std::to_string(i)));
+                request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
+                client->sendOnNewThread(request);
+                waiting.push_back(request);
+            }
+            ASSERT_EQ(client->getMaxThreadsPerHost(), c.busy);
+            ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 20; }));
+        }
+        pumpEngineFor(100);
+        const size_t before = processThreadCount();
+        client->setMaxThreads(c.lowerTo);
+        EXPECT_TRUE(pumpEngineUntil([&] { return processThreadCount() <= before - c.ending; }));
+        pumpEngineFor(300);
+        EXPECT_EQ(processThreadCount(), before - c.ending) << "the idle threads within the number are left";
+
+        for (HttpRequest* request : waiting)
+            client->cancel(request);
+        busy.close();
+        ASSERT_TRUE(pumpEngineUntil([&] { return *ended == 8 + static_cast<int>(waiting.size()); }));
+        for (HttpRequest* request : waiting)
+            request->release();
+    }
+}
+
+// Which URLs are one host for the share of threads: the scheme, the host name and the port,
+// whatever their case, user information, path, query or fragment. With two threads (one for a
+// host), a request under way to the host, then one to another spelling of it and one to a
+// third server: the spelling's waits if it is the same host (the third server's request then
+// takes the free thread), and is under way if it is another.
+TEST_F(HttpClientTest, TheShareOfThreadsIsPerSchemeHostAndPort)
+{
+    client->setMaxThreads(2);
+    ASSERT_EQ(client->getMaxThreadsPerHost(), 1);
+    struct Case {
+        std::string spelling; // "P" for the port of the request under way, "Q" for another
+        bool sameHost;
+    };
+    const Case cases[] = {
+        {"HTTP://127.0.0.1:P/other/path", true},
+        {"http://user:secret@127.0.0.1:P/", true},
+        {"http://127.0.0.1:P?query", true},
+        {"http://127.0.0.1:P#fragment", true},
+        {"http://localhost:P/", false},
+        {"https://127.0.0.1:P/", false},
+        {"http://127.0.0.1:Q/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spelling);
+        SilentServer silent;
+        ASSERT_TRUE(silent.listenOn(3));
+        std::string spelling = c.spelling;
+        const size_t mark = spelling.find_first_of("PQ", spelling.find("://") + 3);
+        spelling.replace(mark, 1, std::to_string(silent.port(spelling[mark] == 'P' ? 0 : 1)));
+        auto ended = std::make_shared<int>(0);
+        auto send = [&](const std::string& address) {
+            auto* request = new HttpRequest();
+            request->setUrl(address);
+            request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
+            client->sendOnNewThread(request);
+            return request;
+        };
+        HttpRequest* underWay = send(silent.url("/under-way"));
+        ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 0; }));
+        HttpRequest* spelt = send(spelling);
+        HttpRequest* third = send(silent.url("/third", 2));
+        ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 1; }));
+        EXPECT_EQ(client->cancel(spelt), c.sameHost ? 1 : 0);
+        EXPECT_EQ(client->cancel(third), c.sameHost ? 0 : 1);
+        silent.close();
+        ASSERT_TRUE(pumpEngineUntil([&] { return *ended == 3; }));
+        for (HttpRequest* request : {underWay, spelt, third})
+            request->release();
     }
 }

@@ -42,35 +42,52 @@ void pumpEngineFor(int ms)
 
 SilentServer::SilentServer()
 {
-    _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (_fd >= 0 && ::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::listen(_fd, 1024) == 0 && ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        _port = ntohs(address.sin_port);
+    listenOn(1);
 }
 
-std::string SilentServer::url(const std::string& path) const
+bool SilentServer::listenOn(int count)
 {
-    return "http://127.0.0.1:" + std::to_string(_port) + path;
+    while (portCount() < count) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0)
+            return false;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1024) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ::close(fd);
+            return false;
+        }
+        _fds.push_back(fd);
+        _ports.push_back(ntohs(address.sin_port));
+    }
+    return true;
+}
+
+std::string SilentServer::url(const std::string& path, int portIndex) const
+{
+    return "http://127.0.0.1:" + std::to_string(_ports.at(portIndex)) + path;
 }
 
 void SilentServer::close()
 {
-    if (_fd >= 0)
-        ::close(_fd);
-    _fd = -1;
+    for (int fd : _fds)
+        ::close(fd);
+    _fds.clear();
 }
 
-bool occupyHttpRequestThreads(const SilentServer& server, int queued, const std::shared_ptr<int>& ended)
+bool occupyHttpRequestThreads(SilentServer& server, int queued, const std::shared_ptr<int>& ended)
 {
     rook::network::HttpClient* client = rook::network::HttpClient::getInstance();
     const int threads = client->getMaxThreads();
+    const int perHost = client->getMaxThreadsPerHost();
+    if (!server.listenOn((threads + perHost - 1) / perHost))
+        return false;
     for (int i = 0; i < threads + queued; ++i) {
         auto* request = new rook::network::HttpRequest();
-        request->setUrl(server.url("/waits/" + std::to_string(i)));
+        request->setUrl(server.url("/waits/" + std::to_string(i), i % server.portCount()));
         request->setResponseCallback([ended](rook::network::HttpClient*, rook::network::HttpResponse*) { ++*ended; });
         client->sendOnNewThread(request);
         request->release();

@@ -51,27 +51,33 @@ bool makeSelfSignedCertificate(const TempDir& dir, SelfSignedCertificate* out,
                                const std::string& hostName = "localhost");
 
 // A server on 127.0.0.1 that takes connections and never answers: nothing is ever accepted
-// from its listening socket, whose queue holds a thousand connections. Closing it resets the
-// connections waiting on it.
+// from its listening sockets, whose queues hold a thousand connections each. It listens on one
+// port, and on more once asked for them: each port is a host of its own to the HTTP client.
+// Closing it resets the connections waiting on it.
 class SilentServer {
 public:
     SilentServer();
     ~SilentServer() { close(); }
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
-    int port() const { return _port; }
-    std::string url(const std::string& path) const;
+    // A port it listens on, the first by default; -1 when it could not listen.
+    int port(int index = 0) const { return index < portCount() ? _ports[index] : -1; }
+    // Listens on at least `count` ports; false when it could not.
+    bool listenOn(int count);
+    int portCount() const { return static_cast<int>(_ports.size()); }
+    std::string url(const std::string& path, int portIndex = 0) const;
     void close();
 
 private:
-    int _fd = -1;
-    int _port = -1;
+    std::vector<int> _fds;
+    std::vector<int> _ports;
 };
 
-// Requests that keep every request thread of the HTTP client waiting on `server`, with
-// `queued` more waiting in the queue behind them. `ended` counts their callbacks. True once
-// every thread is in one of them.
-bool occupyHttpRequestThreads(const SilentServer& server, int queued, const std::shared_ptr<int>& ended);
+// Requests that keep every request thread of the HTTP client waiting on `server` (on as many of
+// its ports as the client's share of threads for one host needs), with `queued` more waiting
+// in the queue behind them. `ended` counts their callbacks. True once every thread is in one
+// of them.
+bool occupyHttpRequestThreads(SilentServer& server, int queued, const std::shared_ptr<int>& ended);
 
 // Reads a whole file; the empty string when it cannot be read.
 std::string readWholeFile(const std::string& path);
