@@ -174,6 +174,14 @@ TEST_F(NetworkScriptTest, XMLHttpRequestAbortedWaitingOrUnderWay)
     client->setMaxThreads(threads);
 }
 
+TEST_F(NetworkScriptTest, XMLHttpRequestSetsTheNumberOfRequestThreads)
+{
+    rook::network::HttpClient* client = rook::network::HttpClient::getInstance();
+    ASSERT_NE(client, nullptr);
+    EXPECT_SCRIPT_OK(runScript("network/xml_http_request_threads.lua"));
+    client->setMaxThreads(8);
+}
+
 TEST_F(NetworkScriptTest, WebSocketHandlersForEveryEvent)
 {
     EXPECT_SCRIPT_OK(runScript("network/websocket.lua"));

@@ -427,6 +427,34 @@ int xhrUnregisterScriptHandler(lua_State* L)
     return 0;
 }
 
+// rk.XMLHttpRequest:setMaxThreads(count), on the class: the number of the HTTP client's request
+// threads, which every request shares; a whole number from 1 to the client's bound (a numeric
+// string reads as its number). Anything else raises an error and leaves the number as it was.
+int xhrSetMaxThreads(lua_State* L)
+{
+    const int argc = lua_gettop(L);
+    if (argc != 2)
+        return luaL_error(L, kXhrCountText, "setMaxThreads", argc - 1, 1);
+    const lua_Number count = lua_isnumber(L, 2) ? lua_tonumber(L, 2) : 0;
+    if (!(count >= 1 && count <= HttpClient::kMaxThreadLimit) || count != static_cast<int>(count))
+        return luaL_error(L, "'setMaxThreads' function of XMLHttpRequest takes a whole number from 1 to %d",
+                          HttpClient::kMaxThreadLimit);
+    if (HttpClient* client = HttpClient::getInstance())
+        client->setMaxThreads(static_cast<int>(count));
+    return 0;
+}
+
+// rk.XMLHttpRequest:getMaxThreads(), on the class: that number.
+int xhrGetMaxThreads(lua_State* L)
+{
+    const int argc = lua_gettop(L);
+    if (argc != 1)
+        return luaL_error(L, kXhrCountText, "getMaxThreads", argc - 1, 0);
+    HttpClient* client = HttpClient::getInstance();
+    lua_pushinteger(L, client ? client->getMaxThreads() : 0);
+    return 1;
+}
+
 } // namespace
 
 int lua_rook_openXmlHttpRequest(lua_State* L)
@@ -441,6 +469,8 @@ int lua_rook_openXmlHttpRequest(lua_State* L)
         {"getResponseHeader", xhrGetResponseHeader},
         {"registerScriptHandler", xhrRegisterScriptHandler},
         {"unregisterScriptHandler", xhrUnregisterScriptHandler},
+        {"setMaxThreads", xhrSetMaxThreads},
+        {"getMaxThreads", xhrGetMaxThreads},
     };
     static const LuaNetworkProperty properties[] = {
         {"responseType", xhrGetResponseType, xhrSetResponseType},

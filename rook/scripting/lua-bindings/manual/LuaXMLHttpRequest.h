@@ -1,7 +1,9 @@
 // "rk.XMLHttpRequest": a small browser-style HTTP request for scripts over the engine's HTTP
 // client. A script opens it with a method and a URL, sets request headers, registers one
 // handler, sends it with an optional body and reads the status, the response headers and the
-// body when the handler runs (on the engine thread, with one argument, the empty string).
+// body when the handler runs (on the engine thread, with one argument, the empty string). The
+// class also sets the number of the HTTP client's request threads, which every request shares:
+// rk.XMLHttpRequest:setMaxThreads(count) and rk.XMLHttpRequest:getMaxThreads().
 #pragma once
 
 #include <string>
