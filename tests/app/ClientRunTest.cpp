@@ -5,14 +5,17 @@
 #include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "rook/network/UpdateInstaller.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -489,6 +492,65 @@ TEST(ClientRun, AnUpdateThatFailsTheStartIsSetAsideAndTheGameUpdatesAgain)
             EXPECT_EQ(start(), std::make_pair(0, std::string("game packaged\nupdated\n")));
             EXPECT_EQ(start(), std::make_pair(0, std::string("game version 3\nlatest\n")));
         }
+    }
+}
+
+// The first install of an update is killed (SIGKILL) half-way through its moves, and its
+// journal is then lost: deleted, or a directory put in its place. Half the update's files are
+// in the update directory, which has no manifest yet; the client starts the packaged version
+// with none of them.
+TEST(ClientRun, AnInstallCutShortWhoseJournalIsLostStartsThePackagedVersion)
+{
+    using rook::extension::UpdateInstaller;
+    const char* const losses[] = {"deleted", "a directory in its place"};
+    for (const std::string loss : losses) {
+        SCOPED_TRACE(loss);
+        rooktest::TempDir dir;
+        dir.write("bundle/src/main.lua", R"(
+            local files = rk.FileUtils:getInstance()
+            local seen = io.open(files:getWritablePath() .. 'seen.txt', 'w')
+            for i = 1, 8 do seen:write(files:getStringFromFile('data/' .. i .. '.txt'), '\n') end
+            seen:close()
+        )");
+        std::string packaged;
+        for (int i = 1; i <= 8; ++i) {
+            dir.write("bundle/res/data/" + std::to_string(i) + ".txt", "packaged " + std::to_string(i));
+            dir.write("w/upgrade_temp/res/data/" + std::to_string(i) + ".txt", "update " + std::to_string(i));
+            packaged += "packaged " + std::to_string(i) + "\n";
+        }
+        const std::string storage = dir.path() + "w/upgrade/";
+        std::filesystem::create_directories(storage);
+
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            int moved = 0;
+            UpdateInstaller::setStepObserver([&](const std::string& step) {
+                if (step.rfind("moved ", 0) == 0 && ++moved == 4)
+                    kill(getpid(), SIGKILL);
+            });
+            std::string failure;
+            UpdateInstaller(storage, dir.path() + "w/upgrade_temp/")
+                .install("project.manifest", "{\"version\": \"2\"}", [](const std::string&) { return true; },
+                         &failure);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "killed half-way";
+        ASSERT_TRUE(std::ifstream(storage + "res/data/1.txt").good()) << "half the update moved";
+        const std::string journal = dir.path() + "w/upgrade.journal";
+        ASSERT_TRUE(std::filesystem::remove(journal));
+        if (loss != "deleted")
+            dir.write("w/upgrade.journal/inside", "not a journal");
+
+        EXPECT_EQ(run({clientPath(), "--bundle", dir.path() + "bundle", "--writable", dir.path() + "w", "--frames",
+                       "2", "--size", "64x64"},
+                      ""),
+                  0);
+        std::ifstream in(dir.path() + "w/seen.txt");
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), packaged);
+        EXPECT_FALSE(std::ifstream(storage + "res/data/1.txt").good());
     }
 }
 
