@@ -538,6 +538,12 @@ void HttpClient::deliverResponse(HttpClient* client, HttpResponse* response, Htt
     request->release();
 }
 
+void HttpClient::performRequest(HttpClient* client, HttpResponse* response, char* errorBuffer)
+{
+    Transfer transfer(response, client);
+    performTransfer(client, &transfer, errorBuffer);
+}
+
 void HttpClient::performTransfer(HttpClient* client, Transfer* transfer, char* errorBuffer)
 {
     HttpResponse* response = transfer->response;

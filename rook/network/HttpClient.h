@@ -69,6 +69,10 @@ public:
     void setMaxResponseSize(int64_t bytes);
     int64_t getMaxResponseSize();
 
+    // Runs the response's request to its end and writes the outcome into the response. The
+    // error buffer holds at least 256 bytes.
+    static void performRequest(HttpClient* client, HttpResponse* response, char* errorBuffer);
+
     // The most request threads a client may be given.
     static constexpr int kMaxThreadLimit = 256;
     // How many request threads may run transfers at once (8 by default; from 1 to
