@@ -63,6 +63,7 @@ struct AssetsManagerEx::AssetCheck {
     std::string assetId;
     std::string path;
     std::string md5;
+    std::string sha256;
     bool compressed = false;
     Result result = GOOD;
     std::weak_ptr<bool> manager;
@@ -433,26 +434,32 @@ void AssetsManagerEx::handleTaskSuccess(const std::string& url, const std::strin
             assetSucceeded(identifier, storagePath);
         return;
     }
+    const AssetEntry& asset = found->second;
     std::string md5;
+    std::string sha256;
     if (_verifyCallback) {
         // A verify callback decides alone, but for the digests of a signed manifest.
-        if (!_verifyCallback(storagePath, found->second)) {
+        if (!_verifyCallback(storagePath, asset)) {
             assetFailed(identifier, kAssetVerificationFailed, 0, 0);
             return;
         }
-    } else if (isMd5Digest(found->second.md5)) {
-        md5 = found->second.md5;
+    } else if (isMd5Digest(asset.md5)) {
+        md5 = asset.md5;
     }
     if (signedManifest) {
-        // What the signature covers of an asset is its digest: there must be one.
-        if (!isMd5Digest(found->second.md5)) {
+        // What the signature covers of an asset is its digests: there must be both, the
+        // SHA-256 one because MD5 digests can be made to collide.
+        if (!isMd5Digest(asset.md5) || !isSha256Digest(asset.sha256)) {
+            log("AssetsManagerEx: %s has no %s digest in the signed manifest", identifier.c_str(),
+                isMd5Digest(asset.md5) ? "SHA-256" : "MD5");
             _fileUtils->removeFile(storagePath);
             assetFailed(identifier, kAssetVerificationFailed, 0, 0);
             return;
         }
-        md5 = found->second.md5;
+        md5 = asset.md5;
+        sha256 = asset.sha256;
     }
-    checkDownloadedAsset(identifier, storagePath, md5, found->second.compressed);
+    checkDownloadedAsset(identifier, storagePath, md5, sha256, asset.compressed);
 }
 
 void AssetsManagerEx::handleTaskProgress(double total, double downloaded, const std::string& url,
@@ -793,9 +800,9 @@ void AssetsManagerEx::startQueuedJobs()
 }
 
 void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std::string& path,
-                                           const std::string& md5, bool compressed)
+                                           const std::string& md5, const std::string& sha256, bool compressed)
 {
-    if (md5.empty() && !compressed) {
+    if (md5.empty() && sha256.empty() && !compressed) {
         assetSucceeded(assetId, path);
         return;
     }
@@ -803,6 +810,7 @@ void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std
     check->assetId = assetId;
     check->path = path;
     check->md5 = md5;
+    check->sha256 = sha256;
     check->compressed = compressed;
     check->manager = _alive;
     AssetsManagerEx* manager = this;
@@ -832,11 +840,15 @@ void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std
             }
         },
         check, [check] {
-            if (!check->md5.empty()) {
-                std::string actual = md5OfFile(check->path);
-                std::string expected = check->md5;
-                std::transform(expected.begin(), expected.end(), expected.begin(), ::tolower);
-                if (actual != expected) {
+            if (!check->md5.empty() || !check->sha256.empty()) {
+                std::string md5;
+                std::string sha256;
+                const bool read = digestsOfFile(check->path, !check->sha256.empty(), &md5, &sha256);
+                auto matches = [](const std::string& actual, std::string expected) {
+                    std::transform(expected.begin(), expected.end(), expected.begin(), ::tolower);
+                    return expected.empty() || actual == expected;
+                };
+                if (!read || !matches(md5, check->md5) || !matches(sha256, check->sha256)) {
                     // A bad download is dropped, so that a retry fetches it again.
                     std::remove(check->path.c_str());
                     check->result = AssetCheck::DIGEST_MISMATCH;

@@ -102,8 +102,9 @@ public:
     // of the Ed25519 signature over the manifest file's exact bytes, served at the manifest's
     // URL with ".sig" appended to its path (before a query string, if any). A signature that
     // is missing or does not match fails the check with MANIFEST_DOWNLOAD_FAILED ("@manifest")
-    // and nothing is fetched or installed; and every asset then must have a 32-digit "md5",
-    // which its file must match, whatever a verify callback says. A manifest that arrived
+    // and nothing is fetched or installed; and every asset then must have a 32-digit "md5"
+    // and a 64-digit "sha256", which its file must match, whatever a verify callback says.
+    // A manifest that arrived
     // before the key was set is fetched again, with its signature, before an update runs.
     // Without a key, an update that carries scripts over plain HTTP is logged once as
     // unprotected.
@@ -154,8 +155,10 @@ private:
     void runJobs(const DownloadJobs& jobs);
     void queueAllJobs();
     void startQueuedJobs();
+    // Hashes the file (against each digest that is not empty) and unpacks an archive on the
+    // task pool.
     void checkDownloadedAsset(const std::string& assetId, const std::string& path, const std::string& md5,
-                              bool compressed);
+                              const std::string& sha256, bool compressed);
     void assetSucceeded(const std::string& assetId, const std::string& path);
     void assetFailed(const std::string& assetId, const std::string& message, int firstCode, int secondCode);
     void jobsFinished();

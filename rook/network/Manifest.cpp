@@ -65,6 +65,9 @@ AssetEntry manifestReadAssetEntry(const std::string& key, const rapidjson::Value
     auto member = value.FindMember("md5");
     if (member != value.MemberEnd() && member->value.IsString())
         entry.md5 = member->value.GetString();
+    member = value.FindMember("sha256");
+    if (member != value.MemberEnd() && member->value.IsString())
+        entry.sha256 = member->value.GetString();
     member = value.FindMember("path");
     if (member != value.MemberEnd() && member->value.IsString())
         entry.path = member->value.GetString();

@@ -23,6 +23,8 @@ namespace extension {
 // One asset of a manifest.
 struct AssetEntry {
     std::string md5;
+    // The SHA-256 digest ("sha256", optional): what a signed manifest vouches for an asset by.
+    std::string sha256;
     std::string path;
     bool compressed = false;
     float size = 0.f;

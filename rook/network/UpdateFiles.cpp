@@ -54,17 +54,33 @@ bool updateMakeDirectories(const std::string& root, const std::string& relative)
     return true;
 }
 
+std::string updateHex(const uint8_t* bytes, size_t count)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; i < count; ++i) {
+        hex += kHex[bytes[i] >> 4];
+        hex += kHex[bytes[i] & 15];
+    }
+    return hex;
+}
+
 std::string updateDigestHex(Md5State* state)
 {
     uint8_t digest[16];
     md5StateFinish(state, digest);
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t byte : digest) {
-        hex += kHex[byte >> 4];
-        hex += kHex[byte & 15];
+    return updateHex(digest, sizeof digest);
+}
+
+bool updateIsHex(const std::string& text, size_t digits)
+{
+    if (text.size() != digits)
+        return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
     }
-    return hex;
+    return true;
 }
 
 bool updateZipFail(unzFile zip, std::string* failure, const std::string& reason)
@@ -106,20 +122,51 @@ bool pathCrossesLink(const std::string& root, const std::string& relative)
 
 std::string md5OfFile(const std::string& path)
 {
+    std::string md5;
+    digestsOfFile(path, false, &md5, nullptr);
+    return md5;
+}
+
+bool digestsOfFile(const std::string& path, bool withSha256, std::string* md5, std::string* sha256)
+{
+    md5->clear();
+    if (sha256)
+        sha256->clear();
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return std::string();
+        return false;
     Md5State state;
     md5StateInit(&state);
+    EVP_MD_CTX* context = nullptr;
+    if (withSha256) {
+        context = EVP_MD_CTX_new();
+        if (!context || EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1) {
+            EVP_MD_CTX_free(context);
+            std::fclose(file);
+            return false;
+        }
+    }
     std::vector<uint8_t> buffer(64 * 1024);
     size_t got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+    bool failed = false;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
         md5StateAppend(&state, buffer.data(), static_cast<int32_t>(got));
-    const bool failed = std::ferror(file) != 0;
+        if (context && EVP_DigestUpdate(context, buffer.data(), got) != 1)
+            failed = true;
+    }
+    failed = failed || std::ferror(file) != 0;
     std::fclose(file);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (context && EVP_DigestFinal_ex(context, digest, &length) != 1)
+        failed = true;
+    EVP_MD_CTX_free(context);
     if (failed)
-        return std::string();
-    return updateDigestHex(&state);
+        return false;
+    *md5 = updateDigestHex(&state);
+    if (withSha256 && sha256)
+        *sha256 = updateHex(digest, length);
+    return true;
 }
 
 std::string md5OfText(const std::string& text)
@@ -169,16 +216,16 @@ bool verifyEd25519Signature(const std::string& publicKeyPem, const std::string& 
 
 bool isMd5Digest(const std::string& text)
 {
-    if (text.size() != 32)
-        return false;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-            return false;
-    }
-    return true;
+    return updateIsHex(text, 32);
 }
 
-bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure)
+bool isSha256Digest(const std::string& text)
+{
+    return updateIsHex(text, 64);
+}
+
+bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure,
+                       std::vector<std::string>* written)
 {
     unzFile zip = unzOpen64(archivePath.c_str());
     if (!zip) {
@@ -219,19 +266,21 @@ bool extractZipArchive(const std::string& archivePath, const std::string& root, 
                 return updateZipFail(zip, failure, "cannot write " + fullPath);
             }
             int got;
-            bool written = true;
+            bool whole = true;
             while ((got = unzReadCurrentFile(zip, copyBuffer.data(), static_cast<unsigned>(copyBuffer.size()))) > 0) {
                 if (std::fwrite(copyBuffer.data(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
-                    written = false;
+                    whole = false;
                     break;
                 }
             }
             if (std::fclose(out) != 0)
-                written = false;
+                whole = false;
             // The whole entry must have been read, and its checksum must match.
             const int closed = unzCloseCurrentFile(zip);
-            if (got < 0 || !written || closed != UNZ_OK)
+            if (got < 0 || !whole || closed != UNZ_OK)
                 return updateZipFail(zip, failure, "cannot unpack the entry " + entry);
+            if (written)
+                written->push_back(entry);
         }
         if (i + 1 < global.number_entry && unzGoToNextFile(zip) != UNZ_OK)
             return updateZipFail(zip, failure, "cannot reach the next entry");

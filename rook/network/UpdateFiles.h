@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace rook {
 namespace extension {
@@ -19,6 +20,10 @@ bool pathCrossesLink(const std::string& root, const std::string& relative);
 // The file's MD5 digest in lower-case hexadecimal; empty when it cannot be read.
 std::string md5OfFile(const std::string& path);
 
+// The file's MD5 and, when `withSha256`, SHA-256 digests in lower-case hexadecimal, from one
+// reading; false (and both empty) when it cannot be read.
+bool digestsOfFile(const std::string& path, bool withSha256, std::string* md5, std::string* sha256);
+
 // The text's MD5 digest in lower-case hexadecimal.
 std::string md5OfText(const std::string& text);
 
@@ -31,11 +36,16 @@ bool verifyEd25519Signature(const std::string& publicKeyPem, const std::string& 
 // True for 32 hexadecimal digits.
 bool isMd5Digest(const std::string& text);
 
+// True for 64 hexadecimal digits.
+bool isSha256Digest(const std::string& text);
+
 // Unpacks every entry of the zip archive below root (which ends in "/"), streaming each entry
 // in 8192-byte blocks. An entry that would land outside root (absolute, "..", or through a
 // link) or is itself a link fails the extraction, as does any read or write error; what was
-// unpacked before stays. On failure `failure` (when given) says why.
-bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure = nullptr);
+// unpacked before stays. On failure `failure` (when given) says why. `written` (when given)
+// receives the names below root of the files written, in the archive's order.
+bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure = nullptr,
+                       std::vector<std::string>* written = nullptr);
 
 } // namespace extension
 } // namespace rook

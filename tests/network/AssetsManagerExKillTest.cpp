@@ -589,7 +589,7 @@ TEST_F(AssetsManagerExKillTest, AnUpdateKilledWhileItsSignatureIsFetchedInstalls
     package(version1());
     const Release v2 = version2(5000);
     publishRelease(v2, serverRoot, base);
-    ASSERT_TRUE(ManifestSigner::run("sign " + work + "key.pem " + serverRoot + "project.manifest"));
+    ASSERT_TRUE(signRelease(work + "key.pem", serverRoot));
 
     std::fflush(nullptr);
     const pid_t child = ::fork();

@@ -2,8 +2,15 @@
 // is installed, whatever arrives beside it or after it; without one, updates go on as before.
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
+#include <set>
 
 #include "rook/network/AssetsManagerEx.h"
 #include "rook/platform-ios/FileUtils.h"
@@ -16,6 +23,18 @@
 using namespace rook;
 using namespace rook::extension;
 using namespace rooktest;
+
+namespace {
+
+std::string jsonText(const rapidjson::Document& document)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+} // namespace
 
 // With a public key set, the manifest must come with its signature by that key over its exact
 // bytes; anything else fails the check, and nothing is fetched or written to the storage.
@@ -53,7 +72,7 @@ TEST_F(AssetsManagerExFailureTest, WithAPublicKeyOnlyAManifestSignedByThatKeyIsI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         publishRelease(release, serverRoot, base);
-        ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + manifest));
+        ASSERT_TRUE(signRelease(key, serverRoot));
         c.spoil();
         const size_t logOffset = readWholeFile(serverLog).size();
         RecordedManager recorded("project.manifest", storage, publicKey);
@@ -70,7 +89,7 @@ TEST_F(AssetsManagerExFailureTest, WithAPublicKeyOnlyAManifestSignedByThatKeyIsI
 
     // Signed as served: installed, and no warning about an unprotected update.
     publishRelease(release, serverRoot, base);
-    ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + manifest));
+    ASSERT_TRUE(signRelease(key, serverRoot));
     LogCapture log;
     RecordedManager recorded("project.manifest", storage, publicKey);
     ASSERT_TRUE(recorded.update());
@@ -133,7 +152,7 @@ TEST_F(AssetsManagerExFailureTest, AKeySetAfterTheManifestArrivedStillNeedsItsSi
         expectVersion15StillInstalled(recorded.manager);
 
         // Signed: the update goes through.
-        ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + serverRoot + "project.manifest"));
+        ASSERT_TRUE(signRelease(key, serverRoot));
         ASSERT_TRUE(recorded.update());
         EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
         EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
@@ -154,27 +173,124 @@ TEST(AssetsManagerExSignatureUrl, TheSignatureLiesBesideTheManifest)
         EXPECT_EQ(AssetsManagerEx::signatureUrlFor(c.first), c.second) << c.first;
 }
 
-// Under a signed manifest every asset needs its digest, whatever a verify callback says.
-TEST_F(AssetsManagerExFailureTest, UnderASignedManifestAnAssetWithoutItsDigestFails)
+// Under a signed manifest every asset needs its MD5 and its SHA-256 digest, and its file must
+// have both, whatever a verify callback says; without a key the SHA-256 digest is not looked at.
+TEST_F(AssetsManagerExFailureTest, UnderASignedManifestAnAssetNeedsBothDigests)
 {
     const std::string key = work + "key.pem";
     std::string publicKey;
     ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
-    Release release = nextRelease();
-    release.assets["c.txt"].md5 = "c-of-version-2";  // a version tag, no digest
+    const std::string failed = "c.txt: Asset file verification failed after downloaded";
+    struct Case {
+        const char* what;
+        bool keyed;
+        std::function<void(rapidjson::Value& c, rapidjson::Document& manifest)> edit;  // c.txt's entry
+        std::vector<std::string> failures;
+    } cases[] = {
+        {"no MD5 digest", true,
+         [](rapidjson::Value& c, rapidjson::Document&) { c["md5"].SetString("c-of-version-2"); }, {failed}},
+        {"no SHA-256 digest", true, [](rapidjson::Value& c, rapidjson::Document&) { c.RemoveMember("sha256"); },
+         {failed}},
+        {"a SHA-256 digest that is no digest", true,
+         [](rapidjson::Value& c, rapidjson::Document&) { c["sha256"].SetString("c-of-version-2"); }, {failed}},
+        // The MD5 digest holds, as it would for a file made to collide with the genuine one.
+        {"the SHA-256 digest of other bytes", true,
+         [&](rapidjson::Value& c, rapidjson::Document& manifest) {
+             c["sha256"].SetString(sha256Hex("c, benign").c_str(), manifest.GetAllocator());
+         },
+         {failed}},
+        {"digests in capitals", true,
+         [&](rapidjson::Value& c, rapidjson::Document& manifest) {
+             for (const char* name : {"md5", "sha256"}) {
+                 std::string digest = c[name].GetString();
+                 std::transform(digest.begin(), digest.end(), digest.begin(), ::toupper);
+                 c[name].SetString(digest.c_str(), manifest.GetAllocator());
+             }
+         },
+         {}},
+        {"the SHA-256 digest of other bytes, without a key", false,
+         [&](rapidjson::Value& c, rapidjson::Document& manifest) {
+             c["sha256"].SetString(sha256Hex("c, benign").c_str(), manifest.GetAllocator());
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("writable/upgrade/project.manifest", installedManifest);
+        FileUtils::getInstance()->removeDirectory(temp);
+        publishRelease(nextRelease(), serverRoot, base);
+        ASSERT_TRUE(signRelease(key, serverRoot));
+        rapidjson::Document manifest;
+        manifest.Parse(readWholeFile(serverRoot + "project.manifest").c_str());
+        ASSERT_TRUE(manifest.IsObject());
+        c.edit(manifest["assets"]["c.txt"], manifest);
+        dir.write("server/project.manifest", jsonText(manifest));
+        ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + serverRoot + "project.manifest"));
+
+        RecordedManager recorded("project.manifest", storage, c.keyed ? publicKey : "");
+        recorded.manager->setVerifyCallback([](const std::string&, AssetEntry) { return true; });
+        ASSERT_TRUE(recorded.update());
+        SCOPED_TRACE(describe(recorded.events));
+        EXPECT_EQ(recorded.failedAssets(), c.failures);
+        if (c.failures.empty()) {
+            EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+            EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
+        } else {
+            EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
+            expectVersion15StillInstalled(recorded.manager);
+        }
+    }
+}
+
+// The signing command adds the SHA-256 digest of every asset from the files as served, beside
+// its MD5 digest, and refuses a manifest that no game with a key would install.
+TEST_F(AssetsManagerExFailureTest, TheSigningCommandAddsTheDigestsOfTheServedAssets)
+{
+    const std::string key = work + "key.pem";
+    ASSERT_TRUE(ManifestSigner::run("new-key " + key));
+    const Release release = nextRelease();
     publishRelease(release, serverRoot, base);
-    ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + serverRoot + "project.manifest"));
-    RecordedManager recorded("project.manifest", storage, publicKey);
-    recorded.manager->setVerifyCallback([](const std::string&, AssetEntry) { return true; });
-    ASSERT_TRUE(recorded.update());
-    SCOPED_TRACE(describe(recorded.events));
-    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
-    std::vector<std::string> failed;
-    for (const Seen& e : recorded.events)
-        if (e.code == Code::ASSET_FAILED)
-            failed.push_back(e.assetId + ": " + e.message);
-    EXPECT_EQ(failed, std::vector<std::string>{"c.txt: Asset file verification failed after downloaded"});
-    expectVersion15StillInstalled(recorded.manager);
+    ASSERT_TRUE(signRelease(key, serverRoot));
+    rapidjson::Document manifest;
+    manifest.Parse(readWholeFile(serverRoot + "project.manifest").c_str());
+    ASSERT_TRUE(manifest.IsObject());
+    for (const auto& asset : release.assets) {
+        SCOPED_TRACE(asset.first);
+        const rapidjson::Value& entry = manifest["assets"][asset.first.c_str()];
+        EXPECT_EQ(std::string(entry["md5"].GetString()), md5Hex(asset.second.content));
+        ASSERT_TRUE(entry.HasMember("sha256"));
+        EXPECT_EQ(std::string(entry["sha256"].GetString()), sha256Hex(asset.second.content));
+    }
+
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"an asset not served", [&] { std::remove((serverRoot + "files/c.txt").c_str()); }},
+        {"an asset that does not have its MD5 digest", [&] { dir.write("server/files/c.txt", "c, changed"); }},
+        {"an asset outside the package",
+         [&] {
+             Release outside = release;
+             outside.assets["evil"] = {"x", false, true, "", "../escaped.txt"};
+             publishRelease(outside, serverRoot, base);
+             dir.write("server/escaped.txt", "x");  // where the path leads from files/
+         }},
+        {"an asset given twice",
+         [&] {
+             std::string text = readWholeFile(serverRoot + "project.manifest");
+             const std::string entry = "\"a.txt\": {";
+             text.insert(text.find(entry), entry + "\"md5\": \"" + md5Hex("other") + "\"},\n        ");
+             dir.write("server/project.manifest", text);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        publishRelease(release, serverRoot, base);
+        c.spoil();
+        std::remove((serverRoot + "project.manifest.sig").c_str());
+        EXPECT_FALSE(signRelease(key, serverRoot));
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(serverRoot + "project.manifest.sig"));
+    }
 }
 
 // Without a key an update goes on as before; one that brings scripts over plain HTTP says so

@@ -57,8 +57,9 @@ TEST_F(ManifestTest, ReadsEveryKeyWithItsDefaults)
         "groupVersions": {"a": "2", "b": 3, "a": "9"},
         "assets": {
             "only-md5.txt": {"md5": "abc"},
-            "full": {"md5": "d", "path": "res/full.png", "compressed": true, "size": 12, "downloadState": 1},
-            "bad-types": {"md5": 5, "path": 7, "compressed": 1, "size": "12", "downloadState": "2"},
+            "full": {"md5": "d", "sha256": "e", "path": "res/full.png", "compressed": true, "size": 12,
+                     "downloadState": 1},
+            "bad-types": {"md5": 5, "sha256": 6, "path": 7, "compressed": 1, "size": "12", "downloadState": "2"},
             "fraction": {"size": 1.5},
             "only-md5.txt": {"md5": "second"}
         },
@@ -82,11 +83,13 @@ TEST_F(ManifestTest, ReadsEveryKeyWithItsDefaults)
     ASSERT_EQ(assets.size(), 4u);
     const AssetEntry& onlyMd5 = assets.at("only-md5.txt");
     EXPECT_EQ(onlyMd5.md5, "abc");
+    EXPECT_EQ(onlyMd5.sha256, "");
     EXPECT_EQ(onlyMd5.path, "only-md5.txt");
     EXPECT_FALSE(onlyMd5.compressed);
     EXPECT_EQ(onlyMd5.size, 0.f);
     EXPECT_EQ(onlyMd5.downloadState, Manifest::UNRECORDED);
     const AssetEntry& full = assets.at("full");
+    EXPECT_EQ(full.sha256, "e");
     EXPECT_EQ(full.path, "res/full.png");
     EXPECT_TRUE(full.compressed);
     EXPECT_EQ(full.size, 12.f);
@@ -94,6 +97,7 @@ TEST_F(ManifestTest, ReadsEveryKeyWithItsDefaults)
     // Only exact JSON types count.
     const AssetEntry& badTypes = assets.at("bad-types");
     EXPECT_EQ(badTypes.md5, "");
+    EXPECT_EQ(badTypes.sha256, "");
     EXPECT_EQ(badTypes.path, "bad-types");
     EXPECT_FALSE(badTypes.compressed);
     EXPECT_EQ(badTypes.size, 0.f);

@@ -11,6 +11,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "tests/support/ManifestSigner.h"
 
 namespace rooktest {
 
@@ -43,16 +44,30 @@ std::string makeZip(const std::vector<ZipEntry>& entries)
     return bytes;
 }
 
-std::string md5Hex(const std::string& bytes)
+namespace {
+
+std::string digestHex(const std::string& bytes, const EVP_MD* kind)
 {
-    // OpenSSL's digest: independent of the engine's own MD5.
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, kind, nullptr);
     std::ostringstream hex;
     for (unsigned int i = 0; i < length; ++i)
         hex << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(digest[i]);
     return hex.str();
+}
+
+} // namespace
+
+// OpenSSL's digests: independent of the engine's own MD5.
+std::string md5Hex(const std::string& bytes)
+{
+    return digestHex(bytes, EVP_md5());
+}
+
+std::string sha256Hex(const std::string& bytes)
+{
+    return digestHex(bytes, EVP_sha256());
 }
 
 std::set<std::string> listFilesBelow(const std::string& dir)
@@ -129,6 +144,11 @@ void publishRelease(const Release& release, const std::string& root, const std::
         if (path.find("..") == std::string::npos)  // a path that climbs out is not served
             writeFile(root + "files/" + path, asset.second.content);
     }
+}
+
+bool signRelease(const std::string& key, const std::string& root)
+{
+    return ManifestSigner::run("sign " + key + " " + root + "project.manifest --assets " + root + "files");
 }
 
 } // namespace rooktest

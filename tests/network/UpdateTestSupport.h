@@ -18,8 +18,9 @@ struct ZipEntry {
 // A zip archive's bytes.
 std::string makeZip(const std::vector<ZipEntry>& entries);
 
-// The MD5 digest in lower-case hexadecimal.
+// The MD5 and SHA-256 digests in lower-case hexadecimal.
 std::string md5Hex(const std::string& bytes);
+std::string sha256Hex(const std::string& bytes);
 
 // Every file below dir (not directories), as paths relative to it.
 std::set<std::string> listFilesBelow(const std::string& dir);
@@ -46,5 +47,10 @@ std::string releaseManifest(const Release& release, const std::string& base, boo
 // files under root/files/ (an asset with a path other than its key is served at that path; a
 // path with ".." is not served).
 void publishRelease(const Release& release, const std::string& root, const std::string& base);
+
+// Signs the project manifest published below root with the private key at `key` by the
+// repository's command (tools/sign-manifest.py), which first adds the SHA-256 digest of every
+// asset served below root/files/; true when it succeeded.
+bool signRelease(const std::string& key, const std::string& root);
 
 } // namespace rooktest

@@ -9,6 +9,7 @@
 //   test.protocol_array({...})        an RKArray of RKString objects
 //   test.zip(path, {name = bytes})    writes a zip archive
 //   test.sign(path)                   signs a hot-update manifest (tools/sign-manifest.py),
+//                                     with the digests of the assets under files/ beside it,
 //                                     writing path .. ".sig"; returns the public key (PEM)
 #include <chrono>
 #include <string>
@@ -142,7 +143,9 @@ private:
         std::string ignored;
         if (fixture->publicKey.empty() && !ManifestSigner::run("new-key " + key, &fixture->publicKey))
             return luaL_error(L, "cannot make a signing key");
-        if (!ManifestSigner::run("sign " + key + " " + manifest, &ignored))
+        // With the SHA-256 digests of the assets served beside it, under files/.
+        const std::string served = manifest.substr(0, manifest.find_last_of('/') + 1) + "files";
+        if (!ManifestSigner::run("sign " + key + " " + manifest + " --assets " + served, &ignored))
             return luaL_error(L, "cannot sign %s", manifest.c_str());
         lua_pushstring(L, fixture->publicKey.c_str());
         return 1;

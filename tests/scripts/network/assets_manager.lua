@@ -108,12 +108,14 @@ limited:release()
 
 -- With a public key the project manifest must come with its signature by that key: a key that
 -- does not read as one refuses every manifest and installs nothing; the key that signed it
--- installs the update, whose assets then need their MD5 digests. (Version 2 is what
+-- installs the update, whose assets then need their MD5 and SHA-256 digests, which test.sign
+-- adds. (Version 2 is what
 -- "project.manifest" resolves to by now.)
 write(test.served .. "version.manifest", string.format('{"version": "3.0", "remoteManifestUrl": "%s/project.manifest"}', test.http))
 write(test.served .. "project.manifest", manifest("3.0", {["a.txt"] = "721086b9cc6e85143846a488cad63c04", ["b.txt"] = "b",
                                                        ["c.txt"] = "ea86e53de9cab1a60271f289f8972028"}))
 write(test.served .. "files/a.txt", "a of version 3")
+write(test.served .. "files/b.txt", "b")
 local publicKey = test.sign(test.served .. "project.manifest")
 local function updateWithKey(key, name)
     local keyed = rk.AssetsManagerEx:create("project.manifest", test.writable .. name)
