@@ -66,6 +66,8 @@ struct AssetsManagerEx::AssetCheck {
     std::string sha256;
     bool compressed = false;
     Result result = GOOD;
+    // What an archive unpacked, below its directory.
+    std::vector<std::string> unpacked;
     std::weak_ptr<bool> manager;
 };
 
@@ -650,10 +652,12 @@ void AssetsManagerEx::beginUpdate()
 
     if (_tempManifest && _tempManifest->isLoaded() && _tempManifest->sameVersionAs(_remoteManifest)) {
         // What the record has as downloaded counts only when it is what the remote manifest
-        // lists and its file is there, a plain file (an archive is gone once unpacked);
-        // everything else the update changes is fetched. A record cut short before it was
-        // first written back is the downloaded manifest itself, whose assets carry no state.
+        // lists and its file is there, a plain file, or for an archive (gone once unpacked)
+        // the files it unpacked are recorded; everything else the update changes is fetched.
+        // A record cut short before it was first written back is the downloaded manifest
+        // itself, whose assets carry no state.
         const auto& recorded = _tempManifest->getAssetTable();
+        std::vector<std::string> unpacked;
         for (const auto& change : changes) {
             if (change.second.kind == Manifest::ChangeKind::REMOVAL)
                 continue;
@@ -662,7 +666,8 @@ void AssetsManagerEx::beginUpdate()
             const bool downloaded = found != recorded.end() && found->second.downloadState == Manifest::DOWNLOADED
                                     && found->second.md5 == asset.md5 && found->second.path == asset.path
                                     && found->second.compressed == asset.compressed
-                                    && (asset.compressed || assetsIsPlainFile(_tempStoragePath + asset.path));
+                                    && (asset.compressed ? _tempManifest->getUnpackedFiles(change.first, &unpacked)
+                                                         : assetsIsPlainFile(_tempStoragePath + asset.path));
             if (!downloaded)
                 addJob(change.first, asset);
         }
@@ -825,6 +830,8 @@ void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std
             RefKeepAlive keep(manager);
             switch (check->result) {
             case AssetCheck::GOOD:
+                if (check->compressed)
+                    manager->recordUnpacked(check->assetId, check->path, check->unpacked);
                 manager->assetSucceeded(check->assetId, check->path);
                 break;
             case AssetCheck::DIGEST_MISMATCH:
@@ -858,13 +865,26 @@ void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std
             if (check->compressed) {
                 const std::string root = assetsParentOf(check->path) + "/";
                 std::string failure;
-                if (!extractZipArchive(check->path, root, &failure)) {
+                if (!extractZipArchive(check->path, root, &failure, &check->unpacked)) {
                     RKLOG("AssetsManagerEx: %s: %s", check->path.c_str(), failure.c_str());
                     check->result = AssetCheck::EXTRACTION_FAILED;
                 }
                 std::remove(check->path.c_str());
             }
         });
+}
+
+void AssetsManagerEx::recordUnpacked(const std::string& assetId, const std::string& archivePath,
+                                     const std::vector<std::string>& files)
+{
+    if (!_tempManifest || archivePath.compare(0, _tempStoragePath.size(), _tempStoragePath) != 0)
+        return;
+    const std::string directory = assetsParentOf(archivePath.substr(_tempStoragePath.size()));
+    std::vector<std::string> below;
+    below.reserve(files.size());
+    for (const std::string& file : files)
+        below.push_back(directory.empty() ? file : directory + "/" + file);
+    _tempManifest->setUnpackedFiles(assetId, below);
 }
 
 void AssetsManagerEx::assetSucceeded(const std::string& assetId, const std::string& path)
@@ -914,28 +934,23 @@ void AssetsManagerEx::finishUpdate()
 {
     // The files of T go to S, then the remote manifest becomes the cached one, all or nothing
     // (UpdateInstaller); the record of the run stays in T until the end.
-    // Only the files the manifest lists move: its plain assets, and what its archives unpacked
-    // beside them. The version file and the record of the run stay in T.
-    std::vector<std::string> plain;
-    std::vector<std::string> unpacked;
+    // Only the files the manifest lists move: its plain assets, and what its archives were
+    // recorded to have unpacked. The version file and the record of the run stay in T.
+    std::unordered_set<std::string> plain;
+    std::unordered_set<std::string> unpacked;
+    std::vector<std::string> files;
     for (const auto& asset : _remoteManifest->getAssetTable()) {
-        if (asset.second.compressed)
-            unpacked.push_back(assetsParentOf(asset.second.path));
-        else
-            plain.push_back(asset.second.path);
+        if (!asset.second.compressed)
+            plain.insert(asset.second.path);
+        else if (_tempManifest && _tempManifest->getUnpackedFiles(asset.first, &files))
+            unpacked.insert(files.begin(), files.end());
     }
     const auto selected = [&](const std::string& relative) {
-        if (std::find(plain.begin(), plain.end(), relative) != plain.end())
+        if (plain.count(relative) != 0)
             return true;
         if (relative == VERSION_FILENAME || relative == TEMP_MANIFEST_FILENAME)
             return false;
-        for (const std::string& directory : unpacked) {
-            if (directory.empty()
-                || (relative.size() > directory.size() && relative.compare(0, directory.size(), directory) == 0
-                    && (relative[directory.size()] == '/' || relative[directory.size()] == '\\')))
-                return true;
-        }
-        return false;
+        return unpacked.count(relative) != 0;
     };
     std::string failure;
     UpdateInstaller installer(_storagePath, _tempStoragePath);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rook/foundation/Ref.h"
@@ -159,6 +160,9 @@ private:
     // task pool.
     void checkDownloadedAsset(const std::string& assetId, const std::string& path, const std::string& md5,
                               const std::string& sha256, bool compressed);
+    // The files an archive unpacked, into the record of the run.
+    void recordUnpacked(const std::string& assetId, const std::string& archivePath,
+                        const std::vector<std::string>& files);
     void assetSucceeded(const std::string& assetId, const std::string& path);
     void assetFailed(const std::string& assetId, const std::string& message, int firstCode, int secondCode);
     void jobsFinished();

@@ -294,6 +294,36 @@ void Manifest::collectUnfinishedJobs(DownloadJobs* jobs) const
     }
 }
 
+namespace {
+
+// The object of the asset `key` in the document; null when there is none.
+rapidjson::Value* manifestDocumentAsset(rapidjson::Value& json, const std::string& key)
+{
+    if (!json.IsObject())
+        return nullptr;
+    auto assets = json.FindMember("assets");
+    if (assets == json.MemberEnd() || !assets->value.IsObject())
+        return nullptr;
+    auto asset = assets->value.FindMember(rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
+    if (asset == assets->value.MemberEnd() || !asset->value.IsObject())
+        return nullptr;
+    return &asset->value;
+}
+
+// Sets the member `name` of `object` to `value`, replacing whatever it held: a second member of
+// the same name would be shadowed by the first when the file is read back.
+void manifestSetMember(rapidjson::Value& object, const char* name, rapidjson::Value& value,
+                       rapidjson::Document::AllocatorType& allocator)
+{
+    auto member = object.FindMember(name);
+    if (member != object.MemberEnd())
+        member->value = value;
+    else
+        object.AddMember(rapidjson::StringRef(name), value, allocator);
+}
+
+} // namespace
+
 void Manifest::markAsset(const std::string& key, AssetState state)
 {
     auto found = _assets.find(key);
@@ -301,22 +331,45 @@ void Manifest::markAsset(const std::string& key, AssetState state)
         return;
     found->second.downloadState = state;
     rapidjson::Document& json = _document->json;
-    if (!json.IsObject())
-        return;
-    auto assets = json.FindMember("assets");
-    if (assets == json.MemberEnd() || !assets->value.IsObject())
-        return;
-    auto asset = assets->value.FindMember(key.c_str());
-    if (asset == assets->value.MemberEnd() || !asset->value.IsObject())
-        return;
-    auto recorded = asset->value.FindMember("downloadState");
-    if (recorded != asset->value.MemberEnd()) {
-        // Replaced whatever it held: a second member of the same name would be shadowed by
-        // this one when the file is read back.
-        recorded->value.SetInt(state);
-    } else {
-        asset->value.AddMember("downloadState", rapidjson::Value(static_cast<int>(state)), json.GetAllocator());
+    if (rapidjson::Value* asset = manifestDocumentAsset(json, key)) {
+        rapidjson::Value value(static_cast<int>(state));
+        manifestSetMember(*asset, "downloadState", value, json.GetAllocator());
     }
+}
+
+void Manifest::setUnpackedFiles(const std::string& key, const std::vector<std::string>& files)
+{
+    if (_assets.find(key) == _assets.end())
+        return;
+    rapidjson::Document& json = _document->json;
+    rapidjson::Value* asset = manifestDocumentAsset(json, key);
+    if (!asset)
+        return;
+    rapidjson::Value list(rapidjson::kArrayType);
+    for (const std::string& file : files)
+        list.PushBack(rapidjson::Value(file.c_str(), static_cast<rapidjson::SizeType>(file.size()), json.GetAllocator()),
+                      json.GetAllocator());
+    manifestSetMember(*asset, "unpacked", list, json.GetAllocator());
+}
+
+bool Manifest::getUnpackedFiles(const std::string& key, std::vector<std::string>* files) const
+{
+    if (_assets.find(key) == _assets.end())
+        return false;
+    const rapidjson::Value* asset = manifestDocumentAsset(_document->json, key);
+    if (!asset)
+        return false;
+    auto list = asset->FindMember("unpacked");
+    if (list == asset->MemberEnd() || !list->value.IsArray())
+        return false;
+    files->clear();
+    for (const auto& file : list->value.GetArray()) {
+        // Written only by setUnpackedFiles: anything else is not such a record.
+        if (!file.IsString())
+            return false;
+        files->emplace_back(file.GetString(), file.GetStringLength());
+    }
+    return true;
 }
 
 bool Manifest::storeDocument(const std::string& path) const

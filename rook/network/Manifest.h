@@ -102,6 +102,11 @@ public:
     void collectUnfinishedJobs(DownloadJobs* jobs) const;
     // Records the state in the asset and in the kept document.
     void markAsset(const std::string& key, AssetState state);
+    // Records in the kept document (as "unpacked") the files an archive asset unpacked, as
+    // paths relative to the directory the update is downloaded to.
+    void setUnpackedFiles(const std::string& key, const std::vector<std::string>& files);
+    // The files recorded for the asset; false when none are recorded.
+    bool getUnpackedFiles(const std::string& key, std::vector<std::string>* files) const;
     // Writes the kept document (four-space indentation) to the path; false when it could not
     // be written.
     bool storeDocument(const std::string& path) const;

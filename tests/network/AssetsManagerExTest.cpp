@@ -5,12 +5,14 @@
 // Sections:
 //   full updates and resuming (both servers)
 //   failures and their events
-//   retries and resumed updates
+//   retries, resumed updates and what an install takes
 //   verify callback, requests, URL prefix, listeners
 //   corrupt records and removing the update
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -339,7 +341,7 @@ TEST_F(AssetsManagerExFailureTest, AVersionFileOrManifestBeyondTheLimitEndsTheCh
 }
 
 // ---------------------------------------------------------------------------------------
-// Retries and resumed updates.
+// Retries, resumed updates and what an install takes.
 
 TEST_F(AssetsManagerExFailureTest, FailedAssetsAndABlockedInstallSucceedWhenTriedAgain)
 {
@@ -424,6 +426,70 @@ TEST_F(AssetsManagerExFailureTest, AResumedUpdateFetchesAgainWhatIsNotAsDownload
         EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
         EXPECT_EQ(readWholeFile(dir.path() + "outside.txt"), "not part of any update");
         FileUtils::getInstance()->purgeCachedEntries();
+    }
+}
+
+// The install takes only the files the manifest lists: its plain assets and what its archives
+// unpacked, wherever an archive lies (at the top too), never anything else left in the
+// temporary directory. A resumed update knows what an earlier run unpacked from its record; a
+// record without it (as clients wrote it before) fetches the archive again.
+TEST_F(AssetsManagerExFailureTest, TheInstallTakesOnlyWhatTheManifestListsAndItsArchivesUnpacked)
+{
+    auto dropUnpackedLists = [&] {
+        rapidjson::Document record;
+        record.Parse(readWholeFile(temp + "project.manifest.temp").c_str());
+        ASSERT_TRUE(record.IsObject());
+        for (auto& asset : record["assets"].GetObject())
+            ASSERT_EQ(asset.value.RemoveMember("unpacked"), asset.name == "pack.zip");
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        record.Accept(writer);
+        dir.write("writable/upgrade_temp/project.manifest.temp", buffer.GetString());
+    };
+    struct Case {
+        const char* what;
+        std::string archive;
+        std::function<void()> between;  // after the first run
+        std::set<std::string> fetched;  // by the resumed run
+    } cases[] = {
+        {"an archive at the top", "pack.zip", [] {}, {"/files/c.txt - 200"}},
+        {"an archive in a folder", "res/pack.zip", [] {}, {"/files/c.txt - 200"}},
+        {"a record without what the archive unpacked", "pack.zip", dropUnpackedLists,
+         {"/files/c.txt - 200", "/files/pack.zip - 200"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileUtils::getInstance()->removeDirectory(storage);
+        FileUtils::getInstance()->removeDirectory(temp);
+        dir.write("writable/upgrade/project.manifest", installedManifest);
+        dir.write("writable/upgrade/a.txt", "a of version 1.5");
+        Release release = nextRelease();
+        release.assets.erase("res/pack.zip");
+        release.assets[c.archive].content = makeZip({{"sub/d.txt", "d", false}, {"top.txt", "t", false}});
+        release.assets[c.archive].compressed = true;
+        publishRelease(release, serverRoot, base);
+        std::remove((serverRoot + "files/c.txt").c_str());
+        {
+            RecordedManager first("project.manifest", storage);
+            ASSERT_TRUE(first.update());
+            ASSERT_EQ(first.events.back().code, Code::UPDATE_INCOMPLETE) << describe(first.events);
+        }
+        const std::string folder = c.archive == "pack.zip" ? "" : "res/";
+        for (const std::string& stray : {std::string("stray.txt"), folder + "stray.txt", folder + "sub/stray.txt"})
+            dir.write("writable/upgrade_temp/" + stray, "in no release");
+        ASSERT_NO_FATAL_FAILURE(c.between());
+
+        publishRelease(release, serverRoot, base);
+        const size_t logOffset = readWholeFile(serverLog).size();
+        RecordedManager next("project.manifest", storage);
+        ASSERT_TRUE(next.update());
+        SCOPED_TRACE(describe(next.events));
+        EXPECT_EQ(next.events.back().code, Code::UPDATE_DONE);
+        const std::vector<std::string> requests = assetRequestsSince(logOffset);
+        EXPECT_EQ(std::set<std::string>(requests.begin(), requests.end()), c.fetched);
+        EXPECT_EQ(listFilesBelow(storage), (std::set<std::string>{"a.txt", "c.txt", folder + "sub/d.txt",
+                                                                  folder + "top.txt", "project.manifest"}));
+        EXPECT_EQ(readWholeFile(storage + folder + "sub/d.txt"), "d");
     }
 }
 

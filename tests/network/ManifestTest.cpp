@@ -287,6 +287,49 @@ TEST_F(ManifestTest, DownloadStatesAreRecordedWrittenAndCollected)
     EXPECT_EQ(reread->getAssetTable().at("d").downloadState, Manifest::NOT_STARTED);
 }
 
+// What an archive unpacked is recorded in its entry, written back and read again; an entry
+// without such a record, or with one of another form, has none.
+TEST_F(ManifestTest, UnpackedFilesAreRecordedWrittenAndReadBack)
+{
+    Manifest* manifest = load(R"({
+    "assets": {
+        "pack": {"md5": "1", "compressed": true},
+        "again": {"md5": "2", "compressed": true, "unpacked": ["old"]},
+        "odd": {"md5": "3", "unpacked": ["a", 4]},
+        "text": {"md5": "4", "unpacked": "a"},
+        "none": {"md5": "5"}
+    }
+})");
+    manifest->setUnpackedFiles("pack", {"res/a.txt", "res/sub/b.txt"});
+    manifest->setUnpackedFiles("again", {});
+    manifest->setUnpackedFiles("missing", {"x"});
+    const std::string written = dir.path() + "written/project.manifest";
+    FileUtils::getInstance()->createDirectory(dir.path() + "written");
+    ASSERT_TRUE(manifest->storeDocument(written));
+    Manifest* reread = load(readWholeFile(written), false, "reread/project.manifest");
+    const struct {
+        const char* asset;
+        bool recorded;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"pack", true, {"res/a.txt", "res/sub/b.txt"}},
+        {"again", true, {}},  // replaced, not shadowed
+        {"odd", false, {}},
+        {"text", false, {}},
+        {"none", false, {}},
+        {"missing", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asset);
+        std::vector<std::string> files = {"left"};
+        EXPECT_EQ(reread->getUnpackedFiles(c.asset, &files), c.recorded);
+        if (c.recorded) {
+            EXPECT_EQ(files, c.files);
+        }
+    }
+    EXPECT_EQ(readWholeFile(written).find("missing"), std::string::npos);
+}
+
 TEST_F(ManifestTest, SearchPathsGoInFrontOfTheFileUtilities)
 {
     FileUtils* fileUtils = FileUtils::getInstance();

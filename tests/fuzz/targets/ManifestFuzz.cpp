@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "rook/network/Manifest.h"
 #include "tests/fuzz/FuzzTargets.h"
@@ -62,13 +63,27 @@ int fuzzManifest(const uint8_t* data, size_t size)
     project.collectUnfinishedJobs(&jobs);
     project.getSearchPaths();
     int state = 0;
-    for (const auto& asset : project.getAssetTable())
+    std::vector<std::string> files;
+    for (const auto& asset : project.getAssetTable()) {
         project.markAsset(asset.first, static_cast<Manifest::AssetState>(state++ % 4));
+        // What the input records as unpacked, with the asset's own path added.
+        if (!project.getUnpackedFiles(asset.first, &files))
+            files.clear();
+        files.push_back(asset.second.path);
+        project.setUnpackedFiles(asset.first, files);
+    }
     const std::string written = directory.path + "written.manifest";
     project.storeDocument(written);
     Manifest reread;
     reread.loadFromFile(written);
     if (project.isLoaded() && (!reread.isLoaded() || reread.getAssetTable().size() != project.getAssetTable().size()))
         std::abort();  // what was read must read back the same
+    std::vector<std::string> again;
+    for (const auto& asset : reread.getAssetTable()) {
+        // What was recorded reads back the same (a repeated key records in its first entry).
+        if (project.getUnpackedFiles(asset.first, &files)
+            && (!reread.getUnpackedFiles(asset.first, &again) || again != files))
+            std::abort();
+    }
     return 0;
 }
