@@ -65,6 +65,8 @@ struct AssetsManagerEx::AssetCheck {
     std::string md5;
     std::string sha256;
     bool compressed = false;
+    // A file an earlier run downloaded, hashed again.
+    bool recheck = false;
     Result result = GOOD;
     // What an archive unpacked, below its directory.
     std::vector<std::string> unpacked;
@@ -316,8 +318,11 @@ void AssetsManagerEx::fetchManifestFile()
 {
     if (_state != UpdateState::MANIFEST_PENDING)
         return;
-    const std::string url = _remoteManifest->isVersionLoaded() ? _remoteManifest->getManifestFileUrl()
-                                                               : _localManifest->getManifestFileUrl();
+    // The version file is not signed: with a key, where the manifest comes from is what the
+    // installed manifest says.
+    const bool fromVersionFile = _remoteManifest->isVersionLoaded() && _manifestPublicKey.empty();
+    const std::string url = fromVersionFile ? _remoteManifest->getManifestFileUrl()
+                                            : _localManifest->getManifestFileUrl();
     if (!url.empty()) {
         _state = UpdateState::MANIFEST_FETCHING;
         _manifestFetchUrl = url;
@@ -343,7 +348,10 @@ void AssetsManagerEx::evaluateVersionFile()
     if (_state != UpdateState::VERSION_FETCHED)
         return;
     _remoteManifest->loadVersionFile(_tempVersionPath);
-    if (!_remoteManifest->isVersionLoaded()) {
+    // With a key, a version file that is not newer ends nothing: anyone on the way could have
+    // written it. The signed manifest decides.
+    if (!_remoteManifest->isVersionLoaded()
+        || (!_manifestPublicKey.empty() && _localManifest->isAtLeastVersionOf(_remoteManifest, _versionCompareHandle))) {
         _state = UpdateState::MANIFEST_PENDING;
         fetchManifestFile();
         return;
@@ -365,6 +373,10 @@ void AssetsManagerEx::evaluateManifestFile()
     if (_state != UpdateState::MANIFEST_FETCHED)
         return;
     _remoteManifest->loadFromFile(_tempManifestPath);
+    // The download took the place of the record of an earlier run, which stays what the
+    // temporary directory holds until an update decides otherwise.
+    if (_tempManifest && _tempManifest != _remoteManifest && _tempManifest->isLoaded())
+        _tempManifest->storeDocument(_tempManifestPath);
     if (!_remoteManifest->isLoaded()) {
         postEvent(UpdateEventCode::MANIFEST_PARSE_FAILED);
         _state = UpdateState::IDLE;
@@ -382,7 +394,8 @@ void AssetsManagerEx::handleTaskError(const DownloadTask& task, int errorCode, i
                                       const std::string& errorStr)
 {
     if (task.identifier == VERSION_ID) {
-        if (errorCode == DownloadTask::ERROR_TRANSFER && errorCodeInternal == DownloadTask::INTERNAL_ERROR_TOO_LARGE) {
+        if (errorCode == DownloadTask::ERROR_TRANSFER && errorCodeInternal == DownloadTask::INTERNAL_ERROR_TOO_LARGE
+            && _manifestPublicKey.empty()) {
             // No version file is that large: the check ends here, and starts over next time.
             postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, VERSION_ID, errorStr, errorCode, errorCodeInternal);
             _state = UpdateState::IDLE;
@@ -558,12 +571,43 @@ void AssetsManagerEx::checkManifestSignature()
 
 void AssetsManagerEx::refuseManifest(const std::string& message)
 {
-    // Nothing of the refused manifest is kept, read or resumed from.
+    // Nothing of the refused manifest is kept, read or resumed from, nor the version file
+    // that came with it. The record of an earlier run, which the download overwrote on disk,
+    // is written back: a refused manifest costs nothing already downloaded.
     log("AssetsManagerEx: %s", message.c_str());
-    _fileUtils->removeFile(_tempManifestPath);
+    if (_tempManifest && _tempManifest->isLoaded())
+        _tempManifest->storeDocument(_tempManifestPath);
+    else
+        _fileUtils->removeFile(_tempManifestPath);
     _fileUtils->removeFile(_tempSignaturePath);
+    _fileUtils->removeFile(_tempVersionPath);
     postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, MANIFEST_ID, message);
     _state = UpdateState::FAILED;
+}
+
+void AssetsManagerEx::refuseUntrustedManifest()
+{
+    const std::string message = "The manifest came without a signature by the public key set since";
+    log("AssetsManagerEx: %s", message.c_str());
+    if (_tempManifest)
+        _tempManifest->storeDocument(_tempManifestPath);
+    keepRecordApart();
+    postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, MANIFEST_ID, message);
+    _state = UpdateState::FAILED;
+}
+
+void AssetsManagerEx::keepRecordApart()
+{
+    if (!_tempManifest || _tempManifest != _remoteManifest)
+        return;
+    auto* record = new (std::nothrow) Manifest();
+    if (!record)
+        return;
+    record->loadFromFile(_tempManifestPath);
+    if (record->isLoaded())
+        _tempManifest = record;
+    else
+        record->release();
 }
 
 void AssetsManagerEx::warnIfUnprotected()
@@ -638,15 +682,19 @@ void AssetsManagerEx::beginUpdate()
     _percent = _percentByFile = 0;
     _downloadedSizes.clear();
     _sizesComplete = 0;
+    _recheckJobs.clear();
 
     const auto changes = _localManifest->diffAgainst(_remoteManifest);
-    auto addJob = [this](const std::string& assetId, const AssetEntry& asset) {
+    auto jobFor = [this](const std::string& assetId, const AssetEntry& asset) {
         DownloadJob job;
         job.assetId = assetId;
         job.sourceUrl = _remoteManifest->getPackageUrl() + asset.path;
         job.storagePath = _tempStoragePath + asset.path;
         job.size = asset.size;
-        _jobs.emplace(assetId, job);
+        return job;
+    };
+    auto addJob = [this, &jobFor](const std::string& assetId, const AssetEntry& asset) {
+        _jobs.emplace(assetId, jobFor(assetId, asset));
         _tempManifest->markAsset(assetId, Manifest::NOT_STARTED);
     };
 
@@ -655,7 +703,10 @@ void AssetsManagerEx::beginUpdate()
         // lists and its file is there, a plain file, or for an archive (gone once unpacked)
         // the files it unpacked are recorded; everything else the update changes is fetched.
         // A record cut short before it was first written back is the downloaded manifest
-        // itself, whose assets carry no state.
+        // itself, whose assets carry no state. Under a key nothing downloaded before counts
+        // unhashed (an earlier run may have taken it on a verify callback's word): plain files
+        // are hashed again and archives, whose files no digest names, fetched again.
+        const bool signedManifest = !_manifestPublicKey.empty();
         const auto& recorded = _tempManifest->getAssetTable();
         std::vector<std::string> unpacked;
         for (const auto& change : changes) {
@@ -663,13 +714,19 @@ void AssetsManagerEx::beginUpdate()
                 continue;
             const AssetEntry& asset = change.second.asset;
             const auto found = recorded.find(change.first);
-            const bool downloaded = found != recorded.end() && found->second.downloadState == Manifest::DOWNLOADED
-                                    && found->second.md5 == asset.md5 && found->second.path == asset.path
-                                    && found->second.compressed == asset.compressed
-                                    && (asset.compressed ? _tempManifest->getUnpackedFiles(change.first, &unpacked)
-                                                         : assetsIsPlainFile(_tempStoragePath + asset.path));
-            if (!downloaded)
+            const bool downloaded =
+                found != recorded.end() && found->second.downloadState == Manifest::DOWNLOADED
+                && found->second.md5 == asset.md5 && found->second.path == asset.path
+                && found->second.compressed == asset.compressed
+                && (asset.compressed ? !signedManifest && _tempManifest->getUnpackedFiles(change.first, &unpacked)
+                                     : assetsIsPlainFile(_tempStoragePath + asset.path));
+            if (!downloaded) {
                 addJob(change.first, asset);
+            } else if (signedManifest) {
+                // Counted once its digests hold; the record keeps it as downloaded till then.
+                _jobs.emplace(change.first, jobFor(change.first, asset));
+                _recheckJobs.insert(change.first);
+            }
         }
         _tempManifest->storeDocument(_tempManifestPath);
         _jobsTotal = _jobsWaiting = static_cast<int>(_jobs.size());
@@ -722,14 +779,12 @@ void AssetsManagerEx::runJobs(const DownloadJobs& jobs)
     if (!remoteManifestTrusted()) {
         // A key was set after the manifest arrived: nothing runs on it; update() fetches it
         // again, with its signature.
-        const std::string message = "The manifest came without a signature by the public key set since";
-        log("AssetsManagerEx: %s", message.c_str());
-        postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, MANIFEST_ID, message);
-        _state = UpdateState::FAILED;
+        refuseUntrustedManifest();
         return;
     }
     _state = UpdateState::UPDATE_RUNNING;
     _jobs.clear();
+    _recheckJobs.clear();
     _downloadedSizes.clear();
     _percent = _percentByFile = 0;
     _jobsTotal = _jobsWaiting = static_cast<int>(jobs.size());
@@ -792,6 +847,15 @@ void AssetsManagerEx::startQueuedJobs()
             assetFailed(assetId, "Asset path is outside the storage directory: " + relative, 0, 0);
             continue;
         }
+        if (_recheckJobs.count(assetId) != 0) {
+            const auto& assets = _remoteManifest->getAssetTable();
+            const auto asset = assets.find(assetId);
+            if (asset != assets.end()) {
+                checkDownloadedAsset(assetId, job.storagePath, asset->second.md5, asset->second.sha256, false, true);
+                continue;
+            }
+            _recheckJobs.erase(assetId);
+        }
         _fileUtils->createDirectory(assetsParentOf(job.storagePath));
         requestDownload(job.sourceUrl, job.storagePath, assetId);
         if (_tempManifest)
@@ -805,7 +869,8 @@ void AssetsManagerEx::startQueuedJobs()
 }
 
 void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std::string& path,
-                                           const std::string& md5, const std::string& sha256, bool compressed)
+                                           const std::string& md5, const std::string& sha256, bool compressed,
+                                           bool recheck)
 {
     if (md5.empty() && sha256.empty() && !compressed) {
         assetSucceeded(assetId, path);
@@ -817,6 +882,7 @@ void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std
     check->md5 = md5;
     check->sha256 = sha256;
     check->compressed = compressed;
+    check->recheck = recheck;
     check->manager = _alive;
     AssetsManagerEx* manager = this;
     // The job stays counted as running until the result is back on the engine thread.
@@ -835,7 +901,10 @@ void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std
                 manager->assetSucceeded(check->assetId, check->path);
                 break;
             case AssetCheck::DIGEST_MISMATCH:
-                manager->assetFailed(check->assetId, kAssetVerificationFailed, 0, 0);
+                if (check->recheck)
+                    manager->fetchRechecked(check->assetId);
+                else
+                    manager->assetFailed(check->assetId, kAssetVerificationFailed, 0, 0);
                 break;
             case AssetCheck::EXTRACTION_FAILED: {
                 const std::string message = kAssetUnzipFailed + check->path;
@@ -887,6 +956,20 @@ void AssetsManagerEx::recordUnpacked(const std::string& assetId, const std::stri
     _tempManifest->setUnpackedFiles(assetId, below);
 }
 
+void AssetsManagerEx::fetchRechecked(const std::string& assetId)
+{
+    _recheckJobs.erase(assetId);
+    const auto found = _jobs.find(assetId);
+    if (found == _jobs.end()) {
+        assetFailed(assetId, kAssetVerificationFailed, 0, 0);
+        return;
+    }
+    log("AssetsManagerEx: %s, downloaded before, does not have its digests: it is fetched again", assetId.c_str());
+    if (_tempManifest)
+        _tempManifest->markAsset(assetId, Manifest::IN_PROGRESS);
+    requestDownload(found->second.sourceUrl, found->second.storagePath, assetId);
+}
+
 void AssetsManagerEx::assetSucceeded(const std::string& assetId, const std::string& path)
 {
     if (_tempManifest)
@@ -932,6 +1015,12 @@ void AssetsManagerEx::jobsFinished()
 
 void AssetsManagerEx::finishUpdate()
 {
+    // A key set while the update ran: nothing is installed unless the manifest came with its
+    // signature by that key.
+    if (!remoteManifestTrusted()) {
+        refuseUntrustedManifest();
+        return;
+    }
     // The files of T go to S, then the remote manifest becomes the cached one, all or nothing
     // (UpdateInstaller); the record of the run stays in T until the end.
     // Only the files the manifest lists move: its plain assets, and what its archives were

@@ -105,10 +105,13 @@ public:
     // is missing or does not match fails the check with MANIFEST_DOWNLOAD_FAILED ("@manifest")
     // and nothing is fetched or installed; and every asset then must have a 32-digit "md5"
     // and a 64-digit "sha256", which its file must match, whatever a verify callback says.
-    // A manifest that arrived
-    // before the key was set is fetched again, with its signature, before an update runs.
-    // Without a key, an update that carries scripts over plain HTTP is logged once as
-    // unprotected.
+    // The version file is not signed, so with a key it decides nothing: the manifest comes
+    // from the URL the installed manifest names, and a version file that is not newer, or
+    // does not arrive whole, only lets the signed manifest decide. A manifest that arrived
+    // before the key was set, or while an update ran, is fetched again with its signature
+    // before anything is installed; a resumed update hashes again every file an earlier run
+    // downloaded, and fetches its archives again. Without a key, an update that carries
+    // scripts over plain HTTP is logged once as unprotected.
     void setManifestPublicKey(const std::string& publicKeyPem) { _manifestPublicKey = publicKeyPem; }
     // The URL of the signature of the manifest at `manifestUrl`.
     static std::string signatureUrlFor(const std::string& manifestUrl);
@@ -143,6 +146,12 @@ private:
     // No key is set, or the remote manifest held now came with its signature by the key.
     bool remoteManifestTrusted() const;
     void refuseManifest(const std::string& message);
+    // The remote manifest held came without a signature by the key set since: nothing is
+    // run or installed on it, and the record of the run is kept for when it comes signed.
+    void refuseUntrustedManifest();
+    // Makes the record of the run an object of its own, so that the remote manifest can be
+    // fetched again without losing the download states.
+    void keepRecordApart();
     // The URL as requested: with the URL prefix applied.
     std::string requestedUrl(const std::string& url) const;
     // Logs once when an update of scripts comes unsigned over plain HTTP.
@@ -157,12 +166,14 @@ private:
     void queueAllJobs();
     void startQueuedJobs();
     // Hashes the file (against each digest that is not empty) and unpacks an archive on the
-    // task pool.
+    // task pool. A file an earlier run downloaded (`recheck`) that does not match is fetched.
     void checkDownloadedAsset(const std::string& assetId, const std::string& path, const std::string& md5,
-                              const std::string& sha256, bool compressed);
+                              const std::string& sha256, bool compressed, bool recheck = false);
     // The files an archive unpacked, into the record of the run.
     void recordUnpacked(const std::string& assetId, const std::string& archivePath,
                         const std::vector<std::string>& files);
+    // A file an earlier run downloaded did not match its digests: it is fetched.
+    void fetchRechecked(const std::string& assetId);
     void assetSucceeded(const std::string& assetId, const std::string& path);
     void assetFailed(const std::string& assetId, const std::string& message, int firstCode, int secondCode);
     void jobsFinished();
@@ -191,6 +202,8 @@ private:
     Manifest* _remoteManifest = nullptr;
     UpdateRequest _updateRequest = UpdateRequest::NO_REQUEST;
     DownloadJobs _jobs;
+    // Jobs for files an earlier run downloaded, which are hashed again instead of fetched.
+    std::unordered_set<std::string> _recheckJobs;
     DownloadJobs _failedJobs;
     std::vector<std::string> _queue;
     int _maxConcurrentTask = 32;

@@ -429,6 +429,38 @@ TEST_F(AssetsManagerExFailureTest, AResumedUpdateFetchesAgainWhatIsNotAsDownload
     }
 }
 
+// A check between two runs of an update that fetches the manifest (no version file is served),
+// whose download takes the place of the record of the run, keeps what the first run
+// downloaded: the next start fetches only what is missing.
+TEST_F(AssetsManagerExFailureTest, ACheckBetweenTwoRunsKeepsWhatTheFirstDownloaded)
+{
+    const Release release = nextRelease();
+    publishRelease(release, serverRoot, base);
+    std::remove((serverRoot + "files/c.txt").c_str());
+    {
+        RecordedManager first("project.manifest", storage);
+        ASSERT_TRUE(first.update());
+        ASSERT_EQ(first.events.back().code, Code::UPDATE_INCOMPLETE) << describe(first.events);
+    }
+    publishRelease(release, serverRoot, base);
+    std::remove((serverRoot + "version.manifest").c_str());
+    {
+        RecordedManager check("project.manifest", storage);
+        check.manager->checkUpdate();
+        ASSERT_TRUE(check.runUntilFinal(true));
+        ASSERT_EQ(check.events.back().code, Code::NEW_VERSION_AVAILABLE) << describe(check.events);
+        ASSERT_TRUE(check.manager->getRemoteManifest()->isLoaded());
+    }
+    const size_t logOffset = readWholeFile(serverLog).size();
+    RecordedManager next("project.manifest", storage);
+    ASSERT_TRUE(next.update());
+    SCOPED_TRACE(describe(next.events));
+    EXPECT_EQ(next.events.back().code, Code::UPDATE_DONE);
+    EXPECT_EQ(assetRequestsSince(logOffset), std::vector<std::string>{"/files/c.txt - 200"});
+    EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
+    EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
+}
+
 // The install takes only the files the manifest lists: its plain assets and what its archives
 // unpacked, wherever an archive lies (at the top too), never anything else left in the
 // temporary directory. A resumed update knows what an earlier run unpacked from its record; a

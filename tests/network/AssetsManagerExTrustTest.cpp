@@ -85,6 +85,8 @@ TEST_F(AssetsManagerExFailureTest, WithAPublicKeyOnlyAManifestSignedByThatKeyIsI
         expectVersion15StillInstalled(recorded.manager);
         EXPECT_FALSE(FileUtils::getInstance()->isFileExist(temp + "project.manifest.temp"));
         EXPECT_FALSE(FileUtils::getInstance()->isFileExist(temp + "project.manifest.temp.sig"));
+        // Nor the version file that came with it.
+        EXPECT_EQ(listFilesBelow(temp), std::set<std::string>{});
     }
 
     // Signed as served: installed, and no warning about an unprotected update.
@@ -326,4 +328,257 @@ TEST_F(AssetsManagerExFailureTest, WithoutAKeyScriptsOverPlainHttpAreLoggedOnce)
             warnings += line.find("over plain HTTP and its manifest is not signed") != std::string::npos;
         EXPECT_EQ(warnings, c.warned ? 1u : 0u);
     }
+}
+
+// The version file is not signed: with a key, where the manifest comes from is what the
+// installed manifest says, and a version file that is not newer or does not arrive whole ends
+// nothing; the signed manifest decides. Without a key the version file decides as before.
+TEST_F(AssetsManagerExFailureTest, WithAKeyTheVersionFileDecidesNothing)
+{
+    const std::string key = work + "key.pem";
+    std::string publicKey;
+    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
+    const Release release = nextRelease();
+    // Another channel's release, signed by the same key, at its own URL.
+    Release other = release;
+    other.assets["a.txt"].content = "a of another channel";
+    const std::string otherBase = base + "/other";
+    auto versionFile = [&](const std::string& version, const std::string& manifestUrl) {
+        dir.write("server/version.manifest",
+                  "{\"version\": \"" + version + "\", \"remoteManifestUrl\": \"" + manifestUrl + "\"}");
+    };
+    struct Case {
+        const char* what;
+        bool keyed;
+        std::function<void()> serve;  // after the release was published and signed
+        Code last;
+        std::string a;  // a.txt as the search paths resolve it afterwards
+    } cases[] = {
+        {"a version file naming another channel's manifest", true,
+         [&] { versionFile("2.0", otherBase + "/project.manifest"); }, Code::UPDATE_DONE, "a of version 2"},
+        {"a version file that is not newer", true, [&] { versionFile("1.0", base + "/project.manifest"); },
+         Code::UPDATE_DONE, "a of version 2"},
+        {"a version file beyond the limit", true,
+         [&] { dir.write("server/version.manifest", std::string(9 << 20, ' ') + "{\"version\": \"1.0\"}"); },
+         Code::UPDATE_DONE, "a of version 2"},
+        {"without a key, a version file naming another channel's manifest", false,
+         [&] { versionFile("2.0", otherBase + "/project.manifest"); }, Code::UPDATE_DONE, "a of another channel"},
+        {"without a key, a version file that is not newer", false,
+         [&] { versionFile("1.0", base + "/project.manifest"); }, Code::ALREADY_LATEST, "a of version 1.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("writable/upgrade/project.manifest", installedManifest);
+        dir.write("writable/upgrade/a.txt", "a of version 1.5");
+        FileUtils::getInstance()->removeDirectory(temp);
+        FileUtils::getInstance()->purgeCachedEntries();
+        publishRelease(other, serverRoot + "other/", otherBase);
+        ASSERT_TRUE(signRelease(key, serverRoot + "other/"));
+        publishRelease(release, serverRoot, base);
+        ASSERT_TRUE(signRelease(key, serverRoot));
+        c.serve();
+        const size_t logOffset = readWholeFile(serverLog).size();
+        RecordedManager recorded("project.manifest", storage, c.keyed ? publicKey : "");
+        ASSERT_TRUE(recorded.update());
+        SCOPED_TRACE(describe(recorded.events));
+        EXPECT_EQ(recorded.events.back().code, c.last);
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), c.a);
+        if (c.keyed) {
+            EXPECT_EQ(readWholeFile(serverLog).find("/other/", logOffset), std::string::npos) << readWholeFile(serverLog);
+        }
+    }
+}
+
+// An update left incomplete under a key keeps what it downloaded through whatever unsigned
+// arrives before it is tried again: a version file that is not newer (to a check and to an
+// update), a manifest whose signature does not hold or cannot be fetched. The genuine update
+// then fetches only what is missing, and the archive, whose unpacked files no digest vouches
+// for.
+TEST_F(AssetsManagerExFailureTest, UnderAKeyNothingUnsignedCostsTheDownloadedUpdate)
+{
+    const std::string key = work + "key.pem", otherKey = work + "other.pem";
+    std::string publicKey;
+    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
+    ASSERT_TRUE(ManifestSigner::run("new-key " + otherKey));
+    struct Case {
+        const char* what;
+        std::function<void()> serve;  // after the release was published and signed
+        bool check;                   // a check first, else an update
+        Code last;                    // the end of that check or update
+    } cases[] = {
+        {"a version file that is not newer, to a check",
+         [&] { dir.write("server/version.manifest", "{\"version\": \"1.0\"}"); }, true, Code::NEW_VERSION_AVAILABLE},
+        {"a version file that is not newer, to an update",
+         [&] { dir.write("server/version.manifest", "{\"version\": \"1.0\"}"); }, false, Code::UPDATE_DONE},
+        {"a manifest signed by another key",
+         [&] { ASSERT_TRUE(ManifestSigner::run("sign " + otherKey + " " + serverRoot + "project.manifest")); }, false,
+         Code::MANIFEST_DOWNLOAD_FAILED},
+        {"a missing signature", [&] { std::remove((serverRoot + "project.manifest.sig").c_str()); }, false,
+         Code::MANIFEST_DOWNLOAD_FAILED},
+    };
+    const std::set<std::string> missing = {"/files/c.txt - 200", "/files/res/pack.zip - 200"};
+    auto requestsSince = [&](size_t offset) {
+        const std::vector<std::string> requests = assetRequestsSince(offset);
+        return std::set<std::string>(requests.begin(), requests.end());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("writable/upgrade/project.manifest", installedManifest);
+        FileUtils::getInstance()->removeDirectory(temp);
+        const Release release = nextRelease();
+        publishRelease(release, serverRoot, base);
+        ASSERT_TRUE(signRelease(key, serverRoot));
+        std::remove((serverRoot + "files/c.txt").c_str());
+        {
+            RecordedManager first("project.manifest", storage, publicKey);
+            ASSERT_TRUE(first.update());
+            ASSERT_EQ(first.events.back().code, Code::UPDATE_INCOMPLETE) << describe(first.events);
+        }
+        std::set<std::string> downloaded = listFilesBelow(temp);
+        downloaded.erase("version.manifest");
+        ASSERT_EQ(downloaded, (std::set<std::string>{"a.txt", "res/sub/d.txt", "project.manifest.temp"}));
+
+        publishRelease(release, serverRoot, base);
+        ASSERT_TRUE(signRelease(key, serverRoot));
+        c.serve();
+        size_t logOffset = readWholeFile(serverLog).size();
+        {
+            RecordedManager between("project.manifest", storage, publicKey);
+            if (c.check)
+                between.manager->checkUpdate();
+            else
+                between.manager->update();
+            ASSERT_TRUE(between.runUntilFinal(c.check));
+            SCOPED_TRACE(describe(between.events));
+            EXPECT_EQ(between.events.back().code, c.last);
+            EXPECT_FALSE(between.has(Code::ALREADY_LATEST));
+            if (c.last == Code::UPDATE_DONE) {
+                // The update resumed at once.
+                EXPECT_EQ(requestsSince(logOffset), missing);
+                EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
+                continue;
+            }
+            for (const std::string& file : downloaded)
+                EXPECT_TRUE(FileUtils::getInstance()->isFileExist(temp + file)) << file;
+        }
+
+        // Served as published: only what is missing is fetched.
+        publishRelease(release, serverRoot, base);
+        ASSERT_TRUE(signRelease(key, serverRoot));
+        logOffset = readWholeFile(serverLog).size();
+        RecordedManager next("project.manifest", storage, publicKey);
+        ASSERT_TRUE(next.update());
+        SCOPED_TRACE(describe(next.events));
+        EXPECT_EQ(next.events.back().code, Code::UPDATE_DONE);
+        EXPECT_EQ(requestsSince(logOffset), missing);
+        EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
+        EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
+        EXPECT_EQ(readWholeFile(storage + "res/sub/d.txt"), "d");
+    }
+}
+
+// Under a key a resumed update counts nothing an earlier run downloaded before its digests hold
+// again: that run, made without the key, may have taken a file on a verify callback's word.
+// Plain files are hashed again (and fetched when they do not match), archives fetched again.
+TEST_F(AssetsManagerExFailureTest, UnderAKeyAResumedUpdateHashesAgainWhatAnEarlierRunDownloaded)
+{
+    const std::string key = work + "key.pem";
+    std::string publicKey;
+    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
+    struct Case {
+        const char* what;
+        std::function<void()> forge;  // what the earlier run was served
+        std::set<std::string> fetched;  // by the resumed run
+    } cases[] = {
+        {"a file taken on a verify callback's word", [&] { dir.write("server/files/a.txt", "a, forged"); },
+         {"/files/a.txt - 200", "/files/c.txt - 200", "/files/res/pack.zip - 200"}},
+        {"an archive taken on a verify callback's word",
+         [&] {
+             dir.write("server/files/res/pack.zip",
+                       makeZip({{"sub/d.txt", "d, forged", false}, {"sub/extra.txt", "in no release", false}}));
+         },
+         {"/files/c.txt - 200", "/files/res/pack.zip - 200"}},
+        {"files as the manifest lists them", [] {}, {"/files/c.txt - 200", "/files/res/pack.zip - 200"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("writable/upgrade/project.manifest", installedManifest);
+        dir.write("writable/upgrade/a.txt", "a of version 1.5");
+        FileUtils::getInstance()->removeDirectory(temp);
+        FileUtils::getInstance()->purgeCachedEntries();
+        const Release release = nextRelease();
+        publishRelease(release, serverRoot, base);
+        ASSERT_TRUE(signRelease(key, serverRoot));
+        c.forge();
+        std::remove((serverRoot + "files/c.txt").c_str());
+        {
+            RecordedManager earlier("project.manifest", storage);
+            earlier.manager->setVerifyCallback([](const std::string&, AssetEntry) { return true; });
+            ASSERT_TRUE(earlier.update());
+            ASSERT_EQ(earlier.events.back().code, Code::UPDATE_INCOMPLETE) << describe(earlier.events);
+        }
+
+        publishRelease(release, serverRoot, base);
+        ASSERT_TRUE(signRelease(key, serverRoot));
+        const size_t logOffset = readWholeFile(serverLog).size();
+        RecordedManager resumed("project.manifest", storage, publicKey);
+        ASSERT_TRUE(resumed.update());
+        SCOPED_TRACE(describe(resumed.events));
+        EXPECT_EQ(resumed.events.back().code, Code::UPDATE_DONE);
+        const std::vector<std::string> requests = assetRequestsSince(logOffset);
+        EXPECT_EQ(std::set<std::string>(requests.begin(), requests.end()), c.fetched);
+        EXPECT_EQ(listFilesBelow(storage),
+                  (std::set<std::string>{"a.txt", "c.txt", "res/sub/d.txt", "project.manifest"}));
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 2");
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("sub/d.txt"), "d");
+    }
+}
+
+// A key set while an update runs without one: nothing is installed until the manifest comes
+// with its signature by that key, though every asset has its digests. Fetched again with its
+// signature, what the run downloaded is hashed again instead of fetched again (but for the
+// archive).
+TEST_F(AssetsManagerExTest, AKeySetWhileAnUpdateRunsStopsItsInstallUntilTheManifestComesSigned)
+{
+    const std::string hold = work + "hold";
+    dir.write("work/hold", "big.bin waits while this is here");
+    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python, 0, {"--hold", ".bin:" + hold}));
+    setUpEngine();
+    const std::string key = work + "key.pem";
+    std::string publicKey;
+    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
+    package(version1());
+    const Release v2 = version2(5000);
+    publishRelease(v2, serverRoot, base);
+    // With its digests and signature on the server, which an update without a key does not
+    // fetch.
+    ASSERT_TRUE(signRelease(key, serverRoot));
+
+    RecordedManager recorded("project.manifest", storage);
+    recorded.manager->update();
+    // Every asset is done but big.bin, which the server holds.
+    ASSERT_TRUE(pumpEngineUntil([&] {
+        return std::count_if(recorded.events.begin(), recorded.events.end(),
+                             [](const Seen& e) { return e.code == Code::ASSET_DONE; })
+               == 4;
+    }));
+    recorded.manager->setManifestPublicKey(publicKey);
+    std::remove(hold.c_str());
+    ASSERT_TRUE(recorded.runUntilFinal());
+    {
+        SCOPED_TRACE(describe(recorded.events));
+        ASSERT_EQ(recorded.events.back().code, Code::MANIFEST_DOWNLOAD_FAILED);
+        EXPECT_EQ(recorded.events.back().assetId, "@manifest");
+        EXPECT_FALSE(recorded.has(Code::UPDATE_DONE));
+        EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "1.0");
+        EXPECT_EQ(listFilesBelow(storage), std::set<std::string>{});
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 1");
+    }
+
+    const size_t logOffset = readWholeFile(serverLog).size();
+    ASSERT_TRUE(recorded.update());
+    SCOPED_TRACE(describe(recorded.events));
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+    expectVersion2Installed(v2);
+    EXPECT_EQ(assetRequestsSince(logOffset), std::vector<std::string>{"/files/res/pack.zip - 200"});
 }
