@@ -1,26 +1,39 @@
 // Decoding and encoding a ten-field message (game3.Chat: integers, 64-bit sender, texts, an
 // enum, a double, a bool, a zigzag integer and bytes) from a script through "protobuf.c", beside
 // the C++ protobuf library doing the same with its generated class on the same bytes, in the same
-// run. Decoding is set beside two peers: a new message parsed (and freed) each time, as a script
-// gets a new table each time, and one message parsed into again and again, which allocates
-// nothing once warm. Encoding goes round 256 messages with different values on both sides,
-// giving each message its own id, and checks that both made the same bytes. Further figures: the same decoding and encoding by a script state
-// without the trace compiler (as on devices that forbid it: the decoder and encoder in C
-// alone), and a script building the same result table from values it already has (no
-// decoding), the least a decode into a new table costs. Prints the time per message of each and
-// the ratios; bench/instructions.sh prints the instructions. The script side's figures include
-// their share of garbage collection, as the library's new-message figure includes freeing its
-// message.
+// run, in two configurations: with the trace compiler, and without it as on iOS, which allows no
+// code made at run time (the script state runs in the interpreter alone from its start).
+//
+// Like for like: neither side checks that texts are UTF-8. The script runtime keeps string fields
+// as the bytes that came, as it keeps bytes fields, so the library's peer declares the two text
+// fields bytes (bench/game/chat_peer.proto, the same wire format), which it does not check.
+//
+// Decoding is set beside two peers: a new message parsed (and freed) each time, as a script gets
+// a new table from decode(type, bytes), and one message parsed into again and again, as a script
+// decodes into one table again and again with decode(type, bytes, table); both allocate nothing
+// for the message itself once warm. Encoding goes round 256 messages with different values on
+// both sides, giving each message its own id, and checks that both made the same bytes; the
+// decoded tables are checked against the library's fields. Floors: a script building the decoded
+// table from values it already has (no decoding), the least a decode into a new table costs, and
+// the encoding loop with a call that only makes a new string of the message's size, the least an
+// encode costs. Prints the time per message of each and the ratios; bench/instructions.sh prints
+// the instructions. The script side's figures include their share of garbage collection, as the
+// library's new-message figure includes freeing its message.
+//
+//   bench_game_protobuf [--jit | --no-jit]   one configuration only (ROOK_NO_JIT=1: --no-jit)
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/support/SideBySide.h"
+#include "chat_peer.pb.h"
 #include "game/protobuf/LuaProtobuf.h"
-#include "move.pb.h"
+#include "rook/scripting/lua-bindings/manual/LuaCompilerSwitch.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -33,6 +46,7 @@ namespace {
 // The script side: the message, its bytes, and loops of n decodes and n encodes.
 const char* const kScript = R"(
     assert(pb.register(DESCRIPTORS))
+    local compiling = jit.status()
     local message = {id = 42, sender = 1234567890123, sender_name = "Ada", text = "meet at the gate",
                      channel = 3, kind = "KIND_CHAT", sent_at = 1700000000.5, urgent = true, mood = -2,
                      extra = "\1\2\3"}
@@ -41,6 +55,12 @@ const char* const kScript = R"(
     local decoded
     local function decodeLoop(n)
         for _ = 1, n do decoded = decode("game3.Chat", bytes) end
+        assert(decoded.text == message.text)
+    end
+    -- One table decoded into again and again.
+    local into = assert(decode("game3.Chat", bytes))
+    local function decodeIntoLoop(n)
+        for _ = 1, n do decoded = decode("game3.Chat", bytes, into) end
         assert(decoded.text == message.text)
     end
     -- Encoding goes round 256 messages of the same type with different values (as a game's
@@ -76,149 +96,238 @@ const char* const kScript = R"(
     local function encodeResult()
         return encoded, encodedSize, ringBytes()
     end
-    -- The decoded table built from values at hand, its texts made from the message's bytes as
-    -- the decoder makes them (a string made from memory, which the compiler does not hoist out
-    -- of the loop).
-    local ffi = require("ffi")
-    local p = ffi.cast("const uint8_t*", bytes)
-    local function piece(text)
-        return assert(bytes:find(text, 1, true)) - 1, #text
+    local function decodeResult()
+        return decoded
     end
-    local a1, n1 = piece(message.sender_name)
-    local a2, n2 = piece(message.text)
-    local a3, n3 = piece(message.extra)
+    -- The decoded table built from values at hand. With the compiler its texts are made from the
+    -- message's bytes as the compiled decoder makes them (a string made from memory, which the
+    -- compiler does not hoist out of the loop); without it they are the texts at hand (the
+    -- decoder in C finds them as they are: the runtime keeps one string of each text).
     local id, sender, channel, kind, sentAt, urgent, mood =
         message.id, message.sender, message.channel, message.kind, message.sent_at, message.urgent, message.mood
-    local fromBytes = ffi.string
-    local function tableLoop(n)
-        for _ = 1, n do
-            decoded = {id = id, sender = sender, sender_name = fromBytes(p + a1, n1), text = fromBytes(p + a2, n2),
-                       channel = channel, kind = kind, sent_at = sentAt, urgent = urgent, mood = mood,
-                       extra = fromBytes(p + a3, n3)}
+    local tableLoop
+    local ffi = require("ffi")
+    if compiling then
+        local p = ffi.cast("const uint8_t*", bytes)
+        local function piece(text)
+            return assert(bytes:find(text, 1, true)) - 1, #text
         end
-        assert(decoded.text == message.text and decoded.extra == message.extra)
+        local a1, n1 = piece(message.sender_name)
+        local a2, n2 = piece(message.text)
+        local a3, n3 = piece(message.extra)
+        local fromBytes = ffi.string
+        tableLoop = function(n)
+            for _ = 1, n do
+                decoded = {id = id, sender = sender, sender_name = fromBytes(p + a1, n1),
+                           text = fromBytes(p + a2, n2), channel = channel, kind = kind, sent_at = sentAt,
+                           urgent = urgent, mood = mood, extra = fromBytes(p + a3, n3)}
+            end
+            assert(decoded.text == message.text and decoded.extra == message.extra)
+        end
+    else
+        local senderName, text, extra = message.sender_name, message.text, message.extra
+        tableLoop = function(n)
+            for _ = 1, n do
+                decoded = {id = id, sender = sender, sender_name = senderName, text = text, channel = channel,
+                           kind = kind, sent_at = sentAt, urgent = urgent, mood = mood, extra = extra}
+            end
+            assert(decoded.text == message.text and decoded.extra == message.extra)
+        end
+    end
+    -- The encoding loop with a call that only makes a new string of the message's size holding
+    -- its id: through the FFI with the compiler (as its encoders make their strings), through a
+    -- function in C without it (as the encoder in C does).
+    local size = #bytes
+    local fresh
+    if compiling then
+        local buf = ffi.new("uint8_t[?]", size)
+        local fromBytes = ffi.string
+        fresh = function(x)
+            buf[0], buf[1], buf[2] = x % 256, math.floor(x / 256) % 256, math.floor(x / 65536) % 256
+            return fromBytes(buf, size)
+        end
+    else
+        fresh = FRESH_STRING
+    end
+    local function stringLoop(n)
+        local total = 0
+        for k = 1, n do
+            local m = ring[k % 256 + 1]
+            m.id = k
+            encoded = fresh(k, size)
+            total = total + #encoded
+        end
+        assert(total == n * size)
     end
     -- Warm-up, for the trace compiler: the loops are entered and left often enough for their exits
     -- to be compiled too.
     for _ = 1, 20 do
         decodeLoop(1000)
+        decodeIntoLoop(1000)
         encodeLoop(1000)
         tableLoop(1000)
+        stringLoop(1000)
     end
     -- The measures start from a collected heap, not inside a cycle sweeping the warm-up's garbage.
     collectgarbage()
-    return decodeLoop, encodeLoop, tableLoop, encodeResult, bytes
+    return {decode = decodeLoop, decodeInto = decodeIntoLoop, encode = encodeLoop, table = tableLoop,
+            string = stringLoop, encodeResult = encodeResult, decodeResult = decodeResult, bytes = bytes}
 )";
 
-// A script state running the script above: its loops as registry references, and the message's
-// bytes.
+// FRESH_STRING (id, size): a new string of `size` bytes holding the id.
+int freshString(lua_State* L)
+{
+    static char bytes[256];
+    const auto id = static_cast<unsigned>(lua_tonumber(L, 1));
+    const auto size = static_cast<size_t>(lua_tonumber(L, 2));
+    std::memcpy(bytes, &id, sizeof id);
+    lua_pushlstring(L, bytes, size < sizeof bytes ? size : sizeof bytes);
+    return 1;
+}
+
+// A script state running the script above (with the trace compiler, or in the interpreter alone
+// from its start): its table of loops as a registry reference, and the message's bytes.
 struct ScriptSide {
     lua_State* L = nullptr;
-    int decodeLoop = LUA_NOREF;
-    int encodeLoop = LUA_NOREF;
-    int tableLoop = LUA_NOREF;
-    int encodeResult = LUA_NOREF;
+    int loops = LUA_NOREF;
     std::string bytes;
 };
 
-// `compiler` false: the trace compiler is off from the start, before the module is opened.
 ScriptSide openScriptSide(const std::string& descriptors, bool compiler)
 {
     ScriptSide side;
     lua_State* L = side.L = luaL_newstate();
     luaL_openlibs(L);
-    if (!compiler && luaL_dostring(L, "jit.off()") != 0) {
-        std::fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
-        std::exit(1);
-    }
+    if (!compiler)
+        luaSwitchCompilerOffForGood(L);
     luaopen_protobuf_c(L);
     lua_setglobal(L, "pb");
     lua_pushlstring(L, descriptors.data(), descriptors.size());
     lua_setglobal(L, "DESCRIPTORS");
-    if (luaL_loadstring(L, kScript) != 0 || lua_pcall(L, 0, 5, 0) != 0) {
+    lua_pushcfunction(L, freshString);
+    lua_setglobal(L, "FRESH_STRING");
+    if (luaL_loadstring(L, kScript) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
         std::fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
         std::exit(1);
     }
+    lua_getfield(L, -1, "bytes");
     size_t size = 0;
     const char* data = lua_tolstring(L, -1, &size);
     side.bytes.assign(data, size);
     lua_pop(L, 1);
-    side.encodeResult = luaL_ref(L, LUA_REGISTRYINDEX);
-    side.tableLoop = luaL_ref(L, LUA_REGISTRYINDEX);
-    side.encodeLoop = luaL_ref(L, LUA_REGISTRYINDEX);
-    side.decodeLoop = luaL_ref(L, LUA_REGISTRYINDEX);
+    side.loops = luaL_ref(L, LUA_REGISTRYINDEX);
     return side;
 }
 
-void callLoop(lua_State* L, int ref, long n)
+// Pushes the script's function of that name.
+void pushScriptFunction(const ScriptSide& side, const char* name)
 {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-    lua_pushnumber(L, static_cast<double>(n));
-    if (lua_pcall(L, 1, 0, 0) != 0) {
-        std::fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
+    lua_rawgeti(side.L, LUA_REGISTRYINDEX, side.loops);
+    lua_getfield(side.L, -1, name);
+    lua_remove(side.L, -2);
+}
+
+void callLoop(const ScriptSide& side, const char* name, long n)
+{
+    pushScriptFunction(side, name);
+    lua_pushnumber(side.L, static_cast<double>(n));
+    if (lua_pcall(side.L, 1, 0, 0) != 0) {
+        std::fprintf(stderr, "bench: %s\n", lua_tostring(side.L, -1));
         std::exit(1);
     }
 }
 
-} // namespace
-
-int main()
+// The script's last decoded table holds what the library read from the same bytes.
+bool sameFields(const ScriptSide& side, const peer::Chat& m)
 {
-    std::ifstream file(ROOK_BENCH_DESCRIPTORS, std::ios::binary);
-    std::stringstream descriptors;
-    descriptors << file.rdbuf();
-    const ScriptSide script = openScriptSide(descriptors.str(), true);
-    const ScriptSide interpreted = openScriptSide(descriptors.str(), false);
-    lua_State* L = script.L;
-    const std::string& bytes = script.bytes;
+    lua_State* L = side.L;
+    pushScriptFunction(side, "decodeResult");
+    lua_call(L, 0, 1);
+    auto number = [&](const char* name) {
+        lua_getfield(L, -1, name);
+        const double value = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return value;
+    };
+    auto text = [&](const char* name) {
+        lua_getfield(L, -1, name);
+        size_t size = 0;
+        const char* value = lua_tolstring(L, -1, &size);
+        std::string out = value ? std::string(value, size) : std::string();
+        lua_pop(L, 1);
+        return out;
+    };
+    lua_getfield(L, -1, "urgent");
+    const bool urgent = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    const bool same = number("id") == m.id() && number("sender") == static_cast<double>(m.sender()) &&
+                      text("sender_name") == m.sender_name() && text("text") == m.text() &&
+                      number("channel") == m.channel() && text("kind") == peer::Kind_Name(m.kind()) &&
+                      number("sent_at") == m.sent_at() && urgent == m.urgent() && number("mood") == m.mood() &&
+                      text("extra") == m.extra();
+    lua_pop(L, 1);
+    if (!same)
+        std::printf("bench: the script's decoded table differs from the library's message\n");
+    return same;
+}
 
-    game3::Chat message;
+// One configuration's figures: decoding (new and reused), encoding and the floors. False when
+// the two sides did not do the same work.
+bool runConfiguration(const std::string& descriptors, bool compiler)
+{
+    const ScriptSide side = openScriptSide(descriptors, compiler);
+    const std::string& bytes = side.bytes;
+    const std::string suffix = compiler ? "" : "-nojit";
+    std::printf("-- %s: game3.Chat of %zu bytes\n",
+                compiler ? "with the trace compiler" : "without the trace compiler (as on iOS)", bytes.size());
+
+    peer::Chat message;
     if (!message.ParseFromString(bytes) || message.text() != "meet at the gate") {
         std::printf("bench: the C++ library does not read the script's bytes\n");
-        return 1;
+        return false;
     }
 
     const long n = bench::underValgrind() ? 20000 : 1000000;
     const auto parseNew = [&] {
         for (long i = 0; i < n; ++i) {
-            game3::Chat parsed;
+            peer::Chat parsed;
             parsed.ParseFromString(bytes);
             bench::keep(parsed.id());
         }
     };
-    game3::Chat reused;
+    peer::Chat reused;
     const auto parseReused = [&] {
         for (long i = 0; i < n; ++i) {
             reused.ParseFromString(bytes);
             bench::keep(reused.id());
         }
     };
-    std::printf("protobuf: ten-field message of %zu bytes, from a script and through the C++ library\n",
-                bytes.size());
     const bench::SideBySideResult decode = bench::sideBySide(
-        "decode", "libprotobuf", n, 3, [&] { callLoop(L, script.decodeLoop, n); }, parseNew);
+        "decode" + suffix, "libprotobuf", n, 3, [&] { callLoop(side, "decode", n); }, parseNew);
+    if (!sameFields(side, message))
+        return false;
     bench::printSideBySide("decode, new message", "libprotobuf", decode, 1.2);
     const bench::SideBySideResult decodeReused = bench::sideBySide(
-        "decode-reused", "libprotobuf", n, 3, [&] { callLoop(L, script.decodeLoop, n); }, parseReused);
-    bench::printSideBySide("decode, reused message", "libprotobuf", decodeReused, 1.2);
-    const bench::SideBySideResult decodeInterpreted = bench::sideBySide(
-        "decode-interpreted", "libprotobuf", n, 3,
-        [&] { callLoop(interpreted.L, interpreted.decodeLoop, n); }, parseNew);
-    bench::printSideBySide("decode, no trace compiler", "libprotobuf", decodeInterpreted);
+        "decode-reused" + suffix, "libprotobuf", n, 3, [&] { callLoop(side, "decodeInto", n); }, parseReused);
+    if (!sameFields(side, reused))
+        return false;
+    bench::printSideBySide("decode, reused message", "libprotobuf", decodeReused, 1.5);
     double tableSeconds = 0;
     for (int round = 0; round < (bench::underValgrind() ? 1 : 3); ++round) {
         const double seconds =
-            bench::countedSeconds("result-table rook", n, [&] { callLoop(L, script.tableLoop, n); });
+            bench::countedSeconds("result-table" + suffix + " rook", n, [&] { callLoop(side, "table", n); });
         if (round == 0 || seconds < tableSeconds)
             tableSeconds = seconds;
     }
     std::printf("%-28s rook %10.1f ns  (the decoded table built without decoding)\n", "result table alone",
                 tableSeconds * 1e9 / double(n));
+
     std::string out;
     size_t outSize = 0;
     // The library's ring: the script's messages, parsed.
-    std::vector<game3::Chat> ring(256);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, script.encodeResult);
+    std::vector<peer::Chat> ring(256);
+    lua_State* L = side.L;
+    pushScriptFunction(side, "encodeResult");
     lua_call(L, 0, 3);
     for (int j = 0; j < 256; ++j) {
         lua_rawgeti(L, -1, j + 1);
@@ -226,7 +335,7 @@ int main()
         const char* data = lua_tolstring(L, -1, &size);
         if (!data || !ring[static_cast<size_t>(j)].ParseFromArray(data, static_cast<int>(size))) {
             std::printf("bench: the C++ library does not read the script's message %d\n", j + 1);
-            return 1;
+            return false;
         }
         lua_pop(L, 1);
     }
@@ -234,39 +343,68 @@ int main()
     const auto serialize = [&] {
         outSize = 0;
         for (long k = 1; k <= n; ++k) {
-            game3::Chat& m = ring[static_cast<size_t>(k % 256)];
+            peer::Chat& m = ring[static_cast<size_t>(k % 256)];
             m.set_id(static_cast<uint32_t>(k));
             m.SerializeToString(&out);
             outSize += out.size();
         }
         bench::keep(outSize);
     };
-    // Both sides made the same bytes: the last message's, and as many in all.
-    const auto sameBytes = [&](const ScriptSide& side) {
-        lua_rawgeti(side.L, LUA_REGISTRYINDEX, side.encodeResult);
-        lua_call(side.L, 0, 3);
-        size_t lastSize = 0;
-        const char* last = lua_tolstring(side.L, -3, &lastSize);
-        const auto scriptSize = static_cast<size_t>(lua_tonumber(side.L, -2));
-        const bool same = last && std::string(last, lastSize) == out && scriptSize == outSize;
-        if (!same)
-            std::printf("bench: the script's encoding differs from the C++ library's (%zu bytes in all against %zu)\n",
-                        scriptSize, outSize);
-        lua_pop(side.L, 3);
-        return same;
-    };
     const bench::SideBySideResult encode = bench::sideBySide(
-        "encode", "libprotobuf", n, 3, [&] { callLoop(L, script.encodeLoop, n); }, serialize);
-    if (!sameBytes(script))
-        return 1;
-    bench::printSideBySide("encode (per message)", "libprotobuf", encode);
-    const bench::SideBySideResult encodeInterpreted = bench::sideBySide(
-        "encode-interpreted", "libprotobuf", n, 3, [&] { callLoop(interpreted.L, interpreted.encodeLoop, n); },
-        serialize);
-    if (!sameBytes(interpreted))
-        return 1;
-    bench::printSideBySide("encode, no trace compiler", "libprotobuf", encodeInterpreted);
-    lua_close(interpreted.L);
+        "encode" + suffix, "libprotobuf", n, 3, [&] { callLoop(side, "encode", n); }, serialize);
+    // Both sides made the same bytes: the last message's, and as many in all.
+    pushScriptFunction(side, "encodeResult");
+    lua_call(L, 0, 3);
+    size_t lastSize = 0;
+    const char* last = lua_tolstring(L, -3, &lastSize);
+    const auto scriptSize = static_cast<size_t>(lua_tonumber(L, -2));
+    lua_pop(L, 3);
+    if (!last || std::string(last, lastSize) != out || scriptSize != outSize) {
+        std::printf("bench: the script's encoding differs from the C++ library's (%zu bytes in all against %zu)\n",
+                    scriptSize, outSize);
+        return false;
+    }
+    bench::printSideBySide("encode (per message)", "libprotobuf", encode, 2.0);
+    double stringSeconds = 0;
+    for (int round = 0; round < (bench::underValgrind() ? 1 : 3); ++round) {
+        const double seconds =
+            bench::countedSeconds("result-string" + suffix + " rook", n, [&] { callLoop(side, "string", n); });
+        if (round == 0 || seconds < stringSeconds)
+            stringSeconds = seconds;
+    }
+    std::printf("%-28s rook %10.1f ns  (the encoding loop making a new string of the size, no encoding)\n",
+                "result string alone", stringSeconds * 1e9 / double(n));
     lua_close(L);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool withCompiler = true, withoutCompiler = true;
+    const char* noJit = std::getenv("ROOK_NO_JIT");
+    if (noJit && *noJit && std::strcmp(noJit, "0") != 0)
+        withCompiler = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--jit") == 0) {
+            withCompiler = true;
+            withoutCompiler = false;
+        } else if (std::strcmp(argv[i], "--no-jit") == 0) {
+            withCompiler = false;
+            withoutCompiler = true;
+        } else {
+            std::fprintf(stderr, "usage: bench_game_protobuf [--jit | --no-jit]\n");
+            return 2;
+        }
+    }
+    std::ifstream file(ROOK_BENCH_DESCRIPTORS, std::ios::binary);
+    std::stringstream descriptors;
+    descriptors << file.rdbuf();
+    std::printf("protobuf: a ten-field message from a script and through the C++ library; neither checks UTF-8\n");
+    if (withCompiler && !runConfiguration(descriptors.str(), true))
+        return 1;
+    if (withoutCompiler && !runConfiguration(descriptors.str(), false))
+        return 1;
     return 0;
 }
