@@ -237,6 +237,19 @@ void callLoop(const ScriptSide& side, const char* name, long n)
     }
 }
 
+// A floor of the script side: the lowest time per operation of its loop over the rounds.
+void printFloor(const ScriptSide& side, const char* loop, const std::string& section, long n, const char* figure,
+                const char* what)
+{
+    double lowest = 0;
+    for (int round = 0; round < (bench::underValgrind() ? 1 : 3); ++round) {
+        const double seconds = bench::countedSeconds(section + " rook", n, [&] { callLoop(side, loop, n); });
+        if (round == 0 || seconds < lowest)
+            lowest = seconds;
+    }
+    std::printf("%-28s rook %10.1f ns  (%s)\n", figure, lowest * 1e9 / double(n), what);
+}
+
 // The script's last decoded table holds what the library read from the same bytes.
 bool sameFields(const ScriptSide& side, const peer::Chat& m)
 {
@@ -312,15 +325,7 @@ bool runConfiguration(const std::string& descriptors, bool compiler)
     if (!sameFields(side, reused))
         return false;
     bench::printSideBySide("decode, reused message", "libprotobuf", decodeReused, 1.5);
-    double tableSeconds = 0;
-    for (int round = 0; round < (bench::underValgrind() ? 1 : 3); ++round) {
-        const double seconds =
-            bench::countedSeconds("result-table" + suffix + " rook", n, [&] { callLoop(side, "table", n); });
-        if (round == 0 || seconds < tableSeconds)
-            tableSeconds = seconds;
-    }
-    std::printf("%-28s rook %10.1f ns  (the decoded table built without decoding)\n", "result table alone",
-                tableSeconds * 1e9 / double(n));
+    printFloor(side, "table", "result-table" + suffix, n, "result table alone", "the decoded table built without decoding");
 
     std::string out;
     size_t outSize = 0;
@@ -365,15 +370,8 @@ bool runConfiguration(const std::string& descriptors, bool compiler)
         return false;
     }
     bench::printSideBySide("encode (per message)", "libprotobuf", encode, 2.0);
-    double stringSeconds = 0;
-    for (int round = 0; round < (bench::underValgrind() ? 1 : 3); ++round) {
-        const double seconds =
-            bench::countedSeconds("result-string" + suffix + " rook", n, [&] { callLoop(side, "string", n); });
-        if (round == 0 || seconds < stringSeconds)
-            stringSeconds = seconds;
-    }
-    std::printf("%-28s rook %10.1f ns  (the encoding loop making a new string of the size, no encoding)\n",
-                "result string alone", stringSeconds * 1e9 / double(n));
+    printFloor(side, "string", "result-string" + suffix, n, "result string alone",
+               "the encoding loop making a new string of the size, no encoding");
     lua_close(L);
     return true;
 }
