@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -53,6 +54,7 @@ void protoIntern(lua_State* L, ProtoState* state)
     for (pb::EnumSchema* enumType : state->registry.takeNewEnums())
         for (const auto& value : enumType->values) {
             lua_pushlstring(L, value.second.data(), value.second.size());
+            enumType->namePointers.push_back(lua_tostring(L, -1));
             enumType->nameRefs.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
         }
 }
@@ -64,12 +66,18 @@ struct ProtoReader {
     const uint8_t* end;
     std::string error;
 
+    // A varint: one byte at once, longer ones by varintLong.
     bool varint(uint64_t& out)
     {
-        if (p < end && *p < 0x80) {
+        if (__builtin_expect(p < end && *p < 0x80, 1)) {
             out = *p++;
             return true;
         }
+        return varintLong(out);
+    }
+
+    __attribute__((noinline)) bool varintLong(uint64_t& out)
+    {
         uint64_t value = 0;
         for (int shift = 0; shift < 64; shift += 7) {
             if (p >= end) {
@@ -195,7 +203,7 @@ void protoPushEnum(lua_State* L, const pb::EnumSchema* enumType, int32_t number)
         lua_rawgeti(L, LUA_REGISTRYINDEX, enumType->nameRefs[it->second]);
 }
 
-bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth);
+bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth, int into = 0);
 
 // Pushes one scalar (or message) value of the field read from `in`. Inlined into the message
 // loop, which runs it for every field.
@@ -362,36 +370,69 @@ void protoAppend(lua_State* L, int slot)
     lua_rawseti(L, slot, static_cast<int>(lua_objlen(L, slot)) + 1);
 }
 
-// Messages of up to this many fields get their tables from a script function made for them; the
-// tables of larger ones are filled field by field.
-constexpr size_t kProtoConstructorFields = 120;
+// Messages of up to this many fields get their tables from script functions made for them; the
+// tables of larger ones are filled, and read to encode, field by field.
+constexpr size_t kProtoMadeFields = 120;
 
-// Pushes the script function that makes a table of the message's fields from as many arguments,
-// in declaration order: a table constructor with constant keys, which the runtime builds from a
-// template already holding every key, instead of inserting them one by one. Made on the first
-// decode of the type; null (nothing pushed) when it cannot be made.
-bool protoPushConstructor(lua_State* L, const MessageSchema* schema)
+// The script functions made per message type (MessageSchema's references): what each does with
+// the fields (by their declaration order, or by their number order, as they are written).
+enum class ProtoMade {
+    // (a1, ..., an): a new table of the fields' values, from a table constructor with constant
+    // keys, which the runtime builds from a template already holding every key instead of
+    // inserting them one by one.
+    Constructor,
+    // (t, a1, ..., an): sets the fields' values in t (a table without a metatable) and gives t.
+    Filler,
+    // (t): the values of the fields of t (a table without a metatable) in number order: the
+    // interpreter reads a table's fields faster than the calls of the C interface do.
+    Getter,
+};
+
+// Pushes the script function of the kind made for the message type, made on first use; false
+// (nothing pushed) when it cannot be made or the type has more than kProtoMadeFields fields.
+bool protoPushMade(lua_State* L, const MessageSchema* schema, ProtoMade kind)
 {
-    if (schema->constructorRef == LUA_NOREF) {
-        std::string source = "return function(";
-        for (size_t i = 0; i < schema->fields.size(); ++i)
-            source += (i ? ",a" : "a") + std::to_string(i);
-        source += ") return {";
-        for (size_t i = 0; i < schema->fields.size(); ++i) {
-            // Field names are identifiers; the quoted form also takes the reserved words.
-            source += "[\"" + schema->fields[i].name + "\"]=a" + std::to_string(i) + ",";
+    int& ref = kind == ProtoMade::Constructor ? schema->constructorRef
+               : kind == ProtoMade::Filler    ? schema->fillerRef
+                                              : schema->getterRef;
+    if (ref == LUA_NOREF && schema->fields.size() > kProtoMadeFields)
+        ref = LUA_REFNIL;
+    if (ref == LUA_NOREF) {
+        const size_t n = schema->fields.size();
+        // Field names are identifiers; the quoted form also takes the reserved words.
+        auto key = [&](size_t i) { return "[\"" + schema->fields[i].name + "\"]"; };
+        std::string source = kind == ProtoMade::Getter ? "return function(t) return " : "return function(";
+        if (kind == ProtoMade::Filler)
+            source += n ? "t," : "t";
+        if (kind != ProtoMade::Getter) {
+            for (size_t i = 0; i < n; ++i)
+                source += (i ? ",a" : "a") + std::to_string(i);
+            source += ") ";
         }
-        source += "} end";
+        if (kind == ProtoMade::Constructor) {
+            source += "return {";
+            for (size_t i = 0; i < n; ++i)
+                source += key(i) + "=a" + std::to_string(i) + ",";
+            source += "} end";
+        } else if (kind == ProtoMade::Filler) {
+            for (size_t i = 0; i < n; ++i)
+                source += "t" + key(i) + "=a" + std::to_string(i) + " ";
+            source += "return t end";
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                source += (i ? ",t" : "t") + key(schema->numberOrder[i]);
+            source += n ? " end" : "nil end";
+        }
         if (luaL_loadbuffer(L, source.data(), source.size(), "=protobuf") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
             lua_pop(L, 1);
-            schema->constructorRef = LUA_REFNIL;
+            ref = LUA_REFNIL;
             return false;
         }
-        schema->constructorRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        ref = luaL_ref(L, LUA_REGISTRYINDEX);
     }
-    if (schema->constructorRef == LUA_REFNIL)
+    if (ref == LUA_REFNIL)
         return false;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, schema->constructorRef);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
     return true;
 }
 
@@ -410,15 +451,28 @@ void protoPushInitial(lua_State* L, const FieldSchema& field)
 // from them: the last value read of a field wins, a repeated field collects its values in an
 // array, and a field never read gets its default (an empty array when repeated, nothing for a
 // message). The slots are pushed as far as the fields read reach, those passed over with their
-// defaults, so that fields that come in declaration order go straight into place.
-bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth)
+// defaults, so that fields that come in declaration order go straight into place. With `into`
+// (the stack index of a table; 0 for none) the fields are set in that table instead, once the
+// whole message has been read: a message that fails to decode leaves it as it was.
+bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth, int into)
 {
     const size_t fieldCount = schema->fields.size();
     if (!lua_checkstack(L, static_cast<int>(fieldCount) + 8)) {
         in.error = "out of script stack";
         return false;
     }
-    const bool constructor = fieldCount <= kProtoConstructorFields && protoPushConstructor(L, schema);
+    // What makes the table from the slots: the constructor (below them), the filler with the
+    // table (below them), or, where neither serves, sets one by one.
+    bool made = false;
+    if (!into) {
+        made = protoPushMade(L, schema, ProtoMade::Constructor);
+    } else if (!lua_getmetatable(L, into)) {
+        made = protoPushMade(L, schema, ProtoMade::Filler);
+        if (made)
+            lua_pushvalue(L, into);
+    } else {
+        lua_pop(L, 1);
+    }
     const int first = lua_gettop(L) + 1;
     size_t reached = 0; // slots pushed
     const FieldSchema* fields = schema->fields.data();
@@ -494,18 +548,21 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
     }
     for (; reached < fieldCount; ++reached)
         protoPushInitial(L, schema->fields[reached]);
-    for (size_t i = 0; i < fieldCount; ++i) {
+    for (const uint32_t i : schema->repeatedFields) {
         const int slot = first + static_cast<int>(i);
-        if (schema->fields[i].repeated && lua_isnil(L, slot)) {
+        if (lua_isnil(L, slot)) {
             lua_newtable(L);
             lua_replace(L, slot);
         }
     }
-    if (constructor) {
-        lua_call(L, static_cast<int>(fieldCount), 1);
+    if (made) {
+        lua_call(L, static_cast<int>(fieldCount) + (into ? 1 : 0), 1);
         return true;
     }
-    lua_createtable(L, 0, static_cast<int>(fieldCount));
+    if (!into)
+        lua_createtable(L, 0, static_cast<int>(fieldCount));
+    else
+        lua_pushvalue(L, into);
     const int table = lua_gettop(L);
     for (size_t i = 0; i < fieldCount; ++i) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, schema->fields[i].nameRef);
@@ -519,26 +576,99 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
 
 // ---- encoding ----
 
+// The bytes being written, in one buffer that every encode of the thread reuses, written through
+// a pointer into room made first.
 struct ProtoWriter {
-    std::string out;
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
     std::string error;
+
+    ProtoWriter() = default;
+    ProtoWriter(const ProtoWriter&) = delete;
+    ProtoWriter& operator=(const ProtoWriter&) = delete;
+    ~ProtoWriter() { std::free(data); }
+
+    // Where `bytes` more bytes go; they count once `size` is moved past them.
+    uint8_t* room(size_t bytes)
+    {
+        if (capacity - size < bytes)
+            grow(bytes);
+        return data + size;
+    }
+
+    void grow(size_t bytes)
+    {
+        size_t capacity2 = capacity ? capacity * 2 : 256;
+        while (capacity2 - size < bytes)
+            capacity2 *= 2;
+        auto* data2 = static_cast<uint8_t*>(std::realloc(data, capacity2));
+        if (!data2)
+            throw std::bad_alloc();
+        data = data2;
+        capacity = capacity2;
+    }
+
+    static size_t putVarint(uint8_t* p, uint64_t value)
+    {
+        size_t n = 0;
+        while (value >= 0x80) {
+            p[n++] = static_cast<uint8_t>(value | 0x80);
+            value >>= 7;
+        }
+        p[n++] = static_cast<uint8_t>(value);
+        return n;
+    }
 
     void varint(uint64_t value)
     {
-        while (value >= 0x80) {
-            out.push_back(static_cast<char>((value & 0x7F) | 0x80));
-            value >>= 7;
+        uint8_t* p = room(10);
+        if (value < 0x80) {
+            *p = static_cast<uint8_t>(value);
+            ++size;
+        } else {
+            size += putVarint(p, value);
         }
-        out.push_back(static_cast<char>(value));
     }
 
+    // Little-endian on the wire, as on the hosts.
     void fixed(uint64_t value, int bytes)
     {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "fixed-width values are written in place");
+        std::memcpy(room(8), &value, static_cast<size_t>(bytes));
+        size += static_cast<size_t>(bytes);
+    }
+
+    void append(const char* bytes, size_t n)
+    {
+        std::memcpy(room(n), bytes, n);
+        size += n;
     }
 
     void key(uint32_t number, uint32_t wireType) { varint((static_cast<uint64_t>(number) << 3) | wireType); }
+
+    // A length-delimited value: open() keeps one byte for its length and answers where the
+    // value starts; close() writes the length there, moving the value when it takes more.
+    size_t open()
+    {
+        room(1);
+        return ++size;
+    }
+
+    void close(size_t start)
+    {
+        const size_t length = size - start;
+        if (length < 0x80) {
+            data[start - 1] = static_cast<uint8_t>(length);
+            return;
+        }
+        uint8_t prefix[10];
+        const size_t n = putVarint(prefix, length);
+        room(n - 1);
+        std::memmove(data + start + n - 1, data + start, length);
+        std::memcpy(data + start - 1, prefix, n);
+        size += n - 1;
+    }
 };
 
 // The error for a value of the wrong script type: "field <name> expects <what>, got <type>".
@@ -547,11 +677,12 @@ std::string protoTypeError(lua_State* L, int index, const FieldSchema& field, co
     return "field " + field.name + " expects " + what + ", got " + lua_typename(L, lua_type(L, index));
 }
 
-// A whole number from a script number or decimal text, within [low, high].
-bool protoWhole(lua_State* L, int index, const FieldSchema& field, double low, double high, bool isUnsigned,
-                int64_t& asSigned, uint64_t& asUnsigned, std::string& error)
+// A whole number from a script number or decimal text (the value at `index`, of script type
+// `type`), within [low, high].
+bool protoWhole(lua_State* L, int index, int type, const FieldSchema& field, double low, double high,
+                bool isUnsigned, int64_t& asSigned, uint64_t& asUnsigned, std::string& error)
 {
-    if (lua_type(L, index) == LUA_TNUMBER) {
+    if (type == LUA_TNUMBER) {
         const double d = lua_tonumber(L, index);
         if (std::floor(d) != d || !(d >= low && d <= high)) {
             error = "field " + field.name + " expects a whole number in its type's range";
@@ -573,7 +704,7 @@ bool protoWhole(lua_State* L, int index, const FieldSchema& field, double low, d
         }
         return true;
     }
-    if (lua_type(L, index) == LUA_TSTRING && high > kProtoExactLimit) {
+    if (type == LUA_TSTRING && high > kProtoExactLimit) {
         const char* text = lua_tostring(L, index);
         char* end = nullptr;
         errno = 0;
@@ -596,116 +727,194 @@ bool protoWhole(lua_State* L, int index, const FieldSchema& field, double low, d
     return false;
 }
 
+// The number of the enum's value named by the script string `name`, or null. Names are found by
+// the strings' pointers (see EnumSchema::namePointers), by text in large enums.
+const int32_t* protoEnumNumber(const pb::EnumSchema& enumType, const char* name)
+{
+    constexpr size_t kScanned = 16;
+    if (enumType.namePointers.size() == enumType.values.size() && enumType.values.size() <= kScanned) {
+        for (size_t i = 0; i < enumType.values.size(); ++i)
+            if (enumType.namePointers[i] == name)
+                return &enumType.values[i].first;
+        return nullptr;
+    }
+    auto it = enumType.byName.find(name);
+    return it == enumType.byName.end() ? nullptr : &it->second;
+}
+
 bool protoEncodeMessage(lua_State* L, const MessageSchema* schema, int table, ProtoWriter& w, int depth);
 
-// Writes the value at `index` (without its key) for the field.
-bool protoEncodeValue(lua_State* L, const FieldSchema& field, int index, ProtoWriter& w, int depth)
+// The most bytes a key and a value of fixed or varint width take.
+constexpr size_t kProtoMostScalar = 5 + 10;
+
+inline uint8_t* protoPutVarint(uint8_t* p, uint64_t value)
+{
+    while (value >= 0x80) {
+        *p++ = static_cast<uint8_t>(value | 0x80);
+        value >>= 7;
+    }
+    *p++ = static_cast<uint8_t>(value);
+    return p;
+}
+
+inline uint8_t* protoPutFixed(uint8_t* p, uint64_t value, size_t bytes)
+{
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "fixed-width values are written in place");
+    std::memcpy(p, &value, bytes);
+    return p + bytes;
+}
+
+// The whole number of a field from a script number within its type's range (32-bit, or 64-bit
+// and exact), without the general checks of protoWhole (which also takes decimal texts and says
+// what is wrong with any other value).
+inline bool protoWhole32(lua_State* L, int index, int type, bool isUnsigned, int64_t& out)
+{
+    if (type != LUA_TNUMBER)
+        return false;
+    const double d = lua_tonumber(L, index);
+    if (isUnsigned ? !(d >= 0 && d <= 4294967295.0) : !(d >= -2147483648.0 && d <= 2147483647.0))
+        return false;
+    out = static_cast<int64_t>(d);
+    return static_cast<double>(out) == d;
+}
+
+inline bool protoWhole64(lua_State* L, int index, int type, bool isUnsigned, int64_t& out)
+{
+    if (type != LUA_TNUMBER)
+        return false;
+    const double d = lua_tonumber(L, index);
+    if (!(d >= (isUnsigned ? 0 : -kProtoExactLimit) && d <= kProtoExactLimit))
+        return false;
+    out = static_cast<int64_t>(d);
+    return static_cast<double>(out) == d;
+}
+
+// Writes the value at `index` (of script type `type`) for the field, after its key when `keyed`
+// (not for the values of a packed run). Inlined into the message loop, which runs it for every
+// field.
+inline __attribute__((always_inline)) bool protoEncodeValue(lua_State* L, const FieldSchema& field, int index,
+                                                            int type, bool keyed, ProtoWriter& w, int depth)
 {
     int64_t s = 0;
     uint64_t u = 0;
+    const size_t keyLength = keyed ? field.keyLength : 0;
+    // Room for the key and a value that takes at most kProtoMostScalar bytes with it; the key,
+    // written whole with its padding (which the value then covers or which lies past the end).
+    uint8_t* p = nullptr;
+    auto scalar = [&] {
+        p = w.room(kProtoMostScalar);
+        std::memcpy(p, field.keyBytes, sizeof field.keyBytes);
+        p += keyLength;
+    };
     switch (field.type) {
     case pb::kTypeDouble:
     case pb::kTypeFloat: {
-        if (lua_type(L, index) != LUA_TNUMBER) {
+        if (type != LUA_TNUMBER) {
             w.error = protoTypeError(L, index, field, "a number");
             return false;
         }
         const double d = lua_tonumber(L, index);
+        scalar();
         if (field.type == pb::kTypeDouble) {
             uint64_t bits;
             std::memcpy(&bits, &d, sizeof bits);
-            w.fixed(bits, 8);
+            p = protoPutFixed(p, bits, 8);
         } else {
             const float f = static_cast<float>(d);
             uint32_t bits;
             std::memcpy(&bits, &f, sizeof bits);
-            w.fixed(bits, 4);
+            p = protoPutFixed(p, bits, 4);
         }
-        return true;
+        break;
     }
     case pb::kTypeInt32:
-        if (!protoWhole(L, index, field, -2147483648.0, 2147483647.0, false, s, u, w.error))
-            return false;
-        w.varint(static_cast<uint64_t>(s)); // negative numbers take ten bytes, as the format says
-        return true;
     case pb::kTypeSInt32:
-        if (!protoWhole(L, index, field, -2147483648.0, 2147483647.0, false, s, u, w.error))
-            return false;
-        w.varint((static_cast<uint32_t>(s) << 1) ^ static_cast<uint32_t>(static_cast<int32_t>(s) >> 31));
-        return true;
     case pb::kTypeSFixed32:
-        if (!protoWhole(L, index, field, -2147483648.0, 2147483647.0, false, s, u, w.error))
+        if (!protoWhole32(L, index, type, false, s) &&
+            !protoWhole(L, index, type, field, -2147483648.0, 2147483647.0, false, s, u, w.error))
             return false;
-        w.fixed(static_cast<uint32_t>(s), 4);
-        return true;
+        scalar();
+        if (field.type == pb::kTypeInt32)
+            p = protoPutVarint(p, static_cast<uint64_t>(s)); // negative numbers take ten bytes, as the format says
+        else if (field.type == pb::kTypeSInt32)
+            p = protoPutVarint(p, (static_cast<uint32_t>(s) << 1) ^ static_cast<uint32_t>(static_cast<int32_t>(s) >> 31));
+        else
+            p = protoPutFixed(p, static_cast<uint32_t>(s), 4);
+        break;
     case pb::kTypeUInt32:
-        if (!protoWhole(L, index, field, 0, 4294967295.0, true, s, u, w.error))
-            return false;
-        w.varint(u);
-        return true;
     case pb::kTypeFixed32:
-        if (!protoWhole(L, index, field, 0, 4294967295.0, true, s, u, w.error))
+        if (protoWhole32(L, index, type, true, s))
+            u = static_cast<uint64_t>(s);
+        else if (!protoWhole(L, index, type, field, 0, 4294967295.0, true, s, u, w.error))
             return false;
-        w.fixed(u, 4);
-        return true;
+        scalar();
+        p = field.type == pb::kTypeUInt32 ? protoPutVarint(p, u) : protoPutFixed(p, u, 4);
+        break;
     case pb::kTypeInt64:
     case pb::kTypeSInt64:
     case pb::kTypeSFixed64:
-        if (!protoWhole(L, index, field, -9223372036854775808.0, 9223372036854775808.0, false, s, u, w.error))
+        if (!protoWhole64(L, index, type, false, s) &&
+            !protoWhole(L, index, type, field, -9223372036854775808.0, 9223372036854775808.0, false, s, u,
+                        w.error))
             return false;
+        scalar();
         if (field.type == pb::kTypeInt64)
-            w.varint(static_cast<uint64_t>(s));
+            p = protoPutVarint(p, static_cast<uint64_t>(s));
         else if (field.type == pb::kTypeSInt64)
-            w.varint((static_cast<uint64_t>(s) << 1) ^ static_cast<uint64_t>(s >> 63));
+            p = protoPutVarint(p, (static_cast<uint64_t>(s) << 1) ^ static_cast<uint64_t>(s >> 63));
         else
-            w.fixed(static_cast<uint64_t>(s), 8);
-        return true;
+            p = protoPutFixed(p, static_cast<uint64_t>(s), 8);
+        break;
     case pb::kTypeUInt64:
     case pb::kTypeFixed64:
-        if (!protoWhole(L, index, field, 0, 18446744073709551616.0, true, s, u, w.error))
+        if (protoWhole64(L, index, type, true, s))
+            u = static_cast<uint64_t>(s);
+        else if (!protoWhole(L, index, type, field, 0, 18446744073709551616.0, true, s, u, w.error))
             return false;
-        if (field.type == pb::kTypeUInt64)
-            w.varint(u);
-        else
-            w.fixed(u, 8);
-        return true;
+        scalar();
+        p = field.type == pb::kTypeUInt64 ? protoPutVarint(p, u) : protoPutFixed(p, u, 8);
+        break;
     case pb::kTypeBool:
-        if (lua_type(L, index) != LUA_TBOOLEAN) {
+        if (type != LUA_TBOOLEAN) {
             w.error = protoTypeError(L, index, field, "a boolean");
             return false;
         }
-        w.varint(lua_toboolean(L, index) ? 1 : 0);
-        return true;
-    case pb::kTypeEnum: {
-        if (lua_type(L, index) == LUA_TSTRING) {
-            auto it = field.enumType->byName.find(lua_tostring(L, index));
-            if (it == field.enumType->byName.end()) {
-                w.error = "field " + field.name + ": " + lua_tostring(L, index) + " is no value of " +
-                          field.enumType->fullName;
+        scalar();
+        *p++ = lua_toboolean(L, index) ? 1 : 0;
+        break;
+    case pb::kTypeEnum:
+        if (type == LUA_TSTRING) {
+            const char* name = lua_tostring(L, index);
+            const int32_t* number = protoEnumNumber(*field.enumType, name);
+            if (!number) {
+                w.error = "field " + field.name + ": " + name + " is no value of " + field.enumType->fullName;
                 return false;
             }
-            w.varint(static_cast<uint64_t>(static_cast<int64_t>(it->second)));
-            return true;
-        }
-        if (!protoWhole(L, index, field, -2147483648.0, 2147483647.0, false, s, u, w.error))
+            s = *number;
+        } else if (!protoWhole32(L, index, type, false, s) &&
+                   !protoWhole(L, index, type, field, -2147483648.0, 2147483647.0, false, s, u, w.error)) {
             return false;
-        w.varint(static_cast<uint64_t>(s));
-        return true;
-    }
+        }
+        scalar();
+        p = protoPutVarint(p, static_cast<uint64_t>(s));
+        break;
     case pb::kTypeString:
     case pb::kTypeBytes: {
-        if (lua_type(L, index) != LUA_TSTRING) {
+        if (type != LUA_TSTRING) {
             w.error = protoTypeError(L, index, field, "a string");
             return false;
         }
         size_t size = 0;
         const char* text = lua_tolstring(L, index, &size);
-        w.varint(size);
-        w.out.append(text, size);
-        return true;
+        p = w.room(sizeof field.keyBytes + 10 + size);
+        std::memcpy(p, field.keyBytes, sizeof field.keyBytes);
+        p = protoPutVarint(p + keyLength, size);
+        std::memcpy(p, text, size);
+        p += size;
+        break;
     }
     case pb::kTypeMessage: {
-        if (!lua_istable(L, index)) {
+        if (type != LUA_TTABLE) {
             w.error = protoTypeError(L, index, field, "a table");
             return false;
         }
@@ -713,82 +922,89 @@ bool protoEncodeValue(lua_State* L, const FieldSchema& field, int index, ProtoWr
             w.error = "message nested too deeply (a table that holds itself?)";
             return false;
         }
-        // The length goes before the body: write the body, then move it behind its length.
-        const size_t start = w.out.size();
+        w.append(reinterpret_cast<const char*>(field.keyBytes), keyLength);
+        const size_t start = w.open();
         if (!protoEncodeMessage(L, field.message, index, w, depth + 1)) {
             w.error = field.name + "." + w.error;
             return false;
         }
-        const size_t bodySize = w.out.size() - start;
-        ProtoWriter length;
-        length.varint(bodySize);
-        w.out.insert(start, length.out);
+        w.close(start);
         return true;
     }
     default:
         w.error = "field " + field.name + " has an unsupported type";
         return false;
     }
+    w.size = static_cast<size_t>(p - w.data);
+    return true;
 }
 
+// Writes the fields of the table at `table` in number order. The values of a table without a
+// metatable come from the message type's getter (ProtoMade::Getter) in one call; else, or where
+// the type has none, each is read by itself (rawget).
 bool protoEncodeMessage(lua_State* L, const MessageSchema* schema, int table, ProtoWriter& w, int depth)
 {
-    if (!lua_checkstack(L, 8)) {
+    const int fieldCount = static_cast<int>(schema->fields.size());
+    if (!lua_checkstack(L, fieldCount + 8)) {
         w.error = "out of script stack";
         return false;
     }
-    for (const uint32_t index : schema->numberOrder) {
-        const FieldSchema& field = schema->fields[index];
-        lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
-        lua_rawget(L, table);
-        const int value = lua_gettop(L);
-        if (lua_isnil(L, value)) {
-            lua_pop(L, 1);
+    const int top = lua_gettop(L);
+    bool got = false;
+    if (!lua_getmetatable(L, table)) {
+        got = protoPushMade(L, schema, ProtoMade::Getter);
+        if (got) {
+            lua_pushvalue(L, table);
+            lua_call(L, 1, fieldCount);
+        }
+    } else {
+        lua_pop(L, 1);
+    }
+    for (int k = 0; k < fieldCount; ++k) {
+        const FieldSchema& field = schema->fields[schema->numberOrder[static_cast<size_t>(k)]];
+        int value = top + 1 + k;
+        if (!got) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
+            lua_rawget(L, table);
+            value = lua_gettop(L);
+        }
+        const int type = lua_type(L, value);
+        if (type == LUA_TNIL) {
             if (field.required) {
                 w.error = "required field " + field.name + " is missing";
                 return false;
             }
-            continue;
-        }
-        const uint32_t wireType = pb::wireTypeOf(field.type);
-        if (field.type == pb::kTypeGroup) {
+        } else if (field.type == pb::kTypeGroup) {
             w.error = "field " + field.name + " is a group, which is not supported";
             return false;
-        }
-        if (field.repeated) {
-            if (!lua_istable(L, value)) {
+        } else if (!field.repeated) {
+            if (!protoEncodeValue(L, field, value, type, true, w, depth))
+                return false;
+        } else {
+            if (type != LUA_TTABLE) {
                 w.error = "repeated field " + field.name + " expects a table";
                 return false;
             }
             const int count = static_cast<int>(lua_objlen(L, value));
-            if (field.packed && count > 0) {
+            const bool packed = field.packed && count > 0;
+            size_t start = 0;
+            if (packed) {
                 w.key(field.number, 2);
-                const size_t start = w.out.size();
-                for (int i = 1; i <= count; ++i) {
-                    lua_rawgeti(L, value, i);
-                    if (!protoEncodeValue(L, field, lua_gettop(L), w, depth))
-                        return false;
-                    lua_pop(L, 1);
-                }
-                ProtoWriter length;
-                length.varint(w.out.size() - start);
-                w.out.insert(start, length.out);
-            } else {
-                for (int i = 1; i <= count; ++i) {
-                    w.key(field.number, wireType);
-                    lua_rawgeti(L, value, i);
-                    if (!protoEncodeValue(L, field, lua_gettop(L), w, depth))
-                        return false;
-                    lua_pop(L, 1);
-                }
+                start = w.open();
             }
-        } else {
-            w.key(field.number, wireType);
-            if (!protoEncodeValue(L, field, value, w, depth))
-                return false;
+            for (int i = 1; i <= count; ++i) {
+                lua_rawgeti(L, value, i);
+                if (!protoEncodeValue(L, field, lua_gettop(L), lua_type(L, -1), !packed, w, depth))
+                    return false;
+                lua_pop(L, 1);
+            }
+            if (packed)
+                w.close(start);
         }
-        lua_pop(L, 1);
+        if (!got)
+            lua_pop(L, 1);
     }
+    lua_settop(L, top);
     return true;
 }
 
@@ -862,14 +1078,15 @@ int protoEncode(lua_State* L)
         return protoFail(L, base, error);
     if (!lua_istable(L, 2))
         return protoFail(L, base, "message table expected");
-    // One buffer reused by every call of this state.
+    // One buffer reused by every call of this thread.
     static thread_local ProtoWriter writer;
-    writer.out.clear();
+    writer.size = 0;
+    writer.room(1); // a buffer from the first call on, also for an empty message
     writer.error.clear();
     if (!protoEncodeMessage(L, schema, 2, writer, 0))
         return protoFail(L, base, writer.error);
     lua_settop(L, base);
-    lua_pushlstring(L, writer.out.data(), writer.out.size());
+    lua_pushlstring(L, reinterpret_cast<const char*>(writer.data), writer.size);
     return 1;
 }
 
@@ -886,7 +1103,9 @@ int protoDecode(lua_State* L)
     size_t size = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(lua_tolstring(L, 2, &size));
     ProtoReader in{bytes, bytes + size, {}};
-    if (!protoDecodeMessage(L, schema, in, 0))
+    // A table as the third argument is decoded into; anything else there is no concern of ours.
+    const int into = base >= 3 && lua_type(L, 3) == LUA_TTABLE ? 3 : 0;
+    if (!protoDecodeMessage(L, schema, in, 0, into))
         return protoFail(L, base, in.error);
     return 1;
 }

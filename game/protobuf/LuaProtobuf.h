@@ -2,15 +2,19 @@
 //
 //   ok, err    = protobuf.register(descriptorSetBytes)   a serialized FileDescriptorSet
 //   bytes, err = protobuf.encode("pkg.Msg", table)
-//   table, err = protobuf.decode("pkg.Msg", bytes)
+//   table, err = protobuf.decode("pkg.Msg", bytes [, into])
 //   protobuf.has("pkg.Msg")
 //
 // Tables use the fields' names. Repeated fields are arrays; nested messages are tables; enums
 // are their value names (numbers are accepted when encoding, and unknown numbers decode as
 // numbers); 64-bit integers are numbers while exact (|v| <= 2^53) and decimal texts beyond;
-// bytes and strings are script strings. Decoding fills absent fields with their defaults
+// bytes and strings are script strings, the bytes as they come (texts are not checked for UTF-8
+// either way). Decoding fills absent fields with their defaults
 // (declared or zero; empty arrays for repeated fields), except nested messages and the members
-// of a oneof, which stay nil. Every failure (an unknown type, a malformed message, a value of the
+// of a oneof, which stay nil. Given a table `into`, decode sets the message's fields in it as a
+// new table would hold them (those a new table would not hold to nil; keys of no field stay) and
+// returns it, and a message that fails leaves it as it was; nested messages and repeated fields
+// still get tables of their own. Every failure (an unknown type, a malformed message, a value of the
 // wrong kind) gives nil and a message, never a script error.
 #pragma once
 

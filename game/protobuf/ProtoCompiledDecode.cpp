@@ -28,7 +28,7 @@ constexpr char kCompiledDecodeSource[] = R"lua(
 -- is the faster one: it decodes every message until the compiler is back on.
 local ffi = require("ffi")
 local cdecode, describe, compiler = ...
-local cast, ffistring, type = ffi.cast, ffi.string, type
+local cast, ffistring, type, getmetatable = ffi.cast, ffi.string, type, getmetatable
 local concat, format = table.concat, string.format
 local u8p = ffi.typeof("const uint8_t*")
 -- The bytes of a floating-point value (one union for all decoders: each reads its value back at
@@ -142,13 +142,13 @@ local SKIP = "local number = (key - key % 8) / 8 local wire = key % 8 " ..
              "elseif wire == 5 then if i + 4 > n then return nil end i = i + 4 " ..
              "else return nil end "
 
--- The decoder of a type (a function of the bytes' pointer, the first and end offsets and the
--- depth, giving the table or nil), or nil when it cannot be made.
+-- The decoder of a type (a function of the bytes' pointer, the first and end offsets, the depth
+-- and the table to decode into or nil, giving the table or nil), or nil when it cannot be made.
 local function build(name, sub)
     local d = describe(name)
     if d == nil or d.n > MAX_FIELDS then return nil end
     local D, E, SUBS, KNOWN = {}, {}, {}, {}
-    local code = {"local p, i, n, depth = ... local key "}
+    local code = {"local p, i, n, depth, into = ... local key "}
     local fields = {}
     for k = 1, d.n do
         local f = d[k]
@@ -201,10 +201,15 @@ local function build(name, sub)
         end
     end
     code[#code + 1] = (d.n > 0 and "else " or "do ") .. SKIP .. "end " .. KEY .. "end "
-    local entries = {}
+    -- The table: a new one, or the one given (without a metatable), its fields set once the
+    -- whole message has been read.
+    local entries, sets = {}, {}
     for k = 1, d.n do
-        entries[k] = format("[%q] = %s%d", fields[k].f.name, fields[k].f.repeated and "a" or "v", k)
+        local value = format("%s%d", fields[k].f.repeated and "a" or "v", k)
+        entries[k] = format("[%q] = %s", fields[k].f.name, value)
+        sets[k] = format("into[%q] = %s ", fields[k].f.name, value)
     end
+    code[#code + 1] = "if into then " .. concat(sets) .. "return into end "
     code[#code + 1] = "return {" .. concat(entries, ", ") .. "} "
     local source = "local ffistring, varint, bits, D, E, SUBS, KNOWN, sub = ... " ..
                    "return function(...) " .. concat(code) .. "end"
@@ -226,7 +231,14 @@ local function forget()
 end
 forget()
 
-local function decode(name, bytes)
+-- A table as the third argument is decoded into (by the decoder in C when it has a metatable,
+-- which the script decoders do not look at); anything else there is no concern of ours.
+local function decode(name, bytes, into)
+    if type(into) ~= "table" then
+        into = nil
+    elseif getmetatable(into) ~= nil then
+        return cdecode(name, bytes, into)
+    end
     if compiler.on and type(name) == "string" and type(bytes) == "string" then
         local decoder = decoders[name]
         if decoder == nil then
@@ -234,11 +246,11 @@ local function decode(name, bytes)
             decoders[name] = decoder
         end
         if decoder then
-            local t = decoder(cast(u8p, bytes), 0, #bytes, 0)
+            local t = decoder(cast(u8p, bytes), 0, #bytes, 0, into)
             if t ~= nil then return t end
         end
     end
-    return cdecode(name, bytes)
+    return cdecode(name, bytes, into)
 end
 
 return decode, forget

@@ -108,9 +108,18 @@ struct SchemaRegistry::Impl {
                 break;
             }
         }
-        for (FieldSchema& field : schema->fields)
+        for (size_t i = 0; i < schema->fields.size(); ++i) {
+            FieldSchema& field = schema->fields[i];
             if (!field.repeated && field.type != kTypeGroup && field.number < 16)
                 field.singleKey = static_cast<uint16_t>(field.number << 3 | wireTypeOf(field.type));
+            for (uint64_t key = static_cast<uint64_t>(field.number) << 3 | wireTypeOf(field.type);;) {
+                field.keyBytes[field.keyLength++] = static_cast<uint8_t>(key < 0x80 ? key : (key & 0x7F) | 0x80);
+                if ((key >>= 7) == 0)
+                    break;
+            }
+            if (field.repeated)
+                schema->repeatedFields.push_back(static_cast<uint32_t>(i));
+        }
         schema->numberOrder.resize(schema->fields.size());
         for (size_t i = 0; i < schema->fields.size(); ++i)
             schema->numberOrder[i] = static_cast<uint32_t>(i);

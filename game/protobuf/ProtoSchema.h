@@ -63,6 +63,9 @@ struct EnumSchema {
     std::unordered_map<int32_t, size_t> byNumber;         // first value of each number
     std::unordered_map<std::string, int32_t> byName;
     std::vector<int> nameRefs; // script strings of the names (parallel to values), when interned
+    // The text of those script strings (parallel to values): a script string equal to a name is
+    // that very string, so a name is found by its pointer.
+    std::vector<const char*> namePointers;
 };
 
 struct MessageSchema;
@@ -89,15 +92,24 @@ struct FieldSchema {
     // group), else kNoSingleKey: a byte equal to it starts a value of this field.
     static constexpr uint16_t kNoSingleKey = 0xFFFF;
     uint16_t singleKey = kNoSingleKey;
+    // The bytes of the key a value of the field is written with (its number and declared wire
+    // type; a packed run has its own), padded with zeros, and how many they are.
+    uint8_t keyBytes[8] = {};
+    uint8_t keyLength = 0;
 };
 
 struct MessageSchema {
     std::string fullName;
-    // The script function that makes the message's decoded tables (a registry reference), made
-    // on first use; -2 (no reference) until then, -1 when it cannot be made.
+    // The script functions that the codec makes for the message type in the script state
+    // (registry references, made on first use; -2, no reference, until then, -1 when one cannot
+    // be made): the one that makes a decoded table from the fields' values, the one that sets
+    // them in a given table, and the one that gives the fields' values of a table to encode.
     mutable int constructorRef = -2;
+    mutable int fillerRef = -2;
+    mutable int getterRef = -2;
     std::vector<FieldSchema> fields; // declaration order
     std::vector<uint32_t> numberOrder; // indices of the fields by ascending number (the order written)
+    std::vector<uint32_t> repeatedFields; // indices of the repeated fields
     // Field index by number: a direct table for small numbers, a map for the rest.
     std::vector<int16_t> byNumber;
     std::unordered_map<uint32_t, int> byLargeNumber;

@@ -117,7 +117,9 @@ lua_State* protobufFuzzState(bool compiler)
 }
 
 // The outcome of decoding the bytes as text: "ok" and the table (keys sorted, numbers to 17
-// digits), or "error" and the message.
+// digits), or "error" and the message. Decoding into a table (one of defaults with a key of no
+// field) gives the same: the table itself with the same fields and the key kept, or the same
+// failure with the table as it was; aborts where it does not.
 std::string protobufFuzzOutcome(lua_State* L, const uint8_t* data, size_t size)
 {
     static const char* const show = R"(
@@ -132,19 +134,30 @@ std::string protobufFuzzOutcome(lua_State* L, const uint8_t* data, size_t size)
             for _, k in ipairs(keys) do parts[#parts + 1] = tostring(k) .. "=" .. canonical(v[k]) end
             return "{" .. table.concat(parts, ",") .. "}"
         end
-        local t, err = ...
-        return t and "ok " .. canonical(t) or "error " .. tostring(err)
+        local decode, bytes = ...
+        local t, err = decode("fuzz.Msg", bytes)
+        local into = assert(decode("fuzz.Msg", ""))
+        into[" no field"] = "kept"
+        local before = canonical(into)
+        local u, err2 = decode("fuzz.Msg", bytes, into)
+        local alike
+        if t then
+            into[" no field"] = nil
+            alike = rawequal(u, into) and canonical(into) == canonical(t)
+        else
+            alike = u == nil and err2 == err and canonical(into) == before
+        end
+        return t and "ok " .. canonical(t) or "error " .. tostring(err), alike
     )";
-    lua_getfield(L, -1, "decode");
-    lua_pushliteral(L, "fuzz.Msg");
-    lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
-    lua_call(L, 2, 2);
     if (luaL_loadstring(L, show) != 0)
         abort();
-    lua_insert(L, -3);
-    lua_call(L, 2, 1);
-    std::string outcome = lua_tostring(L, -1);
-    lua_pop(L, 1);
+    lua_getfield(L, -2, "decode");
+    lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
+    lua_call(L, 2, 2);
+    if (!lua_toboolean(L, -1))
+        abort();
+    std::string outcome = lua_tostring(L, -2);
+    lua_pop(L, 2);
     return outcome;
 }
 

@@ -251,6 +251,36 @@ TEST(ProtobufEncodeBytes, RefusalsAreTheSameWithAndWithoutTheCompiler)
     }
 }
 
+// A table with a metatable is encoded from its own fields alone, as a plain table holding the
+// same: what its metamethods would give is not read, at the top, in a nested message and in a
+// repeated field, by both encoders.
+TEST(ProtobufEncodeBytes, TablesWithMetatablesGiveTheirOwnFieldsOnly)
+{
+    const char* const given = "local function hiding(t) return setmetatable(t, {__index = function(_, k) "
+                              "return k == 'i32' and 7 or k == 'a' and 8 or 'hidden' end, "
+                              "__metatable = 'locked'}) end\n";
+    struct Case {
+        const char* withMetatables;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"hiding({s = 'own', d = 1.5})", "{s = 'own', d = 1.5}"},
+        {"hiding({})", "{}"},
+        {"{inner = hiding({b = 'x'}), i32 = 3}", "{inner = {b = 'x'}, i32 = 3}"},
+        {"{names = hiding({'x', 'y'}), inners = {hiding({b = 'z'})}}", "{names = {'x', 'y'}, inners = {{b = 'z'}}}"},
+        {"{packed_i32 = hiding({1, 2, 3})}", "{packed_i32 = {1, 2, 3}}"},
+    };
+    ScriptEncoder compiled(true), inC(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withMetatables);
+        const std::string plain = inC.encode("kinds.All", c.plain);
+        ASSERT_NE(plain.rfind("error: ", 0), 0u) << plain;
+        const std::string table = std::string("(function() ") + given + "return " + c.withMetatables + " end)()";
+        for (ScriptEncoder* side : {&compiled, &inC})
+            EXPECT_EQ(hex(side->encode("kinds.All", table)), hex(plain)) << (side == &inC ? "in C" : "compiled");
+    }
+}
+
 // The common forms are encoded by the encoders made in scripts; the encoder in C runs only for
 // what they give up on, and for everything while the compiler is switched off.
 TEST(ProtobufEncodeBytes, ScriptEncodersTakeWellFormedMessagesThemselves)

@@ -98,6 +98,11 @@ TEST(ProtobufScript, EachCallGetsTheTypeItNames)
 // or cut short decode to the fields and failures written out in the script.
 TEST(ProtobufScript, FieldsDecodeInAnyOrder) { EXPECT_EQ(runWithAndWithoutCompiler("protobuf_field_order.lua"), ""); }
 
+// A table given to decode is decoded into: it holds what a new decode gives, is left as it was by
+// a message that fails, is filled without its metamethods; a third argument that is no table
+// changes nothing.
+TEST(ProtobufScript, DecodesIntoATableGiven) { EXPECT_EQ(runWithAndWithoutCompiler("protobuf_decode_into.lua"), ""); }
+
 // The decoders made in scripts for the trace compiler decode what the decoder in C decodes,
 // message for message: the same tables, and where one fails the same failure (it is the C
 // decoder's own, the script decoders giving up). A state with the compiler switched off keeps
