@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,6 +35,14 @@ std::string packed(const std::string& in, int level)
     return std::string(out.begin(), out.begin() + (n < 0 ? 0 : n));
 }
 
+// The level with another walkable radius (the crowd's largest agent radius).
+std::string withRadius(float radius)
+{
+    std::string bytes = rooktest::buildNavMeshFile();
+    std::memcpy(&bytes[72], &radius, sizeof radius);
+    return bytes;
+}
+
 } // namespace
 
 TEST(NavMeshSeedCorpus, DISABLED_WriteSeedCorpus)
@@ -44,6 +53,9 @@ TEST(NavMeshSeedCorpus, DISABLED_WriteSeedCorpus)
     small.wall = true;
     small.maxObstacles = 4;
     put("NavMeshFile", "small-wall.bin", rooktest::buildNavMeshFile(small));
+    // Radii that ended the process (0) and hung the first update (1e-9) once.
+    put("NavMeshFile", "walkable-radius-zero.bin", withRadius(0));
+    put("NavMeshFile", "walkable-radius-1e-9.bin", withRadius(1e-9f));
 
     std::string text;
     for (int i = 0; i < 300; ++i)

@@ -165,6 +165,60 @@ TEST_F(NavMeshFiles, RefusesDamagedFiles)
     }
 }
 
+// The crowd takes the file's walkable radius as its largest agent radius: its proximity grid's
+// cells are three times it (Detour asserts on a cell of 0; a tiny radius makes each update walk
+// millions of cells) and the box it looks for an agent's polygon in is twice it, looked up tile by
+// tile (a radius of thousands of tiles makes each look-up walk millions of tiles). A file with
+// such a radius is refused, as one with cell sizes beyond a level's is.
+TEST_F(NavMeshFiles, RefusesAWalkableRadiusTheCrowdCannotTake)
+{
+    constexpr size_t kRadiusAt = 72; // the tile cache's walkable radius, float
+    constexpr size_t kTileWidthAt = 24; // the mesh's tile width and height, floats
+    const std::string good = rooktest::buildNavMeshFile();
+    float tileWidth = 0;
+    std::memcpy(&tileWidth, good.data() + kTileWidthAt, 4);
+    const float tiles8 = 8 * tileWidth;
+    struct Case {
+        float radius;
+        bool loads;
+    };
+    const Case cases[] = {
+        {0.0f, false},
+        {1e-9f, false},
+        {-0.6f, false},
+        {std::nanf(""), false},
+        {9.9e-4f, false},
+        {1e-3f, true},             // the least, as for cell sizes
+        {tiles8, true},            // eight tiles
+        {tiles8 * 1.01f, false},
+        {1e4f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        std::string bytes = good;
+        std::memcpy(&bytes[kRadiusAt], &c.radius, 4);
+        NavMesh* navMesh = NavMesh::create(dir.write("radius.bin", bytes), geomFile);
+        EXPECT_EQ(navMesh != nullptr, c.loads);
+        if (!navMesh)
+            continue;
+        // An agent walks with its default parameters, the crowd's look-ups bounded.
+        NavMeshAgent* agent = NavMeshAgent::create(NavMeshAgentParam());
+        navMesh->addNavMeshAgent(agent);
+        EXPECT_GE(agent->getId(), 0);
+        agent->move(Vec3(5, 0, 5));
+        navMesh->update(kStep);
+        navMesh->update(kStep);
+        navMesh->removeNavMeshAgent(agent);
+    }
+    // A file whose tiles are a thousandth of a unit wide keeps its radius within eight of them.
+    std::string narrow = good;
+    const float thousandth = 1e-3f, radius = 0.6f;
+    std::memcpy(&narrow[kTileWidthAt], &thousandth, 4);
+    std::memcpy(&narrow[kTileWidthAt + 4], &thousandth, 4);
+    std::memcpy(&narrow[kRadiusAt], &radius, 4);
+    EXPECT_EQ(NavMesh::create(dir.write("narrow.bin", narrow), geomFile), nullptr);
+}
+
 TEST_F(NavMeshFiles, TileRecordsStopAtAZeroSizeOrTheEndOfTheFile)
 {
     std::string bytes = rooktest::buildNavMeshFile();

@@ -52,6 +52,17 @@ bool finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1])
 // Sizes in world units that a level can have: Detour turns them into cell counts.
 bool worldSize(float v, float lo) { return std::isfinite(v) && v >= lo && v <= 1e4f; }
 
+// The walkable radius becomes the crowd's largest agent radius. Its proximity grid has cells of
+// three times it (0 fails Detour's assertion, and a tiny one makes every update walk millions of
+// cells around each agent), and an agent's polygon is looked for in a box of twice it, tile by
+// tile: a radius of thousands of tiles makes each look-up walk millions of them. A level's agent
+// is at least as wide as a cell can be, and a few tiles at most.
+bool usableRadius(float radius, const dtNavMeshParams& m)
+{
+    constexpr float kMaxTilesAcross = 8;
+    return worldSize(radius, 1e-3f) && radius <= kMaxTilesAcross * std::min(m.tileWidth, m.tileHeight);
+}
+
 // Parameters Detour can be given safely: a failed initialisation with some of these out of
 // range leaves objects that crash when freed, and tile building divides by cell counts made
 // from the sizes; values beyond these make no sense for a level.
@@ -70,7 +81,7 @@ bool usableParams(const FileHeader& h)
            m.maxTiles <= kMaxTiles && m.maxPolys > 0 && m.maxPolys <= (1 << 22) &&
            bits(m.maxTiles) + bits(m.maxPolys) <= 22 && finite3(c.orig) && worldSize(c.cs, 1e-3f) &&
            worldSize(c.ch, 1e-3f) && c.width > 0 && c.width < 256 && c.height > 0 && c.height < 256 &&
-           worldSize(c.walkableHeight, 0) && worldSize(c.walkableClimb, 0) && worldSize(c.walkableRadius, 0) &&
+           worldSize(c.walkableHeight, 0) && worldSize(c.walkableClimb, 0) && usableRadius(c.walkableRadius, m) &&
            worldSize(c.maxSimplificationError, 0) && c.maxTiles > 0 && c.maxTiles <= kMaxTiles &&
            c.maxObstacles >= 0 && c.maxObstacles <= 65535;
 }
