@@ -11,6 +11,7 @@
 #include "rook/foundation/FontDefinition.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/StringUtils.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/platform-ios/RKAccelerometerDispatcher.h"
 
 namespace rook {
@@ -57,7 +58,7 @@ void shrinkTextToFit(const std::u32string& text, ios::TextStyle style, int boxWi
     float boxH = static_cast<float>(boxHeight);
     float measuredW = boxW + 1.0f;
     float measuredH = boxH + 1.0f;
-    int size = static_cast<int>(style.fontSize) + 1;
+    int size = truncateToInt(style.fontSize + 1.0);
     while (measuredW > boxW || measuredH > boxH) {
         --size;
         if (size < 0) {
@@ -105,8 +106,10 @@ Data Device::getBitmapForText(const char* text, const FontDefinition& def, TextA
     style.alignment = horizontal == 2 ? 2 : (horizontal == 3 ? 1 : 0);
     style.lineSpacing = def._lineSpacing;
 
-    const int boxWidth = static_cast<int>(def._dimensions.width);
-    const int boxHeight = static_cast<int>(def._dimensions.height);
+    // The box may come from a file or a script as any number: one beyond int saturates, and is then
+    // refused below as larger than any bitmap.
+    const int boxWidth = truncateToInt(def._dimensions.width);
+    const int boxHeight = truncateToInt(def._dimensions.height);
 
     float measuredW = 0.0f, measuredH = 0.0f;
     int finalSize = def._fontSize;
@@ -126,8 +129,8 @@ Data Device::getBitmapForText(const char* text, const FontDefinition& def, TextA
     if (!(measuredW > 0.0f) || !(measuredH > 0.0f))
         return Data();
 
-    const int bitmapW = boxWidth > 0 ? boxWidth : static_cast<int>(measuredW);
-    const int bitmapH = boxHeight > 0 ? boxHeight : static_cast<int>(measuredH);
+    const int bitmapW = boxWidth > 0 ? boxWidth : truncateToInt(measuredW);
+    const int bitmapH = boxHeight > 0 ? boxHeight : truncateToInt(measuredH);
     if (bitmapW <= 0 || bitmapH <= 0)
         return Data();
     if (bitmapW > kMaxTextBitmapSide || bitmapH > kMaxTextBitmapSide ||
@@ -169,7 +172,7 @@ Data Device::getBitmapForText(const char* text, const FontDefinition& def, TextA
         strokePaint.b = def._stroke._strokeColor.b / 255.0f;
         strokePaint.a = def._stroke._strokeAlpha / 255.0f;
         strokePaint.strokeWidth = def._stroke._strokeSize *
-                                  effectiveSize(static_cast<int>(strokeStyle.fontSize)) / effectiveSize(finalSize);
+                                  effectiveSize(truncateToInt(strokeStyle.fontSize)) / effectiveSize(finalSize);
         if (strokePaint.strokeWidth > 0.0f)
             ios::TextRenderer::draw(utf32, strokeStyle, x, y, measuredW, measuredH, strokePaint, pixels, bitmapW,
                                     bitmapH);

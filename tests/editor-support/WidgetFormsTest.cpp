@@ -7,8 +7,13 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "rook/editor-support/loader/RSLoader.h"
 #include "rook/editor-support/readers/GUIReader.h"
@@ -291,6 +296,15 @@ std::vector<FormCase> cases()
     };
 }
 
+// The nodes of an editor document through its binary layout; null when either refuses it.
+rook::Node* nodeOfLayout(const std::string& xml)
+{
+    const rooktest::Bytes layout = rooktest::serializeLayout(xml);
+    rook::Data data;
+    data.copy(layout.data(), int64_t(layout.size()));
+    return rook::RSLoader::getInstance()->createNodeFromBuffer(data);
+}
+
 class WidgetForms : public rooktest::InkTest {
 protected:
     void SetUp() override
@@ -334,10 +348,7 @@ protected:
             std::string(R"(<ObjectData Name="Root" ctype="GameNodeObjectData"><Children><AbstractNodeData )") + kCommonXml + " " +
             c.xmlAttributes + " ctype=\"" + c.kind->xmlType + "\">" + kCommonXmlChildren + c.xmlChildren +
             "</AbstractNodeData></Children></ObjectData>");
-        const rooktest::Bytes layout = rooktest::serializeLayout(xml);
-        rook::Data data;
-        data.copy(layout.data(), int64_t(layout.size()));
-        rook::Node* root = rook::RSLoader::getInstance()->createNodeFromBuffer(data);
+        rook::Node* root = nodeOfLayout(xml);
         widgets[2] = root != nullptr && !root->getChildren().empty() ? dynamic_cast<Widget*>(root->getChildren().at(0)) : nullptr;
         return widgets;
     }
@@ -443,6 +454,94 @@ TEST_F(WidgetForms, AScreenOfEveryWidgetDraws)
     EXPECT_EQ(0, ink(148, 500, 12, 120).count);
 }
 
+// A text's area from a layout file sizes the bitmap its system-font text is drawn into. An area
+// beyond any bitmap (1e30, 4.4e9 or infinite in JSON and compact binary JSON, the end of int in
+// the editor's XML and so in its binary layout) is refused as too large a bitmap, logged and not
+// drawn, where its conversion to whole pixels once overflowed; an area that fits is drawn. The
+// widgets ignore their content size, which would otherwise set the area again.
+TEST_F(WidgetForms, TextAreasBeyondAnyBitmapAreNotDrawn)
+{
+    enum Form { Json, Compact, Binary };
+    struct Case {
+        Form form;
+        double width; // areaWidth, AreaWidth
+        bool drawn;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {Json, 1e30, false},    {Json, 4.4e9, false},    {Json, 2147483647.0, false}, {Json, 128, true},
+        {Compact, 1e30, false}, {Compact, 4.4e9, false}, {Compact, inf, false},       {Compact, 128, true},
+        {Binary, 2147483647.0, false}, {Binary, 128, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form == Json ? "JSON " : c.form == Compact ? "compact " : "binary ") + f(float(c.width)));
+        rooktest::LogCapture log;
+        Widget* text = nullptr;
+        if (c.form == Binary) {
+            char width[32];
+            snprintf(width, sizeof width, "%.0f", c.width);
+            const std::string xml = rooktest::editorDocument(
+                std::string(R"(<ObjectData Name="Root" ctype="GameNodeObjectData"><Children><AbstractNodeData Name="t" )"
+                            R"(LabelText="Hello" FontSize="22" FontName="Arial" IsCustomSize="False" AreaWidth=")") +
+                width + R"(" AreaHeight="32" ctype="TextObjectData"><Position X="480" Y="320"/><Size X="64" Y="32"/>)"
+                        R"(</AbstractNodeData></Children></ObjectData>)");
+            rook::Node* root = nodeOfLayout(xml);
+            ASSERT_NE(nullptr, root);
+            text = dynamic_cast<Widget*>(root->getChildByName("t"));
+            ASSERT_NE(nullptr, text);
+            text->retain();
+            text->removeFromParent();
+            text->autorelease();
+        } else {
+            rapidjson::Document json;
+            json.Parse(R"({"version": "1.6.0.0", "widgetTree": {"classname": "Text", "options": {"name": "t", "x": 480,
+                "y": 320, "width": 64, "height": 32, "ignoreSize": true, "text": "Hello", "fontSize": 22, "fontName": "Arial",
+                "areaWidth": 0, "areaHeight": 32}}})");
+            ASSERT_FALSE(json.HasParseError());
+            json["widgetTree"]["options"]["areaWidth"].SetDouble(c.width);
+            if (c.form == Json) {
+                rapidjson::StringBuffer buffer;
+                rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+                json.Accept(writer);
+                dir.write("area.json", buffer.GetString());
+                text = GUIReader::getInstance()->widgetFromJsonFile((dir.path() + "area.json").c_str());
+            } else {
+                const rooktest::Bytes compact = rooktest::encodeCompactJson(json);
+                dir.write("area.rsb", std::string(compact.begin(), compact.end()));
+                text = GUIReader::getInstance()->widgetFromBinaryFile((dir.path() + "area.rsb").c_str());
+            }
+        }
+        ASSERT_NE(nullptr, dynamic_cast<Text*>(text));
+        EXPECT_FLOAT_EQ(static_cast<Text*>(text)->getTextAreaSize().height, 32.0f);
+        show(text);
+        EXPECT_EQ(c.drawn, ink(0, 0, 960, 640).count > 0);
+        EXPECT_EQ(!c.drawn, log.contains("not drawn"));
+    }
+}
+
+// A text's outline and shadow blur of the end of int from the editor's XML: read back and copied
+// to a clone (as a list view clones its model) as they are, where their conversions back to whole
+// numbers once overflowed.
+TEST_F(WidgetForms, TextEffectsAtTheEndOfIntReadBackAndClone)
+{
+    const std::string xml = rooktest::editorDocument(
+        R"(<ObjectData Name="Root" ctype="GameNodeObjectData"><Children><AbstractNodeData Name="t" LabelText="Hello"
+             FontSize="22" OutlineEnabled="True" OutlineSize="2147483647" ShadowEnabled="True"
+             ShadowBlurRadius="2147483647" ctype="TextObjectData"><FontResource Type="Normal" Path="font.ttf"/>
+           </AbstractNodeData></Children></ObjectData>)");
+    rook::Node* root = nodeOfLayout(xml);
+    ASSERT_NE(nullptr, root);
+    auto* text = dynamic_cast<Text*>(root->getChildByName("t"));
+    ASSERT_NE(nullptr, text);
+    for (Text* t : {text, static_cast<Text*>(text->clone())}) {
+        ASSERT_NE(nullptr, t);
+        EXPECT_TRUE(t->isShadowEnabled());
+        EXPECT_EQ(rook::LabelEffect::OUTLINE, t->getLabelEffectType());
+        EXPECT_EQ(2147483647, t->getOutlineSize());
+        EXPECT_FLOAT_EQ(2147483648.0f, t->getShadowBlurRadius());
+    }
+}
+
 TEST_F(WidgetForms, ResourcesThatCannotBeFound)
 {
     rook::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
@@ -462,10 +561,7 @@ TEST_F(WidgetForms, ResourcesThatCannotBeFound)
         <AbstractNodeData Name="atlas" ctype="TextAtlasObjectData"><LabelAtlasFileImage_CNB Path="missing.png"/></AbstractNodeData>
       </Children></ObjectData>)");
     rooktest::LogCapture log;
-    const rooktest::Bytes layout = rooktest::serializeLayout(xml);
-    rook::Data data;
-    data.copy(layout.data(), int64_t(layout.size()));
-    rook::Node* root = rook::RSLoader::getInstance()->createNodeFromBuffer(data);
+    rook::Node* root = nodeOfLayout(xml);
     ASSERT_NE(nullptr, root);
     auto* button = dynamic_cast<Button*>(root->getChildByName("button"));
     ASSERT_NE(nullptr, button);

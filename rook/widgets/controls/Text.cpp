@@ -4,6 +4,7 @@
 
 #include "rook/foundation/MakeAutoreleased.h"
 #include "rook/foundation/ObjectFactory.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scene/label/Label.h"
 #include "rook/widgets/controls/WidgetImages.h"
@@ -216,7 +217,7 @@ Color4B Text::getShadowColor() const
 {
     return _labelRenderer ? textColorFromFloats(_labelRenderer->getShadowColor()) : Color4B::BLACK;
 }
-int Text::getOutlineSize() const { return _labelRenderer ? static_cast<int>(_labelRenderer->getOutlineSize()) : 0; }
+int Text::getOutlineSize() const { return _labelRenderer ? truncateToInt(_labelRenderer->getOutlineSize()) : 0; }
 LabelEffect Text::getLabelEffectType() const
 {
     return _labelRenderer ? _labelRenderer->getLabelEffectType() : LabelEffect::NORMAL;
@@ -318,7 +319,7 @@ void Text::copyOwnProperties(Widget* widget)
         break;
     }
     if (text->isShadowEnabled())
-        enableShadow(text->getShadowColor(), text->getShadowOffset(), static_cast<int>(text->getShadowBlurRadius()));
+        enableShadow(text->getShadowColor(), text->getShadowOffset(), truncateToInt(text->getShadowBlurRadius()));
 }
 
 // ---- TextAtlas ----

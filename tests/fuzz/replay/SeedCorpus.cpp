@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "tests/support/SpineFiles.h"
 
 #include <flatbuffers/flatbuffers.h>
+#include <rapidjson/document.h>
 
 #include "rook/editor-support/formats/LanguageTable_generated.h"
 #include "rook/editor-support/formats/RsbSerializer.h"
@@ -331,6 +333,16 @@ TEST(FuzzCorpus, DISABLED_WriteEditorSeedCorpus)
       {"classname": "LoadingBar", "options": {"percent": 50, "direction": 1, "scale9Enable": true}, "children": []},
       {"classname": "Slider", "options": {"percent": 50, "length": 20, "scale9Enable": true}, "children": []}]}})";
     put("CompactJson", "widgets.rsb", encodeCompactJson(widgets, false));
+    // Text areas beyond any bitmap (their conversion to whole pixels once overflowed): 1e30 and
+    // 4.4e9 in JSON and compact binary JSON, and an infinite one in compact binary JSON.
+    const char* textArea = R"({"version": "1.6.0.0", "widgetTree": {"classname": "Label", "options": {"text": "x",
+      "ignoreSize": true, "areaWidth": 1e30, "areaHeight": 4.4e9, "fontName": "f"}, "children": []}})";
+    put("WidgetFileJson", "text-area-1e30.json", Bytes(textArea, textArea + std::strlen(textArea)));
+    put("CompactJson", "text-area-1e30.rsb", encodeCompactJson(textArea, false));
+    rapidjson::Document infinite;
+    infinite.Parse(textArea);
+    infinite["widgetTree"]["options"]["areaWidth"].SetDouble(std::numeric_limits<double>::infinity());
+    put("CompactJson", "text-area-inf.rsb", encodeCompactJson(infinite, false));
 }
 
 TEST(FuzzCorpus, DISABLED_WriteLayoutSeedCorpus)
@@ -423,6 +435,14 @@ TEST(FuzzCorpus, DISABLED_WriteLayoutSeedCorpus)
     builder = serializer->buildPublishedDocumentFromXml(widgets);
     ASSERT_NE(nullptr, builder);
     put("BinaryLayout", "widgets.rsb", Bytes(builder->GetBufferPointer(), builder->GetBufferPointer() + builder->GetSize()));
+    serializer->releaseBuilder();
+    // A text area at the end of int (its conversion to whole pixels once overflowed).
+    builder = serializer->buildPublishedDocumentFromXml(R"(<GameFile><PropertyGroup Version="3.10.0.0"/><Content ctype="x"><Content>
+      <ObjectData Name="Root" ctype="GameNodeObjectData"><Children>
+        <AbstractNodeData Name="t" ctype="TextObjectData" LabelText="x" IsCustomSize="False" AreaWidth="2147483647" AreaHeight="2147483647"/>
+      </Children></ObjectData></Content></Content></GameFile>)");
+    ASSERT_NE(nullptr, builder);
+    put("BinaryLayout", "text-area-int-max.rsb", Bytes(builder->GetBufferPointer(), builder->GetBufferPointer() + builder->GetSize()));
     serializer->releaseBuilder();
 
     // The 3D kinds: a plain 3D node, a model, a light of each type, a camera.
