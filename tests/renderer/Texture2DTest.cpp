@@ -16,6 +16,7 @@
 #include "rook/renderer/QuadCommand.h"
 #include "rook/renderer/Texture2D.h"
 #include "tests/renderer/RenderTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using namespace rook;
 using PF = Texture2D::PixelFormat;
@@ -227,11 +228,43 @@ TEST_F(Texture2DTest, TextBecomesATexture)
 }
 
 // Font sizes that are not numbers or lie beyond int (a script may pass any) become whole sizes
-// within int before the text is drawn, whatever the text then makes of them.
+// within int before the text is drawn: NaN draws as a size of 0 and -1e30 as the least int do
+// (both at the text system's default size), 1e30 as the end of int does (no bitmap is that
+// large: nothing is drawn, and the log says so).
 TEST_F(Texture2DTest, TextFontSizesBeyondIntStayWithinIt)
 {
-    for (float size : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f}) {
+    auto draw = [](float size, int* wide, int* high) {
         Texture2D texture;
-        texture.initWithString("Hello", "", size, Size(), TextHAlignment::LEFT, TextVAlignment::TOP, true, 0);
+        const bool drawn =
+            texture.initWithString("Hello", "", size, Size(), TextHAlignment::LEFT, TextVAlignment::TOP, true, 0);
+        *wide = drawn ? texture.getPixelsWide() : 0;
+        *high = drawn ? texture.getPixelsHigh() : 0;
+        return drawn;
+    };
+    int wide0 = 0, high0 = 0;
+    ASSERT_TRUE(draw(0, &wide0, &high0));
+    EXPECT_GT(wide0, 10);
+    struct Case {
+        float size;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), true},
+        {-1e30f, true},
+        {-2147483648.0f, true},
+        {1e30f, false},
+        {2147483648.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        rooktest::LogCapture log;
+        int wide = 0, high = 0;
+        EXPECT_EQ(c.drawn, draw(c.size, &wide, &high));
+        if (c.drawn) {
+            EXPECT_EQ(wide0, wide);
+            EXPECT_EQ(high0, high);
+        } else {
+            EXPECT_TRUE(log.contains("is larger than"));
+        }
     }
 }
