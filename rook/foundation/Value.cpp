@@ -262,9 +262,9 @@ unsigned char Value::asByte() const
     case Type::UNSIGNED:
         return static_cast<unsigned char>(_field.unsignedVal);
     case Type::FLOAT:
-        return static_cast<unsigned char>(truncateTo<int>(_field.floatVal));
+        return truncateToLowBits<unsigned char>(_field.floatVal);
     case Type::DOUBLE:
-        return static_cast<unsigned char>(truncateTo<int>(_field.doubleVal));
+        return truncateToLowBits<unsigned char>(_field.doubleVal);
     case Type::BOOLEAN:
         return _field.boolVal ? 1 : 0;
     case Type::STRING:

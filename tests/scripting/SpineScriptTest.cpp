@@ -28,6 +28,23 @@ TEST_F(SpineScript, HandlersReplacedUnregisteredAndReleasedWithTheirNode) { EXPE
 
 TEST_F(SpineScript, RendererAndAnimationRowsFormsAndWrongCalls) { EXPECT_SCRIPT_OK(runScript("spine/skeleton_rows.lua")); }
 
+// The loop count of a report is the whole loops of the track time, within 0 and the end of int:
+// a time scale of NaN makes the track time NaN, which counts 0 loops.
+TEST_F(SpineScript, ALoopCountOfATrackTimeThatIsNotANumberIsZero)
+{
+    EXPECT_SCRIPT_OK(runString(R"(
+        local expect = require "expect"
+        local hero = sp.SkeletonAnimation:create("spine/hero.json", "spine/hero.atlas")
+        local counts = {}
+        hero:registerSpineEventHandler(function(event) counts[#counts + 1] = event.loopCount end, 2)
+        hero:setAnimation(0, "walk", true)
+        hero:setTimeScale(0 / 0)
+        hero:update(0.125)
+        hero:clearTrack(0)
+        expect.eq(counts, {0}, "the end of the entry counts no loops")
+    )"));
+}
+
 // Each kind's function is entered in the handler registry under its own handler type: start 64,
 // interrupt 65, end 66, complete 68, dispose 67, event 69.
 TEST_F(SpineScript, EachKindHasItsHandlerType)

@@ -9,6 +9,7 @@
 
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/scene/Node.h"
 #include "rook/scene/actions/ActionCreate.h"
 
@@ -31,13 +32,7 @@ float shortestTurn(float diff)
 // as floats (a fade keeps them so). A progress far past the ends (an extreme easing or span
 // of a file's keyframes) saturates at the ends of int first, and one that is not a number
 // gives 0, so that the conversion never overflows.
-uint8_t lerpLevel(float from, float delta, float t)
-{
-    const float level = delta * t + from;
-    if (__builtin_expect(level > -2147483648.0f && level < 2147483648.0f, true))
-        return static_cast<uint8_t>(static_cast<int>(level) & 0xFF);
-    return level > 0 ? 0xFF : 0;
-}
+uint8_t lerpLevel(float from, float delta, float t) { return truncateToLowBits<uint8_t>(delta * t + from); }
 
 uint8_t lerpByte(int from, int delta, float t)
 {

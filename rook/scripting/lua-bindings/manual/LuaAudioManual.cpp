@@ -5,6 +5,7 @@
 
 #include "rook/audio/AudioEngine.h"
 #include "rook/audio/SimpleAudioEngine.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/scripting/lua-bindings/manual/LuaBindingRuntime.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaStack.h"
@@ -67,13 +68,7 @@ int lua_rook_audioengine_AudioProfile_set_maxInstances(lua_State* L)
     AudioProfile* profile = audioManualProfile(L);
     if (profile && lua_gettop(L) == 2) {
         // Saturating: negative values (and not-a-number) give 0.
-        const double value = tolua_tonumber(L, 2, 0);
-        if (!(value > 0))
-            profile->maxInstances = 0;
-        else if (value >= 4294967295.0)
-            profile->maxInstances = 4294967295u;
-        else
-            profile->maxInstances = static_cast<unsigned int>(value);
+        profile->maxInstances = rook::truncateTo<unsigned int>(tolua_tonumber(L, 2, 0));
     }
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "rook/foundation/AffineTransform.h"
 #include "rook/foundation/FontDefinition.h"
 #include "rook/foundation/Geometry.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/foundation/Types.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/foundation/math/Quaternion.h"
@@ -27,60 +27,14 @@ namespace {
 
 // ---- Narrowing ------------------------------------------------------------------------
 
+// Script numbers become whole numbers through the engine's one conversion (truncated toward zero,
+// saturating, NaN 0); the signed 32-bit read keeps one exception of its own.
 int convToInt32(double n)
 {
-    if (std::isnan(n))
-        return 0;
     // The unsigned pattern of -2147483648 arrives as 2147483648 from callers that store it so.
     if (n >= 2147483648.0 && n < 2147483649.0)
         return std::numeric_limits<int>::min();
-    const double t = std::trunc(n);
-    if (t <= -2147483648.0)
-        return std::numeric_limits<int>::min();
-    if (t >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(t);
-}
-
-unsigned int convToUint32(double n)
-{
-    if (std::isnan(n) || n <= 0)
-        return 0;
-    const double t = std::trunc(n);
-    return t >= 4294967295.0 ? 4294967295u : static_cast<unsigned int>(t);
-}
-
-long long convToInt64(double n)
-{
-    if (std::isnan(n))
-        return 0;
-    const double t = std::trunc(n);
-    if (t <= -9223372036854775808.0)
-        return std::numeric_limits<long long>::min();
-    if (t >= 9223372036854775807.0)
-        return std::numeric_limits<long long>::max();
-    return static_cast<long long>(t);
-}
-
-// Truncated, clamped to the int range, then the low bits kept (-1 gives all ones).
-uint8_t convToByte(double n)
-{
-    if (std::isnan(n))
-        return 0;
-    const double t = std::trunc(n);
-    const int clamped = t <= -2147483648.0 ? std::numeric_limits<int>::min()
-                        : t >= 2147483647.0 ? std::numeric_limits<int>::max()
-                                            : static_cast<int>(t);
-    return static_cast<uint8_t>(static_cast<unsigned int>(clamped) & 0xFFu);
-}
-
-uint16_t convToUint16(double n)
-{
-    const int v = std::isnan(n)                ? 0
-                  : std::trunc(n) <= -2147483648.0 ? std::numeric_limits<int>::min()
-                  : std::trunc(n) >= 2147483647.0  ? std::numeric_limits<int>::max()
-                                                   : static_cast<int>(std::trunc(n));
-    return static_cast<uint16_t>(static_cast<unsigned int>(v) & 0xFFFFu);
+    return rook::truncateToInt(n);
 }
 
 // ---- Table fields -------------------------------------------------------------------------
@@ -191,7 +145,7 @@ bool luaconv_read_uint32(lua_State* L, int lo, unsigned int* out, const char*)
 {
     if (!L || !out || !lua_isnumber(L, lo))
         return false;
-    *out = convToUint32(lua_tonumber(L, lo));
+    *out = rook::truncateTo<unsigned int>(lua_tonumber(L, lo));
     return true;
 }
 
@@ -199,7 +153,7 @@ bool luaconv_read_uint16(lua_State* L, int lo, uint16_t* out, const char*)
 {
     if (!L || !out || !lua_isnumber(L, lo))
         return false;
-    *out = convToUint16(lua_tonumber(L, lo));
+    *out = rook::truncateToLowBits<uint16_t>(lua_tonumber(L, lo));
     return true;
 }
 
@@ -207,7 +161,7 @@ bool luaconv_read_long(lua_State* L, int lo, long long* out, const char*)
 {
     if (!L || !out || !lua_isnumber(L, lo))
         return false;
-    *out = convToInt64(lua_tonumber(L, lo));
+    *out = rook::truncateTo<long long>(lua_tonumber(L, lo));
     return true;
 }
 
@@ -307,9 +261,9 @@ bool luaconv_read_color3b(lua_State* L, int lo, rook::Color3B* out, const char*)
     if (!L || !out || !lua_istable(L, lo))
         return false;
     lo = toluafix_absolute_index(L, lo);
-    out->r = convToByte(luaconv_number_field(L, lo, "r", 0));
-    out->g = convToByte(luaconv_number_field(L, lo, "g", 0));
-    out->b = convToByte(luaconv_number_field(L, lo, "b", 0));
+    out->r = rook::truncateToLowBits<uint8_t>(luaconv_number_field(L, lo, "r", 0));
+    out->g = rook::truncateToLowBits<uint8_t>(luaconv_number_field(L, lo, "g", 0));
+    out->b = rook::truncateToLowBits<uint8_t>(luaconv_number_field(L, lo, "b", 0));
     return true;
 }
 
@@ -318,10 +272,10 @@ bool luaconv_read_color4b(lua_State* L, int lo, rook::Color4B* out, const char*)
     if (!L || !out || !lua_istable(L, lo))
         return false;
     lo = toluafix_absolute_index(L, lo);
-    out->r = convToByte(luaconv_number_field(L, lo, "r", 0));
-    out->g = convToByte(luaconv_number_field(L, lo, "g", 0));
-    out->b = convToByte(luaconv_number_field(L, lo, "b", 0));
-    out->a = convToByte(luaconv_number_field(L, lo, "a", 255));
+    out->r = rook::truncateToLowBits<uint8_t>(luaconv_number_field(L, lo, "r", 0));
+    out->g = rook::truncateToLowBits<uint8_t>(luaconv_number_field(L, lo, "g", 0));
+    out->b = rook::truncateToLowBits<uint8_t>(luaconv_number_field(L, lo, "b", 0));
+    out->a = rook::truncateToLowBits<uint8_t>(luaconv_number_field(L, lo, "a", 255));
     return true;
 }
 
@@ -342,8 +296,8 @@ bool luaconv_read_blend_func(lua_State* L, int lo, rook::BlendFunc* out, const c
     if (!L || !out || !lua_istable(L, lo))
         return false;
     lo = toluafix_absolute_index(L, lo);
-    out->src = convToUint32(luaconv_number_field(L, lo, "src", 0));
-    out->dst = convToUint32(luaconv_number_field(L, lo, "dst", 0));
+    out->src = rook::truncateTo<unsigned int>(luaconv_number_field(L, lo, "src", 0));
+    out->dst = rook::truncateTo<unsigned int>(luaconv_number_field(L, lo, "dst", 0));
     return true;
 }
 
@@ -352,10 +306,10 @@ bool luaconv_read_tex_params(lua_State* L, int lo, LuaTexParams* out, const char
     if (!L || !out || !lua_istable(L, lo))
         return false;
     lo = toluafix_absolute_index(L, lo);
-    out->minFilter = convToUint32(luaconv_number_field(L, lo, "minFilter", 0));
-    out->magFilter = convToUint32(luaconv_number_field(L, lo, "magFilter", 0));
-    out->wrapS = convToUint32(luaconv_number_field(L, lo, "wrapS", 0));
-    out->wrapT = convToUint32(luaconv_number_field(L, lo, "wrapT", 0));
+    out->minFilter = rook::truncateTo<unsigned int>(luaconv_number_field(L, lo, "minFilter", 0));
+    out->magFilter = rook::truncateTo<unsigned int>(luaconv_number_field(L, lo, "magFilter", 0));
+    out->wrapS = rook::truncateTo<unsigned int>(luaconv_number_field(L, lo, "wrapS", 0));
+    out->wrapT = rook::truncateTo<unsigned int>(luaconv_number_field(L, lo, "wrapT", 0));
     return true;
 }
 
@@ -464,7 +418,7 @@ int convLuaInteger32(lua_State* L, int lo)
 {
     if (!lua_isnumber(L, lo))
         return 0;
-    return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(convToInt64(lua_tonumber(L, lo)))));
+    return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(rook::truncateTo<long long>(lua_tonumber(L, lo)))));
 }
 
 // Custom glyph texts handed over by scripts, one copy per distinct text for the life of the

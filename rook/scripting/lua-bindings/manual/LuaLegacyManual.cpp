@@ -16,6 +16,7 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Geometry.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/foundation/legacy/Array.h"
 #include "rook/foundation/legacy/String.h"
@@ -78,10 +79,9 @@ T* legacySelf(lua_State* L, const char* row)
 // A number argument truncated to unsigned 32 bits (-1 gives 4294967295).
 uint32_t legacyUint32(lua_State* L, int lo)
 {
+    // Beyond 64 bits (and NaN) it is 0, not the low bits of the end reached.
     const double d = lua_tonumber(L, lo);
-    if (!std::isfinite(d) || d <= -9.2e18 || d >= 9.2e18)
-        return 0;
-    return static_cast<uint32_t>(static_cast<int64_t>(d));
+    return std::fabs(d) < 9.2e18 ? static_cast<uint32_t>(rook::truncateTo<int64_t>(d)) : 0;
 }
 
 // An optional boolean: true when absent or nil.

@@ -11,12 +11,12 @@
 //
 // unpack returns the 1-based position of the first unread byte, then the values; it stops at
 // the first value that does not fit in the data and never reads outside it.
-#include <climits>
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "rook/foundation/Truncate.h"
 #include "rook/scripting/lua-bindings/manual/game/LuaGameModules.h"
 
 extern "C" {
@@ -124,32 +124,10 @@ void packCopy(unsigned char* to, const void* from, size_t size, bool swap)
         }
 }
 
-// Conversions of script numbers: truncation toward zero, then clamping to the code's range
-// (NaN gives 0); the small codes keep the low bits of the 32-bit value.
-int64_t packClampSigned(double x, double lowest, double highest)
-{
-    if (std::isnan(x))
-        return 0;
-    if (x <= lowest)
-        return static_cast<int64_t>(lowest);
-    if (x >= highest)
-        return highest >= 9.2e18 ? INT64_MAX : static_cast<int64_t>(highest);
-    return static_cast<int64_t>(x);
-}
-
-uint64_t packClampUnsigned(double x, double highest)
-{
-    if (std::isnan(x) || x <= 0)
-        return 0;
-    if (x >= highest)
-        return highest >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(highest);
-    return static_cast<uint64_t>(x);
-}
-
-uint32_t packLow32(double x)
-{
-    return static_cast<uint32_t>(static_cast<uint64_t>(packClampSigned(x, -9223372036854775808.0, 9223372036854775807.0)));
-}
+// Script numbers as the codes store them, through the engine's one conversion (truncated toward
+// zero, clamped to the code's range, NaN 0); the small codes keep the low bits of the value
+// truncated to 64 bits.
+uint32_t packLow32(double x) { return static_cast<uint32_t>(rook::truncateTo<int64_t>(x)); }
 
 // Appends a value's bytes in the current order.
 template <class T>
@@ -175,14 +153,14 @@ void packNumber(luaL_Buffer* b, char code, double x, bool swap)
     case 'H':
         return packStore(b, static_cast<uint16_t>(packLow32(x)), swap);
     case 'i':
-        return packStore(b, static_cast<int32_t>(packClampSigned(x, -2147483648.0, 2147483647.0)), swap);
+        return packStore(b, rook::truncateTo<int32_t>(x), swap);
     case 'I':
-        return packStore(b, static_cast<uint32_t>(packClampUnsigned(x, 4294967295.0)), swap);
+        return packStore(b, rook::truncateTo<uint32_t>(x), swap);
     case 'l':
     case 'g':
-        return packStore(b, packClampSigned(x, -9223372036854775808.0, 9223372036854775807.0), swap);
+        return packStore(b, rook::truncateTo<int64_t>(x), swap);
     default: // 'L', 'G'
-        return packStore(b, packClampUnsigned(x, 18446744073709551615.0), swap);
+        return packStore(b, rook::truncateTo<uint64_t>(x), swap);
     }
 }
 
@@ -280,7 +258,7 @@ int packUnpack(lua_State* L)
     const lua_Number init = luaL_optnumber(L, 3, 1);
     // A start before the data would read outside it.
     luaL_argcheck(L, init >= 1, 3, "initial position out of string");
-    size_t i = init >= static_cast<lua_Number>(SIZE_MAX / 2) ? SIZE_MAX / 2 : static_cast<size_t>(init) - 1;
+    size_t i = std::min(rook::truncateTo<size_t>(init), SIZE_MAX / 2 + 1) - 1;
     const int placeholder = lua_gettop(L) + 1;
     lua_pushnil(L);
     int n = 0;

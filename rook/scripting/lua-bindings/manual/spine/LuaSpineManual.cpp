@@ -5,11 +5,12 @@
 // released with the node.
 #include "rook/scripting/lua-bindings/manual/spine/LuaSpineManual.h"
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <typeinfo>
 
+#include "rook/foundation/Truncate.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 #include "rook/scripting/lua-bindings/manual/LuaStack.h"
@@ -39,7 +40,7 @@ int spineLoopCount(const spine::TrackEntry* entry)
     if (!(end > 0))
         return 0;
     const double loops = std::floor(static_cast<double>(entry->getTrackTime()) / end);
-    return loops >= INT_MAX ? INT_MAX : loops <= 0 ? 0 : static_cast<int>(loops);
+    return std::max(0, rook::truncateToInt(loops));
 }
 
 void callSpineHandler(SkeletonAnimation* node, int handler, int kind, spine::TrackEntry* entry, const spine::Event* event)
