@@ -122,6 +122,9 @@ bool SkeletonLoader::checkMesh(const MeshAttachment& mesh)
 
 bool SkeletonLoader::checkPath(const PathAttachment& path)
 {
+    // Curves of three vertices each: a control point before the point, the point, one after.
+    if (path.worldVerticesLength % 6 != 0)
+        return fail("path '" + path.getName() + "' has a vertex count that is not a multiple of 3");
     if (path.lengths.size() != static_cast<size_t>(path.worldVerticesLength / 6))
         return fail("path '" + path.getName() + "' has not one length per curve");
     return checkVertices(path);

@@ -581,6 +581,19 @@ TEST(FuzzCorpus, DISABLED_WriteSpineSeedCorpus)
     const std::string clippedBinary = clipped.binary();
     put("SkeletonJson", "clipped.json", Bytes(clippedJson.begin(), clippedJson.end()));
     put("SkeletonBinary", "clipped.skel", Bytes(clippedBinary.begin(), clippedBinary.end()));
+
+    // A path of four vertices and one length, which loaded once though no curve is whole.
+    SpineModel path;
+    path.addBone("root");
+    path.addSlot("s", "root");
+    SpineModel::Attachment& p = path.addAttachment("default", "s", "p", "path");
+    p.vertexCount = 4;
+    p.vertices = {0, 0, 1, 1, 2, 2, 3, 3};
+    p.lengths = {1};
+    const std::string pathJson = path.json();
+    const std::string pathBinary = path.binary();
+    put("SkeletonJson", "path-of-four-vertices.json", Bytes(pathJson.begin(), pathJson.end()));
+    put("SkeletonBinary", "path-of-four-vertices.skel", Bytes(pathBinary.begin(), pathBinary.end()));
 }
 
 TEST(FuzzCorpus, DISABLED_WriteBuilderSeedCorpus)

@@ -215,6 +215,13 @@ TEST(SpineSkeletonBinary, RefusedDataSaysWhy)
          }),
          "mesh 'm' has a triangle past its vertices"},
         {naming([](SpineModel& m) {
+             SpineModel::Attachment& a = m.addAttachment("default", "s", "p", "path");
+             a.vertexCount = 4;
+             a.vertices = {0, 0, 1, 1, 2, 2, 3, 3};
+             a.lengths = {1};
+         }),
+         "path 'p' has a vertex count that is not a multiple of 3"},
+        {naming([](SpineModel& m) {
              SpineModel::Attachment& a = m.addAttachment("default", "s", "l", "linkedmesh");
              a.parent = "missing";
          }),
