@@ -65,7 +65,9 @@ public:
         return static_cast<int>(value);
     }
     // A count of things each at least `size` bytes long: more than the bytes left can hold
-    // makes the input short (and gives 0).
+    // makes the input short (and gives 0). The things are held as they are read, not reserved
+    // from the count: most take more memory than bytes of the data, and reading may fail at
+    // the first.
     int count(size_t size = 1)
     {
         const int n = varint();
@@ -216,8 +218,7 @@ bool Reader::read()
         _data.audioPath = _in.string();
     }
     const int stringCount = _in.count();
-    _strings.reserve(static_cast<size_t>(stringCount));
-    for (int i = 0; i < stringCount; ++i)
+    for (int i = 0; i < stringCount && !_in.isShort(); ++i)
         _strings.push_back(_in.string());
     if (!whole() || !readBones() || !readSlots() || !readConstraints())
         return false;
@@ -239,7 +240,6 @@ bool Reader::read()
 bool Reader::readBones()
 {
     const int count = _in.count();
-    _data.bones.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         BoneData bone;
         bone.index = i;
@@ -271,7 +271,6 @@ bool Reader::readBones()
 bool Reader::readSlots()
 {
     const int count = _in.count();
-    _data.slots.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         SlotData slot;
         slot.index = i;
@@ -305,7 +304,7 @@ bool Reader::readConstraintHead(ConstraintData& constraint, SkeletonLoader::Kind
     constraint.order = _in.varint();
     constraint.skinRequired = _in.boolean();
     const int boneCount = _in.count();
-    for (int k = 0; k < boneCount; ++k)
+    for (int k = 0; k < boneCount && !_in.isShort(); ++k)
         constraint.bones.push_back(_in.varint());
     return whole() && _loader.name(kind, constraint.name, i);
 }
@@ -634,15 +633,15 @@ template <int N, class Fill>
 bool Reader::readFrames(CurveTimeline<N>& timeline, Fill fill, size_t frameBytes)
 {
     const int frameCount = _in.count(frameBytes);
-    timeline.frames.resize(static_cast<size_t>(frameCount));
     for (int i = 0; i < frameCount; ++i) {
-        auto& frame = timeline.frames[static_cast<size_t>(i)];
+        typename CurveTimeline<N>::Frame frame;
         frame.time = _in.number();
         fill(frame.values);
         if (i + 1 < frameCount && !readCurve(frame.curve))
             return false;
         if (_in.isShort())
             return whole();
+        timeline.frames.push_back(frame);
     }
     SkeletonLoader::sortByTime(timeline.frames);
     return whole();

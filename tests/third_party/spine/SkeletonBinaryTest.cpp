@@ -1,12 +1,14 @@
 // Skeleton data read from its binary form: the same records as from the JSON form of one
 // skeleton written both ways, at two scales and without the editor's own fields; data cut short
 // anywhere, of another version or naming what is not there is refused with the reason.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FreshProcess.h"
 #include "tests/support/SpineFiles.h"
 #include "tests/support/SpineModel.h"
 #include "tests/third_party/spine/SpineTestSupport.h"
@@ -259,6 +261,96 @@ TEST(SpineSkeletonBinary, RefusedDataSaysWhy)
         spine::SkeletonBinary binary(nullptr);
         EXPECT_EQ(binary.readSkeletonData(c.bytes), nullptr) << c.error;
         EXPECT_EQ(binary.getError().rfind(c.error, 0), 0u) << c.error << " gave " << binary.getError();
+    }
+}
+
+namespace {
+
+// The skeleton binary form written by hand, as its description says (SkeletonBinary.h).
+struct SkeletonBytes {
+    std::string bytes;
+
+    SkeletonBytes& varint(uint32_t v)
+    {
+        do {
+            bytes += static_cast<char>((v & 0x7f) | (v > 0x7f ? 0x80 : 0));
+            v >>= 7;
+        } while (v != 0);
+        return *this;
+    }
+    SkeletonBytes& text(const std::string& t)
+    {
+        varint(static_cast<uint32_t>(t.size()) + 1);
+        bytes += t;
+        return *this;
+    }
+    SkeletonBytes& zeros(size_t n)
+    {
+        bytes.append(n, '\0');
+        return *this;
+    }
+    // Hash, version, the four floats of the bounds, no editor fields.
+    SkeletonBytes& header() { return zeros(1).text("3.8.99").zeros(16).zeros(1); }
+    // A first bone "root" at the origin.
+    SkeletonBytes& root() { return varint(1).text("root").zeros(32).varint(0).zeros(1); }
+};
+
+// The peak of the process's virtual memory, in bytes: what it ever reserved, touched or not.
+size_t peakVirtualMemory()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    size_t kb = 0;
+    while (status && std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmPeak: %zu kB", &kb) == 1)
+            break;
+    if (status)
+        std::fclose(status);
+    return kb * 1024;
+}
+
+} // namespace
+
+// Counts are bounded by the bytes left, one byte an element, but most elements take more memory
+// than that: what is held is what was read, never reserved from a count. Each file of 4 MB
+// declares as many records as its bytes allow and fails at the first; the process (a new one
+// each time, whose peak is its own) reserves less than the file's size while reading it, where it once
+// reserved 30 to 100 times the file for the bones, slots or strings, or 3.5 times for key
+// frames of a time and one value.
+TEST(SpineSkeletonBinary, MemoryFollowsWhatIsReadNotWhatIsCounted)
+{
+    constexpr uint32_t kCount = 4000000;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* error;
+    };
+    SkeletonBytes bones, slots, strings, frames;
+    bones.header().varint(0).varint(kCount).zeros(kCount);
+    slots.header().varint(0).root().varint(kCount).zeros(kCount);
+    // The first string's length runs past the end of the data.
+    strings.header().varint(kCount).varint(0xffffffffu).zeros(kCount);
+    // No slots, constraints, skins or events, then an animation with a rotate timeline of as many
+    // frames of 8 bytes as the data holds; the first has a curve of an unknown kind.
+    frames.header().varint(0).root().zeros(7).varint(1).text("a").varint(0).varint(1).varint(0).varint(1).zeros(1);
+    frames.varint(kCount / 8).zeros(8).varint(9).zeros(kCount);
+    const Case cases[] = {
+        {"bones", bones.bytes, "a bone has no name"},
+        {"slots", slots.bytes, "a slot has no name"},
+        {"strings", strings.bytes, "the data ends early"},
+        {"frames", frames.bytes, "a key frame has an unknown curve"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A process for each, as the peak only rises.
+        rooktest::inFreshProcess([&c] {
+            spine::SkeletonBinary binary(nullptr);
+            const size_t before = peakVirtualMemory();
+            EXPECT_EQ(binary.readSkeletonData(c.bytes), nullptr);
+            const size_t grown = peakVirtualMemory() - before;
+            EXPECT_EQ(binary.getError().rfind(c.error, 0), 0u) << binary.getError();
+            EXPECT_LT(grown, c.bytes.size());
+        });
     }
 }
 
