@@ -203,7 +203,6 @@ private:
     enum class LineResult { Ok, Failed, Closed };
 
     void registerBuiltinCommands();
-    void registerEngineCommands();
     void addCommandLocked(const Command& command);
     bool startLocked(int fd);
 

@@ -32,8 +32,6 @@ public:
               GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive, GLenum indexFormat, ssize_t indexCount,
               const Mat4& mv, uint32_t flags);
 
-    void setDisplayColor(const Vec4&) {}
-
     void computeMaterialID(GLuint texID, GLProgramState* glProgramState, GLuint vertexBuffer, GLuint indexBuffer,
                            const BlendFunc& blend);
     uint32_t getMaterialID() const { return _materialID; }

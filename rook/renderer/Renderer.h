@@ -140,7 +140,6 @@ protected:
     void setupBuffer();
     void setupVBOAndVAO();
     void setupVBO();
-    void mapBuffers();
     // Switches the guard band on (true when it could: see Renderer.cpp) or off again.
     bool beginGuardBand();
     void endGuardBand();
