@@ -10,17 +10,20 @@
 //
 // Decoding is set beside two peers: a new message parsed (and freed) each time, as a script gets
 // a new table from decode(type, bytes), and one message parsed into again and again, as a script
-// decodes into one table again and again with decode(type, bytes, table); both allocate nothing
-// for the message itself once warm. Encoding goes round 256 messages with different values on
-// both sides, giving each message its own id, and checks that both made the same bytes; the
-// decoded tables are checked against the library's fields. Floors: a script building the decoded
-// table from values it already has (no decoding), the least a decode into a new table costs, and
-// the encoding loop with a call that only makes a new string of the message's size, the least an
-// encode costs. Prints the time per message of each and the ratios; bench/instructions.sh prints
-// the instructions. The script side's figures include their share of garbage collection, as the
-// library's new-message figure includes freeing its message.
+// decodes into one table again and again with decode(type, bytes, table). Encoding goes round 256
+// messages with different values on both sides, giving each message its own id, and checks that
+// both made the same bytes; the decoded tables are checked against the library's fields. Floors:
+// a script building the decoded table from values it already has (no decoding), the least a
+// decode into a new table costs; the encoding loop with a call that only makes a new string of
+// the message's size, the least an encode costs; and without the compiler, the least a codec in C
+// pays at the script interface (values pushed and set in the table, values read and a string
+// made, by the means the runtime's codec uses, without the wire format). Prints the time per
+// message of each and the ratios; bench/instructions.sh prints the instructions. The script
+// side's figures include their share of garbage collection, as the library's new-message figure
+// includes freeing its message.
 //
 //   bench_game_protobuf [--jit | --no-jit]   one configuration only (ROOK_NO_JIT=1: --no-jit)
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -138,26 +141,50 @@ const char* const kScript = R"(
     -- its id: through the FFI with the compiler (as its encoders make their strings), through a
     -- function in C without it (as the encoder in C does).
     local size = #bytes
+    -- The encoding loop with `make(m, k)` in place of encode: it gives a string of the size.
+    local function ringLoop(make)
+        return function(n)
+            local total = 0
+            for k = 1, n do
+                local m = ring[k % 256 + 1]
+                m.id = k
+                encoded = make(m, k)
+                total = total + #encoded
+            end
+            assert(total == n * size)
+        end
+    end
     local fresh
     if compiling then
         local buf = ffi.new("uint8_t[?]", size)
         local fromBytes = ffi.string
-        fresh = function(x)
+        fresh = function(_, x)
             buf[0], buf[1], buf[2] = x % 256, math.floor(x / 256) % 256, math.floor(x / 65536) % 256
             return fromBytes(buf, size)
         end
     else
-        fresh = FRESH_STRING
+        fresh = FRESH_STRING(size)
     end
-    local function stringLoop(n)
-        local total = 0
-        for k = 1, n do
-            local m = ring[k % 256 + 1]
-            m.id = k
-            encoded = fresh(k, size)
-            total = total + #encoded
+    local stringLoop = ringLoop(fresh)
+    -- Without the compiler, the least a codec in C does through the script interface: the
+    -- decoding loop with a call in C that pushes the message's values (its texts from its bytes)
+    -- and has them set in the table by a script function made for the type, and the encoding
+    -- loop with a call in C that reads the table's values through one made for the type and makes
+    -- a new string of the message's size; neither reads or writes the wire format. These are the
+    -- means by which the runtime's codec in C meets the tables.
+    local intoLoop, readLoop
+    if not compiling then
+        local fill = loadstring("return function(t, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10) t.id = a1 " ..
+                                "t.sender = a2 t.sender_name = a3 t.text = a4 t.channel = a5 t.kind = a6 " ..
+                                "t.sent_at = a7 t.urgent = a8 t.mood = a9 t.extra = a10 return t end")()
+        local get = loadstring("return function(t) return t.id, t.sender, t.sender_name, t.text, t.channel, " ..
+                               "t.kind, t.sent_at, t.urgent, t.mood, t.extra end")()
+        local valuesInto = VALUES_INTO(fill, message, bytes)
+        intoLoop = function(n)
+            for _ = 1, n do decoded = valuesInto(into, bytes) end
+            assert(decoded.text == message.text)
         end
-        assert(total == n * size)
+        readLoop = ringLoop(READ_VALUES(get, size))
     end
     -- Warm-up, for the trace compiler: the loops are entered and left often enough for their exits
     -- to be compiled too.
@@ -167,21 +194,139 @@ const char* const kScript = R"(
         encodeLoop(1000)
         tableLoop(1000)
         stringLoop(1000)
+        if intoLoop then
+            intoLoop(1000)
+            readLoop(1000)
+        end
     end
     -- The measures start from a collected heap, not inside a cycle sweeping the warm-up's garbage.
     collectgarbage()
     return {decode = decodeLoop, decodeInto = decodeIntoLoop, encode = encodeLoop, table = tableLoop,
-            string = stringLoop, encodeResult = encodeResult, decodeResult = decodeResult, bytes = bytes}
+            string = stringLoop, into = intoLoop, read = readLoop, encodeResult = encodeResult,
+            decodeResult = decodeResult, bytes = bytes}
 )";
 
-// FRESH_STRING (id, size): a new string of `size` bytes holding the id.
-int freshString(lua_State* L)
+// The size of the strings that the floors make.
+size_t floorSize = 0;
+
+// FRESH_STRING(size): a function in C of (table, id) that makes a new string of `size` bytes
+// holding the id.
+int freshStringCall(lua_State* L)
 {
     static char bytes[256];
-    const auto id = static_cast<unsigned>(lua_tonumber(L, 1));
-    const auto size = static_cast<size_t>(lua_tonumber(L, 2));
+    const auto id = static_cast<unsigned>(lua_tonumber(L, 2));
     std::memcpy(bytes, &id, sizeof id);
-    lua_pushlstring(L, bytes, size < sizeof bytes ? size : sizeof bytes);
+    lua_pushlstring(L, bytes, floorSize);
+    return 1;
+}
+
+int freshString(lua_State* L)
+{
+    floorSize = std::min<size_t>(static_cast<size_t>(lua_tonumber(L, 1)), 256);
+    lua_pushcfunction(L, freshStringCall);
+    return 1;
+}
+
+// VALUES_INTO(fill, message, bytes): a function in C of (table, bytes) that pushes the message's
+// values, its texts from the bytes, and calls `fill` with the table and them. The values are
+// kept in C, as a decoder has them after reading the bytes.
+struct FloorValue {
+    int kind = 0; // 0 a number, 1 a boolean, 2 a kept string (ref), 3 a text of the bytes
+    double number = 0;
+    int ref = LUA_NOREF;
+    size_t at = 0;
+    size_t length = 0;
+};
+FloorValue floorValues[10];
+int floorFill = LUA_NOREF;
+
+int valuesIntoCall(lua_State* L)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, floorFill);
+    lua_pushvalue(L, 1);
+    size_t size = 0;
+    const char* bytes = lua_tolstring(L, 2, &size);
+    for (const FloorValue& v : floorValues) {
+        if (v.kind == 0)
+            lua_pushnumber(L, v.number);
+        else if (v.kind == 1)
+            lua_pushboolean(L, v.number != 0);
+        else if (v.kind == 2)
+            lua_rawgeti(L, LUA_REGISTRYINDEX, v.ref);
+        else
+            lua_pushlstring(L, v.at + v.length <= size ? bytes + v.at : "", v.at + v.length <= size ? v.length : 0);
+    }
+    lua_call(L, 11, 1);
+    return 1;
+}
+
+int valuesInto(lua_State* L)
+{
+    static const char* const names[10] = {"id",      "sender", "sender_name", "text", "channel",
+                                          "kind",    "sent_at", "urgent",     "mood", "extra"};
+    size_t size = 0;
+    const char* bytes = lua_tolstring(L, 3, &size);
+    const std::string message(bytes, size);
+    for (int i = 0; i < 10; ++i) {
+        FloorValue& v = floorValues[i];
+        lua_getfield(L, 2, names[i]);
+        const int type = lua_type(L, -1);
+        if (type == LUA_TSTRING && std::strcmp(names[i], "kind") != 0) {
+            size_t length = 0;
+            const char* text = lua_tolstring(L, -1, &length);
+            v.kind = 3;
+            v.at = message.find(std::string(text, length));
+            v.length = length;
+            lua_pop(L, 1);
+        } else if (type == LUA_TSTRING) {
+            v.kind = 2;
+            v.ref = luaL_ref(L, LUA_REGISTRYINDEX);
+        } else {
+            v.kind = type == LUA_TBOOLEAN ? 1 : 0;
+            v.number = type == LUA_TBOOLEAN ? lua_toboolean(L, -1) : lua_tonumber(L, -1);
+            lua_pop(L, 1);
+        }
+    }
+    lua_pushvalue(L, 1);
+    floorFill = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, valuesIntoCall);
+    return 1;
+}
+
+// READ_VALUES(get, size): a function in C of (table, id) that reads the table's ten values
+// through `get`, each by its type as the encoder in C reads it, and makes a new string of `size`
+// bytes holding what it read.
+int floorGet = LUA_NOREF;
+
+int readValuesCall(lua_State* L)
+{
+    static char bytes[256];
+    lua_rawgeti(L, LUA_REGISTRYINDEX, floorGet);
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 10);
+    double sum = 0;
+    for (int i = 3; i <= 12; ++i) {
+        const int type = lua_type(L, i);
+        if (type == LUA_TNUMBER) {
+            sum += lua_tonumber(L, i);
+        } else if (type == LUA_TSTRING) {
+            size_t length = 0;
+            sum += static_cast<double>(static_cast<unsigned char>(*lua_tolstring(L, i, &length))) + length;
+        } else {
+            sum += lua_toboolean(L, i);
+        }
+    }
+    std::memcpy(bytes, &sum, sizeof sum);
+    lua_pushlstring(L, bytes, floorSize);
+    return 1;
+}
+
+int readValues(lua_State* L)
+{
+    floorSize = std::min<size_t>(static_cast<size_t>(lua_tonumber(L, 2)), 256);
+    lua_pushvalue(L, 1);
+    floorGet = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, readValuesCall);
     return 1;
 }
 
@@ -206,6 +351,10 @@ ScriptSide openScriptSide(const std::string& descriptors, bool compiler)
     lua_setglobal(L, "DESCRIPTORS");
     lua_pushcfunction(L, freshString);
     lua_setglobal(L, "FRESH_STRING");
+    lua_pushcfunction(L, valuesInto);
+    lua_setglobal(L, "VALUES_INTO");
+    lua_pushcfunction(L, readValues);
+    lua_setglobal(L, "READ_VALUES");
     if (luaL_loadstring(L, kScript) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
         std::fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
         std::exit(1);
@@ -325,6 +474,9 @@ bool runConfiguration(const std::string& descriptors, bool compiler)
     if (!sameFields(side, reused))
         return false;
     bench::printSideBySide("decode, reused message", "libprotobuf", decodeReused, 1.5);
+    if (!compiler)
+        printFloor(side, "into", "values-into" + suffix, n, "values into table alone",
+                   "a call in C pushing the values, set in the table by a script function");
     printFloor(side, "table", "result-table" + suffix, n, "result table alone", "the decoded table built without decoding");
 
     std::string out;
@@ -372,6 +524,9 @@ bool runConfiguration(const std::string& descriptors, bool compiler)
     bench::printSideBySide("encode (per message)", "libprotobuf", encode, 2.0);
     printFloor(side, "string", "result-string" + suffix, n, "result string alone",
                "the encoding loop making a new string of the size, no encoding");
+    if (!compiler)
+        printFloor(side, "read", "values-read" + suffix, n, "values read alone",
+                   "a call in C reading the values through a script function, making the string");
     lua_close(L);
     return true;
 }
