@@ -476,10 +476,11 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
     const int first = lua_gettop(L) + 1;
     size_t reached = 0; // slots pushed
     const FieldSchema* fields = schema->fields.data();
+    const uint16_t* singleKeys = schema->singleKeys.data();
     while (in.p < in.end) {
         // The common case first: the one-byte key of the next single field in declaration
         // order, its value going straight into its own slot.
-        if (reached < fieldCount && *in.p == fields[reached].singleKey) {
+        if (*in.p == singleKeys[reached]) {
             ++in.p;
             if (!protoDecodeValue(L, fields[reached], in, depth))
                 return false;

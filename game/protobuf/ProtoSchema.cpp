@@ -119,7 +119,9 @@ struct SchemaRegistry::Impl {
             }
             if (field.repeated)
                 schema->repeatedFields.push_back(static_cast<uint32_t>(i));
+            schema->singleKeys.push_back(field.singleKey);
         }
+        schema->singleKeys.push_back(FieldSchema::kNoSingleKey);
         schema->numberOrder.resize(schema->fields.size());
         for (size_t i = 0; i < schema->fields.size(); ++i)
             schema->numberOrder[i] = static_cast<uint32_t>(i);

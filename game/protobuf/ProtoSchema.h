@@ -110,6 +110,9 @@ struct MessageSchema {
     std::vector<FieldSchema> fields; // declaration order
     std::vector<uint32_t> numberOrder; // indices of the fields by ascending number (the order written)
     std::vector<uint32_t> repeatedFields; // indices of the repeated fields
+    // The fields' single keys (FieldSchema::singleKey) in declaration order, and one more that
+    // no byte equals: the decoder's look at the next field in order.
+    std::vector<uint16_t> singleKeys;
     // Field index by number: a direct table for small numbers, a map for the rest.
     std::vector<int16_t> byNumber;
     std::unordered_map<uint32_t, int> byLargeNumber;
