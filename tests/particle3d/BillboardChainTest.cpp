@@ -1,6 +1,7 @@
 // The billboard chain: rings of element slots per chain, strips facing the eye written only
-// when something changed, 16-bit vertex numbers; and the two renders drawn through it: beams
-// from the technique to its particles and ribbon trails behind them.
+// when something changed, drawn in windows of what 16-bit vertex numbers reach; and the two
+// renders drawn through it: beams from the technique to its particles and ribbon trails behind
+// them.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -198,22 +199,41 @@ TEST_F(BillboardChainTest, ContentsAreRewrittenOnlyWhenSomethingChanged)
     EXPECT_EQ(chain.getIndices().size(), 72u);
 }
 
-TEST_F(BillboardChainTest, ChainsPastSixteenBitVertexNumbersAreKeptButNotDrawn)
+// Chains past what one draw reaches with 16-bit vertex numbers are drawn in windows of whole
+// chains, each numbering its vertices from its first; a chain longer than a window is kept but
+// not drawn, with a line in the log.
+TEST_F(BillboardChainTest, ChainsPastSixteenBitVertexNumbersAreDrawnInWindowsOfWholeChains)
 {
-    PUBillboardChain chain("", 20000, 2);
-    for (size_t c = 0; c < 2; ++c) {
+    PUBillboardChain chain("", 20000, 3);
+    EXPECT_EQ(chain.getChainsPerWindow(), 1u);
+    EXPECT_EQ(chain.getWindowCount(), 3u);
+    for (size_t c = 0; c < 3; ++c) {
         chain.addChainElement(c, at(Vec3(0, 0, 0)));
-        chain.addChainElement(c, at(Vec3(1, 0, 0)));
+        chain.addChainElement(c, at(Vec3(1 + float(c), 0, 0)));
     }
     chain.updateBuffers(eyeAt(Vec3(0, 0, 10)));
-    EXPECT_EQ(chain.getVertices().size(), 65536u);
-    EXPECT_EQ(xsOf(chain, 1), (std::vector<float>{1, 0}));
-    // The first chain's last two slots are drawn, nothing of the second.
-    size_t written = 0;
-    for (uint16_t index : chain.getIndices())
-        written += index != 0;
-    EXPECT_EQ(written, 6u);
-    EXPECT_EQ(chain.getVertices()[2 * 19998].position, Vec3(1, -0.5f, 0));
+    ASSERT_EQ(chain.getVertices().size(), 120000u);
+    ASSERT_EQ(chain.getIndices().size(), 360000u);
+    // Each chain's newest elements take its last two slots: the strip between them is the first
+    // quad of the chain's window, numbered from the window's first vertex.
+    for (size_t c = 0; c < 3; ++c) {
+        const auto* quad = &chain.getIndices()[6 * 20000 * c];
+        EXPECT_EQ(std::vector<uint16_t>(quad, quad + 6), (std::vector<uint16_t>{39996, 39997, 39998, 39997, 39999, 39998}))
+            << "chain " << c;
+        EXPECT_EQ(chain.getVertices()[2 * (20000 * c + 19998)].position, Vec3(1 + float(c), -0.5f, 0)) << "chain " << c;
+    }
+
+    PUBillboardChain tooLong("", 40000, 1);
+    tooLong.addChainElement(0, at(Vec3(0, 0, 0)));
+    tooLong.addChainElement(0, at(Vec3(1, 0, 0)));
+    testing::internal::CaptureStdout();
+    tooLong.updateBuffers(eyeAt(Vec3(0, 0, 10)));
+    tooLong.updateBuffers(eyeAt(Vec3(0, 0, 10)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "PUBillboardChain: chains of 40000 elements pass the 32768 that one draw reaches; they are not drawn\n");
+    EXPECT_EQ(tooLong.getWindowCount(), 0u);
+    EXPECT_TRUE(tooLong.getVertices().empty());
+    EXPECT_EQ(xsOf(tooLong, 0), (std::vector<float>{1, 0}));
 }
 
 TEST_F(BillboardChainTest, AnObjectWithoutChainsDrawsNothing)
@@ -260,6 +280,16 @@ protected:
     {
         for (PUListener* listener : technique->getListeners())
             listener->particleExpired(technique, p);
+    }
+    // The frame shows a beam from x = 0 (pixel 32) towards x = -1 (pixel 13.5): a band about the
+    // middle row, nothing below it.
+    static void expectBeamToTheLeft()
+    {
+        const rooktest::Ink band = rooktest::inkIn(0, 28, 64, 8);
+        EXPECT_GT(band.count, 40);
+        EXPECT_GE(band.minX, 12);
+        EXPECT_LE(band.maxX, 33);
+        EXPECT_EQ(rooktest::inkIn(0, 0, 64, 24).count, 0);
     }
     static std::vector<float> widths(const PUBeamRender* render, size_t chain)
     {
@@ -480,12 +510,30 @@ TEST_F(BeamTest, ABeamIsDrawnFromTheSystemToTheParticleInAScript)
         technique(system)->update(0.1f);
     ASSERT_GT(technique(system)->getAliveParticleCount(), 0);
     draw();
-    // From x = 0 (pixel 32) towards x = -1 (pixel 13.5), a band about the middle row.
-    const rooktest::Ink band = rooktest::inkIn(0, 28, 64, 8);
-    EXPECT_GT(band.count, 40);
-    EXPECT_GE(band.minX, 12);
-    EXPECT_LE(band.maxX, 33);
-    EXPECT_EQ(rooktest::inkIn(0, 0, 64, 24).count, 0);
+    expectBeamToTheLeft();
+}
+
+// A beam whose chain lies past what one draw reaches (two beams of 20,000 elements: the first
+// particle takes the second) is drawn from the technique to its particle.
+TEST_F(BeamTest, ABeamPastOneDrawsVerticesIsDrawn)
+{
+    PUParticleSystem3D* technique = nullptr;
+    PUBeamRender* render = prepared(2, &technique, [](PUBeamRender* r) {
+        r->setMaxChainElements(20000);
+        r->setUseVertexColours(true);
+    });
+    ASSERT_EQ(render->getBillboardChain()->getWindowCount(), 2u);
+    PUParticle3D* p = emit(technique, Vec3(-1, 0, 0));
+    auto* data = dynamic_cast<PUParticle3DBeamVisualData*>(p->visualData);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->chainIndex, 1u);
+    p->setOwnDimensions(0.2f, 0.2f, 0.2f);
+    p->color = Vec4(0, 1, 0, 1);
+    technique->setBlendFunc(BlendFunc{GL_ONE, GL_ZERO});
+    scene->addChild(technique);
+    draw();
+    expectBeamToTheLeft();
+    technique->removeFromParent();
 }
 
 // ---- ribbon trails ----

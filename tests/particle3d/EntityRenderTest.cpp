@@ -1,10 +1,12 @@
 // The quad, box and sphere renders: the geometry each writes for the active particles (corners
 // by billboard type and origin, texture cells and turns, box corners, sphere tessellation), the
-// buffers sized once by the quota within 16-bit vertex numbers, and what is drawn on the GL.
+// buffers sized once by the quota, drawn in windows of what 16-bit vertex numbers reach, and what
+// is drawn on the GL.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -47,6 +49,19 @@ protected:
         render->render(renderer.get(), Mat4::IDENTITY, technique);
         renderer->clean();
         return render;
+    }
+    // Draws one frame of the technique in the scene through the render, every active particle
+    // 0.7 across and green, drawn over what lies behind.
+    void drawInGreen(PUParticleSystem3D* technique, PUParticle3DEntityRender* render)
+    {
+        for (Particle3D* p : technique->getParticlePool().activeList()) {
+            p->width = p->height = p->depth = 0.7f;
+            p->color = Vec4(0, 1, 0, 1);
+        }
+        technique->setBlendFunc(BlendFunc{GL_ONE, GL_ZERO});
+        technique->setRender(render);
+        scene->addChild(technique);
+        draw();
     }
 };
 
@@ -288,13 +303,15 @@ TEST_F(EntityRenderTest, SpheresAreTessellatedOnceAndSizedByTheWidth)
     expectNear(render->getVertices()[0].position, Vec3(0, 1, 1), "the pole turned a quarter about z");
 }
 
-TEST_F(EntityRenderTest, BuffersHoldOnlyWhatSixteenBitVertexNumbersReach)
+// Past what one draw reaches with 16-bit indices, the vertex buffer still holds every particle,
+// and the index pattern is that of one window, numbered from the window's first vertex.
+TEST_F(EntityRenderTest, BuffersHoldEveryParticleAndTheIndicesOfOneWindow)
 {
     struct Case {
         const char* name;
         PUParticle3DEntityRender* render;
         size_t verticesPer;
-        size_t capacity;
+        size_t perWindow;
     };
     const Case cases[] = {
         {"quads", Quad::create(), 4, 16384},
@@ -302,18 +319,53 @@ TEST_F(EntityRenderTest, BuffersHoldOnlyWhatSixteenBitVertexNumbersReach)
         {"spheres", PUSphereRender::create(), 289, 226},
     };
     for (const Case& c : cases) {
-        PUParticleSystem3D* technique = techniqueWithParticles(20000, c.capacity + 1);
+        EXPECT_EQ(PUParticle3DEntityRender::particlesPerWindow(c.verticesPer), c.perWindow) << c.name;
+        PUParticleSystem3D* technique = techniqueWithParticles(20000, c.perWindow + 1);
         drawn(c.render, technique);
-        EXPECT_EQ(c.render->getCapacity(), c.capacity) << c.name;
-        EXPECT_EQ(static_cast<size_t>(c.render->getVertexBuffer()->getVertexNumber()), c.verticesPer * c.capacity)
+        EXPECT_EQ(c.render->getCapacity(), 20000u) << c.name;
+        EXPECT_EQ(static_cast<size_t>(c.render->getVertexBuffer()->getVertexNumber()), c.verticesPer * 20000)
+            << c.name;
+        EXPECT_EQ(c.render->getVertices().size(), c.verticesPer * (c.name[0] == 'q' ? c.perWindow + 1 : 20000))
             << c.name;
         uint16_t highest = 0;
         for (uint16_t index : c.render->getIndices())
             highest = std::max(highest, index);
-        EXPECT_EQ(highest, c.verticesPer * c.capacity - 1) << c.name;
+        EXPECT_EQ(highest, c.verticesPer * c.perWindow - 1) << c.name;
     }
-    // The quad's vectors cover the particles drawn, not the active ones.
-    EXPECT_EQ(cases[0].render->getVertices().size(), 4u * 16384);
+}
+
+// Particles past what one draw reaches with 16-bit indices are drawn where they are: one in the
+// second window of vertices, one in the third, the others in the first.
+TEST_F(EntityRenderTest, ParticlesPastOneDrawsVerticesAreDrawnWhereTheyAre)
+{
+    struct Case {
+        const char* name;
+        PUParticle3DEntityRender* render;
+        size_t perWindow;
+    };
+    const Case cases[] = {
+        {"quads", Quad::create(), 16384},
+        {"boxes", PUParticle3DBoxRender::create(), 8192},
+        {"spheres", PUSphereRender::create(), 226},
+    };
+    const auto green = [](const rooktest::RGBA& p) { return p.g > 200 && p.r < 50 && p.b < 50; };
+    for (const Case& c : cases) {
+        // Particles 0.7 across: the first window's at the left, the second window's up right,
+        // the third's down right. Seen from (0, 0, 3) with 60 degrees across 64 pixels, x = 0.6
+        // is pixel 43 and y = +-0.6 rows 43 and 21.
+        const size_t count = 2 * c.perWindow + 2;
+        std::vector<Vec3> positions(count, Vec3(-0.6f, 0, 0));
+        positions[c.perWindow + 1] = Vec3(0.6f, 0.6f, 0);
+        positions[count - 1] = Vec3(0.6f, -0.6f, 0);
+        PUParticleSystem3D* technique = techniqueWithParticles(static_cast<uint32_t>(count), count, positions);
+        drawInGreen(technique, c.render);
+        EXPECT_GT(rooktest::inkIn(0, 24, 32, 16, green).count, 20) << c.name << ": the first window";
+        EXPECT_GT(rooktest::inkIn(36, 38, 16, 10, green).count, 20) << c.name << ": the second window";
+        EXPECT_GT(rooktest::inkIn(36, 16, 16, 10, green).count, 20) << c.name << ": the third window";
+        EXPECT_EQ(rooktest::inkIn(36, 30, 28, 4).count, 0) << c.name << ": nothing between them";
+        EXPECT_EQ(rooktest::inkIn(0, 0, 64, 8).count, 0) << c.name << ": nothing at the bottom";
+        technique->removeFromParent();
+    }
 }
 
 TEST_F(EntityRenderTest, ClonesCopyTheirSettingsAndShareTheStateBlock)
@@ -367,13 +419,7 @@ TEST_F(EntityRenderTest, EachKindDrawsItsParticlesInColourWhereTheyAre)
     };
     for (const Case& c : cases) {
         PUParticleSystem3D* technique = techniqueWithParticles(4, 1, {{-0.6f, 0, 0}});
-        PUParticle3D* p = particle(technique, 0);
-        p->width = p->height = p->depth = 0.7f;
-        p->color = Vec4(0, 1, 0, 1);
-        technique->setBlendFunc(BlendFunc{GL_ONE, GL_ZERO});
-        technique->setRender(c.render);
-        scene->addChild(technique);
-        draw();
+        drawInGreen(technique, c.render);
         const rooktest::Ink left = rooktest::inkIn(0, 0, 32, 64);
         const rooktest::Ink right = rooktest::inkIn(44, 0, 20, 64);
         EXPECT_GT(left.count, 20) << c.name;

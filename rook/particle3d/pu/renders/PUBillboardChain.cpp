@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
 #include "rook/particle3d/Particle3DRender.h"
 #include "rook/particle3d/ParticleSystem3D.h"
@@ -197,9 +198,27 @@ size_t PUBillboardChain::getNumChainElements(size_t chainIndex) const
     return seg.tail - seg.head + 1;
 }
 
+size_t PUBillboardChain::getChainsPerWindow() const
+{
+    return _maxElementsPerChain ? MAX_DRAWN_SLOTS / _maxElementsPerChain : 0;
+}
+
+size_t PUBillboardChain::getWindowCount() const
+{
+    const size_t perWindow = getChainsPerWindow();
+    return perWindow ? (_chainCount + perWindow - 1) / perWindow : 0;
+}
+
+size_t PUBillboardChain::slotsOf(size_t window) const
+{
+    const size_t perWindow = getChainsPerWindow();
+    const size_t first = window * perWindow;
+    return first < _chainCount ? std::min(perWindow, _chainCount - first) * _maxElementsPerChain : 0;
+}
+
 bool PUBillboardChain::drawnChain(const ChainSegment& seg) const
 {
-    return seg.head != SEGMENT_EMPTY && seg.head != seg.tail && seg.start + _maxElementsPerChain <= MAX_DRAWN_SLOTS;
+    return seg.head != SEGMENT_EMPTY && seg.head != seg.tail && _maxElementsPerChain <= MAX_DRAWN_SLOTS;
 }
 
 void PUBillboardChain::setupBuffers()
@@ -208,13 +227,19 @@ void PUBillboardChain::setupBuffers()
         return;
     RK_SAFE_RELEASE_NULL(_vertexBuffer);
     RK_SAFE_RELEASE_NULL(_indexBuffer);
-    const size_t slots = std::min(_chainCount * _maxElementsPerChain, MAX_DRAWN_SLOTS);
+    _windows.clear();
+    if (_maxElementsPerChain > MAX_DRAWN_SLOTS && _chainCount > 0 && !_tooLongLogged) {
+        RKLOG("PUBillboardChain: chains of %zu elements pass the %zu that one draw reaches; they are not drawn",
+              _maxElementsPerChain, MAX_DRAWN_SLOTS);
+        _tooLongLogged = true;
+    }
+    const size_t slots = _maxElementsPerChain <= MAX_DRAWN_SLOTS ? _chainCount * _maxElementsPerChain : 0;
     if (VertexBuffer* vertexBuffer =
             VertexBuffer::create(static_cast<int>(sizeof(PUVertexInfo)), static_cast<int>(slots * 2), GL_STATIC_DRAW))
         setRetained(_vertexBuffer, vertexBuffer);
     _vertices.assign(slots * 2, blankVertex());
     if (IndexBuffer* indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16,
-                                                       static_cast<int>(slots * 6), GL_STATIC_DRAW))
+                                                       static_cast<int>(slotsOf(0) * 6), GL_STATIC_DRAW))
         setRetained(_indexBuffer, indexBuffer);
     _indices.assign(slots * 6, 0);
     _buffersNeedRecreating = false;
@@ -247,7 +272,7 @@ void PUBillboardChain::updateVertexBuffer(const Mat4& camMat)
             perpendicular.normalize();
             perpendicular *= current.width * 0.5f;
 
-            const size_t base = static_cast<uint16_t>((seg.start + e) * 2);
+            const size_t base = (seg.start + e) * 2;
             PUVertexInfo& first = _vertices[base];
             PUVertexInfo& second = _vertices[base + 1];
             first.position = current.position - perpendicular;
@@ -280,21 +305,33 @@ void PUBillboardChain::updateIndexBuffer()
     setupBuffers();
     if (!_indexContentDirty)
         return;
-    size_t n = 0;
-    for (const ChainSegment& seg : _chainSegmentList) {
-        if (!drawnChain(seg))
-            continue;
-        for (size_t e = seg.head; e != seg.tail; e = nextSlot(e)) {
-            const auto a = static_cast<uint16_t>((seg.start + e) * 2);
-            const auto b = static_cast<uint16_t>((seg.start + nextSlot(e)) * 2);
-            const uint16_t quad[6] = {a, static_cast<uint16_t>(a + 1), b, static_cast<uint16_t>(a + 1),
-                                      static_cast<uint16_t>(b + 1), b};
-            std::copy(quad, quad + 6, _indices.begin() + static_cast<std::ptrdiff_t>(n));
-            n += 6;
+    // Each window as one object of its own chains: its indices written from the start of its
+    // part of the array, numbering its vertices from its first, and all of its part uploaded.
+    const size_t perWindow = getChainsPerWindow();
+    for (size_t window = 0; window < getWindowCount(); ++window) {
+        const size_t firstSlot = firstSlotOf(window);
+        const size_t from = 6 * firstSlot;
+        size_t n = from;
+        const size_t lastChain = std::min(_chainCount, (window + 1) * perWindow);
+        for (size_t chain = window * perWindow; chain < lastChain; ++chain) {
+            const ChainSegment& seg = _chainSegmentList[chain];
+            if (!drawnChain(seg))
+                continue;
+            const size_t start = seg.start - firstSlot;
+            for (size_t e = seg.head; e != seg.tail; e = nextSlot(e)) {
+                const auto a = static_cast<uint16_t>((start + e) * 2);
+                const auto b = static_cast<uint16_t>((start + nextSlot(e)) * 2);
+                const uint16_t quad[6] = {a, static_cast<uint16_t>(a + 1), b, static_cast<uint16_t>(a + 1),
+                                          static_cast<uint16_t>(b + 1), b};
+                std::copy(quad, quad + 6, _indices.begin() + static_cast<std::ptrdiff_t>(n));
+                n += 6;
+            }
         }
+        const size_t count = 6 * slotsOf(window);
+        IndexBuffer* buffer = window == 0 ? _indexBuffer : _windows.indexBufferOf(window, count);
+        if (buffer && count > 0)
+            buffer->updateIndices(_indices.data() + from, static_cast<int>(count), 0);
     }
-    if (_indexBuffer && !_indices.empty())
-        _indexBuffer->updateIndices(_indices.data(), static_cast<int>(_indices.size()), 0);
     _indexContentDirty = false;
 }
 
@@ -346,8 +383,13 @@ void PUBillboardChain::render(Renderer* renderer, const Mat4& transform, Particl
         return;
     if (_meshStateBlock && particleSystem)
         _meshStateBlock->setBlendFunc(particleSystem->getBlendFunc());
-    puGL::queueDraw(renderer, _meshCommand, _glProgramState, _meshStateBlock, textureName, _vertexBuffer,
-                    _indexBuffer, _indices.size(), transform);
+    const PUVertexWindows::First first{_meshCommand, _glProgramState, _texture, textureName};
+    for (size_t window = 0; window < getWindowCount(); ++window) {
+        const size_t count = 6 * slotsOf(window);
+        IndexBuffer* buffer = window == 0 ? _indexBuffer : _windows.indexBufferOf(window, count);
+        _windows.queue(window, first, renderer, _meshStateBlock, _vertexBuffer, buffer, 2 * firstSlotOf(window), count,
+                       transform);
+    }
 }
 
 } // namespace rook

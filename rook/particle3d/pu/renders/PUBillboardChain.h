@@ -1,6 +1,7 @@
 // Chains of elements (a point with a width) drawn as camera-facing strips. Each chain is a
-// fixed ring of element slots; all chains of one object share one vertex buffer, one index
-// buffer and one draw command, rebuilt only when their contents changed.
+// fixed ring of element slots; all chains of one object share one vertex buffer, rebuilt only
+// when their contents changed, and are drawn in windows of whole chains within what 16-bit
+// vertex numbers reach: one index buffer and one draw command a window (most often one).
 #pragma once
 
 #include <cstddef>
@@ -51,8 +52,8 @@ public:
 
     enum TexCoordDirection : int32_t { TCD_U = 0, TCD_V = 1 };
 
-    // Element slots whose two vertices 16-bit vertex numbers reach; chains past them are kept
-    // but not drawn.
+    // Element slots whose two vertices one draw reaches with 16-bit vertex numbers: a window
+    // holds as many whole chains as fit in them. A chain of more slots is kept but not drawn.
     static constexpr size_t MAX_DRAWN_SLOTS = puGL::MAX_VERTICES / 2;
 
     PUBillboardChain(const std::string& texFile = "", size_t maxElements = 20, size_t numberOfChains = 1,
@@ -96,7 +97,12 @@ public:
 
     const ChainSegment& getChainSegment(size_t chainIndex) const { return _chainSegmentList[chainIndex]; }
     const std::vector<PUVertexInfo>& getVertices() const { return _vertices; }
+    // The indices of every window, six per slot: those of a window from six times its first slot
+    // on, numbering its vertices from its first.
     const std::vector<uint16_t>& getIndices() const { return _indices; }
+    // Whole chains a window holds (0 when one chain passes MAX_DRAWN_SLOTS); the windows.
+    size_t getChainsPerWindow() const;
+    size_t getWindowCount() const;
     RenderState::StateBlock* getMeshStateBlock() const { return _meshStateBlock; }
     Texture2D* getTexture() const { return _texture; }
     bool isVertexContentDirty() const { return _vertexContentDirty; }
@@ -116,8 +122,12 @@ protected:
     size_t previousSlot(size_t slot) const { return slot == 0 ? _maxElementsPerChain - 1 : slot - 1; }
     size_t nextSlot(size_t slot) const { return slot + 1 == _maxElementsPerChain ? 0 : slot + 1; }
     bool validChain(size_t chainIndex) const { return chainIndex < _chainSegmentList.size(); }
-    // A chain drawn: not empty, more than one element, and its slots within 16-bit vertices.
+    // A chain drawn: not empty, more than one element, and its slots within one window.
     bool drawnChain(const ChainSegment& seg) const;
+    // The first slot of a window.
+    size_t firstSlotOf(size_t window) const { return window * getChainsPerWindow() * _maxElementsPerChain; }
+    // The slots of a window.
+    size_t slotsOf(size_t window) const;
     // The clearing of a chain without any override.
     void clearChainSlots(size_t chainIndex);
 
@@ -142,6 +152,8 @@ protected:
     VertexBuffer* _vertexBuffer = nullptr;
     std::vector<PUVertexInfo> _vertices;
     std::vector<uint16_t> _indices;
+    PUVertexWindows _windows;   // the draws of windows after the first
+    bool _tooLongLogged = false;
     std::string _texFile;
 };
 

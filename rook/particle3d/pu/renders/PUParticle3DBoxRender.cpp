@@ -24,12 +24,14 @@ void PUParticle3DBoxRender::render(Renderer* renderer, const Mat4& transform, Pa
     if (!_vertexBuffer || !_indexBuffer) {
         if (!createBuffers(system->getParticleQuota(), 8, 36))
             return;
-        // The vectors and the index pattern cover every box the buffers hold, written once.
+        // The vertices cover every box the buffers hold; the index pattern those of one window,
+        // which serve every window; both written once.
         _vertices.resize(8 * _capacity);
-        _indices.resize(36 * _capacity);
+        const size_t patterned = std::min(_capacity, MAX_BOXES);
+        _indices.resize(36 * patterned);
         static const uint16_t pattern[36] = {0, 2, 3, 0, 1, 2, 1, 7, 2, 1, 4, 7, 4, 6, 7, 4, 5, 6,
                                              5, 3, 6, 5, 0, 3, 3, 7, 6, 3, 2, 7, 5, 1, 0, 5, 4, 1};
-        for (size_t b = 0; b < _capacity; ++b)
+        for (size_t b = 0; b < patterned; ++b)
             for (size_t k = 0; k < 36; ++k)
                 _indices[36 * b + k] = static_cast<uint16_t>(8 * b + pattern[k]);
     }
@@ -56,8 +58,8 @@ void PUParticle3DBoxRender::render(Renderer* renderer, const Mat4& transform, Pa
         ++b;
     }
     if (!_vertices.empty() && !_indices.empty())
-        submit(renderer, transform, _particleSystem ? _particleSystem->getBlendFunc() : system->getBlendFunc(), 8 * b,
-               36 * b);
+        submit(renderer, transform, _particleSystem ? _particleSystem->getBlendFunc() : system->getBlendFunc(), b, 8,
+               36);
 }
 
 PUParticle3DBoxRender* PUParticle3DBoxRender::clone()

@@ -22,7 +22,7 @@ namespace rook {
 
 namespace puGL {
 
-GLProgramState* makeProgramState(Texture2D* texture)
+GLProgramState* makeProgramState(Texture2D* texture, size_t firstVertex)
 {
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram(
         texture ? GLProgram::SHADER_3D_PARTICLE_TEXTURE : GLProgram::SHADER_3D_PARTICLE_COLOR);
@@ -32,12 +32,13 @@ GLProgramState* makeProgramState(Texture2D* texture)
     if (!state)
         return nullptr;
     const GLsizei stride = sizeof(PUVertexInfo);
+    const size_t base = firstVertex * sizeof(PUVertexInfo);
     state->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<GLvoid*>(offsetof(PUVertexInfo, position)));
+                                  reinterpret_cast<GLvoid*>(base + offsetof(PUVertexInfo, position)));
     state->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<GLvoid*>(offsetof(PUVertexInfo, uv)));
+                                  reinterpret_cast<GLvoid*>(base + offsetof(PUVertexInfo, uv)));
     state->setVertexAttribPointer("a_color", 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<GLvoid*>(offsetof(PUVertexInfo, color)));
+                                  reinterpret_cast<GLvoid*>(base + offsetof(PUVertexInfo, color)));
     return state;
 }
 
@@ -100,9 +101,9 @@ void PUParticle3DEntityRender::reset()
 
 bool PUParticle3DEntityRender::createBuffers(size_t particles, size_t verticesPer, size_t indicesPer)
 {
-    if (verticesPer == 0)
+    const size_t perWindow = particlesPerWindow(verticesPer);
+    if (perWindow == 0 || particles == 0)
         return false;
-    particles = std::min(particles, puGL::MAX_VERTICES / verticesPer);
     if (!_vertexBuffer) {
         VertexBuffer* vertexBuffer = VertexBuffer::create(static_cast<int>(sizeof(PUVertexInfo)),
                                                           static_cast<int>(verticesPer * particles), GL_STATIC_DRAW);
@@ -112,14 +113,14 @@ bool PUParticle3DEntityRender::createBuffers(size_t particles, size_t verticesPe
     }
     if (!_indexBuffer) {
         IndexBuffer* indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16,
-                                                       static_cast<int>(indicesPer * particles), GL_STATIC_DRAW);
+                                                       static_cast<int>(indicesPer * std::min(particles, perWindow)),
+                                                       GL_STATIC_DRAW);
         if (!indexBuffer)
             return false;
         setRetained(_indexBuffer, indexBuffer);
     }
     _indicesUploaded = 0;
-    _capacity = std::min(static_cast<size_t>(_vertexBuffer->getVertexNumber()) / verticesPer,
-                         indicesPer ? static_cast<size_t>(_indexBuffer->getIndexNumber()) / indicesPer : particles);
+    _capacity = static_cast<size_t>(_vertexBuffer->getVertexNumber()) / verticesPer;
     return true;
 }
 
@@ -127,6 +128,7 @@ void PUParticle3DEntityRender::dropBuffers()
 {
     RK_SAFE_RELEASE_NULL(_vertexBuffer);
     RK_SAFE_RELEASE_NULL(_indexBuffer);
+    _windows.clear();
     _vertices.clear();
     _indices.clear();
     _capacity = 0;
@@ -134,11 +136,13 @@ void PUParticle3DEntityRender::dropBuffers()
 }
 
 void PUParticle3DEntityRender::submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blend,
-                                      size_t vertexCount, size_t indexCount, bool lastingIndices)
+                                      size_t particles, size_t verticesPer, size_t indicesPer, bool lastingIndices)
 {
-    if (!_meshCommand || !_glProgramState || vertexCount == 0 || indexCount == 0)
+    const size_t perWindow = particlesPerWindow(verticesPer);
+    if (!_meshCommand || !_glProgramState || particles == 0 || perWindow == 0 || indicesPer == 0)
         return;
-    _vertexBuffer->updateVertices(_vertices.data(), static_cast<int>(vertexCount), 0);
+    _vertexBuffer->updateVertices(_vertices.data(), static_cast<int>(particles * verticesPer), 0);
+    const size_t indexCount = std::min(particles, perWindow) * indicesPer;
     if (!lastingIndices) {
         _indexBuffer->updateIndices(_indices.data(), static_cast<int>(indexCount), 0);
         _indicesUploaded = 0;
@@ -149,8 +153,10 @@ void PUParticle3DEntityRender::submit(Renderer* renderer, const Mat4& transform,
     }
     if (_meshStateBlock)
         _meshStateBlock->setBlendFunc(blend);
-    puGL::queueDraw(renderer, _meshCommand, _glProgramState, _meshStateBlock, _texture ? _texture->getName() : 0,
-                    _vertexBuffer, _indexBuffer, indexCount, transform);
+    const PUVertexWindows::First first{_meshCommand, _glProgramState, _texture, _texture ? _texture->getName() : 0};
+    for (size_t window = 0, from = 0; from < particles; ++window, from += perWindow)
+        _windows.queue(window, first, renderer, _meshStateBlock, _vertexBuffer, _indexBuffer, from * verticesPer,
+                       std::min(perWindow, particles - from) * indicesPer, transform);
 }
 
 void PUParticle3DEntityRender::cameraBasis(Vec3* right, Vec3* up, Vec3* backward)

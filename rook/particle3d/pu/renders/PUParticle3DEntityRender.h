@@ -12,6 +12,7 @@
 #include "rook/foundation/math/Vec3.h"
 #include "rook/foundation/math/Vec4.h"
 #include "rook/particle3d/pu/renders/PURender.h"
+#include "rook/particle3d/pu/renders/PUVertexWindows.h"
 
 namespace rook {
 
@@ -32,8 +33,9 @@ static_assert(sizeof(PUVertexInfo) == 36, "vertex layout: position, uv, colour")
 // The shared GL part of the renders below and of the billboard chain.
 namespace puGL {
 // The program "Shader3DParticleTexture" when texture is set, else "Shader3DParticleColor", its
-// three vertex attributes bound; null when the program cannot be had.
-GLProgramState* makeProgramState(Texture2D* texture);
+// three vertex attributes bound to the vertices of a buffer from firstVertex on; null when the
+// program cannot be had.
+GLProgramState* makeProgramState(Texture2D* texture, size_t firstVertex = 0);
 // The draw set-up shared by the entity renders and the billboard chain: the program state for
 // the texture (replacing the one held), a new draw command marked transparent and exempt from
 // batching (replacing the one owned), and the state block's depth flags with back faces culled.
@@ -44,7 +46,7 @@ void setUpDrawing(Texture2D* texture, GLProgramState** programState, MeshCommand
 // batching, under a white "u_color".
 void queueDraw(Renderer* renderer, MeshCommand* command, GLProgramState* programState, RenderState::StateBlock* block,
                GLuint texture, VertexBuffer* vertices, IndexBuffer* indices, size_t indexCount, const Mat4& transform);
-// Vertices 16-bit index buffers can number.
+// Vertices 16-bit indices can number: what one draw reaches (PUVertexWindows draws more).
 constexpr size_t MAX_VERTICES = 65536;
 } // namespace puGL
 
@@ -65,6 +67,9 @@ public:
     const std::vector<uint16_t>& getIndices() const { return _indices; }
     // The particles whose geometry the buffers hold room for (0 before the first draw).
     size_t getCapacity() const { return _capacity; }
+    // The particles of verticesPer vertices each that one draw reaches with 16-bit indices: the
+    // index buffer holds the pattern of so many, numbered from the first vertex of their window.
+    static size_t particlesPerWindow(size_t verticesPer) { return verticesPer ? puGL::MAX_VERTICES / verticesPer : 0; }
     const std::string& getTextureFile() const { return _texFile; }
 
 protected:
@@ -85,16 +90,18 @@ protected:
         return render;
     }
 
-    // Creates both buffers for particles (capped so that vertex numbers stay 16-bit) of
-    // verticesPer and indicesPer each; false when either cannot be made.
+    // Creates the vertex buffer for particles of verticesPer vertices each, and the index buffer
+    // for the indicesPer indices of each particle of one window (particlesPerWindow); false when
+    // either cannot be made, or one particle's vertices pass what 16-bit indices number.
     bool createBuffers(size_t particles, size_t verticesPer, size_t indicesPer);
-    // Releases both buffers and empties the vectors.
+    // Releases the buffers and the later windows' draws, and empties the vectors.
     void dropBuffers();
-    // Uploads the first vertexCount vertices and indexCount indices and queues the draw. With
-    // lastingIndices the indices once uploaded never change (each particle's geometry has its
-    // fixed place): only those beyond the ones already uploaded go up.
-    void submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blend, size_t vertexCount,
-                size_t indexCount, bool lastingIndices = false);
+    // Uploads the vertices of the first `particles` particles and the indices of the first
+    // window, and queues the draw of each window of them. With lastingIndices the indices once
+    // uploaded never change (each particle's geometry has its fixed place): only those beyond the
+    // ones already uploaded go up.
+    void submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blend, size_t particles,
+                size_t verticesPer, size_t indicesPer, bool lastingIndices = false);
     // The visiting camera's backward axis (third column of its node-to-world matrix), with
     // right and up from the first two.
     static void cameraBasis(Vec3* right, Vec3* up, Vec3* backward);
@@ -110,6 +117,7 @@ protected:
     std::string _texFile;
     size_t _capacity = 0;
     size_t _indicesUploaded = 0;   // lasting indices in the index buffer
+    PUVertexWindows _windows;
 };
 
 class PUParticle3DQuadRender : public PUParticle3DEntityRender {
@@ -135,7 +143,7 @@ public:
     };
     enum RotateType : int32_t { TEXTURE_COORDS = 0, VERTEX = 1 };
 
-    // Quads drawn per frame at most: four vertices each within 16-bit vertex numbers.
+    // Quads one draw reaches: four vertices each within 16-bit vertex numbers.
     static constexpr size_t MAX_QUADS = puGL::MAX_VERTICES / 4;
 
     static PUParticle3DQuadRender* create(const std::string& texFile = "");
@@ -181,6 +189,7 @@ protected:
 
 class PUParticle3DBoxRender : public PUParticle3DEntityRender {
 public:
+    // Boxes one draw reaches: eight vertices each within 16-bit vertex numbers.
     static constexpr size_t MAX_BOXES = puGL::MAX_VERTICES / 8;
 
     static PUParticle3DBoxRender* create(const std::string& texFile = "");

@@ -319,9 +319,9 @@ void PUParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, P
         }
     }
     _vertices.resize(4 * quads);
-    // Quad i always uses vertices 4i to 4i + 3 in the same order: indices once written (and
-    // uploaded) stay right.
-    const size_t indexCount = 6 * quads;
+    // Quad i of a window always uses vertices 4i to 4i + 3 of the window in the same order: the
+    // indices of one window serve every window, and once written (and uploaded) stay right.
+    const size_t indexCount = 6 * std::min(quads, MAX_QUADS);
     const size_t written = _indices.size();
     _indices.resize(indexCount);
     for (size_t n = written; n < indexCount; n += 6) {
@@ -331,7 +331,7 @@ void PUParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, P
             _indices[n + k] = static_cast<uint16_t>(base16 + pattern[k]);
     }
     if (!_vertices.empty() && !_indices.empty())
-        submit(renderer, transform, system->getBlendFunc(), 4 * quads, indexCount, true);
+        submit(renderer, transform, system->getBlendFunc(), quads, 4, 6, true);
 }
 
 PUParticle3DQuadRender* PUParticle3DQuadRender::clone()

@@ -43,7 +43,8 @@ void PUSphereRender::setNumberOfSlices(uint16_t slices)
 
 void PUSphereRender::buildBuffers(size_t count)
 {
-    // The unit sphere is the same for every particle: kept once.
+    // The unit sphere is the same for every particle: kept once. The indices number the vertices
+    // of count spheres from the first of their window.
     _vertexTemplate.clear();
     const double ringStep = M_PI / _numberOfRings;
     const double sliceStep = 2.0 * M_PI / _numberOfSlices;
@@ -88,9 +89,12 @@ void PUSphereRender::render(Renderer* renderer, const Mat4& transform, ParticleS
     if (!_vertexBuffer || !_indexBuffer) {
         if (!createBuffers(system->getParticleQuota(), perSphere, indicesPer))
             return;
+        // The vertices cover every sphere the buffers hold; the index pattern those of one
+        // window, which serve every window.
         _vertices.resize(perSphere * _capacity);
-        _indices.resize(indicesPer * _capacity);
-        buildBuffers(_capacity);
+        const size_t patterned = std::min(_capacity, particlesPerWindow(perSphere));
+        _indices.resize(indicesPer * patterned);
+        buildBuffers(patterned);
     }
 
     size_t i = 0;
@@ -117,7 +121,7 @@ void PUSphereRender::render(Renderer* renderer, const Mat4& transform, ParticleS
         ++i;
     }
     if (!_vertices.empty() && !_indices.empty())
-        submit(renderer, transform, system->getBlendFunc(), perSphere * i, indicesPer * i);
+        submit(renderer, transform, system->getBlendFunc(), i, perSphere, indicesPer);
 }
 
 PUSphereRender* PUSphereRender::clone()
