@@ -14,6 +14,7 @@
 #include "rook/particle3d/pu/behaviours/PUSlaveBehaviour.h"
 #include "rook/particle3d/pu/materials/PUMaterial.h"
 #include "rook/particle3d/pu/materials/PUMaterialCache.h"
+#include "rook/particle3d/pu/renders/PUBeamRender.h"
 #include "tests/particle3d/PUTestKit.h"
 #include "tests/particle3d/ScriptText.h"
 #include "tests/support/TempDir.h"
@@ -22,6 +23,8 @@ using namespace rook;
 using rooktest::ScriptObject;
 
 namespace {
+
+struct LimitCase;
 
 class PUSystemScriptTest : public ::testing::Test {
 protected:
@@ -36,6 +39,9 @@ protected:
     {
         return make(rooktest::scriptOf(objects), name);
     }
+
+    // Each case of the byte limit: see its definition.
+    void expectLimitCases(const std::vector<LimitCase>& cases, const std::string& prefix);
 
     static std::vector<PUParticleSystem3D*> techniques(PUParticleSystem3D* system)
     {
@@ -300,14 +306,11 @@ TEST_F(PUSystemScriptTest, SlaveBehavioursBecomeTemplatesCopiedIntoEveryRecord)
 
 namespace {
 
-// Sets the record limit for the length of a test.
-class RecordLimit {
+// Sets the byte limit for the length of a test.
+class ByteLimit {
 public:
-    explicit RecordLimit(uint64_t records) : _saved(PUParticleSystem3D::getMaxRecords())
-    {
-        PUParticleSystem3D::setMaxRecords(records);
-    }
-    ~RecordLimit() { PUParticleSystem3D::setMaxRecords(_saved); }
+    explicit ByteLimit(uint64_t bytes) : _saved(PUParticleSystem3D::getMaxBytes()) { PUParticleSystem3D::setMaxBytes(bytes); }
+    ~ByteLimit() { PUParticleSystem3D::setMaxBytes(_saved); }
 
 private:
     uint64_t _saved;
@@ -338,58 +341,27 @@ size_t emittedRecords(PUParticleSystem3D* technique)
     return records;
 }
 
+// A system of techniques whose first ("a") is asked whether its first prepare makes records.
+struct LimitCase {
+    const char* what;
+    std::vector<ScriptObject> techniques;
+    std::string log;   // empty: the records are made
+    size_t visual;     // records of a's visual pool
+    size_t emitted;    // records of a's pool of emitted techniques or emitters
+};
+
 } // namespace
 
-TEST_F(PUSystemScriptTest, FirstPrepareMakesRecordsOnlyWithinTheLimit)
+// Makes each case's system (files named after prefix), runs a few updates of every technique and
+// checks what technique "a" made and logged.
+void PUSystemScriptTest::expectLimitCases(const std::vector<LimitCase>& cases, const std::string& prefix)
 {
-    // Technique "a" (first) is asked about. Records: visual ones with their behaviour copies,
-    // emitted emitters (a clone each) and techniques (a clone with its components and its own
-    // records each), and the chain elements of a beam.
-    const RecordLimit limit(10000);
-    const std::vector<std::pair<std::string, std::string>> none;
-    const ScriptObject slave("behaviour", {"Slave"});
-    const ScriptObject beam = ScriptObject("renderer", {"Beam"}).property("max_elements", "10");
-    auto quota = [](const char* n) { return std::make_pair(std::string("visual_particle_quota"), std::string(n)); };
-    auto emittedTechniques = [](const char* n) { return std::make_pair(std::string("emitted_technique_quota"), std::string(n)); };
-    auto emittedEmitters = [](const char* n) { return std::make_pair(std::string("emitted_emitter_quota"), std::string(n)); };
-    const char* tooMany = "PUParticleSystem3D: technique \"a\" asks for more than 10000 particle records; it makes none\n";
-    const char* itself = "PUParticleSystem3D: technique \"a\" emits itself through the techniques it emits; it makes no "
-                         "particle records\n";
-    struct Case {
-        const char* what;
-        std::vector<ScriptObject> techniques;
-        const char* log;   // empty: the records are made
-        size_t visual;     // records of a's visual pool
-        size_t emitted;    // records of a's pool of emitted techniques or emitters
-    };
-    const Case cases[] = {
-        {"quota at the limit", {technique("a", "", {quota("10000")})}, "", 10000, 0},
-        {"quota past it", {technique("a", "", {quota("10001")})}, tooMany, 0, 0},
-        {"behaviour copies", {technique("a", "", {quota("5000")}).object(slave)}, "", 5000, 0},
-        {"behaviour copies past it", {technique("a", "", {quota("5001")}).object(slave)}, tooMany, 0, 0},
-        // 99 clones of b, each 1 record + 1 component (its emitter) + 99 records of its own
-        {"emitted techniques", {technique("a", "technique_particle b", {quota("0"), emittedTechniques("99")}),
-                                technique("b", "", {quota("99")})}, "", 0, 99},
-        {"emitted techniques past it", {technique("a", "technique_particle b", {quota("0"), emittedTechniques("100")}),
-                                        technique("b", "", {quota("99")})}, tooMany, 0, 0},
-        {"emitted emitters", {technique("a", "emitter_particle ea", {quota("0"), emittedEmitters("5000")})}, "", 0, 5000},
-        {"emitted emitters past it", {technique("a", "emitter_particle ea", {quota("0"), emittedEmitters("5001")})},
-         tooMany, 0, 0},
-        // 909 particles with a chain of 10 elements and its data each: 909 * 12 records
-        {"beam elements", {technique("a", "", {quota("909")}).object(beam)}, tooMany, 0, 0},
-        {"emits itself", {technique("a", "technique_particle a", {emittedTechniques("1")})}, itself, 0, 0},
-        {"emits a technique that emits it", {technique("a", "technique_particle b", {emittedTechniques("1")}),
-                                             technique("b", "technique_particle a", {emittedTechniques("1")})},
-         itself, 0, 0},
-        {"emits itself, but no clones", {technique("a", "technique_particle a", {quota("3"), emittedTechniques("0")})},
-         "", 3, 0},
-    };
     int file = 0;
-    for (const Case& c : cases) {
+    for (const LimitCase& c : cases) {
         ScriptObject system("system", {"s"});
         for (const ScriptObject& t : c.techniques)
             system.object(t);
-        PUParticleSystem3D* made = make({system}, "limit" + std::to_string(++file) + ".pu");
+        PUParticleSystem3D* made = make({system}, prefix + std::to_string(++file) + ".pu");
         ASSERT_NE(made, nullptr) << c.what;
         PUParticleSystem3D* a = techniques(made)[0];
         made->startParticleSystem();
@@ -398,7 +370,7 @@ TEST_F(PUSystemScriptTest, FirstPrepareMakesRecordsOnlyWithinTheLimit)
             for (PUParticleSystem3D* t : techniques(made))
                 t->update(0.1f);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log) << c.what;
-        const bool refused = *c.log != 0;
+        const bool refused = !c.log.empty();
         EXPECT_EQ(a->areRecordsRefused(), refused) << c.what;
         EXPECT_TRUE(a->isPrepared()) << c.what;
         const ParticlePool& visual = a->getParticlePool();
@@ -409,6 +381,59 @@ TEST_F(PUSystemScriptTest, FirstPrepareMakesRecordsOnlyWithinTheLimit)
         }
         made->stopParticleSystem();
     }
+}
+
+TEST_F(PUSystemScriptTest, FirstPrepareMakesRecordsOnlyWithinTheLimit)
+{
+    // Technique "a" (first) is asked about. Bytes: visual records (each with its list node) with
+    // their behaviour copies, emitted emitters (a record and a clone each) and techniques (a record,
+    // the clone's node and components and its own records each), and what a render makes for the
+    // quota (a beam's chain elements with their vertices and indices, and its data).
+    const uint64_t record = PUParticleSystem3D::bytesPerRecord();
+    const uint64_t component = PUParticleSystem3D::COMPONENT_BYTES;
+    const uint64_t limit = 10000 * record;
+    const ByteLimit bytes(limit);
+    const uint64_t withCopies = limit / (record + PUParticleSystem3D::bytesPerBehaviourCopy());
+    const uint64_t clones = limit / (record + 2 * component + 99 * record);   // a clone of b: see below
+    const uint64_t emitters = limit / (record + component);
+    PUBeamRender* beamOfTen = PUBeamRender::create();
+    beamOfTen->setMaxChainElements(10);
+    const uint64_t beams = limit / (record + beamOfTen->preparedBytes(1));
+    ASSERT_GT(beams, 100u);
+    const std::vector<std::pair<std::string, std::string>> none;
+    const ScriptObject slave("behaviour", {"Slave"});
+    const ScriptObject beam = ScriptObject("renderer", {"Beam"}).property("max_elements", "10");
+    auto n = [](uint64_t v) { return std::to_string(v); };
+    auto quota = [&](uint64_t v) { return std::make_pair(std::string("visual_particle_quota"), n(v)); };
+    auto emittedTechniques = [&](uint64_t v) { return std::make_pair(std::string("emitted_technique_quota"), n(v)); };
+    auto emittedEmitters = [&](uint64_t v) { return std::make_pair(std::string("emitted_emitter_quota"), n(v)); };
+    const std::string tooMany =
+        "PUParticleSystem3D: technique \"a\" asks for more than " + n(limit) + " bytes of particle records; it makes none\n";
+    const std::string itself = "PUParticleSystem3D: technique \"a\" emits itself through the techniques it emits; it "
+                               "makes no particle records\n";
+    expectLimitCases({
+        {"quota at the limit", {technique("a", "", {quota(10000)})}, "", 10000, 0},
+        {"quota past it", {technique("a", "", {quota(10001)})}, tooMany, 0, 0},
+        {"behaviour copies", {technique("a", "", {quota(withCopies)}).object(slave)}, "", withCopies, 0},
+        {"behaviour copies past it", {technique("a", "", {quota(withCopies + 1)}).object(slave)}, tooMany, 0, 0},
+        // clones of b, each a record, its node and its emitter, and 99 records of its own
+        {"emitted techniques", {technique("a", "technique_particle b", {quota(0), emittedTechniques(clones)}),
+                                technique("b", "", {quota(99)})}, "", 0, clones},
+        {"emitted techniques past it",
+         {technique("a", "technique_particle b", {quota(0), emittedTechniques(clones + 1)}),
+          technique("b", "", {quota(99)})}, tooMany, 0, 0},
+        {"emitted emitters", {technique("a", "emitter_particle ea", {quota(0), emittedEmitters(emitters)})}, "", 0,
+         emitters},
+        {"emitted emitters past it",
+         {technique("a", "emitter_particle ea", {quota(0), emittedEmitters(emitters + 1)})}, tooMany, 0, 0},
+        {"beam elements past it", {technique("a", "", {quota(beams + 1)}).object(beam)}, tooMany, 0, 0},
+        {"emits itself", {technique("a", "technique_particle a", {emittedTechniques(1)})}, itself, 0, 0},
+        {"emits a technique that emits it", {technique("a", "technique_particle b", {emittedTechniques(1)}),
+                                             technique("b", "technique_particle a", {emittedTechniques(1)})},
+         itself, 0, 0},
+        {"emits itself, but no clones", {technique("a", "technique_particle a", {quota(3), emittedTechniques(0)})},
+         "", 3, 0},
+    }, "limit");
 }
 
 TEST_F(PUSystemScriptTest, QuotasWhoseProductPassesTheDefaultLimitMakeNoRecords)
@@ -435,7 +460,7 @@ TEST_F(PUSystemScriptTest, QuotasWhoseProductPassesTheDefaultLimitMakeNoRecords)
     }
 }
 )";
-    ASSERT_EQ(PUParticleSystem3D::getMaxRecords(), PUParticleSystem3D::DEFAULT_MAX_RECORDS);
+    ASSERT_EQ(PUParticleSystem3D::getMaxBytes(), PUParticleSystem3D::DEFAULT_MAX_BYTES);
     PUParticleSystem3D* system = make(script, "quotas.pu");
     ASSERT_NE(system, nullptr);
     system->startParticleSystem();
@@ -444,8 +469,36 @@ TEST_F(PUSystemScriptTest, QuotasWhoseProductPassesTheDefaultLimitMakeNoRecords)
     a->update(0.1f);
     a->update(0.1f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "PUParticleSystem3D: technique \"a\" asks for more than 2097152 particle records; it makes none\n");
+              "PUParticleSystem3D: technique \"a\" asks for more than 67108864 bytes of particle records; it makes "
+              "none\n");
     EXPECT_TRUE(a->areRecordsRefused());
     EXPECT_EQ(emittedRecords(a), 0u);
     EXPECT_EQ(a->getAliveParticleCount(), 0);
+}
+
+// The default limit counts bytes: a few clones of a technique of the largest quota pass it though
+// their records are few in number, and so do many spheres drawn, while the largest quota drawn as
+// quads stays within it.
+TEST_F(PUSystemScriptTest, TheDefaultLimitCountsTheBytesOfRecordsAndWhatTheRenderMakes)
+{
+    ASSERT_EQ(PUParticleSystem3D::getMaxBytes(), PUParticleSystem3D::DEFAULT_MAX_BYTES);
+    auto property = [](const char* key, const char* value) { return std::make_pair(std::string(key), std::string(value)); };
+    const ScriptObject quads("renderer", {"Billboard"});
+    const ScriptObject spheres("renderer", {"Sphere"});
+    const std::string refused =
+        "PUParticleSystem3D: technique \"a\" asks for more than 67108864 bytes of particle records; it makes none\n";
+    expectLimitCases({
+        // 4 x 65,536 = 262,144 records of b, about 84 MB
+        {"clones of the largest quota",
+         {technique("a", "technique_particle b", {property("visual_particle_quota", "0"),
+                                                  property("emitted_technique_quota", "4")}),
+          technique("b", "", {property("visual_particle_quota", "65536")})},
+         refused, 0, 0},
+        {"the largest quota as quads", {technique("a", "", {property("visual_particle_quota", "65536")}).object(quads)},
+         "", 65536, 0},
+        // 289 vertices a sphere, about 21 kB with their indices
+        {"spheres", {technique("a", "", {property("visual_particle_quota", "4000")}).object(spheres)}, refused, 0, 0},
+        {"fewer spheres", {technique("a", "", {property("visual_particle_quota", "1000")}).object(spheres)}, "", 1000,
+         0},
+    }, "bytes");
 }

@@ -10,11 +10,13 @@
 #include "rook/foundation/math/Mat4.h"
 #include "rook/particle3d/pu/PUListener.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
+#include "rook/particle3d/pu/PUSaturating.h"
 #include "rook/particle3d/pu/PUTurn.h"
 #include "rook/particle3d/pu/affectors/PUAffector.h"
 #include "rook/particle3d/pu/affectors/PUAffectorManager.h"
 #include "rook/particle3d/pu/affectors/PUParticleKernels.h"
 #include "rook/particle3d/pu/behaviours/PUBehaviour.h"
+#include "rook/particle3d/pu/behaviours/PUSlaveBehaviour.h"
 #include "rook/particle3d/pu/emitters/PUEmitter.h"
 #include "rook/particle3d/pu/emitters/PUEmitterManager.h"
 #include "rook/particle3d/pu/materials/PUMaterialCache.h"
@@ -287,29 +289,19 @@ void PUParticleSystem3D::setRender(Particle3DRender* render)
 
 namespace {
 
-std::atomic<uint64_t> s_maxRecords{PUParticleSystem3D::DEFAULT_MAX_RECORDS};
-
-uint64_t saturatingAdd(uint64_t a, uint64_t b)
-{
-    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
-}
-
-uint64_t saturatingProduct(uint64_t a, uint64_t b)
-{
-    return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
-}
+std::atomic<uint64_t> s_maxBytes{PUParticleSystem3D::DEFAULT_MAX_BYTES};
 
 // The count of what first prepares make, over a technique and the techniques it emits.
-struct RecordCount {
+struct ByteCount {
     uint64_t limit = 0;
     std::vector<const PUParticleSystem3D*> path;   // the techniques being counted, outermost first
     std::vector<std::pair<const PUParticleSystem3D*, uint64_t>> counted;
     bool endless = false;   // a technique emits itself through the techniques it emits
 };
 
-// The records the first prepare of technique makes (see PUParticleSystem3D::getMaxRecords);
+// The bytes of what the first prepare of technique makes (see PUParticleSystem3D::getMaxBytes);
 // once past the limit, some count above it.
-uint64_t recordsOf(const PUParticleSystem3D* technique, RecordCount& count)
+uint64_t bytesOf(const PUParticleSystem3D* technique, ByteCount& count)
 {
     for (const auto& done : count.counted)
         if (done.first == technique)
@@ -320,23 +312,27 @@ uint64_t recordsOf(const PUParticleSystem3D* technique, RecordCount& count)
     }
     count.path.push_back(technique);
     const uint64_t quota = technique->getParticleQuota();
-    const uint64_t perRecord = 1 + technique->getBehaviourTemplates().size();
-    uint64_t total = saturatingProduct(quota, perRecord);
+    const uint64_t perRecord = PUParticleSystem3D::bytesPerRecord() + technique->getBehaviourTemplates().size() *
+                                                                          PUParticleSystem3D::bytesPerBehaviourCopy();
+    uint64_t total = puSaturatingProduct(quota, perRecord);
     if (const PURender* render = technique->getPURender())
-        total = saturatingAdd(total, render->preparedElements(technique->getParticleQuota()));
+        total = puSaturatingAdd(total, render->preparedBytes(technique->getParticleQuota()));
     for (const PUEmitter* emitter : technique->getEmitters()) {
         if (total > count.limit)
             break;
         if (emitter->getEmitsType() == PUParticle3D::EMITTER) {
             if (emitter->findEmitsEntity())
-                total = saturatingAdd(total, saturatingProduct(technique->getEmittedEmitterQuota(), perRecord + 1));
+                total = puSaturatingAdd(total, puSaturatingProduct(technique->getEmittedEmitterQuota(),
+                                                                   perRecord + PUParticleSystem3D::COMPONENT_BYTES));
         } else if (emitter->getEmitsType() == PUParticle3D::TECHNIQUE && technique->getEmittedSystemQuota() > 0) {
             if (auto* emitted = static_cast<const PUParticleSystem3D*>(emitter->findEmitsEntity())) {
-                const uint64_t components = emitted->getEmitters().size() + emitted->getAffectors().size()
+                // The clone's node and components, and what it makes in turn.
+                const uint64_t components = 1 + emitted->getEmitters().size() + emitted->getAffectors().size()
                                             + emitted->getObservers().size()
                                             + emitted->getBehaviourTemplates().size() + (emitted->getRender() ? 1 : 0);
-                const uint64_t clone = saturatingAdd(perRecord + components, recordsOf(emitted, count));
-                total = saturatingAdd(total, saturatingProduct(technique->getEmittedSystemQuota(), clone));
+                const uint64_t clone = puSaturatingAdd(perRecord + components * PUParticleSystem3D::COMPONENT_BYTES,
+                                                       bytesOf(emitted, count));
+                total = puSaturatingAdd(total, puSaturatingProduct(technique->getEmittedSystemQuota(), clone));
             }
         }
     }
@@ -347,29 +343,42 @@ uint64_t recordsOf(const PUParticleSystem3D* technique, RecordCount& count)
 
 } // namespace
 
-void PUParticleSystem3D::setMaxRecords(uint64_t records)
+void PUParticleSystem3D::setMaxBytes(uint64_t bytes)
 {
-    s_maxRecords = records;
+    s_maxBytes = bytes;
 }
 
-uint64_t PUParticleSystem3D::getMaxRecords()
+uint64_t PUParticleSystem3D::getMaxBytes()
 {
-    return s_maxRecords;
+    return s_maxBytes;
+}
+
+uint64_t PUParticleSystem3D::bytesPerRecord()
+{
+    // The record and the node of the pool's list that holds it.
+    return sizeof(PUParticle3D) + sizeof(ParticlePool::List::value_type) + 2 * sizeof(void*);
+}
+
+uint64_t PUParticleSystem3D::bytesPerBehaviourCopy()
+{
+    // The one kind there is, and the record's pointer to it.
+    return sizeof(PUSlaveBehaviour) + sizeof(PUBehaviour*);
 }
 
 bool PUParticleSystem3D::recordsWithinLimit()
 {
-    RecordCount count;
-    count.limit = getMaxRecords();
-    const uint64_t records = recordsOf(this, count);
+    ByteCount count;
+    count.limit = getMaxBytes();
+    const uint64_t bytes = bytesOf(this, count);
     if (count.endless) {
         RKLOG("PUParticleSystem3D: technique \"%s\" emits itself through the techniques it emits; it makes no "
               "particle records",
               getName().c_str());
         return false;
     }
-    if (records > count.limit) {
-        RKLOG("PUParticleSystem3D: technique \"%s\" asks for more than %" PRIu64 " particle records; it makes none",
+    if (bytes > count.limit) {
+        RKLOG("PUParticleSystem3D: technique \"%s\" asks for more than %" PRIu64 " bytes of particle records; it "
+              "makes none",
               getName().c_str(), count.limit);
         return false;
     }

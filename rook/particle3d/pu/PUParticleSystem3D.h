@@ -29,15 +29,24 @@ class PUParticleSystem3D : public ParticleSystem3D {
 public:
     using ParticlePoolMap = std::unordered_map<std::string, ParticlePool>;
 
-    // The most records one technique may make when it first prepares: its particle records, each
-    // with its copies of the behaviour templates; the clones of the emitters and techniques it
-    // emits, each with its components, and all that those techniques make in turn; the chain
-    // elements of renders of chains. A technique whose quotas ask for more, or that emits itself
-    // through the techniques it emits, makes no records and prepares no render (a log line says
-    // why), so that it emits nothing.
-    static constexpr uint64_t DEFAULT_MAX_RECORDS = uint64_t(2) << 20;
-    static void setMaxRecords(uint64_t records);
-    static uint64_t getMaxRecords();
+    // The most bytes one technique may take for what it makes when it first prepares or first
+    // draws: its particle records, each with its list node and its copies of the behaviour
+    // templates; the clones of the emitters and techniques it emits, each with its components,
+    // and all that those techniques take in turn; what its render makes for its quota (vertices
+    // and indices, chain elements, model sprites). A technique whose quotas ask for more, or
+    // that emits itself through the techniques it emits, makes no records and prepares no render
+    // (a log line says why), so that it emits and draws nothing. The default fits a phone: a
+    // technique of the largest quota drawn as quads stays within it.
+    static constexpr uint64_t DEFAULT_MAX_BYTES = uint64_t(64) << 20;
+    static void setMaxBytes(uint64_t bytes);
+    static uint64_t getMaxBytes();
+    // What the limit counts for a particle record with its list node, and for a behaviour copy.
+    static uint64_t bytesPerRecord();
+    static uint64_t bytesPerBehaviourCopy();
+    // What the limit counts for a component (emitter, affector, observer, render) or technique
+    // node made as a clone, or for a render's data per particle, with what it holds: an estimate,
+    // as their sizes vary.
+    static constexpr uint64_t COMPONENT_BYTES = 1024;
 
     static PUParticleSystem3D* create();
     // A system built from an effect script (its materials are searched for once in the
@@ -126,7 +135,7 @@ public:
     void setMarkedForEmission(bool marked) { _isMarkedForEmission = marked; }
     PUParticleSystem3D* getParentParticleSystem() const { return _parentParticleSystem; }
     bool isPrepared() const { return _prepared; }
-    // Whether the first prepare made no records for passing getMaxRecords().
+    // Whether the first prepare made no records for passing getMaxBytes().
     bool areRecordsRefused() const { return _recordLimit == RecordLimit::OVER; }
     const Vec3& getLatestPositionDiff() const { return _latestPositionDiff; }
     PURender* getPURender() const;
@@ -145,7 +154,7 @@ protected:
     ~PUParticleSystem3D() override;
 
     void prepared();
-    // Whether the records of the first prepare stay within getMaxRecords(); logs why not.
+    // Whether what the first prepare makes stays within getMaxBytes(); logs why not.
     bool recordsWithinLimit();
     void unPrepared();
     void forceStopParticleSystem();

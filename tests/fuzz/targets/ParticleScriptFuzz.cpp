@@ -1,6 +1,6 @@
 // Particle scripts: the bytes are lexed, parsed and compiled as an effect script, translated
 // into a system (and, as a material script, into a cache of materials); the system is started
-// and run for a few updates, its techniques making what the record limit lets them.
+// and run for a few updates, its techniques making what the byte limit lets them.
 #include "tests/fuzz/FuzzTargets.h"
 
 #include <cstdlib>
@@ -15,9 +15,9 @@
 
 namespace {
 
-// The record limit of the runs: lower than the engine's default, so that an input that reaches
-// it costs tens of megabytes and not hundreds; the counting is the same.
-constexpr uint64_t kMaxRecords = uint64_t(1) << 18;
+// The byte limit of the runs: lower than the engine's default, so that an input that reaches it
+// costs a few megabytes and not tens; the counting is the same.
+constexpr uint64_t kMaxBytes = uint64_t(16) << 20;
 
 } // namespace
 
@@ -35,7 +35,7 @@ int fuzzParticleScript(const uint8_t* data, size_t size)
     rook::PUMaterialCache materials;
     translator->translateMaterialSystem(&materials, list);
 
-    rook::PUParticleSystem3D::setMaxRecords(kMaxRecords);
+    rook::PUParticleSystem3D::setMaxBytes(kMaxBytes);
     rook::PUParticleSystem3D* system = rook::PUParticleSystem3D::create();
     system->retain();
     translator->translateParticleSystem(system, list);

@@ -6,6 +6,7 @@
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
 #include "rook/particle3d/pu/PURandom.h"
+#include "rook/particle3d/pu/PUSaturating.h"
 #include "rook/particle3d/pu/attributes/PUSimpleSpline.h"
 
 namespace rook {
@@ -190,6 +191,12 @@ void PUBeamRender::render(Renderer* renderer, const Mat4& transform, ParticleSys
         }
     }
     _billboardChain->render(renderer, transform, system);
+}
+
+uint64_t PUBeamRender::preparedBytes(uint32_t quota) const
+{
+    return puSaturatingAdd(PUBillboardChain::bytesOfChains(quota, _maxChainElements),
+                           uint64_t(quota) * PUParticleSystem3D::COMPONENT_BYTES);
 }
 
 PUBeamRender* PUBeamRender::clone()

@@ -38,8 +38,9 @@ public:
 
     void render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) override;
     void prepare() override;
-    // One chain of the most elements per particle, and its visual data.
-    uint64_t preparedElements(uint32_t quota) const override { return uint64_t(quota) * (uint64_t(_maxChainElements) + 1); }
+    // One chain of the most elements per particle (each element with its vertices and indices),
+    // and its visual data.
+    uint64_t preparedBytes(uint32_t quota) const override;
     void unPrepare() override;
     void updateRender(PUParticle3D* particle, float timeElapsed, bool firstParticle) override;
     bool updatesParticles() const override { return true; }

@@ -9,6 +9,7 @@
 #include "rook/foundation/Macros.h"
 #include "rook/particle3d/Particle3DRender.h"
 #include "rook/particle3d/ParticleSystem3D.h"
+#include "rook/particle3d/pu/PUSaturating.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/IndexBuffer.h"
 #include "rook/renderer/MeshCommand.h"
@@ -196,6 +197,13 @@ size_t PUBillboardChain::getNumChainElements(size_t chainIndex) const
     if (seg.tail < seg.head)
         return seg.tail - seg.head + _maxElementsPerChain + 1;
     return seg.tail - seg.head + 1;
+}
+
+uint64_t PUBillboardChain::bytesOfChains(uint64_t chains, uint64_t elements)
+{
+    const uint64_t perElement = sizeof(Element) + 2 * 2 * sizeof(PUVertexInfo) + 6 * 2 * sizeof(uint16_t);
+    const uint64_t perChain = puSaturatingAdd(puSaturatingProduct(elements, perElement), sizeof(ChainSegment));
+    return puSaturatingProduct(chains, perChain);
 }
 
 size_t PUBillboardChain::getChainsPerWindow() const

@@ -100,6 +100,9 @@ public:
     // The indices of every window, six per slot: those of a window from six times its first slot
     // on, numbering its vertices from its first.
     const std::vector<uint16_t>& getIndices() const { return _indices; }
+    // The bytes of chains of elements slots each: the elements, their vertices and indices (in
+    // the vectors and the GL buffers) and the chains' segments.
+    static uint64_t bytesOfChains(uint64_t chains, uint64_t elements);
     // Whole chains a window holds (0 when one chain passes MAX_DRAWN_SLOTS); the windows.
     size_t getChainsPerWindow() const;
     size_t getWindowCount() const;

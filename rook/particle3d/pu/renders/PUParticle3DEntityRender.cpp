@@ -7,6 +7,7 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Macros.h"
+#include "rook/particle3d/pu/PUSaturating.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramCache.h"
 #include "rook/renderer/GLProgramState.h"
@@ -97,6 +98,16 @@ void PUParticle3DEntityRender::reset()
 {
     initRender(_texFile);
     _indicesUploaded = 0;
+}
+
+uint64_t PUParticle3DEntityRender::bytesOfBuffers(uint64_t quota, size_t verticesPer, size_t indicesPer)
+{
+    // A particle past what one draw reaches makes no buffers.
+    if (particlesPerWindow(verticesPer) == 0)
+        return 0;
+    const uint64_t windowed = std::min<uint64_t>(quota, particlesPerWindow(verticesPer));
+    const uint64_t vertices = puSaturatingProduct(puSaturatingProduct(quota, verticesPer), 2 * sizeof(PUVertexInfo));
+    return puSaturatingAdd(vertices, puSaturatingProduct(windowed * indicesPer, 2 * sizeof(uint16_t)));
 }
 
 bool PUParticle3DEntityRender::createBuffers(size_t particles, size_t verticesPer, size_t indicesPer)

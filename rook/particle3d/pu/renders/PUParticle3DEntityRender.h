@@ -70,6 +70,10 @@ public:
     // The particles of verticesPer vertices each that one draw reaches with 16-bit indices: the
     // index buffer holds the pattern of so many, numbered from the first vertex of their window.
     static size_t particlesPerWindow(size_t verticesPer) { return verticesPer ? puGL::MAX_VERTICES / verticesPer : 0; }
+    // The bytes the first draw makes for quota particles of verticesPer vertices and indicesPer
+    // indices each: the vertices in the vector and the vertex buffer, the indices of one window
+    // in the vector and the index buffer.
+    static uint64_t bytesOfBuffers(uint64_t quota, size_t verticesPer, size_t indicesPer);
     const std::string& getTextureFile() const { return _texFile; }
 
 protected:
@@ -150,6 +154,7 @@ public:
 
     void render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) override;
     PUParticle3DQuadRender* clone() override;
+    uint64_t preparedBytes(uint32_t quota) const override { return bytesOfBuffers(quota, 4, 6); }
 
     // Perpendicular types draw both faces; the others cull back faces.
     void setType(Type type);
@@ -196,6 +201,7 @@ public:
 
     void render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) override;
     PUParticle3DBoxRender* clone() override;
+    uint64_t preparedBytes(uint32_t quota) const override { return bytesOfBuffers(quota, 8, 36); }
 
 protected:
     friend class PUParticle3DEntityRender;   // createWith
@@ -208,6 +214,10 @@ public:
 
     void render(Renderer* renderer, const Mat4& transform, ParticleSystem3D* system) override;
     PUSphereRender* clone() override;
+    uint64_t preparedBytes(uint32_t quota) const override
+    {
+        return bytesOfBuffers(quota, verticesPerSphere(), indicesPerSphere());
+    }
 
     // A new tessellation drops the buffers, which the next draw makes again.
     uint16_t getNumberOfRings() const { return _numberOfRings; }

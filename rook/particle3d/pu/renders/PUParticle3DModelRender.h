@@ -2,6 +2,7 @@
 // the first draw, one per unit of particle quota; particles beyond them are not drawn.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ public:
     PUParticle3DModelRender* clone() override;
     // Gives up the sprites; the next draw makes them again.
     void reset() override;
+    // A sprite per unit of quota, each counted as SPRITE_BYTES.
+    uint64_t preparedBytes(uint32_t quota) const override { return uint64_t(quota) * SPRITE_BYTES; }
+    // What a sprite of the model takes, estimated: the node, its meshes' commands and program
+    // states (the model's vertices are shared by its sprites).
+    static constexpr uint64_t SPRITE_BYTES = 4096;
 
     const std::string& getModelFile() const { return _modelFile; }
     const std::string& getTextureFile() const { return _texFile; }

@@ -19,10 +19,10 @@ public:
 
     virtual void prepare() {}
     virtual void unPrepare() {}
-    // What prepare would make for a technique of quota particles besides the technique's own
-    // records, counted as records against the technique's limit (renders of chains make chain
-    // elements; the others make nothing that grows with the quota).
-    virtual uint64_t preparedElements(uint32_t quota) const { return 0; }
+    // The bytes that grow with the quota of a technique of quota particles which the render makes
+    // when it prepares or first draws, counted against the technique's byte limit
+    // (PUParticleSystem3D::getMaxBytes): chain elements, vertices and indices, model sprites.
+    virtual uint64_t preparedBytes(uint32_t quota) const { return 0; }
     virtual void updateRender(PUParticle3D* particle, float timeElapsed, bool firstParticle) {}
     // Whether updateRender does anything: every render that overrides it says so.
     virtual bool updatesParticles() const { return false; }

@@ -6,6 +6,7 @@
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
 #include "rook/particle3d/pu/PURandom.h"
+#include "rook/particle3d/pu/PUSaturating.h"
 #include "rook/particle3d/pu/renders/PURibbonTrail.h"
 #include "rook/scene/Node.h"
 
@@ -56,6 +57,13 @@ PURibbonTrailVisualData* PURibbonTrailRender::trailOf(PUParticle3D* particle) co
 {
     auto* data = dynamic_cast<PURibbonTrailVisualData*>(particle->visualData);
     return data && _trail && data->trail == _trail ? data : nullptr;
+}
+
+uint64_t PURibbonTrailRender::preparedBytes(uint32_t quota) const
+{
+    // Each chain's visual data and the node it follows.
+    return puSaturatingAdd(PUBillboardChain::bytesOfChains(quota, _maxChainElements),
+                           uint64_t(quota) * 2 * PUParticleSystem3D::COMPONENT_BYTES);
 }
 
 void PURibbonTrailRender::prepare()
