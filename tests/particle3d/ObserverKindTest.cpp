@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "rook/foundation/AutoreleasePool.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
 #include "rook/particle3d/pu/emitters/PUEmitter.h"
 #include "rook/particle3d/pu/handlers/PUDoAffectorEventHandler.h"
@@ -422,6 +423,51 @@ TEST_F(ObserverKindTest, ParticleHandlersExpireFreezeAndScale)
         observer->handleObserve(&particle, 0.5f);
         c.check(particle);
         observer->getEventHandlers()[0]->handle(current, nullptr, 0.5f);   // no particle: nothing
+    }
+}
+
+// A placement handler does not hold the technique whose emitter it found (its own technique, or a
+// sibling), so that a technique holding it through its observer can go; when that technique
+// goes while the handler lives on, the handler forgets it.
+TEST_F(ObserverKindTest, APlacementHandlerLetsTheTechniqueItFoundGo)
+{
+    for (const char* emitter : {"own", "sibling"}) {
+        ScriptObject handler("handler", {"DoPlacementParticle"});
+        handler.property("force_emitter", emitter);
+        PUParticleSystem3D* system =
+            make({ScriptObject("system", {"s"})
+                      .object(ScriptObject("technique", {"first"})
+                                  .object(ScriptObject("emitter", {"Point", "own"}).property("emission_rate", "0"))
+                                  .object(ScriptObject("observer", {"OnEmission"}).object(handler)))
+                      .object(ScriptObject("technique", {"second"})
+                                  .object(ScriptObject("emitter", {"Point", "sibling"}).property("emission_rate", "0")))});
+        ASSERT_NE(system, nullptr) << emitter;
+        system->startParticleSystem();
+        PUParticleSystem3D* first = technique(system, 0);
+        PUParticleSystem3D* second = technique(system, 1);
+        first->update(0.01f);
+        second->update(0.01f);
+        const unsigned firstHeld = first->getReferenceCount(), secondHeld = second->getReferenceCount();
+        PUParticle3D particle;
+        particle.eventFlags = Flags::EMITTED;
+        first->getObservers()[0]->handleObserve(&particle, 0.1f);
+        const bool own = std::string(emitter) == "own";
+        PUParticleSystem3D* found = own ? first : second;
+        auto* placement = static_cast<PUDoPlacementParticleEventHandler*>(first->getObservers()[0]->getEventHandlers()[0]);
+        EXPECT_EQ(placement->getSystem(), found) << emitter;
+        EXPECT_EQ(found->getAliveParticleCount(), 1) << emitter;
+        EXPECT_EQ(first->getReferenceCount(), firstHeld) << emitter;
+        EXPECT_EQ(second->getReferenceCount(), secondHeld) << emitter;
+
+        // The handler outlives the technique it found.
+        placement->retain();
+        if (own)
+            system->removeChild(first);
+        else
+            system->removeChild(second);
+        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        EXPECT_EQ(placement->getSystem(), nullptr) << emitter;
+        placement->release();
     }
 }
 

@@ -75,7 +75,11 @@ PUParticleSystem3D::~PUParticleSystem3D()
     removeAllEmitter();
     removerAllObserver();
     removeAllBehaviourTemplate();
+    // Those still listening (whatever outlives this technique) let go of it.
+    const std::vector<PUListener*> listeners = _listeners;
     removeAllListener();
+    for (PUListener* listener : listeners)
+        listener->particleSystemGone(this);
 }
 
 PUParticleSystem3D* PUParticleSystem3D::create()

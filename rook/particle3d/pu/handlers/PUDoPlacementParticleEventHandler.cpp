@@ -20,8 +20,16 @@ void PUDoPlacementParticleEventHandler::stopListening()
     if (!_system)
         return;
     _system->removeListener(this);
-    _system->release();
     _system = nullptr;
+}
+
+void PUDoPlacementParticleEventHandler::particleSystemGone(PUParticleSystem3D* particleSystem)
+{
+    if (particleSystem != _system)
+        return;
+    _system = nullptr;
+    _emitter = nullptr;
+    _found = false;
 }
 
 void PUDoPlacementParticleEventHandler::handle(PUParticleSystem3D* particleSystem, PUParticle3D* particle,
@@ -34,7 +42,6 @@ void PUDoPlacementParticleEventHandler::handle(PUParticleSystem3D* particleSyste
         PUEmitter* emitter = findComponent(particleSystem, _forceEmitterName, &PUParticleSystem3D::getEmitter, &holder);
         if (!emitter)
             return;   // searched again at the next event
-        holder->retain();
         _system = holder;
         _emitter = emitter;
         _system->addListener(this);

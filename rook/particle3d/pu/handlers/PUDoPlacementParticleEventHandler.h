@@ -23,6 +23,8 @@ public:
 
     void particleEmitted(PUParticleSystem3D* particleSystem, PUParticle3D* particle) override;
     void particleExpired(PUParticleSystem3D* particleSystem, PUParticle3D* particle) override {}
+    // The technique found goes: the handler finds its emitter again at its next event.
+    void particleSystemGone(PUParticleSystem3D* particleSystem) override;
 
     void setForceEmitterName(const std::string& name) { _forceEmitterName = name; }
     const std::string& getForceEmitterName() const { return _forceEmitterName; }
@@ -50,7 +52,7 @@ private:
 
     std::string _forceEmitterName;
     unsigned _numberOfParticles = 1;
-    PUParticleSystem3D* _system = nullptr;   // held while this handler listens to it
+    PUParticleSystem3D* _system = nullptr;   // listened to, not owned
     PUEmitter* _emitter = nullptr;           // not owned
     bool _found = false;
     PUParticle3D* _baseParticle = nullptr;
