@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,44 @@ struct FrameView {
     size_t size = 0;
 };
 
-// The frame's bytes; false (and `out` untouched) when the payload would make the total
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "frames are read and written by swapping bytes");
+
+// The big-endian values of 4 and 8 bytes at `data`.
+inline uint32_t frameRead32(const char* data)
+{
+    uint32_t value;
+    std::memcpy(&value, data, sizeof value);
+    return __builtin_bswap32(value);
+}
+inline uint64_t frameRead64(const char* data)
+{
+    uint64_t value;
+    std::memcpy(&value, data, sizeof value);
+    return __builtin_bswap64(value);
+}
+
+// The length that the header at `data` announces (its first 4 bytes).
+inline uint64_t frameLengthAt(const char* data) { return frameRead32(data); }
+
+// The frame whose `length` bytes (header included, at least the header) lie at `data`.
+inline FrameView frameAt(const char* data, size_t length)
+{
+    FrameView frame;
+    frame.messageId = frameRead32(data + 4);
+    frame.header1 = frameRead64(data + 8);
+    frame.header2 = frameRead32(data + 16);
+    frame.payload = data + kFrameHeaderSize;
+    frame.size = length - kFrameHeaderSize;
+    return frame;
+}
+
+// Whether a frame can carry `size` payload bytes (its total length fits 32 bits).
+inline bool frameFits(size_t size) { return size <= UINT32_MAX - kFrameHeaderSize; }
+
+// Writes the header of a frame of `size` payload bytes (which fits) to `out`.
+void writeFrameHeader(char* out, uint32_t messageId, uint64_t header1, uint32_t header2, size_t size);
+
+// Appends the frame's bytes; false (and `out` untouched) when the payload would make the total
 // length overflow 32 bits.
 bool encodeFrame(uint32_t messageId, uint64_t header1, uint32_t header2, const char* payload, size_t size,
                  std::string& out);
@@ -66,18 +104,56 @@ public:
     template <typename Sink>
     Status feed(const char* data, size_t size, Sink& sink)
     {
-        return feedViews(
-            data, size, [](void* context, const FrameView& frame) { (*static_cast<Sink*>(context))(frame); }, &sink);
+        if (_status != Status::Ok)
+            return _status;
+        // First the frame begun in earlier bytes.
+        if (!_buffer.empty()) {
+            const size_t taken = takeIntoBuffer(data, size);
+            if (_status != Status::Ok || !bufferHoldsFrame())
+                return _status;
+            data += taken;
+            size -= taken;
+            sink(frameAt(_buffer.data(), _buffer.size()));
+            releaseBuffer();
+        }
+        // Then whole frames where they lie.
+        while (size >= 4) {
+            const uint64_t length = frameLengthAt(data);
+            _status = check(length);
+            if (_status != Status::Ok)
+                return _status;
+            if (size < length)
+                break;
+            sink(frameAt(data, static_cast<size_t>(length)));
+            data += length;
+            size -= static_cast<size_t>(length);
+        }
+        // The start of the next frame waits for the rest.
+        _buffer.append(data, size);
+        return _status;
     }
 
     // Bytes of an unfinished frame that are buffered (a stream that ends here is truncated).
     size_t pendingBytes() const { return _buffer.size(); }
 
 private:
-    using ViewSink = void (*)(void* context, const FrameView& frame);
-    Status feedViews(const char* data, size_t size, ViewSink sink, void* context);
+    // Appends to the buffered start of a frame what it lacks of the next bytes, as far as they
+    // go; how many it took. The length field alone decides: a bad one is refused (and the status
+    // set) before anything more arrives.
+    size_t takeIntoBuffer(const char* data, size_t size);
+    // Whether the buffer holds a whole frame.
+    bool bufferHoldsFrame() const { return _buffer.size() >= 4 && frameLengthAt(_buffer.data()) == _buffer.size(); }
+    // Empties the buffer once its frame was handed over.
+    void releaseBuffer();
     // The status of a frame announcing `length` bytes.
-    Status check(uint64_t length) const;
+    Status check(uint64_t length) const
+    {
+        if (length < kFrameHeaderSize)
+            return Status::TooShort;
+        if (length > _maxFrameLength)
+            return Status::TooLong;
+        return Status::Ok;
+    }
 
     uint32_t _maxFrameLength;
     Status _status = Status::Ok;
