@@ -5,8 +5,9 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
-#include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -15,17 +16,20 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
-#include <deque>
+#include <functional>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "game/net/Frame.h"
+#include "game/net/SendStream.h"
+#include "game/net/SpscList.h"
 #include "game/net/SpscQueue.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Scheduler.h"
@@ -35,26 +39,25 @@ namespace net {
 namespace {
 
 // Bytes asked of the kernel in one read.
-constexpr size_t kSocketReadBlock = 128 * 1024;
+constexpr size_t kSocketReadBlock = 256 * 1024;
 // Bytes read from one connection in one pass, so that a fast peer cannot starve the others.
-constexpr size_t kSocketReadPerPass = 256 * 1024;
+constexpr size_t kSocketReadPerPass = 512 * 1024;
+// Bytes written to one connection in one pass, for the same reason.
+constexpr size_t kSocketWritePerPass = 4 << 20;
 // Batches of events on their way to the engine thread, and emptied ones on their way back.
 constexpr size_t kSocketReadyBatches = 256;
-constexpr size_t kSocketSpareBatches = 4;
-// A batch that grew larger than this is freed rather than used again.
-constexpr size_t kSocketLargeBatch = 512 * 1024;
+constexpr size_t kSocketSpareBatches = 8;
+// A batch is handed over once it holds this much, so that its memory serves again as it is:
+// room for that and one more read.
+constexpr size_t kSocketBatchBytes = 64 * 1024;
+constexpr size_t kSocketBatchRoom = kSocketBatchBytes + kSocketReadBlock;
+// A batch that grew larger than this (a long frame) is freed rather than used again.
+constexpr size_t kSocketLargeBatch = 2 * kSocketBatchRoom;
 // Nothing more is read while the events the engine thread has not taken weigh this much.
 constexpr size_t kSocketUndeliveredLimit = 4 * 1024 * 1024;
 // How long a closed connection may take to send what was queued before it was closed.
 constexpr double kSocketCloseLinger = 5.0;
-// Small frames are gathered into pieces of about this size; a larger frame is a piece alone.
-constexpr size_t kSocketSendPiece = 64 * 1024;
-// The room of a buffer of small frames: a piece not yet full takes one more small frame, or the
-// small frames of another piece.
-constexpr size_t kSocketSendBuffer = 2 * kSocketSendPiece;
-// Buffers of small frames kept for use again once their frames went out.
-constexpr size_t kSocketSpareBuffers = 16;
-// Pieces handed to the kernel in one call.
+// Pieces of a send stream handed to the kernel in one call.
 constexpr int kSocketPiecesPerWrite = 64;
 // A send queue that held this much gives the memory back to the system once it is empty.
 constexpr size_t kSocketLargeQueue = 1 << 20;
@@ -67,9 +70,15 @@ double socketNow()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Bytes of a connection's frames that were written or dropped, counted up by the socket thread
-// alone; the engine thread counts what it gave, and what waits is the difference.
-using SocketDoneBytes = std::shared_ptr<std::atomic<uint64_t>>;
+// `out` becomes the `size` bytes at `data`: the string's generic assignment costs several times
+// the copy of a small message.
+void socketAssign(std::string& out, const char* data, size_t size)
+{
+    if (out.size() != size)
+        out.resize(size);
+    if (size > 0)
+        std::memcpy(&out[0], data, size);
+}
 
 // Adds to a count that only the calling thread changes.
 void socketCountUp(std::atomic<uint64_t>& count, uint64_t bytes)
@@ -77,37 +86,74 @@ void socketCountUp(std::atomic<uint64_t>& count, uint64_t bytes)
     count.store(count.load(std::memory_order_relaxed) + bytes, std::memory_order_release);
 }
 
+// What the engine thread asks of the socket thread beside sending frames, which go through each
+// connection's send stream.
 struct SocketCommand {
-    enum Kind { Connect, Send, Close, Stop } kind = Send;
+    enum Kind { Connect, Close, Stop } kind = Connect;
     int id = 0;
-    std::string data; // the host, or a frame's bytes
+    std::string host;
     int port = 0;
     uint32_t maxFrameLength = 0;
     double timeout = 0;
-    SocketDoneBytes done; // Connect: the connection's count of bytes written or dropped
+    std::shared_ptr<SendStream> stream; // Connect: the frames to send on the connection
 };
 
-// Events in the order they happened, as the socket thread gathered them in one pass: what each
-// event carries beside its payload or reason, and those bytes one after another.
+// Events in the order they happened, as the socket thread gathered them: what each event
+// carries beside its payload or reason, and those bytes. The bytes read from the sockets are
+// read into the batch, and the frames that lie whole in them stay where they lie, a run of
+// them for each read, which the engine thread cuts into their messages as it hands them over;
+// a frame begun in an earlier read, and the reasons, are copied in apart.
 struct SocketEventBatch {
     struct Entry {
-        SocketEventType type;
+        uint64_t offset; // of the run of frames, the payload or the reason
+        uint64_t size;
         int connection;
         uint32_t messageId;
-        size_t offset; // of the payload (Message) or the reason in `bytes`
-        size_t size;
+        SocketEventType type;
+        bool run; // whole frames among the bytes read (Message); else the bytes are in `copied`
     };
     std::vector<Entry> entries;
-    std::string bytes;
+    std::unique_ptr<char[]> received; // bytes read
+    size_t receivedSize = 0;
+    size_t receivedRoom = 0;
+    std::string copied;
 
+    // Room for `size` more bytes read at the end of those read so far.
+    char* roomToReceive(size_t size)
+    {
+        if (receivedRoom - receivedSize < size) {
+            const size_t room = std::max({receivedSize + size, 2 * receivedRoom, kSocketBatchRoom});
+            std::unique_ptr<char[]> grown(new char[room]);
+            if (receivedSize > 0)
+                std::memcpy(grown.get(), received.get(), receivedSize);
+            received = std::move(grown);
+            receivedRoom = room;
+        }
+        return received.get() + receivedSize;
+    }
+    // Frames of the connection that lie whole among the bytes read, one after another.
+    void addRun(int connection, size_t offset, size_t size)
+    {
+        entries.push_back(Entry{offset, size, connection, 0, SocketEventType::Message, true});
+    }
     void add(SocketEventType type, int connection, uint32_t messageId, const char* data, size_t size)
     {
-        entries.push_back(Entry{type, connection, messageId, bytes.size(), size});
-        bytes.append(data, size);
+        entries.push_back(Entry{copied.size(), size, connection, messageId, type, false});
+        copied.append(data, size);
+    }
+    const char* bytesOf(const Entry& entry) const
+    {
+        return (entry.run ? received.get() : copied.data()) + entry.offset;
+    }
+    void clear()
+    {
+        entries.clear();
+        receivedSize = 0;
+        copied.clear();
     }
     // What the batch holds, as counted against the limit of undelivered events.
-    size_t weight() const { return bytes.size() + entries.size() * sizeof(Entry); }
-    size_t footprint() const { return bytes.capacity() + entries.capacity() * sizeof(Entry); }
+    size_t weight() const { return receivedSize + copied.size() + entries.size() * sizeof(Entry); }
+    size_t footprint() const { return receivedRoom + copied.capacity() + entries.capacity() * sizeof(Entry); }
 };
 
 } // namespace
@@ -132,50 +178,58 @@ const char* socketEventName(SocketEventType type)
 // The socket thread, the commands it takes and the events it posts. Members marked (socket)
 // belong to the socket thread, (engine) to the engine thread.
 //
-// Events go to the engine thread in batches, one per pass of the select loop, through a
-// lock-free ring; the engine thread hands the batches it emptied back through a second one, so
-// that their memory serves again. Reading stops while the engine thread has too much to take;
-// the socket thread then asks to be woken as soon as the engine thread made room.
+// Frames go out through each connection's send stream, which the engine thread writes and the
+// socket thread empties; other commands come through a list. Events go to the engine thread in
+// batches (of what one pass of the poll loop read, or 64 KiB of it), through a lock-free ring;
+// the engine thread hands the batches it emptied back through a second one, so that their
+// memory serves again. Reading stops while the engine thread has too much to take; the socket
+// thread then asks to be woken as soon as the engine thread made room.
 struct SocketManager::Worker {
     struct Link {
         int fd = -1;
         bool connecting = true;
         bool closing = false; // closed by the game: sends what is queued, then goes
+        bool blocked = false; // the kernel took no more: waits until the socket is writable
         double deadline = 0;  // of the connection attempt, or of the closing
         FrameReader reader{SocketManager::kDefaultMaxFrameLength};
-        std::deque<std::string> out; // frames to send in pieces, the first one from outOffset on
-        size_t outOffset = 0;
-        size_t outBytes = 0;         // of `out`, not yet sent
-        bool heldLargeQueue = false; // outBytes reached kSocketLargeQueue since it was last empty
-        SocketDoneBytes done;
+        std::shared_ptr<SendStream> stream;
+        bool heldLargeQueue = false; // the stream held kSocketLargeQueue since it was last empty
     };
 
-    // Commands in the order given, without bound: the engine thread appends, the socket thread
-    // takes them all at once, so that none waits for the engine thread to call in again.
-    // Frames for one connection given one after another share a command while small.
-    std::mutex commandsLock;
-    std::vector<SocketCommand> commands;     // (both, under commandsLock)
-    std::vector<std::string> spareBuffers;   // (both, under commandsLock) for small frames
-    std::vector<SocketCommand> taken;        // (socket) the commands being carried out
-    std::vector<std::string> sentBuffers;    // (socket) emptied, for spareBuffers
-    std::atomic<bool> sleeping{false};       // the socket thread waits in select for a wake
+    SendBlockPool blocks;                     // engine takes, socket gives back
+    SpscList<SocketCommand> commands;         // engine -> socket
     SpscQueue<SocketEventBatch*> ready{kSocketReadyBatches};  // socket -> engine
     SpscQueue<SocketEventBatch*> spares{kSocketSpareBatches}; // engine -> socket, emptied
     SocketEventBatch* filling = nullptr;     // (socket) the events of this pass
-    std::atomic<size_t> undelivered{0};      // weight of the batches handed to the engine thread
-    std::atomic<bool> wantsRoom{false};      // the socket thread waits for the engine thread
     SocketEventBatch* delivering = nullptr;  // (engine) the batch being taken
     size_t deliverAt = 0;                    // (engine) its next event
-    std::vector<char> readBlock;             // (socket)
+    const char* runAt = nullptr;             // (engine) the next frame of a run being taken
+    const char* runEnd = nullptr;
+    int runConnection = 0;
     std::map<int, Link> links;               // (socket)
-    std::atomic<uint64_t> doneTotal{0};      // (socket counts) bytes of frames written or dropped
+    // (socket) Streams of connections that went while the engine thread may still give frames
+    // (it does until it takes the connection's last event): what it gives is dropped.
+    std::vector<std::shared_ptr<SendStream>> orphans;
+    std::vector<pollfd> polled;                         // (socket) this pass's descriptors
+    std::vector<std::map<int, Link>::iterator> polledLinks; // (socket) and their links
     int wakeFd = -1;
     std::thread thread;
+    // Set by the socket thread while it waits in poll; whoever wakes it clears it.
+    alignas(64) std::atomic<bool> sleeping{false};
+    // Counted up by the socket thread alone: bytes of frames written or dropped.
+    alignas(64) std::atomic<uint64_t> doneTotal{0};
+    // Set by the socket thread while it waits for the engine thread to make room; whoever
+    // wakes it clears it.
+    std::atomic<bool> wantsRoom{false};
+    // Weight of the batches handed over (counted up by the socket thread, down by the engine's).
+    alignas(64) std::atomic<size_t> undelivered{0};
 
     Worker()
     {
         wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         thread = std::thread([this] { run(); });
+        // Named for debuggers and profilers.
+        pthread_setname_np(thread.native_handle(), "rook-socket");
     }
 
     ~Worker()
@@ -186,6 +240,7 @@ struct SocketManager::Worker {
         thread.join();
         for (auto& entry : links)
             ::close(entry.second.fd);
+        links.clear();
         if (wakeFd >= 0)
             ::close(wakeFd);
         SocketEventBatch* batch = nullptr;
@@ -199,58 +254,20 @@ struct SocketManager::Worker {
 
     // ---- engine thread ----
 
-    // Wakes the socket thread when the list was empty and the thread waits: otherwise a wake is
-    // on its way already, or the thread looks at the list before it waits again.
-    void pushCommand(SocketCommand command)
+    // After the engine thread gave something: wakes the socket thread if it waits. Its wait
+    // begins with `sleeping` set and a look at what waits, so that either it sees what was
+    // given, or this sees it sleeping.
+    void notify()
     {
-        bool wasEmpty;
-        {
-            std::lock_guard<std::mutex> lock(commandsLock);
-            wasEmpty = commands.empty();
-            commands.push_back(std::move(command));
-        }
-        if (wasEmpty && sleeping.load())
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (sleeping.load(std::memory_order_relaxed) && sleeping.exchange(false))
             wake();
     }
 
-    // A frame for the connection: a small one is appended to the last command when that one
-    // sends small frames to the same connection, anything else is a command of its own. False
-    // when the payload is too long for a frame.
-    bool pushFrame(int id, uint32_t messageId, uint64_t header1, uint32_t header2, const char* payload,
-                   size_t size)
+    void pushCommand(SocketCommand command)
     {
-        if (size < kSocketSendPiece) {
-            bool wasEmpty;
-            {
-                std::lock_guard<std::mutex> lock(commandsLock);
-                wasEmpty = commands.empty();
-                SocketCommand* last = wasEmpty ? nullptr : &commands.back();
-                if (last && last->kind == SocketCommand::Send && last->id == id && last->data.size() < kSocketSendPiece)
-                    return encodeFrame(messageId, header1, header2, payload, size, last->data);
-                SocketCommand command;
-                command.kind = SocketCommand::Send;
-                command.id = id;
-                if (spareBuffers.empty()) {
-                    command.data.reserve(kSocketSendBuffer);
-                } else {
-                    command.data.swap(spareBuffers.back());
-                    spareBuffers.pop_back();
-                }
-                encodeFrame(messageId, header1, header2, payload, size, command.data);
-                commands.push_back(std::move(command));
-            }
-            if (wasEmpty && sleeping.load())
-                wake();
-            return true;
-        }
-        // Large frames are copied before the lock is taken.
-        SocketCommand command;
-        command.kind = SocketCommand::Send;
-        command.id = id;
-        if (!encodeFrame(messageId, header1, header2, payload, size, command.data))
-            return false;
-        pushCommand(std::move(command));
-        return true;
+        commands.push(std::move(command));
+        notify();
     }
 
     void wake()
@@ -281,7 +298,7 @@ struct SocketManager::Worker {
     // Gives the batch being taken back once all its events went.
     void doneDelivering()
     {
-        if (delivering && deliverAt == delivering->entries.size())
+        if (delivering && deliverAt == delivering->entries.size() && runAt == runEnd)
             finishDelivering();
     }
 
@@ -293,8 +310,7 @@ struct SocketManager::Worker {
         if (batch->footprint() > kSocketLargeBatch) {
             delete batch;
         } else {
-            batch->entries.clear();
-            batch->bytes.clear();
+            batch->clear();
             if (!spares.push(batch))
                 delete batch;
         }
@@ -310,14 +326,6 @@ struct SocketManager::Worker {
     }
 
     // ---- socket thread ----
-
-    // Bytes of a link's frames that were written or dropped: the connection's count first, so
-    // that the total, read before it, never counts fewer.
-    void done(Link& link, size_t bytes)
-    {
-        socketCountUp(*link.done, bytes);
-        socketCountUp(doneTotal, bytes);
-    }
 
     SocketEventBatch& fillingBatch()
     {
@@ -365,19 +373,46 @@ struct SocketManager::Worker {
         return room;
     }
 
-    // What was still to be sent is freed with the link, and counted as done only once it is
-    // freed (and given back), so that a count of nothing waiting means the memory went too.
+    // Drops what waits in the stream: freed (given back) first, counted as done then, so that a
+    // count of nothing waiting means the memory went too. Many megabytes go back to the system.
+    void dropWaiting(SendStream& stream)
+    {
+        const uint64_t dropped = stream.dropWaiting();
+        if (dropped >= kSocketLargeQueue)
+            giveMemoryBack();
+        socketCountUp(doneTotal, dropped);
+    }
+
+    // Ends the link. What was still to be sent is dropped; a stream the engine thread may still
+    // give frames to is kept, and what it gives dropped, until it gives no more.
     void dropLink(std::map<int, Link>::iterator it)
     {
         ::close(it->second.fd);
-        const SocketDoneBytes doneBytes = it->second.done;
-        const size_t unsent = it->second.outBytes;
-        const bool large = it->second.heldLargeQueue;
+        std::shared_ptr<SendStream> stream = std::move(it->second.stream);
+        const bool large = it->second.heldLargeQueue && stream->waiting() < kSocketLargeQueue;
         links.erase(it);
+        dropWaiting(*stream);
         if (large)
             giveMemoryBack();
-        socketCountUp(*doneBytes, unsent);
-        socketCountUp(doneTotal, unsent);
+        if (!stream->givingEnded())
+            orphans.push_back(std::move(stream));
+    }
+
+    // Drops the frames given to connections that went, and lets go of the streams the engine
+    // thread gives no more to.
+    void drainOrphans()
+    {
+        for (size_t i = 0; i < orphans.size();) {
+            // Read first: every frame given before the end is then seen.
+            const bool ended = orphans[i]->givingEnded();
+            dropWaiting(*orphans[i]);
+            if (ended) {
+                orphans[i] = std::move(orphans.back());
+                orphans.pop_back();
+            } else {
+                ++i;
+            }
+        }
     }
 
     // The allocator keeps freed memory for later use; a queue of many megabytes that went is
@@ -396,15 +431,21 @@ struct SocketManager::Worker {
         hints.ai_socktype = SOCK_STREAM;
         addrinfo* found = nullptr;
         const std::string port = std::to_string(command.port);
-        const int status = getaddrinfo(command.data.c_str(), port.c_str(), &hints, &found);
+        const int status = getaddrinfo(command.host.c_str(), port.c_str(), &hints, &found);
+        auto fail = [&](const std::string& reason) {
+            postEnd(command.id, SocketEventType::ConnectFail, reason);
+            // Frames the game gives until it takes the event are dropped.
+            orphans.push_back(std::move(command.stream));
+        };
         if (status != 0 || !found) {
-            postEnd(command.id, SocketEventType::ConnectFail, std::string("cannot resolve host: ") + gai_strerror(status));
+            fail(std::string("cannot resolve host: ") + gai_strerror(status));
             return;
         }
         const int fd = socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol);
         if (fd < 0) {
+            const int error = errno;
             freeaddrinfo(found);
-            postEnd(command.id, SocketEventType::ConnectFail, strerror(errno));
+            fail(strerror(error));
             return;
         }
         const int on = 1;
@@ -414,12 +455,12 @@ struct SocketManager::Worker {
         freeaddrinfo(found);
         if (result != 0 && error != EINPROGRESS) {
             ::close(fd);
-            postEnd(command.id, SocketEventType::ConnectFail, strerror(error));
+            fail(strerror(error));
             return;
         }
         Link& link = links[command.id];
         link.fd = fd;
-        link.done = command.done;
+        link.stream = std::move(command.stream);
         link.reader.setMaxFrameLength(command.maxFrameLength);
         link.deadline = socketNow() + command.timeout;
         link.connecting = result != 0;
@@ -432,11 +473,11 @@ struct SocketManager::Worker {
     {
         Link& link = it->second;
         const int id = it->first;
-        if (readBlock.empty())
-            readBlock.resize(kSocketReadBlock);
         size_t total = 0;
         while (total < kSocketReadPerPass && roomToRead()) {
-            const ssize_t n = recv(link.fd, readBlock.data(), readBlock.size(), 0);
+            SocketEventBatch& batch = fillingBatch();
+            char* const into = batch.roomToReceive(kSocketReadBlock);
+            const ssize_t n = recv(link.fd, into, kSocketReadBlock, 0);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -455,11 +496,28 @@ struct SocketManager::Worker {
                 return false;
             }
             total += static_cast<size_t>(n);
-            SocketEventBatch& batch = fillingBatch();
-            auto message = [&batch, id](const FrameView& frame) {
-                batch.add(SocketEventType::Message, id, frame.messageId, frame.payload, frame.size);
+            const char* const end = into + n;
+            const char* runStart = nullptr;
+            const char* runEnd = nullptr;
+            // Frames that lie whole in the bytes read stay there, one run of them; one begun in
+            // an earlier read comes first, from the reader's own buffer.
+            const std::less<const char*> before;
+            auto message = [&](const FrameView& frame) {
+                if (!before(frame.payload, into) && !before(end, frame.payload)) {
+                    if (!runStart)
+                        runStart = frame.payload - kFrameHeaderSize;
+                    runEnd = frame.payload + frame.size;
+                } else {
+                    batch.add(SocketEventType::Message, id, frame.messageId, frame.payload, frame.size);
+                }
             };
-            const FrameReader::Status status = link.reader.feed(readBlock.data(), static_cast<size_t>(n), message);
+            const FrameReader::Status status = link.reader.feed(into, static_cast<size_t>(n), message);
+            // What follows the last whole frame, the reader keeps.
+            if (runStart) {
+                const size_t base = batch.receivedSize;
+                batch.addRun(id, base + static_cast<size_t>(runStart - into), static_cast<size_t>(runEnd - runStart));
+                batch.receivedSize = base + static_cast<size_t>(runEnd - into);
+            }
             if (status != FrameReader::Status::Ok) {
                 postEnd(it->first, SocketEventType::ConnectBroken,
                         status == FrameReader::Status::TooLong ? "frame longer than the maximum length"
@@ -467,128 +525,89 @@ struct SocketManager::Worker {
                 dropLink(it);
                 return false;
             }
+            if (batch.weight() >= kSocketBatchBytes)
+                handOver();
             // The kernel had no more just now.
-            if (static_cast<size_t>(n) < readBlock.size())
+            if (static_cast<size_t>(n) < kSocketReadBlock)
                 break;
         }
         return true;
     }
 
+    // Hands the kernel what waits in the link's stream, many frames to a call, until it takes
+    // no more (the link then waits until its socket is writable) or the pass's share is sent.
+    // False when the link ended (and was dropped).
     bool writeLink(std::map<int, Link>::iterator it)
     {
         Link& link = it->second;
-        while (!link.out.empty()) {
+        SendStream& stream = *link.stream;
+        size_t sent = 0;
+        uint64_t waiting = stream.waiting();
+        while (waiting > 0 && sent < kSocketWritePerPass) {
+            link.heldLargeQueue |= waiting >= kSocketLargeQueue;
             iovec parts[kSocketPiecesPerWrite];
-            int count = 0;
-            size_t offset = link.outOffset;
-            for (auto piece = link.out.begin(); piece != link.out.end() && count < kSocketPiecesPerWrite; ++piece) {
-                parts[count].iov_base = &(*piece)[offset];
-                parts[count].iov_len = piece->size() - offset;
-                offset = 0;
-                ++count;
-            }
+            const uint64_t offered = std::min<uint64_t>(waiting, kSocketWritePerPass - sent);
             msghdr message{};
             message.msg_iov = parts;
-            message.msg_iovlen = static_cast<size_t>(count);
+            message.msg_iovlen = static_cast<size_t>(stream.gather(parts, kSocketPiecesPerWrite, offered));
             const ssize_t n = ::sendmsg(link.fd, &message, MSG_NOSIGNAL);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                if (errno == EAGAIN || errno == EWOULDBLOCK)
+                if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                    link.blocked = true;
                     break;
+                }
                 // A closing connection has had its last event already.
                 if (!link.closing)
                     postEnd(it->first, SocketEventType::ConnectBroken, strerror(errno));
                 dropLink(it);
                 return false;
             }
-            done(link, static_cast<size_t>(n));
-            link.outBytes -= static_cast<size_t>(n);
-            // Pieces that went out whole are freed at once.
-            for (size_t left = static_cast<size_t>(n); left > 0;) {
-                const size_t rest = link.out.front().size() - link.outOffset;
-                if (left < rest) {
-                    link.outOffset += left;
-                    break;
-                }
-                left -= rest;
-                reuseBuffer(link.out.front());
-                link.out.pop_front();
-                link.outOffset = 0;
+            stream.consume(static_cast<uint64_t>(n));
+            socketCountUp(doneTotal, static_cast<uint64_t>(n));
+            sent += static_cast<size_t>(n);
+            size_t handed = 0;
+            for (size_t i = 0; i < message.msg_iovlen; ++i)
+                handed += parts[i].iov_len;
+            // The kernel's buffer is full: another call now would take nothing.
+            if (static_cast<size_t>(n) < handed) {
+                link.blocked = true;
+                break;
+            }
+            waiting = stream.waiting();
+        }
+        if (stream.waiting() == 0) {
+            if (link.closing) {
+                dropLink(it);
+                return false;
+            }
+            if (link.heldLargeQueue) {
+                link.heldLargeQueue = false;
+                giveMemoryBack();
             }
         }
-        if (link.out.empty() && link.closing) {
-            dropLink(it);
-            return false;
-        }
-        if (link.out.empty() && link.heldLargeQueue) {
-            link.heldLargeQueue = false;
-            giveMemoryBack();
-        }
         return true;
-    }
-
-    // Keeps a buffer of small frames whose frames went out, for the engine thread to fill again.
-    void reuseBuffer(std::string& buffer)
-    {
-        if (buffer.capacity() < kSocketSendBuffer || buffer.capacity() >= 2 * kSocketSendBuffer ||
-            sentBuffers.size() >= kSocketSpareBuffers)
-            return;
-        buffer.clear();
-        sentBuffers.emplace_back();
-        sentBuffers.back().swap(buffer);
     }
 
     // False when the stop command came.
     bool takeCommands()
     {
-        taken.clear();
-        {
-            std::lock_guard<std::mutex> lock(commandsLock);
-            taken.swap(commands);
-            while (!sentBuffers.empty() && spareBuffers.size() < kSocketSpareBuffers) {
-                spareBuffers.push_back(std::move(sentBuffers.back()));
-                sentBuffers.pop_back();
-            }
-        }
-        for (SocketCommand& command : taken) {
+        SocketCommand command;
+        while (commands.pop(command)) {
             switch (command.kind) {
             case SocketCommand::Stop:
                 return false;
             case SocketCommand::Connect:
                 startConnect(command);
                 break;
-            case SocketCommand::Send: {
-                auto it = links.find(command.id);
-                if (it != links.end() && !it->second.closing) {
-                    Link& link = it->second;
-                    link.outBytes += command.data.size();
-                    link.heldLargeQueue |= link.outBytes >= kSocketLargeQueue;
-                    // Two buffers of small frames that fit in one become one.
-                    if (!link.out.empty() && link.out.back().size() < kSocketSendPiece &&
-                        command.data.size() < kSocketSendPiece &&
-                        link.out.back().capacity() >= link.out.back().size() + command.data.size()) {
-                        link.out.back() += command.data;
-                        reuseBuffer(command.data);
-                    } else {
-                        link.out.push_back(std::move(command.data));
-                    }
-                } else {
-                    // The connection went: its own count went with it. The frame is freed
-                    // before it is counted as done.
-                    const size_t dropped = command.data.size();
-                    std::string().swap(command.data);
-                    socketCountUp(doneTotal, dropped);
-                }
-                break;
-            }
             case SocketCommand::Close: {
                 auto it = links.find(command.id);
                 if (it == links.end())
                     break;
                 postEnd(command.id, SocketEventType::ConnectClose, "");
-                // Frames queued before the close still go out (for a while); nothing more is read.
-                if (it->second.connecting || it->second.out.empty()) {
+                // Frames given before the close still go out (for a while); nothing more is read.
+                if (it->second.connecting || it->second.stream->waiting() == 0) {
                     dropLink(it);
                 } else {
                     it->second.closing = true;
@@ -601,102 +620,119 @@ struct SocketManager::Worker {
         return true;
     }
 
+    // Whether a pass has work without waiting: commands, or frames for a link whose socket
+    // takes them, or for one that went.
+    bool workWaits() const
+    {
+        if (!commands.empty())
+            return true;
+        for (const auto& entry : links) {
+            const Link& link = entry.second;
+            if (!link.connecting && !link.blocked && link.stream->waiting() > 0)
+                return true;
+        }
+        for (const auto& stream : orphans)
+            if (stream->waiting() > 0 || stream->givingEnded())
+                return true;
+        return false;
+    }
+
     void run()
     {
         for (;;) {
             if (!takeCommands())
                 return;
+            drainOrphans();
+            for (auto it = links.begin(); it != links.end();) {
+                auto current = it++;
+                const Link& link = current->second;
+                if (!link.connecting && !link.blocked && link.stream->waiting() > 0)
+                    writeLink(current);
+            }
             const bool reading = makeRoom();
 
-            fd_set readSet, writeSet;
-            FD_ZERO(&readSet);
-            FD_ZERO(&writeSet);
-            FD_SET(wakeFd, &readSet);
-            int top = wakeFd;
             double now = socketNow();
             double waitUntil = now + 0.5;
-            for (auto& entry : links) {
-                Link& link = entry.second;
-                if (link.fd >= FD_SETSIZE)
-                    continue;
+            polled.clear();
+            polledLinks.clear();
+            polled.push_back(pollfd{wakeFd, POLLIN, 0});
+            for (auto it = links.begin(); it != links.end(); ++it) {
+                Link& link = it->second;
+                short events = 0;
                 if (link.connecting) {
-                    FD_SET(link.fd, &writeSet);
+                    events = POLLOUT;
                     waitUntil = std::min(waitUntil, link.deadline);
                 } else {
                     // While the engine thread has too much to take, nothing more is read.
                     if (reading && !link.closing)
-                        FD_SET(link.fd, &readSet);
+                        events |= POLLIN;
+                    if (link.blocked)
+                        events |= POLLOUT;
                     if (link.closing)
                         waitUntil = std::min(waitUntil, link.deadline);
-                    if (!link.out.empty())
-                        FD_SET(link.fd, &writeSet);
                 }
-                top = std::max(top, link.fd);
-            }
-            const double wait = std::max(0.0, waitUntil - now);
-            timeval timeout;
-            timeout.tv_sec = static_cast<time_t>(wait);
-            timeout.tv_usec = static_cast<suseconds_t>((wait - static_cast<double>(timeout.tv_sec)) * 1e6);
-            // Commands given from now on wake this thread; those given before are taken first.
-            sleeping = true;
-            {
-                std::lock_guard<std::mutex> lock(commandsLock);
-                if (!commands.empty())
-                    timeout = timeval{0, 0};
-            }
-            const int ready = select(top + 1, &readSet, &writeSet, nullptr, &timeout);
-            sleeping = false;
-            if (ready < 0) {
-                if (errno == EINTR)
+                if (events == 0)
                     continue;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                polled.push_back(pollfd{link.fd, events, 0});
+                polledLinks.push_back(it);
+            }
+            int timeout = static_cast<int>(std::ceil(std::max(0.0, waitUntil - now) * 1000));
+            // Anything given from now on wakes this thread; what was given before is seen here.
+            sleeping.store(true, std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            if (workWaits())
+                timeout = 0;
+            const int ready = poll(polled.data(), polled.size(), timeout);
+            sleeping.store(false, std::memory_order_relaxed);
+            if (ready < 0) {
+                if (errno != EINTR)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
-            if (FD_ISSET(wakeFd, &readSet)) {
+            if (polled[0].revents != 0) {
                 uint64_t count = 0;
                 if (read(wakeFd, &count, sizeof count) < 0) {
                     // Nothing to take: another pass reads it.
+                }
+            }
+            for (size_t k = 1; k < polled.size(); ++k) {
+                const short revents = polled[k].revents;
+                if (revents == 0)
+                    continue;
+                auto current = polledLinks[k - 1];
+                Link& link = current->second;
+                if (link.connecting) {
+                    int error = 0;
+                    socklen_t length = sizeof error;
+                    getsockopt(link.fd, SOL_SOCKET, SO_ERROR, &error, &length);
+                    if (error != 0) {
+                        postEnd(current->first, SocketEventType::ConnectFail, strerror(error));
+                        dropLink(current);
+                        continue;
+                    }
+                    link.connecting = false;
+                    postEnd(current->first, SocketEventType::ConnectSuccess, "");
+                    // Frames given while connecting go out on the next pass.
+                    continue;
+                }
+                const bool failed = (revents & (POLLERR | POLLHUP)) != 0;
+                if ((polled[k].events & POLLIN) && (revents & POLLIN || failed) && !readLink(current))
+                    continue;
+                if (link.blocked && (revents & POLLOUT || failed)) {
+                    link.blocked = false;
+                    writeLink(current);
                 }
             }
             now = socketNow();
             for (auto it = links.begin(); it != links.end();) {
                 auto current = it++;
                 Link& link = current->second;
-                if (link.fd >= FD_SETSIZE) {
-                    if (!link.closing)
-                        postEnd(current->first,
-                                link.connecting ? SocketEventType::ConnectFail : SocketEventType::ConnectBroken,
-                                "too many open files for the socket thread");
+                if (link.connecting && now >= link.deadline) {
+                    postEnd(current->first, SocketEventType::ConnectFail, "connection timed out");
                     dropLink(current);
-                    continue;
-                }
-                if (link.connecting) {
-                    if (FD_ISSET(link.fd, &writeSet)) {
-                        int error = 0;
-                        socklen_t length = sizeof error;
-                        getsockopt(link.fd, SOL_SOCKET, SO_ERROR, &error, &length);
-                        if (error != 0) {
-                            postEnd(current->first, SocketEventType::ConnectFail, strerror(error));
-                            dropLink(current);
-                            continue;
-                        }
-                        link.connecting = false;
-                        postEnd(current->first, SocketEventType::ConnectSuccess, "");
-                        // Frames queued while connecting go out on the next pass.
-                    } else if (now >= link.deadline) {
-                        postEnd(current->first, SocketEventType::ConnectFail, "connection timed out");
-                        dropLink(current);
-                    }
-                    continue;
-                }
-                if (link.closing && now >= link.deadline) {
+                } else if (link.closing && now >= link.deadline) {
                     dropLink(current);
-                    continue;
                 }
-                if (FD_ISSET(link.fd, &readSet) && !readLink(current))
-                    continue;
-                if (FD_ISSET(link.fd, &writeSet))
-                    writeLink(current);
             }
         }
     }
@@ -774,50 +810,64 @@ int SocketManager::connect(const std::string& host, int port)
     ensureWorker();
     scheduleDelivery();
     const int id = _nextId++;
-    _connections[id] = Connection();
+    Connection& connection = _connections[id];
+    connection.stream = std::make_shared<SendStream>(_worker->blocks);
     SocketCommand command;
     command.kind = SocketCommand::Connect;
     command.id = id;
-    command.data = host;
+    command.host = host;
     command.port = port;
     command.maxFrameLength = _maxFrameLength;
     command.timeout = _connectTimeout;
-    command.done = _connections[id].done;
+    command.stream = connection.stream;
     _worker->pushCommand(std::move(command));
     return id;
 }
 
+namespace {
+
+// Whether a frame of `size` payload bytes fits beside `waiting` bytes under `limit`.
+bool socketFits(uint64_t waiting, size_t limit, size_t size)
+{
+    const uint64_t room = waiting < limit ? limit - waiting : 0;
+    return room >= kFrameHeaderSize && size <= room - kFrameHeaderSize;
+}
+
+// A refused send: false, and why when asked (apart from the sending, which is done often).
+[[gnu::noinline, gnu::cold]] bool socketRefuse(std::string* refusal, const char* why, uint64_t waiting = 0,
+                                               size_t limit = 0, const char* where = nullptr)
+{
+    if (refusal) {
+        *refusal = why;
+        if (where)
+            *refusal += std::to_string(waiting) + " bytes wait to be sent" + where + ", at most " +
+                        std::to_string(limit) + " may";
+    }
+    return false;
+}
+
+} // namespace
+
 bool SocketManager::send(int connection, uint32_t messageId, const char* payload, size_t size, std::string* refusal)
 {
-    auto refuse = [refusal](std::string why) {
-        if (refusal)
-            *refusal = std::move(why);
-        return false;
-    };
-    // Whether a frame of `size` payload bytes fits beside `waiting` bytes under `limit`.
-    auto fits = [size](uint64_t waiting, size_t limit) {
-        const uint64_t room = waiting < limit ? limit - waiting : 0;
-        return room >= kFrameHeaderSize && size <= room - kFrameHeaderSize;
-    };
     auto it = _connections.find(connection);
     if (it == _connections.end() || it->second.closing)
-        return refuse("the connection is not open");
+        return socketRefuse(refusal, "the connection is not open");
     Connection& open = it->second;
+    SendStream& stream = *open.stream;
     // The total first: read in this order, it never counts fewer than the connection.
     const uint64_t waitingTotal = _givenTotal - _worker->doneTotal.load(std::memory_order_acquire);
-    const uint64_t waiting = open.given - open.done->load(std::memory_order_acquire);
-    if (!fits(waiting, _maxQueuedBytes))
-        return refuse("the send queue is full: " + std::to_string(waiting) + " bytes wait to be sent, at most " +
-                      std::to_string(_maxQueuedBytes) + " may");
-    if (!fits(waitingTotal, _maxQueuedBytesTotal))
-        return refuse("the send queue is full: " + std::to_string(waitingTotal) +
-                      " bytes wait to be sent on all connections, at most " + std::to_string(_maxQueuedBytesTotal) +
-                      " may");
-    if (!_worker->pushFrame(connection, messageId, open.header1, open.header2, payload, size))
-        return refuse("the payload is too long for a frame");
-    const size_t bytes = kFrameHeaderSize + size;
-    open.given += bytes;
-    _givenTotal += bytes;
+    const uint64_t waiting = stream.given() - stream.done();
+    if (!socketFits(waiting, _maxQueuedBytes, size))
+        return socketRefuse(refusal, "the send queue is full: ", waiting, _maxQueuedBytes, "");
+    if (!socketFits(waitingTotal, _maxQueuedBytesTotal, size))
+        return socketRefuse(refusal, "the send queue is full: ", waitingTotal, _maxQueuedBytesTotal,
+                            " on all connections");
+    if (!frameFits(size))
+        return socketRefuse(refusal, "the payload is too long for a frame");
+    stream.appendFrame(messageId, open.header1, open.header2, payload, size);
+    _givenTotal += kFrameHeaderSize + size;
+    _worker->notify();
     return true;
 }
 
@@ -827,6 +877,7 @@ bool SocketManager::close(int connection)
     if (it == _connections.end() || it->second.closing)
         return false;
     it->second.closing = true;
+    it->second.stream->endGiving();
     SocketCommand command;
     command.kind = SocketCommand::Close;
     command.id = connection;
@@ -878,7 +929,8 @@ size_t SocketManager::queuedBytes(int connection) const
     auto it = _connections.find(connection);
     if (it == _connections.end() || it->second.closing)
         return 0;
-    return static_cast<size_t>(it->second.given - it->second.done->load(std::memory_order_acquire));
+    const SendStream& stream = *it->second.stream;
+    return static_cast<size_t>(stream.given() - stream.done());
 }
 
 size_t SocketManager::queuedBytes() const
@@ -890,33 +942,61 @@ int SocketManager::dispatchEvents(int maxEvents)
 {
     if (!_worker)
         return 0;
+    Worker& worker = *_worker;
     int handed = 0;
     SocketEvent event;
-    const SocketEventBatch::Entry* next = nullptr;
-    while (handed < maxEvents && (next = _worker->nextEvent())) {
+    while (handed < maxEvents) {
+        if (worker.runAt != worker.runEnd) {
+            // The next frame of a run of whole frames.
+            // The socket thread wrote the frames on another core: ask for the next ones early.
+            __builtin_prefetch(worker.runAt + 1024);
+            const uint64_t length = frameLengthAt(worker.runAt);
+            const FrameView frame = frameAt(worker.runAt, static_cast<size_t>(length));
+            worker.runAt += length;
+            ++handed;
+            event.type = SocketEventType::Message;
+            event.connection = worker.runConnection;
+            event.messageId = frame.messageId;
+            socketAssign(event.payload, frame.payload, frame.size);
+            event.reason.clear();
+            if (_listener)
+                _listener(event);
+            continue;
+        }
+        const SocketEventBatch::Entry* next = worker.nextEvent();
+        if (!next)
+            break;
+        if (next->run) {
+            worker.runAt = worker.delivering->bytesOf(*next);
+            worker.runEnd = worker.runAt + next->size;
+            worker.runConnection = next->connection;
+            continue;
+        }
         ++handed;
         event.type = next->type;
         event.connection = next->connection;
         event.messageId = next->messageId;
-        const char* bytes = _worker->delivering->bytes.data() + next->offset;
+        const char* bytes = worker.delivering->bytesOf(*next);
         if (next->type == SocketEventType::Message) {
-            event.payload.assign(bytes, next->size);
+            socketAssign(event.payload, bytes, next->size);
             event.reason.clear();
         } else {
             event.payload.clear();
             event.reason.assign(bytes, next->size);
             auto it = _connections.find(event.connection);
             if (it != _connections.end()) {
-                if (event.type == SocketEventType::ConnectSuccess)
+                if (event.type == SocketEventType::ConnectSuccess) {
                     it->second.connected = true;
-                else
+                } else {
+                    it->second.stream->endGiving();
                     _connections.erase(it);
+                }
             }
         }
         if (_listener)
             _listener(event);
     }
-    _worker->doneDelivering();
+    worker.doneDelivering();
     return handed;
 }
 

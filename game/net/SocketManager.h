@@ -1,21 +1,21 @@
 // The game's TCP transport to game servers.
 //
-// Connections are made, fed and closed by one socket thread that waits in a select loop. The
-// engine thread and the socket thread share two queues (and the counts of bytes waiting to be
-// sent): commands (connect, send a frame, close) go one way, in a list the socket thread takes
-// whole whenever it wakes, so that nothing given waits for the engine thread to call in again;
-// events (a message, a connection's changes) come the other way through a lock-free ring, in
-// batches of what one pass of the loop read. The socket thread writes the frames queued on a
-// connection together, many in one call, as far as the kernel takes them. The engine thread
-// takes queued events once per frame through the director's scheduler, a settable number per
-// frame (one by default), and hands each to the listener; the script module "ex_socket" is
-// that listener for scripts.
+// Connections are made, fed and closed by one socket thread that waits in a poll loop. The
+// engine thread and the socket thread meet only in lock-free single-producer, single-consumer
+// queues, so that neither ever waits for the other: each connection's frames go out through its
+// own send stream, which the engine thread writes at the end and the socket thread hands to the
+// kernel from where the frames lie, as many in one call as the kernel takes, whatever the game
+// sends to other connections in between; the other commands (connect, close) go through a list
+// that the socket thread empties whenever it wakes, so that nothing given waits for the engine
+// thread to call in again; events (a message, a connection's changes) come the other way
+// through a ring, in batches of what the loop read. The engine thread takes queued events once
+// per frame through the director's scheduler, a settable number per frame (one by default), and
+// hands each to the listener; the script module "ex_socket" is that listener for scripts.
 //
 // Connection ids are given out by the engine thread and never reused. A connection's events
 // end with exactly one of ConnectFail, ConnectBroken or ConnectClose.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +27,8 @@ class Scheduler;
 }
 
 namespace net {
+
+class SendStream;
 
 enum class SocketEventType {
     Message,        // "netmsg": a whole frame arrived
@@ -122,10 +124,8 @@ private:
         uint32_t header2 = 0;
         bool connected = false;
         bool closing = false;
-        // Bytes of frames the game sent, and those of them that the socket thread wrote to the
-        // socket or dropped (it alone counts them): the difference waits.
-        uint64_t given = 0;
-        std::shared_ptr<std::atomic<uint64_t>> done = std::make_shared<std::atomic<uint64_t>>(0);
+        // Its frames on their way to the socket thread, which holds the stream too.
+        std::shared_ptr<SendStream> stream;
     };
 
     SocketManager();

@@ -345,6 +345,123 @@ TEST_F(SocketManagerTest, FramesOfMixedSizesReachASlowEngineWholeAndInOrder)
     }
 }
 
+// A game talking to several servers in one frame: small frames, and now and then one larger than
+// the transport's blocks and buffers, sent to three connections in turn. Each server reads
+// every frame it was sent, whole and in order, while the others' frames go out in between.
+TEST_F(SocketManagerTest, FramesSentToSeveralConnectionsInTurnReachEachWholeAndInOrder)
+{
+    constexpr int kConnections = 3;
+    constexpr int kFrames = 6000;
+    // Frame `i` of connection `c`: mostly small, every 500th about the size of a block or larger.
+    auto payloadOf = [](int c, int i) {
+        static const size_t large[] = {(64 << 10) - 21, 64 << 10, (64 << 10) + 1, 300000};
+        const size_t size = i % 500 == 499 ? large[(i / 500) % 4] : static_cast<size_t>((i * 7 + c) % 97);
+        std::string payload(size, '\0');
+        for (size_t j = 0; j < size; ++j)
+            payload[j] = static_cast<char>(static_cast<size_t>(i) * 131 + j * 7 + static_cast<size_t>(c) * 17);
+        return payload;
+    };
+    std::vector<std::unique_ptr<gametest::FrameServer>> servers;
+    std::vector<int> ids;
+    for (int c = 0; c < kConnections; ++c) {
+        servers.push_back(std::make_unique<gametest::FrameServer>());
+        ids.push_back(connectTo(*servers.back()));
+    }
+    std::vector<int> badFrame(kConnections, -1);
+    std::vector<std::thread> readers;
+    for (int c = 0; c < kConnections; ++c)
+        readers.emplace_back([&, c] {
+            gametest::ServerFrame got;
+            for (int i = 0; i < kFrames; ++i)
+                if (!servers[static_cast<size_t>(c)]->readFrame(got, 10000) ||
+                    got.messageId != static_cast<uint32_t>(i) || got.payload != payloadOf(c, i)) {
+                    badFrame[static_cast<size_t>(c)] = i;
+                    return;
+                }
+        });
+    for (int i = 0; i < kFrames; ++i)
+        for (int c = 0; c < kConnections; ++c) {
+            const std::string payload = payloadOf(c, i);
+            ASSERT_TRUE(manager->send(ids[static_cast<size_t>(c)], static_cast<uint32_t>(i), payload.data(),
+                                      payload.size()));
+        }
+    for (std::thread& reader : readers)
+        reader.join();
+    for (int c = 0; c < kConnections; ++c)
+        EXPECT_EQ(badFrame[static_cast<size_t>(c)], -1) << "connection " << c << ": the first frame that did not arrive";
+    EXPECT_TRUE(pumpUntil([&] { return manager->queuedBytes() == 0; }));
+}
+
+// Frames given to a connection that went, before its last event is taken (the game cannot know
+// yet), are accepted and then dropped: nothing stays queued for it, and sends after the event
+// are refused. The connection went because the peer closed it, or was never made.
+TEST_F(SocketManagerTest, FramesGivenToAConnectionThatWentAreDropped)
+{
+    struct Case {
+        const char* what;
+        bool made;
+    };
+    const Case cases[] = {
+        {"the peer closed it", true},
+        {"it was refused", false},
+    };
+    const std::string big(200000, 'g');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        gametest::FrameServer server;
+        int id = 0;
+        if (c.made) {
+            id = connectTo(server);
+            server.closeClient();
+        } else {
+            id = manager->connect("127.0.0.1", rooktest::LoopbackClient::freePort());
+        }
+        // Given while the socket thread finds out, and after.
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_TRUE(manager->send(id, 1, "x", 1));
+            ASSERT_TRUE(manager->send(id, 2, big.data(), big.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Its last event: the peer's end (a close, or a reset if it came while frames went out),
+        // or the failure.
+        ASSERT_TRUE(pumpUntil([&] { return !events.empty() && events.back().connection == id &&
+                                           events.back().type != net::SocketEventType::ConnectSuccess; }));
+        EXPECT_EQ(events.back().type == net::SocketEventType::ConnectFail, !c.made);
+        EXPECT_FALSE(manager->send(id, 3, "late", 4));
+        EXPECT_TRUE(pumpUntil([&] { return manager->queuedBytes() == 0; }))
+            << manager->queuedBytes() << " bytes still queued";
+    }
+}
+
+// Descriptors past what a select loop can watch (1024) serve like any other.
+TEST_F(SocketManagerTest, ConnectionsOnDescriptorsPastTheSelectLimitWork)
+{
+    struct Held {
+        std::vector<int> fds;
+        ~Held()
+        {
+            for (int fd : fds)
+                ::close(fd);
+        }
+    } held;
+    while (held.fds.empty() || held.fds.back() < 1100) {
+        const int fd = dup(0);
+        ASSERT_GE(fd, 0) << "cannot open more descriptors";
+        held.fds.push_back(fd);
+    }
+    gametest::FrameServer server;
+    server.startEcho();
+    const int id = manager->connect("127.0.0.1", server.port());
+    ASSERT_TRUE(manager->send(id, 40, "over the limit", 14));
+    ASSERT_TRUE(pumpEvents(1));
+    ASSERT_EQ(events[0].type, net::SocketEventType::ConnectSuccess) << events[0].reason;
+    ASSERT_TRUE(pumpEvents(2));
+    EXPECT_EQ(events[1].type, net::SocketEventType::Message);
+    EXPECT_EQ(events[1].messageId, 41u);
+    EXPECT_EQ(events[1].payload, "over the limit");
+}
+
 // The bytes waiting that a refusal of a full queue reports ("the send queue is full: N bytes
 // wait to be sent, at most M may"), or -1 when it is another refusal.
 long long bytesWaitingAtRefusal(const std::string& refusal)
