@@ -12,8 +12,9 @@
 //   ex_socket.setEventsPerFrame(count), ex_socket.setConnectTimeout(seconds)
 //   ex_socket.setMaxQueuedBytes(bytes), ex_socket.getMaxQueuedBytes()   bytes that may wait to
 //                                               be sent on one connection (16 MiB by default)
-//   ex_socket.setMaxQueuedBytesTotal(bytes), ex_socket.getMaxQueuedBytesTotal()   on all
-//                                               connections together (32 MiB by default)
+//   ex_socket.setMaxQueuedBytesTotal(bytes), ex_socket.getMaxQueuedBytesTotal()   on all open
+//                                               connections together (32 MiB by default; the
+//                                               last frames of closed ones do not count)
 //
 // The handler is called on the engine thread, one event per frame unless set otherwise:
 //   ("netmsg", id, payload, length, msgId)

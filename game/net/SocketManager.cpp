@@ -856,7 +856,9 @@ bool SocketManager::send(int connection, uint32_t messageId, const char* payload
     Connection& open = it->second;
     SendStream& stream = *open.stream;
     // The total first: read in this order, it never counts fewer than the connection.
-    const uint64_t waitingTotal = _givenTotal - _worker->doneTotal.load(std::memory_order_acquire);
+    uint64_t waitingTotal = _givenTotal - _worker->doneTotal.load(std::memory_order_acquire);
+    if (!_lingering.empty())
+        waitingTotal -= lingering();
     const uint64_t waiting = stream.given() - stream.done();
     if (!socketFits(waiting, _maxQueuedBytes, size))
         return socketRefuse(refusal, "the send queue is full: ", waiting, _maxQueuedBytes, "");
@@ -877,7 +879,11 @@ bool SocketManager::close(int connection)
     if (it == _connections.end() || it->second.closing)
         return false;
     it->second.closing = true;
-    it->second.stream->endGiving();
+    SendStream& stream = *it->second.stream;
+    stream.endGiving();
+    // What still goes out no longer counts against what the open connections may queue.
+    if (stream.given() > stream.done())
+        _lingering.push_back(it->second.stream);
     SocketCommand command;
     command.kind = SocketCommand::Close;
     command.id = connection;
@@ -931,6 +937,23 @@ size_t SocketManager::queuedBytes(int connection) const
         return 0;
     const SendStream& stream = *it->second.stream;
     return static_cast<size_t>(stream.given() - stream.done());
+}
+
+uint64_t SocketManager::lingering()
+{
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < _lingering.size();) {
+        const SendStream& stream = *_lingering[i];
+        const uint64_t done = stream.done();
+        if (done == stream.given()) {
+            _lingering[i] = std::move(_lingering.back());
+            _lingering.pop_back();
+        } else {
+            bytes += stream.given() - done;
+            ++i;
+        }
+    }
+    return bytes;
 }
 
 size_t SocketManager::queuedBytes() const

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace rook {
 class Scheduler;
@@ -70,7 +71,7 @@ public:
     // Queues one frame with the connection's header values; false when the connection is not
     // open (never made, failed, broken or closed), the payload is too long for a frame, or the
     // frame would take the bytes waiting to be sent on the connection beyond maxQueuedBytes(),
-    // or those on all connections beyond maxQueuedBytesTotal() (peers that read nothing);
+    // or those on all open connections beyond maxQueuedBytesTotal() (peers that read nothing);
     // `refusal`, when given, then says which. Frames queued before ConnectSuccess are sent once
     // the connection is made.
     bool send(int connection, uint32_t messageId, const char* payload, size_t size, std::string* refusal = nullptr);
@@ -94,9 +95,9 @@ public:
     // least one frame header). Applies to later sends.
     void setMaxQueuedBytes(size_t bytes);
     size_t maxQueuedBytes() const { return _maxQueuedBytes; }
-    // How many bytes of frames may wait to be sent on all connections together, closed ones
-    // whose last frames still go out included (32 MiB by default; at least one frame header).
-    // Applies to later sends.
+    // How many bytes of frames may wait to be sent on all open connections together (32 MiB by
+    // default; at least one frame header). The last frames of closed connections, which still go
+    // out for a while, do not count: nothing more can be sent there. Applies to later sends.
     void setMaxQueuedBytesTotal(size_t bytes);
     size_t maxQueuedBytesTotal() const { return _maxQueuedBytesTotal; }
     // Bytes of frames waiting to be sent on the connection (0 for one that is not open).
@@ -136,6 +137,8 @@ private:
     static void followScheduler(void* manager, rook::Scheduler* scheduler);
     // Has the events taken each frame of that scheduler's (none: nowhere).
     void deliverThrough(rook::Scheduler* scheduler);
+    // Bytes still waiting to go out on closed connections (and forgets those that went).
+    uint64_t lingering();
 
     Worker* _worker = nullptr;
     std::unordered_map<int, Connection> _connections;
@@ -145,6 +148,7 @@ private:
     size_t _maxQueuedBytes = kDefaultMaxQueuedBytes;
     size_t _maxQueuedBytesTotal = kDefaultMaxQueuedBytesTotal;
     uint64_t _givenTotal = 0; // bytes of frames sent on all connections
+    std::vector<std::shared_ptr<SendStream>> _lingering; // of closed connections, while frames wait
     int _eventsPerFrame = 1;
     rook::Scheduler* _scheduler = nullptr; // retained while the delivery is scheduled on it
     bool _following = false; // the director's scheduler

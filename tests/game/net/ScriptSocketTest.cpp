@@ -88,4 +88,16 @@ TEST_F(ScriptSocketTest, ASlowPeerFillsTheSendQueueAndTheScriptIsTold)
     EXPECT_SCRIPT_OK(runScript("game/socket_send_queue.lua"));
 }
 
+// A closed connection to a peer that reads nothing does not hold up the script's sends on
+// another connection while its last frames linger.
+TEST_F(ScriptSocketTest, TheLastFramesOfAClosedConnectionDoNotHoldUpTheOthers)
+{
+    gametest::FrameServer silent(4096);
+    gametest::FrameServer echo;
+    echo.startEcho();
+    setPort("SILENT_PORT", silent.port());
+    setPort("PORT", echo.port());
+    EXPECT_SCRIPT_OK(runScript("game/socket_close_linger.lua"));
+}
+
 } // namespace

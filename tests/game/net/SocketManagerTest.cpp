@@ -434,6 +434,61 @@ TEST_F(SocketManagerTest, FramesGivenToAConnectionThatWentAreDropped)
     }
 }
 
+// A closed connection's last frames still go out for a while, but they no longer count against
+// what the open connections may queue together: a peer that reads nothing, closed, does not
+// hold up sends on another connection.
+TEST_F(SocketManagerTest, TheLastFramesOfAClosedConnectionDoNotHoldUpTheOthers)
+{
+    manager->setMaxQueuedBytesTotal(4 << 20);
+    const size_t limit = manager->maxQueuedBytesTotal();
+    gametest::FrameServer silent(4096);
+    const int stuck = connectTo(silent);
+    const std::string payload(64 << 10, 's');
+    const size_t frame = payload.size() + 20;
+    // The kernel's socket buffers take some megabytes first, and may go on taking frames after
+    // a refusal: the queue is topped up until sends stay refused, with nothing taken out.
+    std::string refusal;
+    int refusedInARow = 0;
+    size_t waitingBefore = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (refusedInARow < 20 && std::chrono::steady_clock::now() < deadline) {
+        refusal.clear();
+        if (manager->send(stuck, 1, payload.data(), payload.size(), &refusal)) {
+            refusedInARow = 0;
+            continue;
+        }
+        ASSERT_NE(refusal.find(" on all connections"), std::string::npos) << refusal;
+        const size_t waiting = manager->queuedBytes(stuck);
+        refusedInARow = waiting == waitingBefore ? refusedInARow + 1 : 1;
+        waitingBefore = waiting;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(refusedInARow, 20) << "sends were still accepted";
+
+    gametest::FrameServer reader;
+    const int open = connectTo(reader);
+    EXPECT_TRUE(manager->close(stuck));
+    // What the closed connection still has to send waits for the silent peer; counted against
+    // the total, it would refuse some of the frames below.
+    const size_t lingering = manager->queuedBytes();
+    EXPECT_GT(lingering + 8 * frame, limit);
+    for (uint32_t i = 0; i < 8; ++i)
+        ASSERT_TRUE(manager->send(open, 10 + i, payload.data(), payload.size(), &refusal)) << refusal;
+    gametest::ServerFrame got;
+    for (uint32_t i = 0; i < 8; ++i) {
+        ASSERT_TRUE(reader.readFrame(got));
+        EXPECT_EQ(got.messageId, 10 + i);
+    }
+    // The open connections' own total still holds.
+    for (int i = 0; i < 3200 && manager->send(open, 3, payload.data(), payload.size(), &refusal); ++i) {
+    }
+    EXPECT_NE(refusal.find(" on all connections"), std::string::npos) << refusal;
+
+    // The silent peer goes: the closed connection's frames are freed.
+    silent.closeClient();
+    EXPECT_TRUE(pumpUntil([&] { return manager->queuedBytes() <= manager->queuedBytes(open); }));
+}
+
 // Descriptors past what a select loop can watch (1024) serve like any other.
 TEST_F(SocketManagerTest, ConnectionsOnDescriptorsPastTheSelectLimitWork)
 {
