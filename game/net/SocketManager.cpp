@@ -7,8 +7,10 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
+#include <linux/membarrier.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -79,6 +81,36 @@ void socketAssign(std::string& out, const char* data, size_t size)
     if (size > 0)
         std::memcpy(&out[0], data, size);
 }
+
+// The engine thread gives something (a frame, a command) and then looks whether the socket
+// thread sleeps; the socket thread says it sleeps and then looks whether something was given.
+// With a fence on each side between the two steps, either it sees what was given or the engine
+// thread sees it sleeping and wakes it. Frames are given by the thousand, the socket thread
+// sleeps at most once a pass: where the system can make every thread of the process pass a
+// fence at once (membarrier), the socket thread has it do so before it looks, and the engine
+// thread needs only to keep the compiler from moving its two steps apart.
+class SocketFences {
+public:
+    SocketFences() : _asymmetric(syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0) {}
+
+    // Engine thread, after giving.
+    void afterGiving() const
+    {
+        if (_asymmetric)
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        else
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
+    // Socket thread, after saying it sleeps.
+    void beforeLooking() const
+    {
+        if (!_asymmetric || syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
+
+private:
+    const bool _asymmetric;
+};
 
 // Adds to a count that only the calling thread changes.
 void socketCountUp(std::atomic<uint64_t>& count, uint64_t bytes)
@@ -213,6 +245,7 @@ struct SocketManager::Worker {
     std::vector<pollfd> polled;                         // (socket) this pass's descriptors
     std::vector<std::map<int, Link>::iterator> polledLinks; // (socket) and their links
     int wakeFd = -1;
+    const SocketFences fences;
     std::thread thread;
     // Set by the socket thread while it waits in poll; whoever wakes it clears it.
     alignas(64) std::atomic<bool> sleeping{false};
@@ -259,7 +292,7 @@ struct SocketManager::Worker {
     // given, or this sees it sleeping.
     void notify()
     {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        fences.afterGiving();
         if (sleeping.load(std::memory_order_relaxed) && sleeping.exchange(false))
             wake();
     }
@@ -679,7 +712,7 @@ struct SocketManager::Worker {
             int timeout = static_cast<int>(std::ceil(std::max(0.0, waitUntil - now) * 1000));
             // Anything given from now on wakes this thread; what was given before is seen here.
             sleeping.store(true, std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_seq_cst);
+            fences.beforeLooking();
             if (workWaits())
                 timeout = 0;
             const int ready = poll(polled.data(), polled.size(), timeout);
