@@ -56,6 +56,11 @@ TEST_F(ScriptFixture, ShaderProgramRowsDecideTheFrame) { EXPECT_SCRIPT_OK(runScr
 
 TEST_F(ScriptFixture, UtilsTableAndMatrixFunctions) { EXPECT_SCRIPT_OK(runScript("handwritten/utils_math.lua")); }
 
+TEST_F(ScriptFixture, NumbersThatAreNotNumbersOrLieBeyondIntConvertAsTheEngineDoes)
+{
+    EXPECT_SCRIPT_OK(runScript("handwritten/numbers_beyond_int.lua"));
+}
+
 TEST_F(ScriptFixture, PropertyTreesFromScripts) { EXPECT_SCRIPT_OK(runScript("handwritten/properties.lua")); }
 
 TEST_F(ScriptFixture, FilesLabelsConsoleRowsAndBackgroundTextures)

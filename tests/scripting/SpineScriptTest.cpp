@@ -15,6 +15,15 @@ protected:
         ScriptFixture::SetUp();
         rooktest::writeSpineHero(bundle, "src/spine/");
     }
+
+    // The skeleton node a script keeps in the global "hero".
+    spine::SkeletonAnimation* globalHero()
+    {
+        lua_getglobal(L(), "hero");
+        auto* hero = dynamic_cast<spine::SkeletonAnimation*>(static_cast<rook::Ref*>(tolua_tousertype(L(), -1, nullptr)));
+        lua_pop(L(), 1);
+        return hero;
+    }
 };
 
 } // namespace
@@ -45,6 +54,31 @@ TEST_F(SpineScript, ALoopCountOfATrackTimeThatIsNotANumberIsZero)
     )"));
 }
 
+// A kind that is not a number is 0 (the start kind); one beyond int is no kind, whose function is
+// let go at once, and unregistering it removes the start kind's.
+TEST_F(SpineScript, HandlerKindsThatAreNotNumbersOrLieBeyondInt)
+{
+    EXPECT_SCRIPT_OK(runString(R"(
+        hero = sp.SkeletonAnimation:create("spine/hero.json", "spine/hero.atlas")
+        hero:retain()
+        hero:registerSpineEventHandler(function() end, 1e30)
+        hero:registerSpineEventHandler(function() end, -1e30)
+        hero:registerSpineEventHandler(function() end, 0 / 0)
+    )"));
+    spine::SkeletonAnimation* hero = globalHero();
+    ASSERT_NE(hero, nullptr);
+    rook::ScriptHandlerMgr* handlers = rook::ScriptHandlerMgr::getInstance();
+    using Type = rook::ScriptHandlerMgr::HandlerType;
+    EXPECT_NE(handlers->getScriptHandler(hero, Type::EVENT_SPINE_ANIMATION_START), 0);
+    for (Type other : {Type::EVENT_SPINE_ANIMATION_INTERRUPT, Type::EVENT_SPINE_ANIMATION_END,
+                       Type::EVENT_SPINE_ANIMATION_COMPLETE, Type::EVENT_SPINE_ANIMATION_DISPOSE,
+                       Type::EVENT_SPINE_ANIMATION_EVENT})
+        EXPECT_EQ(handlers->getScriptHandler(hero, other), 0);
+    EXPECT_SCRIPT_OK(runString("hero:unregisterSpineEventHandler(1e30)"));
+    EXPECT_EQ(handlers->getScriptHandler(hero, Type::EVENT_SPINE_ANIMATION_START), 0);
+    hero->release();
+}
+
 // Each kind's function is entered in the handler registry under its own handler type: start 64,
 // interrupt 65, end 66, complete 68, dispose 67, event 69.
 TEST_F(SpineScript, EachKindHasItsHandlerType)
@@ -54,9 +88,7 @@ TEST_F(SpineScript, EachKindHasItsHandlerType)
         hero:retain()
         for kind = 0, 5 do hero:registerSpineEventHandler(function() end, kind) end
     )"));
-    lua_getglobal(L(), "hero");
-    auto* hero = dynamic_cast<spine::SkeletonAnimation*>(static_cast<rook::Ref*>(tolua_tousertype(L(), -1, nullptr)));
-    lua_pop(L(), 1);
+    spine::SkeletonAnimation* hero = globalHero();
     ASSERT_NE(hero, nullptr);
     rook::ScriptHandlerMgr* handlers = rook::ScriptHandlerMgr::getInstance();
     const int types[] = {64, 65, 66, 68, 67, 69};

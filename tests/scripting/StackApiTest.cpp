@@ -77,6 +77,7 @@ TEST_F(ScriptFixture, HandlerResultsAndFailures)
     } cases[] = {
         {"return true", 1}, {"return false", 0}, {"return 42.9", 42}, {"return -1.5", -1},
         {"return '7'", 7},  {"return {}", 0},    {"return", 0},       {"error('x')", 0},
+        {"return 0 / 0", 0}, {"return 1e30", 2147483647}, {"return -1e30", -2147483647 - 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

@@ -10,6 +10,7 @@
 #include "rook/foundation/EventListenerTouch.h"
 #include "rook/foundation/Properties.h"
 #include "rook/foundation/Scheduler.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/platform-ios/Application.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/renderer/GLProgram.h"
@@ -146,7 +147,7 @@ int coreManualDispatcherAddFixed(lua_State* L)
     auto* listener = manual_object_as<rook::EventListener>(L, 2);
     if (!dispatcher || !listener || !lua_isnumber(L, 3))
         return luaconv_invalid_arguments(L, "lua_rook_EventDispatcher_addEventListenerWithFixedPriority");
-    dispatcher->addEventListenerWithFixedPriority(listener, static_cast<int>(lua_tonumber(L, 3)));
+    dispatcher->addEventListenerWithFixedPriority(listener, rook::truncateToInt(lua_tonumber(L, 3)));
     return manual_self(L);
 }
 

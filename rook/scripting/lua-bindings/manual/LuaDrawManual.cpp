@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rook/foundation/Truncate.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/scene/BlendProtocol.h"
@@ -246,7 +247,7 @@ int tolua_rook_Texture2D_setTexParameters(lua_State* L)
         return luaL_error(L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n",
                           argc, 4);
     auto enumAt = [L](int index) {
-        return static_cast<GLuint>(static_cast<long long>(lua_tonumber(L, index)));
+        return static_cast<GLuint>(rook::truncateTo<long long>(lua_tonumber(L, index)));
     };
     const rook::Texture2D::TexParameters params{enumAt(2), enumAt(3), enumAt(4), enumAt(5)};
     if (auto* texture = manual_object_as<rook::Texture2D>(L, 1))

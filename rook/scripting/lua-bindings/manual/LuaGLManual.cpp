@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "rook/foundation/Truncate.h"
 #include "rook/renderer/GLStateCache.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 
@@ -54,8 +55,9 @@ void glCheck(lua_State* L, const char* glName, const char* kinds)
         manual_argument_error(L, glName, &err);
 }
 
-GLuint glU(lua_State* L, int i) { return static_cast<GLuint>(static_cast<long long>(lua_tonumber(L, i))); }
-GLint glI(lua_State* L, int i) { return static_cast<GLint>(static_cast<long long>(lua_tonumber(L, i))); }
+// GL's whole numbers: the low 32 bits of the number truncated to 64 bits (-1 is all ones).
+GLuint glU(lua_State* L, int i) { return static_cast<GLuint>(rook::truncateTo<long long>(lua_tonumber(L, i))); }
+GLint glI(lua_State* L, int i) { return static_cast<GLint>(rook::truncateTo<long long>(lua_tonumber(L, i))); }
 GLfloat glF(lua_State* L, int i) { return static_cast<GLfloat>(lua_tonumber(L, i)); }
 GLboolean glB(lua_State* L, int i) { return (glI(L, i) & 0xff) != 0 ? GL_TRUE : GL_FALSE; }
 
@@ -767,7 +769,7 @@ int glVertexAttribPointerRow(lua_State* L)
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
     if (arrayBuffer == 0)
         return luaL_error(L, "gl.vertexAttribPointer: no array buffer bound");
-    const auto offset = static_cast<intptr_t>(static_cast<long long>(lua_tonumber(L, 6)));
+    const auto offset = static_cast<intptr_t>(rook::truncateTo<long long>(lua_tonumber(L, 6)));
     glVertexAttribPointer(glU(L, 1), glI(L, 2), glU(L, 3), lua_toboolean(L, 4) ? GL_TRUE : GL_FALSE, glI(L, 5),
                           reinterpret_cast<const void*>(offset));
     return 0;

@@ -2,6 +2,7 @@
 #include <new>
 #include <vector>
 
+#include "rook/foundation/Truncate.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLStateCache.h"
 #include "rook/renderer/Renderer.h"
@@ -148,10 +149,10 @@ rook::Vec2 primitivesPoint(lua_State* L, int index)
 }
 
 // Entries 1..n of argument 1 as points; raises the function's argument error for an entry that
-// is no table.
+// is no table. They are kept as they are read: the count is the script's and may be any.
 bool primitivesPoints(lua_State* L, const char* name, unsigned int n, std::vector<rook::Vec2>* out)
 {
-    out->assign(n, rook::Vec2());
+    out->clear();
     for (unsigned int i = 0; i < n; ++i) {
         lua_rawgeti(L, 1, static_cast<int>(i + 1));
         if (!lua_istable(L, -1)) {
@@ -163,7 +164,8 @@ bool primitivesPoints(lua_State* L, const char* name, unsigned int n, std::vecto
             manual_argument_error(L, name, &err);
             return false;
         }
-        luaconv_read_vec2(L, lua_gettop(L), &(*out)[i]);
+        out->emplace_back();
+        luaconv_read_vec2(L, lua_gettop(L), &out->back());
         lua_pop(L, 1);
     }
     return true;
@@ -171,7 +173,7 @@ bool primitivesPoints(lua_State* L, const char* name, unsigned int n, std::vecto
 
 unsigned int primitivesCount(lua_State* L, int index)
 {
-    return static_cast<unsigned int>(static_cast<long long>(lua_tonumber(L, index)));
+    return static_cast<unsigned int>(rook::truncateTo<long long>(lua_tonumber(L, index)));
 }
 
 int primitivesDrawPoint(lua_State* L)
@@ -309,7 +311,7 @@ int primitivesDrawCardinalSpline(lua_State* L)
 int primitivesDrawColor4B(lua_State* L)
 {
     primitivesCheck(L, "drawColor4B", "nnnn");
-    auto byte = [L](int i) { return static_cast<GLubyte>(static_cast<int>(lua_tonumber(L, i))); };
+    auto byte = [L](int i) { return rook::truncateToLowBits<GLubyte>(lua_tonumber(L, i)); };
     rook::DrawPrimitives::drawColor4B(byte(1), byte(2), byte(3), byte(4));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "rook/foundation/Truncate.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramState.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
@@ -45,7 +46,7 @@ int tolua_rook_GLProgram_setUniformLocationF32(lua_State* L)
     auto* program = manual_object_as<rook::GLProgram>(L, 1);
     if (!program)
         return 0;
-    const auto location = static_cast<GLint>(static_cast<long long>(lua_tonumber(L, 2)));
+    const auto location = static_cast<GLint>(rook::truncateTo<long long>(lua_tonumber(L, 2)));
     auto f = [L](int index) { return static_cast<GLfloat>(lua_tonumber(L, index)); };
     switch (argc) {
     case 2:

@@ -8,6 +8,7 @@
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/Log.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/foundation/XXTEA.h"
 #include "rook/foundation/legacy/Array.h"
 #include "rook/foundation/legacy/Bool.h"
@@ -110,7 +111,7 @@ int stackExit(lua_State* L)
 int stackResultAsInt(lua_State* L, int index)
 {
     if (lua_isnumber(L, index))
-        return static_cast<int>(lua_tonumber(L, index));
+        return rook::truncateToInt(lua_tonumber(L, index));
     if (lua_isboolean(L, index))
         return lua_toboolean(L, index) ? 1 : 0;
     return 0;

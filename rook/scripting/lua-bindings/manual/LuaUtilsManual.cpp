@@ -3,11 +3,13 @@
 // as arrays of exactly 16 numbers in storage order, vectors and quaternions as {x, y[, z[, w]]}
 // tables. None of these raise errors of their own: a value that does not convert ends the call
 // without a result.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "rook/foundation/Data.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/foundation/Utils.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/foundation/math/Quaternion.h"
@@ -98,8 +100,7 @@ int utilsGetMD5(lua_State* L)
     const char* text = lua_tolstring(L, 1, &size);
     size_t length = std::strlen(text);
     if (lua_isnumber(L, 2)) {
-        const double wanted = lua_tonumber(L, 2);
-        length = wanted <= 0 ? 0 : (wanted >= static_cast<double>(size) ? size : static_cast<size_t>(wanted));
+        length = std::min(rook::truncateTo<size_t>(lua_tonumber(L, 2)), size);
     }
     rook::Data data;
     data.copy(reinterpret_cast<const unsigned char*>(text), static_cast<ssize_t>(length));

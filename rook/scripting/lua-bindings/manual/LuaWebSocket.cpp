@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rook/foundation/ScriptSupport.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/foundation/legacy/Array.h"
 #include "rook/foundation/legacy/String.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
@@ -229,7 +230,7 @@ int wsRegisterScriptHandler(lua_State* L)
         || !tolua_isnumber(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error))
         return manual_argument_error(L, "registerScriptHandler", &error);
     const int handler = toluafix_store_function(L, 2);
-    const int kind = static_cast<int>(lua_tonumber(L, 3)) + static_cast<int>(ScriptHandlerMgr::HandlerType::WEBSOCKET_OPEN);
+    const int kind = rook::truncateToInt(lua_tonumber(L, 3) + static_cast<int>(ScriptHandlerMgr::HandlerType::WEBSOCKET_OPEN));
     ScriptHandlerMgr::getInstance()->registerScriptHandler(wsSelf(L), handler,
                                                            static_cast<ScriptHandlerMgr::HandlerType>(kind));
     return 0;
@@ -241,7 +242,7 @@ int wsUnregisterScriptHandler(lua_State* L)
     if (!tolua_isusertype(L, 1, kWsType, 0, &error) || !tolua_isnumber(L, 2, 0, &error)
         || !tolua_isnoobj(L, 3, &error))
         return manual_argument_error(L, "unregisterScriptHandler", &error);
-    const int kind = static_cast<int>(lua_tonumber(L, 2)) + static_cast<int>(ScriptHandlerMgr::HandlerType::WEBSOCKET_OPEN);
+    const int kind = rook::truncateToInt(lua_tonumber(L, 2) + static_cast<int>(ScriptHandlerMgr::HandlerType::WEBSOCKET_OPEN));
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(wsSelf(L), static_cast<ScriptHandlerMgr::HandlerType>(kind));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "rook/foundation/Truncate.h"
 #include "rook/scene/Node.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
@@ -172,7 +173,7 @@ int tolua_Rook_ScriptHandlerMgr_registerScriptHandler00(lua_State* L)
     }
     void* object = tolua_tousertype(L, 2, nullptr);
     const int handler = toluafix_store_function(L, 3);
-    const int kind = static_cast<int>(tolua_tonumber(L, 4, 0));
+    const int kind = rook::truncateToInt(tolua_tonumber(L, 4, 0));
     mgr->registerScriptHandler(object, handler, static_cast<ScriptHandlerMgr::HandlerType>(kind));
     return 0;
 }
@@ -191,7 +192,7 @@ int tolua_Rook_ScriptHandlerMgr_unregisterScriptHandler00(lua_State* L)
         return 0;
     }
     void* object = tolua_tousertype(L, 2, nullptr);
-    const int kind = static_cast<int>(tolua_tonumber(L, 3, 0));
+    const int kind = rook::truncateToInt(tolua_tonumber(L, 3, 0));
     mgr->unregisterScriptHandler(object, static_cast<ScriptHandlerMgr::HandlerType>(kind));
     return 0;
 }

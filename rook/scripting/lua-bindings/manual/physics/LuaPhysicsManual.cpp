@@ -5,6 +5,7 @@
 // nothing; wrong counts raise the texts of the generated rows with the plain row name.
 //
 // Also the scene's rows of its physics worlds.
+#include "rook/foundation/Truncate.h"
 #include "rook/scripting/lua-bindings/manual/physics/LuaPhysicsManual.h"
 
 #include <memory>
@@ -469,7 +470,7 @@ int listener_registerScriptHandler(lua_State* L)
         L, "rk.EventListenerPhysicsContact",
         "lua_rook_physics_EventListenerPhysicsContact_registerScriptHandler");
     const int handler = toluafix_store_function(L, 2);
-    const int kind = static_cast<int>(lua_tonumber(L, 3));
+    const int kind = rook::truncateToInt(lua_tonumber(L, 3));
     if (kind < static_cast<int>(Kind::EVENT_PHYSICS_CONTACT_BEGIN) ||
         kind > static_cast<int>(Kind::EVENT_PHYSICS_CONTACT_SEPARATE)) {
         toluafix_release_function(L, handler);

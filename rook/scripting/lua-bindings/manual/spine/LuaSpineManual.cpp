@@ -113,7 +113,7 @@ int spineRegisterEventHandler(lua_State* L)
     if (!node)
         return 0;
     const int handler = toluafix_store_function(L, 2);
-    const int kind = static_cast<int>(tolua_tonumber(L, 3, 0));
+    const int kind = rook::truncateToInt(tolua_tonumber(L, 3, 0));
     if (kind < 0 || kind >= kSpineKinds) {
         // No listener of that kind: nothing would ever call or release the function.
         manual_release_handler(handler);
@@ -135,7 +135,7 @@ int spineUnregisterEventHandler(lua_State* L)
     auto* node = manual_object_as<SkeletonAnimation>(L, 1);
     if (!node)
         return 0;
-    const int number = static_cast<int>(tolua_tonumber(L, 2, 0));
+    const int number = rook::truncateToInt(tolua_tonumber(L, 2, 0));
     const int kind = number >= 0 && number < kSpineKinds ? number : 0;
     installSpineListener(node, kind, -1);
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, kKindHandlers[kind]);

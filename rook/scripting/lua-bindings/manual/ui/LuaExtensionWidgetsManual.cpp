@@ -1,6 +1,7 @@
 // Hand-written rows of the extension controls and views: script functions as control-event
 // handlers (one handler kind per event bit), and the script delegates and data sources of the
 // extension scroll and table views, which call the functions registered on the view by kind.
+#include "rook/foundation/Truncate.h"
 #include "rook/scripting/lua-bindings/manual/ui/LuaExtensionWidgetsManual.h"
 
 #include <algorithm>
@@ -274,12 +275,8 @@ public:
     {
         ssize_t count = 0;
         ask(table, Kind::TABLEVIEW_NUMS_OF_CELLS, 0, 1, [&count](lua_State* L, int) {
-            const lua_Number n = lua_tonumber(L, -1);
             // Truncated toward zero; a count that is negative or not a number is none.
-            if (n >= 1)
-                count = n < static_cast<lua_Number>(std::numeric_limits<ssize_t>::max())
-                            ? static_cast<ssize_t>(n)
-                            : std::numeric_limits<ssize_t>::max();
+            count = std::max<ssize_t>(0, rook::truncateTo<ssize_t>(lua_tonumber(L, -1)));
             lua_pop(L, 1);
         });
         return count;
