@@ -13,6 +13,7 @@
 #include "rook/foundation/Truncate.h"
 #include "rook/foundation/math/Quaternion.h"
 #include "rook/foundation/math/Vec4.h"
+#include "rook/renderer/RenderCommand.h"
 #include "rook/scene/Scene.h"
 
 namespace rook {
@@ -20,12 +21,20 @@ namespace rook {
 Camera* Camera::_visitingCamera = nullptr;
 experimental::Viewport Camera::_defaultViewport;
 
-
 namespace {
 uint64_t s_frustumVersions = 0;
+
+// The depth a 3D render command takes: its distance in front of the camera visiting its node;
+// with none visiting it keeps the depth it had.
+float depthInVisitingCamera(const Mat4& modelView, float currentDepth)
+{
+    const Camera* camera = Camera::getVisitingCamera();
+    return camera ? camera->getDepthInView(modelView) : currentDepth;
+}
 } // namespace
 
-Camera::Camera() : _frustumVersion(++s_frustumVersions) {}
+// Render commands learn their depth from the cameras, which the renderer does not know.
+Camera::Camera() : _frustumVersion(++s_frustumVersions) { RenderCommand::setDepthProvider(depthInVisitingCamera); }
 
 Camera::~Camera()
 {

@@ -38,7 +38,7 @@ public:
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override
     {
-        _command.init(_globalZOrder, transform, flags);
+        _command.init(_globalZOrder, transform, flags | extraFlags);
         const Mat4 modelView = transform;
         _command.func = [this, modelView]() {
             const Mat4 mvp = Director::getInstance()->getProjectionMatrix(0) * modelView;
@@ -58,6 +58,8 @@ public:
     }
 
     static const int kSize = 64;
+    // Flags its command takes besides the visit's (FLAGS_RENDER_AS_3D makes it a 3D command).
+    uint32_t extraFlags = 0;
 
 private:
     Color4F _color;
@@ -113,6 +115,29 @@ TEST_F(CameraRenderTest, EachCameraDrawsTheNodesOfItsMask)
     EXPECT_EQ(rooktest::readPixel(40, 40), kBlack);
     EXPECT_EQ(rooktest::readPixel(8, 8), kRed);
     EXPECT_EQ(rooktest::readPixel(8, 60), kBlue);
+}
+
+// Transparent 3D commands are drawn farthest first: each takes its depth from the camera visiting
+// its node (its distance in front of it), so that the nearer fill covers the farther one in
+// whichever order they are visited.
+TEST_F(CameraRenderTest, TransparentThreeDCommandsAreDrawnFarthestFirst)
+{
+    FillNode* nearer = FillNode::create(16, 16, Color4F(1, 0, 0, 1));
+    FillNode* farther = FillNode::create(16, 16, Color4F(0, 1, 0, 1));
+    nearer->setPositionZ(10);
+    farther->setPositionZ(-10);
+    for (FillNode* fill : {nearer, farther}) {
+        fill->extraFlags = RenderCommand::FLAGS_RENDER_AS_3D;
+        scene->addChild(fill);
+    }
+    for (int nearerFirst : {1, 0}) {
+        SCOPED_TRACE(nearerFirst ? "the nearer visited first" : "the farther visited first");
+        nearer->setLocalZOrder(nearerFirst ? 0 : 1);
+        farther->setLocalZOrder(nearerFirst ? 1 : 0);
+        clearSurface();
+        render();
+        EXPECT_EQ(rooktest::readPixel(8, 8), kRed);
+    }
 }
 
 TEST_F(CameraRenderTest, NodesDrawThroughTheirWorldTransform)
