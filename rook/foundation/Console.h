@@ -192,11 +192,15 @@ public:
     intptr_t getTouchId() const { return _touchId.load(); }
 
     // The intermediate points of a simulated swipe: one unit apart along the longer axis,
-    // on the straight line between the ends (which are not included).
+    // on the straight line between the ends (which are not included). A swipe whose ends are
+    // not finite or lie farther apart than kMaxSwipeLength along that axis has none, and
+    // "touch swipe" refuses it: no screen is that large, and each point is an event.
+    static constexpr float kMaxSwipeLength = 16384.f;
     struct TouchPoint {
         float x;
         float y;
     };
+    static bool isSwipeWithinBounds(float x1, float y1, float x2, float y2);
     static std::vector<TouchPoint> swipePath(float x1, float y1, float x2, float y2);
 
 private:

@@ -229,9 +229,17 @@ intptr_t Console::newTouchId()
     return id;
 }
 
+bool Console::isSwipeWithinBounds(float x1, float y1, float x2, float y2)
+{
+    return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2)
+           && std::fabs(x1 - x2) <= kMaxSwipeLength && std::fabs(y1 - y2) <= kMaxSwipeLength;
+}
+
 std::vector<Console::TouchPoint> Console::swipePath(float x1, float y1, float x2, float y2)
 {
     std::vector<TouchPoint> points;
+    if (!isSwipeWithinBounds(x1, y1, x2, y2))
+        return points;
     const float dx = std::fabs(x1 - x2);
     const float dy = std::fabs(y1 - y2);
     float x = x1;
@@ -308,6 +316,10 @@ void Console::commandTouchSubCommandSwipe(int fd, const std::string& args)
     const float y1 = static_cast<float>(utils::atof(pieces[2].c_str()));
     const float x2 = static_cast<float>(utils::atof(pieces[3].c_str()));
     const float y2 = static_cast<float>(utils::atof(pieces[4].c_str()));
+    if (!isSwipeWithinBounds(x1, y1, x2, y2)) {
+        sendFormatted(fd, "touch: invalid arguments.\n");
+        return;
+    }
     const intptr_t id = newTouchId();
     postTouch(this, fd, TouchPhase::Began, id, x1, y1);
     for (const TouchPoint& point : swipePath(x1, y1, x2, y2))

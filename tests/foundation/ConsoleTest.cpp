@@ -8,12 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "ios/Bundle.h"
 #include "ios/FileManager.h"
@@ -458,6 +461,11 @@ TEST_F(ConsoleTest, TouchArgumentsAreChecked)
     EXPECT_EQ(command(client, "touch tap 100"), "touch: invalid arguments.\n> ");
     EXPECT_EQ(command(client, "touch tap 1x 2"), "touch: invalid arguments.\n> ");
     EXPECT_EQ(command(client, "touch swipe 0 0 10"), "touch: invalid arguments.\n> ");
+    // Swipes no screen holds, or with ends that are no place at all (each point of a swipe is an
+    // event: before, the first took the console's thread for good).
+    for (const char* swipe : {"touch swipe 0 0 1e30 0", "touch swipe 0 -16385 0 0", "touch swipe 0 0 inf 1",
+                              "touch swipe nan 0 1 1", "touch swipe 0 0 1 1e39"})
+        EXPECT_EQ(command(client, swipe), "touch: invalid arguments.\n> ") << swipe;
     EXPECT_EQ(command(client, "touch"), "> ");
 }
 
@@ -657,6 +665,17 @@ TEST(ConsoleTextTest, SwipePath)
     EXPECT_FLOAT_EQ(down[0].x, 5.f);
     EXPECT_FLOAT_EQ(down[0].y, 9.f);
     EXPECT_FLOAT_EQ(down[8].y, 1.f);
+
+    // Up to the longest swipe, one point a unit; past it, and between ends that are not finite,
+    // none.
+    const float longest = Console::kMaxSwipeLength;
+    EXPECT_EQ(Console::swipePath(0, 0, 0, -longest).size(), static_cast<size_t>(longest) - 1);
+    EXPECT_EQ(Console::swipePath(-longest / 2, 3, longest / 2, 0).size(), static_cast<size_t>(longest) - 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto& ends : std::vector<std::array<float, 4>>{
+             {0, 0, 1e30f, 0}, {0, 0, longest + 1, 0}, {0, 0, 0, inf}, {nan, 0, 10, 10}, {0, -inf, 0, inf}})
+        EXPECT_TRUE(Console::swipePath(ends[0], ends[1], ends[2], ends[3]).empty()) << ends[0] << " " << ends[2];
 }
 
 TEST(ConsoleLogTest, QueueIsUntouchedWhileForwardingIsOff)
