@@ -127,31 +127,36 @@ size_t HttpAsynConnection::onHeaderLine(char* buffer, size_t size, size_t count,
     auto* connection = static_cast<HttpAsynConnection*>(self);
     const size_t length = size * count;
     connection->_lastProgress = std::chrono::steady_clock::now();
+    connection->receiveHeaderLine(buffer, length);
+    return length;
+}
+
+void HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
+{
     const char* end = buffer + length;
     if (length >= 5 && std::strncmp(buffer, "HTTP/", 5) == 0) {
         // A status line starts a new response (after a redirect or an interim answer).
         const char* space = static_cast<const char*>(std::memchr(buffer, ' ', length));
         long code = 0;
         if (space)
-            code = std::strtol(space + 1, nullptr, 10);
-        connection->didReceiveResponse(code);
-        return length;
+            code = std::strtol(std::string(space + 1, end).c_str(), nullptr, 10);
+        didReceiveResponse(code);
+        return;
     }
     const char* colon = static_cast<const char*>(std::memchr(buffer, ':', length));
     if (!colon)
-        return length;  // the blank line that ends the header, or a malformed line
+        return;  // the blank line that ends the header, or a malformed line
     const std::string name = trimmedHeaderText(buffer, colon);
     const std::string value = trimmedHeaderText(colon + 1, end);
     if (name.empty())
-        return length;
-    for (auto& entry : connection->responseHeader) {
+        return;
+    for (auto& entry : responseHeader) {
         if (headerNameEquals(entry.first, name)) {
             entry.second += ", " + value;
-            return length;
+            return;
         }
     }
-    connection->responseHeader.emplace_back(name, value);
-    return length;
+    responseHeader.emplace_back(name, value);
 }
 
 size_t HttpAsynConnection::onBodyData(char* buffer, size_t size, size_t count, void* self)

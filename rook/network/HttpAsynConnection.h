@@ -86,6 +86,11 @@ public:
     bool hasConnError = false;
     URLError connError;
 
+    // One line of the response header as the transfer hands it over (whole, with its line end,
+    // not terminated by a zero byte): a status line starts a new response, a "name: value" line
+    // adds a field, anything else is passed over.
+    void receiveHeaderLine(const char* line, size_t length);
+
 private:
     static size_t onHeaderLine(char* buffer, size_t size, size_t count, void* self);
     static size_t onBodyData(char* buffer, size_t size, size_t count, void* self);
