@@ -2,7 +2,10 @@
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "tests/scripting/ScriptFixture.h"
 
+#include <pthread.h>
+
 #include <cstring>
+#include <string>
 
 #include "ios/FileManager.h"
 #include "rook/platform-ios/FileUtils.h"
@@ -176,6 +179,71 @@ TEST_F(ScriptFixture, LoadFailuresLogTheCompilersMessageFirst)
         ASSERT_LT(fixed, lines.size()) << "the fixed text is logged";
         EXPECT_EQ(fixed, cause + 1) << "the message comes right before the fixed text";
     }
+}
+
+namespace {
+
+// The chunk scrambled `depth` times over as scrambleChunk wraps it, layer 0 outermost with the
+// key byte 7 * L + 1 for layer L, written in one pass: under the layers above it, which XOR it
+// with their keys and the mask, layer L's header is stored XORed with all of them.
+std::string deeplyScrambled(const std::string& chunk, int depth)
+{
+    std::string out;
+    out.reserve(4 * static_cast<size_t>(depth) + chunk.size());
+    unsigned char above = 0;
+    for (int layer = 0; layer < depth; ++layer) {
+        for (unsigned char c : rook::LuaStack::kScrambleSignature)
+            out += static_cast<char>(c ^ above);
+        const auto key = static_cast<unsigned char>(7 * layer + 1);
+        out += static_cast<char>(key ^ above);
+        above ^= key ^ rook::LuaStack::kScrambleMask;
+    }
+    for (char c : chunk)
+        out += static_cast<char>(static_cast<unsigned char>(c) ^ above);
+    return out;
+}
+
+struct DeepLoad {
+    rook::LuaStack* stack;
+    lua_State* state;
+    const std::string* chunk;
+    int status;
+};
+
+} // namespace
+
+// Scrambled layers can wrap each other to any depth: a chunk 50,000 layers deep (200 KB) loads
+// on a thread with the 1 MB stack of the phone's main thread, each layer undone once, where a
+// loader that undid one layer per nested call ran out of stack (and copied the rest of the
+// chunk once per layer).
+TEST_F(ScriptFixture, ScrambledLayersManyDeepLoad)
+{
+    const std::string source = "return 41 + 1";
+    std::string wrapped = source;
+    for (int layer = 2; layer >= 0; --layer)
+        wrapped = rook::LuaStack::scrambleChunk(wrapped, static_cast<unsigned char>(7 * layer + 1));
+    ASSERT_EQ(deeplyScrambled(source, 3), wrapped);
+
+    const std::string deep = deeplyScrambled(source, 50000);
+    DeepLoad load{stack, L(), &deep, -1};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 1 << 20);
+    pthread_t thread;
+    ASSERT_EQ(0, pthread_create(&thread, &attributes,
+                                [](void* argument) -> void* {
+                                    auto* job = static_cast<DeepLoad*>(argument);
+                                    job->status = job->stack->luaLoadBuffer(job->state, job->chunk->data(),
+                                                                            static_cast<int>(job->chunk->size()), "deep.lua");
+                                    return nullptr;
+                                },
+                                &load));
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(0, load.status);
+    ASSERT_EQ(0, lua_pcall(L(), 0, 1, 0));
+    EXPECT_EQ(42, lua_tointeger(L(), -1));
+    lua_pop(L(), 1);
 }
 
 // Script observers of the notification centre, called through the engine's notification event.

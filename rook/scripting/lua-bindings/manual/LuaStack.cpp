@@ -604,51 +604,71 @@ std::string LuaStack::scrambleChunk(const std::string& chunk, unsigned char key)
     return out;
 }
 
-int LuaStack::luaLoadBuffer(lua_State* L, const char* chunk, int chunkSize, const char* chunkName)
+LuaStack::OpenedChunk::~OpenedChunk() { std::free(_owned); }
+
+bool LuaStack::openChunk(const char* chunk, int chunkSize, OpenedChunk* opened) const
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(chunk);
-    if (chunkSize >= 5 && std::memcmp(bytes, kScrambleSignature, 3) == 0) {
-        const unsigned char key = bytes[3];
-        const int size = chunkSize - 4;
-        auto* plain = static_cast<unsigned char*>(std::malloc(size));
-        if (plain) {
-            for (int i = 0; i < size; ++i)
-                plain[i] = bytes[i + 4] ^ key ^ kScrambleMask;
-            const int status = luaLoadBuffer(L, reinterpret_cast<const char*>(plain), size, chunkName);
-            std::free(plain);
-            return status;
+    const size_t size = chunkSize > 0 ? static_cast<size_t>(chunkSize) : 0;
+    // Scrambled layers, found in place: under a layer that starts at `offset` with the key byte
+    // k, byte i of the next layer is chunk[offset + 4 + i] XOR k XOR M, and k itself is stored
+    // XORed with what the layers above applied, so that the next layer's bytes are the chunk's
+    // XORed with chunk[offset + 3] XOR M alone. One pass and one buffer, however deep the layers.
+    size_t offset = 0;
+    unsigned char mask = 0;
+    auto scrambledAt = [&](size_t at) {
+        return size - at >= 5 && (bytes[at] ^ mask) == kScrambleSignature[0]
+               && (bytes[at + 1] ^ mask) == kScrambleSignature[1] && (bytes[at + 2] ^ mask) == kScrambleSignature[2];
+    };
+    while (scrambledAt(offset)) {
+        mask = bytes[offset + 3] ^ kScrambleMask;
+        offset += 4;
+    }
+    const unsigned char* text = bytes;
+    size_t length = size;
+    if (offset > 0) {
+        // Without the memory the chunk is read as it stands.
+        if (auto* plain = static_cast<unsigned char*>(std::malloc(size - offset))) {
+            for (size_t i = 0; i < size - offset; ++i)
+                plain[i] = bytes[offset + i] ^ mask;
+            opened->_owned = plain;
+            text = plain;
+            length = size - offset;
         }
     }
 
-    int status;
-    if (_protectionEnabled && chunkSize >= _xxteaSignLength && std::memcmp(bytes, _xxteaSign, _xxteaSignLength) == 0) {
+    if (_protectionEnabled && length >= static_cast<size_t>(_xxteaSignLength)
+        && std::memcmp(text, _xxteaSign, static_cast<size_t>(_xxteaSignLength)) == 0) {
         uint32_t plainLength = 0;
-        unsigned char* plain =
-            xxtea_decrypt(bytes + _xxteaSignLength, static_cast<uint32_t>(chunkSize - _xxteaSignLength),
-                          reinterpret_cast<const unsigned char*>(_xxteaKey), static_cast<uint32_t>(_xxteaKeyLength),
-                          &plainLength);
-        if (!plain) {
-            // A ciphertext whose hidden length does not fit: nothing to load.
-            lua_pushfstring(L, "cannot decipher chunk %s", chunkName);
-            status = LUA_ERRERR;
-        } else {
-            const char* text = reinterpret_cast<const char*>(plain);
-            size_t length = plainLength;
-            if (length >= 3 && std::memcmp(plain, kStackByteOrderMark, 3) == 0) {
-                text += 3;
-                length -= 3;
-            }
-            status = luaL_loadbuffer(L, text, length, chunkName);
-            std::free(plain);
-        }
+        unsigned char* plain = xxtea_decrypt(text + _xxteaSignLength, static_cast<uint32_t>(length - _xxteaSignLength),
+                                             reinterpret_cast<const unsigned char*>(_xxteaKey),
+                                             static_cast<uint32_t>(_xxteaKeyLength), &plainLength);
+        std::free(opened->_owned);
+        opened->_owned = plain;
+        // A ciphertext whose hidden length does not fit: nothing to load.
+        if (!plain)
+            return false;
+        text = plain;
+        length = plainLength;
+    }
+    if (length >= 3 && std::memcmp(text, kStackByteOrderMark, 3) == 0) {
+        text += 3;
+        length -= 3;
+    }
+    opened->_text = reinterpret_cast<const char*>(text);
+    opened->_length = length;
+    return true;
+}
+
+int LuaStack::luaLoadBuffer(lua_State* L, const char* chunk, int chunkSize, const char* chunkName)
+{
+    OpenedChunk opened;
+    int status;
+    if (openChunk(chunk, chunkSize, &opened)) {
+        status = luaL_loadbuffer(L, opened.text(), opened.length(), chunkName);
     } else {
-        const char* text = chunk;
-        size_t length = chunkSize > 0 ? static_cast<size_t>(chunkSize) : 0;
-        if (length >= 3 && std::memcmp(bytes, kStackByteOrderMark, 3) == 0) {
-            text += 3;
-            length -= 3;
-        }
-        status = luaL_loadbuffer(L, text, length, chunkName);
+        lua_pushfstring(L, "cannot decipher chunk %s", chunkName);
+        status = LUA_ERRERR;
     }
 
     if (status == 0)

@@ -94,6 +94,28 @@ public:
     // L and leaves the function, or the error message, on its stack. The loader's status.
     int luaLoadBuffer(lua_State* L, const char* chunk, int chunkSize, const char* chunkName);
 
+    // A chunk with its protection layers undone and its byte-order mark skipped: the bytes that
+    // luaLoadBuffer hands to the runtime's loader (within the chunk, or owned here).
+    class OpenedChunk {
+    public:
+        OpenedChunk() = default;
+        ~OpenedChunk();
+        OpenedChunk(const OpenedChunk&) = delete;
+        OpenedChunk& operator=(const OpenedChunk&) = delete;
+        const char* text() const { return _text; }
+        size_t length() const { return _length; }
+
+    private:
+        friend class LuaStack;
+        const char* _text = nullptr;
+        size_t _length = 0;
+        void* _owned = nullptr;
+    };
+    // Undoes the scrambled layers (any number, each wrapping the next), then the signed layer
+    // when protection is enabled, and skips the mark. False for a signed chunk that does not
+    // decipher.
+    bool openChunk(const char* chunk, int chunkSize, OpenedChunk* opened) const;
+
     // rk.LuaLoadChunksFromZIP: the archive named by the last value on L's stack, read through
     // the file utilities, has every chunk compiled into package.preload under its module
     // name. Pushes true when the archive opened, false when the file is missing, empty or no
