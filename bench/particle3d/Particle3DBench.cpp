@@ -519,8 +519,8 @@ bool same(const std::string& when, const std::string& difference)
 }
 
 // The case's effect on both sides: the first frame, then (where particles come and go) as many
-// frames as the longest life takes, so that each frame measured emits and expires; then the
-// update alone and the whole frame, each side by side. False when the sides differ or the
+// updates as the longest life takes and a whole frame, so that each frame measured emits and
+// expires; then the update alone and the whole frame, each side by side. False when the sides differ or the
 // effect did not start as it should.
 bool runCase(const Case& c, Stage& stage, rooktest::TempDir& dir, int frames)
 {
@@ -569,7 +569,13 @@ bool runCase(const Case& c, Stage& stage, rooktest::TempDir& dir, int frames)
         handRandom.use();
         for (int f = 0; f < warmUp; ++f)
             hand.frame(kFrame);
-        agree = same("after the first lives", difference(technique, hand, nullptr)) && agree;
+        // And one whole frame each, so that what the draws keep from frame to frame has grown
+        // to the particles of a frame before anything is measured.
+        ourRandom.use();
+        engineFrame();
+        handRandom.use();
+        handFrame();
+        agree = same("after the first lives", difference(technique, hand, &render->getVertices())) && agree;
     }
     const int alive = technique->getAliveParticleCount();
     if (!lasting && (alive >= c.quota || alive < c.quota / 2)) {

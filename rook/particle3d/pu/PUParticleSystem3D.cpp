@@ -252,8 +252,34 @@ void PUParticleSystem3D::update(float delta)
     forceUpdate(delta);
 }
 
+// Holds the technique's node-to-world transform for as long as it lives (the outermost of nested
+// holds); nothing for a technique marked for emission, whose derived values are its own.
+class PUParticleSystem3D::HoldTransform {
+public:
+    explicit HoldTransform(PUParticleSystem3D* technique)
+        : _technique(technique->_transformHeld || technique->_isMarkedForEmission ? nullptr : technique)
+    {
+        if (!_technique)
+            return;
+        _technique->_heldWorld = _technique->getNodeToWorldTransform();
+        _technique->_heldDecomposed = false;
+        _technique->_transformHeld = true;
+    }
+    ~HoldTransform()
+    {
+        if (_technique)
+            _technique->_transformHeld = false;
+    }
+    HoldTransform(const HoldTransform&) = delete;
+    HoldTransform& operator=(const HoldTransform&) = delete;
+
+private:
+    PUParticleSystem3D* _technique;
+};
+
 void PUParticleSystem3D::forceUpdate(float delta)
 {
+    const HoldTransform hold(this);
     if (!_emitters.empty())
         calulateRotationOffset();
 
@@ -1054,14 +1080,31 @@ Vec3 PUParticleSystem3D::getDerivedPosition()
 {
     if (_isMarkedForEmission)
         return getPosition3D();
+    if (_transformHeld)
+        return Vec3(_heldWorld.m[12], _heldWorld.m[13], _heldWorld.m[14]);
     const Mat4 world = getNodeToWorldTransform();
     return Vec3(world.m[12], world.m[13], world.m[14]);
+}
+
+void PUParticleSystem3D::decomposeHeldTransform()
+{
+    if (_heldDecomposed)
+        return;
+    _heldScale = Vec3();
+    _heldRotation = Quaternion();
+    _heldWorld.decompose(&_heldScale, &_heldRotation, nullptr);
+    Mat4::createRotation(_heldRotation, &_heldTurn);
+    _heldDecomposed = true;
 }
 
 Quaternion PUParticleSystem3D::getDerivedOrientation()
 {
     if (_isMarkedForEmission)
         return getRotationQuat();
+    if (_transformHeld) {
+        decomposeHeldTransform();
+        return _heldRotation;
+    }
     Quaternion rotation;
     getNodeToWorldTransform().decompose(nullptr, &rotation, nullptr);
     return rotation;
@@ -1071,14 +1114,28 @@ Vec3 PUParticleSystem3D::getDerivedScale()
 {
     if (_isMarkedForEmission)
         return Vec3(getScaleX(), getScaleY(), getScaleZ());
+    if (_transformHeld) {
+        decomposeHeldTransform();
+        return _heldScale;
+    }
     Vec3 scale;
     getNodeToWorldTransform().decompose(&scale, nullptr, nullptr);
     return scale;
 }
 
+Vec3 PUParticleSystem3D::getDerivedTurnOf(const Vec3& v)
+{
+    if (!_transformHeld || _isMarkedForEmission)
+        return puTurn(getDerivedOrientation(), v);
+    decomposeHeldTransform();
+    Vec3 out;
+    _heldTurn.transformVector(v, &out);
+    return out;
+}
+
 Vec3 PUParticleSystem3D::getDerivedPointOf(const Vec3& offset)
 {
-    return getDerivedPosition() + puTurn(getDerivedOrientation(), offset);
+    return getDerivedPosition() + getDerivedTurnOf(offset);
 }
 
 void PUParticleSystem3D::calulateRotationOffset()

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rook/foundation/math/Mat4.h"
 #include "rook/foundation/math/Quaternion.h"
 #include "rook/foundation/math/Vec3.h"
 #include "rook/particle3d/ParticleSystem3D.h"
@@ -109,6 +110,8 @@ public:
     // The world point of a local offset: the derived position plus the offset turned by the
     // derived orientation.
     Vec3 getDerivedPointOf(const Vec3& offset);
+    // v turned by the derived orientation (as a direction).
+    Vec3 getDerivedTurnOf(const Vec3& v);
     void calulateRotationOffset();
     // Turns pos about the rotation centre by this update's orientation change.
     void rotationOffset(Vec3& pos);
@@ -197,6 +200,11 @@ protected:
     void initParticleForExpiration(PUParticle3D* particle, float elapsed);
     // The particle records of the pools, made once.
     void createParticlePools();
+    // While the technique updates, nothing of the update moves it or the nodes above it: its
+    // node-to-world transform is taken once (HoldTransform, over forceUpdate), and the derived
+    // position, orientation and scale come from it, the last two decomposed once.
+    class HoldTransform;
+    void decomposeHeldTransform();
     void deleteAllParticles();
 
     std::vector<PUEmitter*> _emitters;
@@ -229,6 +237,12 @@ protected:
     Vec3 _latestPosition;
     Quaternion _latestOrientation;
     PUParticleSystem3D* _parentParticleSystem = nullptr;   // not owned
+    bool _transformHeld = false;
+    bool _heldDecomposed = false;
+    Mat4 _heldWorld;
+    Vec3 _heldScale;
+    Quaternion _heldRotation;
+    Mat4 _heldTurn;   // the rotation matrix of _heldRotation
 };
 
 } // namespace rook

@@ -199,7 +199,7 @@ const Vec3& PUEmitter::getDerivedPosition()
 Vec3 PUEmitter::turnedWithTechnique(const Vec3& offset) const
 {
     PUParticleSystem3D* system = getParticleSystem();
-    return system ? puTurn(system->getDerivedOrientation(), offset) : offset;
+    return system ? system->getDerivedTurnOf(offset) : offset;
 }
 
 Vec3 PUEmitter::scaledByEmitter(const Vec3& v) const

@@ -2,7 +2,6 @@
 
 #include "rook/foundation/math/Mat4.h"
 #include "rook/particle3d/pu/PUCreate.h"
-#include "rook/particle3d/pu/PUTurn.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
 #include "rook/particle3d/pu/attributes/PUDynamicAttribute.h"
@@ -24,7 +23,7 @@ float PUVortexAffector::calculateRotationSpeed()
 void PUVortexAffector::preUpdateAffector(float deltaTime)
 {
     PUParticleSystem3D* system = getParticleSystem();
-    const Vec3 axis = system ? puTurn(system->getDerivedOrientation(), _rotationVector) : _rotationVector;
+    const Vec3 axis = system ? system->getDerivedTurnOf(_rotationVector) : _rotationVector;
     Quaternion::createFromAxisAngle(axis, calculateRotationSpeed() * deltaTime, &_rotation);
     getDerivedPosition();
 }
