@@ -400,6 +400,41 @@ TEST_F(PUSystemRunTest, KeepLocalParticlesFollowTheMovingSystem)
     expectNear(activeX(), {5});
 }
 
+// A particle whose emitter keeps it local follows the emitter's moves, whether the emitter came
+// to keep particles local after it emitted the particle or is held by another technique.
+TEST_F(PUSystemRunTest, ParticlesFollowTheEmitterThatKeepsThemLocal)
+{
+    for (bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "an emitter of another technique" : "the technique's own emitter");
+        emitter->setDynVelocity(fixed(0));
+        emitter->setKeepLocal(false);
+        emitter->setLocalPosition(Vec3());
+        PUParticleSystem3D* other = PUParticleSystem3D::create();
+        other->setParticleQuota(1);
+        system->addChild(other);
+        TestEmitter* theirs = makeEmitter("theirs", 0);
+        theirs->setDynVelocity(fixed(0));
+        theirs->setKeepLocal(true);
+        other->addEmitter(theirs);
+        start();
+        other->update(0);
+        PUEmitter* source = foreign ? static_cast<PUEmitter*>(theirs) : emitter;
+        technique->forceEmission(source, 1);
+        if (!foreign)
+            emitter->setKeepLocal(true);
+        // The emitter moves; its movement is taken at the end of its technique's next update,
+        // and the particle (no longer just emitted) follows it in the update after.
+        source->setLocalPosition(Vec3(0, 3, 0));
+        technique->update(0.1f);
+        other->update(0.1f);
+        expectNear(activeX(), {0});
+        technique->update(0.1f);
+        ASSERT_EQ(technique->getParticlePool().activeCount(), 1u);
+        EXPECT_NEAR(technique->getParticlePool().activeList().front()->position.y, 3, 1e-5f);
+        system->removeChild(other);
+    }
+}
+
 TEST_F(PUSystemRunTest, PauseAndResumeReachEmittersAffectorsAndChildren)
 {
     auto* affector = RecordingAffector::create("a");

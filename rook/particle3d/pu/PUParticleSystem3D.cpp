@@ -577,6 +577,8 @@ void PUParticleSystem3D::executeEmitParticles(PUEmitter* emitter, unsigned reque
 
 void PUParticleSystem3D::emitParticles(ParticlePool& pool, PUEmitter* emitter, unsigned requested, float elapsed)
 {
+    if (!_foreignEmission && requested > 0 && std::find(_emitters.begin(), _emitters.end(), emitter) == _emitters.end())
+        _foreignEmission = true;
     const Vec3 scale = getDerivedScale();
     Mat4 rotation;
     Mat4::createRotation(getDerivedOrientation(), &rotation);
@@ -841,10 +843,10 @@ inline void writeMotion(Vec3& to, const Motion& v)
 #endif
 
 // A plain motion from position: the direction over the frame, after the shift of an emitter that
-// keeps the particle local.
-inline void movePlainly(PUParticle3D* particle, Motion position, Motion direction, float elapsed)
+// keeps the particle local (asked only when askEmitter: see finishPlainParticle).
+inline void movePlainly(PUParticle3D* particle, Motion position, Motion direction, float elapsed, bool askEmitter)
 {
-    if (particle->parentEmitter && particle->parentEmitter->makeParticleLocal(particle))
+    if (askEmitter && particle->parentEmitter && particle->parentEmitter->makeParticleLocal(particle))
         position = readMotion(particle->position);
     writeMotion(particle->position, position + direction * elapsed);
 }
@@ -852,8 +854,10 @@ inline void movePlainly(PUParticle3D* particle, Motion position, Motion directio
 // The end of a live particle's update when it moves plainly (of timeToLive left before, at
 // position, going in direction, which it is given): its latest position, its motion (none when
 // frozen or just emitted), the event flags but EXPIRED cleared, the frame taken from its life.
+// Without askEmitter no emitter that may have emitted the particle keeps particles local
+// (PUParticleSystem3D::emittersMayKeepLocal), so none is asked.
 inline void finishPlainParticle(PUParticle3D* particle, float timeToLive, Motion position, Motion direction,
-                                float elapsed)
+                                float elapsed, bool askEmitter = true)
 {
 #if defined(__GNUC__)
     // Four floats, the fourth over the direction's first (the record holds the direction right
@@ -867,10 +871,10 @@ inline void finishPlainParticle(PUParticle3D* particle, float timeToLive, Motion
     // Most often no flag is set: then none is cleared.
     if (flags == 0) {
         if (!particle->frozen)
-            movePlainly(particle, position, direction, elapsed);
+            movePlainly(particle, position, direction, elapsed, askEmitter);
     } else {
         if (!particle->frozen && !(flags & PUParticle3D::EMITTED))
-            movePlainly(particle, position, direction, elapsed);
+            movePlainly(particle, position, direction, elapsed, askEmitter);
         particle->eventFlags = flags & PUParticle3D::EXPIRED;
     }
     particle->timeToLive = timeToLive - elapsed;
@@ -885,6 +889,16 @@ void PUParticleSystem3D::finishPlainly(PUParticle3D* const* particles, size_t co
         finishPlainParticle(particle, particle->timeToLive, readMotion(particle->position),
                             readMotion(particle->direction), elapsed);
     }
+}
+
+bool PUParticleSystem3D::emittersMayKeepLocal() const
+{
+    if (_foreignEmission || !_emittedEmitterParticlePool.empty())
+        return true;
+    for (const PUEmitter* emitter : _emitters)
+        if (emitter->isKeepLocal())
+            return true;
+    return false;
 }
 
 bool PUParticleSystem3D::takeKernels(PUParticleKernels& kernels, float elapsed) const
@@ -938,6 +952,7 @@ bool PUParticleSystem3D::updateInOnePassWith(const PUParticleKernels& kernels, f
         Vec3 growth;
 #endif
         float elapsed;
+        bool askEmitters;
         PUParticleKernels::Stretch stretch;
 
         // The particle's update unless it expires or needs another stretch; whether it did.
@@ -954,22 +969,35 @@ bool PUParticleSystem3D::updateInOnePassWith(const PUParticleKernels& kernels, f
             update(particle, timeToLive, t);
             return true;
         }
-        // The update of a live particle of age fraction t, whose stretch of colours is in hand.
+        // The update of a live particle of age fraction t, whose stretch of colours is in hand:
+        // all it reads of the particle first, then what it writes.
         void update(PUParticle3D* particle, float timeToLive, float t)
         {
-            // Its age (PUParticle3D::process: the records carry no behaviours).
-            particle->timeFraction = t;
+            const Motion position = readMotion(particle->position);
             Motion direction = readMotion(particle->direction);
+#if defined(__GNUC__)
+            const detail::Lanes4 size = grows ? PUParticleKernels::sizesOf(particle) : detail::Lanes4{};
+#endif
+            Vec4 colour;
+            if (colours != PUParticleKernels::NO_COLOURS)
+                colour = PUParticleKernels::given<colours>(particle, stretch.at(t));
             if (pulls)
                 direction = direction + pull;
+            // Its age (PUParticle3D::process: the records carry no behaviours).
+            particle->timeFraction = t;
             if (colours != PUParticleKernels::NO_COLOURS)
-                PUParticleKernels::give<colours>(particle, stretch.at(t));
+                particle->color = colour;
+#if defined(__GNUC__)
+            if (grows)
+                PUParticleKernels::setSizes(particle, PUParticleKernels::grown(size, growth));
+#else
             if (grows)
                 PUParticleKernels::grow(particle, growth);
-            finishPlainParticle(particle, timeToLive, readMotion(particle->position), direction, elapsed);
+#endif
+            finishPlainParticle(particle, timeToLive, position, direction, elapsed, askEmitters);
         }
     };
-    Update update{motionOf(kernels.pull()), growth, elapsed, PUParticleKernels::Stretch()};
+    Update update{motionOf(kernels.pull()), growth, elapsed, emittersMayKeepLocal(), PUParticleKernels::Stretch()};
     // Most particles go through update's loop; those it leaves come here.
     _particlePool.sweep(update, [&](Particle3D* record) {
         PUParticle3D* particle = asPU(record);

@@ -181,6 +181,10 @@ protected:
     // The motion is the direction over the frame: no shift with a moving system, no turn with its
     // parent, no speed limit, a unit scale.
     bool movesPlainly(const Vec3& scale) const;
+    // Whether an emitter that emitted a live particle may keep it local (makeParticleLocal): one of
+    // the technique's own that does, or one the technique does not hold (an emitted emitter's
+    // clone, or another emitter it was made to emit for).
+    bool emittersMayKeepLocal() const;
     // Whether every enabled affector handed its work of this update to kernels.
     bool takeKernels(PUParticleKernels& kernels, float elapsed) const;
     // The visual pool's update in one walk: each particle's expiry, or its age, the kernels and
@@ -222,6 +226,7 @@ protected:
     enum class RecordLimit : uint8_t { UNCHECKED, WITHIN, OVER };
     RecordLimit _recordLimit = RecordLimit::UNCHECKED;
     bool _recordsCarryBehaviours = false;   // the records were made with behaviour copies
+    bool _foreignEmission = false;   // an emitter not among _emitters has emitted into a pool
     float _particleSystemScaleVelocity = 1.0f;
     float _timeElapsedSinceStart = 0.0f;
     Quaternion _rotationOffset;

@@ -100,12 +100,16 @@ public:
     template <Colouring colouring>
     static void give(PUParticle3D* particle, const Vec4& colour)
     {
-        if (colouring == SET_COLOURS) {
-            particle->color = colour;
-        } else {
-            const Vec4& e = particle->emissionColor;
-            particle->color.set(colour.x * e.x, colour.y * e.y, colour.z * e.z, colour.w * e.w);
-        }
+        particle->color = given<colouring>(particle, colour);
+    }
+    // The colour give sets.
+    template <Colouring colouring>
+    static Vec4 given(const PUParticle3D* particle, const Vec4& colour)
+    {
+        if (colouring == SET_COLOURS)
+            return colour;
+        const Vec4& e = particle->emissionColor;
+        return Vec4(colour.x * e.x, colour.y * e.y, colour.z * e.z, colour.w * e.w);
     }
 
     // Each dimension plus its share of by where that stays above 0 (or is not a number), else
@@ -129,10 +133,20 @@ public:
     // the layout) never used or stored.
     static void grow(PUParticle3D* particle, detail::Lanes4 by)
     {
-        using detail::Lanes4;
-        const Lanes4 size = detail::loadLanes(&particle->width);
-        const Lanes4 grown = size + by;
-        const Lanes4 kept = grown <= 0.0f ? size : grown;
+        setSizes(particle, grown(sizesOf(particle), by));
+    }
+    // The steps of grow, for a walk that reads all of a particle before it writes any of it: the
+    // sizes as four lanes (the fourth the first value after the depth), the sizes grown or kept
+    // lane by lane, and the first three lanes stored as the particle's own dimensions with their
+    // radius.
+    static detail::Lanes4 sizesOf(const PUParticle3D* particle) { return detail::loadLanes(&particle->width); }
+    static detail::Lanes4 grown(detail::Lanes4 size, detail::Lanes4 by)
+    {
+        const detail::Lanes4 sum = size + by;
+        return sum <= 0.0f ? size : sum;
+    }
+    static void setSizes(PUParticle3D* particle, detail::Lanes4 kept)
+    {
         particle->width = kept[0];
         particle->height = kept[1];
         particle->depth = kept[2];
