@@ -4,6 +4,7 @@
 // palette "u_matrixPalette" and the light uniforms from the running scene's lights.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>

@@ -5,7 +5,9 @@
 // one playing backwards, part of the clip at double speed; then the same under a directional
 // and an ambient light) against the frames this code drew when the test was written, kept in
 // tests/fixtures/3d/skinned_models.png. ROOK_WRITE_REFERENCE=1 writes that file again instead
-// of comparing (for a change that is meant to change the pixels).
+// of comparing (for a change that is meant to change the pixels). Last, a character of 34 bones
+// cross-fading between two clips: every bone's palette rows against the blended poses of its
+// chain down from the root.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -34,6 +36,7 @@
 #include "rook/scene/ActionManager.h"
 #include "rook/scene/Camera.h"
 #include "tests/3d/Sprite3DFixture.h"
+#include "tests/support/CharacterModel.h"
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/SourceTree.h"
 
@@ -317,4 +320,77 @@ TEST_F(SkinnedModelsRenderTest, PassWithoutAProgramDrawsNothing)
     sprite->setColor(Color3B(0, 255, 0));
     draw();
     EXPECT_EQ(rooktest::readPixel(32, 32), (RGBA{0, 255, 0, 255})) << "the second pass's colour";
+}
+
+// The character (tests/support/CharacterModel.h) walking, then running over it with a fade of
+// one second: half a second later both clips stand on a key (15 of the walk's 60, 15 of the
+// run's 72) and weigh a half each. Every bone's local pose is then the halfway blend of the two
+// keys (translation and scale averaged, the rotation the normalised sum), its world matrix its
+// parent's times that, and both meshes (one skin) carry world x inverse bind pose for each of
+// the 34 bones, in the tree the file describes.
+TEST_F(SkinnedModelsRenderTest, ACharacterCrossFadingBlendsEveryBoneDownItsTree)
+{
+    const std::string path = rooktest::writeCharacterFiles(dir);
+    Sprite3D* figure = Sprite3D::create(path);
+    ASSERT_NE(figure, nullptr);
+    scene->addChild(figure);
+    const std::vector<rooktest::CharacterBone>& bones = rooktest::characterBones();
+    Skeleton3D* skeleton = figure->getSkeleton();
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_EQ(skeleton->getBoneCount(), static_cast<ptrdiff_t>(bones.size()));
+    for (const rooktest::CharacterBone& bone : bones) {
+        Bone3D* found = skeleton->getBoneByName(bone.name);
+        ASSERT_NE(found, nullptr) << bone.name;
+        Bone3D* parent = found->getParentBone();
+        EXPECT_EQ(parent ? parent->getName() : std::string(),
+                  bone.parent < 0 ? std::string() : bones[static_cast<size_t>(bone.parent)].name)
+            << bone.name;
+    }
+
+    Animate3D::setTransitionTime(1.0f);
+    for (const char* clip : {"walk", "run"}) {
+        Animate3D* animate = Animate3D::create(Animation3D::create(path, clip));
+        ASSERT_NE(animate, nullptr) << clip;
+        animate->setQuality(Animate3DQuality::High);
+        figure->runAction(animate);
+    }
+    step(0); // both start; the fade counts from the next step
+    step(0.5f);
+    draw();
+    Animate3D::setTransitionTime(0.1f);
+
+    const rooktest::BundleModel model = rooktest::characterModel();
+    const BundleAnimationData& walk = model.animations.at(0).data;
+    const BundleAnimationData& run = model.animations.at(1).data;
+    const std::vector<rooktest::BundleBone>& skin = model.nodes.at(1).parts.at(0).bones;
+    std::vector<Mat4> world(bones.size());
+    std::vector<float> expected;
+    for (size_t b = 0; b < bones.size(); ++b) {
+        const std::string& name = bones[b].name;
+        const Vec3 translation =
+            (walk.translationKeys.at(name).at(15).value + run.translationKeys.at(name).at(15).value) * 0.5f;
+        const Vec3 scale =
+            (walk.scaleKeys.at(name).at(15).value + run.scaleKeys.at(name).at(15).value) * 0.5f;
+        const Quaternion& a = walk.rotationKeys.at(name).at(15).value;
+        const Quaternion& c = run.rotationKeys.at(name).at(15).value;
+        Quaternion rotation(a.x + c.x, a.y + c.y, a.z + c.z, a.w + c.w);
+        rotation.normalize();
+        Mat4 local;
+        Mat4::createTranslation(translation, &local);
+        local.rotate(rotation);
+        local.scale(scale.x, scale.y, scale.z);
+        world[b] = bones[b].parent < 0 ? local : world[static_cast<size_t>(bones[b].parent)] * local;
+        const std::vector<float> rows = rowsOf(world[b], skin.at(b).inverseBindPose);
+        expected.insert(expected.end(), rows.begin(), rows.end());
+    }
+    for (int m = 0; m < 2; ++m) {
+        MeshSkin* meshSkin = figure->getMeshByIndex(m)->getSkin();
+        ASSERT_NE(meshSkin, nullptr);
+        ASSERT_EQ(meshSkin->getMatrixPaletteSize(), static_cast<ptrdiff_t>(3 * bones.size()));
+        const float* rows = &meshSkin->getMatrixPalette()[0].x;
+        // The clip times lie a millionth of a second past the keys.
+        for (size_t k = 0; k < expected.size(); ++k)
+            ASSERT_NEAR(rows[k], expected[k], 1e-4)
+                << "mesh " << m << ", bone " << bones[k / 12].name << ", value " << k % 12;
+    }
 }

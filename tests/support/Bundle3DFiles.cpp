@@ -701,10 +701,8 @@ std::string writeTextBundle(const BundleModel& model, const std::string& version
     return json.text();
 }
 
-BundleModel skinnedCubeModel()
+std::vector<rook::MeshVertexAttrib> skinnedVertexAttributes()
 {
-    BundleModel model;
-    BundleMeshData mesh;
     auto attrib = [](int slot, int size) {
         rook::MeshVertexAttrib a;
         a.size = size;
@@ -713,7 +711,14 @@ BundleModel skinnedCubeModel()
         a.attribSizeBytes = size * 4;
         return a;
     };
-    mesh.attributes = {attrib(0, 3), attrib(6, 3), attrib(2, 2), attrib(7, 4), attrib(8, 4)};
+    return {attrib(0, 3), attrib(6, 3), attrib(2, 2), attrib(7, 4), attrib(8, 4)};
+}
+
+BundleModel skinnedCubeModel()
+{
+    BundleModel model;
+    BundleMeshData mesh;
+    mesh.attributes = skinnedVertexAttributes();
 
     // Faces +y, +x, +z (part "top"), then -y, -x, -z (part "rest"). For a face of normal n the
     // corners are n/2 + s u + t v with v = n x u, counter-clockwise seen from outside.

@@ -78,6 +78,10 @@ std::string writeTextBundle(const BundleModel& model, const std::string& version
 // coordinate 2, normal 3, blend weight 4, blend index 5; others unchanged).
 uint32_t oldMeshUsageOfSlot(int slot);
 
+// The vertex layout of our skinned test models, all floats: position 3, normal 3, texture
+// coordinate 2, blend weights 4, blend indices 4.
+std::vector<rook::MeshVertexAttrib> skinnedVertexAttributes();
+
 // The test model: a unit cube centred on the origin, 24 vertices of position, normal, texture
 // coordinate, blend weights (4) and blend indices (4), in two parts "top" (the +y, +x and +z
 // faces, material "red") and "rest" (material "blue"); a skin of two bones "root" (at the
