@@ -7,10 +7,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
-#include <linux/membarrier.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -57,6 +55,9 @@ constexpr size_t kSocketBatchRoom = kSocketBatchBytes + kSocketReadBlock;
 constexpr size_t kSocketLargeBatch = 2 * kSocketBatchRoom;
 // Nothing more is read while the events the engine thread has not taken weigh this much.
 constexpr size_t kSocketUndeliveredLimit = 4 * 1024 * 1024;
+// The first sleep after work is at most this long (milliseconds), so that what the engine
+// thread gave in the instant this thread went to sleep waits no longer.
+constexpr int kSocketSettleMs = 1;
 // How long a closed connection may take to send what was queued before it was closed.
 constexpr double kSocketCloseLinger = 5.0;
 // Pieces of a send stream handed to the kernel in one call.
@@ -81,36 +82,6 @@ void socketAssign(std::string& out, const char* data, size_t size)
     if (size > 0)
         std::memcpy(&out[0], data, size);
 }
-
-// The engine thread gives something (a frame, a command) and then looks whether the socket
-// thread sleeps; the socket thread says it sleeps and then looks whether something was given.
-// With a fence on each side between the two steps, either it sees what was given or the engine
-// thread sees it sleeping and wakes it. Frames are given by the thousand, the socket thread
-// sleeps at most once a pass: where the system can make every thread of the process pass a
-// fence at once (membarrier), the socket thread has it do so before it looks, and the engine
-// thread needs only to keep the compiler from moving its two steps apart.
-class SocketFences {
-public:
-    SocketFences() : _asymmetric(syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0) {}
-
-    // Engine thread, after giving.
-    void afterGiving() const
-    {
-        if (_asymmetric)
-            std::atomic_signal_fence(std::memory_order_seq_cst);
-        else
-            std::atomic_thread_fence(std::memory_order_seq_cst);
-    }
-    // Socket thread, after saying it sleeps.
-    void beforeLooking() const
-    {
-        if (!_asymmetric || syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
-            std::atomic_thread_fence(std::memory_order_seq_cst);
-    }
-
-private:
-    const bool _asymmetric;
-};
 
 // Adds to a count that only the calling thread changes.
 void socketCountUp(std::atomic<uint64_t>& count, uint64_t bytes)
@@ -245,7 +216,6 @@ struct SocketManager::Worker {
     std::vector<pollfd> polled;                         // (socket) this pass's descriptors
     std::vector<std::map<int, Link>::iterator> polledLinks; // (socket) and their links
     int wakeFd = -1;
-    const SocketFences fences;
     std::thread thread;
     // Set by the socket thread while it waits in poll; whoever wakes it clears it.
     alignas(64) std::atomic<bool> sleeping{false};
@@ -287,12 +257,15 @@ struct SocketManager::Worker {
 
     // ---- engine thread ----
 
-    // After the engine thread gave something: wakes the socket thread if it waits. Its wait
-    // begins with `sleeping` set and a look at what waits, so that either it sees what was
-    // given, or this sees it sleeping.
+    // After the engine thread gave something (a frame, a command): wakes the socket thread if
+    // it waits. No fence keeps the look at `sleeping` after what was given: one for every frame
+    // cost as much as the frame. So in the instant the socket thread goes to sleep, the two can
+    // miss each other (it sets `sleeping` and looks for work before what was given reaches it,
+    // and this looks before `sleeping` reaches it); it therefore looks again a moment later,
+    // before it sleeps for long (see run()).
     void notify()
     {
-        fences.afterGiving();
+        std::atomic_signal_fence(std::memory_order_seq_cst);
         if (sleeping.load(std::memory_order_relaxed) && sleeping.exchange(false))
             wake();
     }
@@ -672,6 +645,7 @@ struct SocketManager::Worker {
 
     void run()
     {
+        bool settled = false;
         for (;;) {
             if (!takeCommands())
                 return;
@@ -710,13 +684,19 @@ struct SocketManager::Worker {
                 polledLinks.push_back(it);
             }
             int timeout = static_cast<int>(std::ceil(std::max(0.0, waitUntil - now) * 1000));
-            // Anything given from now on wakes this thread; what was given before is seen here.
+            // Anything given from now on wakes this thread, and what was given before is seen
+            // here, but for what was given in the instant it goes to sleep (see notify()), which
+            // the first short sleep after work sees.
             sleeping.store(true, std::memory_order_relaxed);
-            fences.beforeLooking();
+            std::atomic_thread_fence(std::memory_order_seq_cst);
             if (workWaits())
                 timeout = 0;
+            else if (!settled)
+                timeout = std::min(timeout, kSocketSettleMs);
             const int ready = poll(polled.data(), polled.size(), timeout);
             sleeping.store(false, std::memory_order_relaxed);
+            // A short sleep that nothing ended: the next may be long.
+            settled = ready == 0 && timeout > 0;
             if (ready < 0) {
                 if (errno != EINTR)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
