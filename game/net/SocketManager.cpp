@@ -983,20 +983,20 @@ int SocketManager::dispatchEvents(int maxEvents)
     SocketEvent event;
     while (handed < maxEvents) {
         if (worker.runAt != worker.runEnd) {
-            // The next frame of a run of whole frames.
-            // The socket thread wrote the frames on another core: ask for the next ones early.
-            __builtin_prefetch(worker.runAt + 1024);
-            const uint64_t length = frameLengthAt(worker.runAt);
-            const FrameView frame = frameAt(worker.runAt, static_cast<size_t>(length));
-            worker.runAt += length;
-            ++handed;
+            // The frames of a run of whole frames, as far as they go.
             event.type = SocketEventType::Message;
             event.connection = worker.runConnection;
-            event.messageId = frame.messageId;
-            socketAssign(event.payload, frame.payload, frame.size);
             event.reason.clear();
-            if (_listener)
-                _listener(event);
+            while (worker.runAt != worker.runEnd && handed < maxEvents) {
+                const uint64_t length = frameLengthAt(worker.runAt);
+                const FrameView frame = frameAt(worker.runAt, static_cast<size_t>(length));
+                worker.runAt += length;
+                ++handed;
+                event.messageId = frame.messageId;
+                socketAssign(event.payload, frame.payload, frame.size);
+                if (_listener)
+                    _listener(event);
+            }
             continue;
         }
         const SocketEventBatch::Entry* next = worker.nextEvent();
