@@ -19,7 +19,7 @@
 // client's. The rounds alternate between the two clients and the best of each counts; prints
 // the figures, their ratios, and the messages lost or out of order in all rounds (which must be
 // none).
-//   bench_game_socket [ROUNDS [CONNECTIONS [WAY]]]   (default 5 rounds of every figure; up, down
+//   bench_game_socket [ROUNDS [CONNECTIONS [WAY]]]   (default 15 rounds of every figure; up, down
 //                                                    or both picks one way)
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -457,7 +457,7 @@ struct Best {
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const int onlyConnections = argc > 2 ? std::atoi(argv[2]) : 0;
     const std::string onlyWay = argc > 3 ? argv[3] : "";
     std::printf("game socket: %d frames of %zu bytes each way, spread over the connections, over loopback; best of %d "
