@@ -41,7 +41,7 @@ void socketModuleDeliver(const net::SocketEvent& event)
         stack->pushLong(event.messageId);
         count = 5;
     } else if (!event.reason.empty()) {
-        stack->pushString(event.reason.c_str());
+        stack->pushString(event.reason.data(), static_cast<int>(event.reason.size()));
         count = 3;
     }
     stack->executeFunctionByHandler(s_socketHandler, count);

@@ -73,16 +73,6 @@ double socketNow()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// `out` becomes the `size` bytes at `data`: the string's generic assignment costs several times
-// the copy of a small message.
-void socketAssign(std::string& out, const char* data, size_t size)
-{
-    if (out.size() != size)
-        out.resize(size);
-    if (size > 0)
-        std::memcpy(&out[0], data, size);
-}
-
 // Adds to a count that only the calling thread changes.
 void socketCountUp(std::atomic<uint64_t>& count, uint64_t bytes)
 {
@@ -986,14 +976,14 @@ int SocketManager::dispatchEvents(int maxEvents)
             // The frames of a run of whole frames, as far as they go.
             event.type = SocketEventType::Message;
             event.connection = worker.runConnection;
-            event.reason.clear();
+            event.reason = {};
             while (worker.runAt != worker.runEnd && handed < maxEvents) {
                 const uint64_t length = frameLengthAt(worker.runAt);
                 const FrameView frame = frameAt(worker.runAt, static_cast<size_t>(length));
                 worker.runAt += length;
                 ++handed;
                 event.messageId = frame.messageId;
-                socketAssign(event.payload, frame.payload, frame.size);
+                event.payload = std::string_view(frame.payload, frame.size);
                 if (_listener)
                     _listener(event);
             }
@@ -1014,11 +1004,11 @@ int SocketManager::dispatchEvents(int maxEvents)
         event.messageId = next->messageId;
         const char* bytes = worker.delivering->bytesOf(*next);
         if (next->type == SocketEventType::Message) {
-            socketAssign(event.payload, bytes, next->size);
-            event.reason.clear();
+            event.payload = std::string_view(bytes, next->size);
+            event.reason = {};
         } else {
-            event.payload.clear();
-            event.reason.assign(bytes, next->size);
+            event.payload = {};
+            event.reason = std::string_view(bytes, next->size);
             auto it = _connections.find(event.connection);
             if (it != _connections.end()) {
                 if (event.type == SocketEventType::ConnectSuccess) {

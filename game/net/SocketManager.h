@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,12 +45,14 @@ enum class SocketEventType {
 // The script name of an event type.
 const char* socketEventName(SocketEventType type);
 
+// An event as the listener is handed it: its bytes lie where the transport keeps them, valid
+// while the listener runs (a listener that keeps them copies them).
 struct SocketEvent {
     SocketEventType type = SocketEventType::Message;
     int connection = 0;
     uint32_t messageId = 0;
-    std::string payload; // Message only
-    std::string reason;  // ConnectFail and ConnectBroken: what happened
+    std::string_view payload; // Message only
+    std::string_view reason;  // ConnectFail and ConnectBroken: what happened
 };
 
 class SocketManager {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,12 +38,26 @@ size_t residentBytes()
     return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// An event as the listener was handed it, its bytes copied (the transport's are valid only while
+// the listener runs).
+struct SeenEvent {
+    explicit SeenEvent(const net::SocketEvent& e)
+        : type(e.type), connection(e.connection), messageId(e.messageId), payload(e.payload), reason(e.reason)
+    {
+    }
+    net::SocketEventType type;
+    int connection;
+    uint32_t messageId;
+    std::string payload;
+    std::string reason;
+};
+
 class SocketManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         manager = net::SocketManager::getInstance();
-        manager->setListener([this](const net::SocketEvent& e) { events.push_back(e); });
+        manager->setListener([this](const net::SocketEvent& e) { events.emplace_back(e); });
     }
     void TearDown() override { net::SocketManager::destroyInstance(); }
 
@@ -75,7 +90,7 @@ protected:
     }
 
     net::SocketManager* manager = nullptr;
-    std::vector<net::SocketEvent> events;
+    std::vector<SeenEvent> events;
 };
 
 TEST_F(SocketManagerTest, FramesTravelBothWaysWithTheConnectionsHeader)
@@ -185,7 +200,7 @@ TEST_F(SocketManagerTest, ConnectionsThatCannotBeMadeFail)
     const int refused = manager->connect("127.0.0.1", rooktest::LoopbackClient::freePort());
     const int unknown = manager->connect("no-such-host.invalid", 80);
     ASSERT_TRUE(pumpEvents(2));
-    for (const net::SocketEvent& e : events) {
+    for (const SeenEvent& e : events) {
         EXPECT_EQ(e.type, net::SocketEventType::ConnectFail);
         EXPECT_FALSE(e.reason.empty());
         EXPECT_TRUE(e.connection == refused || e.connection == unknown);
@@ -338,7 +353,7 @@ TEST_F(SocketManagerTest, FramesOfMixedSizesReachASlowEngineWholeAndInOrder)
     writer.join();
     ASSERT_EQ(events.size(), expected);
     for (int i = 0; i < kMixedFrames; ++i) {
-        const net::SocketEvent& e = events[1 + static_cast<size_t>(i)];
+        const SeenEvent& e = events[1 + static_cast<size_t>(i)];
         ASSERT_EQ(e.type, net::SocketEventType::Message) << "frame " << i;
         ASSERT_EQ(e.messageId, static_cast<uint32_t>(i));
         ASSERT_TRUE(e.payload == mixedPayload(i)) << "frame " << i << " differs";
@@ -660,7 +675,7 @@ TEST_F(SocketManagerTest, PeersThatReadNothingFillTheSendQueuesOnlyUpToTheirTota
         servers[i]->closeClient();
     }
     auto ended = [&] {
-        return std::count_if(events.begin(), events.end(), [](const net::SocketEvent& e) {
+        return std::count_if(events.begin(), events.end(), [](const SeenEvent& e) {
             return e.type == net::SocketEventType::ConnectClose || e.type == net::SocketEventType::ConnectBroken;
         });
     };
@@ -757,7 +772,7 @@ TEST_F(SocketManagerTest, CommandsAreCarriedOutWhileReadingWaitsForTheEngine)
         const int otherId = manager->connect("127.0.0.1", other.port());
         ASSERT_TRUE(other.accept());
         auto seen = [&](int connection, net::SocketEventType type) {
-            return std::any_of(events.begin(), events.end(), [&](const net::SocketEvent& e) {
+            return std::any_of(events.begin(), events.end(), [&](const SeenEvent& e) {
                 return e.connection == connection && e.type == type;
             });
         };
@@ -767,7 +782,7 @@ TEST_F(SocketManagerTest, CommandsAreCarriedOutWhileReadingWaitsForTheEngine)
         int messages = 0;
         bool closed = false;
         for (size_t k = 1; k < events.size(); ++k) {
-            const net::SocketEvent& e = events[k];
+            const SeenEvent& e = events[k];
             if (e.connection != id)
                 continue;
             EXPECT_FALSE(closed) << "an event after the last one";
