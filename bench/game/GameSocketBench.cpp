@@ -17,8 +17,9 @@
 // from frame to frame) are checked on arrival, so both are seen to move the same messages in
 // order. The server runs in the same process: its threads' processor time is taken out of the
 // client's. The rounds alternate between the two clients and the best of each counts; prints
-// the figures, their ratios, and the messages lost or out of order in all rounds (which must be
-// none).
+// the figures and their ratios, for the processor time also the median of the ratios of the
+// rounds' pairs (each pair run under much the same load of the machine), and the messages lost
+// or out of order in all rounds (which must be none).
 //   bench_game_socket [ROUNDS [CONNECTIONS [WAY]]]   (default 15 rounds of every figure; up, down
 //                                                    or both picks one way)
 #include <arpa/inet.h>
@@ -474,11 +475,14 @@ int main(int argc, char** argv)
             if (!onlyWay.empty() && onlyWay != wayName(way))
                 continue;
             Best rook, plain;
+            // The ratio of each round's pair, run one after the other, so under much the same load.
+            std::vector<double> pairRatios;
             for (int i = 0; i < rounds; ++i) {
                 const Round a = roundWithRook(manager, connections, way);
                 const Round b = roundWithPlainClient(connections, way);
                 rook.add(a);
                 plain.add(b);
+                pairRatios.push_back(a.cpuPerMessage / b.cpuPerMessage);
                 if (a.lost + b.lost > 0)
                     std::printf("  %d connections, %s, round %d: rook lost %d, plain C++ %d\n", connections,
                                 wayName(way), i + 1, a.lost, b.lost);
@@ -491,8 +495,10 @@ int main(int argc, char** argv)
             if (way & kDown)
                 std::printf("  down rook %8.0f/s plain %8.0f/s ratio %.2f", rook.down, plain.down,
                             rook.down / plain.down);
-            std::printf("  cpu/msg rook %6.1f ns plain %6.1f ns ratio %.2f (target <= 2)\n", rook.cpuPerMessage * 1e9,
-                        plain.cpuPerMessage * 1e9, rook.cpuPerMessage / plain.cpuPerMessage);
+            std::sort(pairRatios.begin(), pairRatios.end());
+            std::printf("  cpu/msg rook %6.1f ns plain %6.1f ns ratio %.2f, of pairs %.2f (target <= 2)\n",
+                        rook.cpuPerMessage * 1e9, plain.cpuPerMessage * 1e9, rook.cpuPerMessage / plain.cpuPerMessage,
+                        pairRatios[pairRatios.size() / 2]);
             std::fflush(stdout);
         }
     }
