@@ -154,25 +154,6 @@ int LuaEngine::callAndClean(int handler, int numArgs)
     return _stack->executeFunctionByHandler(handler, numArgs);
 }
 
-int LuaEngine::executeHandlerWithNumber(int handler, double number)
-{
-    if (handler == 0)
-        return 0;
-    lua_pushnumber(_stack->getLuaState(), number);
-    return callAndClean(handler, 1);
-}
-
-int LuaEngine::executeHandlerWithText(int handler, const char* text, Ref* object, const char* typeName)
-{
-    _stack->pushString(text);
-    int numArgs = 1;
-    if (object) {
-        _stack->pushObject(object, typeName && *typeName ? typeName : "rk.Ref");
-        ++numArgs;
-    }
-    return callAndClean(handler, numArgs);
-}
-
 // ---------------------------------------------------------------------------------------
 // sendEvent
 

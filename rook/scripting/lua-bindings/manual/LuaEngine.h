@@ -92,11 +92,6 @@ public:
     // The table-view data-source kinds (27 to 29): the reader takes the handler's results.
     int handleEventWithResults(ScriptHandlerMgr::HandlerType kind, void* data, int numResults,
                                const std::function<void(lua_State*, int)>& reader);
-    // Calls a non-zero handler id with one number.
-    int executeHandlerWithNumber(int handler, double number);
-    // Calls a handler id with a text and, when given, an object (as its script type, or
-    // "rk.Ref" when typeName is empty or null).
-    int executeHandlerWithText(int handler, const char* text, Ref* object, const char* typeName);
 
 private:
     LuaEngine() = default;
