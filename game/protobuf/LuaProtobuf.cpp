@@ -976,8 +976,12 @@ bool protoEncodeMessage(lua_State* L, const MessageSchema* schema, int table, Pr
                 return false;
             }
         } else if (field.type == pb::kTypeGroup) {
-            w.error = "field " + field.name + " is a group, which is not supported";
-            return false;
+            // Groups are not written; a repeated one that holds nothing, as decoding leaves it,
+            // has nothing to write.
+            if (!field.repeated || type != LUA_TTABLE || lua_objlen(L, value) != 0) {
+                w.error = "field " + field.name + " is a group, which is not supported";
+                return false;
+            }
         } else if (!field.repeated) {
             if (!protoEncodeValue(L, field, value, type, true, w, depth))
                 return false;

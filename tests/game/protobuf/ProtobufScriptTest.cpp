@@ -103,6 +103,11 @@ TEST(ProtobufScript, FieldsDecodeInAnyOrder) { EXPECT_EQ(runWithAndWithoutCompil
 // changes nothing.
 TEST(ProtobufScript, DecodesIntoATableGiven) { EXPECT_EQ(runWithAndWithoutCompiler("protobuf_decode_into.lua"), ""); }
 
+TEST(ProtobufScript, GroupsAreSkippedAndWhatDecodesEncodes)
+{
+    EXPECT_EQ(runWithAndWithoutCompiler("protobuf_groups.lua"), "");
+}
+
 // The decoders made in scripts for the trace compiler decode what the decoder in C decodes,
 // message for message: the same tables, and where one fails the same failure (it is the C
 // decoder's own, the script decoders giving up). A state with the compiler switched off keeps
