@@ -107,3 +107,33 @@ for i, case in ipairs(errors) do
     expect.fails(case[1], case[2], "argument error " .. i)
 end
 unqlite.close(h)
+
+-- A store file is data: triggers and views that a changed file holds do not run (each could run
+-- a query without end, a trigger on every store). Here a trigger that notes each store and a
+-- view in the store table's place, made through SQLite.
+local sqlite3 = require "lsqlite3"
+local triggered = test.tmp("triggered.db")
+local raw = assert(sqlite3.open(triggered))
+expect.eq(raw:exec("CREATE TABLE kv (k BLOB PRIMARY KEY, v BLOB NOT NULL); CREATE TABLE noted (k);"
+                   .. "CREATE TRIGGER note AFTER INSERT ON kv BEGIN INSERT INTO noted VALUES (new.k); END;"),
+          sqlite3.OK, "a store with a trigger")
+raw:close()
+local _, store = unqlite.open(triggered, 0)
+expect.eq(unqlite.store(store, "k", "v"), OK, "a store with a trigger takes values")
+expect.eq({unqlite.fetch(store, "k")}, {OK, "v"}, "and gives them back")
+expect.eq(unqlite.close(store), OK, "close the store with a trigger")
+raw = assert(sqlite3.open(triggered))
+local noted = 0
+for _ in raw:nrows("SELECT k FROM noted") do noted = noted + 1 end
+raw:close()
+expect.eq(noted, 0, "the trigger did not run")
+
+local viewed = test.tmp("viewed.db")
+raw = assert(sqlite3.open(viewed))
+expect.eq(raw:exec("CREATE VIEW kv AS SELECT CAST('k' AS BLOB) AS k, CAST('from the view' AS BLOB) AS v"),
+          sqlite3.OK, "a view as the store table")
+raw:close()
+local opened, viewStore = unqlite.open(viewed, 0)
+expect.eq(opened, OK, "a store with a view in its table's place opens")
+expect.eq({unqlite.fetch(viewStore, "k")}, {NOTFOUND}, "nothing is read through the view")
+unqlite.close(viewStore)

@@ -94,6 +94,15 @@ int KeyValueStore::open(const std::string& path, unsigned int mode, KeyValueStor
     auto* opened = new KeyValueStore();
     opened->_readOnly = (mode & kOpenReadOnly) != 0;
     int status = sqlite3_open_v2(file.c_str(), &opened->_db, flags, nullptr);
+    // The file is data: what a changed file's schema could run (triggers, views, functions of
+    // the schema) does not run, so that no store or fetch runs a query the store did not make.
+    if (status == SQLITE_OK) {
+        const int off[][2] = {{SQLITE_DBCONFIG_ENABLE_TRIGGER, 0}, {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+                              {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0}, {SQLITE_DBCONFIG_DEFENSIVE, 1}};
+        for (const auto& option : off)
+            if (status == SQLITE_OK)
+                status = sqlite3_db_config(opened->_db, option[0], option[1], nullptr);
+    }
     // Opening is lazy: reading the schema tells a store from any other file.
     if (status == SQLITE_OK)
         status = opened->_readOnly ? opened->execute("SELECT count(*) FROM sqlite_master")

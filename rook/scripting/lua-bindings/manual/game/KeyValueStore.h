@@ -2,7 +2,7 @@
 // path, with the status codes and transaction rules of the UnQLite API that the "unqlite"
 // script module exposes. Writes open a transaction that lasts until commit, rollback or close
 // (closing commits); a store that is not closed keeps only what was committed. The file is an
-// SQLite database holding one table. Handles are checked: a closed or unknown handle gives
+// SQLite database holding one table; triggers and views that a changed file holds are not run. Handles are checked: a closed or unknown handle gives
 // kCorrupt instead of being used.
 #pragma once
 
