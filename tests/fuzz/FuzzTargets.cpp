@@ -53,6 +53,15 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"ArmatureJson", fuzzArmatureJson},
         {"ArmatureBinary", fuzzArmatureBinary},
         {"BuilderFile", fuzzBuilderFile},
+        {"UpdateZip", fuzzUpdateZip},
+        {"GameCrypto", fuzzGameCrypto},
+        {"ParsedUri", fuzzParsedUri},
+        {"ProtoSchema", fuzzProtoSchema},
+        {"MaterialFile", fuzzMaterialFile},
+        {"ScriptChunk", fuzzScriptChunk},
+        {"HttpHeaderLines", fuzzHttpHeaderLines},
+        {"ConsoleSession", fuzzConsoleSession},
+        {"UpdateJournal", fuzzUpdateJournal},
     };
     return targets;
 }

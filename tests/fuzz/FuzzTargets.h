@@ -143,6 +143,39 @@ int fuzzSpineAtlas(const uint8_t* data, size_t size);
 // Builder files (".rkbi") read into node trees with their sequences run for a few steps.
 int fuzzBuilderFile(const uint8_t* data, size_t size);
 
+// Update archives unpacked into a storage directory that holds a link pointing out of it:
+// nothing may be written outside it.
+int fuzzUpdateZip(const uint8_t* data, size_t size);
+// The game's crypto module: byte 0 & 63 is the key length, the key follows, then the data;
+// AES-256 and XXTEA decryption and base64 decoding checked against their inverses, and the
+// script rows called with lengths in and out of range.
+int fuzzGameCrypto(const uint8_t* data, size_t size);
+// URI texts as the WebSocket client parses them; the parts of a valid one must agree.
+int fuzzParsedUri(const uint8_t* data, size_t size);
+// Descriptor sets registered by scripts; the first types they hold decode the bytes themselves,
+// and what decodes encodes and decodes again.
+int fuzzProtoSchema(const uint8_t* data, size_t size);
+// Material files built into techniques and passes on a headless GL context, with shaders and a
+// sampler image the entry provides ("m.vert", "m.frag", "plain.frag", "t.png").
+int fuzzMaterialFile(const uint8_t* data, size_t size);
+
+// Script chunks through the loader's protection layers: byte 0 bit 0 turns protection on
+// (key "fuzz-script-key", sign "RKFUZZ"); the chunk follows. Chunks that open to bytecode are
+// not loaded.
+int fuzzScriptChunk(const uint8_t* data, size_t size);
+
+// HTTP response header lines, cut at line feeds as the transfer hands them over.
+int fuzzHttpHeaderLines(const uint8_t* data, size_t size);
+
+// The debug console: the bytes are one client's side of a loopback connection (command lines,
+// arguments, uploads into a writable path of the entry's own); every answer is read.
+int fuzzConsoleSession(const uint8_t* data, size_t size);
+
+// Install journals: read from memory, then settled by a start's recovery beside the update
+// they name, with links pointing out of the storage; the 32 characters before the first line
+// feed are replaced with the digest of what follows it.
+int fuzzUpdateJournal(const uint8_t* data, size_t size);
+
 struct FuzzTarget {
     const char* name;  // also the corpus folder name
     int (*entry)(const uint8_t*, size_t);

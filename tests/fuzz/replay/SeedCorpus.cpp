@@ -3,6 +3,7 @@
 //   build/tests/fuzz/replay/test_fuzz --gtest_also_run_disabled_tests --gtest_filter='*WriteSeedCorpus*'
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -25,11 +27,18 @@
 #include "tests/support/SpineFiles.h"
 
 #include <flatbuffers/flatbuffers.h>
+#include <google/protobuf/descriptor.pb.h>
 #include <rapidjson/document.h>
 
 #include "rook/editor-support/formats/LanguageTable_generated.h"
 #include "rook/editor-support/formats/RsbSerializer.h"
 #include "rook/foundation/Base64.h"
+#include "rook/foundation/XXTEA.h"
+#include "rook/network/UpdateFiles.h"
+#include "rook/network/UpdateInstaller.h"
+#include "rook/scripting/lua-bindings/manual/LuaStack.h"
+#include "rook/scripting/lua-bindings/manual/game/KeyValueStore.h"
+#include "rook/scripting/lua-bindings/manual/game/Crypto.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/TempDir.h"
@@ -754,4 +763,390 @@ TEST(FuzzCorpus, DISABLED_WriteLimitSeedCorpus)
     };
     for (const auto& m : maps)
         put("TmxMap", m.first, Bytes(m.second.begin(), m.second.end()));
+}
+
+namespace {
+
+// A zip archive entry made on Unix as a symbolic link to `target`.
+Bytes zipWithLink(const std::string& name, const std::string& target, const std::string& after)
+{
+    TempDir dir;
+    std::string path = dir.path() + "seed.zip";
+    zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    zip_fileinfo info{};
+    info.external_fa = (0120777u << 16);
+    zipOpenNewFileInZip4(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0, -MAX_WBITS, 8,
+                         Z_DEFAULT_STRATEGY, nullptr, 0, (3 << 8) | 20, 0);
+    zipWriteInFileInZip(zf, target.data(), unsigned(target.size()));
+    zipCloseFileInZip(zf);
+    zipOpenNewFileInZip(zf, after.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION);
+    zipWriteInFileInZip(zf, "after", 5);
+    zipCloseFileInZip(zf);
+    zipClose(zf, nullptr);
+    return readFile(path);
+}
+
+} // namespace
+
+TEST(FuzzCorpus, DISABLED_WriteUpdateSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    // Update archives: a plain update with directories, names that would leave the storage
+    // (through "..", from the root, through the link the entry puts in the storage), a file where
+    // a directory must go, and an entry that is itself a link.
+    put("UpdateZip", "update.zip",
+        zipOf({{"project.manifest", "{\"version\": \"2\"}", Z_DEFLATED},
+               {"src/", "", 0},
+               {"src/main.lua", "print('version 2')\n" + std::string(200, '-'), Z_DEFLATED},
+               {"res/ui/", "", 0},
+               {"res/ui/title.png", std::string(64, '\x89'), 0},
+               {"res/deep/er/and/deeper/x.txt", "x", Z_DEFLATED}}));
+    put("UpdateZip", "escapes.zip",
+        zipOf({{"ok.txt", "ok", 0},
+               {"../up.txt", "up", 0},
+               {"/absolute.txt", "abs", Z_DEFLATED},
+               {"linked/through.txt", "through", 0},
+               {"a/../../b.txt", "b", 0},
+               {"win\\dows.txt", "w", 0}}));
+    put("UpdateZip", "file-then-directory.zip", zipOf({{"a", "file", 0}, {"a/b", "below a file", Z_DEFLATED}}));
+    put("UpdateZip", "link-entry.zip", zipWithLink("link", "../outside", "link/x.txt"));
+
+    // The game's crypto module: byte 0 the key length, the key, then the data.
+    auto cryptoSeed = [](const std::string& key, const std::string& data) {
+        Bytes b(1, uint8_t(key.size()));
+        b.insert(b.end(), key.begin(), key.end());
+        b.insert(b.end(), data.begin(), data.end());
+        return b;
+    };
+    const std::string aesKey(32, 'k');
+    std::string aes;
+    ASSERT_TRUE(rook::Crypto::encryptAES256("settings of the player", 22, aesKey.data(), aesKey.size(), &aes));
+    put("GameCrypto", "aes.bin", cryptoSeed(aesKey, aes));
+    std::string wholeBlock;
+    ASSERT_TRUE(rook::Crypto::encryptAES256("sixteen bytes!!!", 16, "short", 5, &wholeBlock));
+    put("GameCrypto", "aes-whole-block.bin", cryptoSeed("short", wholeBlock));
+    std::string xxtea;
+    ASSERT_TRUE(rook::Crypto::encryptXXTEA("a saved game", 12, "xxtea-key", 9, &xxtea));
+    put("GameCrypto", "xxtea.bin", cryptoSeed("xxtea-key", xxtea));
+    put("GameCrypto", "base64.bin", cryptoSeed("", "aGVsbG8gd29ybGQ=\nYWI=" + std::string(3, 'Q')));
+
+    // URIs of the WebSocket client, and a long one.
+    const std::pair<const char*, std::string> uris[] = {
+        {"full.txt", "wss://user:secret@[::1]:8080/chat/room?id=7&x=%20#top"},
+        {"bare.txt", "example.com:99999/path?q"},
+        {"schemes.txt", "HTTPS://Host.Example/a#b"},
+        {"no-scheme-digit.txt", "1ws://host/"},
+        {"opaque.txt", "mailto:someone@example.com"},
+        {"long.txt", "ws://host.example/" + std::string(6000, 'p') + "?" + std::string(2000, 'q')},
+    };
+    for (const auto& uri : uris)
+        put("ParsedUri", uri.first, Bytes(uri.second.begin(), uri.second.end()));
+}
+
+TEST(FuzzCorpus, DISABLED_WriteSchemaAndMaterialSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    namespace gp = google::protobuf;
+    using Field = gp::FieldDescriptorProto;
+    auto field = [](gp::DescriptorProto* message, const char* name, int number, Field::Type type, Field::Label label,
+                    const char* typeName = nullptr) {
+        Field* f = message->add_field();
+        f->set_name(name);
+        f->set_number(number);
+        f->set_type(type);
+        f->set_label(label);
+        if (typeName)
+            f->set_type_name(typeName);
+        return f;
+    };
+    auto serialized = [](const gp::FileDescriptorSet& set) {
+        std::string bytes;
+        set.SerializeToString(&bytes);
+        return Bytes(bytes.begin(), bytes.end());
+    };
+
+    // A proto2 file importing a proto3 file that comes after it in the set: defaults, packed
+    // and unpacked repeated fields, a oneof, a group, a map, nested and recursive types, enums
+    // and a field number past the small table.
+    gp::FileDescriptorSet game;
+    gp::FileDescriptorProto* player = game.add_file();
+    player->set_name("player.proto");
+    player->set_package("game");
+    player->add_dependency("common.proto");
+    gp::DescriptorProto* hero = player->add_message_type();
+    hero->set_name("Hero");
+    field(hero, "name", 1, Field::TYPE_STRING, Field::LABEL_REQUIRED);
+    field(hero, "level", 2, Field::TYPE_INT32, Field::LABEL_OPTIONAL)->set_default_value("7");
+    field(hero, "gold", 3, Field::TYPE_UINT64, Field::LABEL_OPTIONAL)->set_default_value("18446744073709551615");
+    field(hero, "speed", 4, Field::TYPE_FLOAT, Field::LABEL_OPTIONAL)->set_default_value("inf");
+    field(hero, "title", 5, Field::TYPE_BYTES, Field::LABEL_OPTIONAL)->set_default_value("\\001x");
+    field(hero, "kind", 6, Field::TYPE_ENUM, Field::LABEL_OPTIONAL, ".common.Kind")->set_default_value("MAGE");
+    field(hero, "scores", 7, Field::TYPE_SINT32, Field::LABEL_REPEATED)->mutable_options()->set_packed(true);
+    field(hero, "ids", 8, Field::TYPE_FIXED64, Field::LABEL_REPEATED);
+    field(hero, "friend", 9, Field::TYPE_MESSAGE, Field::LABEL_OPTIONAL, ".game.Hero");
+    field(hero, "items", 10, Field::TYPE_MESSAGE, Field::LABEL_REPEATED, ".game.Hero.Item");
+    field(hero, "position", 11, Field::TYPE_MESSAGE, Field::LABEL_OPTIONAL, ".common.Point");
+    field(hero, "far", 100000, Field::TYPE_DOUBLE, Field::LABEL_OPTIONAL);
+    hero->add_oneof_decl()->set_name("reward");
+    field(hero, "coins", 12, Field::TYPE_INT64, Field::LABEL_OPTIONAL)->set_oneof_index(0);
+    field(hero, "badge", 13, Field::TYPE_STRING, Field::LABEL_OPTIONAL)->set_oneof_index(0);
+    field(hero, "stats", 14, Field::TYPE_MESSAGE, Field::LABEL_REPEATED, ".game.Hero.StatsEntry");
+    field(hero, "legacy", 15, Field::TYPE_GROUP, Field::LABEL_OPTIONAL, ".game.Hero.Legacy");
+    gp::DescriptorProto* item = hero->add_nested_type();
+    item->set_name("Item");
+    field(item, "id", 1, Field::TYPE_SFIXED32, Field::LABEL_OPTIONAL);
+    field(item, "count", 2, Field::TYPE_BOOL, Field::LABEL_OPTIONAL)->set_default_value("true");
+    gp::DescriptorProto* stats = hero->add_nested_type();
+    stats->set_name("StatsEntry");
+    stats->mutable_options()->set_map_entry(true);
+    field(stats, "key", 1, Field::TYPE_STRING, Field::LABEL_OPTIONAL);
+    field(stats, "value", 2, Field::TYPE_INT32, Field::LABEL_OPTIONAL);
+    gp::DescriptorProto* legacy = hero->add_nested_type();
+    legacy->set_name("Legacy");
+    field(legacy, "old", 16, Field::TYPE_UINT32, Field::LABEL_OPTIONAL);
+    gp::EnumDescriptorProto* state = hero->add_enum_type();
+    state->set_name("State");
+    for (const auto& value : {std::make_pair("IDLE", 0), std::make_pair("BUSY", 1), std::make_pair("ALSO_BUSY", 1)}) {
+        gp::EnumValueDescriptorProto* v = state->add_value();
+        v->set_name(value.first);
+        v->set_number(value.second);
+    }
+    state->mutable_options()->set_allow_alias(true);
+    gp::FileDescriptorProto* common = game.add_file();
+    common->set_name("common.proto");
+    common->set_package("common");
+    common->set_syntax("proto3");
+    gp::EnumDescriptorProto* kind = common->add_enum_type();
+    kind->set_name("Kind");
+    for (const auto& value : {std::make_pair("NONE", 0), std::make_pair("MAGE", 3), std::make_pair("LAST", -1)}) {
+        gp::EnumValueDescriptorProto* v = kind->add_value();
+        v->set_name(value.first);
+        v->set_number(value.second);
+    }
+    gp::DescriptorProto* point = common->add_message_type();
+    point->set_name("Point");
+    field(point, "x", 1, Field::TYPE_SINT64, Field::LABEL_OPTIONAL);
+    field(point, "y", 2, Field::TYPE_DOUBLE, Field::LABEL_OPTIONAL);
+    field(point, "tags", 3, Field::TYPE_UINT32, Field::LABEL_REPEATED);
+    put("ProtoSchema", "game.pb", serialized(game));
+
+    // A file that does not build (a field of an unknown type), and one importing a missing file.
+    gp::FileDescriptorSet broken;
+    gp::FileDescriptorProto* bad = broken.add_file();
+    bad->set_name("bad.proto");
+    gp::DescriptorProto* badMessage = bad->add_message_type();
+    badMessage->set_name("Bad");
+    field(badMessage, "x", 1, Field::TYPE_MESSAGE, Field::LABEL_OPTIONAL, ".nowhere.Type");
+    gp::FileDescriptorProto* lonely = broken.add_file();
+    lonely->set_name("lonely.proto");
+    lonely->add_dependency("missing.proto");
+    lonely->add_message_type()->set_name("Lonely");
+    put("ProtoSchema", "broken.pb", serialized(broken));
+
+    // A chain of types, each holding the next.
+    gp::FileDescriptorSet chain;
+    gp::FileDescriptorProto* links = chain.add_file();
+    links->set_name("chain.proto");
+    for (int i = 0; i < 40; ++i) {
+        gp::DescriptorProto* link = links->add_message_type();
+        link->set_name("L" + std::to_string(i));
+        field(link, "value", 1, Field::TYPE_INT32, Field::LABEL_OPTIONAL);
+        if (i + 1 < 40)
+            field(link, "next", 2, Field::TYPE_MESSAGE, Field::LABEL_OPTIONAL, (".L" + std::to_string(i + 1)).c_str());
+    }
+    put("ProtoSchema", "chain.pb", serialized(chain));
+
+    // Materials over the entry's shaders and image: every uniform kind, a sampler with every
+    // option, render states at all three levels, inheritance, defines, and a pass whose
+    // program does not build.
+    const std::string shader = "            vertexShader = m.vert\n            fragmentShader = m.frag\n";
+    const std::string full =
+        "material full\n{\n    renderState\n    {\n        cullFace = true\n        cullFaceSide = FRONT_AND_BACK\n"
+        "        frontFace = CW\n    }\n"
+        "    technique lit\n    {\n        renderState\n        {\n            depthTest = true\n"
+        "            depthFunc = LEQUAL\n            depthWrite = false\n        }\n"
+        "        pass first\n        {\n            renderState\n            {\n                blend = true\n"
+        "                blendSrc = SRC_ALPHA\n                blendDst = ONE_MINUS_SRC_ALPHA\n            }\n"
+        "            shader\n            {\n" + shader +
+        "                u_color = 1, 0.5, 0.25, 1\n                u_scale = 2, 2\n                u_offset = 0, 0, 1\n"
+        "                u_alpha = 0.5\n                u_matrix = 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1\n"
+        "                u_unknown = MODEL_VIEW_PROJECTION_MATRIX\n"
+        "                sampler u_texture\n                {\n                    path = t.png\n"
+        "                    mipmap = true\n                    wrapS = REPEAT\n                    wrapT = MIRRORED_REPEAT\n"
+        "                    minFilter = NEAREST_MIPMAP_LINEAR\n                    magFilter = NEAREST\n"
+        "                }\n            }\n        }\n"
+        "        pass second\n        {\n            shader\n            {\n"
+        "                vertexShader = m.vert\n                fragmentShader = plain.frag\n"
+        "                defines = SHADOWS;LIGHTS=2\n            }\n        }\n    }\n"
+        "    technique plain\n    {\n        pass\n        {\n            shader\n            {\n" + shader +
+        "                sampler u_texture\n                {\n                    path = missing.png\n                }\n"
+        "            }\n        }\n    }\n}\n";
+    put("MaterialFile", "full.material", Bytes(full.begin(), full.end()));
+    const std::string inherited =
+        "material base\n{\n    technique t\n    {\n        pass p\n        {\n            shader\n            {\n" + shader +
+        "                u_alpha = 1\n            }\n        }\n    }\n}\n"
+        "material child : base\n{\n    renderState\n    {\n        blend = true\n    }\n}\n";
+    put("MaterialFile", "inherited.material", Bytes(inherited.begin(), inherited.end()));
+    const std::string odd =
+        "material odd\n{\n    technique\n    {\n        pass\n        {\n            shader\n            {\n"
+        "                vertexShader = missing.vert\n                fragmentShader = m.frag\n            }\n"
+        "            shader\n            {\n                vertexShader = m.vert\n            }\n"
+        "            other\n            {\n            }\n            renderState\n            {\n"
+        "                blendSrc = NOT_A_FACTOR\n                depthFunc =\n            }\n        }\n"
+        "        pass\n        {\n            shader\n            {\n                vertexShader = m.vert\n"
+        "                fragmentShader = m.frag\n                defines = ;=;A==1\n"
+        "                u_color = 1, 2\n                u_matrix = 1, 2, 3\n            }\n        }\n    }\n}\n";
+    put("MaterialFile", "odd.material", Bytes(odd.begin(), odd.end()));
+}
+
+TEST(FuzzCorpus, DISABLED_WriteScriptChunkSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    // Byte 0 bit 0 turns protection on, with the entry's key and sign.
+    const std::string key = "fuzz-script-key";
+    const std::string sign = "RKFUZZ";
+    auto seed = [](uint8_t selector, const std::string& chunk) { return withSelector(selector, Bytes(chunk.begin(), chunk.end())); };
+    auto signedChunk = [&](const std::string& text) {
+        uint32_t length = 0;
+        unsigned char* cipher = xxtea_encrypt(reinterpret_cast<const unsigned char*>(text.data()), uint32_t(text.size()),
+                                              reinterpret_cast<const unsigned char*>(key.data()), uint32_t(key.size()), &length);
+        std::string out = sign + std::string(reinterpret_cast<char*>(cipher), length);
+        free(cipher);
+        return out;
+    };
+    const std::string source = "local t = {1, 2, 'three', x = {y = 4}}\nreturn function(a, ...) return #t + a end\n";
+    put("ScriptChunk", "plain.lua", seed(0, source));
+    put("ScriptChunk", "marked.lua", seed(0, "\xEF\xBB\xBF" + source));
+    put("ScriptChunk", "syntax-error.lua", seed(0, "return {\n  [1] = ,\n}"));
+    put("ScriptChunk", "scrambled.lua", seed(0, rook::LuaStack::scrambleChunk(source, 0x17)));
+    put("ScriptChunk", "scrambled-twice.lua",
+        seed(0, rook::LuaStack::scrambleChunk(rook::LuaStack::scrambleChunk("\xEF\xBB\xBF" + source, 0xA5), 0x5A)));
+    put("ScriptChunk", "signed.lua", seed(1, signedChunk("\xEF\xBB\xBF" + source)));
+    put("ScriptChunk", "scrambled-signed.lua", seed(1, rook::LuaStack::scrambleChunk(signedChunk(source), 0x01)));
+    put("ScriptChunk", "signed-unprotected.lua", seed(0, signedChunk(source)));
+}
+
+TEST(FuzzCorpus, DISABLED_WriteHttpHeaderSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    const std::pair<const char*, std::string> headers[] = {
+        {"redirected.txt",
+         "HTTP/1.1 301 Moved Permanently\r\nLocation: http://127.0.0.1/next\r\nContent-Length: 0\r\n\r\n"
+         "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nSet-Cookie: a=1\r\nset-cookie: b=2\r\n"
+         "X-Empty:\r\nX-Spaced: \t padded value \t\r\n\r\n"},
+        {"interim.txt", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nServer: test\r\n\r\n"},
+        {"http2.txt", "HTTP/2 204 \r\ndate: Mon, 01 Jan 2024 00:00:00 GMT\r\n\r\n"},
+        {"odd.txt", "HTTP/1.0 99999999999999999999 Big\nno colon here\n: no name\n  folded: continuation\r\n"
+                    "HTTP/ -7\nA:1\na:2\nA:3\n"},
+    };
+    for (const auto& header : headers)
+        put("HttpHeaderLines", header.first, Bytes(header.second.begin(), header.second.end()));
+}
+
+TEST(FuzzCorpus, DISABLED_WriteConsoleSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    // What one client sends: command lines of every built-in command, with and without their
+    // arguments, split at the separator, uploads good and bad, and lines past the line buffer.
+    const std::pair<const char*, std::string> sessions[] = {
+        {"help.txt", "help\nversion\nallocator -h\nfps help\n"},
+        {"commands.txt", "debugmsg on|debugmsg|debugmsg off\nfps|fps on\nprojection|projection 2d\n"
+                         "resolution|resolution 1024 768 2|resolution -h\nconfig\ntexture|texture flush\n"
+                         "scenegraph\nfileutils|fileutils flush\ndirector|director pause|director resume\n"
+                         "unknown command\n  |||\n"},
+        {"touch.txt", "touch tap 100 200\ntouch tap 100\ntouch tap 1x 2\ntouch swipe 0 0 10 5\n"
+                      "touch swipe 0 0 1 1\ntouch swipe -3.5 2e1 7 -0.25\ntouch\ntouch foo\n"},
+        {"upload.txt", "upload hello.txt aGVsbG8=\nupload two.bin AAEC/w==AAEC\nversion\n"},
+        {"upload-refused.txt", "upload bad/name aGk=\nupload .. aGk=\nuploadX\nupload\nupload nospace\n"},
+        {"exit.txt", "version|exit|version\nversion\n"},
+        {"long-line.txt", "version " + std::string(700, 'v') + "\nhelp " + std::string(505, ' ') + "x\n"},
+    };
+    for (const auto& session : sessions)
+        put("ConsoleSession", session.first, Bytes(session.second.begin(), session.second.end()));
+}
+
+TEST(FuzzCorpus, DISABLED_WriteUpdateJournalSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    using rook::extension::UpdateInstaller;
+    // The journal a real install of version 2 over version 1 writes, taken as it stands when
+    // the install is cut short right after writing it: the layout the entry builds on the disk.
+    TempDir dir;
+    dir.write("upgrade/a.txt", "a of version 1");
+    dir.write("upgrade/project.manifest", "{\"version\": \"1\"}");
+    dir.write("upgrade_temp/a.txt", "a of version 2");
+    dir.write("upgrade_temp/res/b.txt", "b, new in version 2");
+    UpdateInstaller::setStepObserver([](const std::string& step) {
+        if (step == "wrote the journal")
+            throw std::runtime_error(step);
+    });
+    UpdateInstaller installer(dir.path() + "upgrade/", dir.path() + "upgrade_temp/");
+    std::string failure;
+    EXPECT_THROW(installer.install("project.manifest", "{\"version\": \"2\"}", [](const std::string&) { return true; },
+                                   &failure),
+                 std::runtime_error);
+    UpdateInstaller::setStepObserver(nullptr);
+    const Bytes written = readFile(dir.path() + "upgrade.journal");
+    ASSERT_FALSE(written.empty());
+    put("UpdateJournal", "install.journal", written);
+
+    // The same journal changed, its digest made again: rolling back, moves out of the
+    // directories (through "..", from the root, through the links the entry puts there), a
+    // move lost, two moves to one place, and the manifest's move first.
+    const std::string text(written.begin(), written.end());
+    const size_t lineEnd = text.find('\n');
+    auto variant = [&](const char* name, const std::string& from, const std::string& to) {
+        std::string body = text.substr(lineEnd + 1);
+        const size_t at = body.find(from);
+        ASSERT_NE(std::string::npos, at) << from;
+        body.replace(at, from.size(), to);
+        const std::string journal = text.substr(0, lineEnd - 32) + rook::extension::md5OfText(body) + "\n" + body;
+        put("UpdateJournal", name, Bytes(journal.begin(), journal.end()));
+    };
+    variant("rollback.journal", "\"install\"", "\"rollback\"");
+    variant("dot-dot.journal", "\"to\":\"a.txt\"", "\"to\":\"../outside/kept.txt\"");
+    variant("absolute.journal", "\"from\":\"a.txt\"", "\"from\":\"/etc/hostname\"");
+    variant("through-link.journal", "\"to\":\"res/b.txt\"", "\"to\":\"linked/kept.txt\"");
+    variant("count.journal", "\"count\":3", "\"count\":2");
+    variant("same-destination.journal", "\"to\":\"res/b.txt\"", "\"to\":\"a.txt\"");
+    const std::string older = "rook-update-journal 2 " + text.substr(lineEnd - 32);
+    put("UpdateJournal", "older.journal", Bytes(older.begin(), older.end()));
+}
+
+TEST(FuzzCorpus, DISABLED_WriteKeyValueStoreSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    // Store files as the store writes them, then changed through SQLite: a trigger and a view that
+    // count with a recursive query, a table of the store's name with other columns or a check,
+    // and a store in write-ahead form.
+    TempDir dir;
+    auto store = [&](const char* name, const std::vector<const char*>& statements) {
+        const std::string path = dir.path() + name;
+        rook::KeyValueStore* kv = nullptr;
+        if (statements.empty()) {
+            ASSERT_EQ(rook::KeyValueStore::kOk, rook::KeyValueStore::open(path, 0, &kv));
+            ASSERT_EQ(rook::KeyValueStore::kOk, kv->store("player", std::string("level\0 3", 8)));
+            ASSERT_EQ(rook::KeyValueStore::kOk, kv->store("a", std::string(300, 'b')));
+            ASSERT_EQ(rook::KeyValueStore::kOk, kv->close());
+        } else {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+            for (const char* statement : statements)
+                ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, statement, nullptr, nullptr, nullptr)) << statement;
+            sqlite3_close(db);
+        }
+        put("KeyValueStoreFile", name, readFile(path));
+    };
+    store("store.db", {});
+    store("trigger.db", {"CREATE TABLE kv (k BLOB PRIMARY KEY, v BLOB NOT NULL)", "CREATE TABLE seen (n)",
+                         "CREATE TRIGGER counted AFTER INSERT ON kv BEGIN INSERT INTO seen WITH RECURSIVE c(n) AS "
+                         "(SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n <> 9) SELECT n FROM c; END",
+                         "INSERT INTO kv VALUES (x'61', x'62')"});
+    store("view.db", {"CREATE VIEW kv AS WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE "
+                      "n <> 9) SELECT 'player' AS k, n AS v FROM c"});
+    store("columns.db", {"CREATE TABLE kv (k BLOB PRIMARY KEY, v BLOB NOT NULL, extra NOT NULL, "
+                         "CHECK (length(v) < 4))",
+                         "INSERT INTO kv VALUES (x'61', x'62', 1)"});
+    store("wal.db", {"PRAGMA journal_mode = WAL", "CREATE TABLE kv (k BLOB PRIMARY KEY, v BLOB NOT NULL)",
+                     "INSERT INTO kv VALUES ('player', 'x')", "PRAGMA wal_checkpoint(TRUNCATE)"});
 }

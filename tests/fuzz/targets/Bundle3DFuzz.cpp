@@ -11,27 +11,11 @@
 #include "rook/3d/Bundle3D.h"
 #include "rook/3d/Bundle3DNames.h"
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/fuzz/targets/FuzzFiles.h"
 
 using namespace rook;
 
 namespace {
-
-// A directory for the inputs, removed when the process ends.
-class BundleFuzzDirectory {
-public:
-    BundleFuzzDirectory()
-    {
-        char pattern[] = "/tmp/rookfuzz-bundle-XXXXXX";
-        if (mkdtemp(pattern))
-            path = std::string(pattern) + "/";
-    }
-    ~BundleFuzzDirectory()
-    {
-        if (!path.empty())
-            rmdir(path.c_str());
-    }
-    std::string path;
-};
 
 // Every index of a loaded mesh names a whole vertex.
 void checkIndices(const BundleMeshDatas& meshes)
@@ -40,16 +24,6 @@ void checkIndices(const BundleMeshDatas& meshes)
         if (!mesh || !bundle3d::indicesWithinVertices(*mesh))
             abort();
     }
-}
-
-bool writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    fwrite(data, 1, size, file);
-    fclose(file);
-    return true;
 }
 
 size_t walk(const NodeData* node)
@@ -67,13 +41,13 @@ size_t walk(const NodeData* node)
 
 int fuzzBundle(const uint8_t* data, size_t size, const char* extension)
 {
-    static BundleFuzzDirectory directory;
+    static FuzzDirectory directory("rookfuzz-bundle");
     static unsigned serial = 0;
-    if (directory.path.empty())
+    if (directory.path().empty())
         return 0;
     // A new file for every input: rewriting one in place makes the file system flush it.
-    const std::string path = directory.path + "model" + std::to_string(serial++) + extension;
-    if (!writeFile(path, data, size))
+    const std::string path = directory.path() + "model" + std::to_string(serial++) + extension;
+    if (!fuzzWriteFile(path, data, size))
         return 0;
 
     Bundle3D* bundle = Bundle3D::createBundle();
@@ -114,20 +88,20 @@ int fuzzTextBundle(const uint8_t* data, size_t size) { return fuzzBundle(data, s
 
 int fuzzObjModel(const uint8_t* data, size_t size)
 {
-    static BundleFuzzDirectory directory;
+    static FuzzDirectory directory("rookfuzz-bundle");
     static unsigned serial = 0;
-    if (directory.path.empty())
+    if (directory.path().empty())
         return 0;
     // The model up to the first NUL, its material library after it; the model names the
     // library in a first line of its own.
     const auto* split = static_cast<const uint8_t*>(memchr(data, 0, size));
     const size_t objSize = split ? static_cast<size_t>(split - data) : size;
     const std::string name = "model" + std::to_string(serial++);
-    const std::string library = directory.path + name + ".mtl";
-    const std::string path = directory.path + name + ".obj";
+    const std::string library = directory.path() + name + ".mtl";
+    const std::string path = directory.path() + name + ".obj";
     const std::string obj = "mtllib " + name + ".mtl\n" + std::string(reinterpret_cast<const char*>(data), objSize);
-    const bool written = writeFile(path, reinterpret_cast<const uint8_t*>(obj.data()), obj.size()) &&
-                         (!split || writeFile(library, split + 1, size - objSize - 1));
+    const bool written = fuzzWriteFile(path, obj.data(), obj.size()) &&
+                         (!split || fuzzWriteFile(library, split + 1, size - objSize - 1));
 
     BundleMeshDatas meshes;
     BundleMaterialDatas materials;

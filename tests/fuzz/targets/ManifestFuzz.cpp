@@ -9,45 +9,19 @@
 
 #include "rook/network/Manifest.h"
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/fuzz/targets/FuzzFiles.h"
 
 using rook::extension::DownloadJobs;
 using rook::extension::Manifest;
 
-namespace {
-
-// A directory for the input and the written copy, removed when the process ends.
-class ManifestFuzzDirectory {
-public:
-    ManifestFuzzDirectory()
-    {
-        char pattern[] = "/tmp/rookfuzz-manifest-XXXXXX";
-        if (mkdtemp(pattern))
-            path = std::string(pattern) + "/";
-    }
-    ~ManifestFuzzDirectory()
-    {
-        if (path.empty())
-            return;
-        std::remove((path + "project.manifest").c_str());
-        std::remove((path + "written.manifest").c_str());
-        rmdir(path.c_str());
-    }
-    std::string path;
-};
-
-} // namespace
-
 int fuzzManifest(const uint8_t* data, size_t size)
 {
-    static ManifestFuzzDirectory directory;
-    if (directory.path.empty())
+    static FuzzDirectory directory("rookfuzz-manifest");
+    if (directory.path().empty())
         return 0;
-    const std::string input = directory.path + "project.manifest";
-    FILE* file = std::fopen(input.c_str(), "wb");
-    if (!file)
+    const std::string input = directory.path() + "project.manifest";
+    if (!fuzzWriteFile(input, data, size))
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     Manifest project;
     project.loadFromFile(input);
@@ -72,7 +46,7 @@ int fuzzManifest(const uint8_t* data, size_t size)
         files.push_back(asset.second.path);
         project.setUnpackedFiles(asset.first, files);
     }
-    const std::string written = directory.path + "written.manifest";
+    const std::string written = directory.path() + "written.manifest";
     project.storeDocument(written);
     Manifest reread;
     reread.loadFromFile(written);

@@ -16,48 +16,20 @@
 #include "rook/physics/navmesh/NavMeshObstacle.h"
 #include "rook/physics/navmesh/NavMeshUtils.h"
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/fuzz/targets/FuzzFiles.h"
 #include "third_party/fastlz/FastLZ.h"
 
 using namespace rook;
 
-namespace {
-
-class NavFuzzDirectory {
-public:
-    NavFuzzDirectory()
-    {
-        char pattern[] = "/tmp/rookfuzz-navmesh-XXXXXX";
-        if (mkdtemp(pattern))
-            path = std::string(pattern) + "/";
-    }
-    ~NavFuzzDirectory()
-    {
-        if (!path.empty())
-            rmdir(path.c_str());
-    }
-    std::string path;
-};
-
-bool writeBytes(const std::string& path, const void* data, size_t size)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
-
-} // namespace
-
 int fuzzNavMeshFile(const uint8_t* data, size_t size)
 {
-    static NavFuzzDirectory directory;
-    if (directory.path.empty())
+    static FuzzDirectory directory("rookfuzz-navmesh");
+    if (directory.path().empty())
         return 0;
-    const std::string nav = directory.path + "level.bin";
-    const std::string geom = directory.path + "level.gset";
+    const std::string nav = directory.path() + "level.bin";
+    const std::string geom = directory.path() + "level.gset";
     static const char kGeometry[] = "c 2 0 2  2 0 8 0.6 1 0 1\n";
-    if (!writeBytes(nav, data, size) || !writeBytes(geom, kGeometry, sizeof(kGeometry) - 1))
+    if (!fuzzWriteFile(nav, data, size) || !fuzzWriteFile(geom, kGeometry, sizeof(kGeometry) - 1))
         return 0;
     if (NavMesh* navMesh = NavMesh::create(nav, geom)) {
         navMesh->retain();

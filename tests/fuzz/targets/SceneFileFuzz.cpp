@@ -5,6 +5,7 @@
 // played, stepped and jumped. Language tables: a table that loads gives each key the text of its
 // last entry; one that does not leaves every key its own text.
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/fuzz/targets/FuzzFiles.h"
 #include "tests/fuzz/targets/FuzzGL.h"
 
 #include <unistd.h>
@@ -29,33 +30,13 @@
 
 namespace {
 
-// A directory of this process for the input files, removed at exit.
-const std::string& inputDirectory()
-{
-    static std::string directory;
-    if (directory.empty()) {
-        char pattern[] = "/tmp/rook-fuzz-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            directory = std::string(pattern) + "/";
-        atexit([] {
-            for (const char* name : {"scene.json", "scene.rsb", "widget.json", "language.lang"})
-                unlink((directory + name).c_str());
-            rmdir(directory.c_str());
-        });
-    }
-    return directory;
-}
-
+// The input's bytes as a file of the name in a directory of the run; empty when it cannot be
+// written.
 std::string writeInput(const char* name, const uint8_t* data, size_t size)
 {
-    const std::string path = inputDirectory() + name;
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return std::string();
-    if (size > 0)
-        fwrite(data, 1, size, file);
-    fclose(file);
-    return path;
+    static FuzzDirectory directory("rookfuzz-scene");
+    const std::string path = directory.path() + name;
+    return !directory.path().empty() && fuzzWriteFile(path, data, size) ? path : std::string();
 }
 
 } // namespace

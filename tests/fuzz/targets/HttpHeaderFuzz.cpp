@@ -1,0 +1,68 @@
+// Fuzz entry point for the header lines of HTTP responses: the bytes cut into lines as the
+// transfer hands them to the connection (each whole, with its line feed), each line in a heap
+// block of its own size; the fields kept must be trimmed, named and unique by name, and the
+// status must follow the last status line.
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "rook/network/HttpAsynConnection.h"
+#include "tests/fuzz/FuzzTargets.h"
+
+using rook::network::HttpAsynConnection;
+
+namespace {
+
+void headerFuzzCheck(bool holds)
+{
+    if (!holds)
+        abort();
+}
+
+// Without the blanks a field's name and value are trimmed of: spaces and tabs in front, those
+// and line ends behind.
+bool headerFuzzTrimmed(const std::string& text)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return text.empty() || (!blank(text.front()) && !blank(text.back()) && text.back() != '\r' && text.back() != '\n');
+}
+
+} // namespace
+
+int fuzzHttpHeaderLines(const uint8_t* data, size_t size)
+{
+    HttpAsynConnection connection;
+    const char* text = reinterpret_cast<const char*>(data);
+    bool sawStatus = false;
+    for (size_t at = 0; at < size;) {
+        const void* feed = std::memchr(text + at, '\n', size - at);
+        const size_t end = feed ? static_cast<size_t>(static_cast<const char*>(feed) - text) + 1 : size;
+        std::string line(text + at, end - at);
+        if (line.back() != '\n')
+            line += '\n';  // only whole lines are handed over
+        std::unique_ptr<char[]> exact(new char[line.size()]);
+        std::memcpy(exact.get(), line.data(), line.size());
+        connection.receiveHeaderLine(exact.get(), line.size());
+        sawStatus = sawStatus || line.compare(0, 5, "HTTP/") == 0;
+        at = end;
+    }
+    const auto& fields = connection.responseHeader;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        headerFuzzCheck(!fields[i].first.empty() && headerFuzzTrimmed(fields[i].first));
+        headerFuzzCheck(fields[i].first.find(':') == std::string::npos);
+        headerFuzzCheck(fields[i].second.find('\n') == std::string::npos);
+        for (size_t j = i + 1; j < fields.size(); ++j)
+            headerFuzzCheck(fields[i].first.size() != fields[j].first.size()
+                            || strncasecmp(fields[i].first.c_str(), fields[j].first.c_str(), fields[i].first.size()) != 0);
+    }
+    if (sawStatus) {
+        const long code = connection.responseCode();
+        headerFuzzCheck(connection.statusString
+                        == (code == 200 ? std::string("OK") : HttpAsynConnection::localizedStringForStatusCode(code)));
+        headerFuzzCheck(connection.hasResponseError == (code < 200 || code >= 300));
+    }
+    return 0;
+}
