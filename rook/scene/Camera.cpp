@@ -295,12 +295,10 @@ uint64_t Camera::refreshFrustumVersion() const
     return _frustumVersion;
 }
 
-float Camera::getDepthInView(const Mat4& transform) const
+float Camera::depthInFreshView(const Mat4& transform) const
 {
-    Mat4 camWorldMat = getNodeToWorldTransform();
-    const Mat4& viewMat = camWorldMat.getInversed();
-    return -(viewMat.m[2] * transform.m[12] + viewMat.m[6] * transform.m[13] + viewMat.m[10] * transform.m[14]
-             + viewMat.m[14]);
+    const Mat4 camWorldMat = getNodeToWorldTransform();
+    return depthIn(camWorldMat.getInversed(), transform);
 }
 
 // ---------------------------------------------------------------------------

@@ -91,8 +91,13 @@ public:
         return _viewHeld && !_frustumDirty ? _frustumVersion : refreshFrustumVersion();
     }
 
-    // Distance along the view direction of the translation of transform.
-    float getDepthInView(const Mat4& transform) const;
+    // Distance along the view direction of the translation of transform. Inline while a scene's
+    // visit holds the view (every 3D command asks it), which is the inverse of the camera's
+    // node-to-world transform taken when the visit began.
+    float getDepthInView(const Mat4& transform) const
+    {
+        return _viewHeld ? depthIn(_view, transform) : depthInFreshView(transform);
+    }
 
     // Order among cameras; changing it marks the scene's camera order stale.
     void setDepth(std::int8_t depth);
@@ -148,6 +153,13 @@ protected:
     // getFrustumVersion the long way: the view refreshed (unless held), the volume made again
     // when it is stale.
     uint64_t refreshFrustumVersion() const;
+    // getDepthInView the long way: the view made from the node-to-world transform as it is now.
+    float depthInFreshView(const Mat4& transform) const;
+    static float depthIn(const Mat4& view, const Mat4& transform)
+    {
+        return -(view.m[2] * transform.m[12] + view.m[6] * transform.m[13] + view.m[10] * transform.m[14] +
+                 view.m[14]);
+    }
 
     Scene* _scene = nullptr; // not retained
     Mat4 _projection;

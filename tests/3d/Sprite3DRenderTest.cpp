@@ -1,7 +1,8 @@
 // 3D sprites drawn by a perspective camera on the real GL and read back: a textured cube lit by
 // a directional and an ambient light (the colour the lit programs compute, per face as the
-// sprite turns), depth order between two sprites, the skinned cube whose upper half follows
-// the "arm" bone, with a node attached to that bone, and a model too large for 16-bit indices.
+// sprite turns), depth order between two sprites, the depth mesh commands take from the camera,
+// the skinned cube whose upper half follows the "arm" bone, with a node attached to that bone,
+// and a model too large for 16-bit indices.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -165,6 +166,32 @@ TEST_F(Sprite3DRenderTest, CulledAsTheCameraOrTheSpriteMoves)
     EXPECT_EQ(drawn(), 2u) << "seen by the first camera only";
     other->lookAt(Vec3(-100, 0, 3), Vec3(0, 1, 0));
     EXPECT_EQ(drawn(), 4u) << "seen by both";
+}
+
+// Every mesh command takes the visiting camera's distance to its model (the view the pass draws
+// with), also after the camera moved and turned between frames: the same as the camera answers
+// outside the pass.
+TEST_F(Sprite3DRenderTest, MeshCommandsTakeTheDepthOfTheCameraThatDrawsThem)
+{
+    Sprite3D* cube = Sprite3D::create(plainPath);
+    ASSERT_NE(cube, nullptr);
+    cube->setPosition3D(Vec3(0.3f, -0.2f, -1));
+    scene->addChild(cube);
+    const auto expectDepth = [&](float wanted, const char* what) {
+        draw();
+        for (ptrdiff_t m = 0; m < cube->getMeshCount(); ++m)
+            EXPECT_FLOAT_EQ(cube->getMeshByIndex(static_cast<int>(m))->getMeshCommand().getDepth(), wanted)
+                << what << ", mesh " << m;
+    };
+    expectDepth(4, "three units in front of the camera, one behind the origin");
+    camera->setPosition3D(Vec3(1, 2, 5));
+    camera->lookAt(Vec3(0.3f, -0.2f, -1), Vec3(0, 1, 0));
+    const float moved = camera->getDepthInView(cube->getNodeToWorldTransform());
+    EXPECT_NEAR(moved, Vec3(0.7f, 2.2f, 6).length(), 1e-4) << "looked at, the depth is the distance";
+    expectDepth(moved, "the camera moved and turned to the cube");
+    camera->setPosition3D(Vec3(0.3f, -0.2f, 9));
+    camera->lookAt(Vec3(0.3f, -0.2f, -1), Vec3(0, 1, 0));
+    expectDepth(10, "the camera moved again");
 }
 
 TEST_F(Sprite3DRenderTest, TheArmBoneCarriesTheUpperHalfAndItsAttachNode)
