@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "rook/foundation/Director.h"
-#include "rook/foundation/Scheduler.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/scripting/lua-bindings/manual/bridge/LuaBridge.h"
 
 namespace sdk {
@@ -51,6 +50,5 @@ std::string jsonQuote(const std::string& text)
 
 void game_callluafun(int functionId, const std::string& text)
 {
-    rook::Director::getInstance()->getScheduler()->performFunctionInRookThread(
-        [functionId, text] { rook::LuaBridge::callLuaFunctionById(functionId, text); });
+    rook::EngineQueue::post([functionId, text] { rook::LuaBridge::callLuaFunctionById(functionId, text); });
 }

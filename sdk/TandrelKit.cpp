@@ -1,7 +1,6 @@
 #include "sdk/TandrelKit.h"
 
-#include "rook/foundation/Director.h"
-#include "rook/foundation/Scheduler.h"
+#include "rook/foundation/EngineQueue.h"
 #include "sdk/TandrelKitStandIn.h"
 
 namespace sdk {
@@ -17,7 +16,7 @@ std::unique_ptr<TandrelKit>& kitInstance()
 // Runs a completion on the engine thread at the next frame.
 void kitDeliver(std::function<void()> call)
 {
-    rook::Director::getInstance()->getScheduler()->performFunctionInRookThread(call);
+    rook::EngineQueue::post(std::move(call));
 }
 
 } // namespace

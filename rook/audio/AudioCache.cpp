@@ -10,8 +10,7 @@
 
 #include "rook/audio/AudioDecoder.h"
 #include "rook/audio/AudioLog.h"
-#include "rook/foundation/Director.h"
-#include "rook/foundation/Scheduler.h"
+#include "rook/foundation/EngineQueue.h"
 
 namespace rook {
 namespace experimental {
@@ -236,7 +235,7 @@ void AudioCache::invokingLoadCallbacks()
         return;
     std::shared_ptr<AudioCacheStatus> status = _status;
     AudioCache* cache = this;
-    Director::getInstance()->getScheduler()->performFunctionInRookThread([status, cache]() {
+    EngineQueue::post([status, cache]() {
         if (status->destroyedFlag)
             return;
         // Callbacks may register further callbacks: run the ones of this moment.

@@ -13,7 +13,7 @@
 #include "rook/audio/AudioLog.h"
 #include "rook/audio/AudioPlayer.h"
 #include "rook/foundation/Director.h"
-#include "rook/foundation/Scheduler.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
@@ -176,8 +176,7 @@ AudioEngineImpl::AudioEngineImpl()
 
 AudioEngineImpl::~AudioEngineImpl()
 {
-    if (_scheduler)
-        _scheduler->unscheduleSelector(RK_SCHEDULE_SELECTOR(AudioEngineImpl::pollPlayers), this);
+    EngineQueue::removePoll(this);
     // Another engine's context may be current by now (one made while this one ended): it
     // stays current afterwards.
     ALCcontext* previous = alcGetCurrentContext();
@@ -248,7 +247,6 @@ bool AudioEngineImpl::init()
     alGenBuffers(1, &probe);
     alDeleteBuffers(1, &probe);
 
-    _scheduler = Director::getInstance()->getScheduler();
     _generation = AudioEngine::implGeneration();
     audioLog('I', kImplTag, 373, "OpenAL was initialized successfully!");
     return true;
@@ -302,8 +300,8 @@ int AudioEngineImpl::playInstance(const std::string& filePath, bool loop, float 
 
     if (_pollingStopped) {
         _pollingStopped = false;
-        _scheduler->scheduleSelectorForever(RK_SCHEDULE_SELECTOR(AudioEngineImpl::pollPlayers), this, POLL_INTERVAL,
-                                            false);
+        _pollElapsed = -1.f;
+        EngineQueue::addPoll(this, [this](float dt) { pollTick(dt); });
     }
     return _nextAudioId++;
 }
@@ -322,7 +320,7 @@ void AudioEngineImpl::_play2d(AudioCache* cache, int audioID)
     auto it = _players.find(audioID);
     if (it != _players.end() && it->second->play2d()) {
         const unsigned int generation = _generation;
-        _scheduler->performFunctionInRookThread([audioID, generation]() { AudioEngine::markPlaying(audioID, generation); });
+        EngineQueue::post([audioID, generation]() { AudioEngine::markPlaying(audioID, generation); });
     }
 }
 
@@ -528,10 +526,24 @@ void AudioEngineImpl::pollPlayers(float dt)
 
     if (_players.empty() && !_pollingStopped) {
         _pollingStopped = true;
-        if (_scheduler)
-            _scheduler->unscheduleSelector(RK_SCHEDULE_SELECTOR(AudioEngineImpl::pollPlayers), this);
+        EngineQueue::removePoll(this);
     }
     release();
+}
+
+void AudioEngineImpl::pollTick(float dt)
+{
+    // As a timer of that interval: the first pass only starts the count. One poll finds every
+    // instance that ended, however long the frame was.
+    if (_pollElapsed < 0.f) {
+        _pollElapsed = 0.f;
+        return;
+    }
+    _pollElapsed += dt;
+    if (_pollElapsed < POLL_INTERVAL)
+        return;
+    _pollElapsed = std::fmod(_pollElapsed, POLL_INTERVAL);
+    pollPlayers(POLL_INTERVAL);
 }
 
 void AudioEngineImpl::onBuffersProcessed(unsigned int source, unsigned int notification, void* userData)

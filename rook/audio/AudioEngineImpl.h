@@ -22,9 +22,6 @@ struct Notification;
 }
 
 namespace rook {
-
-class Scheduler;
-
 namespace experimental {
 
 class AudioPlayer;
@@ -70,7 +67,9 @@ public:
     AudioCache* preload(const std::string& filePath, std::function<void(bool)> callback);
     void dropCache(const std::string& filePath);
     void dropAllCaches();
-    // Removes stopped and finished instances (engine thread).
+    // Removes stopped and finished instances (engine thread). While instances play, it runs
+    // every POLL_INTERVAL seconds of the director's scheduler, through a poll of the engine's
+    // queue (EngineQueue), which the director's restart and a new scheduler in its place keep.
     void pollPlayers(float dt);
 
     // The context of the engine alive, or null.
@@ -81,6 +80,8 @@ public:
 
 private:
     void _play2d(AudioCache* cache, int audioID);
+    // The engine queue's poll: pollPlayers once POLL_INTERVAL has passed since the last.
+    void pollTick(float dt);
     AudioPlayer* findPlayer(int audioID) const;
     // The first free source; false when none is free.
     bool takeFreeSource(unsigned int& source);
@@ -94,7 +95,8 @@ private:
     std::mutex _playersMutex;
     bool _pollingStopped = true;
     int _nextAudioId = 0;
-    Scheduler* _scheduler = nullptr;
+    // Seconds since the last poll; below 0 until the first pass after the polling started.
+    float _pollElapsed = -1.f;
     // The front's count of implementations when this one started.
     unsigned int _generation = 0;
     ALCdevice* _device = nullptr;

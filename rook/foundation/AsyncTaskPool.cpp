@@ -1,17 +1,15 @@
 #include "rook/foundation/AsyncTaskPool.h"
 
-#include <atomic>
 #include <new>
 
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/Log.h"
-#include "rook/foundation/Scheduler.h"
 
 namespace rook {
 
 namespace {
 
 AsyncTaskPool* s_asyncTaskPool = nullptr;
-std::atomic<Scheduler*> s_scheduler{nullptr};
 
 } // namespace
 
@@ -28,9 +26,14 @@ void AsyncTaskPool::destroyInstance()
     s_asyncTaskPool = nullptr;
 }
 
-void AsyncTaskPool::setScheduler(Scheduler* scheduler) { s_scheduler.store(scheduler); }
-
-Scheduler* AsyncTaskPool::getScheduler() { return s_scheduler.load(); }
+void AsyncTaskPool::destroyInstanceAfterQueuedTasks()
+{
+    if (!s_asyncTaskPool)
+        return;
+    for (ThreadTasks& tasks : s_asyncTaskPool->_threadTasks)
+        tasks.finishQueued();
+    destroyInstance();
+}
 
 // The records are array elements, so they are destroyed in the reverse of type order.
 AsyncTaskPool::~AsyncTaskPool() = default;
@@ -80,7 +83,20 @@ AsyncTaskPool::ThreadTasks::~ThreadTasks()
         _taskCallBacks = {};
     }
     _condition.notify_all();
-    _thread.join();
+    if (_thread.joinable())
+        _thread.join();
+}
+
+void AsyncTaskPool::ThreadTasks::finishQueued()
+{
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _stop = true;
+    }
+    _condition.notify_all();
+    // The thread ends once its queue is empty.
+    if (_thread.joinable())
+        _thread.join();
 }
 
 void AsyncTaskPool::ThreadTasks::clear()
@@ -121,15 +137,8 @@ void AsyncTaskPool::ThreadTasks::run()
         if (task)
             task();
 
-        Scheduler* scheduler = s_scheduler.load();
-        if (!scheduler) {
-            log("AsyncTaskPool: no scheduler to run a task's callback on; callback dropped");
-            continue;
-        }
-        scheduler->performFunctionInRookThread([callback] {
-            if (callback.callback)
-                callback.callback(callback.callbackParam);
-        });
+        if (callback.callback)
+            EngineQueue::post([callback] { callback.callback(callback.callbackParam); });
     }
 }
 

@@ -1,11 +1,11 @@
 // Runs blocking work off the engine thread and hands each result back to it.
 //
 // One worker thread per task type runs the tasks of its type one after another, in the
-// order they were queued; after each task its callback is posted to the engine thread
-// through the scheduler's queue of functions (Scheduler::performFunctionInRookThread), so
-// callbacks always run on the engine thread during a scheduler pass, never on a worker.
-// getInstance/destroyInstance belong to the engine thread; enqueue and stopTasks may be
-// called from any thread.
+// order they were queued; after each task its callback is handed to the engine thread through
+// the engine's queue (EngineQueue), so callbacks always run on the engine thread during a pass
+// of the director's scheduler, never on a worker, and each of them runs once, whatever a script
+// empties and however the director restarts meanwhile. getInstance/destroyInstance belong to the
+// engine thread; enqueue and stopTasks may be called from any thread.
 #pragma once
 
 #include <condition_variable>
@@ -17,8 +17,6 @@
 #include "rook/foundation/Macros.h"
 
 namespace rook {
-
-class Scheduler;
 
 class AsyncTaskPool {
 public:
@@ -41,11 +39,9 @@ public:
     static AsyncTaskPool* getInstance();
     // Drops every queued task, waits for the running ones and ends the threads.
     static void destroyInstance();
-
-    // The scheduler whose pass runs the callbacks (the director's). Kept across pool
-    // re-creation; callbacks finishing while none is set are dropped with a log line.
-    static void setScheduler(Scheduler* scheduler);
-    static Scheduler* getScheduler();
+    // The director's reset: runs every queued task to its end (their callbacks still reach the
+    // engine thread), then ends the threads as destroyInstance does.
+    static void destroyInstanceAfterQueuedTasks();
 
     // Drops the pending tasks of that type (their callbacks never run). A running task
     // finishes and its callback is still posted; the thread keeps accepting tasks.
@@ -66,6 +62,8 @@ private:
 
         void enqueue(TaskCallBack callback, void* callbackParam, std::function<void()> task);
         void clear();
+        // Takes no more tasks, runs those queued and ends the thread.
+        void finishQueued();
 
     private:
         struct AsyncTaskCallBack {

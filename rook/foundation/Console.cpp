@@ -21,7 +21,6 @@
 #include "rook/foundation/Base64.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
-#include "rook/foundation/Scheduler.h"
 #include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
@@ -287,7 +286,7 @@ Console::~Console()
             delete entry.second;
         _commands.clear();
     }
-    setScheduler(nullptr);
+    _engineWork.end();
     if (_wakeFd >= 0)
         ::close(_wakeFd);
 }
@@ -360,38 +359,17 @@ bool Console::getCommand(const std::string& name, Command* out) const
     return true;
 }
 
-void Console::setScheduler(Scheduler* scheduler)
-{
-    Scheduler* old = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(_schedulerMutex);
-        if (scheduler == _scheduler)
-            return;
-        RK_SAFE_RETAIN(scheduler);
-        old = _scheduler;
-        _scheduler = scheduler;
-    }
-    RK_SAFE_RELEASE(old);
-}
-
-Scheduler* Console::getScheduler() const
-{
-    std::lock_guard<std::mutex> lock(_schedulerMutex);
-    return _scheduler;
-}
-
 bool Console::postToEngine(int fd, const std::function<void(const ClientHandle&)>& work)
 {
     ClientHandle client = clientFor(fd);
     if (!client)
         return false;
-    std::lock_guard<std::mutex> lock(_schedulerMutex);
-    if (!_scheduler) {
+    if (!EngineQueue::hasScheduler()) {
         sendFormattedToClient(client, "The engine thread is not available.\n");
         return false;
     }
     std::shared_ptr<Client::Pending> place = client->reserve();
-    _scheduler->performFunctionInRookThread([client, work, place]() {
+    _engineWork.post([client, work, place]() {
         const Client* previousOwner = t_placeOwner;
         Client::Pending* previousPlace = t_place;
         t_placeOwner = client.get();

@@ -5,8 +5,9 @@
 //
 // Threads: the server loop, line reading and command dispatch run on the console's own
 // thread. Everything that touches engine state (the director, the GL view, the scene graph,
-// caches, the script runtime) is posted to the engine thread through the scheduler given with
-// setScheduler. A client still sees every line's output in the order of its commands, with the
+// caches, the script runtime) is handed to the engine thread through the engine's queue
+// (EngineQueue), where it runs once, in order, whatever a script empties and however the
+// director restarts; the work of a console that is gone is dropped. A client still sees every line's output in the order of its commands, with the
 // line's one prompt after the last of them: output written after engine work was posted waits
 // until that work has run and sent its own. Output addressed to a client that has gone away in
 // the meantime is dropped, never written to its old descriptor.
@@ -28,11 +29,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/Ref.h"
 
 namespace rook {
-
-class Scheduler;
 
 class Console : public Ref {
 public:
@@ -106,12 +106,6 @@ public:
     // Whether the last listenOnTCP that bound a socket bound an IPv6 socket.
     bool isIpv6Server() const { return _isIpv6Server; }
 
-    // Where commands post their engine-thread work (the director's scheduler). Without one,
-    // engine commands answer that the engine thread is not available.
-    // The console retains it. Engine thread.
-    void setScheduler(Scheduler* scheduler);
-    Scheduler* getScheduler() const;
-
     // Queues the text for every client while debug forwarding is on. Any thread.
     void log(const char* text);
     // The console that receives every engine log line (null detaches). Any thread.
@@ -164,8 +158,9 @@ public:
     static void sendPromptToClient(const ClientHandle& client);
 
     // Posts the work to the engine thread for the client's command, handing it the client's
-    // handle. Without a scheduler the client is told that the engine thread is unavailable
-    // and false is returned. Server thread.
+    // handle. While no scheduler runs the engine's queue (before the director is made, after it
+    // ended) the client is told that the engine thread is unavailable and false is returned.
+    // Server thread.
     bool postToEngine(int fd, const std::function<void(const ClientHandle&)>& work);
 
     // Engine thread: runs the director requests that must work while the scheduler is not
@@ -275,8 +270,8 @@ private:
     std::vector<std::function<void()>> _directorRequests;
 
     std::atomic<intptr_t> _touchId{0};
-    mutable std::mutex _schedulerMutex; // held while posting, so the scheduler outlives the post
-    Scheduler* _scheduler = nullptr;
+    // The work posted for the engine thread; ended with the console.
+    EngineQueue::Owner _engineWork;
 };
 
 } // namespace rook

@@ -12,6 +12,7 @@
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/Console.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/EventCustom.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Log.h"
@@ -124,10 +125,8 @@ bool Director::init()
     Console::setLogConsole(_console);
 
     _scheduler = new (std::nothrow) Scheduler();
-    // The task pool hands finished tasks' callbacks to the engine thread through it.
-    AsyncTaskPool::setScheduler(_scheduler);
-    if (_console)
-        _console->setScheduler(_scheduler);
+    // Its passes run what the engine hands over to the engine thread.
+    EngineQueue::setScheduler(_scheduler);
     _actionManager = new (std::nothrow) ActionManager();
     ActionManager* actionManager = _actionManager;
     _scheduler->schedulePerFrame([actionManager](float dt) { actionManager->update(dt); }, _actionManager,
@@ -160,8 +159,8 @@ Director::~Director()
     RK_SAFE_RELEASE(_runningScene);
     RK_SAFE_RELEASE(_notificationNode);
     releaseStatsLabels();
-    if (AsyncTaskPool::getScheduler() == _scheduler)
-        AsyncTaskPool::setScheduler(nullptr);
+    if (EngineQueue::isRunBy(_scheduler))
+        EngineQueue::setScheduler(nullptr);
     RK_SAFE_RELEASE(_scheduler);
     RK_SAFE_RELEASE(_actionManager);
     delete _eventBeforeSetNextScene;
@@ -410,8 +409,10 @@ void Director::reset()
     }
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
+    // The tasks queued still run, and their callbacks come after the restart (an update waits
+    // for its archives' checks); none of them runs while the file utilities go.
+    AsyncTaskPool::destroyInstanceAfterQueuedTasks();
     FileUtils::destroyInstance();
-    AsyncTaskPool::destroyInstance();
     UserDefault::destroyInstance();
 
     GL::invalidateStateCache();
@@ -525,9 +526,8 @@ void Director::setScheduler(Scheduler* scheduler)
     RK_SAFE_RETAIN(scheduler);
     RK_SAFE_RELEASE(_scheduler);
     _scheduler = scheduler;
-    AsyncTaskPool::setScheduler(_scheduler);
-    if (_console)
-        _console->setScheduler(scheduler);
+    // What waits for the engine thread goes on with the new one.
+    EngineQueue::setScheduler(_scheduler);
     notifySchedulerFollowers();
 }
 

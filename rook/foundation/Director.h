@@ -105,7 +105,8 @@ public:
     const Color4F& getClearColor() const;
     Scheduler* getScheduler() const { return _scheduler; }
     // Retains the new scheduler, lets go of the old one and hands the new one to those that
-    // follow the director's scheduler.
+    // follow the director's scheduler. The new one's passes run what the engine hands over to
+    // the engine thread (EngineQueue) from now on.
     void setScheduler(Scheduler* scheduler);
     // Called on the engine thread with the new scheduler (or null) each time setScheduler
     // replaces it, and with the same one after a restart emptied it, for those that hand work
@@ -121,7 +122,7 @@ public:
     void setEventDispatcher(EventDispatcher* dispatcher);
     Renderer* getRenderer() const { return _renderer; }
     // The debug console, idle until a script makes it listen. It receives every engine log
-    // line and posts its engine work through the director's scheduler.
+    // line and hands its engine work to the engine thread (EngineQueue).
     Console* getConsole() const { return _console; }
     // The textures loaded by file name or key; made at start and again at restart.
     TextureCache* getTextureCache() const { return _textureCache; }

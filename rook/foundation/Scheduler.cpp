@@ -1,5 +1,6 @@
 #include "rook/foundation/Scheduler.h"
 
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/ScriptSupport.h"
 
 namespace rook {
@@ -153,6 +154,9 @@ Scheduler::Scheduler()
 
 Scheduler::~Scheduler()
 {
+    // No pass of a scheduler that is gone runs what the engine hands over.
+    if (EngineQueue::isRunBy(this))
+        EngineQueue::setScheduler(nullptr);
     unscheduleAll();
     for (UpdateEntry* entry : _updateDeleteVector)
         delete entry;
@@ -672,6 +676,10 @@ void Scheduler::update(float dt)
         for (const auto& function : functions)
             function();
     }
+
+    // 5. What the engine handed over, when this is the scheduler that runs it (the director's).
+    if (EngineQueue::isRunBy(this))
+        EngineQueue::run(dt);
 }
 
 } // namespace rook

@@ -3,8 +3,13 @@
 // Once per frame the director calls Scheduler::update with the frame's delta time. Within a
 // pass the work always runs in this order: per-frame update callbacks by priority (negative,
 // zero, positive), timers attached to targets, script timers, then functions that other
-// threads queued for the engine thread. Targets are identified by pointer and are never
+// threads queued for the engine thread, and last, in the director's scheduler, what the engine
+// handed over to the engine thread (EngineQueue). Targets are identified by pointer and are never
 // retained. Everything except the queue of functions belongs to the engine thread.
+//
+// The queue of functions is the one scripts may empty (removeAllFunctionsToBePerformedInRookThread):
+// the engine's own results never go through it but through the engine's queue, which nothing a
+// script does can empty.
 #pragma once
 
 #include <atomic>

@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "rook/foundation/Director.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/Log.h"
-#include "rook/foundation/Scheduler.h"
 #include "rook/foundation/StringUtils.h"
 #include "rook/foundation/UserDefault.h"
 #include "rook/network/Downloader.h"
@@ -349,13 +348,13 @@ void AssetsManager::unpack()
     const std::string storagePath = _storagePath;
     std::shared_ptr<std::atomic<bool>> isDownloading = _isDownloading;
     std::weak_ptr<bool> alive = _alive;
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
-    std::thread([this, archive, storagePath, isDownloading, alive, scheduler] {
+    std::thread([this, archive, storagePath, isDownloading, alive] {
         std::string failure;
         const bool unpacked = extractZipArchive(archive, storagePath, &failure);
         if (!unpacked)
             RKLOG("AssetsManager: %s: %s", archive.c_str(), failure.c_str());
-        scheduler->performFunctionInRookThread([this, archive, alive, unpacked] {
+        // Through the engine's queue: the end reaches the engine thread whatever a script empties.
+        EngineQueue::post([this, archive, alive, unpacked] {
             std::shared_ptr<bool> manager = alive.lock();
             if (!manager || !*manager)
                 return;

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventListenerCustom.h"
 #include "rook/foundation/Log.h"
-#include "rook/foundation/Scheduler.h"
 #include "rook/network/ParsedUri.h"
 #include "rook/platform-ios/FileUtils.h"
 
@@ -108,7 +108,7 @@ struct WebSocketProtocolTable {
 // The thread that serves every connection of the process, and the library context it owns.
 class WebSocketServiceThread {
 public:
-    explicit WebSocketServiceThread(Scheduler* scheduler) : _scheduler(scheduler) {}
+    WebSocketServiceThread() = default;
 
     ~WebSocketServiceThread()
     {
@@ -144,12 +144,6 @@ public:
         // Wakes a service call that waits for network events.
         if (_context)
             lws_cancel_service(_context);
-    }
-
-    void postToEngineThread(const std::function<void()>& function)
-    {
-        if (_scheduler)
-            _scheduler->performFunctionInRookThread(function);
     }
 
     // Called on the service thread when a connection has ended: its virtual host goes at the
@@ -230,7 +224,6 @@ private:
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
 
-    Scheduler* _scheduler = nullptr;
     std::thread _thread;
     std::atomic<bool> _quit{false};
     lws_context* _context = nullptr;
@@ -269,7 +262,7 @@ int dispatchSocketEvent(lws* wsi, lws_callback_reasons reason, void* user, void*
 
 } // namespace
 
-WebSocket::WebSocket() : _isDestroyed(std::make_shared<std::atomic<bool>>(false))
+WebSocket::WebSocket()
 {
     _receivedData.reserve(kWsReceiveReserve);
     WsShared& shared = wsShared();
@@ -278,10 +271,10 @@ WebSocket::WebSocket() : _isDestroyed(std::make_shared<std::atomic<bool>>(false)
         std::lock_guard<std::recursive_mutex> lock(shared.liveMutex);
         shared.liveInstances.push_back(this);
     }
-    std::shared_ptr<std::atomic<bool>> isDestroyed = _isDestroyed;
+    const EngineQueue::Owner events = _events;
     _resetDirectorListener = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        Director::EVENT_RESET, [this, isDestroyed](EventCustom*) {
-            if (!*isDestroyed)
+        Director::EVENT_RESET, [this, events](EventCustom*) {
+            if (!events.hasEnded())
                 closeAndWait();
         });
 }
@@ -314,7 +307,8 @@ WebSocket::~WebSocket()
     }
     if (_resetDirectorListener)
         Director::getInstance()->getEventDispatcher()->removeEventListener(_resetDirectorListener);
-    _isDestroyed->store(true, std::memory_order_release);
+    // Events still on their way are dropped.
+    _events.end();
 }
 
 void WebSocket::discardQueuedTasks()
@@ -384,7 +378,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
     std::lock_guard<std::mutex> lock(shared.instanceMutex);
     bool isNew = false;
     if (!shared.serviceThread) {
-        shared.serviceThread = new WebSocketServiceThread(Director::getInstance()->getScheduler());
+        shared.serviceThread = new WebSocketServiceThread();
         isNew = true;
     }
     auto* task = new WebSocketTask;
@@ -460,9 +454,11 @@ void WebSocket::closeAndWait()
         if (!_closeMode.compare_exchange_strong(expected, CloseMode::CLOSING_AND_WAITING))
             return;
         if (_readyState == ReadyState::CLOSED) {
+            // The close has been handed to the engine thread already: reported once, after what
+            // came before it.
             lock.unlock();
-            if (_delegate)
-                _delegate->onClosed(this);
+            if (EngineQueue::isEngineThread())
+                _events.runPending();
             return;
         }
         _readyState = ReadyState::CLOSING;
@@ -476,6 +472,14 @@ void WebSocket::closeAndWait()
         _closeMode = CloseMode::WAIT_FINISHED;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // What the connection received before it ended comes first; a delegate that destroys the
+    // socket meanwhile hears no close from it.
+    if (EngineQueue::isEngineThread()) {
+        const EngineQueue::Owner events = _events;
+        events.runPending();
+        if (events.hasEnded())
+            return;
+    }
     if (_delegate)
         _delegate->onClosed(this);
 }
@@ -612,12 +616,8 @@ std::string WebSocket::getSelectedProtocol() const
 
 void WebSocket::postToDelegate(void (*call)(WebSocket*, Delegate*))
 {
-    WebSocketServiceThread* serviceThread = wsShared().serviceThread;
-    if (!serviceThread)
-        return;
-    std::shared_ptr<std::atomic<bool>> isDestroyed = _isDestroyed;
-    serviceThread->postToEngineThread([this, isDestroyed, call] {
-        if (!isDestroyed->load(std::memory_order_acquire) && _delegate)
+    _events.post([this, call] {
+        if (_delegate)
             call(this, _delegate);
     });
 }
@@ -671,12 +671,8 @@ void WebSocket::onClientReceivedData(void* data, size_t length)
     const bool isBinary = lws_frame_is_binary(_wsi) != 0;
     if (!isBinary)
         message->push_back('\0');
-    WebSocketServiceThread* serviceThread = wsShared().serviceThread;
-    if (!serviceThread)
-        return;
-    std::shared_ptr<std::atomic<bool>> isDestroyed = _isDestroyed;
-    serviceThread->postToEngineThread([this, isDestroyed, message, messageLength, isBinary] {
-        if (isDestroyed->load(std::memory_order_acquire) || !_delegate)
+    _events.post([this, message, messageLength, isBinary] {
+        if (!_delegate)
             return;
         Payload payload;
         payload.bytes = message->data();

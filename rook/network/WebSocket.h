@@ -4,7 +4,10 @@
 // `init`, stopped by the destructor of the last connection): it opens the connection, writes
 // queued messages in fragments of at most 65536 bytes and collects received fragments until a
 // message is complete. What reaches the delegate (opened, message, closed, failed) is handed
-// to the engine thread and called there. Sends never touch the network directly.
+// to the engine thread through the engine's queue (EngineQueue) and called there, each once and
+// in order, whatever a script empties and however the director restarts or replaces its
+// scheduler; the events of a socket that is destroyed are dropped. Sends never touch the network
+// directly.
 //
 // Secure connections (wss) verify the server's certificate and host name against the system's
 // trust store; a certificate-authority file given to `init` is trusted in addition.
@@ -17,6 +20,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "rook/foundation/EngineQueue.h"
 
 struct lws;
 struct lws_protocols;
@@ -92,7 +97,9 @@ public:
     // Closes without waiting: the service thread ends the connection and onClosed follows.
     void requestClose();
     // Closes and blocks until the service thread has ended the connection (bounded), then
-    // calls onClosed on the calling thread.
+    // calls onClosed on the calling thread; on the engine thread the events received before
+    // come first. A connection that has closed already reports its close once, as it was
+    // handed to the engine thread.
     void closeAndWait();
 
     ReadyState getReadyState();
@@ -138,7 +145,8 @@ private:
     std::shared_ptr<WebSocketProtocolTable> _protocolTable;
     std::string _clientProtocols;
     std::string _selectedProtocol;
-    std::shared_ptr<std::atomic<bool>> _isDestroyed;
+    // The events on their way to the engine thread; ended by the destructor.
+    EngineQueue::Owner _events;
     Delegate* _delegate = nullptr;
     std::mutex _closeMutex;
     std::condition_variable _closeCondition;

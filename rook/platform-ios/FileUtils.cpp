@@ -1,8 +1,8 @@
 #include "rook/platform-ios/FileUtils.h"
 
 #include "rook/foundation/AsyncTaskPool.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/Log.h"
-#include "rook/foundation/Scheduler.h"
 #include "rook/foundation/ZipUtils.h"
 #include "rook/platform-ios/FileUtilsApple.h"
 
@@ -717,15 +717,9 @@ void performOperationOffthread(std::function<R()> operation, std::function<void(
     pool->enqueue(AsyncTaskPool::TaskType::TASK_IO, [](void*) {}, nullptr,
         [operation = std::move(operation), callback = std::move(callback)]() {
             R result = operation();
-            Scheduler* scheduler = AsyncTaskPool::getScheduler();
-            if (!scheduler) {
-                log("FileUtils: no scheduler to deliver an asynchronous result to");
-                return;
-            }
             // Callers that want no result (script rows among them) pass an empty callback.
             if (callback)
-                scheduler->performFunctionInRookThread(
-                    [callback, result = std::move(result)]() mutable { callback(std::move(result)); });
+                EngineQueue::post([callback, result = std::move(result)]() mutable { callback(std::move(result)); });
         });
 }
 

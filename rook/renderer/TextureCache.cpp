@@ -4,8 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "rook/foundation/Director.h"
-#include "rook/foundation/Scheduler.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/Image.h"
 #include "rook/platform-ios/NinePatchImageParser.h"
@@ -14,7 +13,6 @@ namespace rook {
 
 namespace {
 std::string s_etc1AlphaFileSuffix = "@alpha";
-const char* const kScheduleKey = "TextureCache::addImageAsyncCallBack";
 } // namespace
 
 void TextureCache::setETC1AlphaFileSuffix(const std::string& suffix) { s_etc1AlphaFileSuffix = suffix; }
@@ -30,6 +28,7 @@ TextureCache::TextureCache() { _textures.max_load_factor(1.0f); }
 
 TextureCache::~TextureCache()
 {
+    EngineQueue::removePoll(this);
     for (auto& entry : _textures) entry.second->release();
     _textures.clear();
     if (_loadingThread) {
@@ -155,10 +154,8 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
         }
     }
 
-    if (_asyncRefCount == 0) {
-        Director::getInstance()->getScheduler()->schedule(
-            [this](float dt) { addImageAsyncCallBack(dt); }, this, 0, false, kScheduleKey);
-    }
+    if (_asyncRefCount == 0)
+        EngineQueue::addPoll(this, [this](float dt) { addImageAsyncCallBack(dt); });
     ++_asyncRefCount;
 
     auto* request = new AsyncLoadRequest();
@@ -266,7 +263,7 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
         --_asyncRefCount;
     }
 
-    if (_asyncRefCount == 0) Director::getInstance()->getScheduler()->unschedule(kScheduleKey, this);
+    if (_asyncRefCount == 0) EngineQueue::removePoll(this);
 }
 
 void TextureCache::waitForQuit()

@@ -1,8 +1,9 @@
 // Turns image files into textures and keeps each under its key, the full path of its file, so
 // that every user of a file shares one texture. Loading is synchronous (addImage) or
 // asynchronous (addImageAsync): asynchronous requests are decoded by one loader thread and
-// turned into textures on the engine thread by a callback the scheduler runs every frame while
-// requests are pending.
+// turned into textures on the engine thread by a poll of the engine's queue (EngineQueue), run
+// at every pass of the director's scheduler while requests are pending, which the director's
+// restart and a new scheduler in its place keep.
 #pragma once
 
 #include <condition_variable>

@@ -12,6 +12,7 @@
 #include "ios/Bundle.h"
 #include "ios/FileManager.h"
 #include "rook/foundation/Configuration.h"
+#include "rook/foundation/Director.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "sdk/TandrelKitStandIn.h"
@@ -36,9 +37,11 @@ protected:
         bundle.write("src/main.lua", R"(
             local cjson = require "cjson"
             events = 0
+            seen = {}
             local function onSdk(text)
                 local e = cjson.decode(text)
                 events = events + 1
+                seen[#seen + 1] = e.event
                 last_event, last_ret, last_param = e.event, e.ret, e.param
                 if e.event == "OPLoginPlatform" then
                     local p = cjson.decode(e.param)
@@ -110,6 +113,31 @@ TEST_F(SdkBridgeTest, LoginLogoutAndPaymentReachTheScriptAsJsonEvents)
     EXPECT_EQ(global("last_param"), "支付成功");
     EXPECT_EQ(kit->lastPayRequest().at("productId"), "gem.60");
     EXPECT_EQ(kit->lastPayRequest().at("productPrice"), "6");
+}
+
+// The kit's answers reach the script whatever the script does meanwhile: with the scheduler's
+// queue of functions emptied before every frame (from a script timer), or the director restarted
+// while they wait, a login, a logout and a payment each reach the script once, in order.
+TEST_F(SdkBridgeTest, ResultsReachTheScriptWhateverEmptiesTheQueueOrRestartsTheDirector)
+{
+    ASSERT_TRUE(script(R"(
+        local scheduler = rk.Director:getInstance():getScheduler()
+        emptier = scheduler:scheduleScriptFunc(function()
+            scheduler:removeAllFunctionsToBePerformedInRookThread()
+        end, 0, false))"));
+    frames();
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "the director restarted" : "the queue emptied before every frame");
+        ASSERT_TRUE(script("seen = {} sdk('login') sdk('logout') sdk('pay', {productId = 'gem.60', price = 6})"));
+        if (restart) {
+            director->restart();
+            director->mainLoop();
+        }
+        for (int i = 0; i < 10; ++i)
+            frame();
+        ASSERT_TRUE(script("seen_text = table.concat(seen, ' ')"));
+        EXPECT_EQ(global("seen_text"), "OPLoginPlatform OPLogout OPPayResult");
+    }
 }
 
 TEST_F(SdkBridgeTest, FailuresAreReportedAsSuch)

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "rook/audio/AudioEngine.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Scheduler.h"
 #include "tests/audio/AudioEngineFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -181,6 +184,67 @@ TEST_F(AudioEngineBookkeepingTest, PreloadAnswersOnTheEngineThreadAndAtOnceWhenK
     EXPECT_EQ(AudioEngine::play2d(path), AudioEngine::INVALID_INSTANCE_ID);
     AudioEngine::setEnabled(true);
     EXPECT_GE(AudioEngine::play2d(path), 0);
+}
+
+// What the decoding threads hand to the engine thread arrives whatever a script does meanwhile
+// and however the director restarts: with the scheduler's queue of functions emptied before every
+// frame (a script may), or the director restarted while the files decode, every preload answers
+// once, every sound started is seen playing, and each finishes once.
+TEST_F(AudioEngineBookkeepingTest, ResultsArriveWhateverEmptiesTheQueueOrRestartsTheDirector)
+{
+    rook::Director* director = rook::Director::getInstance();
+    struct Case {
+        const char* name;
+        bool emptyEveryFrame;
+        bool restart;
+    };
+    for (const Case c : {Case{"the queue emptied before every frame", true, false},
+                         Case{"the director restarted", false, true}}) {
+        SCOPED_TRACE(c.name);
+        constexpr int kFiles = 4;
+        std::vector<int> answers(kFiles, 0);
+        std::vector<int> ids, finishes;
+        std::vector<bool> seenPlaying;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string preloaded = tone(std::string(c.name).substr(4, 5) + "p" + std::to_string(i) + ".wav", 0.3);
+            AudioEngine::preload(preloaded, [&answers, i](bool ok) { answers[i] += ok ? 1 : 100; });
+            const std::string played = tone(std::string(c.name).substr(4, 5) + "s" + std::to_string(i) + ".wav", 0.4);
+            ids.push_back(AudioEngine::play2d(played));
+            ASSERT_GE(ids.back(), 0);
+            const size_t index = finishes.size();
+            finishes.push_back(0);
+            seenPlaying.push_back(false);
+            AudioEngine::setFinishCallback(ids.back(), [&finishes, index](int, const std::string&) { ++finishes[index]; });
+        }
+        if (c.restart) {
+            director->restart();
+            director->mainLoop();
+        }
+        auto allDone = [&] {
+            for (int i = 0; i < kFiles; ++i) {
+                if (answers[i] == 0 || finishes[i] == 0)
+                    return false;
+            }
+            return true;
+        };
+        const auto start = std::chrono::steady_clock::now();
+        auto last = start;
+        while (!allDone() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto now = std::chrono::steady_clock::now();
+            rook::Scheduler* scheduler = director->getScheduler();
+            if (c.emptyEveryFrame)
+                scheduler->removeAllFunctionsToBePerformedInRookThread();
+            scheduler->update(static_cast<float>(std::chrono::duration<double>(now - last).count()));
+            last = now;
+            for (int i = 0; i < kFiles; ++i)
+                seenPlaying[i] = seenPlaying[i] || AudioEngine::getState(ids[i]) == State::PLAYING;
+        }
+        runFor(0.1); // a second call would show up here
+        EXPECT_EQ(answers, std::vector<int>(kFiles, 1)) << "each preload answered once, loaded";
+        EXPECT_EQ(finishes, std::vector<int>(kFiles, 1)) << "each sound finished once";
+        EXPECT_EQ(seenPlaying, std::vector<bool>(kFiles, true));
+    }
 }
 
 TEST_F(AudioEngineBookkeepingTest, DisablingStopsEverything)

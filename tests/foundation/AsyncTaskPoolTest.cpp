@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "rook/foundation/AsyncTaskPool.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Scheduler.h"
 
 using namespace rook;
@@ -45,19 +47,9 @@ private:
 
 class AsyncTaskPoolTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previousScheduler = AsyncTaskPool::getScheduler();
-        AsyncTaskPool::setScheduler(scheduler);
-    }
-    // The director's scheduler, when there is one, gets the callbacks again.
-    void TearDown() override
-    {
-        AsyncTaskPool::destroyInstance();
-        AsyncTaskPool::setScheduler(previousScheduler);
-        scheduler->release();
-    }
-    Scheduler* previousScheduler = nullptr;
+    // The test thread plays the engine thread and runs the director's scheduler.
+    void SetUp() override { scheduler = Director::getInstance()->getScheduler(); }
+    void TearDown() override { AsyncTaskPool::destroyInstance(); }
     AsyncTaskPool* pool() { return AsyncTaskPool::getInstance(); }
 
     // Runs scheduler passes on the engine thread until the condition holds; bounded wait
@@ -75,7 +67,7 @@ protected:
         }
     }
 
-    Scheduler* scheduler = new Scheduler;
+    Scheduler* scheduler = nullptr;
     const std::thread::id engineThread = std::this_thread::get_id();
 };
 
@@ -238,4 +230,73 @@ TEST_F(AsyncTaskPoolTest, TaskWithoutCallbackRunsAndUnknownTypesAreIgnored)
     pool()->enqueue(TaskType::TASK_IO, [&](void*) { marker = 3; }, nullptr, [] {});
     ASSERT_TRUE(pumpUntil([&] { return marker == 3; }));
     EXPECT_TRUE(ran);
+}
+
+// The callbacks reach the engine thread whatever a script does meanwhile (it may empty the
+// scheduler's queue of functions before every frame), and the director's restart runs the tasks
+// still queued before the pool goes: every task runs and its callback arrives once, in order, on
+// the engine thread.
+TEST_F(AsyncTaskPoolTest, CallbacksArriveOnceInOrderWhateverEmptiesTheQueueOrRestartsTheDirector)
+{
+    Director* director = Director::getInstance();
+    struct Case {
+        const char* name;
+        bool emptyEveryFrame;
+        bool restart; // while the first task runs and the rest wait
+    };
+    for (const Case c : {Case{"the queue emptied before every frame", true, false},
+                         Case{"the director restarted", false, true}}) {
+        SCOPED_TRACE(c.name);
+        constexpr int kTasks = 20;
+        Gate gate;
+        std::atomic<int> tasksRan{0};
+        std::vector<int> callbacks;
+        bool offEngineThread = false;
+        std::vector<int> params(kTasks);
+        for (int i = 0; i < kTasks; ++i) {
+            params[i] = i;
+            pool()->enqueue(
+                TaskType::TASK_IO,
+                [&](void* param) {
+                    callbacks.push_back(*static_cast<int*>(param));
+                    offEngineThread = offEngineThread || std::this_thread::get_id() != engineThread;
+                },
+                &params[i],
+                [&, i] {
+                    if (i == 0)
+                        gate.wait();
+                    // Work that takes a while, as reading a file does: the callbacks come one
+                    // after another while frames run.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    ++tasksRan;
+                });
+        }
+        if (c.restart) {
+            // The reset tells its listeners before the pool goes: the first task ends then.
+            director->getEventDispatcher()->setEnabled(true);
+            director->getEventDispatcher()->addCustomEventListener(Director::EVENT_RESET,
+                                                                   [&](rook::EventCustom*) { gate.open(); });
+            director->restart();
+            director->mainLoop();
+            EXPECT_EQ(tasksRan.load(), kTasks) << "the restart ran the queued tasks";
+        } else {
+            gate.open();
+        }
+        // Each frame as a script that empties the queue from a timer has it: emptied just before
+        // the functions would run.
+        const auto deadline = std::chrono::steady_clock::now() + kWorkerBound;
+        while (callbacks.size() < kTasks && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (c.emptyEveryFrame)
+                scheduler->removeAllFunctionsToBePerformedInRookThread();
+            scheduler->update(0.f);
+        }
+        for (int frame = 0; frame < 5; ++frame) // a second call would show up here
+            scheduler->update(0.f);
+        std::vector<int> inOrder(kTasks);
+        for (int i = 0; i < kTasks; ++i)
+            inOrder[i] = i;
+        EXPECT_EQ(callbacks, inOrder);
+        EXPECT_FALSE(offEngineThread);
+    }
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "rook/foundation/Base64.h"
 #include "rook/foundation/Console.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/foundation/ScriptSupport.h"
@@ -58,9 +60,10 @@ protected:
         ios::setDocumentsDirectory(writable.path() + "Documents");
         rook::FileUtils::getInstance()->setWritablePath(writable.path() + "w/");
         std::filesystem::create_directories(writable.path() + "w");
-        scheduler = new rook::Scheduler();
+        // The director's scheduler runs the engine work that commands hand over.
+        scheduler = rook::Director::getInstance()->getScheduler();
+        scheduler->retain();
         console = new Console();
-        console->setScheduler(scheduler);
         port = LoopbackClient::freePort();
         ASSERT_GT(port, 0);
         ASSERT_TRUE(console->listenOnTCP(port));
@@ -101,11 +104,15 @@ protected:
         return pumpUntil(client, marker);
     }
 
-    // Runs engine frames until the client has received the marker (bounded in time).
-    std::string pumpUntil(LoopbackClient& client, const std::string& marker)
+    // Runs engine frames until the client has received the marker (bounded in time), calling
+    // beforeFrame (when given) before each.
+    std::string pumpUntil(LoopbackClient& client, const std::string& marker,
+                          const std::function<void()>& beforeFrame = nullptr)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
+            if (beforeFrame)
+                beforeFrame();
             scheduler->update(1.0f / 60);
             std::string got = client.readUntil(marker, 10);
             if (!got.empty())
@@ -271,6 +278,49 @@ TEST_F(ConsoleTest, ScriptCommandRunsOnTheEngineThread)
     EXPECT_NE(command(client, "help").find("\tgreet\t\t\tsay hello\n"), std::string::npos);
     console->delCommand("greet");
     EXPECT_EQ(command(client, "greet"), "Unknown command greet. Type 'help' for options\n> ");
+}
+
+// The engine work of a line reaches the engine thread whatever a script does meanwhile: with the
+// scheduler's queue of functions emptied before every frame, or the director restarted while the
+// work waits, the output of each command arrives once, in the order of the commands, with the
+// line's one prompt after the last.
+TEST_F(ConsoleTest, EngineWorkRunsOnceInOrderWhateverEmptiesTheQueueOrRestartsTheDirector)
+{
+    int next = 0;
+    console->addScriptCommand(Console::Command("count", "the next number", [&](int fd, const std::string&) {
+        console->sendFormatted(fd, "%d\n", next++);
+    }));
+    LoopbackClient client;
+    connect(client);
+    constexpr int kCommands = 10;
+    std::string line = "count";
+    std::string expected = "0\n";
+    for (int i = 1; i < kCommands; ++i) {
+        line += "|count";
+        expected += std::to_string(i) + "\n";
+    }
+    expected += kPrompt;
+    auto empty = [this] { scheduler->removeAllFunctionsToBePerformedInRookThread(); };
+    struct Case {
+        const char* name;
+        bool restart;
+    };
+    for (const Case c : {Case{"the queue emptied before every frame", false}, Case{"the director restarted", true}}) {
+        SCOPED_TRACE(c.name);
+        next = 0;
+        ASSERT_TRUE(client.send(line + "\n"));
+        // The line's work waits for the engine thread.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+        while (rook::EngineQueue::getPendingCount() + scheduler->hasFunctionsToPerform() == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (c.restart) {
+            rook::Director::getInstance()->restart();
+            rook::Director::getInstance()->mainLoop();
+        }
+        EXPECT_EQ(pumpUntil(client, kPrompt, c.restart ? std::function<void()>() : empty), expected);
+        EXPECT_EQ(next, kCommands);
+    }
 }
 
 TEST_F(ConsoleTest, OutputForAClosedClientIsDropped)

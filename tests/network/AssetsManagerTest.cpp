@@ -1,8 +1,12 @@
 // The single-package updater against the Python test server on loopback.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ios/FileManager.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Scheduler.h"
 #include "rook/foundation/UserDefault.h"
 #include "rook/network/AssetsManager.h"
 #include "rook/platform-ios/FileUtils.h"
@@ -94,6 +98,67 @@ TEST_F(AssetsManagerTest, ANewVersionIsDownloadedUnpackedAndRecorded)
     EXPECT_EQ(again.errors, std::vector<int>{AssetsManager::ALREADY_CURRENT});
     EXPECT_EQ(FileUtils::getInstance()->getSearchPaths().front(), storage);
     manager.setDelegate(nullptr);
+}
+
+// The end of the unpacking waits for the engine thread: a manager destroyed meanwhile is not
+// called (its delegate hears nothing, the version is not recorded), and one that lives through
+// the director's restart meanwhile reports its success once and records the version.
+TEST_F(AssetsManagerTest, TheEndOfTheUnpackingWaitsForTheEngineThread)
+{
+    // Enough files that the unpacking is seen under way, before its end is handed over.
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < 1500; ++i)
+        entries.push_back({"many/" + std::to_string(i) + ".txt", std::string(200, 'a' + i % 26), false});
+    dir.write("server/package.zip", makeZip(entries));
+    Director* director = Director::getInstance();
+    FileUtils::getInstance()->createDirectory(storage);
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "the director restarted" : "the manager destroyed");
+        Notifications notifications;
+        auto* manager = new AssetsManager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(),
+                                          storage.c_str());
+        manager->setDelegate(&notifications);
+        manager->deleteVersion();
+        FileUtils::getInstance()->removeDirectory(storage + "many/");
+        ASSERT_TRUE(manager->checkUpdate());
+        // Frames until the unpacking has begun; none after it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNetworkWaitMs);
+        while (!FileUtils::getInstance()->isFileExist(storage + "many/0.txt") &&
+               std::chrono::steady_clock::now() < deadline) {
+            director->getScheduler()->update(1.f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(FileUtils::getInstance()->isFileExist(storage + "many/0.txt"));
+        ASSERT_FALSE(notifications.ended()) << "the end came before the unpacking was seen";
+        if (restart) {
+            director->restart();
+            director->mainLoop();
+            FileUtils::getInstance()->setSearchPaths({});
+        } else {
+            manager->setDelegate(nullptr);
+            manager->release();
+            manager = nullptr;
+        }
+        // The unpacking ends and hands its end over meanwhile.
+        pumpEngineUntil([&] { return readWholeFile(storage + "many/1499.txt").size() == 200 && notifications.ended(); },
+                        restart ? kNetworkWaitMs : 2000);
+        pumpEngineFor(50);
+        EXPECT_EQ(readWholeFile(storage + "many/1499.txt"), std::string(200, 'a' + 1499 % 26));
+        const std::string recorded = UserDefault::getInstance()->getStringForKey(
+            (std::string(AssetsManager::KEY_OF_VERSION) + std::to_string(AssetsManager::packageUrlHash(base + "/package.zip")))
+                .c_str());
+        if (restart) {
+            EXPECT_EQ(notifications.successes, 1);
+            EXPECT_TRUE(notifications.errors.empty());
+            EXPECT_EQ(recorded, "v2");
+            EXPECT_EQ(FileUtils::getInstance()->getSearchPaths().front(), storage);
+            manager->setDelegate(nullptr);
+            manager->release();
+        } else {
+            EXPECT_FALSE(notifications.ended());
+            EXPECT_EQ(recorded, "");
+        }
+    }
 }
 
 TEST_F(AssetsManagerTest, FailuresAreReportedWithTheirCodes)

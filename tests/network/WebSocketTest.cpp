@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/EventDispatcher.h"
-#include "rook/foundation/Scheduler.h"
 #include "rook/network/WebSocket.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/support/FreshProcess.h"
@@ -267,6 +267,43 @@ TEST_F(WebSocketTest, TheDirectorResetClosesEveryConnection)
     EXPECT_EQ(second.events, (std::vector<std::string>{"open", "close"}));
 }
 
+// The director's restart closes every connection (its reset does): what a connection received
+// before, still waiting for the engine thread, reaches the delegate first, each message once and
+// in order, then the close, once; a connection the server had closed already reports that close
+// once, not again.
+TEST_F(WebSocketTest, TheDirectorsRestartHandsOverWhatWaitsThenTheCloseOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    constexpr int kMessages = 200;
+    RecordingDelegate counted;
+    RecordingDelegate closedByServer;
+    WebSocket a;
+    WebSocket b;
+    ASSERT_TRUE(a.init(counted, url("/count/" + std::to_string(kMessages))));
+    ASSERT_TRUE(b.init(closedByServer, url("/close/1000")));
+    // Every event waits for the engine thread: a's open and messages, b's open and close.
+    const size_t waiting = kMessages + 3;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNetworkWaitMs);
+    while (EngineQueue::getPendingCount() < waiting && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(EngineQueue::getPendingCount(), waiting);
+    Director* director = Director::getInstance();
+    director->restart();
+    director->mainLoop();
+    director->getEventDispatcher()->setEnabled(true);
+    pumpEngineFor(200);
+    std::vector<std::string> expected = {"open"};
+    expected.insert(expected.end(), kMessages, "message");
+    expected.push_back("close");
+    EXPECT_EQ(counted.events, expected);
+    ASSERT_EQ(counted.messages.size(), static_cast<size_t>(kMessages));
+    for (int i = 0; i < kMessages; ++i)
+        EXPECT_EQ(counted.messages[i].bytes, std::to_string(i));
+    EXPECT_EQ(closedByServer.events, (std::vector<std::string>{"open", "close"}));
+    EXPECT_TRUE(counted.allOnEngineThread);
+    EXPECT_TRUE(closedByServer.allOnEngineThread);
+}
+
 TEST_F(WebSocketTest, ClosingBeforeTheConnectionIsMadeClosesOnce)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
@@ -310,12 +347,11 @@ TEST_F(WebSocketTest, EventsOfADestroyedSocketAreDropped)
     auto ws = connect(delegate, url("/echo"));
     ws->sendText("echo me");
     // The echo arrives and waits for the engine thread, which does not run now: its delivery is
-    // the only function handed over meanwhile.
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    // the only work handed over meanwhile.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNetworkWaitMs);
-    while (!scheduler->hasFunctionsToPerform() && std::chrono::steady_clock::now() < deadline)
+    while (EngineQueue::getPendingCount() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(scheduler->hasFunctionsToPerform()) << "the echo never arrived";
+    ASSERT_GT(EngineQueue::getPendingCount(), 0u) << "the echo never arrived";
     ws.reset();
     pumpEngineFor(200);
     EXPECT_EQ(delegate.events, std::vector<std::string>{"open"});
@@ -396,7 +432,6 @@ TEST_F(WebSocketTest, CloseAndWaitWhileTheServiceThreadFailsTheConnection)
         RecordingDelegate keeper;  // keeps the service thread and its context between rounds
         auto keep = connect(keeper, url("/echo"));
         const std::string refused = "ws://127.0.0.1:" + std::to_string(LoopbackClient::freePort()) + "/";
-        Scheduler* scheduler = Director::getInstance()->getScheduler();
         constexpr int kRounds = 300;
         std::mutex progressMutex;
         std::condition_variable progress;
@@ -416,16 +451,16 @@ TEST_F(WebSocketTest, CloseAndWaitWhileTheServiceThreadFailsTheConnection)
             }
         });
         for (int round = 0; round < kRounds && !::testing::Test::HasFailure(); ++round) {
-            pumpEngineUntil([&] { return !scheduler->hasFunctionsToPerform(); });
+            pumpEngineUntil([&] { return EngineQueue::getPendingCount() == 0; });
             RecordingDelegate delegate;
             auto ws = std::make_unique<WebSocket>();
             if (!ws->init(delegate, refused)) {
                 ADD_FAILURE() << "init refused " << refused;
                 break;
             }
-            // The failure's report is the first function handed to the engine thread; the
-            // service thread ends the connection right after it.
-            while (!scheduler->hasFunctionsToPerform()) {
+            // The failure's report is the first work handed to the engine thread; the service
+            // thread ends the connection right after it.
+            while (EngineQueue::getPendingCount() == 0) {
             }
             ws->closeAndWait();
             EXPECT_TRUE(pumpEngineUntil([&] { return delegate.has("error 1"); })) << "round " << round;

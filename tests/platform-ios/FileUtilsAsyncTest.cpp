@@ -1,6 +1,7 @@
 #include "tests/platform-ios/FileUtilsFixture.h"
 
 #include "rook/foundation/AsyncTaskPool.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/Scheduler.h"
 
 #include <chrono>
@@ -16,14 +17,15 @@ protected:
     void SetUp() override
     {
         FileUtilsTest::SetUp();
-        previousScheduler = rook::AsyncTaskPool::getScheduler();
-        rook::AsyncTaskPool::setScheduler(scheduler);
+        // This test's scheduler runs what the engine hands over to the engine thread.
+        previousScheduler = rook::EngineQueue::getScheduler();
+        rook::EngineQueue::setScheduler(scheduler);
     }
-    // The director's scheduler, when there is one, gets the callbacks again.
+    // The director's scheduler, when there is one, runs it again.
     void TearDown() override
     {
         rook::AsyncTaskPool::destroyInstance();
-        rook::AsyncTaskPool::setScheduler(previousScheduler);
+        rook::EngineQueue::setScheduler(previousScheduler);
         scheduler->release();
         FileUtilsTest::TearDown();
     }
@@ -131,4 +133,39 @@ TEST_F(FileUtilsAsyncTest, FileOperationsAndListings)
     EXPECT_EQ(deep, (Strings{dir + "r/sub/", dir + "r/sub/f"}));
     EXPECT_TRUE(created && renamed && renamed2 && removed && removedDir);
     EXPECT_FALSE(fu->isDirectoryExist(dir + "new"));
+}
+
+// The results reach the engine thread whatever a script does meanwhile: with the scheduler's queue
+// of functions emptied before every frame, as a script may do from a timer, every write and read
+// of a batch reports once, in the order they were asked for.
+TEST_F(FileUtilsAsyncTest, ResultsArriveOnceInOrderWhileTheQueueIsEmptiedEveryFrame)
+{
+    const std::string dir = writable.path();
+    constexpr int kFiles = 40;
+    Strings expected;
+    Strings texts(kFiles);
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        fu->writeStringToFile("text " + std::to_string(i), dir + name, [this, name](bool ok) {
+            arrive(std::string(ok ? "wrote " : "failed ") + name);
+        });
+        fu->getStringFromFile(dir + name, [this, &texts, i, name](std::string text) {
+            texts[i] = text;
+            arrive("read " + name);
+        });
+        expected.push_back("wrote " + name);
+        expected.push_back("read " + name);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (order.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        scheduler->removeAllFunctionsToBePerformedInRookThread();
+        scheduler->update(0.f);
+    }
+    for (int frame = 0; frame < 5; ++frame) // a second call would show up here
+        scheduler->update(0.f);
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(offEngineThread);
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(texts[i], "text " + std::to_string(i));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -138,6 +139,45 @@ TEST_F(TextureCacheTest, AsyncLoadCompletesOnALaterFrameAndCallsBackOnce)
     cache->addImageAsync(path, [&](Texture2D* t) { immediate += t == received ? 1 : 100; });
     cache->addImageAsync(dir.path() + "none.png", [&](Texture2D* t) { immediate += t == nullptr ? 1 : 100; });
     EXPECT_EQ(2, immediate);
+}
+
+// Decoded images become textures at the passes of the director's scheduler whatever becomes of
+// it while they wait: after the director's restart (which empties its scheduler) and with another
+// scheduler in its place, each request calls back once, in the order they were made.
+TEST_F(TextureCacheTest, AsyncLoadsCompleteWhateverBecomesOfTheDirectorsScheduler)
+{
+    Director* director = Director::getInstance();
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "the director restarted" : "another scheduler in its place");
+        std::vector<std::string> paths, order;
+        for (int i = 0; i < 4; ++i) {
+            paths.push_back(writePng((restart ? "r" : "s") + std::to_string(i) + ".png", 4, 4, 50));
+            cache->addImageAsync(paths.back(), [&order, &paths, i](Texture2D* t) {
+                order.push_back(t ? paths[i] : "none");
+            });
+        }
+        Scheduler* before = director->getScheduler();
+        before->retain();
+        Scheduler* replacement = nullptr;
+        if (restart) {
+            director->restart();
+            director->mainLoop();
+        } else {
+            replacement = new Scheduler();
+            director->setScheduler(replacement);
+        }
+        const bool done = runFramesUntil([&] { return order.size() >= paths.size(); });
+        int frames = 0;
+        runFramesUntil([&] { return ++frames > 5; }); // a second call would show up here
+        if (replacement) {
+            director->setScheduler(before);
+            replacement->release();
+        }
+        before->release();
+        EXPECT_TRUE(done);
+        EXPECT_EQ(order, paths);
+        EXPECT_EQ(0, cache->getPendingCount());
+    }
 }
 
 TEST_F(TextureCacheTest, UnboundRequestStillCachesWithoutCallback)

@@ -195,6 +195,16 @@ TEST_F(NetworkScriptTest, HotUpdateClassesUpdateFromTheServer)
     EXPECT_SCRIPT_OK(runScript("network/assets_manager.lua"));
 }
 
+TEST_F(NetworkScriptTest, WebSocketEventsArriveWhileTheScriptEmptiesTheQueue)
+{
+    EXPECT_SCRIPT_OK(runScript("network/websocket_queue_emptied.lua"));
+}
+
+TEST_F(NetworkScriptTest, HotUpdatesEndWhileTheScriptEmptiesTheQueue)
+{
+    EXPECT_SCRIPT_OK(runScript("network/updates_queue_emptied.lua"));
+}
+
 TEST_F(NetworkScriptTest, DownloaderTasksAndCallbacks)
 {
     EXPECT_SCRIPT_OK(runScript("network/downloader.lua"));

@@ -49,6 +49,11 @@ TEST_F(Script3D, ChangesBetweenFramesReachTheNextFrame) { EXPECT_SCRIPT_OK(runSc
 
 TEST_F(Script3D, AsynchronousCreationCallsTheScriptBackOnce) { EXPECT_SCRIPT_OK(runScript("3d/async.lua")); }
 
+TEST_F(Script3D, AsynchronousCreationCallsBackWhileTheScriptEmptiesTheQueue)
+{
+    EXPECT_SCRIPT_OK(runScript("3d/async_queue_emptied.lua"));
+}
+
 TEST_F(Script3D, BoundingVolumesAndTheBoxOfASprite) { EXPECT_SCRIPT_OK(runScript("3d/volumes.lua")); }
 
 TEST_F(Script3D, TerrainFromADescriptionTable) { EXPECT_SCRIPT_OK(runScript("3d/terrain.lua")); }

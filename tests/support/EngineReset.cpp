@@ -3,11 +3,11 @@
 #include "rook/3d/Animation3D.h"
 #include "rook/3d/Sprite3DCache.h"
 #include "rook/3d/Sprite3DMaterial.h"
-#include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/Console.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/foundation/ScriptSupport.h"
@@ -40,9 +40,10 @@ void resetEngine()
     rook::Sprite3DMaterial::releaseCachedMaterial();
     rook::Animation3DCache::getInstance()->removeAllAnimations();
     rook::Configuration::destroyInstance();
-    // The task pool's callbacks go to the director's scheduler and the log to its console, as
-    // when the director was made (tests hand both elsewhere and back to nothing).
-    rook::AsyncTaskPool::setScheduler(director->getScheduler());
+    // The director's scheduler runs what the engine hands over to the engine thread and the log
+    // goes to its console, as when the director was made (tests hand both elsewhere and back to
+    // nothing).
+    rook::EngineQueue::setScheduler(director->getScheduler());
     rook::Console::setLogConsole(director->getConsole());
     rook::Image::setDeviceTextureSupport(rook::Image::DeviceTextureSupport());
 

@@ -11,8 +11,8 @@ namespace rooktest {
 // and clips, the file utilities with their search paths and caches, user defaults, the
 // configuration's GPU facts); the director's own settings (frame rate, projection, statistics,
 // content scale, clear colour, pause, time scale, its own action manager) return to their
-// defaults, the task pool and the log report to the director again, and the display-link driver
-// and the script engine go. After a test that drew, call it with the GL context current in
+// defaults, the director's scheduler runs the engine's queue and the log reports to its
+// console again, and the display-link driver and the script engine go. After a test that drew, call it with the GL context current in
 // which it drew: what the caches hold is deleted in it.
 void resetEngine();
 

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/IMEDelegate.h"
 #include "rook/foundation/IMEDispatcher.h"
-#include "rook/foundation/Scheduler.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/platform-ios/RKEAGLView.h"
 #include "rook/scene/label/Label.h"
@@ -317,7 +317,7 @@ bool UIEditBoxImplIOS_objc::textInputShouldBeginEditing(ios::TextInputView&)
     _editState = true;
     RKEAGLView* view = nativeView();
     if (view && view->isKeyboardShown())
-        Director::getInstance()->getScheduler()->performFunctionInRookThread([] { animationSelector(); });
+        EngineQueue::post([] { animationSelector(); });
     _editBox->editingDidBegin();
     return true;
 }

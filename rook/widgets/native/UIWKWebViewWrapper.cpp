@@ -6,7 +6,7 @@
 #include "ios/Bundle.h"
 #include "ios/WebView.h"
 #include "rook/foundation/Director.h"
-#include "rook/foundation/Scheduler.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/network/HttpClient.h"
 #include "rook/network/HttpRequest.h"
 #include "rook/network/HttpResponse.h"
@@ -28,8 +28,7 @@ bool startsWith(const std::string& text, const std::string& prefix) { return tex
 // Hands the result to the engine thread on its next pass, as the platform answers a load later.
 void answerLater(Done done, ios::URLLoadResult result)
 {
-    Director::getInstance()->getScheduler()->performFunctionInRookThread(
-        [done = std::move(done), result = std::move(result)] { done(result); });
+    EngineQueue::post([done = std::move(done), result = std::move(result)] { done(result); });
 }
 
 std::string percentDecoded(const std::string& text)

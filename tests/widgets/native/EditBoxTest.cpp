@@ -7,8 +7,11 @@
 #include <limits>
 
 #include "ios/TextInput.h"
+#include "ios/View.h"
+#include "ios/Window.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/IMEDispatcher.h"
+#include "rook/foundation/Scheduler.h"
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/platform-ios/RKEAGLView.h"
 #include "rook/scene/label/Label.h"
@@ -418,6 +421,42 @@ TEST_F(EditBoxTest, ASecondBoxTakesTheKeyboardFromTheFirst)
     EXPECT_TRUE(view->isFirstResponder()) << "the keyboard stays up";
     second->getImpl()->closeKeyboard();
     EXPECT_FALSE(view->isFirstResponder());
+}
+
+// A box that starts editing while the keyboard is up is handed the keyboard's show again at a
+// later frame, whatever a script does meanwhile (here the scheduler's queue of functions is
+// emptied in every frame, as a script's timer may): the view moves up for it.
+TEST_F(EditBoxTest, ABoxThatStartsEditingUnderTheShownKeyboardMovesTheViewWhileTheQueueIsEmptied)
+{
+    // In a window, the view hears the keyboard's notifications.
+    auto window = ios::Window::create(ios::Rect{0, 0, 960, 640}, false);
+    window->setRootView(view);
+    ios::View::setSoftwareKeyboardHeight(360);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->schedule([scheduler](float) { scheduler->removeAllFunctionsToBePerformedInRookThread(); }, this, 0,
+                        false, "empty the queue");
+    EditBox* high = makeBox();
+    high->setPosition(Vec2(300, 500));
+    high->setInputMode(6);
+    EditBox* low = EditBox::create(Size(300, 40), "", 0);
+    low->setInputMode(6);
+    low->setPosition(Vec2(300, 300)); // world rectangle (150, 280) to (450, 320)
+    add(low);
+    const float originalY = view->frame().y;
+    tap(300, 500);
+    frame();
+    frame();
+    EXPECT_TRUE(view->isKeyboardShown());
+    EXPECT_FLOAT_EQ(view->frame().y, originalY) << "the keyboard leaves the high box free";
+    tap(300, 300);
+    EXPECT_TRUE(low->getImpl()->isEditing());
+    frame();
+    frame();
+    EXPECT_FLOAT_EQ(view->frame().y, originalY - (360 - 276)) << "moved for the low box";
+    scheduler->unschedule("empty the queue", this);
+    low->getImpl()->closeKeyboard();
+    ios::View::setSoftwareKeyboardHeight(0);
+    window->setRootView(nullptr);
 }
 
 TEST_F(EditBoxTest, TheSpriteInitialiserLoadsTheSpritesNames)

@@ -8,6 +8,8 @@
 
 #include "ios/Bundle.h"
 #include "ios/WebView.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Scheduler.h"
 #include "rook/platform-ios/RKEAGLView.h"
 #include "rook/scene/Node.h"
 #include "rook/widgets/native/UIWKWebViewWrapper.h"
@@ -56,6 +58,22 @@ protected:
             frame();
     }
 
+    // Two local pages, the first linking to the second.
+    struct Site {
+        std::string page;
+        std::string pageURL;
+        std::string nextURL;
+    };
+    Site writeSite()
+    {
+        Site site;
+        site.page = dir.write("site/page.html", "<a href='next.html'>next</a>");
+        dir.write("site/next.html", "<p>next page</p>");
+        site.pageURL = "file://" + site.page;
+        site.nextURL = "file://" + dir.path() + "site/next.html";
+        return site;
+    }
+
     Trace trace;
     std::string refused;
 };
@@ -64,10 +82,10 @@ protected:
 
 TEST_F(WebViewTest, LocalFilesLoadFollowLinksAndKeepAHistory)
 {
-    const std::string page = dir.write("site/page.html", "<a href='next.html'>next</a>");
-    dir.write("site/next.html", "<p>next page</p>");
-    const std::string pageURL = "file://" + page;
-    const std::string nextURL = "file://" + dir.path() + "site/next.html";
+    const Site site = writeSite();
+    const std::string& page = site.page;
+    const std::string& pageURL = site.pageURL;
+    const std::string& nextURL = site.nextURL;
     WebView* web = makeWebView();
     web->loadFile(page);
     EXPECT_EQ(trace, (Trace{"start " + pageURL})) << "the page loads later, not inside the call";
@@ -107,6 +125,26 @@ TEST_F(WebViewTest, LocalFilesLoadFollowLinksAndKeepAHistory)
     web->goForward();
     waitForTrace(1);
     EXPECT_EQ(trace, (Trace{"finish " + nextURL}));
+}
+
+// The platform's answers to loads reach the engine thread whatever a script does meanwhile: with
+// the scheduler's queue of functions emptied in every frame (as a script's timer may), a page
+// and the page a link leads to each report their start and their end once.
+TEST_F(WebViewTest, LoadsEndWhileTheQueueIsEmptiedEveryFrame)
+{
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->schedule([scheduler](float) { scheduler->removeAllFunctionsToBePerformedInRookThread(); }, this, 0,
+                        false, "empty the queue");
+    const Site site = writeSite();
+    WebView* web = makeWebView();
+    web->loadFile(site.page);
+    waitForTrace(2);
+    EXPECT_EQ(trace, (Trace{"start " + site.pageURL, "finish " + site.pageURL}));
+    trace.clear();
+    native(web)->injectLinkActivation("next.html");
+    waitForTrace(2);
+    EXPECT_EQ(trace, (Trace{"start " + site.nextURL, "finish " + site.nextURL}));
+    scheduler->unschedule("empty the queue", this);
 }
 
 TEST_F(WebViewTest, PagesOfAnHttpServerAndARefusedConnection)

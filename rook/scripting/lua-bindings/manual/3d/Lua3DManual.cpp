@@ -8,8 +8,7 @@
 #include "rook/3d/AABB.h"
 #include "rook/3d/Bundle3D.h"
 #include "rook/3d/Sprite3D.h"
-#include "rook/foundation/Director.h"
-#include "rook/foundation/Scheduler.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/scripting/lua-bindings/manual/3d/Lua3DConversions.h"
 #include "rook/scripting/lua-bindings/manual/3d/Lua3DTerrain.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
@@ -107,7 +106,7 @@ int lua3dSprite3DCreateAsync(lua_State* L)
         // call waits for the engine thread's next turn, when the main state is free.
         done = [callback](rook::Sprite3D* sprite, void*) {
             RK_SAFE_RETAIN(sprite);
-            rook::Director::getInstance()->getScheduler()->performFunctionInRookThread([callback, sprite] {
+            rook::EngineQueue::post([callback, sprite] {
                 lua3dRunAsyncCallback(callback, sprite);
                 RK_SAFE_RELEASE(sprite);
             });

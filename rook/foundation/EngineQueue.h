@@ -1,0 +1,86 @@
+// The engine's one path to the engine thread for what the engine itself hands over: the results
+// that other threads (the task pool, the network clients, the debug console, the audio loaders,
+// the platform bridges) pass back, and the per-frame passes of sources that keep a queue of their
+// own (the game socket's rings).
+//
+// Work posted here runs once on the engine thread, in the order it was posted, during a pass of
+// the scheduler that runs the queue: the director's, which the director names as it makes or
+// replaces its scheduler. Nothing a script does takes it away: emptying the scheduler's queue of
+// functions (Scheduler::removeAllFunctionsToBePerformedInRookThread) leaves it alone, and the
+// director's restart, which empties its scheduler, and a new scheduler in the director's place
+// find it as it was. Work posted while a pass runs waits for the next pass. The queue lives as
+// long as the process: what is posted after the director has ended waits and never runs.
+//
+// Work of an object that may die while its work waits is posted for the object's owner handle
+// (EngineQueue::Owner): once the handle is ended, its work is dropped without being called. Work
+// is destroyed on the engine thread whether it ran or not.
+//
+// Posting (and the owner handle's post) may be called from any thread; everything else belongs
+// to the engine thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+namespace rook {
+
+class Scheduler;
+
+class EngineQueue {
+public:
+    using Work = std::function<void()>;
+    // A pass of a source that keeps its own queue; receives the (time-scaled) delta time.
+    using Poll = std::function<void(float)>;
+
+    // The lifetime of an object whose work goes through the queue. Copies share it: a worker
+    // thread keeps one to post with after the object is gone.
+    class Owner {
+    public:
+        Owner();
+        // Any thread: the work runs only while the owner has not ended.
+        void post(Work work) const;
+        // Engine thread: the work still waiting, and any posted later, is dropped.
+        void end() const;
+        bool hasEnded() const;
+        // Engine thread: runs now, in order, the owner's work that waits (an object that reports
+        // its own end in place of the queue hands over first what came before it).
+        void runPending() const;
+
+    private:
+        friend class EngineQueue;
+        std::shared_ptr<std::atomic<bool>> _ended;
+    };
+
+    // Any thread.
+    static void post(Work work);
+
+    // The scheduler whose passes run the queue (null: none runs it). The director names its own.
+    static void setScheduler(Scheduler* scheduler);
+    // Any thread.
+    static Scheduler* getScheduler();
+    static bool isRunBy(const Scheduler* scheduler);
+    static bool hasScheduler();
+    // Whether the caller is on the thread that named the scheduler (the engine thread).
+    static bool isEngineThread();
+
+    // The scheduler's pass: runs the work posted before this call, then every poll. A call from
+    // inside the work or a poll does nothing.
+    static void run(float dt);
+
+    // Any thread: the number of posted functions that wait for a pass.
+    static size_t getPendingCount();
+
+    // Has the poll run at every pass, after the posted work, until removed; one poll per key
+    // (adding again replaces it). Removing one during a pass, even from inside a poll, is safe:
+    // a removed poll is not called again. One added during a pass runs from the next.
+    static void addPoll(const void* key, Poll poll);
+    static void removePoll(const void* key);
+    static bool hasPoll(const void* key);
+
+private:
+    static void post(const std::shared_ptr<std::atomic<bool>>& owner, Work work);
+};
+
+} // namespace rook
