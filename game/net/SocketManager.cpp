@@ -31,8 +31,7 @@
 #include "game/net/SendStream.h"
 #include "game/net/SpscList.h"
 #include "game/net/SpscQueue.h"
-#include "rook/foundation/Director.h"
-#include "rook/foundation/Scheduler.h"
+#include "rook/foundation/EngineQueue.h"
 
 namespace net {
 
@@ -64,7 +63,6 @@ constexpr double kSocketCloseLinger = 5.0;
 constexpr int kSocketPiecesPerWrite = 64;
 // A send queue that held this much gives the memory back to the system once it is empty.
 constexpr size_t kSocketLargeQueue = 1 << 20;
-const char* const kSocketDeliveryKey = "net.SocketManager.delivery";
 
 SocketManager* s_socketManager = nullptr;
 
@@ -758,11 +756,7 @@ SocketManager::SocketManager() = default;
 
 SocketManager::~SocketManager()
 {
-    if (_following) {
-        if (rook::Director* director = rook::Director::getInstanceIfMade())
-            director->removeSchedulerFollower(&SocketManager::followScheduler, this);
-    }
-    deliverThrough(nullptr);
+    rook::EngineQueue::removePoll(this);
     delete _worker;
 }
 
@@ -774,36 +768,10 @@ void SocketManager::ensureWorker()
 
 void SocketManager::scheduleDelivery()
 {
-    if (_scheduler)
-        return;
-    rook::Director* director = rook::Director::getInstance();
-    if (!director)
-        return;
-    // The delivery follows the director's scheduler when it is replaced, and comes back after
-    // the director's restart emptied it.
-    if (!_following) {
-        director->addSchedulerFollower(&SocketManager::followScheduler, this);
-        _following = true;
-    }
-    deliverThrough(director->getScheduler());
-}
-
-void SocketManager::followScheduler(void* manager, rook::Scheduler* scheduler)
-{
-    static_cast<SocketManager*>(manager)->deliverThrough(scheduler);
-}
-
-void SocketManager::deliverThrough(rook::Scheduler* scheduler)
-{
-    if (scheduler)
-        scheduler->retain();
-    if (_scheduler) {
-        _scheduler->unschedule(kSocketDeliveryKey, this);
-        _scheduler->release();
-    }
-    _scheduler = scheduler;
-    if (_scheduler)
-        _scheduler->schedule([this](float) { dispatchEvents(_eventsPerFrame); }, this, 0, false, kSocketDeliveryKey);
+    // A poll of the engine's queue: every pass of the director's scheduler runs it, after the
+    // director's restart and with another scheduler in the director's place too.
+    if (!rook::EngineQueue::hasPoll(this))
+        rook::EngineQueue::addPoll(this, [this](float) { dispatchEvents(_eventsPerFrame); });
 }
 
 int SocketManager::connect(const std::string& host, int port)

@@ -9,8 +9,10 @@
 // that the socket thread empties whenever it wakes, so that nothing given waits for the engine
 // thread to call in again; events (a message, a connection's changes) come the other way
 // through a ring, in batches of what the loop read. The engine thread takes queued events once
-// per frame through the director's scheduler, a settable number per frame (one by default), and
-// hands each to the listener; the script module "ex_socket" is that listener for scripts.
+// per frame, at each pass of the director's scheduler (a poll of the engine's queue, EngineQueue,
+// which the director's restart and a new scheduler in its place keep), a settable number per
+// frame (one by default), and hands each to the listener; the script module "ex_socket" is that
+// listener for scripts.
 //
 // Connection ids are given out by the engine thread and never reused. A connection's events
 // end with exactly one of ConnectFail, ConnectBroken or ConnectClose.
@@ -23,10 +25,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-namespace rook {
-class Scheduler;
-}
 
 namespace net {
 
@@ -135,11 +133,8 @@ private:
     SocketManager();
     ~SocketManager();
     void ensureWorker();
+    // Has the events taken at every pass of the director's scheduler.
     void scheduleDelivery();
-    // A follower of the director's scheduler.
-    static void followScheduler(void* manager, rook::Scheduler* scheduler);
-    // Has the events taken each frame of that scheduler's (none: nowhere).
-    void deliverThrough(rook::Scheduler* scheduler);
     // Bytes still waiting to go out on closed connections (and forgets those that went).
     uint64_t lingering();
 
@@ -153,8 +148,6 @@ private:
     uint64_t _givenTotal = 0; // bytes of frames sent on all connections
     std::vector<std::shared_ptr<SendStream>> _lingering; // of closed connections, while frames wait
     int _eventsPerFrame = 1;
-    rook::Scheduler* _scheduler = nullptr; // retained while the delivery is scheduled on it
-    bool _following = false; // the director's scheduler
     Listener _listener;
 };
 

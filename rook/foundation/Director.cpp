@@ -446,8 +446,6 @@ void Director::restartDirector()
     ActionManager* actionManager = _actionManager;
     _scheduler->schedulePerFrame([actionManager](float dt) { actionManager->update(dt); }, _actionManager,
                                  Scheduler::PRIORITY_SYSTEM, false);
-    // The reset emptied the scheduler: those that follow it schedule their work on it again.
-    notifySchedulerFollowers();
 
     AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
 
@@ -528,28 +526,6 @@ void Director::setScheduler(Scheduler* scheduler)
     _scheduler = scheduler;
     // What waits for the engine thread goes on with the new one.
     EngineQueue::setScheduler(_scheduler);
-    notifySchedulerFollowers();
-}
-
-void Director::notifySchedulerFollowers()
-{
-    // A copy: a follower may add another.
-    const auto followers = _schedulerFollowers;
-    for (const auto& follower : followers)
-        follower.first(follower.second, _scheduler);
-}
-
-void Director::addSchedulerFollower(SchedulerFollower follower, void* context)
-{
-    if (follower)
-        _schedulerFollowers.emplace_back(follower, context);
-}
-
-void Director::removeSchedulerFollower(SchedulerFollower follower, void* context)
-{
-    const std::pair<SchedulerFollower, void*> entry(follower, context);
-    _schedulerFollowers.erase(std::remove(_schedulerFollowers.begin(), _schedulerFollowers.end(), entry),
-                              _schedulerFollowers.end());
 }
 
 void Director::setActionManager(ActionManager* actionManager)

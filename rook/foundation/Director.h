@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstddef>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "rook/foundation/Geometry.h"
@@ -58,8 +57,6 @@ public:
     // Creates the director on first use (stored as the singleton before `init` runs).
     // Inline once made: the director is asked for everywhere, every frame.
     static Director* getInstance() { return s_SharedDirector ? s_SharedDirector : createInstance(); }
-    // The director, or null while there is none (without making one).
-    static Director* getInstanceIfMade() { return s_SharedDirector; }
 
     Director();
     // Releases the services and the scenes, destroys the configuration and the script engine,
@@ -104,18 +101,9 @@ public:
     void setClearColor(const Color4F& clearColor);
     const Color4F& getClearColor() const;
     Scheduler* getScheduler() const { return _scheduler; }
-    // Retains the new scheduler, lets go of the old one and hands the new one to those that
-    // follow the director's scheduler. The new one's passes run what the engine hands over to
-    // the engine thread (EngineQueue) from now on.
+    // Retains the new scheduler and lets go of the old one; the new one's passes run what the
+    // engine hands over to the engine thread (EngineQueue) from now on.
     void setScheduler(Scheduler* scheduler);
-    // Called on the engine thread with the new scheduler (or null) each time setScheduler
-    // replaces it, and with the same one after a restart emptied it, for those that hand work
-    // over to the engine thread through it; `context` is passed back as it stands. Kept until
-    // removed or the director ends. Added and removed on the engine thread only.
-    using SchedulerFollower = void (*)(void* context, Scheduler* scheduler);
-    void addSchedulerFollower(SchedulerFollower follower, void* context);
-    // Forgets the follower added with that context.
-    void removeSchedulerFollower(SchedulerFollower follower, void* context);
     ActionManager* getActionManager() const { return _actionManager; }
     void setActionManager(ActionManager* actionManager);
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
@@ -210,15 +198,12 @@ protected:
     void reset();
     void purgeDirector();
     void restartDirector();
-    // Calls every scheduler follower with the director's scheduler.
-    void notifySchedulerFollowers();
 
     static Director* s_SharedDirector;
     // getInstance before there is a director: makes it.
     static Director* createInstance();
 
     Scheduler* _scheduler = nullptr;
-    std::vector<std::pair<SchedulerFollower, void*>> _schedulerFollowers;
     Console* _console = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;

@@ -14,8 +14,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "rook/foundation/Director.h"
-#include "rook/foundation/Scheduler.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/StringUtils.h"
 #include "rook/network/NetworkCurl.h"
 #include "rook/platform-ios/FileUtils.h"
@@ -78,19 +77,13 @@ int64_t downloadFileSize(const std::string& path)
 
 struct DownloaderApple::Session : std::enable_shared_from_this<DownloaderApple::Session> {
     DownloaderHints hints;
-    // Engine thread only: the director's scheduler, followed when it is replaced or emptied by
-    // the director's restart; retained.
-    Scheduler* scheduler = nullptr;
-    // The back end; read on the engine thread only, and only while not detached.
+    // The back end; read by the reports, on the engine thread, while they are not ended.
     DownloaderApple* owner = nullptr;
-    std::atomic<bool> detached{false};
-    // Engine thread: tasks accepted whose end was not reported yet.
-    size_t unfinished = 0;
+    // The reports on their way to the engine thread; ended with the back end.
+    EngineQueue::Owner reports;
 
     std::mutex mutex;
     std::deque<std::shared_ptr<DownloadTransfer>> inbox;
-    // Reports for the engine thread, oldest first.
-    std::deque<std::function<void()>> outbox;
     bool quit = false;
     CURLM* multi = nullptr;
     std::thread worker;
@@ -103,49 +96,11 @@ struct DownloaderApple::Session : std::enable_shared_from_this<DownloaderApple::
     {
         if (multi)
             curl_multi_cleanup(multi);
-        if (scheduler)
-            scheduler->release();
     }
 
-    // Worker thread: the report waits in the outbox for the session's per-frame update, which
-    // runs while tasks are unfinished; emptying the scheduler's queue of functions (which a
-    // script may do) takes none away.
-    void post(const std::function<void()>& function)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        outbox.push_back(function);
-    }
-
-    // Engine thread: has runReports run each frame while tasks are unfinished.
-    void scheduleReports()
-    {
-        if (scheduler && unfinished > 0 && !scheduler->isUpdateScheduled(this))
-            scheduler->schedulePerFrame([this](float) { runReports(); }, this, Scheduler::PRIORITY_NON_SYSTEM_MIN,
-                                        false);
-    }
-
-    // Engine thread, the per-frame update: runs the reports that wait, in order; ends itself
-    // once every task accepted has reported its end.
-    void runReports()
-    {
-        // A report may destroy the downloader, and with it its hold on the session.
-        std::shared_ptr<Session> self = shared_from_this();
-        std::deque<std::function<void()>> reports;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            reports.swap(outbox);
-        }
-        for (const auto& report : reports)
-            report();
-        if (detached || unfinished > 0)
-            return;
-        std::lock_guard<std::mutex> lock(mutex);
-        if (outbox.empty() && scheduler)
-            scheduler->unscheduleUpdate(this);
-    }
-
-    // Engine thread, a follower of the director's scheduler: the reports go through `next`.
-    static void followScheduler(void* session, Scheduler* next);
+    // Worker thread: the report goes to the engine thread through the engine's queue, in order;
+    // nothing a script does takes it away. Each report holds the session.
+    void post(const std::function<void()>& function) { reports.post(function); }
 
     void run();
     void accept(const std::shared_ptr<DownloadTransfer>& transfer);
@@ -353,8 +308,6 @@ void DownloaderApple::Session::postProgress(const std::shared_ptr<DownloadTransf
     std::shared_ptr<Session> self = shared_from_this();
     post([self, transfer] {
         transfer->progressPosted = false;
-        if (self->detached)
-            return;
         const int64_t total = transfer->totalReceived;
         const int64_t step = total - transfer->lastReportedTotal;
         if (step == 0 && transfer->lastReportedTotal != 0)
@@ -367,18 +320,6 @@ void DownloaderApple::Session::postProgress(const std::shared_ptr<DownloadTransf
     });
 }
 
-void DownloaderApple::Session::followScheduler(void* session, Scheduler* next)
-{
-    auto* self = static_cast<Session*>(session);
-    RK_SAFE_RETAIN(next);
-    // The scheduler before may no longer advance.
-    if (self->scheduler && self->scheduler != next)
-        self->scheduler->unscheduleUpdate(self);
-    RK_SAFE_RELEASE(self->scheduler);
-    self->scheduler = next;
-    self->scheduleReports();
-}
-
 void DownloaderApple::Session::finish(const std::shared_ptr<DownloadTransfer>& transfer, int code, int internalCode,
                                       const std::string& text)
 {
@@ -388,9 +329,6 @@ void DownloaderApple::Session::finish(const std::shared_ptr<DownloadTransfer>& t
     std::shared_ptr<Session> self = shared_from_this();
     std::shared_ptr<const DownloadTask> task = transfer->task;
     post([self, task, code, internalCode, text, data] {
-        if (self->detached)
-            return;
-        --self->unfinished;
         // A copy: the callback may destroy the downloader that holds it.
         auto callback = self->owner->finishCallback;
         if (callback)
@@ -468,11 +406,6 @@ DownloaderApple::DownloaderApple(const DownloaderHints& hints) : _session(std::m
 {
     ensureCurlGlobalInit();
     _session->hints = hints;
-    Director* director = Director::getInstance();
-    _session->scheduler = director->getScheduler();
-    if (_session->scheduler)
-        _session->scheduler->retain();
-    director->addSchedulerFollower(&Session::followScheduler, _session.get());
     _session->owner = this;
     _session->multi = curl_multi_init();
     Session* session = _session.get();
@@ -481,9 +414,8 @@ DownloaderApple::DownloaderApple(const DownloaderHints& hints) : _session(std::m
 
 DownloaderApple::~DownloaderApple()
 {
-    if (Director* director = Director::getInstanceIfMade())
-        director->removeSchedulerFollower(&Session::followScheduler, _session.get());
-    _session->detached = true;
+    // No report waiting for the engine thread is run from now on.
+    _session->reports.end();
     _session->owner = nullptr;
     {
         std::lock_guard<std::mutex> lock(_session->mutex);
@@ -493,14 +425,6 @@ DownloaderApple::~DownloaderApple()
     curl_multi_wakeup(_session->multi);
     if (_session->worker.joinable())
         _session->worker.join();
-    if (_session->scheduler)
-        _session->scheduler->unscheduleUpdate(_session.get());
-    // The reports left hold the session.
-    std::deque<std::function<void()>> dropped;
-    {
-        std::lock_guard<std::mutex> lock(_session->mutex);
-        dropped.swap(_session->outbox);
-    }
 }
 
 IDownloadTask* DownloaderApple::createPlatformTask(std::shared_ptr<const DownloadTask>& task)
@@ -524,8 +448,6 @@ IDownloadTask* DownloaderApple::createPlatformTask(std::shared_ptr<const Downloa
         transfer->keepsResumeData = !suffix.empty();
         transfer->partialPath = destination + (suffix.empty() ? kDownloadPrivateSuffix : suffix);
     }
-    ++_session->unfinished;
-    _session->scheduleReports();
     {
         std::lock_guard<std::mutex> lock(_session->mutex);
         _session->inbox.push_back(transfer);

@@ -1,10 +1,9 @@
 // The downloader's platform back end. On this build libcurl stands in for the platform's URL
 // session: one worker thread per back end runs the transfers with libcurl's multi interface
 // and hands every report to the engine thread, as the session's main-queue delegate would:
-// the reports wait in order for a per-frame update of the back end's on the director's
-// scheduler (followed when the director replaces it, and scheduled again after its restart),
-// there while tasks are unfinished, so that emptying the scheduler's queue of functions takes
-// none away.
+// through the engine's queue (EngineQueue), in order, so that nothing a script does (emptying
+// the scheduler's queue of functions, restarting the director) takes any away; the reports
+// still waiting when the back end is destroyed are dropped.
 //
 // File tasks write what they receive into the storage path followed by the hints' suffix
 // (".tmp") as it arrives, so that a task for the same path resumes with an HTTP range request

@@ -9,8 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "rook/foundation/Director.h"
-#include "rook/foundation/Scheduler.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/network/HttpAsynConnection.h"
 #include "rook/network/HttpRequest.h"
 #include "rook/network/HttpResponse.h"
@@ -116,17 +115,7 @@ HttpClient* HttpClient::getInstance()
     return s_httpClient;
 }
 
-HttpClient::HttpClient()
-{
-    Director* director = Director::getInstance();
-    _scheduler = director->getScheduler();
-    if (_scheduler)
-        _scheduler->retain();
-    // The client lives as long as the process, the director too.
-    director->addSchedulerFollower(
-        [](void* client, Scheduler* scheduler) { static_cast<HttpClient*>(client)->setScheduler(scheduler); }, this);
-    increaseThreadCount();
-}
+HttpClient::HttpClient() { increaseThreadCount(); }
 
 HttpClient::~HttpClient()
 {
@@ -199,39 +188,12 @@ int64_t HttpClient::getMaxResponseSize()
     return _maxResponseSize;
 }
 
-void HttpClient::setScheduler(Scheduler* scheduler)
-{
-    std::lock_guard<std::mutex> lock(_schedulerMutex);
-    if (scheduler)
-        scheduler->retain();
-    // The old one may no longer advance: the responses waiting go through the new one.
-    if (_scheduler && _scheduler != scheduler)
-        _scheduler->unscheduleUpdate(this);
-    if (_scheduler)
-        _scheduler->release();
-    _scheduler = scheduler;
-    scheduleDeliveryLocked();
-}
-
-void HttpClient::scheduleDeliveryLocked()
-{
-    if (!_scheduler || _unanswered == 0 || _scheduler->isUpdateScheduled(this))
-        return;
-    _scheduler->schedulePerFrame([this](float) { deliverFinished(); }, this, Scheduler::PRIORITY_NON_SYSTEM_MIN,
-                                 false);
-}
-
 void HttpClient::sendOnNewThread(HttpRequest* request)
 {
     if (!request)
         return;
     request->retain();
     auto* transfer = new Transfer(new HttpResponse(request), this);
-    {
-        std::lock_guard<std::mutex> lock(_schedulerMutex);
-        ++_unanswered;
-        scheduleDeliveryLocked();
-    }
     std::unique_lock<std::mutex> lock(_poolMutex);
     transfer->order = _sentCount++;
     _hosts[transfer->host].waiting.push_back(transfer);
@@ -478,34 +440,32 @@ void HttpClient::failTransfer(Transfer* transfer, const char* text)
 
 void HttpClient::finish(HttpResponse* response, HttpRequest* request)
 {
-    std::lock_guard<std::mutex> lock(_schedulerMutex);
-    if (_scheduler)
-        _finished.emplace_back(response, request);
-    else
-        _undelivered.emplace_back(response, request);
+    std::lock_guard<std::mutex> lock(_finishedMutex);
+    _finished.emplace_back(response, request);
+    postDeliveryLocked();
 }
 
 size_t HttpClient::getWaitingResponseCount()
 {
-    std::lock_guard<std::mutex> lock(_schedulerMutex);
-    return _finished.size() + _undelivered.size();
+    std::lock_guard<std::mutex> lock(_finishedMutex);
+    return _finished.size();
+}
+
+void HttpClient::postDeliveryLocked()
+{
+    if (_deliveryPosted)
+        return;
+    _deliveryPosted = true;
+    EngineQueue::post([this] { deliverFinished(); });
 }
 
 void HttpClient::deliverFinished()
 {
     const auto start = std::chrono::steady_clock::now();
     std::deque<Finished> taking;
-    std::vector<Finished> dropping;
     {
-        std::lock_guard<std::mutex> lock(_schedulerMutex);
+        std::lock_guard<std::mutex> lock(_finishedMutex);
         taking.swap(_finished);
-        dropping.swap(_undelivered);
-        _unanswered -= dropping.size();
-    }
-    // Those that ended while no scheduler was set go without a callback.
-    for (const Finished& pair : dropping) {
-        pair.first->release();
-        pair.second->release();
     }
     // One callback at least, then as many as this frame's share of time allows.
     size_t delivered = 0;
@@ -513,18 +473,15 @@ void HttpClient::deliverFinished()
            (delivered == 0 || std::chrono::steady_clock::now() - start < kHttpDeliveryTimePerFrame)) {
         const Finished next = taking.front();
         taking.pop_front();
-        {
-            std::lock_guard<std::mutex> lock(_schedulerMutex);
-            --_unanswered;
-        }
         ++delivered;
         deliverResponse(this, next.first, next.second);
     }
-    std::lock_guard<std::mutex> lock(_schedulerMutex);
-    // The rest goes first in the next frame.
+    std::lock_guard<std::mutex> lock(_finishedMutex);
+    // The rest goes first in the next frame (work posted now waits for the next pass).
     _finished.insert(_finished.begin(), taking.begin(), taking.end());
-    if (_unanswered == 0 && _scheduler)
-        _scheduler->unscheduleUpdate(this);
+    _deliveryPosted = false;
+    if (!_finished.empty())
+        postDeliveryLocked();
 }
 
 void HttpClient::deliverResponse(HttpClient* client, HttpResponse* response, HttpRequest* request)

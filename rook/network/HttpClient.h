@@ -13,10 +13,10 @@
 //
 // The engine thread's share stays small however many requests run: the responses that ended
 // are handed to their callbacks, in the order they ended, for at most about 4 ms of each frame
-// (at least one per frame); the rest wait for the next frames. They are handed over by a
-// per-frame update of the client's on its scheduler, there while requests sent have not been
-// answered: emptying the scheduler's queue of functions handed over from other threads (which
-// scripts may do) takes none of them away.
+// (at least one per frame); the rest wait for the next frames. They are handed over by a pass
+// of the client's through the engine's queue (EngineQueue), posted while responses wait: nothing
+// a script does (emptying the scheduler's queue of functions, restarting the director) and no
+// new scheduler in the director's place takes any of them away.
 #pragma once
 
 #include <condition_variable>
@@ -29,9 +29,6 @@
 #include <vector>
 
 namespace rook {
-
-class Scheduler;
-
 namespace network {
 
 class HttpRequest;
@@ -91,13 +88,6 @@ public:
     // cancelled.
     int cancel(HttpRequest* request);
 
-    // Engine thread: where responses are handed over: the director's scheduler, followed when
-    // the director's is replaced (or emptied by its restart), or the one set here until the
-    // director's changes. Held by the client until another is set. Responses waiting for the
-    // engine thread when another is set reach it through the new one, each once. While none
-    // is set no callback runs; the responses that ended meanwhile are dropped (without a
-    // callback) on the engine thread once a scheduler is set again.
-    void setScheduler(Scheduler* scheduler);
     // Responses whose transfers ended and that wait for the engine thread to take them.
     size_t getWaitingResponseCount();
 
@@ -142,12 +132,12 @@ private:
     void failTransfer(Transfer* transfer, const char* text);
     // Any thread: the transfer ended; its response waits for the engine thread.
     void finish(HttpResponse* response, HttpRequest* request);
-    // Engine thread, the per-frame update: hands waiting responses to their callbacks for this
-    // frame's share of time; ends itself once every request sent was answered.
+    // Engine thread, the pass posted to the engine's queue: hands waiting responses to their
+    // callbacks for this frame's share of time, and posts itself again while some wait.
     void deliverFinished();
-    // Engine thread, under _schedulerMutex: has deliverFinished run each frame of the
-    // scheduler's while requests wait for their answers.
-    void scheduleDeliveryLocked();
+    // Under _finishedMutex: has deliverFinished run at the engine queue's next pass, unless a
+    // pass is posted already.
+    void postDeliveryLocked();
     // On the engine thread: calls the request's callback, then drops the response and the
     // reference the client took on the request.
     static void deliverResponse(HttpClient* client, HttpResponse* response, HttpRequest* request);
@@ -159,11 +149,9 @@ private:
     std::mutex _timeoutForConnectMutex;
     int _threadCount = 0;
     std::mutex _threadCountMutex;
-    Scheduler* _scheduler = nullptr; // retained
-    std::mutex _schedulerMutex;
-    std::vector<Finished> _undelivered;
+    std::mutex _finishedMutex;
     std::deque<Finished> _finished;  // waiting for their callbacks, oldest first
-    size_t _unanswered = 0; // requests sent whose responses have not been handed over or dropped
+    bool _deliveryPosted = false; // a pass waits in the engine's queue
 
     std::mutex _poolMutex;
     std::condition_variable _poolWork;   // request threads wait on it

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/network/HttpClient.h"
 #include "rook/network/HttpRequest.h"
@@ -584,53 +585,48 @@ TEST_F(HttpClientTest, TargetSelectorCallbackAndItsReference)
     pumpEngineFor(20);
 }
 
+// While no scheduler runs the engine's queue (before the director is made, after it ended) no
+// callback runs; a response that ended meanwhile reaches its callback once one does.
 TEST_F(HttpClientTest, WithoutASchedulerNoCallbackRuns)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
-    client->setScheduler(nullptr);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    EngineQueue::setScheduler(nullptr);
     auto outcome = std::make_shared<Outcome>();
     HttpRequest* request = makeRequest(HttpRequest::Type::GET, url("/test/echo"), outcome);
     client->sendOnNewThread(request);
     request->release();
     pumpEngineFor(1500);
     EXPECT_EQ(outcome->calls, 0);
-    // The response that ended without a scheduler is dropped, still without a callback.
-    client->setScheduler(Director::getInstance()->getScheduler());
+    EngineQueue::setScheduler(scheduler);
     pumpEngineFor(50);
-    EXPECT_EQ(outcome->calls, 0);
-}
-
-// The client holds the scheduler it hands responses to: when the engine lets go of it (as the
-// director does when the engine ends, while request threads still run), a transfer that ends
-// later still posts to a live scheduler.
-TEST_F(HttpClientTest, TheSchedulerIsHeldWhileTheClientHandsResponsesToIt)
-{
-    ASSERT_NO_FATAL_FAILURE(startServer());
-    Scheduler* director = Director::getInstance()->getScheduler();
-    auto* scheduler = new Scheduler();
-    client->setScheduler(scheduler);
-    const unsigned int held = scheduler->getReferenceCount();
-    if (held != 2) {
-        client->setScheduler(director);
-        scheduler->release();
-        FAIL() << "the client does not hold its scheduler (" << held << " reference)";
-    }
-    scheduler->release();
-    const unsigned int directorHeld = director->getReferenceCount();
-    auto outcome = std::make_shared<Outcome>();
-    HttpRequest* request = makeRequest(HttpRequest::Type::GET, url("/test/echo?held"), outcome);
-    client->sendOnNewThread(request);
-    request->release();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (outcome->calls == 0 && std::chrono::steady_clock::now() < deadline) {
-        scheduler->update(1.f / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     EXPECT_EQ(outcome->calls, 1);
     EXPECT_TRUE(outcome->succeeded);
-    // Setting another lets go of it (and it goes) and holds the new one.
-    client->setScheduler(director);
-    EXPECT_EQ(director->getReferenceCount(), directorHeld + 1);
+}
+
+// The client holds no scheduler: when the engine lets go of the one in the director's place
+// while a request runs (another takes its place and it is destroyed), the transfer that ends
+// later reaches its callback through the scheduler that then runs the engine's queue.
+TEST_F(HttpClientTest, AResponseEndingAfterItsSchedulerWentReachesItsCallback)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    Director* director = Director::getInstance();
+    Scheduler* before = director->getScheduler();
+    before->retain();
+    auto* replacement = new Scheduler();
+    director->setScheduler(replacement);
+    replacement->release();
+    auto outcome = std::make_shared<Outcome>();
+    HttpRequest* request = makeRequest(HttpRequest::Type::GET, url("/test/hang?seconds=1"), outcome);
+    client->sendOnNewThread(request);
+    request->release();
+    // The one it was sent under goes while the request waits for its answer.
+    director->setScheduler(before);
+    before->release();
+    EXPECT_TRUE(pumpEngineUntil([&] { return outcome->calls > 0; }));
+    pumpEngineFor(30);
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_TRUE(outcome->succeeded);
 }
 
 TEST_F(HttpClientTest, ResponseBodiesAboveTheLimitFail)
@@ -690,9 +686,9 @@ TEST_F(HttpClientTest, APinnedCertificateMustStillNameTheHost)
     EXPECT_EQ(outcome->code, -1);
 }
 
-// Responses waiting for the engine thread when another scheduler takes over (one set on the
-// client, or the director's replaced) reach it through the new one, each once, and so do
-// those that end later; the scheduler before, run again, delivers none of them.
+// Responses waiting for the engine thread when another scheduler takes the director's place
+// reach it through the new one, each once, and so do those that end later; the scheduler before,
+// run again, delivers none of them.
 TEST_F(HttpClientTest, ResponsesGoThroughTheSchedulerSetWhileTheyWait)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
@@ -702,7 +698,6 @@ TEST_F(HttpClientTest, ResponsesGoThroughTheSchedulerSetWhileTheyWait)
         std::function<void(Scheduler*)> set;
     };
     const Case cases[] = {
-        {"set on the client", [&](Scheduler* scheduler) { client->setScheduler(scheduler); }},
         {"the director's replaced", [&](Scheduler* scheduler) { director->setScheduler(scheduler); }},
     };
     for (const Case& c : cases) {
