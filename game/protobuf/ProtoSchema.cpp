@@ -31,6 +31,7 @@ struct SchemaRegistry::Impl {
     std::unordered_map<std::string, std::unique_ptr<EnumSchema>> enums;
     std::vector<MessageSchema*> newMessages;
     std::vector<EnumSchema*> newEnums;
+    std::vector<std::pair<MessageSchema*, const gp::Descriptor*>> unfilled;
 
     EnumSchema* enumFor(const gp::EnumDescriptor* descriptor)
     {
@@ -51,7 +52,24 @@ struct SchemaRegistry::Impl {
         return raw;
     }
 
+    // The schema of the type, made whole with every type it reaches that is new. The types that
+    // its fields name and the types nested in it wait in a list of their own to be filled in,
+    // rather than each being made by a nested call: a chain of types, each holding the next,
+    // may be of any length.
     MessageSchema* messageFor(const gp::Descriptor* descriptor)
+    {
+        MessageSchema* schema = schemaFor(descriptor);
+        while (!unfilled.empty()) {
+            const auto next = unfilled.back();
+            unfilled.pop_back();
+            fill(next.first, next.second);
+        }
+        return schema;
+    }
+
+    // The type's schema; a new one is in the map (so that recursive types find themselves) and
+    // waits in `unfilled` for its fields.
+    MessageSchema* schemaFor(const gp::Descriptor* descriptor)
     {
         auto it = messages.find(descriptor->full_name());
         if (it != messages.end())
@@ -59,10 +77,14 @@ struct SchemaRegistry::Impl {
         auto owned = std::make_unique<MessageSchema>();
         MessageSchema* schema = owned.get();
         schema->fullName = descriptor->full_name();
-        // In the map before its fields, so that recursive types find themselves.
         messages.emplace(schema->fullName, std::move(owned));
         newMessages.push_back(schema);
+        unfilled.emplace_back(schema, descriptor);
+        return schema;
+    }
 
+    void fill(MessageSchema* schema, const gp::Descriptor* descriptor)
+    {
         schema->fields.resize(static_cast<size_t>(descriptor->field_count()));
         for (int i = 0; i < descriptor->field_count(); ++i) {
             const gp::FieldDescriptor* fd = descriptor->field(i);
@@ -104,7 +126,7 @@ struct SchemaRegistry::Impl {
                 field.defaultEnum = fd->default_value_enum()->number();
                 break;
             case gp::FieldDescriptor::CPPTYPE_MESSAGE:
-                field.message = messageFor(fd->message_type());
+                field.message = schemaFor(fd->message_type());
                 break;
             }
         }
@@ -141,10 +163,9 @@ struct SchemaRegistry::Impl {
                 schema->byLargeNumber[number] = static_cast<int>(i);
         }
         for (int i = 0; i < descriptor->nested_type_count(); ++i)
-            messageFor(descriptor->nested_type(i));
+            schemaFor(descriptor->nested_type(i));
         for (int i = 0; i < descriptor->enum_type_count(); ++i)
             enumFor(descriptor->enum_type(i));
-        return schema;
     }
 };
 
