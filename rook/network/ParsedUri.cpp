@@ -1,39 +1,123 @@
 #include "rook/network/ParsedUri.h"
 
+#include <algorithm>
 #include <cctype>
-#include <regex>
 
 namespace rook {
 namespace network {
 
 namespace {
 
-// Compiled once, on first use (function-local statics are initialised thread-safely), and
-// kept for the life of the process. Every match below is a whole-text match.
-const std::regex& uriExpression()
+// The text is matched whole against three patterns, in the ECMAScript grammar of regular
+// expressions, by hand: each has one way to match at most, found in one pass, so that no text,
+// however long, takes more than its length in steps (a regular expression matcher that
+// backtracks recursed once per character and ran a thread's stack out on a URL of a few
+// kilobytes). A part that did not take part in a match is empty.
+//
+//   URI:                "([a-zA-Z][a-zA-Z0-9+.-]*):([^?#]*)(?:\?([^#]*))?(?:#(.*))?"
+//   authority and path: "//([^/]*)(/.*)?"
+//   authority:          "(?:([^@:]*)(?::([^@]*))?@)?(\[[^\]]*\]|[^\[:]*)(?::(\d*))?"
+//
+// "." is any character but a line feed or a carriage return; "\d" a decimal digit.
+
+bool uriAnyCharacters(const std::string& text, size_t from)
 {
-    static const std::regex expression("([a-zA-Z][a-zA-Z0-9+.-]*):([^?#]*)(?:\\?([^#]*))?(?:#(.*))?",
-                                       std::regex::ECMAScript);
-    return expression;
+    return text.find_first_of("\n\r", from) == std::string::npos;
 }
 
-const std::regex& uriAuthorityAndPathExpression()
+bool uriSchemeCharacter(char c, bool first)
 {
-    static const std::regex expression("//([^/]*)(/.*)?", std::regex::ECMAScript);
-    return expression;
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return first ? letter : letter || (c >= '0' && c <= '9') || c == '+' || c == '.' || c == '-';
 }
 
-const std::regex& uriAuthorityExpression()
+struct UriParts {
+    std::string scheme;
+    std::string rest;     // between the scheme's ":" and the query or fragment
+    std::string query;
+    std::string fragment;
+};
+
+bool uriMatch(const std::string& text, UriParts* parts)
 {
-    static const std::regex expression("(?:([^@:]*)(?::([^@]*))?@)?(\\[[^\\]]*\\]|[^\\[:]*)(?::(\\d*))?",
-                                       std::regex::ECMAScript);
-    return expression;
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    for (size_t i = 0; i < colon; ++i)
+        if (!uriSchemeCharacter(text[i], i == 0))
+            return false;
+    const size_t restEnd = text.find_first_of("?#", colon + 1);
+    size_t fragment = std::string::npos;
+    if (restEnd != std::string::npos && text[restEnd] == '?') {
+        fragment = text.find('#', restEnd + 1);
+        parts->query = text.substr(restEnd + 1, fragment == std::string::npos ? std::string::npos : fragment - restEnd - 1);
+    } else {
+        fragment = restEnd;
+    }
+    if (fragment != std::string::npos) {
+        if (!uriAnyCharacters(text, fragment + 1))
+            return false;
+        parts->fragment = text.substr(fragment + 1);
+    }
+    parts->scheme = text.substr(0, colon);
+    parts->rest = text.substr(colon + 1, restEnd == std::string::npos ? std::string::npos : restEnd - colon - 1);
+    return true;
 }
 
-// A group that did not take part in the match counts as empty.
-std::string uriGroup(const std::smatch& match, size_t index)
+// "//" authority, then a path that starts with "/".
+bool uriAuthorityAndPathMatch(const std::string& text, std::string* authority, std::string* path)
 {
-    return match[index].matched ? match[index].str() : std::string();
+    if (text.compare(0, 2, "//") != 0)
+        return false;
+    const size_t slash = text.find('/', 2);
+    if (slash != std::string::npos && !uriAnyCharacters(text, slash))
+        return false;
+    *authority = text.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+    *path = slash == std::string::npos ? std::string() : text.substr(slash);
+    return true;
+}
+
+// A bracketed host or one without "[" and ":", then ":" and decimal digits or nothing.
+bool uriHostAndPortMatch(const std::string& text, size_t from, std::string* host, std::string* digits)
+{
+    size_t end;
+    if (from < text.size() && text[from] == '[') {
+        const size_t close = text.find(']', from + 1);
+        if (close == std::string::npos)
+            return false;
+        end = close + 1;
+    } else {
+        end = text.find_first_of("[:", from);
+        if (end == std::string::npos)
+            end = text.size();
+    }
+    if (end < text.size()) {
+        if (text[end] != ':')
+            return false;
+        for (size_t i = end + 1; i < text.size(); ++i)
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+        *digits = text.substr(end + 1);
+    }
+    *host = text.substr(from, end - from);
+    return true;
+}
+
+// The user information up to the first "@" (its first ":" parting the user name from the
+// password), when the rest is a host and port; else the whole text as host and port.
+bool uriAuthorityMatch(const std::string& text, std::string* user, std::string* password, std::string* host,
+                       std::string* digits)
+{
+    const size_t at = text.find('@');
+    if (at != std::string::npos && uriHostAndPortMatch(text, at + 1, host, digits)) {
+        const size_t colon = text.find(':');
+        *user = text.substr(0, std::min(colon, at));
+        if (colon < at)
+            *password = text.substr(colon + 1, at - colon - 1);
+        return true;
+    }
+    digits->clear();
+    return uriHostAndPortMatch(text, 0, host, digits);
 }
 
 } // namespace
@@ -63,26 +147,27 @@ bool ParsedUri::parseInto(const std::string& uri)
         schemeGiven = false;
     }
 
-    std::smatch match;
-    if (!std::regex_match(text, match, uriExpression()))
+    UriParts parts;
+    if (!uriMatch(text, &parts))
         return false;
 
     if (schemeGiven) {
-        std::string scheme = uriGroup(match, 1);
+        std::string scheme = parts.scheme;
         for (char& c : scheme)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         _scheme = scheme;
         _secure = _scheme == "https" || _scheme == "wss";
     }
 
-    const std::string authorityAndPath = uriGroup(match, 2);
-    std::smatch authorityAndPathMatch;
-    if (std::regex_match(authorityAndPath, authorityAndPathMatch, uriAuthorityAndPathExpression())) {
-        const std::string authority = uriGroup(authorityAndPathMatch, 1);
-        std::smatch authorityMatch;
-        if (!std::regex_match(authority, authorityMatch, uriAuthorityExpression()))
+    std::string authority;
+    std::string path;
+    if (uriAuthorityAndPathMatch(parts.rest, &authority, &path)) {
+        std::string user;
+        std::string password;
+        std::string host;
+        std::string digits;
+        if (!uriAuthorityMatch(authority, &user, &password, &host, &digits))
             return false;
-        const std::string digits = uriGroup(authorityMatch, 4);
         if (!digits.empty()) {
             // Stored in 16 bits: a larger number keeps its value modulo 65536.
             uint32_t port = 0;
@@ -91,17 +176,17 @@ bool ParsedUri::parseInto(const std::string& uri)
             _port = static_cast<uint16_t>(port);
         }
         _hasAuthority = true;
-        _username = uriGroup(authorityMatch, 1);
-        _password = uriGroup(authorityMatch, 2);
-        _host = uriGroup(authorityMatch, 3);
-        _path = uriGroup(authorityAndPathMatch, 2);
+        _username = user;
+        _password = password;
+        _host = host;
+        _path = path;
     } else {
         _hasAuthority = false;
-        _path = authorityAndPath;
+        _path = parts.rest;
     }
 
-    _query = uriGroup(match, 3);
-    _fragment = uriGroup(match, 4);
+    _query = parts.query;
+    _fragment = parts.fragment;
     _valid = true;
 
     _authority.clear();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <string>
+
 #include "rook/network/ParsedUri.h"
 
 using rook::network::ParsedUri;
@@ -55,7 +59,18 @@ TEST(ParsedUriTest, SplitsAndRebuildsTheParts)
          "/a/b", "c=d", "", "/a/b?c=d"},
         {"mailto:someone@example.com", true, false, "", "mailto", "someone", "example.com", "example.com", true, 0,
          "mailto:someone@example.com", "", "", "", ""},
+        // The user information ends at the first "@", the user name at its first ":"; a host
+        // that does not follow it is read from the start, "@" and all.
+        {"ws://a@b@c:5/p", true, false, "ws", "a", "", "b@c", "b@c", true, 5, "a@b@c:5", "/p", "", "", "/p"},
+        {"ws://u:p:q@h", true, false, "ws", "u", "p:q", "h", "h", true, 0, "u:p:q@h", "", "", "", ""},
+        {"ws://:@h", true, false, "ws", "", "", "h", "h", true, 0, "h", "", "", "", ""},
+        // A path or fragment holds no line end: a path with one leaves the text without an
+        // authority, a fragment with one is no URI; the query may hold one.
+        {"ws://h/p\nq", true, false, "ws", "", "", "", "", false, 0, "", "//h/p\nq", "", "", "//h/p\nq"},
+        {"ws://h/p?q\n#f", true, false, "ws", "", "", "h", "h", true, 0, "h", "/p", "q\n", "f", "/p?q\n#f"},
         // Not URIs: every field empty.
+        {"ws://h/p#f\r", false, false, "", "", "", "", "", false, 0, "", "", "", "", ""},
+        {"ws://u@[::1", false, false, "", "", "", "", "", false, 0, "", "", "", "", ""},
         {"", false, false, "", "", "", "", "", false, 0, "", "", "", "", ""},
         {"1ws://host/", false, false, "", "", "", "", "", false, 0, "", "", "", "", ""},
         {"ws://ho[st/", false, false, "", "", "", "", "", false, 0, "", "", "", "", ""},
@@ -93,4 +108,42 @@ TEST(ParsedUriTest, ParseIntoFillsAnObjectAndClearEmptiesIt)
     EXPECT_EQ(uri.getPort(), 0);
     EXPECT_EQ(uri.getHost(), "");
     EXPECT_FALSE(uri.parseInto(""));
+}
+
+namespace {
+
+struct LongParse {
+    const std::string* text;
+    ParsedUri uri;
+};
+
+} // namespace
+
+// A URL of a megabyte parses in one pass on a thread with a 512 KB stack (the size of a
+// secondary thread on the phone, where the WebSocket client parses its URL): matching by
+// regular expressions recursed once per character and ran such a stack out at 4 KB.
+TEST(ParsedUriTest, LongUrlsParseOnASmallStack)
+{
+    const std::string path(1 << 20, 'p');
+    const std::string text = "wss://host.example:443/" + path + "?" + std::string(4096, 'q') + "#f";
+    LongParse job{&text, ParsedUri()};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(0, pthread_create(&thread, &attributes,
+                                [](void* argument) -> void* {
+                                    auto* job = static_cast<LongParse*>(argument);
+                                    job->uri = ParsedUri::parse(*job->text);
+                                    return nullptr;
+                                },
+                                &job));
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_TRUE(job.uri.isValid());
+    EXPECT_EQ(job.uri.getHostName(), "host.example");
+    EXPECT_EQ(job.uri.getPort(), 443);
+    EXPECT_EQ(job.uri.getPath(), "/" + path);
+    EXPECT_EQ(job.uri.getQuery().size(), 4096u);
+    EXPECT_EQ(job.uri.getFragment(), "f");
 }

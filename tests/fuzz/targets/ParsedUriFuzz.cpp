@@ -1,6 +1,9 @@
 // Fuzz entry point for URIs (the WebSocket client's URLs): any text parsed; the parts of a
-// valid one must agree with each other and with the text, an invalid one leaves every part empty.
+// valid one must agree with each other and with the text, an invalid one leaves every part empty,
+// and texts short enough for a regular expression matcher come out as the three expressions the
+// parser matches by hand give them.
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "rook/network/ParsedUri.h"
@@ -21,12 +24,57 @@ bool uriFuzzContains(const std::string& text, const std::string& part)
     return part.empty() || text.find(part) != std::string::npos;
 }
 
+// The parts as the expressions give them, matched by the standard library (which recurses per
+// character, so only short texts go through it): user, password, host, port digits, path, query,
+// fragment, whether there is an authority; nothing when the text is no URI.
+bool uriFuzzReference(const std::string& uri, std::string (&parts)[7], bool* authority)
+{
+    static const std::regex whole("([a-zA-Z][a-zA-Z0-9+.-]*):([^?#]*)(?:\\?([^#]*))?(?:#(.*))?");
+    static const std::regex authorityAndPath("//([^/]*)(/.*)?");
+    static const std::regex userHostPort("(?:([^@:]*)(?::([^@]*))?@)?(\\[[^\\]]*\\]|[^\\[:]*)(?::(\\d*))?");
+    const std::string text = uri.find("://") == std::string::npos ? "abc://" + uri : uri;
+    std::smatch match;
+    if (uri.empty() || !std::regex_match(text, match, whole))
+        return false;
+    const std::string rest = match[2].str();
+    parts[5] = match[3].str();
+    parts[6] = match[4].str();
+    std::smatch split;
+    *authority = std::regex_match(rest, split, authorityAndPath);
+    if (!*authority) {
+        parts[4] = rest;
+        return true;
+    }
+    const std::string hostPart = split[1].str();
+    parts[4] = split[2].str();
+    std::smatch inner;
+    if (!std::regex_match(hostPart, inner, userHostPort))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        parts[i] = inner[static_cast<size_t>(i + 1)].str();
+    return true;
+}
+
 } // namespace
 
 int fuzzParsedUri(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const ParsedUri uri = ParsedUri::parse(text);
+    if (size <= 512) {
+        std::string parts[7];
+        bool authority = false;
+        const bool valid = uriFuzzReference(text, parts, &authority);
+        uriFuzzCheck(uri.isValid() == valid);
+        if (valid) {
+            uint32_t port = 0;
+            for (char c : parts[3])
+                port = (port * 10 + static_cast<uint32_t>(c - '0')) % 65536u;
+            uriFuzzCheck(uri.hasAuthority() == authority && uri.getUsername() == parts[0]
+                         && uri.getPassword() == parts[1] && uri.getHost() == parts[2] && uri.getPort() == port
+                         && uri.getPath() == parts[4] && uri.getQuery() == parts[5] && uri.getFragment() == parts[6]);
+        }
+    }
     if (!uri.isValid()) {
         uriFuzzCheck(!uri.isSecure() && !uri.hasAuthority() && uri.getPort() == 0 && uri.getScheme().empty()
                      && uri.getHost().empty() && uri.getHostName().empty() && uri.getAuthority().empty()
