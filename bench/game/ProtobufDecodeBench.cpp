@@ -186,8 +186,11 @@ const char* const kScript = R"(
         end
         readLoop = ringLoop(READ_VALUES(get, size))
     end
-    -- Warm-up, for the trace compiler: the loops are entered and left often enough for their exits
-    -- to be compiled too.
+    -- Warm-up, for the trace compiler: the encoding loop once as long as a measure (COUNT, the
+    -- operations of one), so that the ids it gives the messages have taken every path they take
+    -- in the measure (ids of one, two and three bytes) and those paths are compiled; then the
+    -- loops are entered and left often enough for their exits to be compiled too.
+    encodeLoop(COUNT)
     for _ = 1, 20 do
         decodeLoop(1000)
         decodeIntoLoop(1000)
@@ -331,14 +334,15 @@ int readValues(lua_State* L)
 }
 
 // A script state running the script above (with the trace compiler, or in the interpreter alone
-// from its start): its table of loops as a registry reference, and the message's bytes.
+// from its start), whose measures are of `count` operations: its table of loops as a registry
+// reference, and the message's bytes.
 struct ScriptSide {
     lua_State* L = nullptr;
     int loops = LUA_NOREF;
     std::string bytes;
 };
 
-ScriptSide openScriptSide(const std::string& descriptors, bool compiler)
+ScriptSide openScriptSide(const std::string& descriptors, bool compiler, long count)
 {
     ScriptSide side;
     lua_State* L = side.L = luaL_newstate();
@@ -355,6 +359,8 @@ ScriptSide openScriptSide(const std::string& descriptors, bool compiler)
     lua_setglobal(L, "VALUES_INTO");
     lua_pushcfunction(L, readValues);
     lua_setglobal(L, "READ_VALUES");
+    lua_pushnumber(L, static_cast<double>(count));
+    lua_setglobal(L, "COUNT");
     if (luaL_loadstring(L, kScript) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
         std::fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
         std::exit(1);
@@ -437,7 +443,8 @@ bool sameFields(const ScriptSide& side, const peer::Chat& m)
 // the two sides did not do the same work.
 bool runConfiguration(const std::string& descriptors, bool compiler)
 {
-    const ScriptSide side = openScriptSide(descriptors, compiler);
+    const long n = bench::underValgrind() ? 20000 : 1000000;
+    const ScriptSide side = openScriptSide(descriptors, compiler, n);
     const std::string& bytes = side.bytes;
     const std::string suffix = compiler ? "" : "-nojit";
     std::printf("-- %s: game3.Chat of %zu bytes\n",
@@ -449,7 +456,6 @@ bool runConfiguration(const std::string& descriptors, bool compiler)
         return false;
     }
 
-    const long n = bench::underValgrind() ? 20000 : 1000000;
     const auto parseNew = [&] {
         for (long i = 0; i < n; ++i) {
             peer::Chat parsed;
