@@ -20,6 +20,11 @@ constexpr char kCompiledEncodeSource[] = R"lua(
 -- is wrong. Both give the same bytes.
 -- Without the trace compiler the encoder in C is the faster one: it encodes every message
 -- until the compiler is back on.
+-- The compiled code is kept on one path for messages that differ: offsets into the buffer move
+-- by tobit(i + n), which it adds as 32-bit whole numbers without the overflow check of a plain
+-- sum (they stay below LIMIT), and whole numbers of up to three bytes are written without a
+-- branch on their length (uv21), so that a value of another length than those the code was
+-- made for does not leave it for another trace.
 local ffi = require("ffi")
 local bit = require("bit")
 local cencode, describe, compiler = ...
@@ -34,13 +39,16 @@ local bytesType = ffi.typeof("uint8_t[?]")
 -- Floating-point values are stored whole (the hosts are little-endian, as the wire format).
 local cast, doublep, floatp = ffi.cast, ffi.typeof("double*"), ffi.typeof("float*")
 
--- The buffer that every encoder writes into (buf, of cap bytes), grown as a message needs;
--- a large one is let go after its message.
-local SMALL = 4096
+-- The buffer that every encoder writes into (buf, of cap bytes), grown as a message needs, up to
+-- LIMIT bytes (offsets into it are added as 32-bit whole numbers; a larger message is given up
+-- on, and the encoder in C encodes it); a large one is let go after its message.
+local SMALL, LIMIT = 4096, 1073741824
 local S = {cap = SMALL, buf = ffi.new(bytesType, SMALL)}
 
--- Room for at least `need` bytes, what was written kept; the new buffer and its size.
+-- Room for at least `need` bytes, what was written kept; the new buffer and its size, or nil
+-- past LIMIT.
 local function grow(need)
+    if need > LIMIT then return nil end
     local cap = S.cap * 2
     while cap < need do cap = cap * 2 end
     local buf = ffi.new(bytesType, cap)
@@ -52,19 +60,33 @@ end
 -- Writes x (a whole number, 0 <= x < 2^32) as a varint at i; the offset after it. Written out
 -- byte by byte: a loop here would stop the compiler's trace of the encoder calling it.
 local function uv32(buf, i, x)
-    if x < 128 then buf[i] = x return i + 1 end
+    if x < 128 then buf[i] = x return tobit(i + 1) end
     buf[i] = bor(band(x, 127), 128)
     x = rshift(x, 7)
-    if x < 128 then buf[i + 1] = x return i + 2 end
+    if x < 128 then buf[i + 1] = x return tobit(i + 2) end
     buf[i + 1] = bor(band(x, 127), 128)
     x = rshift(x, 7)
-    if x < 128 then buf[i + 2] = x return i + 3 end
+    if x < 128 then buf[i + 2] = x return tobit(i + 3) end
     buf[i + 2] = bor(band(x, 127), 128)
     x = rshift(x, 7)
-    if x < 128 then buf[i + 3] = x return i + 4 end
+    if x < 128 then buf[i + 3] = x return tobit(i + 4) end
     buf[i + 3] = bor(band(x, 127), 128)
     buf[i + 4] = rshift(x, 7)
-    return i + 5
+    return tobit(i + 5)
+end
+
+-- Writes x (a whole number, 0 <= x < 2^21) as a varint at i, in up to three bytes, without a
+-- branch: all three are written (those past its length are written over by what comes next, or
+-- lie past the end), and the offset after the varint comes from whether x has bits from 7 on
+-- and from 14 on (t + 2^31 - 1 reaches bit 31 when t > 0; sums within bit operations stay
+-- whole numbers in the compiled code). A value whose length differs from that of the values the
+-- compiled code was made for takes the same path.
+local function uv21(buf, i, x)
+    local c1, c2 = rshift(rshift(x, 7) + 2147483647, 31), rshift(rshift(x, 14) + 2147483647, 31)
+    buf[i] = bor(band(x, 127), lshift(c1, 7))
+    buf[i + 1] = bor(band(rshift(x, 7), 127), lshift(c2, 7))
+    buf[i + 2] = rshift(x, 14)
+    return tobit(i + 1 + c1 + c2)
 end
 
 -- Writes the 64-bit value hi * 2^32 + lo (hi > 0; both 32-bit, unsigned) as a varint at i.
@@ -75,9 +97,9 @@ local function uv64(buf, i, lo, hi)
     buf[i + 3] = bor(band(rshift(lo, 21), 127), 128)
     local x = bor(rshift(lo, 28), lshift(band(hi, 7), 4))
     hi = rshift(hi, 3)
-    if hi == 0 then buf[i + 4] = x return i + 5 end
+    if hi == 0 then buf[i + 4] = x return tobit(i + 5) end
     buf[i + 4] = bor(x, 128)
-    return uv32(buf, i + 5, hi)
+    return uv32(buf, tobit(i + 5), hi)
 end
 
 -- Writes the low 32 bits of x little-endian at i.
@@ -86,15 +108,19 @@ local function put32(buf, i, x)
     buf[i + 1] = band(rshift(x, 8), 255)
     buf[i + 2] = band(rshift(x, 16), 255)
     buf[i + 3] = rshift(x, 24)
-    return i + 4
+    return tobit(i + 4)
 end
 
 -- A length-delimited value whose l bytes (l >= 128) were written from at + 1, one byte being
--- kept for its length: moves them behind the length's varint; the offset after them.
+-- kept for its length: moves them behind the length's varint; the offset after them, or nil
+-- when that passes LIMIT.
 local function patch(at, l)
     local k = l < 16384 and 2 or l < 2097152 and 3 or l < 268435456 and 4 or 5
     local buf = S.buf
-    if at + k + l > S.cap then buf = grow(at + k + l) end
+    if at + k + l > S.cap then
+        buf = grow(at + k + l)
+        if buf == nil then return nil end
+    end
     memmove(buf + at + k, buf + at + 1, l)
     uv32(buf, at, l)
     return at + k + l
@@ -102,7 +128,8 @@ end
 
 -- Code writing the field's key and the value in the local x at i, or giving up (return nil).
 -- @KEY@ writes the key and moves past it, @KEYW@ only writes it, @KL@ is its length (code for
--- the values of a packed field has no key: both are empty there, and the length 0). 64-bit
+-- the values of a packed field has no key: both are empty there, and the length 0), and
+-- "@KL@ + n" is put in as one number (one addition the fewer). 64-bit
 -- values are split into their high and low 32 bits, two's complement for negative ones (exact
 -- for every whole number a double holds); negative 32-bit values take ten bytes, as 64-bit ones.
 local INT32 = "if type(x) ~= 'number' or tobit(x) ~= x then return nil end " -- whole and within 32 bits
@@ -114,36 +141,45 @@ local SPLIT = "local hi = floor(x / 4294967296) local lo = x - hi * 4294967296 "
               "if hi < 0 then hi = hi + 4294967296 end "
 local VARINT64 = SPLIT .. "if hi == 0 then i = uv32(buf, i, lo) else i = uv64(buf, i, lo, hi) end "
 local VARINT32 = "if x >= 0 then i = uv32(buf, i, x) else i = uv64(buf, i, x + 4294967296, 4294967295) end "
--- A value of 0 to 127 (x within 32 bits) written with its key at once, else by `other`.
+-- A value of 0 to 127 (x within 32 bits) written with its key at once, else by `other` (for
+-- enums, whose values are mostly small).
 local function small(other)
-    return "if band(x, -128) == 0 then @KEYW@buf[i + @KL@] = x i = i + @KL@ + 1 else @KEY@" .. other .. "end "
+    return "if band(x, -128) == 0 then @KEYW@buf[i + @KL@] = x i = tobit(i + @KL@ + 1) else @KEY@" .. other .. "end "
 end
-local STRING = "if type(x) ~= 'string' then return nil end local l = #x ROOM @KEY@" ..
-               "i = uv32(buf, i, l) copy(buf + i, x, l) i = i + l "
+-- A value of 0 to 2^21 - 1 (x within 32 bits) written by uv21, else by `other`: numbers of one,
+-- two and three bytes take one path.
+local function upTo21(other)
+    return "if band(x, -2097152) == 0 then @KEY@i = uv21(buf, i, x) else @KEY@" .. other .. "end "
+end
+-- A string: the length of a short one (below 128) written with the key at once.
+local STRING = "if type(x) ~= 'string' then return nil end local l = #x if l > LIMIT then return nil end ROOM " ..
+               "if l < 128 then @KEYW@buf[i + @KL@] = l copy(buf + i + @KL@ + 1, x, l) i = tobit(i + @KL@ + 1 + l) " ..
+               "else @KEY@i = uv32(buf, i, l) copy(buf + i, x, l) i = tobit(i + l) end "
 local WRITE = {
-    [1] = "if type(x) ~= 'number' then return nil end @KEYW@cast(doublep, buf + i + @KL@)[0] = x i = i + @KL@ + 8 ",
-    [2] = "if type(x) ~= 'number' then return nil end @KEYW@cast(floatp, buf + i + @KL@)[0] = x i = i + @KL@ + 4 ",
+    [1] = "if type(x) ~= 'number' then return nil end @KEYW@cast(doublep, buf + i + @KL@)[0] = x i = tobit(i + @KL@ + 8) ",
+    [2] = "if type(x) ~= 'number' then return nil end @KEYW@cast(floatp, buf + i + @KL@)[0] = x i = tobit(i + @KL@ + 4) ",
     [3] = INT64 .. "@KEY@" .. VARINT64,
     [4] = UINT64 .. "@KEY@" .. VARINT64,
-    [5] = INT32 .. small(VARINT32),
+    [5] = INT32 .. upTo21(VARINT32),
     [6] = UINT64 .. SPLIT .. "@KEY@i = put32(buf, put32(buf, i, lo), hi) ",
     [7] = UINT32 .. "@KEY@i = put32(buf, i, x) ",
     [8] = "if x == true then @KEYW@buf[i + @KL@] = 1 elseif x == false then @KEYW@buf[i + @KL@] = 0 " ..
-          "else return nil end i = i + @KL@ + 1 ",
+          "else return nil end i = tobit(i + @KL@ + 1) ",
     [9] = STRING,
     [11] = "if type(x) ~= 'table' or depth >= 62 then return nil end @KEY@" ..
-           "local e = subs[K](x, i + 1, depth + 1) if e == nil then return nil end " ..
+           "local e = subs[K](x, tobit(i + 1), depth + 1) if e == nil then return nil end " ..
            "buf, cap = S.buf, S.cap local l = e - i - 1 " ..
-           "if l < 128 then buf[i] = l i = e else i = patch(i, l) buf, cap = S.buf, S.cap end ",
+           "if l < 128 then buf[i] = l i = e else i = patch(i, l) if i == nil then return nil end " ..
+           "buf, cap = S.buf, S.cap end ",
     [12] = STRING,
-    [13] = UINT32 .. small("i = uv32(buf, i, x) "),
+    [13] = UINT32 .. upTo21("i = uv32(buf, i, x) "),
     [14] = "if type(x) == 'string' then x = VALUES[K][x] if x == nil then return nil end else " .. INT32 .. "end " ..
            small(VARINT32),
     [15] = INT32 .. "@KEY@i = put32(buf, i, x) ",
     [16] = INT64 .. SPLIT .. "@KEY@i = put32(buf, put32(buf, i, lo), hi) ",
     -- Zigzag: 0, -1, 1, -2, ... as 0, 1, 2, 3, ...
     [17] = INT32 .. "x = bxor(lshift(x, 1), arshift(x, 31)) if x < 0 then x = x + 4294967296 end " ..
-           small("i = uv32(buf, i, x) "),
+           upTo21("i = uv32(buf, i, x) "),
     [18] = "if type(x) ~= 'number' or x ~= floor(x) or x < -4503599627370496 or x > 4503599627370496 then " ..
            "return nil end if x >= 0 then x = x * 2 else x = -2 * x - 1 end @KEY@" .. VARINT64,
 }
@@ -171,13 +207,15 @@ end
 -- The code of a value with its key (of the length, written by `keyWrite`) put in.
 local function withKey(write, keyLength, keyWrite)
     write = write:gsub("@KEYW@", keyWrite)
-    write = write:gsub("@KEY@", keyLength > 0 and keyWrite .. "i = i + " .. keyLength .. " " or "")
+    write = write:gsub("@KEY@", keyLength > 0 and keyWrite .. "i = tobit(i + " .. keyLength .. ") " or "")
+    write = write:gsub("@KL@ %+ (%d+)", function(n) return tostring(keyLength + tonumber(n)) end)
     return (write:gsub("@KL@", tostring(keyLength)))
 end
 
 -- Code making room for `bytes` (an expression) after i.
 local function room(bytes)
-    return format("if i + %s > cap then buf, cap = grow(i + %s) end ", bytes, bytes)
+    return format("if tobit(i + %s) > cap then buf, cap = grow(i + %s) if buf == nil then return nil end end ",
+                  bytes, bytes)
 end
 
 local function giveUp() return nil end
@@ -219,7 +257,9 @@ local function build(name, made)
             write = write:gsub("%[K%]", "[" .. k .. "]")
             if f.type == 9 or f.type == 12 then
                 -- The key and the length, the bytes and what comes after.
-                write = write:gsub("ROOM", room("l + " .. (10 + after)))
+                write = write:gsub("ROOM", format("if tobit(i + l) > cap - %d then buf, cap = grow(i + l + %d) " ..
+                                                  "if buf == nil then return nil end end ",
+                                                  10 + after, 10 + after))
             end
             local keyLength, keyWrite = keyCode(f.number, wire)
             local value = write
@@ -238,18 +278,19 @@ local function build(name, made)
                                          "local n = #a ", get)
                 local width = WIDTH[wire]
                 local packedLength, packedWrite = keyCode(f.number, 2)
-                local packedKey = packedWrite .. "i = i + " .. packedLength .. " "
+                local packedKey = packedWrite .. "i = tobit(i + " .. packedLength .. ") "
                 local bare = withKey(value, 0, "")
                 if not f.packed or wire == 2 then
                     code[#code + 1] = format("for j = 1, n do local x = a[j] %s%s end ", room(32), write)
                 elseif width then
-                    code[#code + 1] = format("if n > 0 then local l = n * %d %s%si = uv32(buf, i, l) " ..
+                    code[#code + 1] = format("if n > 0 then local l = n * %d if l > LIMIT then return nil end " ..
+                                             "%s%si = uv32(buf, i, l) " ..
                                              "for j = 1, n do local x = a[j] %s end end ",
                                              width, room("l + 10"), packedKey, bare)
                 else
-                    code[#code + 1] = format("if n > 0 then %s%slocal at = i i = i + 1 " ..
+                    code[#code + 1] = format("if n > 0 then %s%slocal at = i i = tobit(i + 1) " ..
                                              "for j = 1, n do local x = a[j] %s%s end local l = i - at - 1 " ..
-                                             "if l < 128 then buf[at] = l else i = patch(at, l) " ..
+                                             "if l < 128 then buf[at] = l else i = patch(at, l) if i == nil then return nil end " ..
                                              "buf, cap = S.buf, S.cap end end ",
                                              room(10), packedKey, room(10), bare)
                 end
@@ -263,14 +304,13 @@ local function build(name, made)
         s[k] = encoder
         return encoder
     end})
-    local source = "local S, grow, patch, uv32, uv64, put32, cast, doublep, floatp, copy, floor, tobit, band, bxor, lshift, " ..
-                   "arshift, type, rawget, " ..
-                   "getmetatable, VALUES, subs = ... return function(t, i, depth) " .. concat(code) .. "end"
+    local source = "local S, LIMIT, grow, patch, uv21, uv32, uv64, put32, cast, doublep, floatp, copy, floor, " ..
+                   "tobit, band, bxor, lshift, arshift, type, rawget, getmetatable, VALUES, subs = ... " ..
+                   "return function(t, i, depth) " .. concat(code) .. "end"
     local chunk = loadstring(source, "=protobuf encoder " .. name)
     if chunk == nil then return nil end
-    return chunk(S, grow, patch, uv32, uv64, put32, cast, doublep, floatp, copy, floor, tobit, band, bxor, lshift, arshift,
-                 type, rawget, getmetatable,
-                 VALUES, subs)
+    return chunk(S, LIMIT, grow, patch, uv21, uv32, uv64, put32, cast, doublep, floatp, copy, floor,
+                 tobit, band, bxor, lshift, arshift, type, rawget, getmetatable, VALUES, subs)
 end
 
 -- The encoders made so far, by the name asked for (a type that has none gives up at once);

@@ -281,6 +281,44 @@ TEST(ProtobufEncodeBytes, TablesWithMetatablesGiveTheirOwnFieldsOnly)
     }
 }
 
+// In a loop that the trace compiler compiles, messages whose whole numbers take every length of
+// varint (from one byte to ten, at each length's edges, positive and negative), with texts of
+// lengths on both sides of the one-byte length prefix, in packed runs and in nested messages,
+// come out of the encoders made in scripts as the encoder in C writes them, message for message:
+// the compiled code takes them along other paths than those it was made for.
+TEST(ProtobufEncodeBytes, CompiledLoopsEncodeValuesOfEveryLengthAsTheEncoderInC)
+{
+    ScriptEncoder side(true);
+    const char* script = R"(
+        assert(jit.status(), "the trace compiler runs")
+        local cencode
+        for i = 1, 16 do
+            local name, value = debug.getupvalue(pb.encode, i)
+            if name == "cencode" then cencode = value end
+        end
+        local unsigned = {0, 1, 127, 128, 16383, 16384, 2097151, 2097152, 268435455, 268435456, 2147483647,
+                          2147483648, 4294967295}
+        local signed = {0, 1, -1, 63, 64, -64, -65, 8191, 8192, -8193, 1048575, 1048576, -1048577, 2147483647,
+                        -2147483648}
+        local function hex(s) return (s:gsub(".", function(c) return string.format("%02x ", c:byte()) end)) end
+        for round = 1, 400 do
+            for k = 1, #unsigned do
+                local u, s = unsigned[(k + round) % #unsigned + 1], signed[(k * 7 + round) % #signed + 1]
+                local t = {u32 = u, i32 = s, si32 = signed[(k + round * 3) % #signed + 1],
+                           colour = k % 2 == 0 and "NEGATIVE" or "BLUE", s = string.rep("x", (k * 37 + round) % 300),
+                           packed_i32 = {s, u % 2147483648}, inner = {a = s, b = string.rep("y", round % 130)}}
+                local a, b = pb.encode("kinds.All", t), cencode("kinds.All", t)
+                if a ~= b then
+                    error(string.format("round %d, u32 %d, i32 %d: %s against %s", round, u, s, hex(a or "nil"),
+                                        hex(b or "nil")))
+                end
+            end
+        end
+        return true
+    )";
+    EXPECT_EQ(luaL_dostring(side.L, script), 0) << lua_tostring(side.L, -1);
+}
+
 // The common forms are encoded by the encoders made in scripts; the encoder in C runs only for
 // what they give up on, and for everything while the compiler is switched off.
 TEST(ProtobufEncodeBytes, ScriptEncodersTakeWellFormedMessagesThemselves)
