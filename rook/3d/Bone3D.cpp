@@ -127,19 +127,20 @@ void Bone3D::blendLocalMat()
     for (const auto& state : _blendStates)
         total += state.weight;
     if (total != 0.0f) {
-        const Quaternion& first = _blendStates[0].rotation;
         for (const auto& state : _blendStates) {
             float w = state.weight / total;
             translate += state.translation * w;
             scale += state.scale * w;
-            // Keep the sum on the first state's side of the sphere.
-            if (!rotation.isZero()
-                && first.x * rotation.x + first.y * rotation.y + first.z * rotation.z + first.w * rotation.w < 0.0f)
+            // q and -q are the same turn, and a clip may be keyed with either: a rotation on the
+            // other side of the sphere from the sum so far is added as its opposite, so that the
+            // blend takes the short way between the clips.
+            const Quaternion& q = state.rotation;
+            if (q.x * rotation.x + q.y * rotation.y + q.z * rotation.z + q.w * rotation.w < 0.0f)
                 w = -w;
-            rotation.x += state.rotation.x * w;
-            rotation.y += state.rotation.y * w;
-            rotation.z += state.rotation.z * w;
-            rotation.w += state.rotation.w * w;
+            rotation.x += q.x * w;
+            rotation.y += q.y * w;
+            rotation.z += q.z * w;
+            rotation.w += q.w * w;
         }
         rotation.normalize();
     }

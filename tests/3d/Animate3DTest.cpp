@@ -1,7 +1,7 @@
 // Animation curves and clips, and the 3D animate action driving the test cube's bones: curve
 // values at chosen times (a table per evaluation), the clip cache, the clip's bone moved as the
-// clip says, cross-fade weights over the transition time, speeds and parts of clips, key-frame
-// events in playing order, and node curves.
+// clip says, cross-fade weights over the transition time and the turn a fade takes, speeds and
+// parts of clips, key-frame events in playing order, and node curves.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -220,6 +220,59 @@ TEST_F(Animate3DTest, ASecondActionCrossFadesWithTheFirst)
     EXPECT_EQ(Animate3D::getRunningAction(cube), third);
     EXPECT_EQ(third->getWeight(), 1.0f);
     EXPECT_EQ(second->getState(), Animate3DState::Running) << "the old one plays on outside the tables";
+}
+
+TEST_F(Animate3DTest, ACrossFadeTakesTheShortWayWhicheverSignAClipsTurnIsWrittenWith)
+{
+    // Two cubes cross-fade their arm from a clip holding the rest pose to one holding a quarter
+    // turn about z; the second cube's clip writes the turn as -q, the same turn. Both arms take
+    // the same pose at every step of the fade, turning from 0 to 90 degrees the short way.
+    auto holding = [](const Quaternion& q) {
+        BundleAnimationData data;
+        data.duration = 1;
+        data.rotationKeys["arm"] = {{0, q}, {1, q}};
+        auto* clip = new Animation3D();
+        clip->init(data);
+        clip->autorelease();
+        return clip;
+    };
+    const Quaternion quarter(Vec3(0, 0, 1), static_cast<float>(M_PI) / 2);
+    Animation3D* rest = holding(Quaternion::identity());
+    Animation3D* turns[2] = {holding(quarter), holding(Quaternion(-quarter.x, -quarter.y, -quarter.z, -quarter.w))};
+    Sprite3D* cubes[2];
+    Animate3D* fading[2];
+    for (int i = 0; i < 2; ++i) {
+        cubes[i] = Sprite3D::create(skinnedPath);
+        ASSERT_NE(cubes[i], nullptr);
+        scene->addChild(cubes[i]);
+        cubes[i]->runAction(Animate3D::create(rest));
+    }
+    advance(0);
+    advance(0.2f);
+    for (int i = 0; i < 2; ++i) {
+        fading[i] = Animate3D::create(turns[i]);
+        cubes[i]->runAction(fading[i]);
+    }
+    advance(0.01f); // the fade's first step only records its start
+    int blended = 0;
+    float last = -1;
+    for (int step = 0; step < 12; ++step) {
+        advance(0.01f);
+        const float weight = fading[1]->getWeight();
+        blended += weight > 0 && weight < 1;
+        for (Sprite3D* cube : cubes)
+            cube->getSkeleton()->updateBoneMatrix();
+        const Mat4& written = cubes[0]->getSkeleton()->getBoneByName("arm")->getLocalPose();
+        const Mat4& flipped = cubes[1]->getSkeleton()->getBoneByName("arm")->getLocalPose();
+        for (int k = 0; k < 16; ++k)
+            EXPECT_NEAR(flipped.m[k], written.m[k], 1e-5) << "weight " << weight << ", element " << k;
+        const float angle = std::atan2(flipped.m[1], flipped.m[0]) * 180 / static_cast<float>(M_PI);
+        EXPECT_GE(angle, last - 1e-3f) << "weight " << weight;
+        EXPECT_LE(angle, 90 + 1e-3f) << "weight " << weight;
+        last = angle;
+    }
+    EXPECT_GE(blended, 5) << "the steps fell inside the fade";
+    EXPECT_NEAR(last, 90, 1e-3) << "the fade has ended";
 }
 
 TEST_F(Animate3DTest, SpeedsPartsAndKeyFrameEvents)

@@ -126,12 +126,12 @@ TEST_F(SkeletonTest, APoseIsTranslationTimesRotationTimesScale)
     }
 }
 
-TEST_F(SkeletonTest, RotationSignFollowsTheRunningSumAgainstTheFirstState)
+TEST_F(SkeletonTest, EachRotationIsAddedOnTheSideOfTheSphereOfTheSumSoFar)
 {
     // The first state is the identity, the second a quarter turn about z, the third the same
-    // quarter turn with all signs flipped. Compared with the first state the sum so far points
-    // the same way, so the third is added as it is and cancels the second: the blend is the
-    // identity rotation (a test of each state against the first would have doubled the turn).
+    // quarter turn with all signs flipped. The third points away from the sum so far and is added
+    // as its opposite: the blend is the identity at weight 1 and the quarter turn at weight 2, not
+    // the identity (the second and third cancelling).
     const float t[3] = {0, 0, 0};
     const float s[3] = {1, 1, 1};
     const float identity[4] = {0, 0, 0, 1};
@@ -139,13 +139,18 @@ TEST_F(SkeletonTest, RotationSignFollowsTheRunningSumAgainstTheFirstState)
     const float quarter[4] = {0, 0, h, h};
     const float flipped[4] = {0, 0, -h, -h};
     int tags[3];
+    Bone3D* same = Bone3D::create("same");
+    same->setAnimationPose(t, identity, s, &tags[0], 1);
+    same->setAnimationPose(t, quarter, s, &tags[1], 2);
+    const Mat4& expected = same->getWorldMat();
+    ASSERT_GT(std::atan2(expected.m[1], expected.m[0]), 0.5f);
     Bone3D* bone = Bone3D::create("b");
     bone->setAnimationPose(t, identity, s, &tags[0], 1);
     bone->setAnimationPose(t, quarter, s, &tags[1], 1);
     bone->setAnimationPose(t, flipped, s, &tags[2], 1);
     const Mat4& m = bone->getWorldMat();
-    EXPECT_NEAR(m.m[0], 1, 1e-5);
-    EXPECT_NEAR(m.m[1], 0, 1e-5);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_NEAR(m.m[k], expected.m[k], 1e-5) << "element " << k;
 
     // Without states the local pose stays; the world matrix is recomputed from the parent.
     Bone3D* child = Bone3D::create("c");
@@ -159,6 +164,59 @@ TEST_F(SkeletonTest, RotationSignFollowsTheRunningSumAgainstTheFirstState)
     bone->updateWorldMat();
     EXPECT_EQ(child->getWorldMat().m[13], 2.0f);
     EXPECT_EQ(child->getLocalPose(), Mat4::IDENTITY);
+}
+
+TEST_F(SkeletonTest, ATurnWrittenOnEitherSideOfTheSphereBlendsAsOneTurn)
+{
+    // q and -q are the same turn. Two animations keyed with one turn, the second written as -q,
+    // blend to that turn at every weight; and a turn blended with another one written on the far
+    // side gives the pose of the two written on the same side (the short way between them),
+    // whichever animation comes first.
+    const Vec3 axis = Vec3(1, 2, 3).getNormalized();
+    const Quaternion turns[] = {
+        Quaternion(Vec3(0, 0, 1), static_cast<float>(M_PI) / 2),   // a quarter turn
+        Quaternion(axis, 2.1f),                                   // about a slanted axis
+        Quaternion(1, 0, 0, 0),                                   // a half turn: w is 0
+        Quaternion(Vec3(0, 1, 0), 5.2f),                          // w below 0
+        Quaternion(Vec3(0, 1, 0), 0.05f),                         // near the identity
+    };
+    const float t[3] = {0, 0, 0};
+    const float s[3] = {1, 1, 1};
+    int tags[2];
+    auto blend = [&](const Quaternion& a, float wa, const Quaternion& b, float wb) {
+        const float qa[4] = {a.x, a.y, a.z, a.w};
+        const float qb[4] = {b.x, b.y, b.z, b.w};
+        Bone3D* bone = Bone3D::create("b");
+        bone->setAnimationPose(t, qa, s, &tags[0], wa);
+        bone->setAnimationPose(t, qb, s, &tags[1], wb);
+        return bone->getWorldMat();
+    };
+    auto opposite = [](const Quaternion& q) { return Quaternion(-q.x, -q.y, -q.z, -q.w); };
+    for (const Quaternion& q : turns) {
+        Mat4 turn;
+        Mat4::createRotation(q, &turn);
+        for (float w : {0.1f, 0.25f, 0.5f, 0.75f, 0.9f}) {
+            for (bool flipFirst : {false, true}) {
+                const Mat4 m = flipFirst ? blend(opposite(q), w, q, 1 - w) : blend(q, w, opposite(q), 1 - w);
+                for (int k = 0; k < 16; ++k)
+                    EXPECT_NEAR(m.m[k], turn.m[k], 1e-5)
+                        << "turn (" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ") weight " << w
+                        << (flipFirst ? " first flipped" : " second flipped") << ", element " << k;
+            }
+        }
+        // The reference: both written on one side by hand.
+        const Quaternion other(Vec3(1, 1, 1).getNormalized(), 0.6f);
+        const Quaternion near = other.x * q.x + other.y * q.y + other.z * q.z + other.w * q.w < 0 ? opposite(q) : q;
+        for (float w : {0.25f, 0.5f, 0.75f}) {
+            const Mat4 expected = blend(other, w, near, 1 - w);
+            const Mat4 far = blend(other, w, opposite(near), 1 - w);
+            const Mat4 farFirst = blend(opposite(other), w, near, 1 - w);
+            for (int k = 0; k < 16; ++k) {
+                EXPECT_NEAR(far.m[k], expected.m[k], 1e-5) << "weight " << w << ", element " << k;
+                EXPECT_NEAR(farFirst.m[k], expected.m[k], 1e-5) << "weight " << w << ", element " << k;
+            }
+        }
+    }
 }
 
 TEST_F(SkeletonTest, SkinPaletteRowsAndPoses)
