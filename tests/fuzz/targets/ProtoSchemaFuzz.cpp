@@ -1,7 +1,9 @@
 // Fuzz entry point for descriptor sets that scripts register with the protobuf module: any
 // bytes registered; for the first message types they hold, the bytes themselves are decoded as
-// each, and what decodes is encoded and decoded again; an empty table is encoded as each.
+// each, and what decodes is encoded (as it is unless the message lacks a required field, which
+// decoding lets pass and encoding refuses) and decoded again; an empty table is encoded as each.
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,12 +82,14 @@ int fuzzProtoSchema(const uint8_t* data, size_t size)
         if (lua_istable(L, -2)) {
             const int table = lua_gettop(L) - 1;
             protoSchemaFuzzCall(L, module, "encode", name, table);
-            if (!lua_isstring(L, -2))
-                abort();  // what decoded encodes
-            const int encoded = lua_gettop(L) - 1;
-            protoSchemaFuzzCall(L, module, "decode", name, encoded);
-            if (!lua_istable(L, -2))
-                abort();  // and decodes again
+            if (lua_isstring(L, -2)) {
+                const int encoded = lua_gettop(L) - 1;
+                protoSchemaFuzzCall(L, module, "decode", name, encoded);
+                if (!lua_istable(L, -2))
+                    abort();  // what encodes decodes again
+            } else if (!std::strstr(lua_tostring(L, -1), "required field")) {
+                abort();  // what decoded encodes, unless the message lacked a required field
+            }
         }
         lua_settop(L, empty);
     }
