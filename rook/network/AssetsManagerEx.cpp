@@ -86,7 +86,6 @@ AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::stri
 {
     _eventDispatcher = Director::getInstance()->getEventDispatcher();
     _eventName = EventListenerAssetsManagerEx::LISTENER_ID + StringUtils::format("%p", static_cast<void*>(this));
-    _fileUtils = FileUtils::getInstance();
 
     network::DownloaderHints hints;
     hints.countOfMaxProcessingTasks = static_cast<uint32_t>(_maxConcurrentTask);
@@ -144,8 +143,9 @@ void AssetsManagerEx::useStoragePath(const std::string& path)
     // and before the directories are made: settling it may remove them.
     _storageUsable = UpdateInstaller::recover(_storagePath) != UpdateInstaller::Recovery::UNSETTLED
                      && (_storagePath != UpgradeDirectory::path() || UpgradeDirectory::isUsable());
-    _fileUtils->createDirectory(_storagePath);
-    _fileUtils->createDirectory(_tempStoragePath);
+    FileUtils* files = FileUtils::getInstance();
+    files->createDirectory(_storagePath);
+    files->createDirectory(_tempStoragePath);
 }
 
 void AssetsManagerEx::setUpManifests()
@@ -161,10 +161,11 @@ void AssetsManagerEx::setUpManifests()
         _tempManifest = new (std::nothrow) Manifest();
         if (_tempManifest) {
             _tempManifest->loadFromFile(_tempManifestPath);
-            if (_fileUtils->isFileExist(_tempManifestPath) && !_tempManifest->isLoaded()) {
+            FileUtils* files = FileUtils::getInstance();
+            if (files->isFileExist(_tempManifestPath) && !_tempManifest->isLoaded()) {
                 // A corrupt record: the update starts afresh, in an empty temporary directory.
-                _fileUtils->removeDirectory(_tempStoragePath);
-                _fileUtils->createDirectory(_tempStoragePath);
+                files->removeDirectory(_tempStoragePath);
+                files->createDirectory(_tempStoragePath);
                 RK_SAFE_RELEASE_NULL(_tempManifest);
             }
         } else {
@@ -183,21 +184,22 @@ void AssetsManagerEx::setUpManifests()
 
 void AssetsManagerEx::chooseLocalManifest()
 {
+    FileUtils* files = FileUtils::getInstance();
     Manifest* cached = nullptr;
     if (!_storageUsable) {
         log("AssetsManagerEx: %s is not used in this run: the packaged manifest is the local one",
             _storagePath.c_str());
-    } else if (_fileUtils->isFileExist(_cacheManifestPath)) {
+    } else if (files->isFileExist(_cacheManifestPath)) {
         cached = new (std::nothrow) Manifest();
         if (cached) {
             cached->loadFromFile(_cacheManifestPath);
             if (!cached->isLoaded()) {
-                _fileUtils->removeFile(_cacheManifestPath);
+                files->removeFile(_cacheManifestPath);
                 RK_SAFE_RELEASE_NULL(cached);
             }
         }
     }
-    const std::vector<std::string> searchPaths = _fileUtils->getSearchPaths();
+    const std::vector<std::string> searchPaths = files->getSearchPaths();
     if (cached) {
         // The packaged manifest is looked up without the cached manifest's directories.
         std::vector<std::string> trimmed = searchPaths;
@@ -206,11 +208,11 @@ void AssetsManagerEx::chooseLocalManifest()
             if (found != trimmed.end())
                 trimmed.erase(found);
         }
-        _fileUtils->setSearchPaths(trimmed);
+        files->setSearchPaths(trimmed);
     }
     _localManifest->loadFromFile(_manifestUrl);
     if (cached)
-        _fileUtils->setSearchPaths(searchPaths);
+        files->setSearchPaths(searchPaths);
 
     if (_localManifest->isLoaded()) {
         if (cached) {
@@ -338,7 +340,7 @@ bool AssetsManagerEx::reportIfLatest()
     if (!_localManifest->isAtLeastVersionOf(_remoteManifest, _versionCompareHandle))
         return false;
     _state = UpdateState::LATEST;
-    _fileUtils->removeDirectory(_tempStoragePath);
+    FileUtils::getInstance()->removeDirectory(_tempStoragePath);
     postEvent(UpdateEventCode::ALREADY_LATEST);
     return true;
 }
@@ -425,7 +427,7 @@ void AssetsManagerEx::handleTaskSuccess(const std::string& url, const std::strin
         _checkedKey.clear();
         if (!_manifestPublicKey.empty()) {
             // Read only once its signature holds.
-            _fileUtils->removeFile(_tempSignaturePath);
+            FileUtils::getInstance()->removeFile(_tempSignaturePath);
             requestDownload(signatureUrlFor(_manifestFetchUrl), _tempSignaturePath, SIGNATURE_ID,
                             kSignatureSizeLimit);
             return;
@@ -467,7 +469,7 @@ void AssetsManagerEx::handleTaskSuccess(const std::string& url, const std::strin
         if (!isMd5Digest(asset.md5) || !isSha256Digest(asset.sha256)) {
             log("AssetsManagerEx: %s has no %s digest in the signed manifest", identifier.c_str(),
                 isMd5Digest(asset.md5) ? "SHA-256" : "MD5");
-            _fileUtils->removeFile(storagePath);
+            FileUtils::getInstance()->removeFile(storagePath);
             assetFailed(identifier, kAssetVerificationFailed, 0, 0);
             return;
         }
@@ -556,9 +558,10 @@ bool AssetsManagerEx::remoteManifestTrusted() const
 
 void AssetsManagerEx::checkManifestSignature()
 {
-    const std::string manifest = _fileUtils->getStringFromFile(_tempManifestPath);
-    const std::string signature = _fileUtils->getStringFromFile(_tempSignaturePath);
-    _fileUtils->removeFile(_tempSignaturePath);
+    FileUtils* files = FileUtils::getInstance();
+    const std::string manifest = files->getStringFromFile(_tempManifestPath);
+    const std::string signature = files->getStringFromFile(_tempSignaturePath);
+    files->removeFile(_tempSignaturePath);
     std::string failure;
     if (!verifyEd25519Signature(_manifestPublicKey, manifest, signature, &failure)) {
         refuseManifest("The manifest's signature does not hold: " + failure);
@@ -575,12 +578,13 @@ void AssetsManagerEx::refuseManifest(const std::string& message)
     // that came with it. The record of an earlier run, which the download overwrote on disk,
     // is written back: a refused manifest costs nothing already downloaded.
     log("AssetsManagerEx: %s", message.c_str());
+    FileUtils* files = FileUtils::getInstance();
     if (_tempManifest && _tempManifest->isLoaded())
         _tempManifest->storeDocument(_tempManifestPath);
     else
-        _fileUtils->removeFile(_tempManifestPath);
-    _fileUtils->removeFile(_tempSignaturePath);
-    _fileUtils->removeFile(_tempVersionPath);
+        files->removeFile(_tempManifestPath);
+    files->removeFile(_tempSignaturePath);
+    files->removeFile(_tempVersionPath);
     postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, MANIFEST_ID, message);
     _state = UpdateState::FAILED;
 }
@@ -737,10 +741,11 @@ void AssetsManagerEx::beginUpdate()
         return;
     }
     if (_tempManifest) {
-        _fileUtils->removeDirectory(_tempStoragePath);
+        FileUtils* files = FileUtils::getInstance();
+        files->removeDirectory(_tempStoragePath);
         if (_tempManifest != _remoteManifest && _tempManifest != _localManifest)
             _tempManifest->release();
-        _fileUtils->createDirectory(_tempStoragePath);
+        files->createDirectory(_tempStoragePath);
         _remoteManifest->storeDocument(_tempManifestPath);
     }
     _tempManifest = _remoteManifest;
@@ -856,7 +861,7 @@ void AssetsManagerEx::startQueuedJobs()
             }
             _recheckJobs.erase(assetId);
         }
-        _fileUtils->createDirectory(assetsParentOf(job.storagePath));
+        FileUtils::getInstance()->createDirectory(assetsParentOf(job.storagePath));
         requestDownload(job.sourceUrl, job.storagePath, assetId);
         if (_tempManifest)
             _tempManifest->markAsset(assetId, Manifest::IN_PROGRESS);
@@ -908,7 +913,7 @@ void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std
                 break;
             case AssetCheck::EXTRACTION_FAILED: {
                 const std::string message = kAssetUnzipFailed + check->path;
-                manager->_fileUtils->removeFile(check->path);
+                FileUtils::getInstance()->removeFile(check->path);
                 manager->postEvent(UpdateEventCode::EXTRACT_FAILED, "", message);
                 manager->assetFailed(check->assetId, message, 0, 0);
                 break;

@@ -7,7 +7,9 @@
 // with "_temp" before its final "/"), verifies it, extracts archives on the task pool, and
 // installs the whole update into S before it adopts the new manifest. The record of a running
 // update (T + "project.manifest.temp") lets an interrupted update resume. Everything is
-// reported as EventAssetsManagerEx events. Engine thread only.
+// reported as EventAssetsManagerEx events. The file utilities and the task pool are taken
+// where they are used, never kept: the director's restart makes them anew, and an update under
+// way goes on with the new ones. Engine thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,6 @@
 namespace rook {
 
 class EventDispatcher;
-class FileUtils;
 
 namespace network {
 class Downloader;
@@ -182,7 +183,6 @@ private:
     std::string _urlPrefix;
     std::string _eventName;
     EventDispatcher* _eventDispatcher = nullptr;
-    FileUtils* _fileUtils = nullptr;
     UpdateState _state = UpdateState::IDLE;
     std::shared_ptr<network::Downloader> _downloader;
     std::string _storagePath;

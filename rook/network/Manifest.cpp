@@ -99,7 +99,7 @@ std::string manifestWithSlash(const std::string& path)
 
 } // namespace
 
-Manifest::Manifest(const std::string& path) : _fileUtils(FileUtils::getInstance()), _document(new Document)
+Manifest::Manifest(const std::string& path) : _document(new Document)
 {
     if (!path.empty())
         loadFromFile(path);
@@ -131,8 +131,9 @@ void Manifest::readDocument(const std::string& path)
     // A missing or empty file leaves nothing to read: an earlier document must not be read
     // again in its place.
     std::string content;
-    if (_fileUtils && _fileUtils->isFileExist(path))
-        content = _fileUtils->getStringFromFile(path);
+    FileUtils* files = FileUtils::getInstance();
+    if (files && files->isFileExist(path))
+        content = files->getStringFromFile(path);
     // A byte-order mark is no part of the JSON text.
     const char* text = content.c_str();
     if (content.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -374,7 +375,8 @@ bool Manifest::getUnpackedFiles(const std::string& key, std::vector<std::string>
 
 bool Manifest::storeDocument(const std::string& path) const
 {
-    return _fileUtils && _fileUtils->writeStringToFile(documentText(), path);
+    FileUtils* files = FileUtils::getInstance();
+    return files && files->writeStringToFile(documentText(), path);
 }
 
 std::string Manifest::documentText() const
@@ -396,9 +398,10 @@ std::vector<std::string> Manifest::getSearchPaths() const
 
 void Manifest::applySearchPaths() const
 {
-    if (!_fileUtils)
+    FileUtils* files = FileUtils::getInstance();
+    if (!files)
         return;
-    std::vector<std::string> paths = _fileUtils->getSearchPaths();
+    std::vector<std::string> paths = files->getSearchPaths();
     bool changed = false;
     if (std::find(paths.begin(), paths.end(), _rootDirectory) == paths.end()) {
         paths.insert(paths.begin(), _rootDirectory);
@@ -409,7 +412,7 @@ void Manifest::applySearchPaths() const
         changed = true;
     }
     if (changed)
-        _fileUtils->setSearchPaths(paths);
+        files->setSearchPaths(paths);
 }
 
 } // namespace extension

@@ -3,7 +3,8 @@
 // keeps three: what is installed, what the server offers, and the record of a running update
 // (with the download state of every asset, written back so that an interrupted update can
 // resume). The parsed document stays inside the manifest so that it can be edited and written
-// back whole. Engine thread only.
+// back whole. It reads and writes through the file utilities of the moment (the director's
+// restart makes them anew while a manifest lives on). Engine thread only.
 #pragma once
 
 #include <functional>
@@ -15,9 +16,6 @@
 #include "rook/foundation/Ref.h"
 
 namespace rook {
-
-class FileUtils;
-
 namespace extension {
 
 // One asset of a manifest.
@@ -125,7 +123,6 @@ private:
 
     bool _versionLoaded = false;
     bool _loaded = false;
-    FileUtils* _fileUtils = nullptr;
     std::string _rootDirectory;
     std::string _packageUrl;
     std::string _remoteManifestUrl;

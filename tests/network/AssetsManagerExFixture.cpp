@@ -67,13 +67,20 @@ RecordedManager::RecordedManager(const std::string& manifest, const std::string&
                           event->getCURLMCode(), event->getPercent(), event->getPercentByFile()});
         EXPECT_EQ(event->getAssetsManagerEx(), manager);
     });
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    listener->retain();
+    listenAgain();
 }
 
 RecordedManager::~RecordedManager()
 {
     Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    listener->release();
     manager->release();
+}
+
+void RecordedManager::listenAgain()
+{
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
 }
 
 bool RecordedManager::runUntilFinal(bool checking)

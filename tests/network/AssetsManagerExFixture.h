@@ -67,8 +67,11 @@ public:
     std::vector<Seen> milestones() const;
     // "asset: message" of every ASSET_FAILED.
     std::vector<std::string> failedAssets() const;
+    // The listener again, after the director's reset removed every listener.
+    void listenAgain();
 
     rook::extension::AssetsManagerEx* manager = nullptr;
+    // Held here too: the director's reset drops the dispatcher's reference.
     rook::extension::EventListenerAssetsManagerEx* listener = nullptr;
     std::vector<Seen> events;
     size_t checkedUpTo = 0;
