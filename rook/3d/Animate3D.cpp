@@ -147,12 +147,6 @@ void Animate3D::setQuality(Animate3DQuality quality)
 
 void Animate3D::setKeyFrameUserInfo(int keyFrame, const ValueMap& userInfo) { _keyFrameUserInfos[keyFrame] = userInfo; }
 
-const ValueMap* Animate3D::getKeyFrameUserInfo(int keyFrame) const
-{
-    auto found = _keyFrameUserInfos.find(keyFrame);
-    return found == _keyFrameUserInfos.end() ? nullptr : &found->second;
-}
-
 void Animate3D::removeFromMap()
 {
     if (!_target)

@@ -62,7 +62,6 @@ public:
     Animate3DQuality getQuality() const { return _quality; }
     // The user data of a key frame (a copy), replacing an earlier one.
     void setKeyFrameUserInfo(int keyFrame, const ValueMap& userInfo);
-    const ValueMap* getKeyFrameUserInfo(int keyFrame) const;
     // Removes this action's own entries from the running, fading-in and fading-out tables.
     void removeFromMap();
 

@@ -110,10 +110,6 @@ public:
         }
     }
 
-    int getKeyCount() const { return _count; }
-    float getStartTime() const { return _keytime.front(); }
-    float getEndTime() const { return _keytime.back(); }
-
 protected:
     AnimationCurve() = default;
 

@@ -50,22 +50,6 @@ void Bone3D::addChildBone(Bone3D* bone)
         _children.pushBack(bone);
 }
 
-void Bone3D::removeChildBone(Bone3D* bone)
-{
-    if (bone && bone->_parent == this)
-        bone->_parent = nullptr;
-    _children.eraseObject(bone);
-}
-
-void Bone3D::removeAllChildBone()
-{
-    for (Bone3D* child : _children) {
-        if (child->_parent == this)
-            child->_parent = nullptr;
-    }
-    _children.clear();
-}
-
 void Bone3D::setAnimationPose(const float* trans, const float* rot, const float* scale, void* tag, float weight)
 {
     BoneBlendState& state = blendStateOf(tag);

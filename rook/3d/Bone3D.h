@@ -31,11 +31,8 @@ public:
     const std::string& getName() const { return _name; }
     Bone3D* getParentBone() const { return _parent; }
     ptrdiff_t getChildBoneCount() const { return _children.size(); }
-    Bone3D* getChildBoneByIndex(int index) const { return _children.at(index); }
     // Adds the child unless it is there already; the child's parent is the caller's to set.
     void addChildBone(Bone3D* bone);
-    void removeChildBone(Bone3D* bone);
-    void removeAllChildBone();
 
     // Records an animation's values for this frame (null parts keep their defaults, or an
     // earlier value of the same tag): one state per tag, the latest write winning.
@@ -52,7 +49,6 @@ public:
         state.tag = tag;
         return state;
     }
-    void clearBoneBlendState() { _blendStates.clear(); }
 
     // The local pose back to the rest pose, for the whole subtree.
     void resetPose();
@@ -74,9 +70,7 @@ public:
     // count has moved, is always up to date.
     static uint64_t worldGeneration() { return s_worldGeneration; }
 
-    const Mat4& getRestPose() const { return _restPose; }
     const Mat4& getLocalPose() const { return _local; }
-    void setRestPose(const Mat4& pose) { _restPose = pose; }
     void setParentBone(Bone3D* parent) { _parent = parent; }
 
 protected:

@@ -79,7 +79,6 @@ public:
     const AABB& getAABB() const { return _aabb; }
     const std::string& getTextureFileName() const { return _texFile; }
     void setForce2DQueue(bool force2D) { _force2DQueue = force2D; }
-    bool isForce2DQueue() const { return _force2DQueue; }
     void setTransparent(bool transparent) { _isTransparent = transparent; }
     bool isTransparent() const { return _isTransparent; }
     // Called when the visibility changes.

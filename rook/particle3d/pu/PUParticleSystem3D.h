@@ -140,7 +140,6 @@ public:
     bool isPrepared() const { return _prepared; }
     // Whether the first prepare made no records for passing getMaxBytes().
     bool areRecordsRefused() const { return _recordLimit == RecordLimit::OVER; }
-    const Vec3& getLatestPositionDiff() const { return _latestPositionDiff; }
     PURender* getPURender() const;
 
     ParticlePoolMap& getEmittedEmitterParticlePool() { return _emittedEmitterParticlePool; }
