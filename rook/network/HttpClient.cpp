@@ -158,34 +158,16 @@ void HttpClient::setPinnedCertificate(const std::string& pemFile)
     _pinnedCertificate = pemFile;
 }
 
-std::string HttpClient::getPinnedCertificate()
-{
-    std::lock_guard<std::mutex> lock(_settingsMutex);
-    return _pinnedCertificate;
-}
-
 void HttpClient::setCookieFile(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(_settingsMutex);
     _cookieFile = path;
 }
 
-std::string HttpClient::getCookieFile()
-{
-    std::lock_guard<std::mutex> lock(_settingsMutex);
-    return _cookieFile;
-}
-
 void HttpClient::setMaxResponseSize(int64_t bytes)
 {
     std::lock_guard<std::mutex> lock(_settingsMutex);
     _maxResponseSize = bytes;
-}
-
-int64_t HttpClient::getMaxResponseSize()
-{
-    std::lock_guard<std::mutex> lock(_settingsMutex);
-    return _maxResponseSize;
 }
 
 void HttpClient::sendOnNewThread(HttpRequest* request)

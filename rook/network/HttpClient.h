@@ -55,16 +55,13 @@ public:
     // A PEM certificate trusted in addition to the system's trust store (for a server with a
     // self-signed certificate); empty for none.
     void setPinnedCertificate(const std::string& pemFile);
-    std::string getPinnedCertificate();
 
     // Cookies are shared by all requests of the process; with a cookie file set they are also
     // loaded from it and written back to it after each request. Empty (the default): memory only.
     void setCookieFile(const std::string& path);
-    std::string getCookieFile();
 
     // A response body larger than this fails the request (64 MiB by default; 0: no limit).
     void setMaxResponseSize(int64_t bytes);
-    int64_t getMaxResponseSize();
 
     // Runs the response's request to its end and writes the outcome into the response. The
     // error buffer holds at least 256 bytes.

@@ -109,7 +109,6 @@ public:
 
     // A received message longer than this fails the connection (16 MiB by default; 0: no limit).
     void setMaxMessageSize(int64_t bytes) { _maxMessageSize = bytes; }
-    int64_t getMaxMessageSize() const { return _maxMessageSize; }
 
     // ---- run by the service thread ----
     void openConnection();
