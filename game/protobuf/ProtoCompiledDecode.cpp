@@ -21,14 +21,16 @@ constexpr char kCompiledDecodeSource[] = R"lua(
 -- loop decoding messages compiles as a whole, and the values go straight from the bytes into
 -- the table. Such a decoder takes the common forms only (fields in any order, repeated fields
 -- packed or not, nested messages, unknown fields of the plain wire types) and gives up on all
--- else (a malformed message, a group, a 64-bit value beyond 2^53, nesting past 62 levels, a
--- type of more than 60 fields or with field numbers past 2047): the decoder in C then decodes
--- the message from the start, and says what is wrong. Both give the same tables.
+-- else (a malformed message, a group, a 64-bit value beyond 2^53, an infinite or NaN
+-- floating-point value, nesting past 62 levels, a type of more than 60 fields or with field
+-- numbers past 2047): the decoder in C then decodes the message from the start, and says what
+-- is wrong. Both give the same tables.
 -- Without the trace compiler (as on devices that forbid it, or after jit.off()) the decoder in C
 -- is the faster one: it decodes every message until the compiler is back on.
 local ffi = require("ffi")
 local cdecode, describe, compiler = ...
 local cast, ffistring, type, getmetatable = ffi.cast, ffi.string, type, getmetatable
+local band = require("bit").band
 local concat, format = table.concat, string.format
 local u8p = ffi.typeof("const uint8_t*")
 -- The bytes of a floating-point value (one union for all decoders: each reads its value back at
@@ -91,16 +93,19 @@ local LENGTH = "if i >= LIMIT then return nil end local l, lh = p[i], 0 i = i + 
                "if l > LIMIT - i then return nil end "
 -- Fixed-width values are put together from their bytes (loads of wider values through a cast
 -- of the message's pointer are not always compiled right); floating-point ones are put in the
--- bytes of a union and read back from it (the hosts are little-endian, as the wire format).
+-- bytes of a union and read back from it (the hosts are little-endian, as the wire format),
+-- except those whose exponent bits are all set: a NaN read that way would keep its bits, which
+-- the script runtime takes for values of other types (the one NaN it knows is the one the
+-- decoder in C gives), so these are given up on, infinities with them.
 local FIXED32 = "if i + 4 > LIMIT then return nil end " ..
                 "local x = p[i] + p[i + 1] * 256 + p[i + 2] * 65536 + p[i + 3] * 16777216 i = i + 4 "
 local FIXED64 = "if i + 8 > LIMIT then return nil end " ..
                 "local lo = p[i] + p[i + 1] * 256 + p[i + 2] * 65536 + p[i + 3] * 16777216 " ..
                 "local hi = p[i + 4] + p[i + 5] * 256 + p[i + 6] * 65536 + p[i + 7] * 16777216 i = i + 8 "
-local FLOAT = "if i + 4 > LIMIT then return nil end " ..
+local FLOAT = "if i + 4 > LIMIT or band(p[i + 3] * 256 + p[i + 2], 32767) >= 32640 then return nil end " ..
               "local b = bits.b b[0], b[1], b[2], b[3] = p[i], p[i + 1], p[i + 2], p[i + 3] " ..
               "local x = bits.f i = i + 4 "
-local DOUBLE = "if i + 8 > LIMIT then return nil end " ..
+local DOUBLE = "if i + 8 > LIMIT or band(p[i + 7] * 256 + p[i + 6], 32767) >= 32752 then return nil end " ..
                "local b = bits.b b[0], b[1], b[2], b[3] = p[i], p[i + 1], p[i + 2], p[i + 3] " ..
                "b[4], b[5], b[6], b[7] = p[i + 4], p[i + 5], p[i + 6], p[i + 7] local x = bits.d i = i + 8 "
 local SIGNED32 = "if x >= 2147483648 then x = x - 4294967296 end "
@@ -211,11 +216,11 @@ local function build(name, sub)
     end
     code[#code + 1] = "if into then " .. concat(sets) .. "return into end "
     code[#code + 1] = "return {" .. concat(entries, ", ") .. "} "
-    local source = "local ffistring, varint, bits, D, E, SUBS, KNOWN, sub = ... " ..
+    local source = "local ffistring, varint, bits, band, D, E, SUBS, KNOWN, sub = ... " ..
                    "return function(...) " .. concat(code) .. "end"
     local chunk = loadstring(source, "=protobuf " .. name)
     if chunk == nil then return nil end
-    return chunk(ffistring, varint, bits, D, E, SUBS, KNOWN, sub)
+    return chunk(ffistring, varint, bits, band, D, E, SUBS, KNOWN, sub)
 end
 
 -- The decoders made so far, by the name asked for; forgotten when types are registered.

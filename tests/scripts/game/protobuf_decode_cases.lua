@@ -2,8 +2,9 @@
 -- table in a canonical text, or "error" and the message), so that two script states can be
 -- compared: one where decoders are made in scripts for the trace compiler, one where only the
 -- decoder in C runs. The cases: tables of every field kind encoded whole, the same fields in
--- shuffled order with repeats and both forms of repeated fields, unknown fields, protoc's own
--- bytes, and those bytes cut, flipped and grown. Returns the lines.
+-- shuffled order with repeats and both forms of repeated fields, unknown fields, floating-point
+-- values of every class, protoc's own bytes, and those bytes cut, flipped and grown. Returns the
+-- lines.
 local common = require "protobuf_common"
 local pb = common.pb
 assert(pb.register(common.read("shapes.pb")))
@@ -126,6 +127,21 @@ end
 -- Unpacked runs of a packed field and packed runs of an unpacked one (field 8 and field 22).
 decode("game.Player", "\8\1\64\5\64\6\178\1\2\9\10")
 decode("game.Player", "\8\1\66\2\1\2\66\0\176\1\3")
+
+-- Floating-point values of every class, as a double (field 6) and as a float (field 7): zeros,
+-- infinities, and NaNs of either sign with payloads of every size (what a script number holds of
+-- such bits is one NaN).
+local function le(hex) return (hex:gsub("..", function(h) return string.char(tonumber(h, 16)) end)):reverse() end
+for _, bits in ipairs({"0000000000000000", "8000000000000000", "7ff0000000000000", "fff0000000000000",
+                       "7ff8000000000000", "fff8000000000000", "7ff0000000000001", "fff0000000000001",
+                       "7fffffffffffffff", "ffffffffffffffff", "fffe800000000000", "fffd000000000000",
+                       "fff9123456789abc"}) do
+    decode("game.Player", "\8\1\49" .. le(bits))
+end
+for _, bits in ipairs({"00000000", "80000000", "7f800000", "ff800000", "7fc00000", "ffc00000", "7f800001",
+                       "ff800001", "7fffffff", "ffffffff", "fff00000", "ffe80000", "ffa12345"}) do
+    decode("game.Player", "\8\1\57" .. le(bits))
+end
 
 -- protoc's bytes, then cut, flipped and grown.
 local reference = common.read("player.bin")
