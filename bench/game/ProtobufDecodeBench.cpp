@@ -16,8 +16,9 @@
 // a script building the decoded table from values it already has (no decoding), the least a
 // decode into a new table costs; the encoding loop with a call that only makes a new string of
 // the message's size, the least an encode costs; and without the compiler, the least a codec in C
-// pays at the script interface (values pushed and set in the table, values read and a string
-// made, by the means the runtime's codec uses, without the wire format). Prints the time per
+// pays at the script interface (values pushed and made a new table or set in one, values read
+// and a string made, by the means the runtime's codec uses, without the wire format). Prints the
+// time per
 // message of each and the ratios; bench/instructions.sh prints the instructions. The script
 // side's figures include their share of garbage collection, as the library's new-message figure
 // includes freeing its message.
@@ -167,18 +168,26 @@ const char* const kScript = R"(
     end
     local stringLoop = ringLoop(fresh)
     -- Without the compiler, the least a codec in C does through the script interface: the
-    -- decoding loop with a call in C that pushes the message's values (its texts from its bytes)
-    -- and has them set in the table by a script function made for the type, and the encoding
-    -- loop with a call in C that reads the table's values through one made for the type and makes
-    -- a new string of the message's size; neither reads or writes the wire format. These are the
-    -- means by which the runtime's codec in C meets the tables.
-    local intoLoop, readLoop
+    -- decoding loops with a call in C that pushes the message's values (its texts from its bytes)
+    -- and has them made into a new table, or set in the table, by a script function made for the
+    -- type, and the encoding loop with a call in C that reads the table's values through one made
+    -- for the type and makes a new string of the message's size; neither reads or writes the wire
+    -- format. These are the means by which the runtime's codec in C meets the tables.
+    local newLoop, intoLoop, readLoop
     if not compiling then
+        local make = loadstring("return function(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10) return {id = a1, " ..
+                                "sender = a2, sender_name = a3, text = a4, channel = a5, kind = a6, " ..
+                                "sent_at = a7, urgent = a8, mood = a9, extra = a10} end")()
         local fill = loadstring("return function(t, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10) t.id = a1 " ..
                                 "t.sender = a2 t.sender_name = a3 t.text = a4 t.channel = a5 t.kind = a6 " ..
                                 "t.sent_at = a7 t.urgent = a8 t.mood = a9 t.extra = a10 return t end")()
         local get = loadstring("return function(t) return t.id, t.sender, t.sender_name, t.text, t.channel, " ..
                                "t.kind, t.sent_at, t.urgent, t.mood, t.extra end")()
+        local valuesNew = VALUES_NEW(make, message, bytes)
+        newLoop = function(n)
+            for _ = 1, n do decoded = valuesNew(nil, bytes) end
+            assert(decoded.text == message.text)
+        end
         local valuesInto = VALUES_INTO(fill, message, bytes)
         intoLoop = function(n)
             for _ = 1, n do decoded = valuesInto(into, bytes) end
@@ -198,6 +207,7 @@ const char* const kScript = R"(
         tableLoop(1000)
         stringLoop(1000)
         if intoLoop then
+            newLoop(1000)
             intoLoop(1000)
             readLoop(1000)
         end
@@ -205,7 +215,7 @@ const char* const kScript = R"(
     -- The measures start from a collected heap, not inside a cycle sweeping the warm-up's garbage.
     collectgarbage()
     return {decode = decodeLoop, decodeInto = decodeIntoLoop, encode = encodeLoop, table = tableLoop,
-            string = stringLoop, into = intoLoop, read = readLoop, encodeResult = encodeResult,
+            string = stringLoop, new = newLoop, into = intoLoop, read = readLoop, encodeResult = encodeResult,
             decodeResult = decodeResult, bytes = bytes}
 )";
 
@@ -231,8 +241,9 @@ int freshString(lua_State* L)
 }
 
 // VALUES_INTO(fill, message, bytes): a function in C of (table, bytes) that pushes the message's
-// values, its texts from the bytes, and calls `fill` with the table and them. The values are
-// kept in C, as a decoder has them after reading the bytes.
+// values, its texts from the bytes, and calls `fill` with the table and them; VALUES_NEW(make,
+// message, bytes): one of (nil, bytes) that calls `make` with them. The values are kept in C, as
+// a decoder has them after reading the bytes.
 struct FloorValue {
     int kind = 0; // 0 a number, 1 a boolean, 2 a kept string (ref), 3 a text of the bytes
     double number = 0;
@@ -242,11 +253,11 @@ struct FloorValue {
 };
 FloorValue floorValues[10];
 int floorFill = LUA_NOREF;
+int floorMake = LUA_NOREF;
 
-int valuesIntoCall(lua_State* L)
+// Pushes the values, the texts from the bytes at stack slot 2.
+void pushFloorValues(lua_State* L)
 {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, floorFill);
-    lua_pushvalue(L, 1);
     size_t size = 0;
     const char* bytes = lua_tolstring(L, 2, &size);
     for (const FloorValue& v : floorValues) {
@@ -259,11 +270,28 @@ int valuesIntoCall(lua_State* L)
         else
             lua_pushlstring(L, v.at + v.length <= size ? bytes + v.at : "", v.at + v.length <= size ? v.length : 0);
     }
+}
+
+int valuesIntoCall(lua_State* L)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, floorFill);
+    lua_pushvalue(L, 1);
+    pushFloorValues(L);
     lua_call(L, 11, 1);
     return 1;
 }
 
-int valuesInto(lua_State* L)
+int valuesNewCall(lua_State* L)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, floorMake);
+    pushFloorValues(L);
+    lua_call(L, 10, 1);
+    return 1;
+}
+
+// Keeps the message's values in floorValues and the function at stack slot 1 in `ref`, and
+// pushes `call`.
+int keepFloorValues(lua_State* L, int& ref, lua_CFunction call)
 {
     static const char* const names[10] = {"id",      "sender", "sender_name", "text", "channel",
                                           "kind",    "sent_at", "urgent",     "mood", "extra"};
@@ -291,10 +319,14 @@ int valuesInto(lua_State* L)
         }
     }
     lua_pushvalue(L, 1);
-    floorFill = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pushcfunction(L, valuesIntoCall);
+    ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushcfunction(L, call);
     return 1;
 }
+
+int valuesInto(lua_State* L) { return keepFloorValues(L, floorFill, valuesIntoCall); }
+
+int valuesNew(lua_State* L) { return keepFloorValues(L, floorMake, valuesNewCall); }
 
 // READ_VALUES(get, size): a function in C of (table, id) that reads the table's ten values
 // through `get`, each by its type as the encoder in C reads it, and makes a new string of `size`
@@ -357,6 +389,8 @@ ScriptSide openScriptSide(const std::string& descriptors, bool compiler, long co
     lua_setglobal(L, "FRESH_STRING");
     lua_pushcfunction(L, valuesInto);
     lua_setglobal(L, "VALUES_INTO");
+    lua_pushcfunction(L, valuesNew);
+    lua_setglobal(L, "VALUES_NEW");
     lua_pushcfunction(L, readValues);
     lua_setglobal(L, "READ_VALUES");
     lua_pushnumber(L, static_cast<double>(count));
@@ -475,6 +509,9 @@ bool runConfiguration(const std::string& descriptors, bool compiler)
     if (!sameFields(side, message))
         return false;
     bench::printSideBySide("decode, new message", "libprotobuf", decode, 1.2);
+    if (!compiler)
+        printFloor(side, "new", "values-new" + suffix, n, "values into new table alone",
+                   "a call in C pushing the values, made a table by a script function");
     const bench::SideBySideResult decodeReused = bench::sideBySide(
         "decode-reused" + suffix, "libprotobuf", n, 3, [&] { callLoop(side, "decodeInto", n); }, parseReused);
     if (!sameFields(side, reused))
