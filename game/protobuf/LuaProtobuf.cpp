@@ -51,47 +51,83 @@ void protoIntern(lua_State* L, ProtoState* state)
             lua_pushlstring(L, field.name.data(), field.name.size());
             field.nameRef = luaL_ref(L, LUA_REGISTRYINDEX);
         }
-    for (pb::EnumSchema* enumType : state->registry.takeNewEnums())
+    for (pb::EnumSchema* enumType : state->registry.takeNewEnums()) {
         for (const auto& value : enumType->values) {
             lua_pushlstring(L, value.second.data(), value.second.size());
             enumType->namePointers.push_back(lua_tostring(L, -1));
             enumType->nameRefs.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
         }
+        // The first name of each small number, by the number.
+        for (size_t i = 0; i < enumType->values.size(); ++i) {
+            const int32_t number = enumType->values[i].first;
+            if (number < 0 || number >= pb::EnumSchema::kDirectNumbers)
+                continue;
+            if (static_cast<size_t>(number) >= enumType->refByNumber.size())
+                enumType->refByNumber.resize(static_cast<size_t>(number) + 1, LUA_NOREF);
+            if (enumType->refByNumber[static_cast<size_t>(number)] == LUA_NOREF)
+                enumType->refByNumber[static_cast<size_t>(number)] = enumType->nameRefs[i];
+        }
+    }
 }
 
 // ---- decoding ----
+
+// A varint read: its value and the position after it, or no position (null) when the bytes end
+// first (value 0) or it runs past ten bytes (value 1).
+struct ProtoVarint {
+    uint64_t value;
+    const uint8_t* next;
+};
+
+// Reads a varint of more than one byte at `p` (up to `end`), returned by value so that the
+// callers' positions and values stay in registers.
+__attribute__((noinline)) ProtoVarint protoVarintLong(const uint8_t* p, const uint8_t* end)
+{
+    uint64_t value = 0;
+    if (end - p >= 10) {
+        // Room for the longest: no check of the end per byte.
+#pragma GCC unroll 10
+        for (int i = 0; i < 10; ++i) {
+            const uint64_t byte = p[i];
+            value |= (byte & 0x7F) << (7 * i);
+            if (byte < 0x80)
+                return {value, p + i + 1};
+        }
+        return {1, nullptr};
+    }
+    for (int shift = 0; p < end; shift += 7) {
+        const uint64_t byte = *p++;
+        value |= (byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return {value, p};
+    }
+    return {0, nullptr};
+}
 
 struct ProtoReader {
     const uint8_t* p;
     const uint8_t* end;
     std::string error;
 
-    // A varint: one byte at once, longer ones by varintLong.
+    // A varint: one byte at once, longer ones by protoVarintLong.
     bool varint(uint64_t& out)
     {
         if (__builtin_expect(p < end && *p < 0x80, 1)) {
             out = *p++;
             return true;
         }
-        return varintLong(out);
+        const ProtoVarint read = protoVarintLong(p, end);
+        if (!read.next)
+            return failed(read);
+        out = read.value;
+        p = read.next;
+        return true;
     }
 
-    __attribute__((noinline)) bool varintLong(uint64_t& out)
+    // Says why a varint read gave none; false.
+    bool failed(const ProtoVarint& read)
     {
-        uint64_t value = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            if (p >= end) {
-                error = "truncated varint";
-                return false;
-            }
-            const uint8_t byte = *p++;
-            value |= static_cast<uint64_t>(byte & 0x7F) << shift;
-            if (!(byte & 0x80)) {
-                out = value;
-                return true;
-            }
-        }
-        error = "varint longer than 10 bytes";
+        error = read.value ? "varint longer than 10 bytes" : "truncated varint";
         return false;
     }
 
@@ -101,17 +137,23 @@ struct ProtoReader {
             error = "truncated fixed-width value";
             return false;
         }
-        // Little-endian on the wire, as on the hosts.
-        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "fixed-width values are read in place");
-        if (bytes == 8) {
-            std::memcpy(&out, p, 8);
-        } else {
-            uint32_t value;
-            std::memcpy(&value, p, 4);
-            out = value;
-        }
+        out = load(p, static_cast<size_t>(bytes));
         p += bytes;
         return true;
+    }
+
+    // The value of 4 or 8 bytes at `at`: little-endian on the wire, as on the hosts.
+    static uint64_t load(const uint8_t* at, size_t bytes)
+    {
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "fixed-width values are read in place");
+        if (bytes == 8) {
+            uint64_t value;
+            std::memcpy(&value, at, 8);
+            return value;
+        }
+        uint32_t value;
+        std::memcpy(&value, at, 4);
+        return value;
     }
 
     bool length(const uint8_t*& start, size_t& size)
@@ -173,29 +215,40 @@ struct ProtoReader {
     }
 };
 
-void protoPushInt64(lua_State* L, int64_t value)
+// A 64-bit value beyond what a script number holds exactly: its decimal text.
+template <class Whole>
+__attribute__((noinline)) void protoPushDecimal(lua_State* L, Whole value)
 {
-    const double d = static_cast<double>(value);
-    if (std::fabs(d) <= kProtoExactLimit) {
-        lua_pushnumber(L, d);
-    } else {
-        const std::string text = std::to_string(value);
-        lua_pushlstring(L, text.data(), text.size());
-    }
+    const std::string text = std::to_string(value);
+    lua_pushlstring(L, text.data(), text.size());
 }
 
-void protoPushUInt64(lua_State* L, uint64_t value)
+inline void protoPushInt64(lua_State* L, int64_t value)
 {
-    if (value <= static_cast<uint64_t>(kProtoExactLimit)) {
+    const double d = static_cast<double>(value);
+    if (std::fabs(d) <= kProtoExactLimit)
+        lua_pushnumber(L, d);
+    else
+        protoPushDecimal(L, value);
+}
+
+inline void protoPushUInt64(lua_State* L, uint64_t value)
+{
+    if (value <= static_cast<uint64_t>(kProtoExactLimit))
         lua_pushnumber(L, static_cast<double>(value));
-    } else {
-        const std::string text = std::to_string(value);
-        lua_pushlstring(L, text.data(), text.size());
-    }
+    else
+        protoPushDecimal(L, value);
 }
 
 void protoPushEnum(lua_State* L, const pb::EnumSchema* enumType, int32_t number)
 {
+    if (static_cast<uint32_t>(number) < enumType->refByNumber.size()) {
+        const int ref = enumType->refByNumber[static_cast<uint32_t>(number)];
+        if (ref != LUA_NOREF) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+            return;
+        }
+    }
     auto it = enumType->byNumber.find(number);
     if (it == enumType->byNumber.end() || it->second >= enumType->nameRefs.size())
         lua_pushnumber(L, number);
@@ -205,15 +258,54 @@ void protoPushEnum(lua_State* L, const pb::EnumSchema* enumType, int32_t number)
 
 bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth, int into = 0);
 
-// Pushes one scalar (or message) value of the field read from `in`. Inlined into the message
-// loop, which runs it for every field.
+// Pushes one scalar (or message) value of the field read from the bytes at `p` (up to `end`),
+// moving `p` past it; false with the reason in `in.error` when the bytes do not hold one. The
+// position is a local of the caller's loop, kept out of `in` (which its slow paths use), so that
+// the calls into the script state between values need not read it back from memory. Inlined into
+// the loops, which run it for every field.
 inline __attribute__((always_inline)) bool protoDecodeValue(lua_State* L, const FieldSchema& field,
-                                                            ProtoReader& in, int depth)
+                                                            ProtoReader& in, const uint8_t*& p,
+                                                            const uint8_t* end, int depth)
 {
     uint64_t raw = 0;
+    // A varint: one byte at once, longer ones by the reader.
+    auto varint = [&]() __attribute__((always_inline)) {
+        if (__builtin_expect(p < end && *p < 0x80, 1)) {
+            raw = *p++;
+            return true;
+        }
+        const ProtoVarint read = protoVarintLong(p, end);
+        if (__builtin_expect(!read.next, 0))
+            return in.failed(read);
+        raw = read.value;
+        p = read.next;
+        return true;
+    };
+    auto fixed = [&](size_t bytes) __attribute__((always_inline)) {
+        if (static_cast<size_t>(end - p) < bytes) {
+            in.error = "truncated fixed-width value";
+            return false;
+        }
+        raw = ProtoReader::load(p, bytes);
+        p += bytes;
+        return true;
+    };
+    // A length-delimited value: its start is p, its size raw, p moved past it.
+    const uint8_t* start = nullptr;
+    auto length = [&]() __attribute__((always_inline)) {
+        if (!varint())
+            return false;
+        if (raw > static_cast<uint64_t>(end - p)) {
+            in.error = "length-delimited value runs past the end";
+            return false;
+        }
+        start = p;
+        p += raw;
+        return true;
+    };
     switch (field.type) {
     case pb::kTypeDouble: {
-        if (!in.fixed(8, raw))
+        if (!fixed(8))
             return false;
         double d;
         std::memcpy(&d, &raw, sizeof d);
@@ -221,7 +313,7 @@ inline __attribute__((always_inline)) bool protoDecodeValue(lua_State* L, const 
         return true;
     }
     case pb::kTypeFloat: {
-        if (!in.fixed(4, raw))
+        if (!fixed(4))
             return false;
         const auto bits = static_cast<uint32_t>(raw);
         float f;
@@ -230,86 +322,81 @@ inline __attribute__((always_inline)) bool protoDecodeValue(lua_State* L, const 
         return true;
     }
     case pb::kTypeFixed64:
-        if (!in.fixed(8, raw))
+        if (!fixed(8))
             return false;
         protoPushUInt64(L, raw);
         return true;
     case pb::kTypeSFixed64:
-        if (!in.fixed(8, raw))
+        if (!fixed(8))
             return false;
         protoPushInt64(L, static_cast<int64_t>(raw));
         return true;
     case pb::kTypeFixed32:
-        if (!in.fixed(4, raw))
+        if (!fixed(4))
             return false;
         lua_pushnumber(L, static_cast<uint32_t>(raw));
         return true;
     case pb::kTypeSFixed32:
-        if (!in.fixed(4, raw))
+        if (!fixed(4))
             return false;
         lua_pushnumber(L, static_cast<int32_t>(static_cast<uint32_t>(raw)));
         return true;
     case pb::kTypeInt64:
-        if (!in.varint(raw))
+        if (!varint())
             return false;
         protoPushInt64(L, static_cast<int64_t>(raw));
         return true;
     case pb::kTypeUInt64:
-        if (!in.varint(raw))
+        if (!varint())
             return false;
         protoPushUInt64(L, raw);
         return true;
     case pb::kTypeSInt64:
-        if (!in.varint(raw))
+        if (!varint())
             return false;
         protoPushInt64(L, static_cast<int64_t>((raw >> 1) ^ (~(raw & 1) + 1)));
         return true;
     case pb::kTypeInt32:
-        if (!in.varint(raw))
+        if (!varint())
             return false;
         lua_pushnumber(L, static_cast<int32_t>(static_cast<uint32_t>(raw)));
         return true;
     case pb::kTypeUInt32:
-        if (!in.varint(raw))
+        if (!varint())
             return false;
         lua_pushnumber(L, static_cast<uint32_t>(raw));
         return true;
     case pb::kTypeSInt32: {
-        if (!in.varint(raw))
+        if (!varint())
             return false;
         const auto bits = static_cast<uint32_t>(raw);
         lua_pushnumber(L, static_cast<int32_t>((bits >> 1) ^ (~(bits & 1) + 1)));
         return true;
     }
     case pb::kTypeBool:
-        if (!in.varint(raw))
+        if (!varint())
             return false;
         lua_pushboolean(L, raw != 0);
         return true;
     case pb::kTypeEnum:
-        if (!in.varint(raw))
+        if (!varint())
             return false;
         protoPushEnum(L, field.enumType, static_cast<int32_t>(static_cast<uint32_t>(raw)));
         return true;
     case pb::kTypeString:
-    case pb::kTypeBytes: {
-        const uint8_t* start = nullptr;
-        size_t size = 0;
-        if (!in.length(start, size))
+    case pb::kTypeBytes:
+        if (!length())
             return false;
-        lua_pushlstring(L, reinterpret_cast<const char*>(start), size);
+        lua_pushlstring(L, reinterpret_cast<const char*>(start), static_cast<size_t>(raw));
         return true;
-    }
     case pb::kTypeMessage: {
-        const uint8_t* start = nullptr;
-        size_t size = 0;
-        if (!in.length(start, size))
+        if (!length())
             return false;
         if (depth >= kProtoMaxDepth) {
             in.error = "message nested too deeply";
             return false;
         }
-        ProtoReader inner{start, start + size, {}};
+        ProtoReader inner{start, start + raw, {}};
         if (!protoDecodeMessage(L, field.message, inner, depth + 1)) {
             in.error = field.name + "." + inner.error;
             return false;
@@ -320,6 +407,15 @@ inline __attribute__((always_inline)) bool protoDecodeValue(lua_State* L, const 
         in.error = "field " + field.name + " has an unsupported type";
         return false;
     }
+}
+
+// The same, reading from and moving `in.p`.
+inline bool protoDecodeValue(lua_State* L, const FieldSchema& field, ProtoReader& in, int depth)
+{
+    const uint8_t* p = in.p;
+    const bool ok = protoDecodeValue(L, field, in, p, in.end, depth);
+    in.p = p;
+    return ok;
 }
 
 void protoPushDefault(lua_State* L, const FieldSchema& field)
@@ -388,14 +484,11 @@ enum class ProtoMade {
     Getter,
 };
 
-// Pushes the script function of the kind made for the message type, made on first use; false
-// (nothing pushed) when it cannot be made or the type has more than kProtoMadeFields fields.
-bool protoPushMade(lua_State* L, const MessageSchema* schema, ProtoMade kind)
+// Makes the script function of the kind for the message type, keeping its reference in `ref`
+// (LUA_REFNIL when it cannot be made or the type has more than kProtoMadeFields fields).
+__attribute__((noinline)) void protoMakeMade(lua_State* L, const MessageSchema* schema, ProtoMade kind, int& ref)
 {
-    int& ref = kind == ProtoMade::Constructor ? schema->constructorRef
-               : kind == ProtoMade::Filler    ? schema->fillerRef
-                                              : schema->getterRef;
-    if (ref == LUA_NOREF && schema->fields.size() > kProtoMadeFields)
+    if (schema->fields.size() > kProtoMadeFields)
         ref = LUA_REFNIL;
     if (ref == LUA_NOREF) {
         const size_t n = schema->fields.size();
@@ -426,10 +519,21 @@ bool protoPushMade(lua_State* L, const MessageSchema* schema, ProtoMade kind)
         if (luaL_loadbuffer(L, source.data(), source.size(), "=protobuf") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
             lua_pop(L, 1);
             ref = LUA_REFNIL;
-            return false;
+            return;
         }
         ref = luaL_ref(L, LUA_REGISTRYINDEX);
     }
+}
+
+// Pushes the script function of the kind made for the message type, made on first use; false
+// (nothing pushed) when it cannot be made or the type has more than kProtoMadeFields fields.
+inline bool protoPushMade(lua_State* L, const MessageSchema* schema, ProtoMade kind)
+{
+    int& ref = kind == ProtoMade::Constructor ? schema->constructorRef
+               : kind == ProtoMade::Filler    ? schema->fillerRef
+                                              : schema->getterRef;
+    if (__builtin_expect(ref == LUA_NOREF, 0))
+        protoMakeMade(L, schema, kind, ref);
     if (ref == LUA_REFNIL)
         return false;
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
@@ -447,6 +551,74 @@ void protoPushInitial(lua_State* L, const FieldSchema& field)
         protoPushDefault(L, field);
 }
 
+// Reads one field of the message at `in.p` that is not the next single field in declaration
+// order (see protoDecodeMessage): a field out of order, repeated or packed, unknown (passed
+// over) or with a key of more than one byte; `reached` is the number of slots pushed, from stack
+// slot `first` on. The number of slots pushed then, or kProtoFailed.
+constexpr size_t kProtoFailed = ~size_t(0);
+
+__attribute__((noinline)) size_t protoDecodeOther(lua_State* L, const MessageSchema* schema, ProtoReader& in,
+                                                  int depth, int first, size_t reached)
+{
+    uint64_t key = 0;
+    if (!in.varint(key))
+        return kProtoFailed;
+    const auto wireType = static_cast<uint32_t>(key & 7);
+    const auto number = static_cast<uint32_t>(key >> 3);
+    if (number == 0) {
+        in.error = "field number 0";
+        return kProtoFailed;
+    }
+    if (wireType > 5) {
+        in.error = "invalid wire type " + std::to_string(wireType);
+        return kProtoFailed;
+    }
+    const FieldSchema* field = number == key >> 3 ? schema->find(number) : nullptr;
+    if (!field || field->type == pb::kTypeGroup)
+        return in.skip(wireType, number, depth) ? reached : kProtoFailed;
+    const size_t index = static_cast<size_t>(field - schema->fields.data());
+    const int slot = first + static_cast<int>(index);
+    const uint32_t expected = pb::wireTypeOf(field->type);
+    const bool packed = field->repeated && wireType == 2 && expected != 2;
+    if (!packed && wireType != expected) {
+        in.error = "field " + field->name + " has wire type " + std::to_string(wireType) + ", expected " +
+                   std::to_string(expected);
+        return kProtoFailed;
+    }
+    for (; reached < index; ++reached)
+        protoPushInitial(L, schema->fields[reached]);
+    const bool fresh = reached == index; // the value is pushed into its own slot
+    if (fresh && field->repeated) {
+        lua_pushnil(L);
+        ++reached;
+    }
+    if (packed) {
+        // Packed scalars (accepted whatever the field declares).
+        const uint8_t* start = nullptr;
+        size_t size = 0;
+        if (!in.length(start, size))
+            return kProtoFailed;
+        ProtoReader run{start, start + size, {}};
+        while (run.p < run.end) {
+            if (!protoDecodeValue(L, *field, run, depth)) {
+                in.error = field->name + ": " + run.error;
+                return kProtoFailed;
+            }
+            protoAppend(L, slot);
+        }
+        return reached;
+    }
+    if (!protoDecodeValue(L, *field, in, depth))
+        return kProtoFailed;
+    if (field->repeated)
+        protoAppend(L, slot);
+    else if (fresh)
+        ++reached;
+    else
+        lua_replace(L, slot);
+    return reached;
+}
+
 // Decodes a message into one stack slot per field, in declaration order, then makes its table
 // from them: the last value read of a field wins, a repeated field collects its values in an
 // array, and a field never read gets its default (an empty array when repeated, nothing for a
@@ -457,7 +629,9 @@ void protoPushInitial(lua_State* L, const FieldSchema& field)
 bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth, int into)
 {
     const size_t fieldCount = schema->fields.size();
-    if (!lua_checkstack(L, static_cast<int>(fieldCount) + 8)) {
+    // A function called from a script has LUA_MINSTACK free slots: the outermost message of a
+    // type of few fields needs no more.
+    if ((depth > 0 || fieldCount + 8 > LUA_MINSTACK) && !lua_checkstack(L, static_cast<int>(fieldCount) + 8)) {
         in.error = "out of script stack";
         return false;
     }
@@ -477,78 +651,27 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
     size_t reached = 0; // slots pushed
     const FieldSchema* fields = schema->fields.data();
     const uint16_t* singleKeys = schema->singleKeys.data();
-    while (in.p < in.end) {
+    const uint8_t* p = in.p;
+    const uint8_t* const end = in.end;
+    while (p < end) {
         // The common case first: the one-byte key of the next single field in declaration
         // order, its value going straight into its own slot.
-        if (*in.p == singleKeys[reached]) {
-            ++in.p;
-            if (!protoDecodeValue(L, fields[reached], in, depth))
+        if (*p == singleKeys[reached]) {
+            ++p;
+            if (!protoDecodeValue(L, fields[reached], in, p, end, depth))
                 return false;
             ++reached;
             continue;
         }
-        uint64_t key = 0;
-        if (!in.varint(key))
+        in.p = p;
+        reached = protoDecodeOther(L, schema, in, depth, first, reached);
+        if (reached == kProtoFailed)
             return false;
-        const auto wireType = static_cast<uint32_t>(key & 7);
-        const auto number = static_cast<uint32_t>(key >> 3);
-        if (number == 0) {
-            in.error = "field number 0";
-            return false;
-        }
-        if (wireType > 5) {
-            in.error = "invalid wire type " + std::to_string(wireType);
-            return false;
-        }
-        const FieldSchema* field = number == key >> 3 ? schema->find(number) : nullptr;
-        if (!field || field->type == pb::kTypeGroup) {
-            if (!in.skip(wireType, number, depth))
-                return false;
-            continue;
-        }
-        const size_t index = static_cast<size_t>(field - schema->fields.data());
-        const int slot = first + static_cast<int>(index);
-        const uint32_t expected = pb::wireTypeOf(field->type);
-        const bool packed = field->repeated && wireType == 2 && expected != 2;
-        if (!packed && wireType != expected) {
-            in.error = "field " + field->name + " has wire type " + std::to_string(wireType) + ", expected " +
-                       std::to_string(expected);
-            return false;
-        }
-        for (; reached < index; ++reached)
-            protoPushInitial(L, schema->fields[reached]);
-        const bool fresh = reached == index; // the value is pushed into its own slot
-        if (fresh && field->repeated) {
-            lua_pushnil(L);
-            ++reached;
-        }
-        if (packed) {
-            // Packed scalars (accepted whatever the field declares).
-            const uint8_t* start = nullptr;
-            size_t size = 0;
-            if (!in.length(start, size))
-                return false;
-            ProtoReader run{start, start + size, {}};
-            while (run.p < run.end) {
-                if (!protoDecodeValue(L, *field, run, depth)) {
-                    in.error = field->name + ": " + run.error;
-                    return false;
-                }
-                protoAppend(L, slot);
-            }
-            continue;
-        }
-        if (!protoDecodeValue(L, *field, in, depth))
-            return false;
-        if (field->repeated)
-            protoAppend(L, slot);
-        else if (fresh)
-            ++reached;
-        else
-            lua_replace(L, slot);
+        p = in.p;
     }
+    in.p = p;
     for (; reached < fieldCount; ++reached)
-        protoPushInitial(L, schema->fields[reached]);
+        protoPushInitial(L, fields[reached]);
     for (const uint32_t i : schema->repeatedFields) {
         const int slot = first + static_cast<int>(i);
         if (lua_isnil(L, slot)) {
@@ -566,7 +689,7 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
         lua_pushvalue(L, into);
     const int table = lua_gettop(L);
     for (size_t i = 0; i < fieldCount; ++i) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, schema->fields[i].nameRef);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, fields[i].nameRef);
         lua_pushvalue(L, first + static_cast<int>(i));
         lua_rawset(L, table);
     }
@@ -678,32 +801,43 @@ std::string protoTypeError(lua_State* L, int index, const FieldSchema& field, co
     return "field " + field.name + " expects " + what + ", got " + lua_typename(L, lua_type(L, index));
 }
 
+// A whole number read: whether there is one, and it (in the member of its kind).
+struct ProtoWholeNumber {
+    bool ok = false;
+    int64_t asSigned = 0;
+    uint64_t asUnsigned = 0;
+};
+
 // A whole number from a script number or decimal text (the value at `index`, of script type
-// `type`), within [low, high].
-bool protoWhole(lua_State* L, int index, int type, const FieldSchema& field, double low, double high,
-                bool isUnsigned, int64_t& asSigned, uint64_t& asUnsigned, std::string& error)
+// `type`), within [low, high]; given by value, so that the callers' numbers stay in registers.
+ProtoWholeNumber protoWhole(lua_State* L, int index, int type, const FieldSchema& field, double low, double high,
+                            bool isUnsigned, std::string& error)
 {
+    ProtoWholeNumber out;
+    int64_t& asSigned = out.asSigned;
+    uint64_t& asUnsigned = out.asUnsigned;
     if (type == LUA_TNUMBER) {
         const double d = lua_tonumber(L, index);
         if (std::floor(d) != d || !(d >= low && d <= high)) {
             error = "field " + field.name + " expects a whole number in its type's range";
-            return false;
+            return out;
         }
         // 2^63 and 2^64 themselves are out of range.
         if (isUnsigned) {
             if (d >= 18446744073709551616.0) {
                 error = "field " + field.name + " is out of range";
-                return false;
+                return out;
             }
             asUnsigned = static_cast<uint64_t>(d);
         } else {
             if (d >= 9223372036854775808.0) {
                 error = "field " + field.name + " is out of range";
-                return false;
+                return out;
             }
             asSigned = static_cast<int64_t>(d);
         }
-        return true;
+        out.ok = true;
+        return out;
     }
     if (type == LUA_TSTRING && high > kProtoExactLimit) {
         const char* text = lua_tostring(L, index);
@@ -712,7 +846,7 @@ bool protoWhole(lua_State* L, int index, int type, const FieldSchema& field, dou
         if (isUnsigned) {
             if (*text == '-') {
                 error = "field " + field.name + " is out of range";
-                return false;
+                return out;
             }
             asUnsigned = strtoull(text, &end, 10);
         } else {
@@ -720,12 +854,13 @@ bool protoWhole(lua_State* L, int index, int type, const FieldSchema& field, dou
         }
         if (errno != 0 || end == text || *end != '\0') {
             error = "field " + field.name + " expects a whole number";
-            return false;
+            return out;
         }
-        return true;
+        out.ok = true;
+        return out;
     }
     error = protoTypeError(L, index, field, "a number");
-    return false;
+    return out;
 }
 
 // The number of the enum's value named by the script string `name`, or null. Names are found by
@@ -745,8 +880,9 @@ const int32_t* protoEnumNumber(const pb::EnumSchema& enumType, const char* name)
 
 bool protoEncodeMessage(lua_State* L, const MessageSchema* schema, int table, ProtoWriter& w, int depth);
 
-// The most bytes a key and a value of fixed or varint width take.
-constexpr size_t kProtoMostScalar = 5 + 10;
+// The room a key and a value of fixed or varint width take: the key's padded bytes, written
+// whole, and the longest value after the longest key.
+constexpr size_t kProtoScalarRoom = sizeof(FieldSchema::keyBytes) + 10;
 
 inline uint8_t* protoPutVarint(uint8_t* p, uint64_t value)
 {
@@ -791,19 +927,28 @@ inline bool protoWhole64(lua_State* L, int index, int type, bool isUnsigned, int
 }
 
 // Writes the value at `index` (of script type `type`) for the field, after its key when `keyed`
-// (not for the values of a packed run). Inlined into the message loop, which runs it for every
-// field.
-inline __attribute__((always_inline)) bool protoEncodeValue(lua_State* L, const FieldSchema& field, int index,
-                                                            int type, bool keyed, ProtoWriter& w, int depth)
+// (not for the values of a packed run), at `p` in the writer's buffer, where the caller made
+// room for kProtoScalarRoom bytes (strings and nested messages make their own); the position
+// after it, or null with the reason in `w.error`. The position is the caller's local, `w.size`
+// being brought up to it only where the writer itself writes. Inlined into the loops, which run
+// it for every value.
+inline __attribute__((always_inline)) uint8_t* protoEncodeValue(lua_State* L, const FieldSchema& field, int index,
+                                                                int type, bool keyed, ProtoWriter& w, uint8_t* p,
+                                                                int depth)
 {
     int64_t s = 0;
     uint64_t u = 0;
+    // The general reading of a whole number, which says what is wrong with any other value.
+    auto whole = [&](double low, double high, bool isUnsigned) {
+        const ProtoWholeNumber n = protoWhole(L, index, type, field, low, high, isUnsigned, w.error);
+        s = n.asSigned;
+        u = n.asUnsigned;
+        return n.ok;
+    };
     const size_t keyLength = keyed ? field.keyLength : 0;
-    // Room for the key and a value that takes at most kProtoMostScalar bytes with it; the key,
-    // written whole with its padding (which the value then covers or which lies past the end).
-    uint8_t* p = nullptr;
+    // The key, written whole with its padding (which the value then covers or which lies past
+    // the end).
     auto scalar = [&] {
-        p = w.room(kProtoMostScalar);
         std::memcpy(p, field.keyBytes, sizeof field.keyBytes);
         p += keyLength;
     };
@@ -812,7 +957,7 @@ inline __attribute__((always_inline)) bool protoEncodeValue(lua_State* L, const 
     case pb::kTypeFloat: {
         if (type != LUA_TNUMBER) {
             w.error = protoTypeError(L, index, field, "a number");
-            return false;
+            return nullptr;
         }
         const double d = lua_tonumber(L, index);
         scalar();
@@ -832,8 +977,8 @@ inline __attribute__((always_inline)) bool protoEncodeValue(lua_State* L, const 
     case pb::kTypeSInt32:
     case pb::kTypeSFixed32:
         if (!protoWhole32(L, index, type, false, s) &&
-            !protoWhole(L, index, type, field, -2147483648.0, 2147483647.0, false, s, u, w.error))
-            return false;
+            !whole(-2147483648.0, 2147483647.0, false))
+            return nullptr;
         scalar();
         if (field.type == pb::kTypeInt32)
             p = protoPutVarint(p, static_cast<uint64_t>(s)); // negative numbers take ten bytes, as the format says
@@ -846,8 +991,8 @@ inline __attribute__((always_inline)) bool protoEncodeValue(lua_State* L, const 
     case pb::kTypeFixed32:
         if (protoWhole32(L, index, type, true, s))
             u = static_cast<uint64_t>(s);
-        else if (!protoWhole(L, index, type, field, 0, 4294967295.0, true, s, u, w.error))
-            return false;
+        else if (!whole(0, 4294967295.0, true))
+            return nullptr;
         scalar();
         p = field.type == pb::kTypeUInt32 ? protoPutVarint(p, u) : protoPutFixed(p, u, 4);
         break;
@@ -855,9 +1000,8 @@ inline __attribute__((always_inline)) bool protoEncodeValue(lua_State* L, const 
     case pb::kTypeSInt64:
     case pb::kTypeSFixed64:
         if (!protoWhole64(L, index, type, false, s) &&
-            !protoWhole(L, index, type, field, -9223372036854775808.0, 9223372036854775808.0, false, s, u,
-                        w.error))
-            return false;
+            !whole(-9223372036854775808.0, 9223372036854775808.0, false))
+            return nullptr;
         scalar();
         if (field.type == pb::kTypeInt64)
             p = protoPutVarint(p, static_cast<uint64_t>(s));
@@ -870,15 +1014,15 @@ inline __attribute__((always_inline)) bool protoEncodeValue(lua_State* L, const 
     case pb::kTypeFixed64:
         if (protoWhole64(L, index, type, true, s))
             u = static_cast<uint64_t>(s);
-        else if (!protoWhole(L, index, type, field, 0, 18446744073709551616.0, true, s, u, w.error))
-            return false;
+        else if (!whole(0, 18446744073709551616.0, true))
+            return nullptr;
         scalar();
         p = field.type == pb::kTypeUInt64 ? protoPutVarint(p, u) : protoPutFixed(p, u, 8);
         break;
     case pb::kTypeBool:
         if (type != LUA_TBOOLEAN) {
             w.error = protoTypeError(L, index, field, "a boolean");
-            return false;
+            return nullptr;
         }
         scalar();
         *p++ = lua_toboolean(L, index) ? 1 : 0;
@@ -889,12 +1033,12 @@ inline __attribute__((always_inline)) bool protoEncodeValue(lua_State* L, const 
             const int32_t* number = protoEnumNumber(*field.enumType, name);
             if (!number) {
                 w.error = "field " + field.name + ": " + name + " is no value of " + field.enumType->fullName;
-                return false;
+                return nullptr;
             }
             s = *number;
         } else if (!protoWhole32(L, index, type, false, s) &&
-                   !protoWhole(L, index, type, field, -2147483648.0, 2147483647.0, false, s, u, w.error)) {
-            return false;
+                   !whole(-2147483648.0, 2147483647.0, false)) {
+            return nullptr;
         }
         scalar();
         p = protoPutVarint(p, static_cast<uint64_t>(s));
@@ -903,38 +1047,124 @@ inline __attribute__((always_inline)) bool protoEncodeValue(lua_State* L, const 
     case pb::kTypeBytes: {
         if (type != LUA_TSTRING) {
             w.error = protoTypeError(L, index, field, "a string");
-            return false;
+            return nullptr;
         }
         size_t size = 0;
         const char* text = lua_tolstring(L, index, &size);
+        w.size = static_cast<size_t>(p - w.data);
         p = w.room(sizeof field.keyBytes + 10 + size);
         std::memcpy(p, field.keyBytes, sizeof field.keyBytes);
         p = protoPutVarint(p + keyLength, size);
         std::memcpy(p, text, size);
-        p += size;
-        break;
+        return p + size;
     }
     case pb::kTypeMessage: {
         if (type != LUA_TTABLE) {
             w.error = protoTypeError(L, index, field, "a table");
-            return false;
+            return nullptr;
         }
         if (depth >= kProtoMaxDepth) {
             w.error = "message nested too deeply (a table that holds itself?)";
-            return false;
+            return nullptr;
         }
+        w.size = static_cast<size_t>(p - w.data);
         w.append(reinterpret_cast<const char*>(field.keyBytes), keyLength);
         const size_t start = w.open();
         if (!protoEncodeMessage(L, field.message, index, w, depth + 1)) {
             w.error = field.name + "." + w.error;
-            return false;
+            return nullptr;
         }
         w.close(start);
-        return true;
+        return w.data + w.size;
     }
     default:
         w.error = "field " + field.name + " has an unsupported type";
-        return false;
+        return nullptr;
+    }
+    return p;
+}
+
+// Writes a field that is not single from the value at `value` (of script type `type`, not nil)
+// at `p`: a repeated field's values from the array there (a group is refused unless it holds
+// nothing); the position after them, or null with the reason in `w.error`.
+__attribute__((noinline)) uint8_t* protoEncodeOther(lua_State* L, const FieldSchema& field, int value, int type,
+                                                    ProtoWriter& w, uint8_t* p, int depth)
+{
+    if (field.type == pb::kTypeGroup) {
+        // Groups are not written; a repeated one that holds nothing, as decoding leaves it, has
+        // nothing to write.
+        if (field.repeated && type == LUA_TTABLE && lua_objlen(L, value) == 0)
+            return p;
+        w.error = "field " + field.name + " is a group, which is not supported";
+        return nullptr;
+    }
+    if (type != LUA_TTABLE) {
+        w.error = "repeated field " + field.name + " expects a table";
+        return nullptr;
+    }
+    const int count = static_cast<int>(lua_objlen(L, value));
+    w.size = static_cast<size_t>(p - w.data);
+    const bool packed = field.packed && count > 0;
+    size_t start = 0;
+    if (packed) {
+        w.key(field.number, 2);
+        start = w.open();
+    }
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, value, i);
+        p = protoEncodeValue(L, field, lua_gettop(L), lua_type(L, -1), !packed, w, w.room(kProtoScalarRoom), depth);
+        if (!p)
+            return nullptr;
+        w.size = static_cast<size_t>(p - w.data);
+        lua_pop(L, 1);
+    }
+    if (packed)
+        w.close(start);
+    return w.data + w.size;
+}
+
+// Writes the fields of a message in number order, their values at stack slots from `first` on
+// (kGot: in number order, as the type's getter gives them) or read one by one from the table at
+// `table` (rawget). The write position and the end of the buffer are kept in locals, room for
+// a scalar made by comparing them.
+template <bool kGot>
+bool protoEncodeFields(lua_State* L, const MessageSchema* schema, int table, int first, ProtoWriter& w, int depth)
+{
+    const FieldSchema* fields = schema->fields.data();
+    const uint32_t* order = schema->numberOrder.data();
+    const int fieldCount = static_cast<int>(schema->fields.size());
+    uint8_t* p = w.data + w.size;
+    uint8_t* limit = w.data + w.capacity;
+    for (int k = 0; k < fieldCount; ++k) {
+        const FieldSchema& field = fields[order[k]];
+        int value = first + k;
+        if (!kGot) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
+            lua_rawget(L, table);
+            value = lua_gettop(L);
+        }
+        const int type = lua_type(L, value);
+        if (type == LUA_TNIL) {
+            if (field.required) {
+                w.error = "required field " + field.name + " is missing";
+                return false;
+            }
+        } else {
+            if (__builtin_expect(field.single, 1)) {
+                if (__builtin_expect(static_cast<size_t>(limit - p) < kProtoScalarRoom, 0)) {
+                    w.size = static_cast<size_t>(p - w.data);
+                    p = w.room(kProtoScalarRoom);
+                }
+                p = protoEncodeValue(L, field, value, type, true, w, p, depth);
+            } else {
+                p = protoEncodeOther(L, field, value, type, w, p, depth);
+            }
+            if (!p)
+                return false;
+            limit = w.data + w.capacity; // strings, messages and arrays may have moved the buffer
+        }
+        if (!kGot)
+            lua_pop(L, 1);
     }
     w.size = static_cast<size_t>(p - w.data);
     return true;
@@ -946,69 +1176,24 @@ inline __attribute__((always_inline)) bool protoEncodeValue(lua_State* L, const 
 bool protoEncodeMessage(lua_State* L, const MessageSchema* schema, int table, ProtoWriter& w, int depth)
 {
     const int fieldCount = static_cast<int>(schema->fields.size());
-    if (!lua_checkstack(L, fieldCount + 8)) {
+    // A function called from a script has LUA_MINSTACK free slots: the outermost message of a
+    // type of few fields needs no more.
+    if ((depth > 0 || fieldCount + 8 > LUA_MINSTACK) && !lua_checkstack(L, fieldCount + 8)) {
         w.error = "out of script stack";
         return false;
     }
     const int top = lua_gettop(L);
-    bool got = false;
-    if (!lua_getmetatable(L, table)) {
-        got = protoPushMade(L, schema, ProtoMade::Getter);
-        if (got) {
-            lua_pushvalue(L, table);
-            lua_call(L, 1, fieldCount);
-        }
+    bool ok;
+    if (!lua_getmetatable(L, table) && protoPushMade(L, schema, ProtoMade::Getter)) {
+        lua_pushvalue(L, table);
+        lua_call(L, 1, fieldCount);
+        ok = protoEncodeFields<true>(L, schema, table, top + 1, w, depth);
     } else {
-        lua_pop(L, 1);
+        lua_settop(L, top);
+        ok = protoEncodeFields<false>(L, schema, table, top + 1, w, depth);
     }
-    for (int k = 0; k < fieldCount; ++k) {
-        const FieldSchema& field = schema->fields[schema->numberOrder[static_cast<size_t>(k)]];
-        int value = top + 1 + k;
-        if (!got) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, field.nameRef);
-            lua_rawget(L, table);
-            value = lua_gettop(L);
-        }
-        const int type = lua_type(L, value);
-        if (type == LUA_TNIL) {
-            if (field.required) {
-                w.error = "required field " + field.name + " is missing";
-                return false;
-            }
-        } else if (field.type == pb::kTypeGroup) {
-            // Groups are not written; a repeated one that holds nothing, as decoding leaves it,
-            // has nothing to write.
-            if (!field.repeated || type != LUA_TTABLE || lua_objlen(L, value) != 0) {
-                w.error = "field " + field.name + " is a group, which is not supported";
-                return false;
-            }
-        } else if (!field.repeated) {
-            if (!protoEncodeValue(L, field, value, type, true, w, depth))
-                return false;
-        } else {
-            if (type != LUA_TTABLE) {
-                w.error = "repeated field " + field.name + " expects a table";
-                return false;
-            }
-            const int count = static_cast<int>(lua_objlen(L, value));
-            const bool packed = field.packed && count > 0;
-            size_t start = 0;
-            if (packed) {
-                w.key(field.number, 2);
-                start = w.open();
-            }
-            for (int i = 1; i <= count; ++i) {
-                lua_rawgeti(L, value, i);
-                if (!protoEncodeValue(L, field, lua_gettop(L), lua_type(L, -1), !packed, w, depth))
-                    return false;
-                lua_pop(L, 1);
-            }
-            if (packed)
-                w.close(start);
-        }
-        if (!got)
-            lua_pop(L, 1);
-    }
+    if (!ok)
+        return false;
     lua_settop(L, top);
     return true;
 }

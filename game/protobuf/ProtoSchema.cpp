@@ -95,6 +95,7 @@ struct SchemaRegistry::Impl {
             field.repeated = fd->is_repeated();
             field.packed = fd->is_packed();
             field.required = fd->is_required();
+            field.single = !field.repeated && field.type != kTypeGroup;
             field.fillDefault = fd->real_containing_oneof() == nullptr;
             switch (fd->cpp_type()) {
             case gp::FieldDescriptor::CPPTYPE_INT32:

@@ -66,6 +66,10 @@ struct EnumSchema {
     // The text of those script strings (parallel to values): a script string equal to a name is
     // that very string, so a name is found by its pointer.
     std::vector<const char*> namePointers;
+    // The script string of the first name of each number from 0 to kDirectNumbers - 1, by the
+    // number, as far as the largest such number (a registry reference, or -2 where none).
+    static constexpr int32_t kDirectNumbers = 256;
+    std::vector<int> refByNumber;
 };
 
 struct MessageSchema;
@@ -77,6 +81,7 @@ struct FieldSchema {
     bool repeated = false;
     bool packed = false;   // repeated scalars written packed
     bool required = false;
+    bool single = true;      // neither repeated nor a group: one value of the field's type
     bool fillDefault = true; // decoding gives the default when the field is absent
     const MessageSchema* message = nullptr;
     const EnumSchema* enumType = nullptr;
