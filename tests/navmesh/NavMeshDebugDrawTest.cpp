@@ -23,6 +23,21 @@ namespace {
 
 class NavMeshDebugDrawTest : public rooktest::DirectorFixture {
 protected:
+    // A scene with the test level's navigation mesh, running on black, seen from above its
+    // middle at an angle.
+    Scene* runLevelScene(NavMesh** navMesh)
+    {
+        *navMesh = NavMesh::create(dir.write("level.bin", rooktest::buildNavMeshFile()),
+                                   dir.write("level.gset", "c 2 0 2  2 0 8 0.6 1 0 1\n"));
+        if (!*navMesh)
+            return nullptr;
+        Scene* scene = Scene::create();
+        scene->setNavMesh(*navMesh);
+        runSeenFrom(scene, Vec3(14.4f, 30, 40), Vec3(14.4f, 0, 14.4f), 200);
+        return scene;
+    }
+
+    rooktest::TempDir dir;
 };
 
 } // namespace
@@ -101,18 +116,9 @@ TEST_F(NavMeshDebugDrawTest, CollectsPrimitivesAndTheirVertices)
 
 TEST_F(NavMeshDebugDrawTest, SceneDrawsItsNavigationMeshWhenEnabled)
 {
-    rooktest::TempDir dir;
-    NavMesh* navMesh = NavMesh::create(dir.write("level.bin", rooktest::buildNavMeshFile()),
-                                       dir.write("level.gset", "c 2 0 2  2 0 8 0.6 1 0 1\n"));
-    ASSERT_NE(navMesh, nullptr);
-    Scene* scene = Scene::create();
-    scene->setNavMesh(navMesh);
-    director->setClearColor(Color4F(0, 0, 0, 1));
-    director->runWithScene(scene);
-    Camera* camera = scene->getDefaultCamera();
-    camera->initPerspective(60, static_cast<float>(kViewWidth) / kViewHeight, 0.1f, 200);
-    camera->setPosition3D(Vec3(14.4f, 30, 40));
-    camera->lookAt(Vec3(14.4f, 0, 14.4f));
+    NavMesh* navMesh = nullptr;
+    Scene* scene = runLevelScene(&navMesh);
+    ASSERT_NE(scene, nullptr);
 
     Node* walker = Node::create();
     walker->setPosition3D(Vec3(5, 0, 5));
@@ -162,4 +168,22 @@ TEST_F(NavMeshDebugDrawTest, SceneDrawsItsNavigationMeshWhenEnabled)
     scene->setNavMeshDebugCamera(nullptr);
     frame();
     EXPECT_EQ(rooktest::inkIn(0, 0, kViewWidth, kViewHeight).count, 0);
+}
+
+// A scene the game keeps across the director's restart, whose reset destroys the program cache,
+// and runs again draws its navigation mesh with the programs made anew.
+TEST_F(NavMeshDebugDrawTest, AKeptSceneDrawsItsNavigationMeshAfterTheDirectorsRestart)
+{
+    NavMesh* navMesh = nullptr;
+    Scene* scene = runLevelScene(&navMesh);
+    ASSERT_NE(scene, nullptr);
+    scene->retain();
+    navMesh->setDebugDrawEnable(true);
+    frame();
+    const int before = rooktest::inkIn(0, 0, kViewWidth, kViewHeight).count;
+    EXPECT_GT(before, 10000);
+
+    restartAndRunAgain(scene);
+    EXPECT_EQ(rooktest::inkIn(0, 0, kViewWidth, kViewHeight).count, before);
+    scene->release();
 }

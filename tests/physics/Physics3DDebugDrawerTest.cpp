@@ -21,6 +21,17 @@ namespace {
 
 class Physics3DDebugDrawerTest : public rooktest::DirectorFixture {
 protected:
+    // A scene with physics running on black, its world holding a box 2 wide at the origin seen
+    // from 6 away.
+    Scene* runSceneWithABox()
+    {
+        Scene* scene = Scene::createWithPhysics();
+        runSeenFrom(scene, Vec3(0, 0, 6), Vec3(0, 0, 0), 100);
+        Physics3DRigidBodyInfo info;
+        info.shape = Physics3DShape::createBox(Vec3(2, 2, 2));
+        scene->getPhysics3DWorld()->addPhysics3DObject(Physics3DRigidBody::create(&info));
+        return scene;
+    }
 };
 
 } // namespace
@@ -60,18 +71,8 @@ TEST_F(Physics3DDebugDrawerTest, LinesFillAGrowingBufferWithOpaqueColours)
 
 TEST_F(Physics3DDebugDrawerTest, SceneDrawsTheWorldThroughItsDebugCamera)
 {
-    Scene* scene = Scene::createWithPhysics();
-    director->setClearColor(Color4F(0, 0, 0, 1));
-    director->runWithScene(scene);
-    Camera* camera = scene->getDefaultCamera();
-    camera->initPerspective(60, static_cast<float>(kViewWidth) / kViewHeight, 0.1f, 100);
-    camera->setPosition3D(Vec3(0, 0, 6));
-    camera->lookAt(Vec3(0, 0, 0));
-
+    Scene* scene = runSceneWithABox();
     Physics3DWorld* world = scene->getPhysics3DWorld();
-    Physics3DRigidBodyInfo info;
-    info.shape = Physics3DShape::createBox(Vec3(2, 2, 2));
-    world->addPhysics3DObject(Physics3DRigidBody::create(&info));
 
     frame();
     const rooktest::Ink off = rooktest::inkIn(0, 0, kViewWidth, kViewHeight);
@@ -114,4 +115,23 @@ TEST_F(Physics3DDebugDrawerTest, SceneDrawsTheWorldThroughItsDebugCamera)
     scene->setPhysics3DDebugCamera(nullptr);
     frame();
     EXPECT_GT(rooktest::inkIn(0, 0, kViewWidth, kViewHeight).count, 200);
+}
+
+// A scene the game keeps across the director's restart, whose reset destroys the program cache,
+// and runs again draws its world's outlines with the programs made anew.
+TEST_F(Physics3DDebugDrawerTest, AKeptSceneDrawsItsWorldAfterTheDirectorsRestart)
+{
+    Scene* scene = runSceneWithABox();
+    scene->retain();
+    scene->getPhysics3DWorld()->setDebugDrawEnable(true);
+    frame();
+    const rooktest::Ink before = rooktest::inkIn(0, 0, kViewWidth, kViewHeight);
+    EXPECT_GT(before.count, 200);
+
+    restartAndRunAgain(scene);
+    const rooktest::Ink after = rooktest::inkIn(0, 0, kViewWidth, kViewHeight);
+    EXPECT_EQ(after.count, before.count);
+    EXPECT_EQ(after.minX, before.minX);
+    EXPECT_EQ(after.maxY, before.maxY);
+    scene->release();
 }

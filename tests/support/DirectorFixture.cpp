@@ -11,6 +11,8 @@
 #include "rook/platform-ios/RKDirectorCaller.h"
 #include "rook/platform-ios/RKEAGLView.h"
 #include "rook/platform-ios/RKES2Renderer.h"
+#include "rook/scene/Camera.h"
+#include "rook/scene/Scene.h"
 #include "tests/support/EngineReset.h"
 
 namespace rooktest {
@@ -66,6 +68,24 @@ void DirectorFixture::frame(double dt)
         caller->startMainLoop();
     clock += dt;
     caller->displayLink()->tick(clock);
+}
+
+void DirectorFixture::runSeenFrom(rook::Scene* scene, const rook::Vec3& eye, const rook::Vec3& target, float farPlane)
+{
+    director->setClearColor(rook::Color4F(0, 0, 0, 1));
+    director->runWithScene(scene);
+    rook::Camera* camera = scene->getDefaultCamera();
+    camera->initPerspective(60, static_cast<float>(kViewWidth) / kViewHeight, 0.1f, farPlane);
+    camera->setPosition3D(eye);
+    camera->lookAt(target);
+}
+
+void DirectorFixture::restartAndRunAgain(rook::Scene* scene)
+{
+    director->restart();
+    frame();
+    director->runWithScene(scene);
+    frame();
 }
 
 RGBA DirectorFixture::pixel(int x, int y)

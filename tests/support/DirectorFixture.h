@@ -12,6 +12,8 @@ namespace rook {
 class Director;
 class GLViewImpl;
 class RKEAGLView;
+class Scene;
+class Vec3;
 } // namespace rook
 
 namespace rooktest {
@@ -35,6 +37,12 @@ protected:
     void frame(double dt = 1.0 / 60.0);
     // Reads a pixel of the view's frame buffer (bottom-left origin).
     RGBA pixel(int x, int y);
+    // Runs the scene on black, its default camera one of 60 degrees and the view's aspect at
+    // `eye` looking at `target`, seeing up to `farPlane`.
+    void runSeenFrom(rook::Scene* scene, const rook::Vec3& eye, const rook::Vec3& target, float farPlane);
+    // The director's restart as a script asks for it, carried out by the next frame; then the
+    // scene, which the caller keeps (retained) across the restart, runs again and one frame draws it.
+    void restartAndRunAgain(rook::Scene* scene);
 
     rook::Director* director = nullptr;
     rook::GLViewImpl* glview = nullptr;

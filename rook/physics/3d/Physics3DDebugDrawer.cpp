@@ -51,7 +51,6 @@ Physics3DDebugDrawer::~Physics3DDebugDrawer()
 
 void Physics3DDebugDrawer::initBuffers()
 {
-    _program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
     ensureCapacity(kInitialCapacity);
     _glGeneration = GL::contextGeneration();
 
@@ -116,10 +115,12 @@ void Physics3DDebugDrawer::draw(Renderer* renderer)
 
 void Physics3DDebugDrawer::onDraw(const Mat4& transform, uint32_t /*flags*/)
 {
-    if (!_program)
+    // Taken at every drawing: the director's restart makes the program cache anew.
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
+    if (!program)
         return;
-    _program->use();
-    _program->setUniformsForBuiltins(transform);
+    program->use();
+    program->setUniformsForBuiltins(transform);
 
     glEnable(GL_DEPTH_TEST);
     GL::blendFunc(_blendFunc.src, _blendFunc.dst);

@@ -14,7 +14,6 @@
 
 namespace rook {
 
-class GLProgram;
 class Mat4;
 class Renderer;
 
@@ -62,7 +61,6 @@ private:
     V3F_V4F* _buffer = nullptr; // grown with realloc
     BlendFunc _blendFunc = {GL_ONE, GL_ZERO};
     CustomCommand _customCommand;
-    GLProgram* _program = nullptr;
     bool _dirty = true;
     int _debugMode = DBG_DrawWireframe | DBG_DrawConstraints | DBG_DrawConstraintLimits;
 };

@@ -118,17 +118,17 @@ void NavMeshDebugDraw::draw(Renderer* renderer)
 
 void NavMeshDebugDraw::onDraw()
 {
-    if (!_program)
-        _program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
-    if (!_program || !_stateBlock)
+    // Taken at every drawing: the director's restart makes the program cache anew.
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
+    if (!program || !_stateBlock)
         return;
     if (!_vbo || _glGeneration != GL::contextGeneration()) {
         glGenBuffers(1, &_vbo);
         _glGeneration = GL::contextGeneration();
         _dirtyBuffer = true;
     }
-    _program->use();
-    _program->setUniformsForBuiltins(Mat4::IDENTITY);
+    program->use();
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
 
     if (GL::useVertexArrays())
         GL::bindVAO(0);

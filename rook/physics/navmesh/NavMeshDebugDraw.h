@@ -19,7 +19,6 @@
 
 namespace rook {
 
-class GLProgram;
 class Renderer;
 
 class NavMeshDebugDraw : public duDebugDraw {
@@ -68,7 +67,6 @@ private:
     std::vector<DebugVertex> _vertices;
     std::vector<DebugPrimitive*> _primitiveList;
     DebugPrimitive* _currentPrimitive = nullptr;
-    GLProgram* _program = nullptr; // taken from the program cache at the first drawing
     CustomCommand _customCommand;
     RenderState::StateBlock* _stateBlock = nullptr;
     bool _currentDepthMask = true;
