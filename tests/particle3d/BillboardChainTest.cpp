@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "rook/foundation/Director.h"
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
 #include "rook/particle3d/pu/attributes/PUSimpleSpline.h"
@@ -18,6 +19,8 @@
 #include "rook/particle3d/pu/renders/PUBillboardChain.h"
 #include "rook/particle3d/pu/renders/PURibbonTrail.h"
 #include "rook/particle3d/pu/renders/PURibbonTrailRender.h"
+#include "rook/renderer/Texture2D.h"
+#include "rook/renderer/TextureCache.h"
 #include "rook/scene/Node.h"
 #include "tests/particle3d/RenderKit.h"
 #include "tests/support/InkCounter.h"
@@ -243,6 +246,41 @@ TEST_F(BillboardChainTest, AnObjectWithoutChainsDrawsNothing)
     chain.render(renderer.get(), Mat4::IDENTITY, technique);
     EXPECT_TRUE(chain.getVertices().empty());
     EXPECT_TRUE(chain.isVertexContentDirty());
+}
+
+// The director's restart (a script may ask for it) releases the texture cache the chain took
+// its texture from. A chain kept across it that draws first goes untextured, as the cache holds
+// nothing under its file; one that draws only after the file was loaded into the new cache draws
+// on with the texture it held, which lives on.
+TEST_F(BillboardChainTest, AChainKeptAcrossTheDirectorsRestartDrawsOnlyWithATextureThatLives)
+{
+    const std::string texture = writeTexture("textures/red.png", Vec4(1, 0, 0, 1));
+    Director* director = Director::getInstance();
+    for (const bool loadedAgainFirst : {false, true}) {
+        SCOPED_TRACE(loadedAgainFirst ? "the file loaded again before the chain draws" : "the chain draws first");
+        PUBillboardChain chain(texture, 3, 1);
+        const GLuint name = chain.getTextureName();
+        ASSERT_NE(name, 0u);
+        ASSERT_NE(chain.getTexture(), nullptr);
+        EXPECT_EQ(chain.getTexture()->getName(), name);
+
+        director->restart();
+        director->mainLoop();
+        if (loadedAgainFirst) {
+            Texture2D* loaded = director->getTextureCache()->addImage(texture);
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(chain.getTextureName(), name);
+            EXPECT_EQ(glIsTexture(name), GL_TRUE);
+        } else {
+            EXPECT_EQ(chain.getTextureName(), 0u);
+            EXPECT_EQ(chain.getTexture(), nullptr);
+            // Loaded again later, the file is the chain's texture again.
+            Texture2D* loaded = director->getTextureCache()->addImage(texture);
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(chain.getTextureName(), loaded->getName());
+        }
+        director->getTextureCache()->removeAllTextures();
+    }
 }
 
 // ---- beams ----

@@ -13,6 +13,7 @@
 
 #include "rook/particle3d/pu/PUParticle3D.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
+#include "rook/foundation/Director.h"
 #include "rook/particle3d/pu/renders/PUParticle3DEntityRender.h"
 #include "rook/renderer/IndexBuffer.h"
 #include "rook/renderer/MeshCommand.h"
@@ -462,5 +463,38 @@ TEST_F(EntityRenderTest, QuadsJoiningOrLeftAfterTheFirstDrawAreDrawn)
     draw();
     EXPECT_EQ(rooktest::inkIn(0, 0, 32, 64).count, 0);
     EXPECT_GT(rooktest::inkIn(32, 0, 32, 64).count, 20);
+    technique->removeFromParent();
+}
+
+// The director's restart (a script may ask for it) releases the texture cache the render took
+// its texture from: a render in a scene the game keeps draws on with that texture.
+TEST_F(EntityRenderTest, ARenderKeepsItsTextureAcrossTheDirectorsRestart)
+{
+    const std::string texture = writeTexture("textures/red.png", Vec4(1, 0, 0, 1));
+    PUParticleSystem3D* technique = techniqueWithParticles(4, 1, {{-0.6f, 0, 0}});
+    PUParticle3D* p = particle(technique, 0);
+    p->width = p->height = p->depth = 0.7f;
+    p->color = Vec4(1, 1, 1, 1);
+    technique->setBlendFunc(BlendFunc{GL_ONE, GL_ZERO});
+    technique->setRender(Quad::create(texture));
+    scene->addChild(technique);
+    auto expectRed = [&](const char* when) {
+        draw();
+        const rooktest::Ink left = rooktest::inkIn(0, 0, 32, 64);
+        ASSERT_GT(left.count, 20) << when;
+        EXPECT_EQ(rooktest::readPixel(left.minX + (left.maxX - left.minX) / 2, 32), (rooktest::RGBA{255, 0, 0, 255}))
+            << when;
+    };
+    expectRed("before the restart");
+
+    // The game keeps its scene and runs it again.
+    Director* director = Director::getInstance();
+    scene->retain();
+    director->restart();
+    director->mainLoop();
+    director->runWithScene(scene);
+    director->setNextScene();
+    scene->release();
+    expectRed("after the restart");
     technique->removeFromParent();
 }

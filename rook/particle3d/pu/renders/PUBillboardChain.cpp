@@ -51,13 +51,15 @@ PUBillboardChain::~PUBillboardChain()
     RK_SAFE_RELEASE(_glProgramState);
     RK_SAFE_RELEASE(_vertexBuffer);
     RK_SAFE_RELEASE(_indexBuffer);
+    RK_SAFE_RELEASE(_texture);
 }
 
 void PUBillboardChain::init(const std::string& texFile)
 {
+    // Held: the texture cache it comes from goes with the director's restart, the chain lives on.
     if (!texFile.empty()) {
         if (Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texFile))
-            _texture = texture;
+            setRetained(_texture, texture);
     }
     puGL::setUpDrawing(_texture, &_glProgramState, &_meshCommand, _meshStateBlock, true, false);
 }
@@ -354,7 +356,7 @@ GLuint PUBillboardChain::getTextureName()
     if (!Director::getInstance()->getTextureCache()->getTextureForKey(_texFile)) {
         // Once untextured, the set-up is not run again on every draw.
         if (_texture || !_glProgramState) {
-            _texture = nullptr;
+            RK_SAFE_RELEASE_NULL(_texture);
             init("");
         }
     } else if (!_texture) {

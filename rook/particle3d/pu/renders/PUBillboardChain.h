@@ -149,7 +149,7 @@ protected:
 
     MeshCommand* _meshCommand = nullptr;
     RenderState::StateBlock* _meshStateBlock = nullptr;
-    Texture2D* _texture = nullptr;
+    Texture2D* _texture = nullptr; // retained
     GLProgramState* _glProgramState = nullptr;
     IndexBuffer* _indexBuffer = nullptr;
     VertexBuffer* _vertexBuffer = nullptr;

@@ -84,12 +84,14 @@ PUParticle3DEntityRender::~PUParticle3DEntityRender()
     RK_SAFE_RELEASE(_glProgramState);
     RK_SAFE_RELEASE(_vertexBuffer);
     RK_SAFE_RELEASE(_indexBuffer);
+    RK_SAFE_RELEASE(_texture);
 }
 
 bool PUParticle3DEntityRender::initRender(const std::string& texFile)
 {
+    // Held: the texture cache it comes from goes with the director's restart, the render lives on.
     if (!texFile.empty())
-        _texture = Director::getInstance()->getTextureCache()->addImage(texFile);
+        setRetained(_texture, Director::getInstance()->getTextureCache()->addImage(texFile));
     puGL::setUpDrawing(_texture, &_glProgramState, &_meshCommand, _meshStateBlock, _depthTest, _depthWrite);
     return true;
 }
