@@ -20,6 +20,8 @@ AsyncTaskPool* AsyncTaskPool::getInstance()
     return s_asyncTaskPool;
 }
 
+AsyncTaskPool* AsyncTaskPool::peekInstance() { return s_asyncTaskPool; }
+
 void AsyncTaskPool::destroyInstance()
 {
     delete s_asyncTaskPool;

@@ -37,6 +37,8 @@ public:
     // The singleton, created (with its three threads) on first call; null if it cannot be
     // allocated, in which case the next call tries again.
     static AsyncTaskPool* getInstance();
+    // The singleton if there is one; makes none.
+    static AsyncTaskPool* peekInstance();
     // Drops every queued task, waits for the running ones and ends the threads.
     static void destroyInstance();
     // The director's reset: runs every queued task to its end (their callbacks still reach the

@@ -25,18 +25,36 @@ second = nil
 collectgarbage()
 collectgarbage()
 
+-- `pool` above is the destroyed singleton's value: the argument cases take the live one.
+local live = rk.AsyncTaskPool:getInstance()
 local cases = {
     {function() rk.Timer.setAborted(own, 1) end, "rk.Timer:setAborted has wrong number of arguments: 1, was expecting 0 \n"},
     {function() rk.Timer.isExhausted(own) end, "invalid 'cobj' in function 'lua_rook_Timer_isExhausted'"},
     {function() rk.Timer.setupTimerWithInterval(own, 1, 2) end,
      "rk.Timer:setupTimerWithInterval has wrong number of arguments: 2, was expecting 3 \n"},
-    {function() pool:enqueue(0, function() end) end, "rk.AsyncTaskPool:enqueue has wrong number of arguments: 2, was expecting 4 \n"},
-    {function() pool:enqueue(0, function() end, nil, function() end) end,
+    {function() live:enqueue(0, function() end) end, "rk.AsyncTaskPool:enqueue has wrong number of arguments: 2, was expecting 4 \n"},
+    {function() live:enqueue(0, function() end, nil, function() end) end,
      "rk.AsyncTaskPool:enqueue has wrong number of arguments: 4, was expecting 4 \n"},
-    {function() pool:stopTasks("io") end, "invalid arguments in function 'lua_rook_AsyncTaskPool_stopTasks'"},
+    {function() live:stopTasks("io") end, "invalid arguments in function 'lua_rook_AsyncTaskPool_stopTasks'"},
     {function() rk.Scheduler:new(1) end, "rk.Scheduler:Scheduler has wrong number of arguments: 1, was expecting 0 \n"},
     {function() own:setTimeScale() end, "rk.Scheduler:setTimeScale has wrong number of arguments: 0, was expecting 1 \n"},
 }
 for i, c in ipairs(cases) do
     expect.fails(c[1], c[2], "case " .. i)
 end
+
+-- The director's restart destroys the pool: a value of the pool it destroyed is refused (no
+-- task pool is asked for before the check, so none may have taken the old one's place), the next
+-- getInstance makes one that serves, and a pool of the script's own lives on.
+local beforeRestart = rk.AsyncTaskPool:getInstance()
+local kept = rk.AsyncTaskPool:new()
+director:restart()
+test.frame()
+expect.fails(function() beforeRestart:stopTasks(0) end, "invalid 'cobj' in function 'lua_rook_AsyncTaskPool_stopTasks'",
+             "the pool the restart destroyed")
+expect.truthy(rawequal(kept:stopTasks(0), kept), "a pool of the script's own")
+local after = rk.AsyncTaskPool:getInstance()
+expect.truthy(rawequal(after:stopTasks(1), after), "the pool made after the restart")
+kept = nil
+collectgarbage()
+collectgarbage()

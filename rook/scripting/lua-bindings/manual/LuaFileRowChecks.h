@@ -1,22 +1,18 @@
-// What the rows of the settings and file utilities check: whether a script value still holds
-// the live singleton (scripts can destroy either one and keep the old value), and a byte count
-// given by a script, kept within the text it describes.
+// What the rows of the settings, the file utilities and the task pool check: whether a script
+// value still holds a live object (the director's reset destroys all three, and a script can
+// destroy them and keep the old value: luaSingletonOrOwnedIsAlive), the collector of the task
+// pools scripts make, and a byte count given by a script, kept within the text it describes.
 #pragma once
 
 #include <cstddef>
 
+#include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/UserDefault.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "rook/scripting/lua-bindings/manual/LuaScriptOwned.h"
 
-inline bool luaUserDefaultIsAlive(const rook::UserDefault* settings)
-{
-    return settings && settings == rook::UserDefault::peekInstance();
-}
-
-inline bool luaFileUtilsIsAlive(const rook::FileUtils* files)
-{
-    return files && files == rook::FileUtils::peekInstance();
-}
+// rk.AsyncTaskPool:new makes a pool its script value owns.
+inline int luaAsyncTaskPoolCollect(lua_State* L) { return luaCollectScriptOwned<rook::AsyncTaskPool>(L); }
 
 // `count` limited to 0..size.
 inline int luaSizeWithin(int count, size_t size)

@@ -14,13 +14,7 @@
 
 namespace {
 
-// Engine-thread bookkeeping of the objects scripts may still hold.
-std::unordered_set<const rook::Sprite3DCache*>& scriptCaches()
-{
-    static std::unordered_set<const rook::Sprite3DCache*> caches;
-    return caches;
-}
-
+// Engine-thread bookkeeping of the bundle loaders scripts may still hold.
 std::unordered_set<const rook::Bundle3D*>& scriptBundles()
 {
     static std::unordered_set<const rook::Bundle3D*> bundles;
@@ -93,17 +87,13 @@ const rook::MeshVertexAttrib* lua3d_mesh_attribute(const rook::Mesh* mesh, int i
 
 // ---- Model caches -------------------------------------------------------------------------------
 
-bool lua3d_cache_alive(const rook::Sprite3DCache* cache)
-{
-    return cache && (cache == rook::Sprite3DCache::peekInstance() || scriptCaches().count(cache) != 0);
-}
-
 int lua_rook_3d_Sprite3DCache_constructor(lua_State* L)
 {
-    return newScriptOwned<rook::Sprite3DCache>(L, "rk.Sprite3DCache", "rk.Sprite3DCache:Sprite3DCache", scriptCaches());
+    return newScriptOwned<rook::Sprite3DCache>(L, "rk.Sprite3DCache", "rk.Sprite3DCache:Sprite3DCache",
+                                               luaScriptOwned<rook::Sprite3DCache>());
 }
 
-int lua_rook_3d_Sprite3DCache_collect(lua_State* L) { return collectScriptOwned<rook::Sprite3DCache>(L, scriptCaches()); }
+int lua_rook_3d_Sprite3DCache_collect(lua_State* L) { return luaCollectScriptOwned<rook::Sprite3DCache>(L); }
 
 // ---- Bundle loaders ------------------------------------------------------------------------------
 

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "rook/renderer/Texture2D.h"
+#include "rook/scripting/lua-bindings/manual/LuaScriptOwned.h"
 
 struct lua_State;
 
 namespace rook {
 class Bundle3D;
 class Mesh;
-class Sprite3DCache;
 struct MeshVertexAttrib;
 } // namespace rook
 
@@ -24,10 +24,8 @@ void luaconv_push_mesh_vertex_attrib_or_nil(lua_State* L, const rook::MeshVertex
 // without vertex data).
 const rook::MeshVertexAttrib* lua3d_mesh_attribute(const rook::Mesh* mesh, int index);
 
-// Model caches: the cache of getInstance while it lives, and caches made by scripts (owned by
-// their script value) until it is collected.
-bool lua3d_cache_alive(const rook::Sprite3DCache* cache);
-// A new cache owned by the script value pushed for it (rk.Sprite3DCache:new).
+// Model caches (alive: luaSingletonOrOwnedIsAlive): a new cache owned by the script value pushed
+// for it (rk.Sprite3DCache:new), and the collector.
 int lua_rook_3d_Sprite3DCache_constructor(lua_State* L);
 int lua_rook_3d_Sprite3DCache_collect(lua_State* L);
 

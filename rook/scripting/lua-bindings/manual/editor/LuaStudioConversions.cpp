@@ -1,7 +1,6 @@
 #include "rook/scripting/lua-bindings/manual/editor/LuaStudioConversions.h"
 
 #include <string>
-#include <unordered_set>
 
 #include "rook/editor-support/armature/loading/ArmatureDataManager.h"
 #include "rook/editor-support/loader/RSLoader.h"
@@ -17,13 +16,6 @@ extern "C" {
 }
 
 namespace {
-
-// Engine-thread bookkeeping of the loaders scripts own.
-std::unordered_set<const rook::RSLoader*>& scriptLoaders()
-{
-    static std::unordered_set<const rook::RSLoader*> loaders;
-    return loaders;
-}
 
 // A field that is a number, truncated toward zero and clamped to an int; 0 for anything else.
 int infoIndex(lua_State* L, int table, const char* key)
@@ -70,37 +62,8 @@ void lua_studio_push_animation_info(lua_State* L, const rookstudio::timeline::An
     lua_setfield(L, -2, "endIndex");
 }
 
-bool lua_studio_loader_alive(const rook::RSLoader* loader)
-{
-    return loader && (loader == rook::RSLoader::peekInstance() || scriptLoaders().count(loader) != 0);
-}
+int lua_studio_loader_collect(lua_State* L) { return luaCollectScriptOwned<rook::RSLoader>(L); }
 
-rook::RSLoader* lua_studio_new_loader()
-{
-    auto* loader = new rook::RSLoader();
-    scriptLoaders().insert(loader);
-    return loader;
-}
-
-int lua_studio_loader_collect(lua_State* L)
-{
-    auto* loader = static_cast<rook::RSLoader*>(tolua_tousertype(L, 1, nullptr));
-    // Only a loader its script value owns; the shared one belongs to the engine.
-    if (scriptLoaders().erase(loader) != 0)
-        delete loader;
-    return 0;
-}
-
-size_t lua_studio_script_loaders() { return scriptLoaders().size(); }
-
-bool lua_studio_timeline_cache_alive(const rookstudio::timeline::ActionTimelineCache* cache)
-{
-    return cache && cache == rookstudio::timeline::ActionTimelineCache::peekInstance();
-}
-
-bool lua_studio_scene_reader_alive(const rookstudio::SceneReader* reader)
-{
-    return reader && reader == rookstudio::SceneReader::peekInstance();
-}
+size_t lua_studio_script_loaders() { return luaScriptOwned<rook::RSLoader>().size(); }
 
 std::recursive_mutex& lua_studio_armature_data_lock() { return rookstudio::ArmatureDataManager::dataMutex(); }

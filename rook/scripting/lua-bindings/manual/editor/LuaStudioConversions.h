@@ -1,25 +1,17 @@
 // What the rows of the editor-format classes need beyond the runtime's conversions: a named
-// animation of an action timeline as a script table, and the life of the two classes that are
-// not reference counted (layout loaders, the timeline cache and the scene reader): which objects
-// are still usable, which ones the scripts own, and their collector; copies of the armature data
-// manager's maps.
+// animation of an action timeline as a script table, the collector of the layout loaders scripts
+// own (the classes that are not reference counted live as LuaScriptOwned.h tells), and copies of
+// the armature data manager's maps.
 #pragma once
 
 #include <cstddef>
 #include <mutex>
 
+#include "rook/scripting/lua-bindings/manual/LuaScriptOwned.h"
+
 struct lua_State;
 
-namespace rook {
-class RSLoader;
-}
-
-namespace rookstudio {
-class SceneReader;
-}
-
 namespace rookstudio::timeline {
-class ActionTimelineCache;
 struct AnimationInfo;
 } // namespace rookstudio::timeline
 
@@ -30,18 +22,12 @@ bool lua_studio_read_animation_info(lua_State* L, int lo, rookstudio::timeline::
 // A new table {name, startIndex, endIndex}; the end callback has no script form.
 void lua_studio_push_animation_info(lua_State* L, const rookstudio::timeline::AnimationInfo& info);
 
-// Layout loaders: the shared loader while it lives, and loaders made by scripts (owned by their
-// script value) until it is collected.
-bool lua_studio_loader_alive(const rook::RSLoader* loader);
-// A new loader (rk.RSLoader:new), listed as owned by the script value pushed for it.
-rook::RSLoader* lua_studio_new_loader();
+// Layout loaders, the timeline cache and the scene reader live as luaSingletonOrOwnedIsAlive
+// tells: loaders made by scripts (rk.RSLoader:new) are owned by their script value, and collected
+// with it here.
 int lua_studio_loader_collect(lua_State* L);
 // How many loaders scripts own now.
 size_t lua_studio_script_loaders();
-
-// The timeline cache and the scene reader while they live.
-bool lua_studio_timeline_cache_alive(const rookstudio::timeline::ActionTimelineCache* cache);
-bool lua_studio_scene_reader_alive(const rookstudio::SceneReader* reader);
 
 // The lock of the armature data manager's maps, and a copy of one of them taken under it (the
 // loading thread may be adding to the maps).
