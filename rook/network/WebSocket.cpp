@@ -277,6 +277,10 @@ WebSocket::WebSocket()
             if (!events.hasEnded())
                 closeAndWait();
         });
+    // Held here too, so that the pointer stays valid when the director's reset drops the listener
+    // (and the destructor cannot remove another listener made in its place).
+    if (_resetDirectorListener)
+        _resetDirectorListener->retain();
 }
 
 WebSocket::~WebSocket()
@@ -305,8 +309,10 @@ WebSocket::~WebSocket()
             delete serviceThread;
         }
     }
-    if (_resetDirectorListener)
+    if (_resetDirectorListener) {
         Director::getInstance()->getEventDispatcher()->removeEventListener(_resetDirectorListener);
+        _resetDirectorListener->release();
+    }
     // Events still on their way are dropped.
     _events.end();
 }

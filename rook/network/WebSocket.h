@@ -154,7 +154,7 @@ private:
     bool _served = false;
     std::atomic<CloseMode> _closeMode{CloseMode::NONE};
     std::string _caFilePath;
-    EventListenerCustom* _resetDirectorListener = nullptr;
+    EventListenerCustom* _resetDirectorListener = nullptr; // retained
     // Tells this connection's library events from those of a destroyed one at the same address.
     uint64_t _serial = 0;
     int64_t _maxMessageSize = 16 * 1024 * 1024;

@@ -304,6 +304,27 @@ TEST_F(WebSocketTest, TheDirectorsRestartHandsOverWhatWaitsThenTheCloseOnce)
     EXPECT_TRUE(closedByServer.allOnEngineThread);
 }
 
+// The director's reset drops the listener a socket made for it: a socket destroyed after the
+// restart leaves alone the listeners made since, which the allocator may well have put where
+// the dropped one was.
+TEST_F(WebSocketTest, ASocketDestroyedAfterTheDirectorsRestartLeavesLaterListenersAlone)
+{
+    auto socket = std::make_unique<WebSocket>();
+    Director* director = Director::getInstance();
+    director->restart();
+    director->mainLoop();
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    dispatcher->setEnabled(true);
+    constexpr int kListeners = 64;
+    int heard = 0;
+    for (int i = 0; i < kListeners; ++i)
+        dispatcher->addCustomEventListener("websocket_test_later", [&heard](EventCustom*) { ++heard; });
+    socket.reset();
+    dispatcher->dispatchCustomEvent("websocket_test_later");
+    EXPECT_EQ(heard, kListeners);
+    dispatcher->removeCustomEventListeners("websocket_test_later");
+}
+
 TEST_F(WebSocketTest, ClosingBeforeTheConnectionIsMadeClosesOnce)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
