@@ -7,6 +7,7 @@
 #include "rook/foundation/EventListenerAcceleration.h"
 #include "rook/foundation/EventListenerKeyboard.h"
 #include "rook/foundation/EventListenerTouch.h"
+#include "rook/foundation/Macros.h"
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/platform-ios/Device.h"
 
@@ -18,8 +19,14 @@ Layer::Layer()
     setAnchorPoint(Vec2(0.5f, 0.5f));
 }
 
-// The node's destructor removes every listener attached to this layer.
-Layer::~Layer() = default;
+// The node's destructor removes every listener attached to this layer; the layer lets go of
+// those it holds.
+Layer::~Layer()
+{
+    RK_SAFE_RELEASE(_touchListener);
+    RK_SAFE_RELEASE(_keyboardListener);
+    RK_SAFE_RELEASE(_accelerationListener);
+}
 
 Layer* Layer::create()
 {
@@ -49,7 +56,17 @@ void Layer::removeListener(EventListener*& listener)
 {
     if (listener && _eventDispatcher)
         _eventDispatcher->removeEventListener(listener);
-    listener = nullptr;
+    RK_SAFE_RELEASE_NULL(listener);
+}
+
+void Layer::addListener(EventListener*& slot, EventListener* listener)
+{
+    removeListener(slot);
+    if (!listener || !_eventDispatcher)
+        return;
+    listener->retain();
+    slot = listener;
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 void Layer::setTouchEnabled(bool enabled)
@@ -64,16 +81,15 @@ void Layer::setTouchEnabled(bool enabled)
     if (_touchListener || !_eventDispatcher)
         return;
     if (_touchMode == ONE_BY_ONE) {
-        _touchListener = createSingleTouchListener(_swallowsTouches);
+        addListener(_touchListener, createSingleTouchListener(_swallowsTouches));
     } else {
         auto* listener = EventListenerTouchAllAtOnce::create();
         listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
         listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
         listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
         listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) { onTouchesCancelled(t, e); };
-        _touchListener = listener;
+        addListener(_touchListener, listener);
     }
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
 }
 
 EventListener* Layer::createSingleTouchListener(bool swallowsTouches)
@@ -116,11 +132,9 @@ void Layer::setAccelerometerEnabled(bool enabled)
     _accelerometerEnabled = enabled;
     Device::setAccelerometerEnabled(enabled);
     removeListener(_accelerationListener);
-    if (enabled && _eventDispatcher) {
-        _accelerationListener =
-            EventListenerAcceleration::create([this](Acceleration* a, Event* e) { onAcceleration(a, e); });
-        _eventDispatcher->addEventListenerWithSceneGraphPriority(_accelerationListener, this);
-    }
+    if (enabled && _eventDispatcher)
+        addListener(_accelerationListener,
+                    EventListenerAcceleration::create([this](Acceleration* a, Event* e) { onAcceleration(a, e); }));
 }
 
 void Layer::setAccelerometerInterval(double interval)
@@ -139,8 +153,7 @@ void Layer::setKeyboardEnabled(bool enabled)
         auto* listener = EventListenerKeyboard::create();
         listener->onKeyPressed = [this](EventKeyboard::KeyCode k, Event* e) { onKeyPressed(k, e); };
         listener->onKeyReleased = [this](EventKeyboard::KeyCode k, Event* e) { onKeyReleased(k, e); };
-        _keyboardListener = listener;
-        _eventDispatcher->addEventListenerWithSceneGraphPriority(_keyboardListener, this);
+        addListener(_keyboardListener, listener);
     }
 }
 

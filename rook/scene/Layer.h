@@ -83,11 +83,17 @@ public:
 protected:
     // A one-by-one touch listener bound to this layer's single-touch handlers.
     EventListener* createSingleTouchListener(bool swallowsTouches);
+    // Registers the listener with this layer's scene-graph priority and holds it in the slot,
+    // after removing the slot's listener (a null listener only removes).
+    void addListener(EventListener*& slot, EventListener* listener);
+    // Removes the slot's listener from the dispatcher, lets go of it and empties the slot.
+    void removeListener(EventListener*& listener);
 
     bool _touchEnabled = false;
     bool _accelerometerEnabled = false;
     bool _keyboardEnabled = false;
-    // Owned by the event dispatcher; kept only to remove them.
+    // Held (addListener), so that the pointers stay valid when the director's reset drops the
+    // listeners from the event dispatcher.
     EventListener* _touchListener = nullptr;
     EventListener* _keyboardListener = nullptr;
     EventListener* _accelerationListener = nullptr;
@@ -98,7 +104,6 @@ private:
     // Sends a script event through the installed engine; 0 when there is none.
     int sendToScript(int type, void* data);
     void sendTouches(int phase, const std::vector<Touch*>& touches, Event* event);
-    void removeListener(EventListener*& listener);
 };
 
 } // namespace rook

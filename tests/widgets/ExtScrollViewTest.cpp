@@ -107,6 +107,31 @@ TEST_F(ExtScrollViewTest, DragsPastTheThresholdAlongItsDirectionOnly)
     EXPECT_EQ(behindBegan, 1);
 }
 
+// The director's restart (a script may ask for it) drops the view's touch listener with every
+// other. A view the game keeps takes its swallowing setting without reaching the dropped
+// listener, and drags again once the game switches its touches on again.
+TEST_F(ExtScrollViewTest, AViewKeptAcrossTheDirectorsRestartDragsOnceItsTouchesAreOnAgain)
+{
+    ScrollView* view = placedView();
+    view->retain();
+    director->restart();
+    frame();
+    view->setSwallowTouches(false);
+    view->setSwallowTouches(true);
+
+    showRoot();
+    add(view);
+    view->setTouchEnabled(false);
+    view->setTouchEnabled(true);
+    began(200, 200);
+    moved(200, 205);
+    moved(200, 210); // past the threshold
+    moved(200, 230);
+    EXPECT_OFFSET(view, 0, -180);
+    cancelled(200, 230);
+    view->release();
+}
+
 TEST_F(ExtScrollViewTest, AFlingDeceleratesPerFrameAndBouncesBackFromTheEdge)
 {
     ScrollView* view = placedView();

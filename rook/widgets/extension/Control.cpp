@@ -63,9 +63,7 @@ bool Control::init()
     _touchMode = ONE_BY_ONE;
     _swallowsTouches = true;
     _touchEnabled = true;
-    _touchListener = createSingleTouchListener(true);
-    if (_eventDispatcher)
-        _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    addListener(_touchListener, createSingleTouchListener(true));
     return true;
 }
 

@@ -156,14 +156,10 @@ void ScrollView::removeAllChildrenWithCleanup(bool cleanup)
 
 void ScrollView::setTouchEnabled(bool enabled)
 {
-    if (_touchListener && _eventDispatcher)
-        _eventDispatcher->removeEventListener(_touchListener);
-    _touchListener = nullptr;
+    removeListener(_touchListener);
     _touchEnabled = enabled;
     if (enabled) {
-        _touchListener = createSingleTouchListener(true);
-        if (_eventDispatcher)
-            _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+        addListener(_touchListener, createSingleTouchListener(true));
     } else {
         _dragging = false;
         _touchMoved = false;
