@@ -273,7 +273,7 @@ private:
     void addKeyboardEventListener();
     void removeKeyboardEventListener();
 
-    EventListenerKeyboard* _keyboardListener = nullptr;
+    EventListenerKeyboard* _keyboardListener = nullptr; // retained
     Widget* _firstFocusedWidget = nullptr;
     bool _enableFocusNavigation = false;
     const int _keyboardEventPriority = 1;

@@ -5,6 +5,7 @@
 #include "rook/foundation/EventFocus.h"
 #include "rook/foundation/EventKeyboard.h"
 #include "rook/foundation/EventListenerKeyboard.h"
+#include "rook/foundation/Macros.h"
 #include "rook/widgets/Layout.h"
 #include "rook/widgets/Widget.h"
 
@@ -117,6 +118,8 @@ void Widget::FocusNavigationController::addKeyboardEventListener()
 {
     if (!_keyboardListener) {
         _keyboardListener = EventListenerKeyboard::create();
+        // Held here too, so that the pointer stays valid when the director's reset drops it.
+        _keyboardListener->retain();
         _keyboardListener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event*) {
             onKeypadKeyPressed(static_cast<int>(key));
         };
@@ -129,7 +132,7 @@ void Widget::FocusNavigationController::removeKeyboardEventListener()
 {
     if (_keyboardListener) {
         Director::getInstance()->getEventDispatcher()->removeEventListener(_keyboardListener);
-        _keyboardListener = nullptr;
+        RK_SAFE_RELEASE_NULL(_keyboardListener);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventKeyboard.h"
 #include "rook/foundation/EventListenerAcceleration.h"
+#include "rook/foundation/EventListenerKeyboard.h"
 #include "rook/foundation/EventListenerTouch.h"
 #include "rook/foundation/EventTouch.h"
 #include "rook/foundation/ObjectFactory.h"
@@ -38,6 +39,7 @@
 #include "rook/widgets/Layout.h"
 #include "tests/editor-support/SceneFiles.h"
 #include "tests/support/ArmatureFiles.h"
+#include "tests/support/LaterListeners.h"
 #include "tests/support/AudioFiles.h"
 #include "tests/support/CompactJson.h"
 #include "tests/support/DirectorFixture.h"
@@ -388,6 +390,31 @@ TEST_F(SceneComponents, AnInputDelegateLeavesTheAccelerometerAloneUnlessItAskedF
     ios::MotionManager::injectAccelerometerSample(0, 0, -1);
     EXPECT_EQ(2, heard);
     director->getEventDispatcher()->removeEventListener(listener);
+}
+
+// The director's restart (a script may ask for it) drops a delegate's listeners with every
+// other: a delegate that switches its input off after it, or goes, leaves alone the listeners made
+// since, which the allocator may well have put where the dropped ones were.
+TEST_F(SceneComponents, AnInputDelegateAfterTheDirectorsRestartLeavesLaterListenersAlone)
+{
+    for (const bool goes : {false, true}) {
+        SCOPED_TRACE(goes ? "the delegate goes" : "its key input switched off");
+        auto* controller = new ComController();
+        controller->setKeyInputOn(true);
+        director->restart();
+        frame();
+        rooktest::LaterListeners later(64, [](int& heard) {
+            auto* listener = rook::EventListenerKeyboard::create();
+            listener->onKeyPressed = [&heard](rook::EventKeyboard::KeyCode, rook::Event*) { ++heard; };
+            return listener;
+        });
+        if (!goes)
+            controller->setKeyInputOn(false);
+        controller->release();
+        rook::EventKeyboard press(rook::EventKeyboard::KeyCode::KEY_A, true);
+        director->getEventDispatcher()->dispatchEvent(&press);
+        EXPECT_EQ(later.heard, 64);
+    }
 }
 
 class SceneAudio : public SceneComponents {

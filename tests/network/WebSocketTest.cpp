@@ -12,9 +12,11 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/EventListenerCustom.h"
 #include "rook/network/WebSocket.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/support/FreshProcess.h"
+#include "tests/support/LaterListeners.h"
 #include "tests/support/LoopbackClient.h"
 
 using namespace rook;
@@ -315,14 +317,12 @@ TEST_F(WebSocketTest, ASocketDestroyedAfterTheDirectorsRestartLeavesLaterListene
     director->mainLoop();
     EventDispatcher* dispatcher = director->getEventDispatcher();
     dispatcher->setEnabled(true);
-    constexpr int kListeners = 64;
-    int heard = 0;
-    for (int i = 0; i < kListeners; ++i)
-        dispatcher->addCustomEventListener("websocket_test_later", [&heard](EventCustom*) { ++heard; });
+    rooktest::LaterListeners later(64, [](int& heard) {
+        return EventListenerCustom::create("websocket_test_later", [&heard](EventCustom*) { ++heard; });
+    });
     socket.reset();
     dispatcher->dispatchCustomEvent("websocket_test_later");
-    EXPECT_EQ(heard, kListeners);
-    dispatcher->removeCustomEventListeners("websocket_test_later");
+    EXPECT_EQ(later.heard, 64);
 }
 
 TEST_F(WebSocketTest, ClosingBeforeTheConnectionIsMadeClosesOnce)

@@ -13,12 +13,15 @@
 #include <iterator>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/EventListenerTouch.h"
 #include "rook/foundation/ZipUtils.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/scene/Node.h"
 #include "rook/scripting/lua-bindings/manual/LuaEventNode.h"
 #include "rook/scripting/lua-bindings/manual/LuaTouchEventManager.h"
+#include "tests/scene/InjectedTouch.h"
 #include "tests/scripting/ScriptFixture.h"
+#include "tests/support/LaterListeners.h"
 #include "tolua++.h"
 
 namespace {
@@ -117,6 +120,34 @@ protected:
 };
 
 } // namespace
+
+// The director's restart (a script may ask for it) drops the touch dispatch's listener with every
+// other: the dispatch, going after it as its last touchable node leaves, leaves alone the
+// listeners made since, which the allocator may well have put where the dropped one was.
+TEST_F(ScriptTouchFixture, TheTouchDispatchAfterTheDirectorsRestartLeavesLaterListenersAlone)
+{
+    rook::Node* node = rook::Node::create();
+    node->retain();
+    rook::LuaEventNode* record = rook::LuaEventNode::create(node);
+    record->retain();
+    record->setTouchEnabled(true);
+    ASSERT_NE(rook::LuaTouchEventManager::peekInstance(), nullptr);
+    director->restart();
+    frame();
+    rooktest::LaterListeners later(64, [](int& heard) {
+        auto* listener = rook::EventListenerTouchAllAtOnce::create();
+        listener->onTouchesBegan = [&heard](const std::vector<rook::Touch*>&, rook::Event*) { ++heard; };
+        return listener;
+    });
+    record->setTouchEnabled(false);
+    EXPECT_EQ(rook::LuaTouchEventManager::peekInstance(), nullptr) << "the dispatch went with its last node";
+    rook::Touch finger;
+    rooktest::injectTouch(finger, rook::EventTouch::EventCode::BEGAN, 10, 10, static_cast<float>(kViewHeight));
+    rooktest::injectTouch(finger, rook::EventTouch::EventCode::CANCELLED, 10, 10, static_cast<float>(kViewHeight));
+    EXPECT_EQ(later.heard, 64);
+    record->release();
+    node->release();
+}
 
 TEST_F(ScriptTouchFixture, TouchOrderPhasesAndSwallowing) { EXPECT_SCRIPT_OK(runScript("touch/touch_order.lua")); }
 

@@ -7,7 +7,9 @@
 #include "rook/foundation/EventFocus.h"
 #include "rook/foundation/EventKeyboard.h"
 #include "rook/foundation/EventListenerFocus.h"
+#include "rook/foundation/EventListenerKeyboard.h"
 #include "rook/widgets/Boxes.h"
+#include "tests/support/LaterListeners.h"
 #include "tests/widgets/WidgetScene.h"
 
 using namespace rook;
@@ -136,4 +138,22 @@ TEST_F(FocusTest, ANextFocusCallbackDecidesTheMove)
     key(EventKeyboard::KeyCode::KEY_DPAD_UP);
     EXPECT_EQ(focusedName(), "b");
     EXPECT_EQ(asked, 2);
+}
+
+// The director's restart (a script may ask for it) drops the navigation's keyboard listener with
+// every other: turning the navigation off after it leaves alone the listeners made since, which
+// the allocator may well have put where the dropped one was.
+TEST_F(FocusTest, NavigationTurnedOffAfterTheDirectorsRestartLeavesLaterListenersAlone)
+{
+    Widget::enableDpadNavigation(true);
+    director->restart();
+    frame();
+    rooktest::LaterListeners later(64, [](int& heard) {
+        auto* listener = EventListenerKeyboard::create();
+        listener->onKeyReleased = [&heard](EventKeyboard::KeyCode, Event*) { ++heard; };
+        return listener;
+    });
+    Widget::enableDpadNavigation(false);
+    key(EventKeyboard::KeyCode::KEY_A);
+    EXPECT_EQ(later.heard, 64);
 }

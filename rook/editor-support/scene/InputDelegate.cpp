@@ -26,12 +26,22 @@ InputDelegate::~InputDelegate()
         rook::Device::setAccelerometerEnabled(false);
 }
 
-// The listeners are retained by the dispatcher only; the delegate forgets one as it removes it.
+// The delegate holds its listeners as the dispatcher does, so that its pointers stay valid when
+// the director's reset drops them; it lets go of one as it removes it.
 void InputDelegate::removeListener(rook::EventListener*& listener)
 {
-    if (listener != nullptr)
+    if (listener != nullptr) {
         dispatcher()->removeEventListener(listener);
+        listener->release();
+    }
     listener = nullptr;
+}
+
+void InputDelegate::keepListener(rook::EventListener*& slot, rook::EventListener* listener, int priority)
+{
+    dispatcher()->addEventListenerWithFixedPriority(listener, priority);
+    listener->retain();
+    slot = listener;
 }
 
 void InputDelegate::setTouchInputOn(bool on)
@@ -61,8 +71,7 @@ void InputDelegate::setTouchInputOn(bool on)
         allAtOnce->onTouchesCancelled = [this](Touches t, rook::Event* e) { handleTouchesCancelled(t, e); };
         listener = allAtOnce;
     }
-    dispatcher()->addEventListenerWithFixedPriority(listener, _touchPriority);
-    _touchListener = listener;
+    keepListener(_touchListener, listener, _touchPriority);
 }
 
 void InputDelegate::setTouchDispatchMode(int mode)
@@ -100,8 +109,7 @@ void InputDelegate::setAccelerationInputOn(bool on)
         [this](rook::Acceleration* a, rook::Event* e) { handleAcceleration(a, e); });
     if (listener == nullptr)
         return;
-    dispatcher()->addEventListenerWithFixedPriority(listener, kListenerPriority);
-    _accelerationListener = listener;
+    keepListener(_accelerationListener, listener, kListenerPriority);
 }
 
 void InputDelegate::setKeyInputOn(bool on)
@@ -115,8 +123,7 @@ void InputDelegate::setKeyInputOn(bool on)
     auto* listener = rook::EventListenerKeyboard::create();
     listener->onKeyPressed = [this](rook::EventKeyboard::KeyCode k, rook::Event* e) { handleKeyPressed(k, e); };
     listener->onKeyReleased = [this](rook::EventKeyboard::KeyCode k, rook::Event* e) { handleKeyReleased(k, e); };
-    dispatcher()->addEventListenerWithFixedPriority(listener, kListenerPriority);
-    _keyboardListener = listener;
+    keepListener(_keyboardListener, listener, kListenerPriority);
 }
 
 } // namespace rookstudio

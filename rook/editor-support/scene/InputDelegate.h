@@ -68,6 +68,8 @@ public:
 
 private:
     static void removeListener(rook::EventListener*& listener);
+    // Registers the listener with the priority and holds it in the slot.
+    static void keepListener(rook::EventListener*& slot, rook::EventListener* listener, int priority);
 
     bool _touchOn = false;
     rook::EventListener* _touchListener = nullptr;

@@ -6,6 +6,7 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventListenerTouch.h"
+#include "rook/foundation/Macros.h"
 #include "rook/foundation/StringUtils.h"
 #include "rook/foundation/Touch.h"
 #include "rook/foundation/Utils.h"
@@ -123,7 +124,7 @@ void LuaTouchEventManager::cleanup()
     _touchingTargets.clear();
     if (_touchListener) {
         _eventDispatcher->removeEventListener(_touchListener);
-        _touchListener = nullptr;
+        RK_SAFE_RELEASE_NULL(_touchListener);
     }
     _running = false;
 }
@@ -154,6 +155,8 @@ void LuaTouchEventManager::enableDispatch()
         onTouchesCancelled(touches, event);
     };
     _eventDispatcher->addEventListenerWithFixedPriority(listener, -1);
+    // Held here too, so that the pointer stays valid when the director's reset drops it.
+    listener->retain();
     _touchListener = listener;
     _dispatchEnabled = true;
 }

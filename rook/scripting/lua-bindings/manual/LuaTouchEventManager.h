@@ -97,7 +97,7 @@ private:
     Vector<LuaEventNode*> _touchableNodes;
     Vector<LuaTouchTargetNode*> _touchingTargets;
     bool _dispatchEnabled = false;
-    EventListenerTouchAllAtOnce* _touchListener = nullptr; // owned by the event dispatcher
+    EventListenerTouchAllAtOnce* _touchListener = nullptr; // retained, as the event dispatcher does
     std::unordered_map<Node*, LuaEventNode*> _nodeRecordMap;
     std::unordered_map<Node*, int> _nodePriorityMap;
     std::unordered_map<float, std::vector<Node*>> _globalZNodeMap;
