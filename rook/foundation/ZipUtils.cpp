@@ -12,12 +12,14 @@
 #include <unordered_map>
 
 #include "rook/foundation/Log.h"
+#include "rook/foundation/ZipLayout.h"
 
 namespace rook {
 
 namespace {
 
 constexpr ssize_t kDefaultInflateHint = 256 * 1024;
+constexpr size_t kUnpackBlockSize = 8192;
 constexpr size_t kDefaultMaxInflatedSize = size_t(256) << 20;
 
 std::atomic<size_t>& zipMaxInflatedSize()
@@ -437,6 +439,13 @@ bool ZipFile::initWithBuffer(const void* buffer, unsigned long size)
     _data->zipFile = unzOpen2_64("memory", &funcs);
     if (_data->zipFile == nullptr)
         return false;
+    // An archive whose entries share data or declare more than it can hold is not read at all.
+    ZipLayout layout;
+    std::string failure;
+    if (!layout.readBuffer(buffer, size, &failure) || !layout.agreesWith(_data->zipFile, &failure)) {
+        RKLOGERROR("ZipFile: %s; the archive is refused", failure.c_str());
+        return false;
+    }
     setFilter(std::string());
     return true;
 }
@@ -479,6 +488,142 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size)
     return ZipUtils::readCurrentZipEntry(_data->zipFile, size);
 }
 
+namespace {
+
+// The caller's buffer that readCurrentZipEntry fills: it grows with what the entry delivers, so
+// a directory that lies about a size cannot make us allocate it up front.
+struct GrowingBuffer {
+    unsigned char* bytes = nullptr;
+    size_t capacity = 0;
+    size_t filled = 0;
+    size_t declared = 0;
+};
+
+bool appendToGrowingBuffer(void* context, const unsigned char* bytes, size_t count)
+{
+    GrowingBuffer* buffer = static_cast<GrowingBuffer*>(context);
+    if (count > buffer->declared - buffer->filled)
+        return false;
+    if (buffer->filled + count > buffer->capacity) {
+        size_t grown = std::max<size_t>(buffer->capacity, 1);
+        while (grown < buffer->filled + count)
+            grown = std::min(buffer->declared, grown * 2);
+        unsigned char* bigger = static_cast<unsigned char*>(realloc(buffer->bytes, grown));
+        if (bigger == nullptr)
+            return false;
+        buffer->bytes = bigger;
+        buffer->capacity = grown;
+    }
+    memcpy(buffer->bytes + buffer->filled, bytes, count);
+    buffer->filled += count;
+    return true;
+}
+
+bool unpackFail(std::string* failure, const std::string& reason)
+{
+    if (failure)
+        *failure = reason;
+    return false;
+}
+
+} // namespace
+
+bool ZipUtils::unpackCurrentZipEntry(void* zip, ZipEntrySink sink, void* context, std::string* failure)
+{
+    char nameBuffer[257];
+    unz_file_info64 info;
+    if (zip == nullptr
+        || unzGetCurrentFileInfo64(zip, &info, nameBuffer, sizeof(nameBuffer) - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return unpackFail(failure, "the entry's record does not read");
+    nameBuffer[sizeof(nameBuffer) - 1] = '\0';
+    const std::string name = "entry '" + std::string(nameBuffer) + "'";
+    // Anything but stored or deflated data would come out still compressed.
+    if (info.flag & 1)
+        return unpackFail(failure, name + " is encrypted");
+    const bool deflated = info.compression_method == Z_DEFLATED;
+    if (info.compression_method != 0 && !deflated)
+        return unpackFail(failure, name + " uses compression method " + std::to_string(info.compression_method) + " ("
+                                       + zipMethodName(info.compression_method)
+                                       + "); only stored (0) and deflate (8) are read");
+    const uint64_t declared = info.uncompressed_size;
+    if (!deflated && info.compressed_size != declared)
+        return unpackFail(failure, name + " is stored in " + std::to_string(info.compressed_size)
+                                       + " bytes but declares " + std::to_string(declared));
+    // Read as it lies in the archive: the inflating below holds it to its declared size.
+    if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK)
+        return unpackFail(failure, name + " does not open");
+    z_stream stream;
+    memset(&stream, 0, sizeof(stream));
+    if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        unzCloseCurrentFile(zip);
+        return unpackFail(failure, name + ": no memory to inflate it");
+    }
+
+    unsigned char in[kUnpackBlockSize];
+    unsigned char out[kUnpackBlockSize];
+    uint64_t produced = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    bool ended = !deflated;  // stored data ends with its bytes
+    std::string reason;
+    // Hands `count` bytes on, unless they would pass the declared size.
+    auto deliver = [&](const unsigned char* bytes, size_t count) {
+        if (count > declared - produced) {
+            reason = name + " unpacks to more than its declared " + std::to_string(declared) + " bytes";
+            return false;
+        }
+        crc = crc32(crc, bytes, uInt(count));
+        produced += count;
+        if (count > 0 && !sink(context, bytes, count)) {
+            reason = name + ": the unpacked bytes could not be kept";
+            return false;
+        }
+        return true;
+    };
+    bool ok = true;
+    while (ok && reason.empty()) {
+        if (deflated && ended)
+            break;
+        const int got = unzReadCurrentFile(zip, in, sizeof(in));
+        if (got < 0) {
+            reason = name + " does not read";
+            break;
+        }
+        if (got == 0)
+            break;
+        if (!deflated) {
+            ok = deliver(in, size_t(got));
+            continue;
+        }
+        stream.next_in = in;
+        stream.avail_in = uInt(got);
+        do {
+            stream.next_out = out;
+            stream.avail_out = sizeof(out);
+            const int err = inflate(&stream, Z_NO_FLUSH);
+            if (err == Z_STREAM_END) {
+                ended = true;
+            } else if (err != Z_OK && err != Z_BUF_ERROR) {
+                reason = name + " does not inflate (" + (stream.msg ? stream.msg : "zlib error") + ")";
+                break;
+            }
+            ok = deliver(out, sizeof(out) - stream.avail_out);
+        } while (ok && !ended && stream.avail_out == 0);
+    }
+    if (deflated)
+        inflateEnd(&stream);
+    const int closed = unzCloseCurrentFile(zip);
+    if (reason.empty() && !ended)
+        reason = name + ": its compressed data ends before its stream does";
+    if (reason.empty() && produced != declared)
+        reason = name + " unpacks to " + std::to_string(produced) + " bytes, not its declared "
+                 + std::to_string(declared);
+    if (reason.empty() && crc != info.crc)
+        reason = name + " fails its checksum";
+    if (reason.empty() && closed != UNZ_OK)
+        reason = name + " does not close";
+    return reason.empty() || unpackFail(failure, reason);
+}
+
 unsigned char* ZipUtils::readCurrentZipEntry(void* zip, ssize_t* size)
 {
     if (size != nullptr)
@@ -489,62 +634,27 @@ unsigned char* ZipUtils::readCurrentZipEntry(void* zip, ssize_t* size)
         unzGetCurrentFileInfo64(zip, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
         return nullptr;
     name[sizeof(name) - 1] = '\0';
-    // Anything but stored or deflated data would come out still compressed.
-    if (info.flag & 1) {
-        RKLOGERROR("ZipFile: entry '%s' is encrypted; refused", name);
-        return nullptr;
-    }
-    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
-        RKLOGERROR("ZipFile: entry '%s' uses compression method %lu (%s); only stored (0) and deflate (8) are "
-                   "read",
-                   name, static_cast<unsigned long>(info.compression_method),
-                   zipMethodName(info.compression_method));
-        return nullptr;
-    }
     if (info.uncompressed_size > getMaxInflatedSize() ||
         info.uncompressed_size > uint64_t(std::numeric_limits<ssize_t>::max() / 2)) {
         RKLOGERROR("ZipFile: entry '%s' of %llu bytes exceeds the limit of %zu bytes; refused", name,
                    static_cast<unsigned long long>(info.uncompressed_size), getMaxInflatedSize());
         return nullptr;
     }
-    if (unzOpenCurrentFile(zip) != UNZ_OK)
+    GrowingBuffer buffer;
+    buffer.declared = size_t(info.uncompressed_size);
+    buffer.capacity = std::max<size_t>(1, std::min<size_t>(buffer.declared, 1 << 20));
+    buffer.bytes = static_cast<unsigned char*>(malloc(buffer.capacity));
+    if (buffer.bytes == nullptr)
         return nullptr;
-
-    // The buffer grows with what the entry really delivers (up to its declared size), so a
-    // directory that lies about a size cannot make us allocate it up front.
-    const size_t declared = size_t(info.uncompressed_size);
-    size_t capacity = std::max<size_t>(1, std::min<size_t>(declared, 1 << 20));
-    unsigned char* buffer = static_cast<unsigned char*>(malloc(capacity));
-    size_t filled = 0;
-    bool ok = buffer != nullptr;
-    while (ok && filled < declared) {
-        if (filled == capacity) {
-            size_t grown = std::min(declared, capacity * 2);
-            unsigned char* bigger = static_cast<unsigned char*>(realloc(buffer, grown));
-            if (bigger == nullptr) {
-                ok = false;
-                break;
-            }
-            buffer = bigger;
-            capacity = grown;
-        }
-        unsigned chunk = unsigned(std::min<size_t>(capacity - filled, 1u << 30));
-        int n = unzReadCurrentFile(zip, buffer + filled, chunk);
-        if (n <= 0) {
-            ok = false;  // error, or the entry ended before its declared size
-            break;
-        }
-        filled += size_t(n);
-    }
-    // unzCloseCurrentFile checks the CRC once the whole entry was read.
-    int closeErr = unzCloseCurrentFile(zip);
-    if (!ok || closeErr != UNZ_OK) {
-        free(buffer);
+    std::string failure;
+    if (!unpackCurrentZipEntry(zip, appendToGrowingBuffer, &buffer, &failure)) {
+        RKLOGERROR("ZipFile: %s; refused", failure.c_str());
+        free(buffer.bytes);
         return nullptr;
     }
     if (size != nullptr)
-        *size = ssize_t(declared);
-    return buffer;
+        *size = ssize_t(buffer.filled);
+    return buffer.bytes;
 }
 
 std::string ZipFile::currentFilename()

@@ -25,10 +25,22 @@ public:
     static void setMaxInflatedSize(size_t bytes);
     static size_t getMaxInflatedSize();
 
+    // Receives an entry's bytes in order; false stops the unpacking, which then fails.
+    using ZipEntrySink = bool (*)(void* context, const unsigned char* bytes, size_t count);
+
+    // Unpacks the entry at the current position of an open minizip archive (an unzFile) into
+    // `sink`, in blocks of up to 8 KiB. Only stored and deflated entries that are not encrypted
+    // are unpacked, and an entry must come out at exactly its declared size with its declared
+    // checksum: the sink never receives a byte past the declared size, and an entry whose data
+    // holds more or less than it declares, or fails its checksum, fails. On failure `failure`
+    // (when given) says why, naming the entry.
+    static bool unpackCurrentZipEntry(void* zip, ZipEntrySink sink, void* context, std::string* failure);
+
     // Reads the entry at the current position of an open minizip archive (an unzFile) into a
-    // C-allocated buffer the caller frees, its CRC checked; *size receives its length. Only
-    // stored and deflated entries are read: other methods (bzip2, LZMA...), encrypted entries
-    // and entries larger than getMaxInflatedSize() give null and a log line naming the reason.
+    // C-allocated buffer the caller frees (unpackCurrentZipEntry); *size receives its length.
+    // Other methods (bzip2, LZMA...), encrypted entries, entries larger than
+    // getMaxInflatedSize() and entries that do not unpack to what they declare give null and a
+    // log line naming the reason.
     static unsigned char* readCurrentZipEntry(void* zip, ssize_t* size);
 
     static bool isGZipBuffer(const unsigned char* buffer, ssize_t len);
@@ -55,8 +67,9 @@ struct ZipFilePrivate;
 // the ZipFile lives. Belongs to one thread.
 class ZipFile {
 public:
-    // Opens the archive over the buffer; null for a null or empty buffer or a failed open.
-    // The caller owns (deletes) the result.
+    // Opens the archive over the buffer; null for a null or empty buffer, a failed open or an
+    // archive that ZipLayout refuses (entries that overlap, declared sizes beyond its bounds),
+    // which is logged. The caller owns (deletes) the result.
     static ZipFile* createWithBuffer(const void* buffer, unsigned long size);
 
     virtual ~ZipFile();

@@ -4,8 +4,10 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <unzip.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <unzip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "rook/foundation/Md5.h"
+#include "rook/foundation/ZipLayout.h"
+#include "rook/foundation/ZipUtils.h"
 
 namespace rook {
 namespace extension {
@@ -21,7 +25,6 @@ namespace extension {
 namespace {
 
 constexpr size_t kUpdateNameBufferSize = 512;
-constexpr size_t kUpdateCopyBufferSize = 8192;
 
 // The path's components, split at "/" (empty components dropped).
 std::vector<std::string> updatePathComponents(const std::string& path)
@@ -227,16 +230,33 @@ bool isSha256Digest(const std::string& text)
 bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure,
                        std::vector<std::string>* written)
 {
+    // Checked before anything is written: where the entries lie and what they declare in all.
+    ZipLayout layout;
+    const int descriptor = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (failure)
+            *failure = "cannot open the archive";
+        return false;
+    }
+    std::string reason;
+    const bool laidOut = layout.readFile(descriptor, &reason);
+    ::close(descriptor);
+    if (!laidOut) {
+        if (failure)
+            *failure = reason;
+        return false;
+    }
     unzFile zip = unzOpen64(archivePath.c_str());
     if (!zip) {
         if (failure)
             *failure = "cannot open the archive";
         return false;
     }
+    if (!layout.agreesWith(zip, &reason))
+        return updateZipFail(zip, failure, reason);
     unz_global_info64 global;
     if (unzGetGlobalInfo64(zip, &global) != UNZ_OK)
         return updateZipFail(zip, failure, "cannot read the archive's directory");
-    std::vector<char> copyBuffer(kUpdateCopyBufferSize);
     for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
         char name[kUpdateNameBufferSize];
         unz_file_info64 info;
@@ -258,27 +278,21 @@ bool extractZipArchive(const std::string& archivePath, const std::string& root, 
             const size_t slash = entry.find_last_of('/');
             if (slash != std::string::npos && !updateMakeDirectories(root, entry.substr(0, slash)))
                 return updateZipFail(zip, failure, "cannot create the directory of " + fullPath);
-            if (unzOpenCurrentFile(zip) != UNZ_OK)
-                return updateZipFail(zip, failure, "cannot open the entry " + entry);
             FILE* out = std::fopen(fullPath.c_str(), "wb");
-            if (!out) {
-                unzCloseCurrentFile(zip);
+            if (!out)
                 return updateZipFail(zip, failure, "cannot write " + fullPath);
-            }
-            int got;
-            bool whole = true;
-            while ((got = unzReadCurrentFile(zip, copyBuffer.data(), static_cast<unsigned>(copyBuffer.size()))) > 0) {
-                if (std::fwrite(copyBuffer.data(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
-                    whole = false;
-                    break;
-                }
-            }
-            if (std::fclose(out) != 0)
-                whole = false;
-            // The whole entry must have been read, and its checksum must match.
-            const int closed = unzCloseCurrentFile(zip);
-            if (got < 0 || !whole || closed != UNZ_OK)
-                return updateZipFail(zip, failure, "cannot unpack the entry " + entry);
+            // Streamed in blocks, held to the entry's declared size and checksum.
+            const bool unpacked = ZipUtils::unpackCurrentZipEntry(
+                zip,
+                [](void* file, const unsigned char* bytes, size_t count) {
+                    return std::fwrite(bytes, 1, count, static_cast<FILE*>(file)) == count;
+                },
+                out, &reason);
+            const bool closed = std::fclose(out) == 0;
+            if (!unpacked)
+                return updateZipFail(zip, failure, reason);
+            if (!closed)
+                return updateZipFail(zip, failure, "cannot write " + fullPath);
             if (written)
                 written->push_back(entry);
         }

@@ -40,10 +40,14 @@ bool isMd5Digest(const std::string& text);
 bool isSha256Digest(const std::string& text);
 
 // Unpacks every entry of the zip archive below root (which ends in "/"), streaming each entry
-// in 8192-byte blocks. An entry that would land outside root (absolute, "..", or through a
-// link) or is itself a link fails the extraction, as does any read or write error; what was
-// unpacked before stays. On failure `failure` (when given) says why. `written` (when given)
-// receives the names below root of the files written, in the archive's order.
+// in 8192-byte blocks. Nothing is written from an archive that ZipLayout refuses: entries that
+// overlap each other or the central directory, or declared sizes beyond its bounds on the
+// total (1 GiB and 256 times the archive's size unless set). Each entry is held to its declared
+// size and checksum as it is unpacked (ZipUtils::unpackCurrentZipEntry): one that holds more
+// or less fails the extraction, as does an entry that would land outside root (absolute, "..",
+// or through a link) or is itself a link, and any read or write error; what was unpacked
+// before stays. On failure `failure` (when given) says why. `written` (when given) receives
+// the names below root of the files written, in the archive's order.
 bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure = nullptr,
                        std::vector<std::string>* written = nullptr);
 

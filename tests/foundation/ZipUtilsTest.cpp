@@ -11,6 +11,7 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ZipBuilder.h"
 
 using rook::ZipFile;
 using rook::ZipUtils;
@@ -366,5 +367,57 @@ TEST(ZipFile, OnlyStoredAndDeflatedEntriesAreRead)
             EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "" : log.lines()[0]);
             EXPECT_TRUE(log.contains(c.name));
         }
+    }
+}
+
+// The archives of script chunks and the members read from zip files go through the same checks
+// as update archives: an archive whose entries share data or declare beyond the bounds does
+// not open, and an entry that does not unpack to its declared size is not handed out.
+TEST(ZipFile, ArchivesThatUnpackToFarMoreThanTheyHoldAreRefused)
+{
+    TempDir dir;
+    for (const HostileZip& hostile : hostileZips()) {
+        SCOPED_TRACE(hostile.what);
+        LogCapture log;
+        std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(hostile.bytes.data(), hostile.bytes.size()));
+        if (hostile.refusedUpFront) {
+            EXPECT_EQ(nullptr, zip);
+            EXPECT_TRUE(log.contains(hostile.refusal)) << (log.lines().empty() ? "" : log.lines()[0]);
+            continue;
+        }
+        ASSERT_NE(nullptr, zip);
+        EXPECT_EQ("<null:0>", entryText(*zip, hostile.firstEntry));
+        EXPECT_TRUE(log.contains(hostile.refusal)) << (log.lines().empty() ? "" : log.lines()[0]);
+        ssize_t size = -1;
+        const std::string path = dir.write("hostile.zip", hostile.bytes);
+        EXPECT_EQ(nullptr, rook::FileUtils::getInstance()->readZipMember(path, hostile.firstEntry, &size));
+        EXPECT_EQ(0, size);
+    }
+}
+
+// Archives of 65,535 entries (whose count fills the end record) and of 65,536 (with the zip64
+// end records) open with every entry, as minizip's writer makes them.
+TEST(ZipFile, ArchivesOfManyEntriesOpenWithEveryEntry)
+{
+    TempDir dir;
+    for (const int count : {65535, 65536}) {
+        SCOPED_TRACE(count);
+        const std::string path = dir.path() + "many.zip";
+        zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "e/" + std::to_string(i);
+            zipOpenNewFileInZip64(zf, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);
+            zipWriteInFileInZip(zf, name.data(), unsigned(name.size()));
+            zipCloseFileInZip(zf);
+        }
+        zipClose(zf, nullptr);
+        const Bytes archive = readFile(path);
+        std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(archive.data(), archive.size()));
+        ASSERT_NE(nullptr, zip);
+        int listed = 0;
+        for (std::string name = zip->getFirstFilename(); !name.empty(); name = zip->getNextFilename())
+            ++listed;
+        EXPECT_EQ(count, listed);
+        EXPECT_EQ("e/65534", entryText(*zip, "e/65534"));
     }
 }

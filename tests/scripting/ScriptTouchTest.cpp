@@ -19,9 +19,11 @@
 #include "rook/scene/Node.h"
 #include "rook/scripting/lua-bindings/manual/LuaEventNode.h"
 #include "rook/scripting/lua-bindings/manual/LuaTouchEventManager.h"
+#include "rook/platform-ios/FileUtils.h"
 #include "tests/scene/InjectedTouch.h"
 #include "tests/scripting/ScriptFixture.h"
 #include "tests/support/LaterListeners.h"
+#include "tests/support/ZipBuilder.h"
 #include "tolua++.h"
 
 namespace {
@@ -176,6 +178,22 @@ TEST_F(ScriptTouchFixture, ZipChunksStopAtTheInflatedSizeLimit)
         expect.truthy(test.log_contains("inflates beyond 100 bytes"), "and the stop is logged")
     )"));
     rook::ZipUtils::setMaxInflatedSize(saved);
+}
+
+// An archive of chunks whose entries share one compressed stream is refused whole.
+TEST_F(ScriptTouchFixture, ZipChunksOfAnArchiveWhoseEntriesShareDataAreRefused)
+{
+    rooktest::ZipBuilder zip;
+    const size_t chunk = zip.add({"shared/a.lua", "return 'shared'"});
+    zip.listAgain(chunk, "shared/b.lua");
+    bundle.write("shared.zip", zip.bytes());
+    rook::FileUtils::getInstance()->purgeCachedEntries();
+    EXPECT_SCRIPT_OK(runString(R"(
+        local expect = require "expect"
+        expect.eq(rk.LuaLoadChunksFromZIP("shared.zip"), false, "the archive is refused")
+        expect.eq(package.preload["shared.a"], nil, "nothing of it is loaded")
+        expect.truthy(test.log_contains("overlap"), "and the refusal is logged")
+    )"));
 }
 
 TEST_F(ScriptTouchFixture, LegacyValueClassesArraysAndStrings) { EXPECT_SCRIPT_OK(runScript("touch/legacy_values.lua")); }

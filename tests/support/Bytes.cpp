@@ -75,6 +75,11 @@ Bytes gzipCompress(const Bytes& data)
     return deflateWith(data, 15 + 16);
 }
 
+Bytes rawDeflate(const Bytes& data)
+{
+    return deflateWith(data, -15);
+}
+
 Bytes makeRKZ(const Bytes& data, const char* signature, uint16_t compression, uint16_t version,
               int64_t declaredLength)
 {

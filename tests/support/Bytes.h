@@ -18,9 +18,11 @@ void putBE32(Bytes& out, uint32_t v);
 void putText(Bytes& out, const char* text);  // without the terminating zero
 void setLE32(Bytes& out, size_t offset, uint32_t v);
 
-// A zlib stream (zlib header) or a gzip member holding `data`.
+// A zlib stream (zlib header), a gzip member or a raw deflate stream (as zip entries hold
+// it) of `data`.
 Bytes zlibCompress(const Bytes& data);
 Bytes gzipCompress(const Bytes& data);
+Bytes rawDeflate(const Bytes& data);
 
 // A "RKZ!" (or `signature`) buffer: 16-byte header in front of the zlib stream of `data`.
 // declaredLength < 0 means the real length.

@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +44,7 @@
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextureFiles.h"
+#include "tests/support/ZipBuilder.h"
 
 namespace fs = std::filesystem;
 using namespace rooktest;
@@ -810,6 +812,14 @@ TEST(FuzzCorpus, DISABLED_WriteUpdateSeedCorpus)
                {"win\\dows.txt", "w", 0}}));
     put("UpdateZip", "file-then-directory.zip", zipOf({{"a", "file", 0}, {"a/b", "below a file", Z_DEFLATED}}));
     put("UpdateZip", "link-entry.zip", zipWithLink("link", "../outside", "link/x.txt"));
+    // Archives that claim, or would unpack to, far more than they hold: entries sharing data,
+    // sizes that lie, totals beyond the bounds.
+    for (const HostileZip& hostile : hostileZips()) {
+        std::string name;
+        for (const char* c = hostile.what; *c; ++c)
+            name += *c == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(*c)));
+        put("UpdateZip", name + ".zip", Bytes(hostile.bytes.begin(), hostile.bytes.end()));
+    }
 
     // The game's crypto module: byte 0 the key length, the key, then the data.
     auto cryptoSeed = [](const std::string& key, const std::string& data) {

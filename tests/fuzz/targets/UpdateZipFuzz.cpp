@@ -1,12 +1,13 @@
 // Fuzz entry point for the unpacking of a downloaded update archive into the storage directory:
 // whatever the archive says, nothing may be written outside the storage, neither through a
-// name nor through the link that stands in the storage and points out of it.
-#include <unzip.h>
-
+// name nor through the link that stands in the storage and points out of it, and no more may
+// be written than the bounds on what an archive declares allow for its size.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "rook/foundation/ZipLayout.h"
 #include "rook/network/UpdateFiles.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tests/fuzz/targets/FuzzFiles.h"
@@ -15,26 +16,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Bounds each input's work: archives that declare more than this many bytes in all are skipped
-// (the unpacking reads no entry past its declared size).
-constexpr uint64_t kUpdateZipFuzzDeclaredLimit = uint64_t(4) << 20;
-
-bool updateZipFuzzWithinLimit(const std::string& archive)
+// The bytes of the files below `root`.
+uint64_t updateZipFuzzWrittenBytes(const std::string& root)
 {
-    unzFile zip = unzOpen64(archive.c_str());
-    if (!zip)
-        return true;  // refused before anything is written
-    uint64_t declared = 0;
-    bool within = true;
-    for (int status = unzGoToFirstFile(zip); status == UNZ_OK && within; status = unzGoToNextFile(zip)) {
-        unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            break;
-        declared += info.uncompressed_size;
-        within = info.uncompressed_size <= kUpdateZipFuzzDeclaredLimit && declared <= kUpdateZipFuzzDeclaredLimit;
+    uint64_t bytes = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error) && !it->is_symlink(error))
+            bytes += it->file_size(error);
     }
-    unzClose(zip);
-    return within;
+    return bytes;
 }
 
 // Everything below `root` that is a link, other than the one the entry made.
@@ -62,7 +53,7 @@ int fuzzUpdateZip(const uint8_t* data, size_t size)
     const std::string outside = work.path() + "outside/";
     const std::string link = storage + "linked";
     std::error_code error;
-    if (fuzzWriteFile(archive, data, size) && updateZipFuzzWithinLimit(archive) && fs::create_directory(storage, error)
+    if (fuzzWriteFile(archive, data, size) && fs::create_directory(storage, error)
         && fs::create_directory(outside, error)) {
         fs::create_directory_symlink(outside, link, error);
         std::string failure;
@@ -71,6 +62,12 @@ int fuzzUpdateZip(const uint8_t* data, size_t size)
             abort();  // a failure always says why
         // Nothing arrived outside the storage, and the archive made no link.
         if (!fs::is_empty(outside, error) || !updateZipFuzzOnlyKnownLinks(storage, link))
+            abort();
+        // The unpacking stops every entry at its declared size and refuses archives that
+        // declare more in all than the bounds allow.
+        const uint64_t bound = std::max<uint64_t>(rook::ZipLayout::kRatioFloor,
+                                                  uint64_t(size) * rook::ZipLayout::getMaxUnpackRatio());
+        if (updateZipFuzzWrittenBytes(storage) > bound)
             abort();
         for (fs::directory_iterator it(work.path(), error), end; !error && it != end; it.increment(error)) {
             const fs::path name = it->path().filename();

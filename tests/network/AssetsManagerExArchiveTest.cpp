@@ -1,0 +1,79 @@
+// Update archives from the content server that claim, or would unpack to, far more than they
+// hold: each fails as a bad archive does, nothing of it reaches the storage, and the installed
+// version stays; a genuine archive near the bounds installs.
+#include <gtest/gtest.h>
+
+#include "rook/network/AssetsManagerEx.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "tests/network/AssetsManagerExFixture.h"
+#include "tests/network/NetworkTestSupport.h"
+#include "tests/network/UpdateTestSupport.h"
+#include "tests/support/ZipBuilder.h"
+
+using namespace rook;
+using namespace rook::extension;
+using namespace rooktest;
+
+TEST_F(AssetsManagerExFailureTest, ArchivesThatUnpackToFarMoreThanTheyHoldFailAndKeepTheInstalledVersion)
+{
+    const std::string unzipMessage = "Unable to decompress file " + temp + "res/pack.zip";
+    for (const HostileZip& zip : hostileZips()) {
+        SCOPED_TRACE(zip.what);
+        FileUtils::getInstance()->removeDirectory(temp);
+        FileUtils::getInstance()->removeDirectory(serverRoot + "files");
+        Release release = nextRelease();
+        release.assets["res/pack.zip"].content = zip.bytes;
+        publishRelease(release, serverRoot, base);
+
+        RecordedManager recorded("project.manifest", storage);
+        ASSERT_TRUE(recorded.update());
+        pumpEngineFor(50);
+        SCOPED_TRACE(describe(recorded.events));
+        EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
+        EXPECT_FALSE(recorded.has(Code::UPDATE_DONE));
+        // The archive's failure, then its asset's; the other assets arrived.
+        bool reported = false;
+        for (size_t i = 0; i + 1 < recorded.events.size(); ++i) {
+            const Seen& e = recorded.events[i];
+            if (e.code != Code::EXTRACT_FAILED)
+                continue;
+            reported = true;
+            EXPECT_EQ(e.message, unzipMessage);
+            EXPECT_EQ(recorded.events[i + 1].code, Code::ASSET_FAILED);
+            EXPECT_EQ(recorded.events[i + 1].assetId, "res/pack.zip");
+            EXPECT_EQ(recorded.events[i + 1].message, unzipMessage);
+        }
+        EXPECT_TRUE(reported);
+        EXPECT_EQ(recorded.failedAssets(), std::vector<std::string>{"res/pack.zip: " + unzipMessage});
+        expectVersion15StillInstalled(recorded.manager);
+        // The archive is gone; of what it holds, at most the entry that failed as it unpacked
+        // was written, in the temporary directory, and never past its declared size.
+        EXPECT_EQ(fileSize(temp + "res/pack.zip"), -1);
+        std::set<std::string> unpacked = listFilesBelow(temp + "res/");
+        if (zip.refusedUpFront)
+            EXPECT_TRUE(unpacked.empty());
+        else
+            EXPECT_EQ(unpacked, std::set<std::string>{zip.firstEntry});
+        for (const std::string& file : unpacked)
+            EXPECT_LE(fileSize(temp + "res/" + file), 100000);
+    }
+}
+
+TEST_F(AssetsManagerExFailureTest, AGenuineArchiveNearTheBoundsInstalls)
+{
+    // 2 MiB from some 10 KiB: about 200 to one.
+    ZipBuilder zip;
+    zip.add({"zeros.bin", std::string(2 << 20, '\0')});
+    zip.add({"pattern.bin", patterned(8192, 3), false});
+    Release release = nextRelease();
+    release.assets["res/pack.zip"].content = zip.bytes();
+    publishRelease(release, serverRoot, base);
+
+    RecordedManager recorded("project.manifest", storage);
+    ASSERT_TRUE(recorded.update());
+    SCOPED_TRACE(describe(recorded.events));
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+    EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "2.0");
+    EXPECT_EQ(readWholeFile(storage + "res/zeros.bin"), std::string(2 << 20, '\0'));
+    EXPECT_EQ(readWholeFile(storage + "res/pattern.bin"), patterned(8192, 3));
+}

@@ -1,0 +1,159 @@
+// The unpacking of update archives on real files: archives made by the test that claim, or
+// would unpack to, far more than they hold are refused, genuine ones unpack whole, and the
+// bounds on what an archive may declare can be set.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "rook/foundation/ZipLayout.h"
+#include "rook/network/UpdateFiles.h"
+#include "tests/network/NetworkTestSupport.h"
+#include "tests/network/UpdateTestSupport.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ZipBuilder.h"
+
+using rook::ZipLayout;
+using rook::extension::extractZipArchive;
+using namespace rooktest;
+
+namespace {
+
+// -1 when nothing is there.
+off_t sizeOf(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+// Puts the default bounds back, whatever a test set.
+struct DefaultBounds {
+    ~DefaultBounds()
+    {
+        ZipLayout::setMaxUnpackedSize(uint64_t(1) << 30);
+        ZipLayout::setMaxUnpackRatio(256);
+    }
+};
+
+// `size` bytes that do not compress.
+std::string noise(size_t size, uint32_t seed)
+{
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    return bytes;
+}
+
+// Unpacks `archive` into a new directory below dir; the failure, or "" when it unpacked.
+std::string unpack(const TempDir& dir, const std::string& archive, const std::string& root,
+                   std::vector<std::string>* written = nullptr)
+{
+    dir.write("archive.zip", archive);
+    ::mkdir((dir.path() + root).c_str(), 0777);
+    std::string failure;
+    const bool unpacked = extractZipArchive(dir.path() + "archive.zip", dir.path() + root, &failure, written);
+    EXPECT_EQ(unpacked, failure.empty()) << failure;
+    return unpacked ? std::string() : failure;
+}
+
+} // namespace
+
+TEST(UpdateFiles, ArchivesThatUnpackToFarMoreThanTheyHoldAreRefused)
+{
+    TempDir dir;
+    int index = 0;
+    for (const HostileZip& zip : hostileZips()) {
+        SCOPED_TRACE(zip.what);
+        const std::string root = "out" + std::to_string(index++) + "/";
+        std::vector<std::string> written;
+        const std::string failure = unpack(dir, zip.bytes, root, &written);
+        EXPECT_NE(failure.find(zip.refusal), std::string::npos) << failure;
+        EXPECT_TRUE(written.empty());
+        const std::set<std::string> left = listFilesBelow(dir.path() + root);
+        if (zip.refusedUpFront)
+            EXPECT_TRUE(left.empty());
+        else  // the entry that failed as it unpacked, never beyond its declared size
+            EXPECT_LE(left.size(), 1u);
+        for (const std::string& file : left)
+            EXPECT_LE(sizeOf(dir.path() + root + file), 100000);
+    }
+}
+
+TEST(UpdateFiles, GenuineArchivesUnpackWhole)
+{
+    TempDir dir;
+    // Stored and deflated entries, a directory, and 2 MiB from some 10 KiB: a ratio of about
+    // 200 to one, within the bound of 256.
+    ZipBuilder built;
+    built.add({"stored.txt", "stored as it is", false});
+    built.add({"wide/deflated.txt", "deflated"});
+    built.add({"empty/", "", false});
+    built.add({"zeros.bin", std::string(2 << 20, '\0')});
+    const std::string random = noise(8192, 1);
+    built.add({"noise.bin", random, false});
+    std::vector<std::string> written;
+    ASSERT_EQ(unpack(dir, built.bytes(), "built/", &written), "");
+    EXPECT_EQ(written, (std::vector<std::string>{"stored.txt", "wide/deflated.txt", "zeros.bin", "noise.bin"}));
+    EXPECT_EQ(readWholeFile(dir.path() + "built/stored.txt"), "stored as it is");
+    EXPECT_EQ(readWholeFile(dir.path() + "built/wide/deflated.txt"), "deflated");
+    EXPECT_EQ(readWholeFile(dir.path() + "built/zeros.bin"), std::string(2 << 20, '\0'));
+    EXPECT_EQ(readWholeFile(dir.path() + "built/noise.bin"), random);
+    struct stat info;
+    EXPECT_TRUE(::stat((dir.path() + "built/empty").c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+
+    // What minizip's writer makes, with an entry whose local header has zip64 fields and a
+    // comment after the directory.
+    const std::string path = dir.path() + "written.zip";
+    zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    for (const auto& entry : {std::make_pair(std::string("a/b.txt"), 1), std::make_pair(std::string("c.txt"), 0)}) {
+        zipOpenNewFileInZip64(zf, entry.first.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, entry.second);
+        const std::string content(5000, entry.first[0]);
+        zipWriteInFileInZip(zf, content.data(), unsigned(content.size()));
+        zipCloseFileInZip(zf);
+    }
+    zipClose(zf, "a comment after the directory");
+    ASSERT_EQ(unpack(dir, readWholeFile(path), "written/"), "");
+    EXPECT_EQ(readWholeFile(dir.path() + "written/a/b.txt"), std::string(5000, 'a'));
+    EXPECT_EQ(readWholeFile(dir.path() + "written/c.txt"), std::string(5000, 'c'));
+}
+
+TEST(UpdateFiles, TheBoundsOnWhatAnArchiveDeclaresCanBeSet)
+{
+    DefaultBounds restore;
+    EXPECT_EQ(ZipLayout::getMaxUnpackedSize(), uint64_t(1) << 30);
+    EXPECT_EQ(ZipLayout::getMaxUnpackRatio(), 256u);
+    TempDir dir;
+    ZipBuilder incompressible;
+    incompressible.add({"a.bin", noise(1 << 20, 2), false});
+    incompressible.add({"b.bin", noise(1 << 20, 3), false});
+    ZipBuilder zeros;
+    zeros.add({"zeros.bin", std::string(4 << 20, '\0')});
+
+    EXPECT_EQ(unpack(dir, incompressible.bytes(), "total-default/"), "");
+    ZipLayout::setMaxUnpackedSize(2 << 20);
+    EXPECT_EQ(unpack(dir, incompressible.bytes(), "total-at-limit/"), "");
+    ZipLayout::setMaxUnpackedSize((2 << 20) - 1);
+    EXPECT_NE(unpack(dir, incompressible.bytes(), "total-below/").find("more than the limit of 2097151"),
+              std::string::npos);
+    EXPECT_TRUE(listFilesBelow(dir.path() + "total-below/").empty());
+    ZipLayout::setMaxUnpackedSize(uint64_t(1) << 30);
+
+    EXPECT_NE(unpack(dir, zeros.bytes(), "ratio-default/").find("more than 256 times"), std::string::npos);
+    ZipLayout::setMaxUnpackRatio(2000);
+    EXPECT_EQ(unpack(dir, zeros.bytes(), "ratio-raised/"), "");
+    ZipLayout::setMaxUnpackRatio(0);  // no bound by ratio
+    EXPECT_EQ(unpack(dir, zeros.bytes(), "ratio-off/"), "");
+    // Small archives are not held to the ratio.
+    ZipLayout::setMaxUnpackRatio(1);
+    ZipBuilder small;
+    small.add({"zeros.bin", std::string(1 << 20, '\0')});
+    EXPECT_EQ(unpack(dir, small.bytes(), "small/"), "");
+}

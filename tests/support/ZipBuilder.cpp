@@ -1,0 +1,234 @@
+#include "tests/support/ZipBuilder.h"
+
+#include <zlib.h>
+
+#include "tests/support/Bytes.h"
+
+namespace rooktest {
+
+namespace {
+
+constexpr uint32_t kMax32 = 0xffffffffu;
+
+void put16(std::string& out, uint16_t v)
+{
+    out += char(v & 0xff);
+    out += char(v >> 8);
+}
+
+void put32(std::string& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out += char((v >> (8 * i)) & 0xff);
+}
+
+void put64(std::string& out, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out += char((v >> (8 * i)) & 0xff);
+}
+
+uint32_t size32(uint64_t size, bool zip64)
+{
+    return zip64 ? kMax32 : uint32_t(size);
+}
+
+} // namespace
+
+size_t ZipBuilder::add(const Entry& entry)
+{
+    Record record;
+    record.entry = entry;
+    if (entry.deflate) {
+        const Bytes packed = rawDeflate(Bytes(entry.content.begin(), entry.content.end()));
+        record.data.assign(packed.begin(), packed.end());
+    } else {
+        record.data = entry.content;
+    }
+    record.uncompressedSize = entry.uncompressedSize >= 0 ? uint64_t(entry.uncompressedSize) : entry.content.size();
+    record.compressedSize = entry.compressedSize >= 0 ? uint64_t(entry.compressedSize) : record.data.size();
+    record.crc = entry.crc >= 0 ? uint32_t(entry.crc)
+                                : uint32_t(crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()),
+                                                 uInt(entry.content.size())));
+    _records.push_back(record);
+    _listings.push_back({_records.size() - 1, entry.name});
+    return _records.size() - 1;
+}
+
+void ZipBuilder::listAgain(size_t index, const std::string& name)
+{
+    _listings.push_back({index, name});
+}
+
+void ZipBuilder::declareCompressed(size_t index, uint64_t bytes)
+{
+    _records[index].compressedSize = bytes;
+}
+
+size_t ZipBuilder::dataSize(size_t index) const
+{
+    return _records[index].data.size();
+}
+
+size_t ZipBuilder::recordSize(size_t index) const
+{
+    const Record& record = _records[index];
+    return 30 + record.entry.name.size() + extraField(record).size() + record.data.size();
+}
+
+std::string ZipBuilder::extraField(const Record& record) const
+{
+    std::string extra;
+    if (record.entry.zip64) {
+        put16(extra, 1);
+        put16(extra, 16);
+        put64(extra, record.uncompressedSize);
+        put64(extra, record.compressedSize);
+    }
+    return extra;
+}
+
+std::string ZipBuilder::bytes() const
+{
+    std::string out;
+    std::vector<uint32_t> offsets;
+    for (const Record& record : _records) {
+        offsets.push_back(uint32_t(out.size()));
+        const bool zip64 = record.entry.zip64;
+        const std::string extra = extraField(record);
+        put32(out, 0x04034b50);
+        put16(out, zip64 ? 45 : 20);  // version needed
+        put16(out, 0);                // flags
+        put16(out, record.entry.deflate ? 8 : 0);
+        put16(out, 0);  // time
+        put16(out, 0x21);  // date: 1980-01-01
+        put32(out, record.crc);
+        put32(out, size32(record.compressedSize, zip64));
+        put32(out, size32(record.uncompressedSize, zip64));
+        put16(out, uint16_t(record.entry.name.size()));
+        put16(out, uint16_t(extra.size()));
+        out += record.entry.name;
+        out += extra;
+        out += record.data;
+    }
+    const uint32_t directoryOffset = uint32_t(out.size());
+    for (const Listing& listing : _listings) {
+        const Record& record = _records[listing.record];
+        const bool zip64 = record.entry.zip64;
+        const std::string extra = extraField(record);
+        put32(out, 0x02014b50);
+        put16(out, 20);  // made by: version 2.0 on MS-DOS
+        put16(out, zip64 ? 45 : 20);
+        put16(out, 0);
+        put16(out, record.entry.deflate ? 8 : 0);
+        put16(out, 0);
+        put16(out, 0x21);
+        put32(out, record.crc);
+        put32(out, size32(record.compressedSize, zip64));
+        put32(out, size32(record.uncompressedSize, zip64));
+        put16(out, uint16_t(listing.name.size()));
+        put16(out, uint16_t(extra.size()));
+        put16(out, 0);  // comment
+        put16(out, 0);  // disk
+        put16(out, 0);  // internal attributes
+        put32(out, 0);  // external attributes
+        put32(out, offsets[listing.record]);
+        out += listing.name;
+        out += extra;
+    }
+    const uint32_t directorySize = uint32_t(out.size() - directoryOffset);
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, uint16_t(_listings.size()));
+    put16(out, uint16_t(_listings.size()));
+    put32(out, directorySize);
+    put32(out, directoryOffset);
+    put16(out, 0);
+    return out;
+}
+
+std::vector<HostileZip> hostileZips()
+{
+    std::vector<HostileZip> zips;
+    // Sixteen directory records for one stream that inflates to 256 KiB.
+    {
+        ZipBuilder zip;
+        const size_t kernel = zip.add({"bomb/00.bin", std::string(256 * 1024, '\0')});
+        for (int i = 1; i < 16; ++i)
+            zip.listAgain(kernel, "bomb/" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin");
+        zips.push_back({"entries sharing one stream", zip.bytes(), "overlap", true, "bomb/00.bin"});
+    }
+    // The first entry's data runs on over the second entry (whose stream it could quote).
+    {
+        ZipBuilder zip;
+        const size_t first = zip.add({"first.txt", std::string(3000, 'f')});
+        const size_t second = zip.add({"second.txt", std::string(3000, 's')});
+        zip.declareCompressed(first, zip.dataSize(first) + zip.recordSize(second));
+        zips.push_back({"an entry whose data covers the next one", zip.bytes(), "overlap", true, "first.txt"});
+    }
+    {
+        ZipBuilder zip;
+        const size_t only = zip.add({"only.txt", std::string(3000, 'o')});
+        zip.declareCompressed(only, zip.dataSize(only) + 20);
+        zips.push_back({"an entry whose data runs into the central directory", zip.bytes(), "central directory", true,
+                        "only.txt"});
+    }
+    // Sizes that lie: the checksum is that of what the declared size would give.
+    {
+        std::string content;
+        for (int i = 0; i < 100000; ++i)
+            content += char('a' + (i * 7 + i / 13) % 26);
+        ZipBuilder::Entry entry{"smaller.txt", content};
+        entry.uncompressedSize = 1000;
+        entry.crc = int64_t(crc32(0, reinterpret_cast<const Bytef*>(content.data()), 1000));
+        ZipBuilder zip;
+        zip.add(entry);
+        zips.push_back({"a declared size smaller than the data", zip.bytes(), "more than its declared 1000 bytes", false,
+                        "smaller.txt"});
+    }
+    {
+        ZipBuilder::Entry entry{"larger.txt", std::string(1000, 'l')};
+        entry.uncompressedSize = 100000;
+        ZipBuilder zip;
+        zip.add(entry);
+        zips.push_back({"a declared size larger than the data", zip.bytes(), "unpacks to 1000 bytes, not its declared 100000",
+                        false, "larger.txt"});
+    }
+    {
+        ZipBuilder::Entry entry{"stored.txt", std::string(1000, 's'), false};
+        entry.uncompressedSize = 100000;
+        ZipBuilder zip;
+        zip.add(entry);
+        zips.push_back({"a stored entry declaring more than it holds", zip.bytes(), "is stored in 1000 bytes but declares 100000",
+                        false, "stored.txt"});
+    }
+    // Totals beyond the default bound of 1 GiB: three entries of a byte that declare 1 GiB
+    // each, and one that declares a TiB in its zip64 fields.
+    {
+        ZipBuilder zip;
+        for (const char* name : {"huge1.bin", "huge2.bin", "huge3.bin"}) {
+            ZipBuilder::Entry entry{name, "x"};
+            entry.uncompressedSize = int64_t(1) << 30;
+            zip.add(entry);
+        }
+        zips.push_back({"a declared total of 3 GiB", zip.bytes(), "more than the limit of 1073741824", true, "huge1.bin"});
+    }
+    {
+        ZipBuilder::Entry entry{"tera.bin", "x"};
+        entry.uncompressedSize = int64_t(1) << 40;
+        entry.zip64 = true;
+        ZipBuilder zip;
+        zip.add(entry);
+        zips.push_back({"a TiB declared in zip64 fields", zip.bytes(), "more than the limit of 1073741824", true, "tera.bin"});
+    }
+    // Genuine data, but 4 MiB of it from some 4 KiB: beyond 256 times the archive's size.
+    {
+        ZipBuilder zip;
+        zip.add({"zeros.bin", std::string(4 << 20, '\0')});
+        zips.push_back({"a ratio of a thousand to one", zip.bytes(), "more than 256 times the archive's", true, "zeros.bin"});
+    }
+    return zips;
+}
+
+} // namespace rooktest
