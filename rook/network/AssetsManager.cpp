@@ -1,5 +1,7 @@
 #include "rook/network/AssetsManager.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,7 @@ using network::DownloadTask;
 const char* const AssetsManager::KEY_OF_VERSION = "current-version-code";
 const char* const AssetsManager::KEY_OF_DOWNLOADED_VERSION = "downloaded-version-code";
 const char* const AssetsManager::TEMP_PACKAGE_FILE_NAME = "rook-update-temp-package.zip";
+const char* const AssetsManager::TEMP_UNPACK_DIRECTORY_NAME = "rook-update-temp-package.unpacking/";
 
 namespace {
 
@@ -349,8 +352,14 @@ void AssetsManager::unpack()
     std::shared_ptr<std::atomic<bool>> isDownloading = _isDownloading;
     std::weak_ptr<bool> alive = _alive;
     std::thread([this, archive, storagePath, isDownloading, alive] {
+        // Unpacked aside and moved in only when the whole package came out as it declares: a
+        // package that fails leaves the installed files as they were.
+        const std::string aside = storagePath + TEMP_UNPACK_DIRECTORY_NAME;
+        removeTree(aside);
         std::string failure;
-        const bool unpacked = extractZipArchive(archive, storagePath, &failure);
+        const bool unpacked = ::mkdir(aside.c_str(), 0777) == 0 && extractZipArchive(archive, aside, &failure)
+                              && moveTreeInto(aside, storagePath, &failure);
+        removeTree(aside);
         if (!unpacked)
             RKLOG("AssetsManager: %s: %s", archive.c_str(), failure.c_str());
         // Through the engine's queue: the end reaches the engine thread whatever a script empties.

@@ -41,6 +41,9 @@ public:
     static const char* const KEY_OF_VERSION;
     static const char* const KEY_OF_DOWNLOADED_VERSION;
     static const char* const TEMP_PACKAGE_FILE_NAME;
+    // Below the storage path: the package is unpacked here, and its files move into the
+    // storage only once all of it unpacked.
+    static const char* const TEMP_UNPACK_DIRECTORY_NAME;
 
     using ErrorCallback = std::function<void(int errorCode)>;
     using ProgressCallback = std::function<void(int percent)>;

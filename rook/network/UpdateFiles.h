@@ -51,5 +51,17 @@ bool isSha256Digest(const std::string& text);
 bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure = nullptr,
                        std::vector<std::string>* written = nullptr);
 
+// Moves everything below `from` into `to` (both end in "/"), each file and directory to the
+// same place below `to`, replacing the files that stand there, then removes `from`. Nothing
+// moves when something is in the way (a file where a directory goes or the reverse, a link on
+// the way, anything below `from` that is neither file nor directory): then `failure` (when
+// given) says what, and `from` stays. A rename that fails after the first (the file system
+// gives out) leaves what moved in place.
+bool moveTreeInto(const std::string& from, const std::string& to, std::string* failure = nullptr);
+
+// Removes the file or directory at `path` with everything below it; links are removed, not
+// followed.
+void removeTree(const std::string& path);
+
 } // namespace extension
 } // namespace rook

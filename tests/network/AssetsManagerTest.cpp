@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "ios/FileManager.h"
@@ -12,6 +13,7 @@
 #include "rook/platform-ios/FileUtils.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/network/UpdateTestSupport.h"
+#include "tests/support/ZipBuilder.h"
 
 using namespace rook;
 using namespace rook::extension;
@@ -287,4 +289,52 @@ TEST_F(AssetsManagerTest, VersionKeysAreNamedByThePackageUrlHash)
     EXPECT_EQ(manager.getVersion(), "v7");
     manager.deleteVersion();
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey(key.c_str()), "");
+}
+
+// A package that claims, or would unpack to, far more than it holds fails as a corrupt one
+// does, and leaves the installed version and its files as they were: also when an entry that
+// unpacked fine came before the one that failed.
+TEST_F(AssetsManagerTest, APackageThatUnpacksToFarMoreThanItHoldsLeavesTheInstalledVersion)
+{
+    FileUtils::getInstance()->createDirectory(storage);
+    std::vector<HostileZip> packages = hostileZips();
+    {
+        ZipBuilder zip;
+        zip.add({"scripts/main.lua", "print('v3')"});
+        ZipBuilder::Entry lying{"scripts/more.lua", std::string(1000, '-')};
+        lying.uncompressedSize = 100000;
+        zip.add(lying);
+        packages.push_back({"a genuine entry, then one larger than its data", zip.bytes(), "", false, "scripts/main.lua"});
+    }
+    for (const HostileZip& package : packages) {
+        SCOPED_TRACE(package.what);
+        // Version 2 installed from the genuine package of the fixture.
+        Notifications installing;
+        AssetsManager manager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str());
+        manager.setDelegate(&installing);
+        manager.deleteVersion();
+        dir.write("server/version.txt", "v2");
+        run(&manager, installing);
+        ASSERT_EQ(installing.successes, 1);
+        const std::set<std::string> installed = listFilesBelow(storage);
+
+        Notifications notifications;
+        manager.setDelegate(&notifications);
+        dir.write("server/version.txt", "v3");
+        const std::string genuine = readWholeFile(dir.path() + "server/package.zip");
+        dir.write("server/package.zip", package.bytes);
+        run(&manager, notifications);
+        dir.write("server/package.zip", genuine);
+        EXPECT_EQ(notifications.errors, std::vector<int>{AssetsManager::UNZIP_FAILED});
+        EXPECT_EQ(notifications.successes, 0);
+        EXPECT_EQ(manager.getVersion(), "v2");
+        // Nothing of the package reached the storage; the package itself stays for another try.
+        std::set<std::string> expected = installed;
+        expected.insert(AssetsManager::TEMP_PACKAGE_FILE_NAME);
+        EXPECT_EQ(listFilesBelow(storage), expected);
+        EXPECT_EQ(readWholeFile(storage + "scripts/main.lua"), "print('v2')");
+        EXPECT_EQ(readWholeFile(storage + AssetsManager::TEMP_PACKAGE_FILE_NAME), package.bytes);
+        manager.setDelegate(nullptr);
+        FileUtils::getInstance()->removeFile(storage + AssetsManager::TEMP_PACKAGE_FILE_NAME);
+    }
 }

@@ -1,12 +1,14 @@
 // The unpacking of update archives on real files: archives made by the test that claim, or
-// would unpack to, far more than they hold are refused, genuine ones unpack whole, and the
-// bounds on what an archive may declare can be set.
+// would unpack to, far more than they hold are refused, genuine ones unpack whole, the bounds
+// on what an archive may declare can be set, and unpacked trees move into place whole or not
+// at all.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 
 using rook::ZipLayout;
 using rook::extension::extractZipArchive;
+using rook::extension::moveTreeInto;
+using rook::extension::removeTree;
 using namespace rooktest;
 
 namespace {
@@ -156,4 +160,49 @@ TEST(UpdateFiles, TheBoundsOnWhatAnArchiveDeclaresCanBeSet)
     ZipBuilder small;
     small.add({"zeros.bin", std::string(1 << 20, '\0')});
     EXPECT_EQ(unpack(dir, small.bytes(), "small/"), "");
+}
+
+TEST(UpdateFiles, AnUnpackedTreeMovesWholeOrNotAtAll)
+{
+    TempDir dir;
+    dir.write("to/kept.txt", "kept");
+    dir.write("to/replaced.txt", "old");
+    dir.write("from/replaced.txt", "new");
+    dir.write("from/deep/er/file.txt", "deep");
+    ::mkdir((dir.path() + "from/empty").c_str(), 0777);
+    ASSERT_TRUE(moveTreeInto(dir.path() + "from/", dir.path() + "to/"));
+    EXPECT_EQ(listFilesBelow(dir.path() + "to/"), (std::set<std::string>{"kept.txt", "replaced.txt", "deep/er/file.txt"}));
+    EXPECT_EQ(readWholeFile(dir.path() + "to/replaced.txt"), "new");
+    struct stat info;
+    EXPECT_TRUE(::stat((dir.path() + "to/empty").c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+    EXPECT_NE(::lstat((dir.path() + "from").c_str(), &info), 0);
+
+    // In the way: a directory where a file goes, a file where a directory goes, a link on the
+    // way. Nothing moves.
+    const struct {
+        const char* what;
+        std::function<void()> block;
+    } cases[] = {
+        {"a directory where a file goes", [&] { ::mkdir((dir.path() + "to/a.txt").c_str(), 0777); }},
+        {"a file where a directory goes", [&] { dir.write("to/sub", "a file"); }},
+        {"a link on the way", [&] { ::symlink((dir.path() + "elsewhere").c_str(), (dir.path() + "to/sub").c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(dir.path() + "to");
+        removeTree(dir.path() + "elsewhere");
+        ::mkdir((dir.path() + "elsewhere").c_str(), 0777);
+        dir.write("to/kept.txt", "kept");
+        dir.write("from/b.txt", "b");
+        dir.write("from/a.txt", "a");
+        dir.write("from/sub/c.txt", "c");
+        c.block();
+        std::string failure;
+        EXPECT_FALSE(moveTreeInto(dir.path() + "from/", dir.path() + "to/", &failure));
+        EXPECT_FALSE(failure.empty());
+        EXPECT_EQ(listFilesBelow(dir.path() + "from/"), (std::set<std::string>{"a.txt", "b.txt", "sub/c.txt"}));
+        EXPECT_EQ(readWholeFile(dir.path() + "to/kept.txt"), "kept");
+        EXPECT_EQ(sizeOf(dir.path() + "to/b.txt"), -1);
+        EXPECT_TRUE(listFilesBelow(dir.path() + "elsewhere/").empty());
+    }
 }
