@@ -11,7 +11,9 @@
 
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/particle3d/pu/PUParticleSystem3D.h"
+#include "rook/particle3d/pu/attributes/PUDynamicAttribute.h"
 #include "rook/particle3d/pu/emitters/PUEmitter.h"
+#include "rook/particle3d/pu/emitters/PUEmitterManager.h"
 #include "rook/particle3d/pu/handlers/PUDoAffectorEventHandler.h"
 #include "rook/particle3d/pu/handlers/PUDoEnableComponentEventHandler.h"
 #include "rook/particle3d/pu/handlers/PUDoPlacementParticleEventHandler.h"
@@ -469,6 +471,45 @@ TEST_F(ObserverKindTest, APlacementHandlerLetsTheTechniqueItFoundGo)
         EXPECT_EQ(placement->getSystem(), nullptr) << emitter;
         placement->release();
     }
+}
+
+// The emitter a placement handler found can be taken from its technique: the handler then finds
+// the one of that name again rather than keeping the one taken (gone, unless something holds it).
+TEST_F(ObserverKindTest, APlacementHandlerFindsItsEmitterAgainOnceItIsTaken)
+{
+    ScriptObject handler("handler", {"DoPlacementParticle"});
+    handler.property("force_emitter", "placer");
+    PUParticleSystem3D* system =
+        make({ScriptObject("system", {"s"})
+                  .object(ScriptObject("technique", {"t"})
+                              .object(ScriptObject("emitter", {"Point", "placer"}).property("emission_rate", "0"))
+                              .object(ScriptObject("observer", {"OnEmission"}).object(handler)))});
+    ASSERT_NE(system, nullptr);
+    system->startParticleSystem();
+    PUParticleSystem3D* t = technique(system);
+    t->update(0.01f);
+    PUParticle3D particle;
+    particle.eventFlags = Flags::EMITTED;
+    t->getObservers()[0]->handleObserve(&particle, 0.1f);
+    PUEmitter* taken = t->getEmitter("placer");
+    ASSERT_NE(taken, nullptr);
+    ASSERT_EQ(t->getAliveParticleCount(), 1);
+
+    taken->retain();   // kept alive, so that using it again would show
+    const unsigned held = taken->getReferenceCount();
+    t->removeAllEmitter();
+    EXPECT_EQ(taken->getParticleSystem(), nullptr);
+    EXPECT_EQ(static_cast<PUParticle3D*>(t->getParticlePool().activeList().front())->parentEmitter, nullptr);
+    PUEmitter* replacement = PUEmitterManager::Instance()->createEmitter("Point");
+    ASSERT_NE(replacement, nullptr);
+    replacement->setName("placer");
+    replacement->setDynEmissionRate(new PUDynamicAttributeFixed(0));
+    t->addEmitter(replacement);
+    t->getObservers()[0]->handleObserve(&particle, 0.1f);
+    ASSERT_EQ(t->getAliveParticleCount(), 2);
+    EXPECT_EQ(static_cast<PUParticle3D*>(t->getParticlePool().activeList().back())->parentEmitter, replacement);
+    EXPECT_EQ(taken->getReferenceCount(), held - 1);   // the technique's reference alone went
+    taken->release();
 }
 
 TEST_F(ObserverKindTest, StoppingAndEnablingReachTheWholeSystem)

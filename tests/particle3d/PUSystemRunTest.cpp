@@ -435,6 +435,57 @@ TEST_F(PUSystemRunTest, ParticlesFollowTheEmitterThatKeepsThemLocal)
     }
 }
 
+// Particles can outlive the emitter that emitted them: one taken from its technique, or the
+// technique of an emitter forced to emit into another one. They name their emitter, which must
+// then be held or forgotten, never read once freed.
+TEST_F(PUSystemRunTest, ParticlesOutliveTheEmittersTheyCameFrom)
+{
+    {
+        SCOPED_TRACE("the technique's emitters are taken away");
+        auto* affector = RecordingAffector::create("a");
+        affector->addEmitterToExclude("e");   // asks each particle's emitter its name
+        technique->addAffector(affector);
+        emitter->setDynEmissionRate(fixed(10));
+        start();
+        technique->update(0.1f);
+        technique->update(0.1f);
+        ASSERT_EQ(technique->getParticlePool().activeCount(), 2u);
+        EXPECT_EQ(affector->updates, 0);
+        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();   // the technique alone holds it
+        technique->removeAllEmitter();
+        for (Particle3D* p : technique->getParticlePool().activeList())
+            EXPECT_EQ(pu(p)->parentEmitter, nullptr);
+        // A technique without emitters stands still; with one again, its particles go on.
+        technique->addEmitter(makeEmitter("f", 0));
+        technique->update(0.1f);
+        expectNear(activeX(), {20, 10});
+        EXPECT_EQ(affector->updates, 2);   // no longer of the excluded emitter
+    }
+    {
+        SCOPED_TRACE("the technique of a foreign emitter goes");
+        PUParticleSystem3D* other = PUParticleSystem3D::create();
+        other->setParticleQuota(1);
+        system->addChild(other);
+        TestEmitter* theirs = makeEmitter("theirs", 0);
+        theirs->setKeepLocal(true);   // its particles ask it to move them
+        other->addEmitter(theirs);
+        theirs->retain();
+        start();
+        other->update(0);
+        technique->forceEmission(theirs, 1);
+        system->removeChild(other);
+        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        EXPECT_EQ(theirs->getReferenceCount(), 2u);   // the test's and the technique's
+        EXPECT_EQ(theirs->getParticleSystem(), nullptr);
+        theirs->release();
+        ASSERT_EQ(technique->getParticlePool().activeCount(), 1u);
+        EXPECT_EQ(pu(technique->getParticlePool().activeList().front())->parentEmitter, theirs);
+        technique->update(0.1f);
+        technique->update(0.1f);
+        EXPECT_EQ(technique->getParticlePool().activeCount(), 1u);
+    }
+}
+
 TEST_F(PUSystemRunTest, PauseAndResumeReachEmittersAffectorsAndChildren)
 {
     auto* affector = RecordingAffector::create("a");

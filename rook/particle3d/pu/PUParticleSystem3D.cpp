@@ -553,6 +553,11 @@ void PUParticleSystem3D::forceEmission(PUEmitter* emitter, unsigned requested)
 {
     if (!_isEnabled || !emitter)
         return;
+    if (requested > 0 && std::find(_emitters.begin(), _emitters.end(), emitter) == _emitters.end()
+        && std::find(_foreignEmitters.begin(), _foreignEmitters.end(), emitter) == _foreignEmitters.end()) {
+        emitter->retain();
+        _foreignEmitters.push_back(emitter);
+    }
     executeEmitParticles(emitter, requested, 0.0f);
 }
 
@@ -1098,6 +1103,11 @@ void PUParticleSystem3D::deleteAllParticles()
         entry.second.deleteAll();
     _emittedEmitterParticlePool.clear();
     _emittedSystemParticlePool.clear();
+    // No particle names the emitters of other techniques any more.
+    std::vector<PUEmitter*> foreign;
+    foreign.swap(_foreignEmitters);
+    for (PUEmitter* emitter : foreign)
+        emitter->release();
     _poolPrepared = false;
     _recordLimit = RecordLimit::UNCHECKED;
 }
@@ -1271,6 +1281,25 @@ T* findByName(const std::vector<T*>& items, const std::string& name)
 
 void PUParticleSystem3D::removeAllEmitter()
 {
+    if (_emitters.empty())
+        return;
+    const auto removed = [this](const PUEmitter* emitter) {
+        return emitter && std::find(_emitters.begin(), _emitters.end(), emitter) != _emitters.end();
+    };
+    const auto forget = [&removed](ParticlePool& pool) {
+        for (Particle3D* particle : pool.activeList())
+            if (removed(asPU(particle)->parentEmitter))
+                asPU(particle)->parentEmitter = nullptr;
+    };
+    forget(_particlePool);
+    for (auto& entry : _emittedEmitterParticlePool)
+        forget(entry.second);
+    for (auto& entry : _emittedSystemParticlePool)
+        forget(entry.second);
+    // One that lives on (a script holds it) no longer takes this technique for its own.
+    for (PUEmitter* emitter : _emitters)
+        if (emitter->getParticleSystem() == this)
+            emitter->setParticleSystem(nullptr);
     releaseAll(_emitters);
 }
 

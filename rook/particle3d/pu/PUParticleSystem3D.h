@@ -85,6 +85,8 @@ public:
     // Listeners are not retained.
     void addListener(PUListener* listener);
     void removeListener(PUListener* listener);
+    // The particles the removed emitters emitted that still live here are left without an
+    // emitter (parentEmitter null), as they might otherwise outlive it.
     void removeAllEmitter();
     void removerAllObserver();
     void removeAllBehaviourTemplate();
@@ -98,7 +100,8 @@ public:
     const std::vector<PUListener*>& getListeners() const { return _listeners; }
 
     // Emits requested particles of emitter at once (nothing when the system is disabled or the
-    // emitter null).
+    // emitter null). An emitter of another technique is held until this technique's particles
+    // go (its own technique may go first, and the particles name their emitter).
     void forceEmission(PUEmitter* emitter, unsigned requested);
     // Takes up to requested records from the pool the emitter's emitted type names and starts
     // them, spread along their paths over elapsed seconds.
@@ -226,6 +229,7 @@ protected:
     RecordLimit _recordLimit = RecordLimit::UNCHECKED;
     bool _recordsCarryBehaviours = false;   // the records were made with behaviour copies
     bool _foreignEmission = false;   // an emitter not among _emitters has emitted into a pool
+    std::vector<PUEmitter*> _foreignEmitters;   // retained: forced to emit here, not among _emitters
     float _particleSystemScaleVelocity = 1.0f;
     float _timeElapsedSinceStart = 0.0f;
     Quaternion _rotationOffset;

@@ -1,5 +1,7 @@
 #include "rook/particle3d/pu/handlers/PUDoPlacementParticleEventHandler.h"
 
+#include <algorithm>
+
 #include "rook/particle3d/pu/PUCreate.h"
 #include "rook/particle3d/pu/emitters/PUEmitter.h"
 
@@ -37,6 +39,16 @@ void PUDoPlacementParticleEventHandler::handle(PUParticleSystem3D* particleSyste
 {
     if (!particle)
         return;
+    // The emitter found may since have been taken from its technique (and be gone).
+    if (_found) {
+        const std::vector<PUEmitter*>& emitters = _system->getEmitters();
+        if (std::find(emitters.begin(), emitters.end(), _emitter) == emitters.end()
+            || _emitter->getName() != _forceEmitterName) {
+            stopListening();
+            _emitter = nullptr;
+            _found = false;
+        }
+    }
     if (!_found) {
         PUParticleSystem3D* holder = nullptr;
         PUEmitter* emitter = findComponent(particleSystem, _forceEmitterName, &PUParticleSystem3D::getEmitter, &holder);
