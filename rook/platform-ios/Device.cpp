@@ -1,5 +1,6 @@
 #include "rook/platform-ios/Device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -51,6 +52,12 @@ float measureOrZero(const std::u32string& text, const ios::TextStyle& style, flo
 // Steps the font size down from the definition's until the text fits the box (a box side of 0
 // or less takes the first measured value). Writes the measured size, rounded up, and the final
 // font size: -1, with 0 x 0, when no size down to 0 measures anything.
+// Sizes above kSteppedSizes are not stepped through one by one (a size from a layout file can be
+// anything up to the largest int, and each step measures the text): the size is halved until the
+// text fits, and the largest fitting size between found by halving the interval, which is the
+// size the steps would reach, as a smaller size never takes more room.
+constexpr int kSteppedSizes = 256;
+
 void shrinkTextToFit(const std::u32string& text, ios::TextStyle style, int boxWidth, int boxHeight, bool wrap,
                      float* width, float* height, int* finalSize)
 {
@@ -58,23 +65,71 @@ void shrinkTextToFit(const std::u32string& text, ios::TextStyle style, int boxWi
     float boxH = static_cast<float>(boxHeight);
     float measuredW = boxW + 1.0f;
     float measuredH = boxH + 1.0f;
+    // Measures at size; false when nothing measures. The first measurement fixes a box side of 0.
+    const auto measureAt = [&](int size, float* w, float* h) {
+        style.fontSize = static_cast<float>(size);
+        *w = wrap ? measureOrZero(text, style, boxW, kUnlimited, h) : measureOrZero(text, style, kUnlimited, kUnlimited, h);
+        if (*w == 0.0f || *h == 0.0f)
+            return false;
+        if (boxW <= 0.0f)
+            boxW = *w;
+        if (boxH <= 0.0f)
+            boxH = *h;
+        return true;
+    };
+    const auto fitsAt = [&](int size, float* w, float* h) { return measureAt(size, w, h) && *w <= boxW && *h <= boxH; };
+
     int size = truncateToInt(style.fontSize + 1.0);
+    float w = 0.0f, h = 0.0f;
+    if (size - 1 > kSteppedSizes) {
+        int above = size - 1;
+        int fitting = -1;
+        float fittingW = 0.0f, fittingH = 0.0f;
+        if (fitsAt(above, &w, &h)) {
+            fitting = above;
+            fittingW = w;
+            fittingH = h;
+        }
+        while (fitting < 0 && above > kSteppedSizes) {
+            const int half = std::max(kSteppedSizes, above / 2);
+            if (fitsAt(half, &w, &h)) {
+                // The largest fitting size of (half, above): above does not fit.
+                fitting = half;
+                fittingW = w;
+                fittingH = h;
+                while (above - fitting > 1) {
+                    const int middle = fitting + (above - fitting) / 2;
+                    if (fitsAt(middle, &w, &h)) {
+                        fitting = middle;
+                        fittingW = w;
+                        fittingH = h;
+                    } else {
+                        above = middle;
+                    }
+                }
+            } else {
+                above = half;
+            }
+        }
+        if (fitting >= 0) {
+            *finalSize = fitting;
+            *width = std::ceil(fittingW);
+            *height = std::ceil(fittingH);
+            return;
+        }
+        // Not even kSteppedSizes fits: the steps go on below it.
+        size = kSteppedSizes;
+        measuredW = boxW + 1.0f;
+        measuredH = boxH + 1.0f;
+    }
     while (measuredW > boxW || measuredH > boxH) {
         --size;
         if (size < 0) {
             measuredW = measuredH = 0.0f;
             break;
         }
-        style.fontSize = static_cast<float>(size);
-        float h = 0.0f;
-        float w = wrap ? measureOrZero(text, style, boxW, kUnlimited, &h)
-                       : measureOrZero(text, style, kUnlimited, kUnlimited, &h);
-        if (w == 0.0f || h == 0.0f)
+        if (!measureAt(size, &w, &h))
             continue;
-        if (boxW <= 0.0f)
-            boxW = w;
-        if (boxH <= 0.0f)
-            boxH = h;
         measuredW = w;
         measuredH = h;
         if (size == 0)

@@ -286,6 +286,47 @@ TEST(DeviceTextTest, ShrinkToFit)
     EXPECT_EQ(tiny.height, 5);
 }
 
+// A font size from a layout file can be anything up to the largest int: shrinking from it ends
+// at the size that stepping down one size at a time reaches, without taking that many steps.
+TEST(DeviceTextTest, ShrinkingFromAnySizeEndsWhereTheStepsDo)
+{
+    const char* text = "Shrink this text";
+    const auto same = [](const Bitmap& a, const Bitmap& b) {
+        return !a.empty() && !b.empty() && a.width == b.width && a.height == b.height
+               && std::memcmp(a.data.getBytes(), b.data.getBytes(), a.data.getSize()) == 0;
+    };
+    const auto shrunk = [text](int size, float boxW, float boxH) {
+        FontDefinition def = latin(size);
+        def._overflow = 2;
+        def._dimensions = rook::Size(boxW, boxH);
+        return render(text, def, Align::CENTER);
+    };
+    // A box that a few hundred points fill: the size the steps reach, by stepping here.
+    std::u32string utf32(text, text + std::strlen(text));
+    ios::TextStyle style;
+    style.fontName = "DejaVu Sans";
+    int stepped = 2000;
+    for (;; --stepped) {
+        ASSERT_GT(stepped, 0);
+        style.fontSize = static_cast<float>(stepped);
+        float w = 0, h = 0;
+        if (ios::TextRenderer::measure(utf32, style, 10000, 10000, &w, &h) && w > 0 && h > 0 && w <= 4000 && h <= 600)
+            break;
+    }
+    ASSERT_GT(stepped, 256);
+    const Bitmap reference = shrunk(stepped, 4000, 600);
+    for (int size : {stepped + 1, 2000, 100000, 2147483647}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(same(shrunk(size, 4000, 600), reference));
+    }
+    // A small box: the same as from a usual size.
+    const Bitmap small = shrunk(40, 120, 30);
+    for (int size : {300, 70000, 2147483647}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(same(shrunk(size, 120, 30), small));
+    }
+}
+
 TEST(DeviceTextTest, NothingToDrawLeavesOutputsUntouched)
 {
     FontDefinition def = latin(20);
