@@ -384,3 +384,53 @@ TEST_F(SlaveEmitterTest, MasterOutlivingItsSlaveTechniqueEmitsSafely)
     EXPECT_GT(master->getParticlePool().activeCount(), 30u);
     system->release();
 }
+
+namespace {
+struct GoneListener : rook::PUListener {
+    void particleEmitted(PUParticleSystem3D*, PUParticle3D*) override {}
+    void particleExpired(PUParticleSystem3D*, PUParticle3D*) override {}
+    void particleSystemGone(PUParticleSystem3D*) override { gone = true; }
+    bool gone = false;
+};
+} // namespace
+
+// A slave emitter may name its own technique, or two slave emitters each other's, as master: each
+// particle of the slave is then one its master emits too. Each master particle makes one slave
+// particle, not a chain of them, and the technique still goes when let go.
+TEST_F(SlaveEmitterTest, SlavesOfThemselvesEmitOncePerParticleAndLetTheirTechniqueGo)
+{
+    PUParticleSystem3D* system = makeSystem({{"master_technique_name", "slave"}});
+    PUParticleSystem3D* slave = technique(system, 1);
+    slave->setParticleQuota(60000);
+    run(system);
+    slave->forceEmission(slave->getEmitters()[0], 1);
+    EXPECT_EQ(slave->getParticlePool().activeCount(), 2u);
+    GoneListener listener;
+    slave->addListener(&listener);
+    system->retain();
+    system->removeChild(slave);
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_TRUE(listener.gone);
+    system->release();
+
+    // Two slaves, each of the other's technique: a particle of the jet makes one of b's slave,
+    // which makes one of a's, which b's slave then leaves be.
+    PUParticleSystem3D* pair =
+        make({ScriptObject("system", {"s"})
+                  .object(ScriptObject("technique", {"a"})
+                              .object(ScriptObject("emitter", {"Point", "jet"}).property("emission_rate", "0"))
+                              .object(ScriptObject("emitter", {"Slave"}).property("master_technique_name", "b")))
+                  .object(ScriptObject("technique", {"b"})
+                              .object(ScriptObject("emitter", {"Slave"}).property("master_technique_name", "a")))});
+    ASSERT_NE(pair, nullptr);
+    pair->startParticleSystem();
+    PUParticleSystem3D* a = technique(pair, 0);
+    PUParticleSystem3D* b = technique(pair, 1);
+    a->setParticleQuota(60000);
+    b->setParticleQuota(60000);
+    a->update(0);
+    b->update(0);
+    a->forceEmission(a->getEmitter("jet"), 1);
+    EXPECT_EQ(a->getParticlePool().activeCount(), 2u);
+    EXPECT_EQ(b->getParticlePool().activeCount(), 1u);
+}

@@ -56,7 +56,15 @@ void PUSlaveEmitter::prepare()
         if (master != _listenedMaster)
             stopListening();
         master->addListener(this);
-        setRetained(_listenedMaster, master);
+        if (master == system) {
+            // Its own technique: holding it would hold the technique that holds this emitter.
+            _listenedMaster = master;
+            _masterHeld = false;
+        } else if (master != _listenedMaster) {
+            master->retain();
+            _listenedMaster = master;
+            _masterHeld = true;
+        }
     }
     _isEnabled = false;
 }
@@ -72,8 +80,18 @@ void PUSlaveEmitter::stopListening()
     if (!_listenedMaster)
         return;
     _listenedMaster->removeListener(this);
-    _listenedMaster->release();
+    if (_masterHeld)
+        _listenedMaster->release();
     _listenedMaster = nullptr;
+    _masterHeld = false;
+}
+
+void PUSlaveEmitter::particleSystemGone(PUParticleSystem3D* particleSystem)
+{
+    if (particleSystem != _listenedMaster)
+        return;
+    _listenedMaster = nullptr;   // only a master not held goes while listened to
+    _masterHeld = false;
 }
 
 void PUSlaveEmitter::particleEmitted(PUParticleSystem3D* particleSystem, PUParticle3D* particle)
@@ -84,11 +102,15 @@ void PUSlaveEmitter::particleEmitted(PUParticleSystem3D* particleSystem, PUParti
     _masterDirection = particle->direction;
     _masterParticle = particle;
     PUParticleSystem3D* system = getParticleSystem();
-    if (!system)
+    if (!system || _emittingForMaster)
         return;
+    // What it emits now may reach it again as a master particle (its own technique as master, or
+    // two slaves each other's): one particle for each master particle, not a chain of them.
+    _emittingForMaster = true;
     _isEnabled = true;
     system->forceEmission(this, 1);
     _isEnabled = false;
+    _emittingForMaster = false;
 }
 
 void PUSlaveEmitter::initParticlePosition(PUParticle3D* particle)

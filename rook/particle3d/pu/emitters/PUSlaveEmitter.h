@@ -28,6 +28,7 @@ public:
 
     void particleEmitted(PUParticleSystem3D* particleSystem, PUParticle3D* particle) override;
     void particleExpired(PUParticleSystem3D* particleSystem, PUParticle3D* particle) override {}
+    void particleSystemGone(PUParticleSystem3D* particleSystem) override;
 
     void setMasterTechniqueName(const std::string& name) { _masterTechniqueName = name; }
     const std::string& getMasterTechniqueName() const { return _masterTechniqueName; }
@@ -47,8 +48,11 @@ private:
     Vec3 _masterDirection;
     bool _masterEmitterNameSet = false;
     // The master this emitter listens to, held while it does so that neither outlives the other
-    // in the listener list.
+    // in the listener list (and the master particles its particles follow stay), unless it is
+    // the emitter's own technique.
     PUParticleSystem3D* _listenedMaster = nullptr;
+    bool _masterHeld = false;
+    bool _emittingForMaster = false;   // within its own emission for a master particle
 };
 
 class PUSlaveEmitterTranslator : public PUScriptTranslator {
