@@ -396,7 +396,7 @@ struct GoneListener : rook::PUListener {
 
 // A slave emitter may name its own technique, or two slave emitters each other's, as master: each
 // particle of the slave is then one its master emits too. Each master particle makes one slave
-// particle, not a chain of them, and the technique still goes when let go.
+// particle, not a chain of them, and the techniques still go when let go.
 TEST_F(SlaveEmitterTest, SlavesOfThemselvesEmitOncePerParticleAndLetTheirTechniqueGo)
 {
     PUParticleSystem3D* system = makeSystem({{"master_technique_name", "slave"}});
@@ -433,4 +433,10 @@ TEST_F(SlaveEmitterTest, SlavesOfThemselvesEmitOncePerParticleAndLetTheirTechniq
     a->forceEmission(a->getEmitter("jet"), 1);
     EXPECT_EQ(a->getParticlePool().activeCount(), 2u);
     EXPECT_EQ(b->getParticlePool().activeCount(), 1u);
+    GoneListener aGone, bGone;
+    a->addListener(&aGone);
+    b->addListener(&bGone);
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();   // the system goes, and with it both
+    EXPECT_TRUE(aGone.gone);
+    EXPECT_TRUE(bGone.gone);
 }

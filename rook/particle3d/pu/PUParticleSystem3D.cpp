@@ -71,6 +71,21 @@ PUParticleSystem3D::~PUParticleSystem3D()
 {
     _state = State::STOP;
     unPrepared();
+    // Techniques below that hold each other (slave emitters of each other's technique) let go
+    // of each other first, or neither would go with this system: a slave emitter holds its
+    // master from its prepare to its unprepare, and being disabled but while it emits, it is
+    // not unprepared with its technique. (Unpreparing a technique can take nodes of its render
+    // from this system's children, hence the copy.)
+    std::vector<PUParticleSystem3D*> techniques;
+    for (Node* child : getChildren())
+        if (auto* technique = dynamic_cast<PUParticleSystem3D*>(child))
+            techniques.push_back(technique);
+    for (PUParticleSystem3D* technique : techniques) {
+        technique->unPrepared();
+        for (PUEmitter* emitter : technique->_emitters)
+            if (!emitter->isEnabled())
+                emitter->unPrepare();
+    }
     deleteAllParticles();
     removeAllEmitter();
     removerAllObserver();
