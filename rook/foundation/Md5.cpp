@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "rook/foundation/ByteOrder.h"
+
 namespace {
 
 const uint8_t kPadding[64] = {0x80};
@@ -27,10 +29,8 @@ inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 void processBlock(Md5State* state, const uint8_t* block)
 {
     uint32_t x[16];
-    for (int i = 0; i < 16; ++i) {
-        x[i] = static_cast<uint32_t>(block[4 * i]) | (static_cast<uint32_t>(block[4 * i + 1]) << 8) |
-               (static_cast<uint32_t>(block[4 * i + 2]) << 16) | (static_cast<uint32_t>(block[4 * i + 3]) << 24);
-    }
+    for (int i = 0; i < 16; ++i)
+        x[i] = rook::readLE32(block + 4 * i);
     uint32_t a = state->chain[0];
     uint32_t b = state->chain[1];
     uint32_t c = state->chain[2];

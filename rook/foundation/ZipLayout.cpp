@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include "rook/foundation/ByteOrder.h"
+
 namespace rook {
 
 namespace {
@@ -45,21 +47,6 @@ std::atomic<uint64_t>& maxUnpackRatio()
     return ratio;
 }
 
-uint16_t le16(const unsigned char* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t le32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint64_t le64(const unsigned char* p)
-{
-    return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32);
-}
-
 bool layoutFail(std::string* failure, const std::string& reason)
 {
     if (failure)
@@ -88,7 +75,7 @@ uint64_t lastSignature(const ZipLayout::ReadAt& readAt, uint64_t size, uint32_t 
     if (!readAt(start, tail.data(), tail.size()))
         return 0;
     for (size_t i = tail.size() - 4 + 1; i-- > 0;) {
-        if (le32(tail.data() + i) == signature)
+        if (readLE32(tail.data() + i) == signature)
             return start + i;
     }
     return 0;
@@ -102,11 +89,11 @@ uint64_t zip64EndOffset(const ZipLayout::ReadAt& readAt, uint64_t size)
     if (locator == 0 || !readAt(locator, record, sizeof record))
         return 0;
     // On the first disk, and one disk in all.
-    if (le32(record + 4) != 0 || le32(record + 16) != 1)
+    if (readLE32(record + 4) != 0 || readLE32(record + 16) != 1)
         return 0;
-    const uint64_t end = le64(record + 8);
+    const uint64_t end = readLE64(record + 8);
     unsigned char signature[4];
-    if (!readAt(end, signature, sizeof signature) || le32(signature) != kZip64EndSignature)
+    if (!readAt(end, signature, sizeof signature) || readLE32(signature) != kZip64EndSignature)
         return 0;
     return end;
 }
@@ -192,21 +179,21 @@ bool ZipLayout::readRecords(const ReadAt& readAt, std::string* failure)
         unsigned char end[kZip64EndSize];
         if (!readAt(endOffset, end, sizeof end))
             return layoutFail(failure, "the zip64 end of the central directory does not read");
-        count = le64(end + 24);
-        if (le32(end + 16) != 0 || le32(end + 20) != 0 || le64(end + 32) != count)
+        count = readLE64(end + 24);
+        if (readLE32(end + 16) != 0 || readLE32(end + 20) != 0 || readLE64(end + 32) != count)
             return layoutFail(failure, "the archive spans several disks");
-        directorySize = le64(end + 40);
-        directoryStart = le64(end + 48);
+        directorySize = readLE64(end + 40);
+        directoryStart = readLE64(end + 48);
     } else {
         endOffset = lastSignature(readAt, _archiveSize, kEndSignature);
         unsigned char end[kEndSize];
         if (endOffset == 0 || !readAt(endOffset, end, sizeof end))
             return layoutFail(failure, "no end of the central directory: not a zip archive");
-        count = le16(end + 8);
-        if (le16(end + 4) != 0 || le16(end + 6) != 0 || le16(end + 10) != count)
+        count = readLE16(end + 8);
+        if (readLE16(end + 4) != 0 || readLE16(end + 6) != 0 || readLE16(end + 10) != count)
             return layoutFail(failure, "the archive spans several disks");
-        directorySize = le32(end + 12);
-        directoryStart = le32(end + 16);
+        directorySize = readLE32(end + 12);
+        directoryStart = readLE32(end + 16);
     }
     uint64_t directoryEnd = 0;
     if (!addTo(directoryStart, directorySize, &directoryEnd) || endOffset < directoryEnd)
@@ -221,20 +208,20 @@ bool ZipLayout::readRecords(const ReadAt& readAt, std::string* failure)
     for (uint64_t index = 0; index < count || openEnded; ++index) {
         unsigned char record[kCentralHeaderSize];
         const bool readable = readAt(at, record, sizeof record);
-        if (index >= count && (!readable || le32(record) != kCentralHeaderSignature))
+        if (index >= count && (!readable || readLE32(record) != kCentralHeaderSignature))
             break;  // 65,535 entries counted, and no more records follow
-        if (!readable || le32(record) != kCentralHeaderSignature)
+        if (!readable || readLE32(record) != kCentralHeaderSignature)
             return layoutFail(failure, "the central directory record of entry " + std::to_string(index) + " does not read");
         Entry entry;
-        entry.flags = le16(record + 8);
-        entry.method = le16(record + 10);
-        entry.crc = le32(record + 16);
-        entry.compressedSize = le32(record + 20);
-        entry.uncompressedSize = le32(record + 24);
-        const uint16_t nameLength = le16(record + 28);
-        const uint16_t extraLength = le16(record + 30);
-        const uint16_t commentLength = le16(record + 32);
-        uint64_t headerOffset = le32(record + 42);
+        entry.flags = readLE16(record + 8);
+        entry.method = readLE16(record + 10);
+        entry.crc = readLE32(record + 16);
+        entry.compressedSize = readLE32(record + 20);
+        entry.uncompressedSize = readLE32(record + 24);
+        const uint16_t nameLength = readLE16(record + 28);
+        const uint16_t extraLength = readLE16(record + 30);
+        const uint16_t commentLength = readLE16(record + 32);
+        uint64_t headerOffset = readLE32(record + 42);
         entry.name.resize(nameLength);
         if (!readAt(at + kCentralHeaderSize, &entry.name[0], nameLength))
             return layoutFail(failure, "the name of entry " + std::to_string(index) + " does not read");
@@ -245,15 +232,15 @@ bool ZipLayout::readRecords(const ReadAt& readAt, std::string* failure)
             if (!readAt(extra, header, sizeof header))
                 return layoutFail(failure, "the extra field of entry " + entry.name + " does not read");
             extra += 4;
-            const uint16_t length = le16(header + 2);
-            if (le16(header) == 1) {
+            const uint16_t length = readLE16(header + 2);
+            if (readLE16(header) == 1) {
                 for (uint64_t* field : {&entry.uncompressedSize, &entry.compressedSize, &headerOffset}) {
                     if (*field != kMax32)
                         continue;
                     unsigned char value[8];
                     if (!readAt(extra, value, sizeof value))
                         return layoutFail(failure, "the zip64 sizes of entry " + entry.name + " do not read");
-                    *field = le64(value);
+                    *field = readLE64(value);
                     extra += 8;
                 }
             } else {
@@ -265,10 +252,10 @@ bool ZipLayout::readRecords(const ReadAt& readAt, std::string* failure)
         // Its local header, which gives where the data starts.
         unsigned char local[kLocalHeaderSize];
         if (!addTo(headerOffset, shift, &entry.headerOffset) || !readAt(entry.headerOffset, local, sizeof local)
-            || le32(local) != kLocalHeaderSignature)
+            || readLE32(local) != kLocalHeaderSignature)
             return layoutFail(failure, "the local header of entry " + entry.name + " does not read");
         uint64_t dataEnd = 0;
-        if (!addTo(entry.headerOffset, kLocalHeaderSize + uint64_t(le16(local + 26)) + le16(local + 28), &entry.dataOffset)
+        if (!addTo(entry.headerOffset, kLocalHeaderSize + uint64_t(readLE16(local + 26)) + readLE16(local + 28), &entry.dataOffset)
             || !addTo(entry.dataOffset, entry.compressedSize, &dataEnd) || dataEnd > _directoryOffset)
             return layoutFail(failure, "entry " + entry.name + " overlaps the central directory or lies beyond it");
         _declaredTotal = entry.uncompressedSize > kMax64 - _declaredTotal ? kMax64 : _declaredTotal + entry.uncompressedSize;
@@ -307,46 +294,44 @@ bool ZipLayout::checkBounds(std::string* failure) const
     return true;
 }
 
+namespace {
+
+// Why minizip's current entry, the index-th it walks, reads otherwise than `entries` has it;
+// empty when it reads the same.
+std::string disagreement(void* zip, const std::vector<ZipLayout::Entry>& entries, size_t index)
+{
+    if (index >= entries.size())
+        return "the archive holds more entries than its central directory lists";
+    const ZipLayout::Entry& entry = entries[index];
+    std::vector<char> name(entry.name.size() + 1);
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(zip, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK
+        || info.size_filename != entry.name.size() || std::memcmp(name.data(), entry.name.data(), entry.name.size()) != 0
+        || info.compressed_size != entry.compressedSize || info.uncompressed_size != entry.uncompressedSize
+        || info.crc != entry.crc || info.compression_method != entry.method || info.flag != entry.flags)
+        return "entry " + entry.name + " reads differently from its directory record";
+    // Where the data of an entry that can be unpacked starts.
+    if ((entry.flags & 1) == 0 && (entry.method == 0 || entry.method == Z_DEFLATED)) {
+        if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK)
+            return "the local header of entry " + entry.name + " does not match its directory record";
+        const ZPOS64_T dataOffset = unzGetCurrentFileZStreamPos64(zip);
+        unzCloseCurrentFile(zip);
+        if (dataOffset != entry.dataOffset)
+            return "the data of entry " + entry.name + " is not where its directory record puts it";
+    }
+    return std::string();
+}
+
+} // namespace
+
 bool ZipLayout::agreesWith(void* zip, std::string* failure) const
 {
-    size_t index = 0;
-    bool agrees = true;
     std::string reason;
-    for (int status = unzGoToFirstFile(zip); status == UNZ_OK && agrees; status = unzGoToNextFile(zip), ++index) {
-        if (index >= _entries.size()) {
-            reason = "the archive holds more entries than its central directory lists";
-            agrees = false;
-            break;
-        }
-        const Entry& entry = _entries[index];
-        std::vector<char> name(entry.name.size() + 1);
-        unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(zip, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK
-            || info.size_filename != entry.name.size() || std::memcmp(name.data(), entry.name.data(), entry.name.size()) != 0
-            || info.compressed_size != entry.compressedSize || info.uncompressed_size != entry.uncompressedSize
-            || info.crc != entry.crc || info.compression_method != entry.method || info.flag != entry.flags) {
-            reason = "entry " + entry.name + " reads differently from its directory record";
-            agrees = false;
-            break;
-        }
-        // Where the data of an entry that can be unpacked starts.
-        if ((entry.flags & 1) == 0 && (entry.method == 0 || entry.method == Z_DEFLATED)) {
-            if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
-                reason = "the local header of entry " + entry.name + " does not match its directory record";
-                agrees = false;
-                break;
-            }
-            const ZPOS64_T dataOffset = unzGetCurrentFileZStreamPos64(zip);
-            unzCloseCurrentFile(zip);
-            if (dataOffset != entry.dataOffset) {
-                reason = "the data of entry " + entry.name + " is not where its directory record puts it";
-                agrees = false;
-                break;
-            }
-        }
-    }
+    size_t index = 0;
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK && reason.empty(); status = unzGoToNextFile(zip))
+        reason = disagreement(zip, _entries, index++);
     unzGoToFirstFile(zip);
-    return agrees || layoutFail(failure, reason);
+    return reason.empty() || layoutFail(failure, reason);
 }
 
 } // namespace rook

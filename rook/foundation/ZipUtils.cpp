@@ -11,6 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "rook/foundation/ByteOrder.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/ZipLayout.h"
 
@@ -31,16 +32,6 @@ constexpr ssize_t kRKZHeaderLength = 16;
 // deflate cannot expand by more than about 1032:1; a declared length beyond that bound
 // for the bytes present can never be filled.
 constexpr uint64_t kMaxDeflateRatio = 1032;
-
-uint32_t readBigEndian32(const unsigned char* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-uint16_t readBigEndian16(const unsigned char* p)
-{
-    return uint16_t((p[0] << 8) | p[1]);
-}
 
 // ---------------------------------------------------------------------------------------
 // RKZp key stream: a fixed block of 1,024 words enciphered once with XXTEA under the key.
@@ -233,8 +224,8 @@ int ZipUtils::inflateRKZBuffer(unsigned char* buffer, ssize_t len, unsigned char
     if (!isRKZBuffer(buffer, len))
         return -1;
 
-    uint16_t compressionType = readBigEndian16(buffer + 4);
-    uint16_t version = readBigEndian16(buffer + 6);
+    uint16_t compressionType = readBE16(buffer + 4);
+    uint16_t version = readBE16(buffer + 6);
     if (memcmp(buffer, "RKZ!", 4) == 0) {
         if (version > 2 || compressionType != 0)
             return -1;
@@ -244,7 +235,7 @@ int ZipUtils::inflateRKZBuffer(unsigned char* buffer, ssize_t len, unsigned char
         decodeEncodedPvrBytes(buffer + 12, (len - 12) / 4);
     }
 
-    uint32_t declared = readBigEndian32(buffer + 12);
+    uint32_t declared = readBE32(buffer + 12);
     uint64_t compressedLength = uint64_t(len - kRKZHeaderLength);
     if (declared == 0 || declared > uint32_t(std::numeric_limits<int>::max()) ||
         uint64_t(declared) > compressedLength * kMaxDeflateRatio + 64)
@@ -565,7 +556,8 @@ bool ZipUtils::unpackCurrentZipEntry(void* zip, ZipEntrySink sink, void* context
     uLong crc = crc32(0, nullptr, 0);
     bool ended = !deflated;  // stored data ends with its bytes
     std::string reason;
-    // Hands `count` bytes on, unless they would pass the declared size.
+    // Hands `count` bytes on, unless they would pass the declared size; false, with `reason`
+    // saying why, when they are not kept.
     auto deliver = [&](const unsigned char* bytes, size_t count) {
         if (count > declared - produced) {
             reason = name + " unpacks to more than its declared " + std::to_string(declared) + " bytes";
@@ -579,10 +571,7 @@ bool ZipUtils::unpackCurrentZipEntry(void* zip, ZipEntrySink sink, void* context
         }
         return true;
     };
-    bool ok = true;
-    while (ok && reason.empty()) {
-        if (deflated && ended)
-            break;
+    while (reason.empty() && !(deflated && ended)) {
         const int got = unzReadCurrentFile(zip, in, sizeof(in));
         if (got < 0) {
             reason = name + " does not read";
@@ -591,7 +580,7 @@ bool ZipUtils::unpackCurrentZipEntry(void* zip, ZipEntrySink sink, void* context
         if (got == 0)
             break;
         if (!deflated) {
-            ok = deliver(in, size_t(got));
+            deliver(in, size_t(got));
             continue;
         }
         stream.next_in = in;
@@ -606,8 +595,7 @@ bool ZipUtils::unpackCurrentZipEntry(void* zip, ZipEntrySink sink, void* context
                 reason = name + " does not inflate (" + (stream.msg ? stream.msg : "zlib error") + ")";
                 break;
             }
-            ok = deliver(out, sizeof(out) - stream.avail_out);
-        } while (ok && !ended && stream.avail_out == 0);
+        } while (deliver(out, sizeof(out) - stream.avail_out) && !ended && stream.avail_out == 0);
     }
     if (deflated)
         inflateEnd(&stream);

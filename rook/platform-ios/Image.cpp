@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 
+#include "rook/foundation/ByteOrder.h"
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/Data.h"
 #include "rook/foundation/Log.h"
@@ -82,16 +83,6 @@ const std::map<uint64_t, PixelFormat>& pvr3Formats()
         {kPvr3ETC1, PixelFormat::ETC},
     };
     return table;
-}
-
-uint32_t readLE32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint64_t readLE64(const unsigned char* p)
-{
-    return uint64_t(readLE32(p)) | (uint64_t(readLE32(p + 4)) << 32);
 }
 
 bool isPowerOfTwo(uint32_t v)

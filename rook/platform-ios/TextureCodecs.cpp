@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "rook/foundation/ByteOrder.h"
+
 namespace rook {
 
 // =======================================================================================
 // PKM / ETC1
 
 namespace {
-
-uint32_t readBE16(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 8) | p[1];
-}
 
 const int kEtc1Modifiers[8][2] = {
     {2, 8}, {5, 17}, {9, 29}, {13, 42}, {18, 60}, {24, 80}, {33, 106}, {47, 183},
@@ -404,16 +401,6 @@ namespace {
 struct Colour {
     int c[4];  // bytes 0..3 of the output pixel
 };
-
-uint32_t readLE32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint16_t readLE16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
 
 // Alpha of the 16 pixels of a block from its 8-byte alpha block: explicit 4-bit values
 // (DXT3 / ATC explicit) or the interpolated table (DXT5 / ATC interpolated).

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "rook/foundation/ByteOrder.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Macros.h"
@@ -89,10 +90,7 @@ short bitmapFontShort(long value)
     return static_cast<short>(value < SHRT_MIN ? SHRT_MIN : (value > SHRT_MAX ? SHRT_MAX : value));
 }
 
-// Little-endian reads for the binary form.
-uint32_t bitmapFontU32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t bitmapFontU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int16_t bitmapFontS16(const unsigned char* p) { return static_cast<int16_t>(bitmapFontU16(p)); }
+int16_t bitmapFontS16(const unsigned char* p) { return static_cast<int16_t>(readLE16(p)); }
 
 } // namespace
 
@@ -230,7 +228,7 @@ bool BMFontConfiguration::parseBinary(const unsigned char* data, size_t size, co
     size_t at = 4;
     while (at + 5 <= size) {
         const unsigned char type = data[at];
-        const uint32_t blockSize = bitmapFontU32(data + at + 1);
+        const uint32_t blockSize = readLE32(data + at + 1);
         at += 5;
         if (blockSize > size - at)
             return false;
@@ -247,8 +245,8 @@ bool BMFontConfiguration::parseBinary(const unsigned char* data, size_t size, co
         case 2:  // common
             if (blockSize < 15)
                 return false;
-            _commonHeight = bitmapFontU16(block);
-            _base = bitmapFontU16(block + 2);
+            _commonHeight = readLE16(block);
+            _base = readLE16(block + 2);
             sawCommon = true;
             break;
         case 3: {  // pages: zero-terminated names one after the other
@@ -265,12 +263,12 @@ bool BMFontConfiguration::parseBinary(const unsigned char* data, size_t size, co
         case 4:  // chars, 20 bytes each
             for (size_t offset = 0; offset + 20 <= blockSize; offset += 20) {
                 const unsigned char* c = block + offset;
-                const uint32_t id = bitmapFontU32(c);
+                const uint32_t id = readLE32(c);
                 if (id > kBitmapFontMaxChar)
                     continue;
                 BMFontDef def;
                 def.charID = static_cast<char32_t>(id);
-                def.rect = Rect(bitmapFontU16(c + 4), bitmapFontU16(c + 6), bitmapFontU16(c + 8), bitmapFontU16(c + 10));
+                def.rect = Rect(readLE16(c + 4), readLE16(c + 6), readLE16(c + 8), readLE16(c + 10));
                 def.xOffset = bitmapFontS16(c + 12);
                 def.yOffset = bitmapFontS16(c + 14);
                 def.xAdvance = bitmapFontS16(c + 16);
@@ -281,7 +279,7 @@ bool BMFontConfiguration::parseBinary(const unsigned char* data, size_t size, co
         case 5:  // kerning pairs, 10 bytes each
             for (size_t offset = 0; offset + 10 <= blockSize; offset += 10) {
                 const unsigned char* k = block + offset;
-                const uint32_t first = bitmapFontU32(k), second = bitmapFontU32(k + 4);
+                const uint32_t first = readLE32(k), second = readLE32(k + 4);
                 if (first > kBitmapFontMaxChar || second > kBitmapFontMaxChar)
                     continue;
                 _kerning[bitmapFontKerningKey(first, second)] = bitmapFontS16(k + 8);

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "rook/foundation/Base64.h"
+#include "rook/foundation/ByteOrder.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/MakeAutoreleased.h"
@@ -702,11 +703,8 @@ void TMXMapInfo::decodeLayerData(LayerData& data)
         if (!ok)
             return fail("layer data does not decode to one value per cell", layer->_name);
         values.resize(cells);
-        for (size_t i = 0; i < cells; ++i) {
-            const unsigned char* b = &bytes[i * 4];
-            values[i] = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                        (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-        }
+        for (size_t i = 0; i < cells; ++i)
+            values[i] = readLE32(&bytes[i * 4]);
     }
     auto* tiles = static_cast<uint32_t*>(std::malloc(std::max<size_t>(cells, 1) * sizeof(uint32_t)));
     if (!tiles)
