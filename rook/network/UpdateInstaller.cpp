@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,14 +67,6 @@ bool installerMakeParents(const std::string& path)
     if (!installerMakeParents(parent))
         return false;
     return ::mkdir(parent.c_str(), 0777) == 0 || (errno == EEXIST && installerIsDirectory(parent));
-}
-
-int installerRemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
-void installerRemoveTree(const std::string& path)
-{
-    if (installerExists(path))
-        ::nftw(installerWithoutSlash(path).c_str(), installerRemoveEntry, 64, FTW_DEPTH | FTW_PHYS);
 }
 
 // Every entry below root + relative that is not a directory, as paths relative to root.
@@ -233,7 +224,7 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
                    + " records is not settled; no update is installed before it is";
         return false;
     }
-    installerRemoveTree(_backup);
+    removeTree(_backup);
 
     std::vector<std::string> files;
     installerListFiles(_temp, "", &files);
@@ -570,7 +561,7 @@ UpdateInstaller::Disposal UpdateInstaller::disposeOfJournal(const std::string& n
     if (!installerExists(_journal))
         return Disposal::REMOVED;
     if (installerIsDirectory(_journal))
-        installerRemoveTree(_journal);
+        removeTree(_journal);
     else
         ::unlink(_journal.c_str());
     const std::string parent = installerParentOf(_journal);
@@ -584,7 +575,7 @@ UpdateInstaller::Disposal UpdateInstaller::disposeOfJournal(const std::string& n
     // What cannot be removed is set aside, out of the way of the next install.
     const std::string subject = notJournal.empty() ? _journal : _journal + " " + notJournal + ", and";
     const std::string aside = damagedJournalPath(_storage);
-    installerRemoveTree(aside);
+    removeTree(aside);
     if (::rename(_journal.c_str(), aside.c_str()) == 0) {
         installerSyncDirectory(parent);
         log("UpdateInstaller: %s cannot be removed: set aside as %s", subject.c_str(), aside.c_str());
@@ -603,11 +594,11 @@ UpdateInstaller::Recovery UpdateInstaller::finish(bool removeTemp, const std::st
     if (::unlink(staged.c_str()) == 0)
         installerStep("removed " + staged);
     if (installerExists(_backup)) {
-        installerRemoveTree(_backup);
+        removeTree(_backup);
         installerStep("removed the backup");
     }
     if (removeTemp && installerExists(_temp)) {
-        installerRemoveTree(_temp);
+        removeTree(_temp);
         installerStep("removed " + _temp);
     }
     return disposeOfJournal(notJournal) == Disposal::STANDS ? Recovery::BLOCKED : Recovery::SETTLED;
@@ -616,7 +607,7 @@ UpdateInstaller::Recovery UpdateInstaller::finish(bool removeTemp, const std::st
 UpdateInstaller::Recovery UpdateInstaller::removeStorage(const std::string& why,
                                                          const std::string& notJournal) const
 {
-    installerRemoveTree(_storage);
+    removeTree(_storage);
     if (installerExists(_storage)) {
         // What is left of it stays out of use; the next start tries again.
         log("UpdateInstaller: %s, but %s cannot be removed: it is not used until it is", why.c_str(),
@@ -647,7 +638,7 @@ UpdateInstaller::Recovery UpdateInstaller::recover(const std::string& storagePat
     temp.insert(temp.size() - 1, "_temp");
     UpdateInstaller installer(storagePath, temp);
     const std::string& journal = installer._journal;
-    installerRemoveTree(journal + ".new");
+    removeTree(journal + ".new");
     struct stat info;
     if (::lstat(journal.c_str(), &info) != 0) {
         if (errno == ENOENT)
