@@ -1,7 +1,6 @@
 #include "tests/network/AssetsManagerExFixture.h"
 
 #include <rapidjson/document.h>
-#include <sys/stat.h>
 
 #include <sstream>
 
@@ -47,12 +46,6 @@ std::string patterned(size_t size, int seed)
     for (size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<char>((i * 131 + seed) ^ (i >> 10));
     return bytes;
-}
-
-off_t fileSize(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
 }
 
 // ---------------------------------------------------------------------------------------

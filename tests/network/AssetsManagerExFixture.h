@@ -46,8 +46,6 @@ std::string describe(const std::vector<Seen>& events);
 bool isFinal(Code code);
 // `size` bytes of a pattern that `seed` varies.
 std::string patterned(size_t size, int seed);
-// -1 when there is no such file.
-off_t fileSize(const std::string& path);
 
 // A manager with a listener that records its events.
 class RecordedManager {

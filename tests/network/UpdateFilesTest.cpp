@@ -28,13 +28,6 @@ using namespace rooktest;
 
 namespace {
 
-// -1 when nothing is there.
-off_t sizeOf(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 ? info.st_size : -1;
-}
-
 // Puts the default bounds back, whatever a test set.
 struct DefaultBounds {
     ~DefaultBounds()
@@ -86,7 +79,7 @@ TEST(UpdateFiles, ArchivesThatUnpackToFarMoreThanTheyHoldAreRefused)
         else  // the entry that failed as it unpacked, never beyond its declared size
             EXPECT_LE(left.size(), 1u);
         for (const std::string& file : left)
-            EXPECT_LE(sizeOf(dir.path() + root + file), 100000);
+            EXPECT_LE(fileSize(dir.path() + root + file), 100000);
     }
 }
 
@@ -202,7 +195,7 @@ TEST(UpdateFiles, AnUnpackedTreeMovesWholeOrNotAtAll)
         EXPECT_FALSE(failure.empty());
         EXPECT_EQ(listFilesBelow(dir.path() + "from/"), (std::set<std::string>{"a.txt", "b.txt", "sub/c.txt"}));
         EXPECT_EQ(readWholeFile(dir.path() + "to/kept.txt"), "kept");
-        EXPECT_EQ(sizeOf(dir.path() + "to/b.txt"), -1);
+        EXPECT_EQ(fileSize(dir.path() + "to/b.txt"), -1);
         EXPECT_TRUE(listFilesBelow(dir.path() + "elsewhere/").empty());
     }
 }

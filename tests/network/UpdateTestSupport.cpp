@@ -70,6 +70,12 @@ std::string sha256Hex(const std::string& bytes)
     return digestHex(bytes, EVP_sha256());
 }
 
+off_t fileSize(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
 std::set<std::string> listFilesBelow(const std::string& dir)
 {
     std::set<std::string> files;

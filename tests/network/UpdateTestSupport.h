@@ -2,6 +2,8 @@
 // test, and the content server's releases.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +26,8 @@ std::string sha256Hex(const std::string& bytes);
 
 // Every file below dir (not directories), as paths relative to it.
 std::set<std::string> listFilesBelow(const std::string& dir);
+// The size of the file at path; -1 when there is no such file.
+off_t fileSize(const std::string& path);
 
 // One release on the content server: the files it serves under files/ and the manifests.
 struct ReleaseAsset {

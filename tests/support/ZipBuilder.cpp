@@ -10,22 +10,9 @@ namespace {
 
 constexpr uint32_t kMax32 = 0xffffffffu;
 
-void put16(std::string& out, uint16_t v)
+void append(Bytes& out, const std::string& bytes)
 {
-    out += char(v & 0xff);
-    out += char(v >> 8);
-}
-
-void put32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out += char((v >> (8 * i)) & 0xff);
-}
-
-void put64(std::string& out, uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        out += char((v >> (8 * i)) & 0xff);
+    out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 uint32_t size32(uint64_t size, bool zip64)
@@ -76,76 +63,76 @@ size_t ZipBuilder::recordSize(size_t index) const
     return 30 + record.entry.name.size() + extraField(record).size() + record.data.size();
 }
 
-std::string ZipBuilder::extraField(const Record& record) const
+Bytes ZipBuilder::extraField(const Record& record) const
 {
-    std::string extra;
+    Bytes extra;
     if (record.entry.zip64) {
-        put16(extra, 1);
-        put16(extra, 16);
-        put64(extra, record.uncompressedSize);
-        put64(extra, record.compressedSize);
+        putLE16(extra, 1);
+        putLE16(extra, 16);
+        putLE64(extra, record.uncompressedSize);
+        putLE64(extra, record.compressedSize);
     }
     return extra;
 }
 
 std::string ZipBuilder::bytes() const
 {
-    std::string out;
+    Bytes out;
     std::vector<uint32_t> offsets;
     for (const Record& record : _records) {
         offsets.push_back(uint32_t(out.size()));
         const bool zip64 = record.entry.zip64;
-        const std::string extra = extraField(record);
-        put32(out, 0x04034b50);
-        put16(out, zip64 ? 45 : 20);  // version needed
-        put16(out, 0);                // flags
-        put16(out, record.entry.deflate ? 8 : 0);
-        put16(out, 0);  // time
-        put16(out, 0x21);  // date: 1980-01-01
-        put32(out, record.crc);
-        put32(out, size32(record.compressedSize, zip64));
-        put32(out, size32(record.uncompressedSize, zip64));
-        put16(out, uint16_t(record.entry.name.size()));
-        put16(out, uint16_t(extra.size()));
-        out += record.entry.name;
-        out += extra;
-        out += record.data;
+        const Bytes extra = extraField(record);
+        putLE32(out, 0x04034b50);
+        putLE16(out, zip64 ? 45 : 20);  // version needed
+        putLE16(out, 0);                // flags
+        putLE16(out, record.entry.deflate ? 8 : 0);
+        putLE16(out, 0);  // time
+        putLE16(out, 0x21);  // date: 1980-01-01
+        putLE32(out, record.crc);
+        putLE32(out, size32(record.compressedSize, zip64));
+        putLE32(out, size32(record.uncompressedSize, zip64));
+        putLE16(out, uint16_t(record.entry.name.size()));
+        putLE16(out, uint16_t(extra.size()));
+        append(out, record.entry.name);
+        out.insert(out.end(), extra.begin(), extra.end());
+        append(out, record.data);
     }
     const uint32_t directoryOffset = uint32_t(out.size());
     for (const Listing& listing : _listings) {
         const Record& record = _records[listing.record];
         const bool zip64 = record.entry.zip64;
-        const std::string extra = extraField(record);
-        put32(out, 0x02014b50);
-        put16(out, 20);  // made by: version 2.0 on MS-DOS
-        put16(out, zip64 ? 45 : 20);
-        put16(out, 0);
-        put16(out, record.entry.deflate ? 8 : 0);
-        put16(out, 0);
-        put16(out, 0x21);
-        put32(out, record.crc);
-        put32(out, size32(record.compressedSize, zip64));
-        put32(out, size32(record.uncompressedSize, zip64));
-        put16(out, uint16_t(listing.name.size()));
-        put16(out, uint16_t(extra.size()));
-        put16(out, 0);  // comment
-        put16(out, 0);  // disk
-        put16(out, 0);  // internal attributes
-        put32(out, 0);  // external attributes
-        put32(out, offsets[listing.record]);
-        out += listing.name;
-        out += extra;
+        const Bytes extra = extraField(record);
+        putLE32(out, 0x02014b50);
+        putLE16(out, 20);  // made by: version 2.0 on MS-DOS
+        putLE16(out, zip64 ? 45 : 20);
+        putLE16(out, 0);
+        putLE16(out, record.entry.deflate ? 8 : 0);
+        putLE16(out, 0);
+        putLE16(out, 0x21);
+        putLE32(out, record.crc);
+        putLE32(out, size32(record.compressedSize, zip64));
+        putLE32(out, size32(record.uncompressedSize, zip64));
+        putLE16(out, uint16_t(listing.name.size()));
+        putLE16(out, uint16_t(extra.size()));
+        putLE16(out, 0);  // comment
+        putLE16(out, 0);  // disk
+        putLE16(out, 0);  // internal attributes
+        putLE32(out, 0);  // external attributes
+        putLE32(out, offsets[listing.record]);
+        append(out, listing.name);
+        out.insert(out.end(), extra.begin(), extra.end());
     }
     const uint32_t directorySize = uint32_t(out.size() - directoryOffset);
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, uint16_t(_listings.size()));
-    put16(out, uint16_t(_listings.size()));
-    put32(out, directorySize);
-    put32(out, directoryOffset);
-    put16(out, 0);
-    return out;
+    putLE32(out, 0x06054b50);
+    putLE16(out, 0);
+    putLE16(out, 0);
+    putLE16(out, uint16_t(_listings.size()));
+    putLE16(out, uint16_t(_listings.size()));
+    putLE32(out, directorySize);
+    putLE32(out, directoryOffset);
+    putLE16(out, 0);
+    return std::string(out.begin(), out.end());
 }
 
 std::vector<HostileZip> hostileZips()

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Bytes.h"
+
 namespace rooktest {
 
 class ZipBuilder {
@@ -54,7 +56,7 @@ private:
         size_t record;
         std::string name;
     };
-    std::string extraField(const Record& record) const;
+    Bytes extraField(const Record& record) const;
 
     std::vector<Record> _records;
     std::vector<Listing> _listings;
