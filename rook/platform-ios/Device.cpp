@@ -65,56 +65,47 @@ void shrinkTextToFit(const std::u32string& text, ios::TextStyle style, int boxWi
     float boxH = static_cast<float>(boxHeight);
     float measuredW = boxW + 1.0f;
     float measuredH = boxH + 1.0f;
-    // Measures at size; false when nothing measures. The first measurement fixes a box side of 0.
-    const auto measureAt = [&](int size, float* w, float* h) {
+    // Measures at size into w and h; false when nothing measures. The first measurement fixes a
+    // box side of 0.
+    float w = 0.0f, h = 0.0f;
+    const auto measureAt = [&](int size) {
         style.fontSize = static_cast<float>(size);
-        *w = wrap ? measureOrZero(text, style, boxW, kUnlimited, h) : measureOrZero(text, style, kUnlimited, kUnlimited, h);
-        if (*w == 0.0f || *h == 0.0f)
+        w = wrap ? measureOrZero(text, style, boxW, kUnlimited, &h) : measureOrZero(text, style, kUnlimited, kUnlimited, &h);
+        if (w == 0.0f || h == 0.0f)
             return false;
         if (boxW <= 0.0f)
-            boxW = *w;
+            boxW = w;
         if (boxH <= 0.0f)
-            boxH = *h;
+            boxH = h;
         return true;
     };
-    const auto fitsAt = [&](int size, float* w, float* h) { return measureAt(size, w, h) && *w <= boxW && *h <= boxH; };
+    const auto fitsAt = [&](int size) { return measureAt(size) && w <= boxW && h <= boxH; };
 
     int size = truncateToInt(style.fontSize + 1.0);
-    float w = 0.0f, h = 0.0f;
     if (size - 1 > kSteppedSizes) {
-        int above = size - 1;
-        int fitting = -1;
-        float fittingW = 0.0f, fittingH = 0.0f;
-        if (fitsAt(above, &w, &h)) {
-            fitting = above;
-            fittingW = w;
-            fittingH = h;
-        }
+        int above = size - 1;   // no size above this one is left to try
+        int fitting = fitsAt(above) ? above : -1;
         while (fitting < 0 && above > kSteppedSizes) {
             const int half = std::max(kSteppedSizes, above / 2);
-            if (fitsAt(half, &w, &h)) {
-                // The largest fitting size of (half, above): above does not fit.
-                fitting = half;
-                fittingW = w;
-                fittingH = h;
-                while (above - fitting > 1) {
-                    const int middle = fitting + (above - fitting) / 2;
-                    if (fitsAt(middle, &w, &h)) {
-                        fitting = middle;
-                        fittingW = w;
-                        fittingH = h;
-                    } else {
-                        above = middle;
-                    }
-                }
-            } else {
+            if (!fitsAt(half)) {
                 above = half;
+                continue;
+            }
+            // The largest fitting size of [half, above): above does not fit.
+            fitting = half;
+            while (above - fitting > 1) {
+                const int middle = fitting + (above - fitting) / 2;
+                if (fitsAt(middle))
+                    fitting = middle;
+                else
+                    above = middle;
             }
         }
         if (fitting >= 0) {
+            fitsAt(fitting);   // its measured size
             *finalSize = fitting;
-            *width = std::ceil(fittingW);
-            *height = std::ceil(fittingH);
+            *width = std::ceil(w);
+            *height = std::ceil(h);
             return;
         }
         // Not even kSteppedSizes fits: the steps go on below it.
@@ -128,7 +119,7 @@ void shrinkTextToFit(const std::u32string& text, ios::TextStyle style, int boxWi
             measuredW = measuredH = 0.0f;
             break;
         }
-        if (!measureAt(size, &w, &h))
+        if (!measureAt(size))
             continue;
         measuredW = w;
         measuredH = h;

@@ -1299,7 +1299,7 @@ void PUParticleSystem3D::removeAllEmitter()
     if (_emitters.empty())
         return;
     const auto removed = [this](const PUEmitter* emitter) {
-        return emitter && std::find(_emitters.begin(), _emitters.end(), emitter) != _emitters.end();
+        return std::find(_emitters.begin(), _emitters.end(), emitter) != _emitters.end();
     };
     const auto forget = [&removed](ParticlePool& pool) {
         for (Particle3D* particle : pool.activeList())
