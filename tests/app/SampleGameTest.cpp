@@ -183,6 +183,48 @@ TEST_F(SampleGameTest, ShowsOfflineWithoutTheServer)
     EXPECT_EQ(statusPixels(true), 0);
 }
 
+// A connect that cannot start (port 0: ex_socket.connect returns nil and no event follows) and
+// one the system refuses (a free port: connect_fail) each show "offline" at once and try again
+// only after the retry delay of three seconds, not every frame.
+class SampleOfflineTest : public SampleGameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SampleOfflineTest, WaitsTheRetryDelayAndShowsOffline)
+{
+    const bool impossible = GetParam();
+    const std::string address =
+        "127.0.0.1:" + std::to_string(impossible ? 0 : rooktest::LoopbackClient::freePort());
+    setenv("ROOK_DEMO_SERVER", address.c_str(), 1);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    const auto tries = [this, &address] {
+        int n = 0;
+        for (const std::string& line : log->lines())
+            n += line.find("demo: connecting to " + address) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    // Half a second of frames: the first try is over and nothing was tried again.
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(tries(), 1);
+    EXPECT_TRUE(log->contains("demo: offline"));
+    EXPECT_GT(pixel(24, kViewHeight - 24).r, 200); // the red lamp
+    EXPECT_GT(statusPixels(false), 30);
+    // Seven seconds of frames in all: the tries at 3 and 6 s, each ending offline again.
+    for (int i = 30; i < 420; ++i) {
+        frame();
+        if (i % 10 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(tries(), 3);
+    EXPECT_FALSE(log->contains("demo: online"));
+    EXPECT_GT(statusPixels(false), 30);
+    EXPECT_EQ(statusPixels(true), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, SampleOfflineTest, ::testing::Values(true, false),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "PortZero" : "Refused"; });
+
 // ---- The further screens -----------------------------------------------------------------------
 
 struct ScreenCase {

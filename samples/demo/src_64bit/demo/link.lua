@@ -33,9 +33,23 @@ function link.start(game)
         end
     end
 
+    -- Offline until the next try, RETRY_SECONDS from now.
+    local function offline()
+        state.online = false
+        state.id = nil
+        state.retryIn = RETRY_SECONDS
+        game.setOnline(false)
+        game.setStatus("offline")
+    end
+
+    -- A connect that cannot start (no address, port 0) brings no event: it is offline at once
+    -- and waits the same delay as a connect that failed.
     local function connect()
-        state.id = ex_socket.connect(host, port)
         game.setStatus("connecting to " .. host .. ":" .. port)
+        state.id = ex_socket.connect(host, port)
+        if not state.id then
+            offline()
+        end
     end
 
     local handlers = {
@@ -72,11 +86,7 @@ function link.start(game)
             end
         else
             -- connect_fail, connect_broken, connect_close: offline until the next try.
-            state.online = false
-            state.id = nil
-            state.retryIn = RETRY_SECONDS
-            game.setOnline(false)
-            game.setStatus("offline")
+            offline()
         end
     end)
 
