@@ -60,4 +60,16 @@ if [ "$server" = 1 ] && [ -z "${ROOK_DEMO_SERVER:-}" ]; then
     export ROOK_DEMO_SERVER="127.0.0.1:0"
   fi
 fi
+# Without a display nothing shows: say so, and how to get a picture, unless the run is bounded.
+if [ -z "${DISPLAY:-}" ]; then
+  bounded=0
+  for arg in "${args[@]+"${args[@]}"}"; do
+    case "$arg" in --frames | --help | --version) bounded=1 ;; esac
+  done
+  if [ "$bounded" = 0 ]; then
+    echo "run: no DISPLAY: the client draws headless (no window) and logs until stopped (Ctrl-C);" \
+      "for a picture: scripts/run.sh --frames 120 --screenshot out.png, or" \
+      "scripts/with-xvfb.sh scripts/run.sh ... for a window in a virtual X server" >&2
+  fi
+fi
 "$root/build/app/rook-client" --bundle "$root/samples/demo" "${args[@]+"${args[@]}"}"
