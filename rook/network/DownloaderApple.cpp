@@ -127,19 +127,14 @@ void DownloaderApple::Session::run()
         }
         for (const auto& transfer : accepted)
             accept(transfer);
-        int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
+        // A transfer that ended reports its progress before its end.
+        performCurlMulti(multi, [this](CURL* easy, CURLcode result) { complete(easy, result); });
         for (auto& entry : running) {
             const int64_t total = entry.second->totalReceived;
             if (total != entry.second->workerReportedTotal) {
                 entry.second->workerReportedTotal = total;
                 postProgress(entry.second);
             }
-        }
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg == CURLMSG_DONE)
-                complete(message->easy_handle, message->data.result);
         }
         curl_multi_poll(multi, nullptr, 0, 500, nullptr);
     }

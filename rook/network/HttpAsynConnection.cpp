@@ -189,7 +189,26 @@ int HttpAsynConnection::onProgress(void* self, int64_t, int64_t, int64_t, int64_
     return 1; // fails the transfer
 }
 
-void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnectionSettings& settings)
+HttpAsynConnection::~HttpAsynConnection()
+{
+    if (_curl)
+        curl_easy_cleanup(_curl);
+    curl_slist_free_all(_headerList);
+}
+
+void HttpAsynConnection::failBeforeTransfer(long code, const char* text)
+{
+    hasConnError = true;
+    connError = {kTransferDomain, code, text};
+    finish = true;
+}
+
+bool HttpAsynConnection::timedOut() const
+{
+    return hasConnError && connError.domain == kTransferDomain && connError.code == CURLE_OPERATION_TIMEDOUT;
+}
+
+CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConnectionSettings& settings)
 {
     finish = false;
     responseData.clear();
@@ -204,50 +223,71 @@ void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnec
     _tooLarge = false;
     _timedOut = false;
     _uploaded = 0;
+    _errorText[0] = '\0';
+    if (_curl) {
+        curl_easy_cleanup(_curl);
+        _curl = nullptr;
+    }
+    curl_slist_free_all(_headerList);
+    _headerList = nullptr;
+
+    // Both bounds count from when the request was sent.
+    const bool stallBounded = request.timeoutInterval > 0;
+    const bool wholeBounded = request.timeoutMilliseconds > 0;
     _stallLimit = std::chrono::seconds(request.timeoutInterval);
     const auto waited = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(std::max(request.waitedSeconds, 0.0)));
+    const auto wholeLimit = std::chrono::milliseconds(request.timeoutMilliseconds);
     _lastProgress = std::chrono::steady_clock::now() - waited;
-    if (request.timeoutInterval > 0 && waited >= _stallLimit) {
-        hasConnError = true;
-        connError = {kTransferDomain, CURLE_OPERATION_TIMEDOUT, kTimedOutText};
-        finish = true;
-        return;
+    if ((stallBounded && waited >= _stallLimit) || (wholeBounded && waited >= wholeLimit)) {
+        failBeforeTransfer(CURLE_OPERATION_TIMEDOUT, kTimedOutText);
+        return nullptr;
     }
 
     ensureCurlGlobalInit();
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        hasConnError = true;
-        connError = {kTransferDomain, CURLE_FAILED_INIT, "The transfer could not be created."};
-        finish = true;
-        return;
+    _curl = curl_easy_init();
+    if (!_curl) {
+        failBeforeTransfer(CURLE_FAILED_INIT, "The transfer could not be created.");
+        return nullptr;
     }
-    char errorText[CURL_ERROR_SIZE] = {0};
-    curl_slist* headerList = nullptr;
+    CURL* curl = _curl;
+    static_assert(sizeof _errorText >= CURL_ERROR_SIZE, "libcurl's error text fits");
+    _pinnedCertificate = settings.pinnedCertificateFile;
 
-    // The time-out is the connection's own (below), not the library's.
-    applyCurlTransferDefaults(curl, request.url, errorText, 0, settings.pinnedCertificateFile);
+    // The rate bound is libcurl's (a byte a second over the interval); the connection is given
+    // the rest of the interval, and the time without progress is the connection's own (below).
+    applyCurlTransferDefaults(curl, request.url, _errorText, request.timeoutInterval, _pinnedCertificate);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    if (request.timeoutInterval > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(_stallLimit - waited);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(left.count(), 1)));
+    // Connections stay open for later transfers of the client's multi handle, whose trust
+    // check takes no account of a pinned certificate: a connection trusted through one serves
+    // its own transfer alone.
+    if (!_pinnedCertificate.empty()) {
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    }
+    auto millisecondsLeft = [&](std::chrono::steady_clock::duration limit) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - waited);
+        return static_cast<long>(std::max<int64_t>(left.count(), 1));
+    };
+    if (stallBounded) {
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millisecondsLeft(_stallLimit));
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpAsynConnection::onProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     }
+    if (wholeBounded)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millisecondsLeft(wholeLimit));
 
     if (request.method == "POST" || request.method == "PUT") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         if (request.method == "PUT")
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-        if (request.hasBody) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        } else {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
-        }
+        if (request.hasBody)
+            _body = request.body;
+        else
+            _body.clear();
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, _body.empty() ? "" : _body.data());
     } else if (request.method == "DELETE") {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
     } else {
@@ -257,11 +297,11 @@ void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnec
     for (const auto& field : request.headerFields) {
         // "Name;" sends a field with an empty value ("Name:" would remove the field).
         const std::string line = field.second.empty() ? field.first + ";" : field.first + ":" + field.second;
-        headerList = curl_slist_append(headerList, line.c_str());
+        _headerList = curl_slist_append(_headerList, line.c_str());
     }
     // The platform never asks the server to confirm a body before sending it.
-    headerList = curl_slist_append(headerList, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+    _headerList = curl_slist_append(_headerList, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, _headerList);
 
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpAsynConnection::onHeaderLine);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
@@ -272,8 +312,15 @@ void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnec
         curl_easy_setopt(curl, CURLOPT_COOKIEFILE, settings.cookieFile.c_str());
         curl_easy_setopt(curl, CURLOPT_COOKIEJAR, settings.cookieFile.c_str());
     }
+    return curl;
+}
 
-    const CURLcode result = curl_easy_perform(curl);
+void HttpAsynConnection::endTransfer(int resultCode)
+{
+    if (!_curl)
+        return;
+    CURL* curl = _curl;
+    const auto result = static_cast<CURLcode>(resultCode);
     if (result != CURLE_OK) {
         hasConnError = true;
         connError.domain = kTransferDomain;
@@ -284,7 +331,7 @@ void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnec
         else if (_timedOut || result == CURLE_OPERATION_TIMEDOUT)
             connError = {kTransferDomain, CURLE_OPERATION_TIMEDOUT, kTimedOutText};
         else
-            connError.localizedDescription = errorText[0] ? errorText : curl_easy_strerror(result);
+            connError.localizedDescription = _errorText[0] ? _errorText : curl_easy_strerror(result);
     } else {
         long code = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
@@ -298,8 +345,16 @@ void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnec
     }
     // Cleaning up writes the cookie file.
     curl_easy_cleanup(curl);
-    curl_slist_free_all(headerList);
+    _curl = nullptr;
+    curl_slist_free_all(_headerList);
+    _headerList = nullptr;
     finish = true;
+}
+
+void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnectionSettings& settings)
+{
+    if (CURL* curl = beginTransfer(request, settings))
+        endTransfer(curl_easy_perform(curl));
 }
 
 } // namespace network

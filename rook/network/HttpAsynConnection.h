@@ -1,7 +1,8 @@
 // One HTTP transfer for the HTTP client, over libcurl in place of the platform's URL
-// connection. The client makes one per request on the request's own thread; startRequest
-// runs the transfer on that thread until it has ended, then the client reads the status, the
-// header fields, the body and the errors.
+// connection. beginTransfer sets the transfer up as a libcurl handle, which the client runs on
+// its multi handle, on its transfer thread, and hands back to endTransfer once it ended; then
+// the client reads the status, the header fields, the body and the errors. startRequest does
+// all three on the calling thread, until the transfer has ended.
 //
 // Server certificates and host names are verified against the system's trust store; the
 // client may add one trusted (pinned) certificate. Cookies are shared by every connection of
@@ -13,6 +14,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// libcurl's handle of one transfer, as curl/curl.h declares it.
+typedef void CURL;
+struct curl_slist;
 
 namespace rook {
 namespace network {
@@ -35,10 +40,15 @@ struct URLRequest {
     bool hasBody = false;
     std::vector<char> body;
     // Seconds without progress (while connecting or receiving) after which the transfer fails
-    // ("The request timed out."); 0: none.
+    // ("The request timed out."), and beside that bound a bound of its rate: a transfer that
+    // moves less than a byte a second over as many seconds fails the same way. 0: neither.
     int timeoutInterval = 30;
-    // Seconds the request already waited before its transfer started: they count as time
-    // without progress, so that the first interval is shortened by them.
+    // Milliseconds the whole request may take before it fails the same way, whatever its
+    // progress; 0: no such bound.
+    int64_t timeoutMilliseconds = 0;
+    // Seconds the request already waited before its transfer started: they count toward both
+    // bounds (as time without progress for the first), so that a request that waited past one
+    // ends without being sent, and one that starts later has the rest of it.
     double waitedSeconds = 0;
 
     void setValueForHeaderField(const std::string& value, const std::string& field);
@@ -60,10 +70,21 @@ public:
     static constexpr const char* kTransferDomain = "RKURLErrorDomain";
 
     HttpAsynConnection() = default;
+    // Frees a transfer begun and never ended (the caller has taken it off any multi handle).
+    ~HttpAsynConnection();
     HttpAsynConnection(const HttpAsynConnection&) = delete;
     HttpAsynConnection& operator=(const HttpAsynConnection&) = delete;
 
-    // Resets the state and runs the request to its end on the calling thread.
+    // Resets the state and sets the request's transfer up: the libcurl handle that the caller
+    // runs (it belongs to the connection, which must stay in place until endTransfer), or null
+    // when the transfer ended at once (its time-out passed while it waited, or no handle could
+    // be made: finish and connError are set then).
+    CURL* beginTransfer(const URLRequest& request, const URLConnectionSettings& settings = URLConnectionSettings());
+    // The handle of beginTransfer ran to its end with that libcurl result and is off any multi
+    // handle: reads the outcome, frees the handle (which writes the cookie file) and sets
+    // finish.
+    void endTransfer(int result);
+    // Both on the calling thread: the request runs to its end.
     void startRequest(const URLRequest& request, const URLConnectionSettings& settings = URLConnectionSettings());
 
     // The platform's text for a status code (the connection uses "OK" for 200).
@@ -85,6 +106,8 @@ public:
     // Set when the transfer failed.
     bool hasConnError = false;
     URLError connError;
+    // The transfer failed because a bound of its time-out passed.
+    bool timedOut() const;
 
     // One line of the response header as the transfer hands it over (whole, with its line end,
     // not terminated by a zero byte): a status line starts a new response, a "name: value" line
@@ -97,6 +120,7 @@ private:
     // Fails the transfer once it made no progress for the time-out.
     static int onProgress(void* self, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal, int64_t uploaded);
     void didReceiveResponse(long code);
+    void failBeforeTransfer(long code, const char* text);
 
     int64_t _dataChunks = 0;
     long _responseCode = 0;
@@ -107,6 +131,12 @@ private:
     std::chrono::steady_clock::duration _stallLimit{};
     int64_t _uploaded = 0;
     bool _timedOut = false;
+    // The transfer begun: its handle, and what the handle reads until it ends.
+    CURL* _curl = nullptr;
+    curl_slist* _headerList = nullptr;
+    std::vector<char> _body;
+    std::string _pinnedCertificate;
+    char _errorText[256] = {0};
 };
 
 } // namespace network

@@ -13,6 +13,7 @@
 #include "rook/network/HttpAsynConnection.h"
 #include "rook/network/HttpRequest.h"
 #include "rook/network/HttpResponse.h"
+#include "rook/network/NetworkCurl.h"
 
 namespace rook {
 namespace network {
@@ -23,18 +24,16 @@ HttpClient* s_httpClient = nullptr;
 constexpr size_t kHttpErrorBufferSize = 256;
 // The engine thread's share of a frame for response callbacks (one callback at least).
 constexpr std::chrono::microseconds kHttpDeliveryTimePerFrame(4000);
-// A request thread that had nothing to do for this long ends.
-constexpr std::chrono::seconds kHttpIdleThreadTime(30);
+// How often the transfer thread looks at transfers under way with a bound of time without
+// progress (the connection checks it while libcurl runs the transfer), and at the queue while
+// nothing else wakes it.
+constexpr int kHttpStallCheckMilliseconds = 100;
+constexpr int kHttpIdleWaitMilliseconds = 10000;
 constexpr const char* kHttpTimedOutText = "The request timed out.";
 
 using HttpClock = std::chrono::steady_clock;
 
-int64_t httpClockNanoseconds(HttpClock::time_point time)
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-}
-
-// What shares the threads of one host: the scheme, the host name and the port (the scheme's
+// What shares the transfers of one host: the scheme, the host name and the port (the scheme's
 // own when the URL names none), in lower case. A text without "://" gives an empty scheme and
 // host. Read by hand, not through ParsedUri's regular expressions: it runs on the engine thread
 // for each request sent.
@@ -71,7 +70,7 @@ std::string httpHostOf(const std::string& url)
 } // namespace
 
 // What one transfer sends, and the client's settings for it, copied on the engine thread when
-// the request is handed over, so that the request thread never reads the request object the
+// the request is handed over, so that the transfer thread never reads the request object the
 // caller may be changing, and a transfer that waited in the queue runs as it was sent.
 struct HttpClient::Transfer {
     HttpResponse* response = nullptr;
@@ -79,11 +78,14 @@ struct HttpClient::Transfer {
     std::string url;
     std::vector<char> data;
     std::vector<std::string> headers;
-    int timeout = 30;
+    int timeout = 30;                // the client's, in seconds without progress
+    unsigned int ownTimeout = 0;     // the request's own, in milliseconds for the whole request
     URLConnectionSettings settings;
     std::string host;
     uint64_t order = 0; // place among the transfers sent
     HttpClock::time_point sent = HttpClock::now();
+    std::unique_ptr<HttpAsynConnection> connection; // once taken from the queue
+    bool onMulti = false; // its handle is on the client's multi handle
 
     Transfer(HttpResponse* response, HttpClient* client) : response(response)
     {
@@ -92,6 +94,7 @@ struct HttpClient::Transfer {
         url = request->getUrl();
         data = request->getRequestDataVector();
         headers = request->getHeaders();
+        ownTimeout = request->getTimeout();
         host = httpHostOf(url);
         if (!client)
             return;
@@ -102,11 +105,77 @@ struct HttpClient::Transfer {
         settings.maxResponseSize = client->_maxResponseSize;
     }
 
-    bool hasDeadline() const { return timeout > 0; }
-    // When the transfer fails if it has made no progress: its time-out after it was sent.
-    HttpClock::time_point deadline() const { return sent + std::chrono::seconds(timeout); }
+    bool hasDeadline() const { return ownTimeout > 0 || timeout > 0; }
+    // When the transfer fails if it has not started: its time-out after it was sent.
+    HttpClock::time_point deadline() const
+    {
+        if (ownTimeout > 0)
+            return sent + std::chrono::milliseconds(ownTimeout);
+        return sent + std::chrono::seconds(timeout);
+    }
     bool expired(HttpClock::time_point now) const { return hasDeadline() && now >= deadline(); }
+    // Under way with a bound of time without progress (the client's time-out).
+    bool stallBounded() const { return ownTimeout == 0 && timeout > 0; }
+
+    // What the connection sends, as it stands now.
+    URLRequest urlRequest() const
+    {
+        URLRequest request;
+        switch (type) {
+        case HttpRequest::Type::GET: request.method = "GET"; break;
+        case HttpRequest::Type::POST: request.method = "POST"; break;
+        case HttpRequest::Type::PUT: request.method = "PUT"; break;
+        case HttpRequest::Type::DELETE: request.method = "DELETE"; break;
+        default: break;
+        }
+        request.url = url;
+        // The request's own time-out takes the place of the client's.
+        request.timeoutInterval = ownTimeout > 0 ? 0 : timeout;
+        request.timeoutMilliseconds = ownTimeout;
+        // The time it waited counts toward its time-out.
+        request.waitedSeconds = std::chrono::duration<double>(HttpClock::now() - sent).count();
+        for (const std::string& line : headers) {
+            const size_t colon = line.find(':');
+            if (colon == std::string::npos)
+                request.setValueForHeaderField(line, line);
+            else
+                request.setValueForHeaderField(line.substr(colon + 1), line.substr(0, colon));
+        }
+        if ((request.method == "POST" || request.method == "PUT") && !data.empty()) {
+            request.hasBody = true;
+            request.body = data;
+        }
+        return request;
+    }
 };
+
+namespace {
+
+// Writes the outcome of the connection's transfer into the response.
+void httpWriteResponse(HttpResponse* response, const HttpAsynConnection& connection, char* errorBuffer)
+{
+    if (connection.hasConnError) {
+        std::strncpy(errorBuffer, connection.connError.localizedDescription.c_str(), kHttpErrorBufferSize - 1);
+        errorBuffer[kHttpErrorBufferSize - 1] = '\0';
+        response->setResponseCode(-1);
+        response->setSucceed(false);
+        response->setTimedOut(connection.timedOut());
+        response->setErrorBuffer(errorBuffer);
+        return;
+    }
+    const long code = connection.responseCode();
+    std::string header = "HTTP/1.1 " + std::to_string(code) + " " + connection.statusString + "\n";
+    for (const auto& field : connection.responseHeader)
+        header += field.first + ": " + field.second + "\n";
+    header.pop_back();
+    response->setResponseCode(code);
+    response->getResponseHeader()->insert(response->getResponseHeader()->end(), header.begin(), header.end());
+    response->getResponseData()->insert(response->getResponseData()->end(), connection.responseData.begin(),
+                                        connection.responseData.end());
+    response->setSucceed(true);
+}
+
+} // namespace
 
 HttpClient* HttpClient::getInstance()
 {
@@ -115,29 +184,12 @@ HttpClient* HttpClient::getInstance()
     return s_httpClient;
 }
 
-HttpClient::HttpClient() { increaseThreadCount(); }
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient()
 {
     if (s_httpClient == this)
         s_httpClient = nullptr;
-}
-
-void HttpClient::increaseThreadCount()
-{
-    std::lock_guard<std::mutex> lock(_threadCountMutex);
-    ++_threadCount;
-}
-
-void HttpClient::decreaseThreadCountAndMayDeleteThis()
-{
-    bool last = false;
-    {
-        std::lock_guard<std::mutex> lock(_threadCountMutex);
-        last = --_threadCount == 0;
-    }
-    if (last)
-        delete this;
 }
 
 void HttpClient::setTimeoutForConnect(int seconds)
@@ -176,41 +228,79 @@ void HttpClient::sendOnNewThread(HttpRequest* request)
         return;
     request->retain();
     auto* transfer = new Transfer(new HttpResponse(request), this);
-    std::unique_lock<std::mutex> lock(_poolMutex);
-    transfer->order = _sentCount++;
-    _hosts[transfer->host].waiting.push_back(transfer);
-    ++_queued;
-    _poolWork.notify_one();
-    // The time-keeper waits for a later deadline: it now has an earlier one.
-    if (_keepingTime && transfer->hasDeadline() && _timeKeeperWakesAt > httpClockNanoseconds(transfer->deadline()))
-        _timeWork.notify_one();
-    startThreadsLocked(lock);
+    bool wake = false;
+    std::vector<Transfer*> failing;
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        transfer->order = _sentCount++;
+        _hosts[transfer->host].waiting.push_back(transfer);
+        ++_queued;
+        if (startTransferThreadLocked())
+            wake = wakeLocked();
+        else // nothing runs the queue: the waiting transfers fail like transfers that could not start
+            failing = takeWaitingLocked([](const Transfer*) { return false; });
+    }
+    if (wake)
+        curl_multi_wakeup(_multi);
+    failTransfers(failing, "The transfer thread could not be started.");
+}
+
+bool HttpClient::startTransferThreadLocked()
+{
+    if (_threadRuns)
+        return true;
+    if (!_multi) {
+        ensureCurlGlobalInit();
+        _multi = curl_multi_init();
+        if (!_multi)
+            return false;
+    }
+    try {
+        // Never joined: the client stays until the process ends.
+        std::thread(&HttpClient::runTransfers, this).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    _threadRuns = true;
+    return true;
+}
+
+bool HttpClient::wakeLocked()
+{
+    if (_wakePosted)
+        return false;
+    _wakePosted = true;
+    return true;
 }
 
 void HttpClient::setMaxThreads(int count)
 {
-    std::unique_lock<std::mutex> lock(_poolMutex);
-    _maxThreads = std::min(std::max(count, 1), kMaxThreadLimit);
-    // Idle threads beyond the new maximum end; with a larger one, waiting transfers may start.
-    _poolWork.notify_all();
-    startThreadsLocked(lock);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _maxThreads = std::min(std::max(count, 1), kMaxThreadLimit);
+        // With a larger number, waiting transfers may start.
+        wake = _threadRuns && wakeLocked();
+    }
+    if (wake)
+        curl_multi_wakeup(_multi);
 }
 
 int HttpClient::getMaxThreads()
 {
-    std::lock_guard<std::mutex> lock(_poolMutex);
+    std::lock_guard<std::mutex> lock(_queueMutex);
     return _maxThreads;
 }
 
 int HttpClient::getMaxThreadsPerHost()
 {
-    std::lock_guard<std::mutex> lock(_poolMutex);
+    std::lock_guard<std::mutex> lock(_queueMutex);
     return perHostLocked();
 }
 
 size_t HttpClient::getQueuedRequestCount()
 {
-    std::lock_guard<std::mutex> lock(_poolMutex);
+    std::lock_guard<std::mutex> lock(_queueMutex);
     return _queued;
 }
 
@@ -218,23 +308,11 @@ int HttpClient::cancel(HttpRequest* request)
 {
     std::vector<Transfer*> cancelled;
     {
-        std::lock_guard<std::mutex> lock(_poolMutex);
+        std::lock_guard<std::mutex> lock(_queueMutex);
         cancelled = takeWaitingLocked([request](const Transfer* t) { return t->response->getHttpRequest() != request; });
     }
     failTransfers(cancelled, "The request was cancelled before it started.");
     return static_cast<int>(cancelled.size());
-}
-
-size_t HttpClient::startableLocked() const
-{
-    const int share = perHostLocked();
-    size_t startable = 0;
-    for (const auto& entry : _hosts) {
-        const HostQueue& host = entry.second;
-        if (host.running < share)
-            startable += std::min(host.waiting.size(), static_cast<size_t>(share - host.running));
-    }
-    return startable;
 }
 
 HttpClient::Transfer* HttpClient::takeStartableLocked()
@@ -243,8 +321,11 @@ HttpClient::Transfer* HttpClient::takeStartableLocked()
     HostQueue* oldest = nullptr;
     for (auto& entry : _hosts) {
         HostQueue& host = entry.second;
-        if (host.running < share && !host.waiting.empty() &&
-            (!oldest || host.waiting.front()->order < oldest->waiting.front()->order))
+        // Within the host's share, and within the number under way unless the host has none:
+        // a host whose transfers never end cannot keep another's first one waiting.
+        if (host.waiting.empty() || host.running >= share || (_running >= _maxThreads && host.running > 0))
+            continue;
+        if (!oldest || host.waiting.front()->order < oldest->waiting.front()->order)
             oldest = &host;
     }
     if (!oldest)
@@ -252,13 +333,14 @@ HttpClient::Transfer* HttpClient::takeStartableLocked()
     Transfer* transfer = oldest->waiting.front();
     oldest->waiting.pop_front();
     ++oldest->running;
-    if (--_queued == 0)
-        _timeWork.notify_one(); // nothing waits: the time-keeper ends
+    ++_running;
+    --_queued;
     return transfer;
 }
 
 void HttpClient::endTransferLocked(const std::string& host)
 {
+    --_running;
     auto found = _hosts.find(host);
     if (found == _hosts.end())
         return;
@@ -282,126 +364,91 @@ std::vector<HttpClient::Transfer*> HttpClient::takeWaitingLocked(const Keep& kee
     }
     std::sort(taken.begin(), taken.end(), [](const Transfer* a, const Transfer* b) { return a->order < b->order; });
     _queued -= taken.size();
-    if (_queued == 0 && !taken.empty())
-        _timeWork.notify_one();
     return taken;
 }
 
-void HttpClient::startThreadsLocked(std::unique_lock<std::mutex>& lock)
+void HttpClient::runTransfers()
 {
-    // Idle threads take a transfer each (those woken count as idle until they run), and so do
-    // threads started that have not taken one yet.
-    size_t startable = startableLocked();
-    while (startable > static_cast<size_t>(_idleThreads + _startingThreads) && _poolThreads < _maxThreads) {
-        ++_poolThreads;
-        ++_startingThreads;
-        increaseThreadCount();
-        try {
-            std::thread(&HttpClient::requestThread, this).detach();
-        } catch (const std::system_error&) {
-            --_poolThreads;
-            --_startingThreads;
-            std::lock_guard<std::mutex> count(_threadCountMutex);
-            --_threadCount; // the singleton's own count keeps it above 0
-            break;
+    for (;;) {
+        std::vector<Transfer*> expired;
+        std::vector<Transfer*> starting;
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            _wakePosted = false;
+            const HttpClock::time_point now = HttpClock::now();
+            expired = takeWaitingLocked([now](const Transfer* t) { return !t->expired(now); });
+            while (Transfer* transfer = takeStartableLocked())
+                starting.push_back(transfer);
         }
-    }
-    if (_poolThreads == 0 && _queued > 0) {
-        // No thread runs and none could be started: the waiting transfers fail like transfers
-        // that could not start.
-        std::vector<Transfer*> failing = takeWaitingLocked([](const Transfer*) { return false; });
-        lock.unlock();
-        failTransfers(failing, "The request thread could not be started.");
-        lock.lock();
-        return;
-    }
-    // Transfers that no thread takes now wait: the time-keeper fails those whose time-out
-    // passes meanwhile.
-    const size_t takenNow = std::min(startable, static_cast<size_t>(_idleThreads + _startingThreads));
-    if (_keepingTime || _queued <= takenNow)
-        return;
-    _keepingTime = true;
-    increaseThreadCount();
-    try {
-        std::thread(&HttpClient::keepTime, this).detach();
-    } catch (const std::system_error&) {
-        // The waiting transfers then fail when a thread takes them, if their time-out passed.
-        _keepingTime = false;
-        std::lock_guard<std::mutex> count(_threadCountMutex);
-        --_threadCount;
+        _placeFreed = false;
+        failTransfers(expired, kHttpTimedOutText);
+        for (Transfer* transfer : starting)
+            startTransfer(transfer);
+        performCurlMulti(_multi, [this](CURL* easy, CURLcode result) {
+            char* own = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &own);
+            auto* transfer = reinterpret_cast<Transfer*>(own);
+            curl_multi_remove_handle(_multi, easy);
+            transfer->connection->endTransfer(result);
+            endTransfer(transfer);
+        });
+        // Places were freed: waiting transfers may start at once.
+        if (_placeFreed)
+            continue;
+        curl_multi_poll(_multi, nullptr, 0, queueWaitMilliseconds(), nullptr);
     }
 }
 
-void HttpClient::requestThread()
+int HttpClient::queueWaitMilliseconds()
 {
-    char errorBuffer[kHttpErrorBufferSize];
-    std::unique_lock<std::mutex> lock(_poolMutex);
-    --_startingThreads;
-    while (_poolThreads <= _maxThreads) {
-        Transfer* transfer = takeStartableLocked();
-        if (!transfer) {
-            ++_idleThreads;
-            const bool woken = _poolWork.wait_for(lock, kHttpIdleThreadTime, [this] {
-                return _poolThreads > _maxThreads || startableLocked() > 0;
-            });
-            --_idleThreads;
-            if (!woken)
-                break; // nothing to do for a while
-            continue;
+    int wait = _stallBounded > 0 ? kHttpStallCheckMilliseconds : kHttpIdleWaitMilliseconds;
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    const HttpClock::time_point now = HttpClock::now();
+    for (const auto& entry : _hosts) {
+        for (const Transfer* transfer : entry.second.waiting) {
+            if (!transfer->hasDeadline())
+                continue;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(transfer->deadline() - now).count();
+            wait = static_cast<int>(std::min<int64_t>(wait, std::max<int64_t>(left, 0)));
         }
-        lock.unlock();
-        const std::string host = transfer->host;
-        if (transfer->expired(HttpClock::now())) {
-            failTransfer(transfer, kHttpTimedOutText);
-        } else {
-            std::memset(errorBuffer, 0, sizeof(errorBuffer));
-            performTransfer(this, transfer, errorBuffer);
-            HttpResponse* response = transfer->response;
-            delete transfer;
-            finish(response, response->getHttpRequest());
-        }
-        lock.lock();
-        endTransferLocked(host);
     }
-    --_poolThreads;
-    // A transfer of the host this thread served may start now, on another thread.
-    if (_idleThreads > 0 && startableLocked() > 0)
-        _poolWork.notify_one();
-    lock.unlock();
-    decreaseThreadCountAndMayDeleteThis();
+    return wait;
 }
 
-void HttpClient::keepTime()
+void HttpClient::startTransfer(Transfer* transfer)
 {
-    std::unique_lock<std::mutex> lock(_poolMutex);
-    while (_queued > 0) {
-        const HttpClock::time_point now = HttpClock::now();
-        std::vector<Transfer*> expired = takeWaitingLocked([now](const Transfer* t) { return !t->expired(now); });
-        if (!expired.empty()) {
-            lock.unlock();
-            failTransfers(expired, kHttpTimedOutText);
-            lock.lock();
-            continue;
-        }
-        bool any = false;
-        HttpClock::time_point earliest;
-        for (const auto& entry : _hosts) {
-            for (const Transfer* transfer : entry.second.waiting) {
-                if (transfer->hasDeadline() && (!any || transfer->deadline() < earliest)) {
-                    earliest = transfer->deadline();
-                    any = true;
-                }
-            }
-        }
-        if (!any)
-            break; // none of those waiting has a time-out
-        _timeKeeperWakesAt = httpClockNanoseconds(earliest);
-        _timeWork.wait_until(lock, earliest);
-        _timeKeeperWakesAt = 0;
+    transfer->connection.reset(new HttpAsynConnection());
+    HttpAsynConnection& connection = *transfer->connection;
+    connection.srcURL = transfer->url;
+    CURL* easy = connection.beginTransfer(transfer->urlRequest(), transfer->settings);
+    if (!easy) {
+        endTransfer(transfer);  // its time-out passed as it was taken, or no handle
+        return;
     }
-    _keepingTime = false;
-    lock.unlock();
-    decreaseThreadCountAndMayDeleteThis();
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
+    if (curl_multi_add_handle(_multi, easy) != CURLM_OK) {
+        connection.endTransfer(CURLE_OUT_OF_MEMORY);
+        endTransfer(transfer);
+        return;
+    }
+    transfer->onMulti = true;
+    if (transfer->stallBounded())
+        ++_stallBounded;
+}
+
+void HttpClient::endTransfer(Transfer* transfer)
+{
+    char errorBuffer[kHttpErrorBufferSize] = {0};
+    HttpResponse* response = transfer->response;
+    httpWriteResponse(response, *transfer->connection, errorBuffer);
+    if (transfer->onMulti && transfer->stallBounded())
+        --_stallBounded;
+    const std::string host = transfer->host;
+    delete transfer;
+    finish(response, response->getHttpRequest());
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    endTransferLocked(host);
+    _placeFreed = true;
 }
 
 void HttpClient::failTransfers(std::vector<Transfer*>& transfers, const char* text)
@@ -413,9 +460,11 @@ void HttpClient::failTransfers(std::vector<Transfer*>& transfers, const char* te
 void HttpClient::failTransfer(Transfer* transfer, const char* text)
 {
     HttpResponse* response = transfer->response;
+    const bool timedOut = std::strcmp(text, kHttpTimedOutText) == 0;
     delete transfer;
     response->setResponseCode(-1);
     response->setSucceed(false);
+    response->setTimedOut(timedOut);
     response->setErrorBuffer(text);
     finish(response, response->getHttpRequest());
 }
@@ -480,68 +529,15 @@ void HttpClient::deliverResponse(HttpClient* client, HttpResponse* response, Htt
 void HttpClient::performRequest(HttpClient* client, HttpResponse* response, char* errorBuffer)
 {
     Transfer transfer(response, client);
-    performTransfer(client, &transfer, errorBuffer);
-}
-
-void HttpClient::performTransfer(HttpClient* client, Transfer* transfer, char* errorBuffer)
-{
-    HttpResponse* response = transfer->response;
-    auto fail = [&](const std::string& text) {
-        std::strncpy(errorBuffer, text.c_str(), kHttpErrorBufferSize - 1);
-        errorBuffer[kHttpErrorBufferSize - 1] = '\0';
-        response->setResponseCode(-1);
-        response->setSucceed(false);
-        response->setErrorBuffer(errorBuffer);
-    };
-
-    URLRequest request;
-    switch (transfer->type) {
-    case HttpRequest::Type::GET: request.method = "GET"; break;
-    case HttpRequest::Type::POST: request.method = "POST"; break;
-    case HttpRequest::Type::PUT: request.method = "PUT"; break;
-    case HttpRequest::Type::DELETE: request.method = "DELETE"; break;
-    default: break;
-    }
-    if (!client) {
-        fail("client object is invalid");
-        return;
-    }
-
-    request.url = transfer->url;
-    request.timeoutInterval = transfer->timeout;
-    // The time it waited counts toward its time-out.
-    request.waitedSeconds = std::chrono::duration<double>(HttpClock::now() - transfer->sent).count();
-    for (const std::string& line : transfer->headers) {
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos)
-            request.setValueForHeaderField(line, line);
-        else
-            request.setValueForHeaderField(line.substr(colon + 1), line.substr(0, colon));
-    }
-    if ((request.method == "POST" || request.method == "PUT") && !transfer->data.empty()) {
-        request.hasBody = true;
-        request.body = transfer->data;
-    }
-
     HttpAsynConnection connection;
-    connection.srcURL = request.url;
-    connection.startRequest(request, transfer->settings);
-
-    if (connection.hasConnError) {
-        fail(connection.connError.localizedDescription);
-        return;
+    if (!client) {
+        connection.hasConnError = true;
+        connection.connError.localizedDescription = "client object is invalid";
+    } else {
+        connection.srcURL = transfer.url;
+        connection.startRequest(transfer.urlRequest(), transfer.settings);
     }
-
-    const long code = connection.responseCode();
-    std::string header = "HTTP/1.1 " + std::to_string(code) + " " + connection.statusString + "\n";
-    for (const auto& field : connection.responseHeader)
-        header += field.first + ": " + field.second + "\n";
-    header.pop_back();
-    response->setResponseCode(code);
-    response->getResponseHeader()->insert(response->getResponseHeader()->end(), header.begin(), header.end());
-    response->getResponseData()->insert(response->getResponseData()->end(), connection.responseData.begin(),
-                                        connection.responseData.end());
-    response->setSucceed(true);
+    httpWriteResponse(response, connection, errorBuffer);
 }
 
 } // namespace network

@@ -1,15 +1,20 @@
-// The HTTP client: requests run on a few request threads of the client's (8 by default,
-// settable), in the order they were sent; the requests beyond them wait in a queue for the
-// next thread that is free. The requests to one host (scheme, host name and port) take at
-// most half of the threads (rounded up), so that a host that never answers holds up only its
-// own requests: a request to another host still finds a thread. Each response is handed to the
-// engine thread, where the request's callback receives it. A process-wide singleton, created
-// on first use and kept until the process ends.
+// The HTTP client: the transfers of every request run on one thread of the client's, on one
+// libcurl multi handle (as the downloader's do), however many there are; the thread starts with
+// the first request and stays. At most a set number of transfers are under way at once (8 by
+// default, setMaxThreads), started in the order they were sent; the others wait in a queue. The
+// requests to one host (scheme, host name and port) take at most half of that number (rounded
+// up), and a host with no transfer under way starts one even while the others take the whole
+// number: hosts that never answer, however many, hold up only their own requests. Each response
+// is handed to the engine thread, where the request's callback receives it. A process-wide
+// singleton, created on first use and kept until the process ends.
 //
-// A request's time-out counts from when it was sent: the time it waits in the queue counts as
-// time without progress. A request still waiting when its time-out has passed fails without
-// being sent ("The request timed out."); one that starts later has the rest of its time-out
-// until its first progress. A request still waiting may be cancelled.
+// A request's time-out counts from when it was sent, the time it waits in the queue included.
+// The client's (setTimeoutForConnect) bounds the time without progress and, beside it, the rate:
+// a transfer that moves less than a byte a second over as many seconds fails too. A request's
+// own (HttpRequest::setTimeout, in milliseconds) bounds the whole request in their place. A
+// request still waiting when its time-out has passed fails without being sent ("The request
+// timed out."); one that starts later has the rest of its time-out. A request still waiting may
+// be cancelled.
 //
 // The engine thread's share stays small however many requests run: the responses that ended
 // are handed to their callbacks, in the order they ended, for at most about 4 ms of each frame
@@ -19,7 +24,6 @@
 // new scheduler in the director's place takes any of them away.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -27,6 +31,9 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+// libcurl's multi handle, as curl/curl.h declares it.
+typedef void CURLM;
 
 namespace rook {
 namespace network {
@@ -40,15 +47,17 @@ public:
     static HttpClient* getInstance();
 
     // Engine thread: retains the request, copies what it sends (and the client's settings:
-    // time-out, certificate, cookie file, size limit) and queues its transfer for the next free
-    // request thread; returns at once. The response reaches the request's callback on the
-    // engine thread, at a later frame. A null request does nothing.
+    // time-out, certificate, cookie file, size limit) and queues its transfer for the transfer
+    // thread; returns at once. The response reaches the request's callback on the engine
+    // thread, at a later frame. A null request does nothing.
     void sendOnNewThread(HttpRequest* request);
     // The same.
     void sendImmediate(HttpRequest* request) { sendOnNewThread(request); }
 
     // Seconds without progress after which a request fails (30 by default; 0: none), counted
-    // from when it was sent, its time in the queue included; applies to requests sent later.
+    // from when it was sent, its time in the queue included, with the rate bound beside it (a
+    // byte a second over as many seconds); for the requests sent later that have no time-out of
+    // their own.
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect();
 
@@ -63,16 +72,17 @@ public:
     // A response body larger than this fails the request (64 MiB by default; 0: no limit).
     void setMaxResponseSize(int64_t bytes);
 
-    // Runs the response's request to its end and writes the outcome into the response. The
-    // error buffer holds at least 256 bytes.
+    // Runs the response's request to its end on the calling thread, outside the client's queue
+    // and its bound on transfers, and writes the outcome into the response. The error buffer
+    // holds at least 256 bytes.
     static void performRequest(HttpClient* client, HttpResponse* response, char* errorBuffer);
 
-    // The most request threads a client may be given.
+    // The largest number of transfers under way that a client may be given.
     static constexpr int kMaxThreadLimit = 256;
-    // How many request threads may run transfers at once (8 by default; from 1 to
-    // kMaxThreadLimit; a number outside is taken as the bound it passes). A larger number starts
-    // waiting requests at once; with a smaller one, idle threads beyond it end at once and
-    // busy ones once their transfers did.
+    // How many transfers may be under way at once (8 by default; from 1 to kMaxThreadLimit; a
+    // number outside is taken as the bound it passes), beside one for each host that has none
+    // under way. A larger number starts waiting transfers at once; with a smaller one, those
+    // under way go on and no more start until fewer are under way.
     void setMaxThreads(int count);
     int getMaxThreads();
     // How many of them the requests to one host may take at once: half, rounded up.
@@ -97,32 +107,36 @@ private:
     };
 
     HttpClient();
-    virtual ~HttpClient();
+    ~HttpClient();
 
     using Finished = std::pair<HttpResponse*, HttpRequest*>;
 
-    // Under _poolMutex: the share of threads of one host.
+    // Under _queueMutex: the share of one host.
     int perHostLocked() const { return (_maxThreads + 1) / 2; }
-    // Under _poolMutex: waiting transfers that a free thread could start now (their hosts are
-    // below their share).
-    size_t startableLocked() const;
-    // Under _poolMutex: takes the oldest waiting transfer that may start now and counts it
-    // under way for its host; null when there is none.
+    // Under _queueMutex: takes the oldest waiting transfer that may start now and counts it
+    // under way; null when there is none.
     Transfer* takeStartableLocked();
-    // Under _poolMutex: a transfer of the host ended.
+    // Under _queueMutex: a transfer of the host that was under way ended.
     void endTransferLocked(const std::string& host);
-    // Under _poolMutex: takes every waiting transfer that `keep` refuses, oldest first.
+    // Under _queueMutex: takes every waiting transfer that `keep` refuses, oldest first.
     template <class Keep>
     std::vector<Transfer*> takeWaitingLocked(const Keep& keep);
-    // Under _poolMutex: starts request threads while transfers that may start wait that no
-    // idle thread will take and fewer threads than the maximum run; transfers that no thread
-    // can run fail. Starts the time-keeper when transfers wait that no thread takes now.
-    void startThreadsLocked(std::unique_lock<std::mutex>& lock);
-    // A request thread: runs queued transfers one after another.
-    void requestThread();
-    // The time-keeper, a thread of the client's while transfers wait: fails each waiting
-    // transfer once its time-out has passed.
-    void keepTime();
+    // Under _queueMutex: starts the transfer thread, once; false when it could not be started.
+    bool startTransferThreadLocked();
+    // Under _queueMutex: has the transfer thread look at the queue soon; true when it has to be
+    // woken for that (it is not already).
+    bool wakeLocked();
+    // The transfer thread: starts waiting transfers as they may start, fails those whose
+    // time-out passed while they waited, and runs those under way.
+    void runTransfers();
+    // Transfer thread: how long it may wait for the transfers under way before it looks at the
+    // queue again (the earliest time-out of a waiting transfer), in milliseconds.
+    int queueWaitMilliseconds();
+    // Transfer thread: puts the transfer on the multi handle, or ends it at once.
+    void startTransfer(Transfer* transfer);
+    // Transfer thread: a transfer that was under way ended; its response goes to the engine
+    // thread and its place is free.
+    void endTransfer(Transfer* transfer);
     // Fails the transfers, in the order they were sent.
     void failTransfers(std::vector<Transfer*>& transfers, const char* text);
     // The transfer's response fails with `text` and goes to the engine thread.
@@ -138,30 +152,26 @@ private:
     // On the engine thread: calls the request's callback, then drops the response and the
     // reference the client took on the request.
     static void deliverResponse(HttpClient* client, HttpResponse* response, HttpRequest* request);
-    static void performTransfer(HttpClient* client, Transfer* transfer, char* errorBuffer);
-    void increaseThreadCount();
-    void decreaseThreadCountAndMayDeleteThis();
 
     int _timeoutForConnect = 30;
     std::mutex _timeoutForConnectMutex;
-    int _threadCount = 0;
-    std::mutex _threadCountMutex;
     std::mutex _finishedMutex;
     std::deque<Finished> _finished;  // waiting for their callbacks, oldest first
     bool _deliveryPosted = false; // a pass waits in the engine's queue
 
-    std::mutex _poolMutex;
-    std::condition_variable _poolWork;   // request threads wait on it
-    std::condition_variable _timeWork;   // the time-keeper waits on it
+    std::mutex _queueMutex;
     std::unordered_map<std::string, HostQueue> _hosts; // hosts with transfers waiting or under way
     size_t _queued = 0;       // transfers waiting, of every host
+    int _running = 0;         // transfers under way, of every host
     uint64_t _sentCount = 0;  // transfers sent so far: the next one's place in the order
-    bool _keepingTime = false; // the time-keeper runs
-    int64_t _timeKeeperWakesAt = 0; // steady clock, nanoseconds: the deadline it waits for (0: none)
     int _maxThreads = 8;
-    int _poolThreads = 0; // request threads running
-    int _idleThreads = 0; // of them, those waiting for a transfer
-    int _startingThreads = 0; // of them, those started that have not looked at the queue yet
+    bool _threadRuns = false;  // the transfer thread has started
+    bool _wakePosted = false;  // the transfer thread was woken and has not looked at the queue since
+    CURLM* _multi = nullptr;   // made with the transfer thread, kept with the client
+
+    // Transfer thread only.
+    int _stallBounded = 0;     // transfers under way with a bound of time without progress
+    bool _placeFreed = false;  // a transfer under way ended since the queue was looked at
 
     std::mutex _settingsMutex;
     std::string _pinnedCertificate;

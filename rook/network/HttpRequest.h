@@ -68,6 +68,12 @@ public:
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
     const std::vector<std::string>& getHeaders() const { return _headers; }
 
+    // The request's own time-out, in milliseconds: the whole request, counted from when it is
+    // sent (its time in the client's queue included), fails once it took longer ("The request
+    // timed out."), in place of the client's time-out. 0 (the default): the client's applies.
+    void setTimeout(unsigned int milliseconds) { _timeout = milliseconds; }
+    unsigned int getTimeout() const { return _timeout; }
+
 private:
     Type _requestType = Type::UNKNOWN;
     std::string _url;
@@ -78,6 +84,7 @@ private:
     HttpRequestCallback _callback;
     void* _userData = nullptr;
     std::vector<std::string> _headers;
+    unsigned int _timeout = 0;
 };
 
 } // namespace network

@@ -1,5 +1,5 @@
 // The outcome of one HttpRequest: whether a response arrived, its status code, header text and
-// body, or the failure text. Written by the request's transfer thread and read on the engine
+// body, or the failure text. Written by the client's transfer thread and read on the engine
 // thread once the client has handed it over.
 #pragma once
 
@@ -40,6 +40,11 @@ public:
     long getResponseCode() const { return _responseCode; }
     void setResponseCode(long code) { _responseCode = code; }
 
+    // The transfer failed because the request's time-out passed (the failure text then reads
+    // "The request timed out.").
+    bool isTimedOut() const { return _timedOut; }
+    void setTimedOut(bool timedOut) { _timedOut = timedOut; }
+
     // The failure text; set only when the transfer failed.
     const char* getErrorBuffer() const { return _errorBuffer.c_str(); }
     void setErrorBuffer(const char* text) { _errorBuffer = text ? text : ""; }
@@ -50,6 +55,7 @@ private:
     std::vector<char> _responseData;
     std::vector<char> _responseHeader;
     long _responseCode = 0;
+    bool _timedOut = false;
     std::string _errorBuffer;
 };
 

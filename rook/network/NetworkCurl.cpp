@@ -107,6 +107,17 @@ void applyCurlTimeout(CURL* curl, int seconds)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds));
 }
 
+void performCurlMulti(CURLM* multi, const std::function<void(CURL*, CURLcode)>& ended)
+{
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE)
+            ended(message->easy_handle, message->data.result);
+    }
+}
+
 void applyCurlTrust(CURL* curl, const std::string& pinnedCertificateFile)
 {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);

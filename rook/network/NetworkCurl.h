@@ -1,8 +1,9 @@
-// libcurl set-up shared by the HTTP connection and the download back end.
+// libcurl set-up shared by the HTTP client and the download back end.
 #pragma once
 
 #include <curl/curl.h>
 
+#include <functional>
 #include <string>
 
 namespace rook {
@@ -24,6 +25,10 @@ void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorTe
 // Fails a transfer that makes no progress for `seconds` (0: no limit) while connecting or
 // receiving.
 void applyCurlTimeout(CURL* curl, int seconds);
+
+// Runs the transfers of a multi handle one step (curl_multi_perform) and hands each one that
+// ended, with its result, to `ended`, which takes it off the handle.
+void performCurlMulti(CURLM* multi, const std::function<void(CURL*, CURLcode)>& ended);
 
 // Verifies the server's certificate chain and host name against the system's trust store;
 // a non-empty PEM file is trusted in addition. The string must outlive the transfer.

@@ -112,16 +112,16 @@ TEST_P(AssetsManagerExServerTest, AFullUpdateInstallsVersionTwo)
     EXPECT_EQ(next.events.back().code, Code::ALREADY_LATEST);
 }
 
-// Every request thread of the HTTP client waits on a server that never answers, with more
+// The HTTP client's transfers under way all wait on a server that never answers, with more
 // requests queued behind them: an update, whose downloads are the downloader's own, still runs
 // to its end.
-TEST_P(AssetsManagerExServerTest, AnUpdateRunsWhileEveryHttpRequestThreadWaits)
+TEST_P(AssetsManagerExServerTest, AnUpdateRunsWhileEveryHttpTransferWaits)
 {
     ASSERT_NO_FATAL_FAILURE(startServer(GetParam()));
     setUpEngine();
     SilentServer silent;
     auto ended = std::make_shared<int>(0);
-    ASSERT_TRUE(occupyHttpRequestThreads(silent, 20, ended));
+    ASSERT_TRUE(occupyHttpTransfers(silent, 20, ended));
     const Release v2 = version2();
     package(version1());
     publishRelease(v2, serverRoot, base);

@@ -256,13 +256,13 @@ TEST_F(DownloaderTest, AtMostTheHintedNumberOfTransfersRunAtOnce)
     EXPECT_EQ(most.dataSuccesses[0].second, "2");
 }
 
-// Every request thread of the HTTP client waits on a server that never answers, with more
+// The HTTP client's transfers under way all wait on a server that never answers, with more
 // requests queued behind them: the downloader runs transfers of its own and is not held up.
-TEST_F(DownloaderTest, DownloadsGoOnWhileEveryHttpRequestThreadWaits)
+TEST_F(DownloaderTest, DownloadsGoOnWhileEveryHttpTransferWaits)
 {
     SilentServer silent;
     auto ended = std::make_shared<int>(0);
-    ASSERT_TRUE(occupyHttpRequestThreads(silent, 20, ended));
+    ASSERT_TRUE(occupyHttpTransfers(silent, 20, ended));
     const std::string body = patternedBytes(300000, 5);
     files.write("assets/data.bin", body);
     ASSERT_NO_FATAL_FAILURE(startPythonServer());

@@ -261,11 +261,11 @@ size_t processThreadCount()
     return count;
 }
 
-// A thousand requests to a server that never answers run on the client's few request threads,
-// as many as one host's share of them (half); the rest wait, and those that wait can be
-// cancelled: their callbacks come at once, with a failure. When the server goes, the ones under
-// way end too; every callback runs once, on the engine thread.
-TEST_F(HttpClientTest, AThousandRequestsToASilentServerRunOnAFewThreadsAndTheWaitingOnesCanBeCancelled)
+// A thousand requests to a server that never answers run on the client's one transfer thread,
+// as many under way as one host's share of the transfers (half); the rest wait, and those that
+// wait can be cancelled: their callbacks come at once, with a failure. When the server goes,
+// the ones under way end too; every callback runs once, on the engine thread.
+TEST_F(HttpClientTest, AThousandRequestsToASilentServerRunOnOneThreadAndTheWaitingOnesCanBeCancelled)
 {
     SilentServer silent;
     ASSERT_GT(silent.port(), 0);
@@ -284,9 +284,9 @@ TEST_F(HttpClientTest, AThousandRequestsToASilentServerRunOnAFewThreadsAndTheWai
     const size_t waiting = kRequests - share;
     ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == waiting; }));
     pumpEngineFor(200);
-    // The host's request threads, the time-keeper of those waiting, and at most a few that the
+    // The transfer thread (when no earlier request started it), and at most a few that the
     // runtime starts by itself (a sanitizer's, say).
-    EXPECT_LE(processThreadCount(), threadsBefore + share + 1 + 3);
+    EXPECT_LE(processThreadCount(), threadsBefore + 1 + 3);
     EXPECT_EQ(client->getQueuedRequestCount(), waiting);
 
     // The first ones are under way; the others wait and are cancelled.
@@ -325,41 +325,7 @@ TEST_F(HttpClientTest, AThousandRequestsToASilentServerRunOnAFewThreadsAndTheWai
         request->release();
 }
 
-// A request thread is started only for a request that no thread will take: a few requests
-// under the maximum start as many threads, not the maximum.
-TEST_F(HttpClientTest, AFewRequestsStartAsManyRequestThreads)
-{
-    // Idle threads of earlier requests beyond one end.
-    client->setMaxThreads(1);
-    pumpEngineFor(300);
-    const size_t threadsBefore = processThreadCount();
-    client->setMaxThreads(8);
-    // Two hosts, so that no host has more under way than its share.
-    SilentServer silent;
-    ASSERT_TRUE(silent.listenOn(2));
-    auto ended = std::make_shared<int>(0);
-    auto send = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            auto* request = new HttpRequest();
-            request->setUrl(silent.url("/few/" + std::to_string(i), i % 2));
-            request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
-            client->sendOnNewThread(request);
-            request->release();
-        }
-        pumpEngineFor(300);
-    };
-    // One more than needed at most, for a thread the runtime may start by itself; before, the
-    // first request started all eight.
-    send(2);
-    EXPECT_LE(processThreadCount(), threadsBefore + 2 + 1);
-    send(3);
-    EXPECT_LE(processThreadCount(), threadsBefore + 5 + 1);
-    EXPECT_EQ(client->getQueuedRequestCount(), 0u) << "each under way on a thread of its own";
-    silent.close();
-    ASSERT_TRUE(pumpEngineUntil([&] { return *ended == 5; }));
-}
-
-// Far more requests than request threads, sent at once: each completes once, on the engine
+// Far more requests than may be under way, sent at once: each completes once, on the engine
 // thread, with its own answer.
 TEST_F(HttpClientTest, TwoThousandRequestsStartedAtOnceAllComplete)
 {
@@ -394,9 +360,9 @@ TEST_F(HttpClientTest, TwoThousandRequestsStartedAtOnceAllComplete)
     }
 }
 
-// No more requests reach the server at once than its host's share of the client's request
-// threads (half of them); a larger number starts the waiting ones.
-TEST_F(HttpClientTest, RequestsBeyondTheRequestThreadsWaitTheirTurn)
+// No more requests reach the server at once than its host's share of the client's number of
+// transfers under way (half of it); a larger number starts the waiting ones.
+TEST_F(HttpClientTest, RequestsBeyondTheirHostsShareWaitTheirTurn)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
     client->setMaxThreads(0);
@@ -436,43 +402,58 @@ TEST_F(HttpClientTest, RequestsBeyondTheRequestThreadsWaitTheirTurn)
     ASSERT_TRUE(pumpEngineUntil([&] { return slow->calls == 1; }));
 }
 
-// A request's time-out counts from when it was sent: one waiting for the only request thread
-// fails once its time-out has passed (not before), without having started, while the one under
-// way (sent without a time-out) goes on. The time-out is the one set when it was sent.
+// A request's time-out counts from when it was sent: one waiting for its host's only transfer
+// under way fails once its time-out has passed (not before), without having started, while the
+// one under way (sent without a time-out) goes on. The time-out is the client's as set when it
+// was sent, or the request's own in its place.
 TEST_F(HttpClientTest, AWaitingRequestTimesOutFromWhenItWasSent)
 {
-    SilentServer silent;
-    ASSERT_GT(silent.port(), 0);
-    client->setMaxThreads(1);
-    client->setTimeoutForConnect(0);
-    auto underWay = std::make_shared<Outcome>();
-    HttpRequest* first = makeRequest(HttpRequest::Type::GET, silent.url("/under-way"), underWay);
-    client->sendOnNewThread(first);
-    first->release();
-    ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 0; }));
-    client->setTimeoutForConnect(1);
-    const auto sent = std::chrono::steady_clock::now();
-    auto waiting = std::make_shared<Outcome>();
-    HttpRequest* second = makeRequest(HttpRequest::Type::GET, silent.url("/waiting"), waiting);
-    client->sendOnNewThread(second);
-    second->release();
-    client->setTimeoutForConnect(30);
-    EXPECT_EQ(client->getQueuedRequestCount(), 1u);
+    struct Case {
+        const char* name;
+        int clientSeconds;
+        unsigned int ownMilliseconds;
+    };
+    const Case cases[] = {
+        {"the client's", 1, 0},
+        {"the request's own", 30, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SilentServer silent;
+        ASSERT_GT(silent.port(), 0);
+        client->setMaxThreads(1);
+        client->setTimeoutForConnect(0);
+        auto underWay = std::make_shared<Outcome>();
+        HttpRequest* first = makeRequest(HttpRequest::Type::GET, silent.url("/under-way"), underWay);
+        client->sendOnNewThread(first);
+        first->release();
+        ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 0; }));
+        client->setTimeoutForConnect(c.clientSeconds);
+        const auto sent = std::chrono::steady_clock::now();
+        auto waiting = std::make_shared<Outcome>();
+        HttpRequest* second = makeRequest(HttpRequest::Type::GET, silent.url("/waiting"), waiting);
+        second->setTimeout(c.ownMilliseconds);
+        client->sendOnNewThread(second);
+        second->release();
+        client->setTimeoutForConnect(30);
+        EXPECT_EQ(client->getQueuedRequestCount(), 1u);
 
-    ASSERT_TRUE(pumpEngineUntil([&] { return waiting->calls > 0; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(900));
-    EXPECT_EQ(waiting->calls, 1);
-    EXPECT_TRUE(waiting->onEngineThread);
-    EXPECT_FALSE(waiting->succeeded);
-    EXPECT_EQ(waiting->code, -1);
-    EXPECT_EQ(waiting->error, "The request timed out.");
-    EXPECT_EQ(client->getQueuedRequestCount(), 0u) << "no longer waiting";
-    EXPECT_EQ(underWay->calls, 0) << "the one under way, without a time-out, still waits";
+        ASSERT_TRUE(pumpEngineUntil([&] { return waiting->calls > 0; }));
+        EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(900));
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
+        EXPECT_EQ(waiting->calls, 1);
+        EXPECT_TRUE(waiting->onEngineThread);
+        EXPECT_FALSE(waiting->succeeded);
+        EXPECT_EQ(waiting->code, -1);
+        EXPECT_EQ(waiting->error, "The request timed out.");
+        EXPECT_EQ(client->getQueuedRequestCount(), 0u) << "no longer waiting";
+        EXPECT_EQ(underWay->calls, 0) << "the one under way, without a time-out, still waits";
 
-    silent.close();
-    ASSERT_TRUE(pumpEngineUntil([&] { return underWay->calls > 0; }));
-    EXPECT_FALSE(underWay->succeeded);
-    EXPECT_NE(underWay->error, "The request timed out.");
+        silent.close();
+        ASSERT_TRUE(pumpEngineUntil([&] { return underWay->calls > 0; }));
+        EXPECT_FALSE(underWay->succeeded);
+        EXPECT_NE(underWay->error, "The request timed out.");
+    }
 }
 
 // Many responses at once take a few milliseconds of each frame, not one long frame.
@@ -656,12 +637,15 @@ TEST_F(HttpClientTest, CookiesAreSharedAndKeptInTheCookieFile)
     EXPECT_EQ(get->data, "session=abc123");
 }
 
+// The server keeps its connections open: one trusted through the pinned certificate serves no
+// request sent once the certificate is no longer pinned.
 TEST_F(HttpClientTest, SelfSignedServerIsRefusedUnlessItsCertificateIsPinned)
 {
     TempDir dir;
     SelfSignedCertificate certificate;
     ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate));
-    ASSERT_NO_FATAL_FAILURE(startServer({"--cert", certificate.certificate, "--key", certificate.key}));
+    ASSERT_NO_FATAL_FAILURE(
+        startServer({"--cert", certificate.certificate, "--key", certificate.key, "--keep-alive"}));
 
     auto refused = run(HttpRequest::Type::GET, url("/test/echo", "https"));
     EXPECT_FALSE(refused->succeeded);
@@ -672,6 +656,11 @@ TEST_F(HttpClientTest, SelfSignedServerIsRefusedUnlessItsCertificateIsPinned)
     auto pinned = run(HttpRequest::Type::GET, url("/test/echo", "https"));
     EXPECT_TRUE(pinned->succeeded) << pinned->error;
     EXPECT_EQ(pinned->code, 200);
+
+    client->setPinnedCertificate("");
+    auto unpinned = run(HttpRequest::Type::GET, url("/test/echo", "https"));
+    EXPECT_FALSE(unpinned->succeeded);
+    EXPECT_EQ(unpinned->code, -1);
 }
 
 TEST_F(HttpClientTest, APinnedCertificateMustStillNameTheHost)
@@ -746,11 +735,11 @@ TEST_F(HttpClientTest, ResponsesGoThroughTheSchedulerSetWhileTheyWait)
     }
 }
 
-// Two thousand requests to a server that never answers (on two ports, two hosts), on a set
-// number of request threads: every one times out about its time-out after it was sent, whether
-// it was under way or still waiting, not a round of threads after another; its callback comes
-// once, before that of a request to a live server sent after them and held there 4 s; the
-// process never has more request threads than were set.
+// Two thousand requests to a server that never answers (on two ports, two hosts), with a set
+// number of transfers under way: every one times out about its time-out after it was sent,
+// whether it was under way or still waiting, not a round of transfers after another; its
+// callback comes once, before that of a request to a live server sent after them and held
+// there 4 s; they all run on the client's one transfer thread.
 TEST_F(HttpClientTest, TwoThousandRequestsToASilentServerAllTimeOutFromTheirSending)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
@@ -758,8 +747,6 @@ TEST_F(HttpClientTest, TwoThousandRequestsToASilentServerAllTimeOutFromTheirSend
     ASSERT_TRUE(silent.listenOn(2));
     constexpr int kThreads = 200;
     constexpr int kRequests = 2000;
-    client->setMaxThreads(1);
-    pumpEngineFor(300);  // idle threads of earlier tests beyond one end
     const size_t threadsBefore = processThreadCount();
     client->setMaxThreads(kThreads);
     client->setTimeoutForConnect(1);
@@ -797,8 +784,8 @@ TEST_F(HttpClientTest, TwoThousandRequestsToASilentServerAllTimeOutFromTheirSend
     }, 8 * kNetworkWaitMs));
     pumpEngineFor(30);
     ASSERT_EQ(order.size(), static_cast<size_t>(kRequests + 1)) << "each callback once";
-    // The request threads and the time-keeper, and a few the runtime may start by itself.
-    EXPECT_LE(mostThreads, threadsBefore + kThreads + 1 + 3);
+    // The transfer thread, and a few the runtime may start by itself.
+    EXPECT_LE(mostThreads, threadsBefore + 1 + 3);
     EXPECT_EQ(order.back(), -1) << "every one timed out before the live server answered";
     EXPECT_TRUE(live->succeeded);
     EXPECT_EQ(live->data, "late");
@@ -812,9 +799,6 @@ TEST_F(HttpClientTest, TwoThousandRequestsToASilentServerAllTimeOutFromTheirSend
         EXPECT_EQ(errors[i], "The request timed out.");
         EXPECT_GE(endedAfter[i], 0.9) << "not before its time-out";
     }
-    // The threads beyond a new client's end now, not while the process ends.
-    client->setMaxThreads(kNewClientThreads);
-    pumpEngineFor(300);
 }
 
 // Whatever empties the scheduler's queue of functions handed over from other threads (a script
@@ -953,80 +937,58 @@ TEST_F(HttpClientTest, ARequestThatWaitedHasTheRestOfItsTimeOutOnceUnderWay)
     EXPECT_EQ(errors, (std::vector<std::string>{"late", "The request timed out.", "The request timed out."}));
 }
 
-// Lowering the number of request threads ends the idle threads beyond the new number, and
-// only those: with eight idle threads, or with four idle beside four under way to a server that
-// never answers (more requests to it waiting for its share of the threads).
-TEST_F(HttpClientTest, LoweringTheThreadCountEndsOnlyTheIdleThreadsBeyondIt)
+// The number of transfers under way: within it, each host takes at most its share (half of
+// it, rounded up), and a host with none under way starts one beyond it. Three hosts that never
+// answer, five requests each, sent in turn: with 4 (a share of 2), the first two hosts take 2
+// each and the third starts 1, the rest wait; lowered to 2, those under way go on and none
+// starts; raised to 8 (a share of 4), the oldest waiting start up to 8 under way, and the third
+// host's, which has one under way, waits. All of them on the client's one transfer thread.
+TEST_F(HttpClientTest, TheNumberOfTransfersUnderWayBoundsEachHostAndAllOfThem)
 {
-    struct Case {
-        const char* name;
-        int busy;    // of the eight threads, under way to a silent server
-        int lowerTo;
-        int ending;  // idle threads that end
-    };
-    const Case cases[] = {
-        {"every thread idle", 0, 3, 5},
-        {"beside requests under way and waiting", 4, 6, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        client->setMaxThreads(8);
-        SilentServer silent;
-        ASSERT_TRUE(silent.listenOn(2));
-        auto ended = std::make_shared<int>(0);
-        auto send = [&](int count, int port) {
-            std::vector<HttpRequest*> sent;
-            for (int i = 0; i < count; ++i) {
-                auto* request = new HttpRequest();
-                request->setUrl(silent.url("/idle/" + std::to_string(i), port < 0 ? i % 2 : port));
-                request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
-                client->sendOnNewThread(request);
-                sent.push_back(request);
-            }
-            return sent;
-        };
-        // Eight requests under way at once, on eight threads, then all eight idle.
-        for (HttpRequest* request : send(8, -1))
-            request->release();
-        ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 0; }));
-        silent.close();
-        ASSERT_TRUE(pumpEngineUntil([&] { return *ended == 8; }));
-        SilentServer busy;
-        ASSERT_GT(busy.port(), 0);
-        std::vector<HttpRequest*> waiting;
-        if (c.busy > 0) {
-            for (int i = 0; i < c.busy + 20; ++i) {
-                auto* request = new HttpRequest();
-                request->setUrl(busy.url("/busy/" + std::to_string(i)));
-                request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
-                client->sendOnNewThread(request);
-                waiting.push_back(request);
-            }
-            ASSERT_EQ(client->getMaxThreadsPerHost(), c.busy);
-            ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 20; }));
+    SilentServer silent;
+    ASSERT_TRUE(silent.listenOn(3));
+    const size_t threadsBefore = processThreadCount();
+    client->setMaxThreads(4);
+    auto ended = std::make_shared<int>(0);
+    std::vector<HttpRequest*> requests;
+    for (int host = 0; host < 3; ++host) {
+        for (int i = 0; i < 5; ++i) {
+            auto* request = new HttpRequest();
+            request->setUrl(silent.url("/under-way/" + std::to_string(i), host));
+            request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
+            client->sendOnNewThread(request);
+            requests.push_back(request);
         }
-        pumpEngineFor(100);
-        const size_t before = processThreadCount();
-        client->setMaxThreads(c.lowerTo);
-        EXPECT_TRUE(pumpEngineUntil([&] { return processThreadCount() <= before - c.ending; }));
-        pumpEngineFor(300);
-        EXPECT_EQ(processThreadCount(), before - c.ending) << "the idle threads within the number are left";
-
-        for (HttpRequest* request : waiting)
-            client->cancel(request);
-        busy.close();
-        ASSERT_TRUE(pumpEngineUntil([&] { return *ended == 8 + static_cast<int>(waiting.size()); }));
-        for (HttpRequest* request : waiting)
-            request->release();
     }
+    struct Step {
+        int maxThreads;
+        size_t waiting; // of the 15
+    };
+    const Step steps[] = {{4, 15 - (2 + 2 + 1)}, {2, 15 - (2 + 2 + 1)}, {8, 15 - (4 + 3 + 1)}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.maxThreads);
+        client->setMaxThreads(step.maxThreads);
+        EXPECT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == step.waiting; }, 5000));
+        pumpEngineFor(200); // one more starting would show up here
+        EXPECT_EQ(client->getQueuedRequestCount(), step.waiting);
+        EXPECT_EQ(*ended, 0) << "those under way go on";
+    }
+    // The transfer thread, and at most a few that the runtime starts by itself.
+    EXPECT_LE(processThreadCount(), threadsBefore + 1 + 3);
+    for (HttpRequest* request : requests)
+        client->cancel(request);
+    silent.close();
+    ASSERT_TRUE(pumpEngineUntil([&] { return *ended == static_cast<int>(requests.size()); }));
+    for (HttpRequest* request : requests)
+        request->release();
 }
 
-// Which URLs are one host for the share of threads: the scheme, the host name and the port,
-// whatever their case, user information, path, query or fragment. With two threads (one for a
-// host), a request under way to the host, then one to another spelling of it and one to a
-// third server: the spelling's waits if it is the same host (the third server's request then
-// takes the free thread), and is under way if it is another.
-TEST_F(HttpClientTest, TheShareOfThreadsIsPerSchemeHostAndPort)
+// Which URLs are one host for its share of the transfers: the scheme, the host name and the
+// port, whatever their case, user information, path, query or fragment. With 2 transfers (1 for
+// a host), a request under way to the host, then one to another spelling of it and one to a
+// third server (which starts: its host has none under way, and it is looked at after the
+// spelling): the spelling's waits if it is the same host, and is under way if it is another.
+TEST_F(HttpClientTest, TheShareOfTransfersIsPerSchemeHostAndPort)
 {
     client->setMaxThreads(2);
     ASSERT_EQ(client->getMaxThreadsPerHost(), 1);
@@ -1062,12 +1024,133 @@ TEST_F(HttpClientTest, TheShareOfThreadsIsPerSchemeHostAndPort)
         ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 0; }));
         HttpRequest* spelt = send(spelling);
         HttpRequest* third = send(silent.url("/third", 2));
-        ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 1; }));
+        const size_t waiting = c.sameHost ? 1 : 0;
+        ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == waiting; }));
+        pumpEngineFor(100);
         EXPECT_EQ(client->cancel(spelt), c.sameHost ? 1 : 0);
-        EXPECT_EQ(client->cancel(third), c.sameHost ? 0 : 1);
+        EXPECT_EQ(client->cancel(third), 0);
         silent.close();
         ASSERT_TRUE(pumpEngineUntil([&] { return *ended == 3; }));
         for (HttpRequest* request : {underWay, spelt, third})
+            request->release();
+    }
+}
+
+// A server that trickles its body (a byte every 2 s), or announces more than it sends and then
+// falls silent: a request with a 3 s time-out ends with the time-out, near it, not never (every
+// byte resets a bound of time without progress; the rate bound, a byte a second over the
+// time-out, does not).
+TEST_F(HttpClientTest, ATricklingOrLyingServerEndsWithTheTimeOut)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    client->setTimeoutForConnect(3);
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a byte every 2 s", "/test/trickle?every=2&count=1000"},
+        {"10 bytes of 1000, then silence", "/test/trickle?every=0&count=10&length=1000"},
+    };
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point sent = Clock::now();
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    std::vector<double> endedAfter(std::size(cases), -1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        outcomes.push_back(std::make_shared<Outcome>());
+        HttpRequest* request = makeRequest(HttpRequest::Type::GET, url(cases[i].path), outcomes.back());
+        auto outcome = outcomes.back();
+        const HttpRequestCallback record = request->getCallback();
+        request->setResponseCallback([&endedAfter, sent, record, i](HttpClient* c, HttpResponse* response) {
+            endedAfter[i] = std::chrono::duration<double>(Clock::now() - sent).count();
+            record(c, response);
+        });
+        client->sendOnNewThread(request);
+        request->release();
+    }
+    client->setTimeoutForConnect(30);
+    pumpEngineUntil([&] {
+        return std::all_of(outcomes.begin(), outcomes.end(), [](const std::shared_ptr<Outcome>& o) { return o->calls; });
+    }, 25000);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_EQ(outcomes[i]->calls, 1) << "no end within 25 s";
+        EXPECT_FALSE(outcomes[i]->succeeded);
+        EXPECT_EQ(outcomes[i]->code, -1);
+        EXPECT_EQ(outcomes[i]->error, "The request timed out.");
+        EXPECT_GE(endedAfter[i], 2.5) << "not before its time-out";
+        EXPECT_LE(endedAfter[i], 20.0) << "near its time-out of 3 s";
+    }
+}
+
+// Hosts that never answer hold up only their own requests, however many there are: while each
+// of two or three of them (or two names of one such server) holds as much as one host may, with
+// more requests waiting behind, requests to a live server are answered at once, far within the
+// time-out, whatever the number of transfers the client allows.
+TEST_F(HttpClientTest, RequestsToALiveServerAreAnsweredWhileSeveralHostsNeverAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    struct Case {
+        const char* name;
+        int maxThreads;
+        int deadHosts;
+        bool twoNames; // 127.0.0.1 and localhost, on one port
+    };
+    const Case cases[] = {
+        {"two hosts", 8, 2, false},
+        {"three hosts", 8, 3, false},
+        {"127.0.0.1 and localhost", 8, 2, true},
+        {"three hosts, at most two transfers", 2, 3, false},
+        {"two hosts, the most transfers", HttpClient::kMaxThreadLimit, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->setMaxThreads(c.maxThreads);
+        SilentServer silent;
+        ASSERT_TRUE(silent.listenOn(c.deadHosts));
+        auto ended = std::make_shared<int>(0);
+        std::vector<HttpRequest*> dead;
+        const int perHost = client->getMaxThreadsPerHost() + 5;
+        for (int host = 0; host < c.deadHosts; ++host) {
+            std::string base = silent.url("/dead/", c.twoNames ? 0 : host);
+            if (c.twoNames && host == 1)
+                base.replace(base.find("127.0.0.1"), 9, "localhost");
+            for (int i = 0; i < perHost; ++i) {
+                auto* request = new HttpRequest();
+                request->setUrl(base + std::to_string(i));
+                request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
+                client->sendOnNewThread(request);
+                dead.push_back(request);
+            }
+        }
+        pumpEngineFor(300); // the dead hosts' transfers under way
+        const auto sent = std::chrono::steady_clock::now();
+        std::vector<std::shared_ptr<Outcome>> live;
+        for (int i = 0; i < 10; ++i) {
+            live.push_back(std::make_shared<Outcome>());
+            HttpRequest* request =
+                makeRequest(HttpRequest::Type::GET, url("/test/echo?live" + std::to_string(i)), live.back());
+            client->sendOnNewThread(request);
+            request->release();
+        }
+        // The time-out is 30 s: answered within a third of it.
+        auto answered = [&] {
+            return std::count_if(live.begin(), live.end(), [](const std::shared_ptr<Outcome>& o) { return o->succeeded; });
+        };
+        pumpEngineUntil([&] { return answered() == static_cast<long>(live.size()); }, 10000);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        EXPECT_EQ(answered(), static_cast<long>(live.size())) << "after " << seconds << " s";
+        EXPECT_LT(seconds, 10.0);
+        EXPECT_EQ(*ended, 0) << "the requests to the dead hosts still wait";
+
+        for (HttpRequest* request : dead)
+            client->cancel(request);
+        silent.close();
+        ASSERT_TRUE(pumpEngineUntil([&] { return *ended == static_cast<int>(dead.size()); }));
+        pumpEngineUntil([&] {
+            return std::all_of(live.begin(), live.end(), [](const std::shared_ptr<Outcome>& o) { return o->calls; });
+        });
+        for (HttpRequest* request : dead)
             request->release();
     }
 }

@@ -78,7 +78,7 @@ void SilentServer::close()
     _fds.clear();
 }
 
-bool occupyHttpRequestThreads(SilentServer& server, int queued, const std::shared_ptr<int>& ended)
+bool occupyHttpTransfers(SilentServer& server, int queued, const std::shared_ptr<int>& ended)
 {
     rook::network::HttpClient* client = rook::network::HttpClient::getInstance();
     const int threads = client->getMaxThreads();

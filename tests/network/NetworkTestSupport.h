@@ -73,11 +73,10 @@ private:
     std::vector<int> _ports;
 };
 
-// Requests that keep every request thread of the HTTP client waiting on `server` (on as many of
-// its ports as the client's share of threads for one host needs), with `queued` more waiting
-// in the queue behind them. `ended` counts their callbacks. True once every thread is in one
-// of them.
-bool occupyHttpRequestThreads(SilentServer& server, int queued, const std::shared_ptr<int>& ended);
+// Requests that take the HTTP client's whole number of transfers under way, waiting on `server`
+// (on as many of its ports as the client's share for one host needs), with `queued` more waiting
+// in the queue behind them. `ended` counts their callbacks. True once that many are under way.
+bool occupyHttpTransfers(SilentServer& server, int queued, const std::shared_ptr<int>& ended);
 
 // Reads a whole file; the empty string when it cannot be read.
 std::string readWholeFile(const std::string& path);

@@ -1,4 +1,4 @@
--- rk.XMLHttpRequest aborted while its transfer waits for the HTTP client's one request thread
+-- rk.XMLHttpRequest aborted while its transfer waits for the HTTP client's one transfer under way
 -- (the test allows one) and while it is under way: no handler runs for a send made before the
 -- abort, a transfer that had not started is never sent, and a send after a new open goes on
 -- as usual.
@@ -22,7 +22,7 @@ local function counted(method, url)
     return xhr, counter
 end
 
--- The request thread is busy for a second; the others wait behind it.
+-- The one transfer is under way for a second; the others wait behind it.
 local busy, busyCalls = counted("GET", test.http .. "/test/hang?seconds=1")
 busy:send()
 local waiting, waitingCalls = counted("POST", test.http .. "/test/echo?waiting")

@@ -1,7 +1,7 @@
--- The HTTP client's request threads set from scripts: rk.XMLHttpRequest:setMaxThreads takes a
--- whole number from 1 to 256 and refuses anything else, leaving the number as it was; the
--- requests then run on the number set: with 4 threads, a host's share is 2 of them, so that of
--- six requests the server holds a while, no more than 2 are held at once.
+-- The HTTP client's number of transfers under way set from scripts: rk.XMLHttpRequest:setMaxThreads
+-- takes a whole number from 1 to 256 and refuses anything else, leaving the number as it was;
+-- the requests then run within the number set: with 4, a host's share is 2, so that of six
+-- requests the server holds a while, no more than 2 are held at once.
 local expect = require "expect"
 
 expect.eq(rk.XMLHttpRequest:getMaxThreads(), 8, "a new client's number")
