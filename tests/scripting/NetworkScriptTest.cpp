@@ -166,7 +166,7 @@ TEST_F(NetworkScriptTest, XMLHttpRequestStatesResponsesAndHeaders)
     EXPECT_SCRIPT_OK(runScript("network/xml_http_request.lua"));
 }
 
-// One request thread: a request sent after another waits for it.
+// One transfer under way: a request sent after another to its host waits for it.
 TEST_F(NetworkScriptTest, XMLHttpRequestAbortedWaitingOrUnderWay)
 {
     rook::network::HttpClient* client = rook::network::HttpClient::getInstance();
@@ -177,12 +177,22 @@ TEST_F(NetworkScriptTest, XMLHttpRequestAbortedWaitingOrUnderWay)
     client->setMaxThreads(threads);
 }
 
-TEST_F(NetworkScriptTest, XMLHttpRequestSetsTheNumberOfRequestThreads)
+TEST_F(NetworkScriptTest, XMLHttpRequestSetsTheNumberOfTransfers)
 {
     rook::network::HttpClient* client = rook::network::HttpClient::getInstance();
     ASSERT_NE(client, nullptr);
     EXPECT_SCRIPT_OK(runScript("network/xml_http_request_threads.lua"));
     client->setMaxThreads(8);
+}
+
+// The client's time-out is 1 s here, so that a script's own shows apart from it.
+TEST_F(NetworkScriptTest, XMLHttpRequestTimeOut)
+{
+    rook::network::HttpClient* client = rook::network::HttpClient::getInstance();
+    ASSERT_NE(client, nullptr);
+    client->setTimeoutForConnect(1);
+    EXPECT_SCRIPT_OK(runScript("network/xml_http_request_timeout.lua"));
+    client->setTimeoutForConnect(30);
 }
 
 TEST_F(NetworkScriptTest, WebSocketHandlersForEveryEvent)

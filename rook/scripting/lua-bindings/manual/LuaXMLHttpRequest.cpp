@@ -84,6 +84,8 @@ void LuaMinXmlHttpRequest::send(const char* body, size_t length, bool withBody)
             lines.push_back(header.first + ": " + header.second);
         _httpRequest->setHeaders(lines);
     }
+    // The script's time-out (milliseconds for the whole request; 0: the client's).
+    _httpRequest->setTimeout(_timeout);
     _httpRequest->setResponseCallback(
         [this](HttpClient* client, HttpResponse* response) { handleResponse(client, response); });
     // Held until the response has been handled.
@@ -150,11 +152,12 @@ void LuaMinXmlHttpRequest::handleResponse(HttpClient*, HttpResponse* response)
         return;
     }
     if (!response->isSucceed()) {
-        // No HTTP status at all (the client reports -1 then).
+        // No HTTP status at all (the client reports -1 then). A time-out is named in the
+        // status text, so that the script tells it from a refusal.
         if (response->getResponseCode() <= 0) {
             _errorFlag = true;
             _status = 0;
-            _statusText.clear();
+            _statusText = response->isTimedOut() ? response->getErrorBuffer() : "";
         }
         notifyScript();
         release();
@@ -427,9 +430,10 @@ int xhrUnregisterScriptHandler(lua_State* L)
     return 0;
 }
 
-// rk.XMLHttpRequest:setMaxThreads(count), on the class: the number of the HTTP client's request
-// threads, which every request shares; a whole number from 1 to the client's bound (a numeric
-// string reads as its number). Anything else raises an error and leaves the number as it was.
+// rk.XMLHttpRequest:setMaxThreads(count), on the class: the number of the HTTP client's
+// transfers under way at once, which every request shares; a whole number from 1 to the
+// client's bound (a numeric string reads as its number). Anything else raises an error and
+// leaves the number as it was.
 int xhrSetMaxThreads(lua_State* L)
 {
     const int argc = lua_gettop(L);

@@ -2,7 +2,11 @@
 // client. A script opens it with a method and a URL, sets request headers, registers one
 // handler, sends it with an optional body and reads the status, the response headers and the
 // body when the handler runs (on the engine thread, with one argument, the empty string). The
-// class also sets the number of the HTTP client's request threads, which every request shares:
+// timeout, in milliseconds, bounds the whole request from when it is sent, in place of the HTTP
+// client's time-out (0, the default: the client's); a request that timed out reaches the
+// handler with status 0 and the status text "The request timed out.", one that failed
+// otherwise without an HTTP status with status 0 and an empty status text. The class also sets
+// the number of the HTTP client's transfers under way at once, which every request shares:
 // rk.XMLHttpRequest:setMaxThreads(count) and rk.XMLHttpRequest:getMaxThreads().
 #pragma once
 
