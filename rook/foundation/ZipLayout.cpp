@@ -330,6 +330,9 @@ bool ZipLayout::agreesWith(void* zip, std::string* failure) const
     size_t index = 0;
     for (int status = unzGoToFirstFile(zip); status == UNZ_OK && reason.empty(); status = unzGoToNextFile(zip))
         reason = disagreement(zip, _entries, index++);
+    if (reason.empty() && index < _entries.size())
+        reason = "minizip finds " + std::to_string(index) + " of the " + std::to_string(_entries.size())
+                 + " entries the central directory lists";
     unzGoToFirstFile(zip);
     return reason.empty() || layoutFail(failure, reason);
 }

@@ -290,10 +290,11 @@ bool extractZipArchive(const std::string& archivePath, const std::string& root, 
     }
     if (!layout.agreesWith(zip, &reason))
         return updateZipFail(zip, failure, reason);
-    unz_global_info64 global;
-    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK)
-        return updateZipFail(zip, failure, "cannot read the archive's directory");
-    for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
+    // The entries the layout read, which minizip walks too: an archive of more than 65,535
+    // entries may count only 65,535 in its end record (minizip's writer makes such archives),
+    // and minizip walks on past that count for as long as directory records follow.
+    const size_t count = layout.entries().size();
+    for (size_t i = 0; i < count; ++i) {
         char name[kUpdateNameBufferSize];
         unz_file_info64 info;
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
@@ -332,7 +333,7 @@ bool extractZipArchive(const std::string& archivePath, const std::string& root, 
             if (written)
                 written->push_back(entry);
         }
-        if (i + 1 < global.number_entry && unzGoToNextFile(zip) != UNZ_OK)
+        if (i + 1 < count && unzGoToNextFile(zip) != UNZ_OK)
             return updateZipFail(zip, failure, "cannot reach the next entry");
     }
     unzClose(zip);

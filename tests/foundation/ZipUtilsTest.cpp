@@ -395,8 +395,10 @@ TEST(ZipFile, ArchivesThatUnpackToFarMoreThanTheyHoldAreRefused)
     }
 }
 
-// Archives of 65,535 entries (whose count fills the end record) and of 65,536 (with the zip64
-// end records) open with every entry, as minizip's writer makes them.
+// Archives of 65,535 entries (whose count fills the end record) and of 65,536 open with every
+// entry, as minizip's writer makes them: it writes no zip64 records for the larger one either,
+// but counts it as 65,535 entries in its end record, and readers walk on for as long as
+// directory records follow.
 TEST(ZipFile, ArchivesOfManyEntriesOpenWithEveryEntry)
 {
     TempDir dir;
@@ -412,6 +414,7 @@ TEST(ZipFile, ArchivesOfManyEntriesOpenWithEveryEntry)
         }
         zipClose(zf, nullptr);
         const Bytes archive = readFile(path);
+        EXPECT_EQ(65535, endRecordEntryCount(std::string(archive.begin(), archive.end())));
         std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(archive.data(), archive.size()));
         ASSERT_NE(nullptr, zip);
         int listed = 0;
@@ -419,5 +422,7 @@ TEST(ZipFile, ArchivesOfManyEntriesOpenWithEveryEntry)
             ++listed;
         EXPECT_EQ(count, listed);
         EXPECT_EQ("e/65534", entryText(*zip, "e/65534"));
+        const std::string last = "e/" + std::to_string(count - 1);
+        EXPECT_EQ(last, entryText(*zip, last));
     }
 }

@@ -77,3 +77,24 @@ TEST_F(AssetsManagerExFailureTest, AGenuineArchiveNearTheBoundsInstalls)
     EXPECT_EQ(readWholeFile(storage + "res/zeros.bin"), std::string(2 << 20, '\0'));
     EXPECT_EQ(readWholeFile(storage + "res/pattern.bin"), patterned(8192, 3));
 }
+
+// An archive of 65,536 entries, which minizip's writer counts as 65,535 in its end record:
+// its last entry is installed with the rest (the update ended done without it before).
+TEST_F(AssetsManagerExFailureTest, AnArchiveOfMoreEntriesThanItsEndRecordCountsInstallsItsLastEntry)
+{
+    // Directories, so that the archive is quick to unpack and to install.
+    std::vector<ZipEntry> entries(65535, ZipEntry{"sub/", ""});
+    entries.push_back({"sub/last.txt", "the 65,536th entry"});
+    const std::string archive = makeZip(entries);
+    ASSERT_EQ(endRecordEntryCount(archive), 65535);
+    Release release = nextRelease();
+    release.assets["res/pack.zip"].content = archive;
+    publishRelease(release, serverRoot, base);
+
+    RecordedManager recorded("project.manifest", storage);
+    ASSERT_TRUE(recorded.update());
+    SCOPED_TRACE(describe(recorded.events));
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+    EXPECT_EQ(readWholeFile(storage + "res/sub/last.txt"), "the 65,536th entry");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("sub/last.txt"), "the 65,536th entry");
+}

@@ -122,6 +122,26 @@ TEST(UpdateFiles, GenuineArchivesUnpackWhole)
     EXPECT_EQ(readWholeFile(dir.path() + "written/c.txt"), std::string(5000, 'c'));
 }
 
+// Minizip's writer counts an archive of more than 65,535 entries as 65,535 in its end record,
+// without zip64 records; every entry is unpacked all the same, the last one too (it was left
+// out, and the extraction succeeded without it).
+TEST(UpdateFiles, ArchivesOfMoreEntriesThanTheirEndRecordCountsUnpackWhole)
+{
+    TempDir dir;
+    // One empty file over and over, so that the archive is quick to unpack, then two others.
+    std::vector<ZipEntry> entries(65534, ZipEntry{"padding", ""});
+    entries.push_back({"penultimate.txt", "the entry before the last"});
+    entries.push_back({"last.txt", "the last entry"});
+    const std::string archive = makeZip(entries);
+    ASSERT_EQ(endRecordEntryCount(archive), 65535);
+    std::vector<std::string> written;
+    ASSERT_EQ(unpack(dir, archive, "out/", &written), "");
+    EXPECT_EQ(written.size(), 65536u);
+    EXPECT_EQ(readWholeFile(dir.path() + "out/penultimate.txt"), "the entry before the last");
+    EXPECT_EQ(readWholeFile(dir.path() + "out/last.txt"), "the last entry");
+    EXPECT_EQ(listFilesBelow(dir.path() + "out/"), (std::set<std::string>{"padding", "penultimate.txt", "last.txt"}));
+}
+
 TEST(UpdateFiles, TheBoundsOnWhatAnArchiveDeclaresCanBeSet)
 {
     DefaultBounds restore;

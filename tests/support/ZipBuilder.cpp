@@ -218,4 +218,13 @@ std::vector<HostileZip> hostileZips()
     return zips;
 }
 
+int endRecordEntryCount(const std::string& archive)
+{
+    const size_t end = archive.rfind("PK\x05\x06");
+    if (end == std::string::npos || end + 22 > archive.size() || archive.rfind("PK\x06\x06") != std::string::npos
+        || archive.rfind("PK\x06\x07") != std::string::npos)
+        return -1;
+    return static_cast<unsigned char>(archive[end + 10]) | (static_cast<unsigned char>(archive[end + 11]) << 8);
+}
+
 } // namespace rooktest

@@ -62,6 +62,10 @@ private:
     std::vector<Listing> _listings;
 };
 
+// The entry count that the end record of `archive` holds; -1 when the archive has a zip64 end
+// record (whose count then counts) or no end record.
+int endRecordEntryCount(const std::string& archive);
+
 // Archives that claim, or would unpack to, far more than they hold, and what refuses them.
 struct HostileZip {
     const char* what;
