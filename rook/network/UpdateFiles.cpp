@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -44,19 +45,49 @@ std::vector<std::string> updatePathComponents(const std::string& path)
     return parts;
 }
 
-// Creates root + relative and its missing parents below root.
-bool updateMakeDirectories(const std::string& root, const std::string& relative)
+// Makes each directory that `path` names up to a "/" at or past `start`, and the whole of
+// `path`: each must be a directory, not a link, once made. Made in place, each part cut off
+// for the moment by a NUL, so that no copy of the path is made per part.
+bool updateMakeEach(std::string& path, size_t start)
 {
-    std::string path = root;
-    for (const std::string& part : updatePathComponents(relative)) {
-        path += part + "/";
-        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
-            return false;
+    if (path.size() >= PATH_MAX)
+        return false;
+    for (size_t at = start; at <= path.size(); ++at) {
+        if ((at < path.size() && path[at] != '/') || at == 0 || path[at - 1] == '/')
+            continue;
+        const char kept = at < path.size() ? path[at] : '\0';
+        if (kept != '\0')
+            path[at] = '\0';
         struct stat info;
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        const bool made = (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) && ::lstat(path.c_str(), &info) == 0
+                          && S_ISDIR(info.st_mode);
+        if (kept != '\0')
+            path[at] = kept;
+        if (!made)
             return false;
     }
     return true;
+}
+
+// Whether the first `length` characters of `path` name a directory (not a link); `path` is
+// cut there for the moment.
+bool updateIsDirectoryPrefix(std::string& path, size_t length)
+{
+    const char kept = length < path.size() ? path[length] : '\0';
+    if (kept != '\0')
+        path[length] = '\0';
+    struct stat info;
+    const bool directory = ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (kept != '\0')
+        path[length] = kept;
+    return directory;
+}
+
+// Creates root + relative and its missing parents below root.
+bool updateMakeDirectories(const std::string& root, const std::string& relative)
+{
+    std::string path = root + relative;
+    return updateMakeEach(path, root.size());
 }
 
 std::string updateHex(const uint8_t* bytes, size_t count)
@@ -141,6 +172,23 @@ bool isContainedRelativePath(const std::string& relative)
             return false;
     }
     return true;
+}
+
+bool makeParentDirectories(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return true;
+    if (slash >= PATH_MAX)
+        return false;
+    std::string parent = path.substr(0, slash);
+    // Back to the deepest part that is a directory; each part after it is made.
+    size_t there = parent.size();
+    while (there > 0 && !updateIsDirectoryPrefix(parent, there)) {
+        const size_t before = parent.rfind('/', there - 1);
+        there = before == std::string::npos ? 0 : before;
+    }
+    return there == parent.size() || updateMakeEach(parent, there + 1);
 }
 
 bool pathCrossesLink(const std::string& root, const std::string& relative)

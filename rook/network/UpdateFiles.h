@@ -17,6 +17,12 @@ bool isContainedRelativePath(const std::string& relative);
 // could land outside root.
 bool pathCrossesLink(const std::string& root, const std::string& relative);
 
+// Makes the directory that holds `path` (everything before its last "/") with its missing
+// parents: back from it to the deepest part that is a directory, then each part after that
+// one, walking forward. False when a part is something else (a file, a link) or cannot be
+// made, or the directory's path is PATH_MAX or longer.
+bool makeParentDirectories(const std::string& path);
+
 // The file's MD5 digest in lower-case hexadecimal; empty when it cannot be read.
 std::string md5OfFile(const std::string& path);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -56,17 +57,6 @@ std::string installerParentOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-// Creates the directory that will hold `path`, with its missing parents.
-bool installerMakeParents(const std::string& path)
-{
-    const std::string parent = installerParentOf(path);
-    if (parent.empty() || installerIsDirectory(parent))
-        return true;
-    if (!installerMakeParents(parent))
-        return false;
-    return ::mkdir(parent.c_str(), 0777) == 0 || (errno == EEXIST && installerIsDirectory(parent));
 }
 
 // Every entry below root + relative that is not a directory, as paths relative to root.
@@ -177,6 +167,33 @@ bool installerReadJournalText(const std::string& path, std::string* text, std::s
     return whole;
 }
 
+// Why `path` is not a path below T, S or B as an install lists one (its parts names of files
+// or directories, none empty, "." or ".."); null when it is one.
+const char* installerPathDamage(const std::string& path)
+{
+    if (path.find('\0') != std::string::npos)
+        return "holds a NUL byte";
+    if (path.size() >= PATH_MAX)
+        return "is longer than any path";
+    if (!isContainedRelativePath(path))
+        return "leads out of its directory";
+    for (size_t start = 0; start <= path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        if (end == start || (end - start == 1 && path[start] == '.'))
+            return "is not in its plain form";
+        if (end - start > NAME_MAX)
+            return "has a part longer than any name";
+        start = end + 1;
+    }
+    return nullptr;
+}
+
+// 32 lower-case hexadecimal digits, as md5OfFile gives them.
+bool isLowerCaseMd5(const std::string& text)
+{
+    return isMd5Digest(text) && std::none_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'F'; });
+}
+
 } // namespace
 
 UpdateInstaller::UpdateInstaller(const std::string& storagePath, const std::string& tempPath)
@@ -251,12 +268,6 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
         moves.push_back(move);
     }
 
-    const std::string staged = installerStagedManifest(_storage);
-    if (!installerWriteDurably(staged, manifestText)) {
-        *failure = "cannot write " + staged;
-        return false;
-    }
-    installerStep("wrote " + staged);
     Move manifest;
     manifest.staged = true;
     manifest.to = manifestName;
@@ -264,6 +275,18 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     manifest.md5 = md5OfText(manifestText);
     manifest.replaces = installerExists(_storage + manifestName);
     moves.push_back(manifest);
+    // Nothing is installed that its journal could not tell again.
+    std::string damage;
+    if (!checkMoves(moves, &damage)) {
+        *failure = "the update cannot be installed: " + damage;
+        return false;
+    }
+    const std::string staged = installerStagedManifest(_storage);
+    if (!installerWriteDurably(staged, manifestText)) {
+        *failure = "cannot write " + staged;
+        return false;
+    }
+    installerStep("wrote " + staged);
     if (!writeJournal("install", moves)) {
         ::unlink(staged.c_str());
         *failure = "cannot write " + _journal;
@@ -307,7 +330,7 @@ bool UpdateInstaller::makeBackup() const
     const std::string backup = installerWithoutSlash(_backup);
     if (installerIsDirectory(backup))
         return true;
-    if (!installerMakeParents(backup) || ::mkdir(backup.c_str(), 0777) != 0)
+    if (!makeParentDirectories(backup) || ::mkdir(backup.c_str(), 0777) != 0)
         return false;
     installerSyncDirectory(installerParentOf(backup));
     installerStep("made " + _backup);
@@ -336,14 +359,14 @@ bool UpdateInstaller::forward(const Move& move, std::string* failure) const
         }
         const std::string aside = _backup + move.to;
         if (!installerExists(aside)) {
-            if (!installerMakeParents(aside) || ::rename(destination.c_str(), aside.c_str()) != 0) {
+            if (!makeParentDirectories(aside) || ::rename(destination.c_str(), aside.c_str()) != 0) {
                 *failure = "cannot move " + destination + " aside";
                 return false;
             }
             installerStep("moved aside " + destination);
         }
     }
-    if (!installerMakeParents(destination) || ::rename(source.c_str(), destination.c_str()) != 0) {
+    if (!makeParentDirectories(destination) || ::rename(source.c_str(), destination.c_str()) != 0) {
         *failure = "cannot move " + source + " to " + destination;
         return false;
     }
@@ -363,7 +386,7 @@ bool UpdateInstaller::rollBack(const std::vector<Move>& moves) const
         if (!installerExists(source)) {
             if (arrived(*move)) {
                 // The file that moved goes back.
-                if (installerMakeParents(source) && ::rename(destination.c_str(), source.c_str()) == 0)
+                if (makeParentDirectories(source) && ::rename(destination.c_str(), source.c_str()) == 0)
                     installerStep("moved back " + destination);
                 else
                     restored = false;
@@ -380,7 +403,7 @@ bool UpdateInstaller::rollBack(const std::vector<Move>& moves) const
         // What it replaced is put back; a file that was never replaced stays.
         const std::string aside = _backup + move->to;
         if (installerExists(aside)) {
-            if (installerMakeParents(destination) && ::rename(aside.c_str(), destination.c_str()) == 0)
+            if (makeParentDirectories(destination) && ::rename(aside.c_str(), destination.c_str()) == 0)
                 installerStep("put back " + destination);
             else
                 restored = false;
@@ -389,7 +412,7 @@ bool UpdateInstaller::rollBack(const std::vector<Move>& moves) const
     return restored;
 }
 
-bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& moves) const
+std::string UpdateInstaller::journalBody(const std::string& state, const std::vector<Move>& moves)
 {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -398,7 +421,7 @@ bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& m
     };
     writer.StartObject();
     writer.Key("state");
-    writer.String(state);
+    text(state);
     writer.Key("count");
     writer.Uint64(moves.size());
     writer.Key("moves");
@@ -426,7 +449,12 @@ bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& m
     }
     writer.EndArray();
     writer.EndObject();
-    const std::string body(buffer.GetString(), buffer.GetSize());
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& moves) const
+{
+    const std::string body = journalBody(state, moves);
     // Whole or not at all: written beside, then renamed over.
     const std::string written = _journal + ".new";
     if (!installerWriteDurably(written, kJournalMagic + md5OfText(body) + "\n" + body))
@@ -436,6 +464,63 @@ bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& m
         return false;
     }
     installerSyncDirectory(installerParentOf(_journal));
+    return true;
+}
+
+bool UpdateInstaller::checkMoves(const std::vector<Move>& moves, std::string* damage)
+{
+    std::set<std::string> destinations;
+    std::set<std::string> sources;
+    for (const Move& move : moves) {
+        // Nothing is taken from or put outside T, S and B, and every path is as the install
+        // lists the files of T: each part a name, none "." or "..".
+        const char* why = installerPathDamage(move.to);
+        if (why) {
+            *damage = std::string("a destination ") + why;
+            return false;
+        }
+        if (!move.staged && (why = installerPathDamage(move.from))) {
+            *damage = std::string("a source ") + why;
+            return false;
+        }
+        // What moves is a file, read whole before its move was written.
+        if (move.size < 0) {
+            *damage = "the move to " + move.to + " has a negative size";
+            return false;
+        }
+        if (!isLowerCaseMd5(move.md5)) {
+            *damage = "the move to " + move.to + " has no MD5 digest";
+            return false;
+        }
+        // No install moves two files to one place, or one file twice.
+        if (!destinations.insert(move.to).second) {
+            *damage = "two moves go to " + move.to;
+            return false;
+        }
+        if (!move.staged && !sources.insert(move.from).second) {
+            *damage = "two moves take " + move.from;
+            return false;
+        }
+        // The manifest's move is the last, and only the last: without it no install is whole.
+        if (&move != &moves.back() && move.staged) {
+            *damage = "a move follows the manifest's";
+            return false;
+        }
+    }
+    if (moves.empty() || !moves.back().staged) {
+        *damage = "it has no move of the manifest";
+        return false;
+    }
+    // Nor does a file move into the place of a directory that another one moves into.
+    for (const std::set<std::string>* paths : {&destinations, &sources}) {
+        for (const std::string& path : *paths) {
+            const auto below = paths->lower_bound(path + "/");
+            if (below != paths->end() && below->compare(0, path.size() + 1, path + "/") == 0) {
+                *damage = "a move goes to " + path + " and another below it";
+                return false;
+            }
+        }
+    }
     return true;
 }
 
@@ -470,9 +555,9 @@ bool UpdateInstaller::parseJournal(const std::string& bytes, Journal* journal, s
         *damage = "it is not a journal";
         return false;
     }
-    journal->state = document["state"].GetString();
+    journal->state.assign(document["state"].GetString(), document["state"].GetStringLength());
     if (journal->state != "install" && journal->state != "rollback") {
-        *damage = "its state is " + journal->state;
+        *damage = "its state is not one an install writes";
         return false;
     }
     const auto& list = document["moves"].GetArray();
@@ -487,13 +572,11 @@ bool UpdateInstaller::parseJournal(const std::string& bytes, Journal* journal, s
         out->assign(entry[key].GetString(), entry[key].GetStringLength());
         return true;
     };
-    std::set<std::string> destinations;
-    std::set<std::string> sources;
     for (const auto& entry : list) {
         Move move;
         if (!entry.IsObject() || !textOf(entry, "to", &move.to) || !textOf(entry, "md5", &move.md5)
-            || !entry.HasMember("size") || !entry["size"].IsInt64() || !isMd5Digest(move.md5)
-            || !entry.HasMember("replaces") || !entry["replaces"].IsBool()) {
+            || !entry.HasMember("size") || !entry["size"].IsInt64() || !entry.HasMember("replaces")
+            || !entry["replaces"].IsBool()) {
             *damage = "a move is not whole";
             return false;
         }
@@ -504,33 +587,14 @@ bool UpdateInstaller::parseJournal(const std::string& bytes, Journal* journal, s
             *damage = "a move has no source";
             return false;
         }
-        // The same checks as the install's: nothing is taken from or put outside T, S and B.
-        if (!isContainedRelativePath(move.to)) {
-            *damage = move.to + " leads out of the storage directory";
-            return false;
-        }
-        if (!move.staged && !isContainedRelativePath(move.from)) {
-            *damage = move.from + " leads out of the temporary directory";
-            return false;
-        }
-        // No install moves two files to one place, or one file twice.
-        if (!destinations.insert(move.to).second) {
-            *damage = "two moves go to " + move.to;
-            return false;
-        }
-        if (!move.staged && !sources.insert(move.from).second) {
-            *damage = "two moves take " + move.from;
-            return false;
-        }
-        // The manifest's move is the last, and only the last: without it no install is whole.
-        if (!journal->moves.empty() && journal->moves.back().staged) {
-            *damage = "a move follows the manifest's";
-            return false;
-        }
         journal->moves.push_back(move);
     }
-    if (journal->moves.empty() || !journal->moves.back().staged) {
-        *damage = "it has no move of the manifest";
+    if (!checkMoves(journal->moves, damage))
+        return false;
+    // Nor anything else an install does not write: other members, members twice or in
+    // another order, other forms of the same numbers and texts.
+    if (journalBody(journal->state, journal->moves) != body) {
+        *damage = "it is not written as an install writes it";
         return false;
     }
     return true;
@@ -541,8 +605,13 @@ UpdateInstaller::Reading UpdateInstaller::readJournal(Journal* journal, std::str
     std::string bytes;
     if (!installerReadJournalText(_journal, &bytes, problem))
         return Reading::UNREADABLE;
-    if (!parseJournal(bytes, journal, problem))
-        return Reading::DAMAGED;
+    try {
+        if (!parseJournal(bytes, journal, problem))
+            return Reading::DAMAGED;
+    } catch (const std::bad_alloc&) {
+        *problem = installerErrorText("it cannot be read: ", ENOMEM);
+        return Reading::UNREADABLE;
+    }
     for (const Move& move : journal->moves) {
         if (pathCrossesLink(_storage, move.to) || pathCrossesLink(_backup, move.to)) {
             *problem = move.to + " leads out of " + _storage;

@@ -17,7 +17,8 @@
 //
 // A journal that is damaged (its digest or its count of moves does not hold, it is of an older
 // form, a path in it leads out of T, S or B, two of its moves share a source or a destination,
-// or it does not end with the move of the manifest) tells nothing that can be trusted: S is
+// it does not end with the move of the manifest, or it holds anything else that no install
+// writes) tells nothing that can be trusted: S is
 // removed, so that the packaged files are used and the next update installs afresh. So is S
 // when B stands without a journal: an install or its rollback was under way and its journal
 // is lost. Where no journal can be (a directory, or anything that cannot be removed) stands in
@@ -88,6 +89,8 @@ public:
     // with `damage` saying why, for anything an install does not write (see above). Whether a
     // path crosses a link on the disk is checked where the journal is read from its file.
     static bool parseJournal(const std::string& bytes, Journal* journal, std::string* damage);
+    // The body of the journal of these moves (what follows its header line).
+    static std::string journalBody(const std::string& state, const std::vector<Move>& moves);
 
     static std::string backupPath(const std::string& storagePath);
     static std::string journalPath(const std::string& storagePath);
@@ -111,6 +114,12 @@ private:
     bool forward(const Move& move, std::string* failure) const;
     bool rollBack(const std::vector<Move>& moves) const;
     bool writeJournal(const char* state, const std::vector<Move>& moves) const;
+    // False, with `damage` saying why, for moves that no install makes: paths that are not as
+    // the files of T are listed (a NUL byte, longer than PATH_MAX, a part longer than
+    // NAME_MAX, empty, ".", "..", absolute), a negative size, a digest that is not MD5's, two
+    // moves to one place or of one file, a file that moves where another one's directory
+    // goes, and the manifest's move not last.
+    static bool checkMoves(const std::vector<Move>& moves, std::string* damage);
     Reading readJournal(Journal* journal, std::string* problem) const;
     // `notJournal` (when not empty) says what stands in the journal's place instead of one.
     Disposal disposeOfJournal(const std::string& notJournal) const;

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -148,16 +150,16 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
 {
     const std::string a2 = "a of version 2";
     const std::string manifest2 = "{\"version\": \"2\"}";
-    // The form before had no "replaces".
+    // As the install writes them; the form before had no "replaces".
     auto moveOf = [](const std::string& from, const std::string& to, const std::string& content, bool older) {
-        return "{" + (from.empty() ? std::string("\"staged\": true") : "\"from\": \"" + from + "\"") +
-               ", \"to\": \"" + to + "\", \"size\": " + std::to_string(content.size()) + ", \"md5\": \"" +
-               md5Hex(content) + "\"" + (older ? "" : ", \"replaces\": true") + "}";
+        return "{" + (from.empty() ? std::string("\"staged\":true") : "\"from\":\"" + from + "\"") +
+               ",\"to\":\"" + to + "\",\"size\":" + std::to_string(content.size()) + ",\"md5\":\"" +
+               md5Hex(content) + "\"" + (older ? "" : ",\"replaces\":true") + "}";
     };
     const std::string a = moveOf("a.txt", "a.txt", a2, false);
-    const std::string moves = "[" + a + ", " + moveOf("", "project.manifest", manifest2, false) + "]";
-    const std::string olderBody = "{\"state\": \"install\", \"count\": 2, \"moves\": [" +
-                                  moveOf("a.txt", "a.txt", a2, true) + ", " +
+    const std::string moves = "[" + a + "," + moveOf("", "project.manifest", manifest2, false) + "]";
+    const std::string olderBody = "{\"state\":\"install\",\"count\":2,\"moves\":[" +
+                                  moveOf("a.txt", "a.txt", a2, true) + "," +
                                   moveOf("", "project.manifest", manifest2, true) + "]}";
     struct Case {
         const char* what;
@@ -166,9 +168,9 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
         bool storageRemains;
     } cases[] = {
         // a.txt was moved aside, its new version not yet moved in: completed.
-        {"install", journalText("{\"state\": \"install\", \"count\": 2, \"moves\": " + moves + "}"), a2, true},
+        {"install", journalText("{\"state\":\"install\",\"count\":2,\"moves\":" + moves + "}"), a2, true},
         // The same, but rolling back already: rolled back.
-        {"rollback", journalText("{\"state\": \"rollback\", \"count\": 2, \"moves\": " + moves + "}"),
+        {"rollback", journalText("{\"state\":\"rollback\",\"count\":2,\"moves\":" + moves + "}"),
          "a of version 1", true},
         // Nothing to decide by: the update goes, the packaged files are used.
         {"unreadable", "{\"state\": \"install\", \"moves\": [", "", false},
@@ -177,7 +179,7 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
         // Sealed, but of the form before, which cannot be rolled back whole.
         {"of the form before", "rook-update-journal 2 " + md5Hex(olderBody) + "\n" + olderBody, "", false},
         // Sealed, but no install is whole without the manifest's move.
-        {"without the manifest's move", journalText("{\"state\": \"install\", \"count\": 1, \"moves\": [" + a + "]}"),
+        {"without the manifest's move", journalText("{\"state\":\"install\",\"count\":1,\"moves\":[" + a + "]}"),
          "", false},
     };
     for (const Case& c : cases) {
@@ -207,6 +209,106 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
         const std::set<std::string> settled = listFilesBelow(fresh.path());
         UpdateInstaller::recover(s);
         EXPECT_EQ(listFilesBelow(fresh.path()), settled);
+    }
+}
+
+// Journals that no install writes, sealed with a digest that matches: each is refused as
+// damaged, so that the storage directory goes and the packaged files are used, whatever the
+// start would have done with it. Before, a destination of 64 KB overflowed the stack as its
+// parents were made and one of 256 KB ran the process out of memory, at every start; two
+// destinations that a NUL byte cuts to one file both moved there, and the start reported the
+// install completed; a destination "..\0x" left the journal unsettled at every start; a
+// negative size matched a directory, which moved whole.
+TEST_F(UpdateInstallerTest, JournalsThatNoInstallWritesAreDamaged)
+{
+    using Move = UpdateInstaller::Move;
+    const std::string a2 = "a of version 2", b2 = "b, new in version 2", manifest2 = "{\"version\": \"2\"}";
+    const Move a{false, "a.txt", "a.txt", int64_t(a2.size()), md5Hex(a2), true};
+    const Move b{false, "res/b.txt", "res/b.txt", int64_t(b2.size()), md5Hex(b2), false};
+    const Move manifest{true, "", "project.manifest", int64_t(manifest2.size()), md5Hex(manifest2), true};
+    auto to = [](Move move, const std::string& destination) {
+        move.to = destination;
+        return move;
+    };
+    auto install = [](const std::vector<Move>& moves) { return UpdateInstaller::journalBody("install", moves); };
+    // The journal of a, b and the manifest with `from` replaced by `by` in its body.
+    auto edited = [&](const std::string& from, const std::string& by) {
+        std::string body = install({a, b, manifest});
+        body.replace(body.find(from), from.size(), by);
+        return body;
+    };
+    std::string deep;  // 64 KB of parts
+    while (deep.size() < 65536)
+        deep += "x/";
+    std::string deeper;  // 256 KB
+    while (deeper.size() < 262144)
+        deeper += "x/";
+    std::string long4k;  // PATH_MAX, of short parts
+    while (long4k.size() < PATH_MAX)
+        long4k += "dir/";
+    Move directory = b;
+    directory.from = directory.to = "res";
+    directory.size = -1;
+    Move upper = a;
+    for (char& c : upper.md5)
+        c = static_cast<char>(std::toupper(c));
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* damage;
+    } cases[] = {
+        {"a destination of 64 KB", install({to(a, deep + "a.txt"), manifest}), "a destination is longer than any path"},
+        {"a destination of 256 KB", install({to(a, deeper + "a.txt"), manifest}), "a destination is longer than any path"},
+        {"a destination of PATH_MAX", install({to(a, long4k + "a.txt"), manifest}), "a destination is longer than any path"},
+        {"a part longer than NAME_MAX", install({to(a, "res/" + std::string(NAME_MAX + 1, 'n')), manifest}),
+         "a destination has a part longer than any name"},
+        {"two destinations that a NUL byte cuts to one",
+         install({to(a, std::string("a.txt\0x", 7)), to(b, std::string("a.txt\0y", 7)), manifest}),
+         "a destination holds a NUL byte"},
+        {"a destination \"..\" cut by a NUL byte", install({to(a, std::string("..\0x", 4)), manifest}),
+         "a destination holds a NUL byte"},
+        {"a source cut by a NUL byte", install({[&] { Move m = a; m.from = std::string("a.txt\0x", 7); return m; }(), manifest}),
+         "a source holds a NUL byte"},
+        {"a directory's move, of size -1", install({directory, manifest}), "the move to res has a negative size"},
+        {"two names of one place", install({a, to(b, "./a.txt"), manifest}), "a destination is not in its plain form"},
+        {"an empty part", install({to(a, "res//a.txt"), manifest}), "a destination is not in its plain form"},
+        {"a final slash", install({to(a, "a.txt/"), manifest}), "a destination is not in its plain form"},
+        {"a file where another one's directory goes", install({to(a, "res"), b, manifest}),
+         "a move goes to res and another below it"},
+        {"a digest in capitals", install({upper, manifest}), "the move to a.txt has no MD5 digest"},
+        {"a member no install writes", edited("\"replaces\":true}", "\"replaces\":true,\"mode\":493}"),
+         "it is not written as an install writes it"},
+        {"a member twice", edited("\"to\":\"a.txt\"", "\"to\":\"a.txt\",\"to\":\"a.txt\""),
+         "it is not written as an install writes it"},
+        {"a manifest's move marked as a file's", edited("\"from\":\"a.txt\"", "\"staged\":false,\"from\":\"a.txt\""),
+         "it is not written as an install writes it"},
+        {"a number in another form", edited("\"size\":14", "\"size\":1.4e1"), "a move is not whole"},
+        {"a text in another form", edited("\"to\":\"a.txt\"", "\"to\":\"\\u0061.txt\""),
+         "it is not written as an install writes it"},
+        {"spaces", edited("\"count\":3", "\"count\": 3"), "it is not written as an install writes it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string journal = journalText(c.body);
+        UpdateInstaller::Journal read;
+        std::string damage;
+        EXPECT_FALSE(UpdateInstaller::parseJournal(journal, &read, &damage));
+        EXPECT_EQ(damage, c.damage);
+
+        // Found by a start, beside an install cut short after its journal.
+        TempDir fresh;
+        fresh.write("upgrade/a.txt", "a of version 1");
+        fresh.write("upgrade/project.manifest", "{\"version\": \"1\"}");
+        fresh.write("upgrade_backup/kept", "");
+        fresh.write("upgrade_temp/a.txt", a2);
+        fresh.write("upgrade_temp/res/b.txt", b2);
+        fresh.write("upgrade.manifest.new", manifest2);
+        fresh.write("upgrade.journal", journal);
+        fresh.write("outside.txt", "not part of any update");
+        LogCapture log;
+        EXPECT_EQ(UpdateInstaller::recover(fresh.path() + "upgrade/"), Recovery::SETTLED);
+        EXPECT_TRUE(log.contains("is damaged (" + std::string(c.damage) + ")")) << (log.lines().empty() ? "" : log.lines()[0]);
+        EXPECT_EQ(listFilesBelow(fresh.path()), std::set<std::string>{"outside.txt"});
     }
 }
 

@@ -1102,23 +1102,38 @@ TEST(FuzzCorpus, DISABLED_WriteUpdateJournalSeedCorpus)
 
     // The same journal changed, its digest made again: rolling back, moves out of the
     // directories (through "..", from the root, through the links the entry puts there), a
-    // move lost, two moves to one place, and the manifest's move first.
+    // move lost, two moves to one place, and the manifest's move first; and what no install
+    // writes: paths cut short by a NUL byte, a path of 64 KB, a name longer than any, a
+    // negative size (a directory's move), a member of its own.
     const std::string text(written.begin(), written.end());
     const size_t lineEnd = text.find('\n');
-    auto variant = [&](const char* name, const std::string& from, const std::string& to) {
+    auto variant = [&](const char* name, const std::vector<std::pair<std::string, std::string>>& edits) {
         std::string body = text.substr(lineEnd + 1);
-        const size_t at = body.find(from);
-        ASSERT_NE(std::string::npos, at) << from;
-        body.replace(at, from.size(), to);
+        for (const auto& edit : edits) {
+            const size_t at = body.find(edit.first);
+            ASSERT_NE(std::string::npos, at) << edit.first;
+            body.replace(at, edit.first.size(), edit.second);
+        }
         const std::string journal = text.substr(0, lineEnd - 32) + rook::extension::md5OfText(body) + "\n" + body;
         put("UpdateJournal", name, Bytes(journal.begin(), journal.end()));
     };
-    variant("rollback.journal", "\"install\"", "\"rollback\"");
-    variant("dot-dot.journal", "\"to\":\"a.txt\"", "\"to\":\"../outside/kept.txt\"");
-    variant("absolute.journal", "\"from\":\"a.txt\"", "\"from\":\"/etc/hostname\"");
-    variant("through-link.journal", "\"to\":\"res/b.txt\"", "\"to\":\"linked/kept.txt\"");
-    variant("count.journal", "\"count\":3", "\"count\":2");
-    variant("same-destination.journal", "\"to\":\"res/b.txt\"", "\"to\":\"a.txt\"");
+    variant("rollback.journal", {{"\"install\"", "\"rollback\""}});
+    variant("dot-dot.journal", {{"\"to\":\"a.txt\"", "\"to\":\"../outside/kept.txt\""}});
+    variant("absolute.journal", {{"\"from\":\"a.txt\"", "\"from\":\"/etc/hostname\""}});
+    variant("through-link.journal", {{"\"to\":\"res/b.txt\"", "\"to\":\"linked/kept.txt\""}});
+    variant("count.journal", {{"\"count\":3", "\"count\":2"}});
+    variant("same-destination.journal", {{"\"to\":\"res/b.txt\"", "\"to\":\"a.txt\""}});
+    variant("nul-destinations.journal", {{"\"to\":\"a.txt\"", "\"to\":\"a.txt\\u0000x\""},
+                                         {"\"to\":\"res/b.txt\"", "\"to\":\"a.txt\\u0000y\""}});
+    variant("nul-dot-dot.journal", {{"\"to\":\"a.txt\"", "\"to\":\"..\\u0000x\""}});
+    std::string deep;
+    while (deep.size() < 65536)
+        deep += "x/";
+    variant("long-path.journal", {{"\"to\":\"a.txt\"", "\"to\":\"" + deep + "a.txt\""}});
+    variant("long-name.journal", {{"\"to\":\"a.txt\"", "\"to\":\"" + std::string(256, 'n') + "\""}});
+    variant("negative-size.journal", {{"\"from\":\"res/b.txt\",\"to\":\"res/b.txt\",\"size\":19",
+                                       "\"from\":\"res\",\"to\":\"res\",\"size\":-1"}});
+    variant("own-member.journal", {{"\"replaces\":true}", "\"replaces\":true,\"mode\":493}"}});
     const std::string older = "rook-update-journal 2 " + text.substr(lineEnd - 32);
     put("UpdateJournal", "older.journal", Bytes(older.begin(), older.end()));
 }

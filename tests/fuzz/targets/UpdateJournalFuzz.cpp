@@ -63,6 +63,8 @@ int fuzzUpdateJournal(const uint8_t* data, size_t size)
     UpdateInstaller::Journal read;
     std::string damage;
     if (UpdateInstaller::parseJournal(journal, &read, &damage)) {
+        // What is taken is what an install writes, to the byte.
+        journalFuzzCheck(UpdateInstaller::journalBody(read.state, read.moves) == journal.substr(lineEnd + 1));
         journalFuzzCheck(!read.moves.empty() && read.moves.back().staged);
         for (const UpdateInstaller::Move& move : read.moves)
             journalFuzzCheck(rook::extension::isContainedRelativePath(move.to)
