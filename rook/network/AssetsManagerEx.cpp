@@ -251,14 +251,45 @@ void AssetsManagerEx::checkUpdate()
         break;
     case UpdateState::UPDATE_AVAILABLE:
     case UpdateState::FAILED:
-        postEvent(UpdateEventCode::NEW_VERSION_AVAILABLE);
-        break;
     case UpdateState::LATEST:
-        postEvent(UpdateEventCode::ALREADY_LATEST);
+        if (!answerIsSigned()) {
+            fetchSignedManifest();
+        } else {
+            postEvent(_state == UpdateState::LATEST ? UpdateEventCode::ALREADY_LATEST
+                                                    : UpdateEventCode::NEW_VERSION_AVAILABLE);
+        }
         break;
     default:
         break;
     }
+}
+
+bool AssetsManagerEx::answerIsSigned() const
+{
+    if (_manifestPublicKey.empty())
+        return true;
+    if (_state == UpdateState::LATEST)
+        return _latestKey == _manifestPublicKey;
+    return _remoteManifest && _remoteManifest->isLoaded() && remoteManifestTrusted();
+}
+
+void AssetsManagerEx::fetchSignedManifest()
+{
+    // After a finished update there is no remote manifest, nor a temporary directory, and the
+    // record of the run is the local manifest: there is no record any more.
+    if (!_remoteManifest)
+        _remoteManifest = new (std::nothrow) Manifest();
+    if (!_remoteManifest) {
+        postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, MANIFEST_ID);
+        return;
+    }
+    if (_tempManifest == _localManifest)
+        _tempManifest = nullptr;
+    FileUtils::getInstance()->createDirectory(_tempStoragePath);
+    // The download takes the place of the record of the run on disk: the record is kept.
+    keepRecordApart();
+    _state = UpdateState::MANIFEST_PENDING;
+    fetchManifestFile();
 }
 
 void AssetsManagerEx::update()
@@ -285,16 +316,20 @@ void AssetsManagerEx::update()
         break;
     case UpdateState::UPDATE_AVAILABLE:
     case UpdateState::FAILED:
-        if (_remoteManifest && _remoteManifest->isLoaded() && remoteManifestTrusted()) {
+        if (_remoteManifest && _remoteManifest->isLoaded() && remoteManifestTrusted())
             beginUpdate();
-        } else {
-            _state = UpdateState::MANIFEST_PENDING;
-            fetchManifestFile();
-        }
+        else
+            fetchSignedManifest();
+        break;
+    case UpdateState::LATEST:
+        // Found current by what a key set since does not vouch for: the signed manifest decides.
+        if (!answerIsSigned())
+            fetchSignedManifest();
+        else
+            _updateRequest = UpdateRequest::NO_REQUEST;
         break;
     case UpdateState::UPDATE_RUNNING:
     case UpdateState::EXTRACTING:
-    case UpdateState::LATEST:
         _updateRequest = UpdateRequest::NO_REQUEST;
         break;
     default:
@@ -340,6 +375,8 @@ bool AssetsManagerEx::reportIfLatest()
     if (!_localManifest->isAtLeastVersionOf(_remoteManifest, _versionCompareHandle))
         return false;
     _state = UpdateState::LATEST;
+    // Found by the manifest itself (signed, when a key is set), or by a version file alone.
+    _latestKey = _remoteManifest->isLoaded() ? _checkedKey : std::string();
     FileUtils::getInstance()->removeDirectory(_tempStoragePath);
     postEvent(UpdateEventCode::ALREADY_LATEST);
     return true;
@@ -350,10 +387,10 @@ void AssetsManagerEx::evaluateVersionFile()
     if (_state != UpdateState::VERSION_FETCHED)
         return;
     _remoteManifest->loadVersionFile(_tempVersionPath);
-    // With a key, a version file that is not newer ends nothing: anyone on the way could have
-    // written it. The signed manifest decides.
-    if (!_remoteManifest->isVersionLoaded()
-        || (!_manifestPublicKey.empty() && _localManifest->isAtLeastVersionOf(_remoteManifest, _versionCompareHandle))) {
+    _runBegun = false;
+    // With a key the version file decides nothing, newer or not: anyone on the way could have
+    // written it. The signed manifest alone answers.
+    if (!_remoteManifest->isVersionLoaded() || !_manifestPublicKey.empty()) {
         _state = UpdateState::MANIFEST_PENDING;
         fetchManifestFile();
         return;
@@ -379,6 +416,7 @@ void AssetsManagerEx::evaluateManifestFile()
     // temporary directory holds until an update decides otherwise.
     if (_tempManifest && _tempManifest != _remoteManifest && _tempManifest->isLoaded())
         _tempManifest->storeDocument(_tempManifestPath);
+    _runBegun = false;
     if (!_remoteManifest->isLoaded()) {
         postEvent(UpdateEventCode::MANIFEST_PARSE_FAILED);
         _state = UpdateState::IDLE;
@@ -386,6 +424,27 @@ void AssetsManagerEx::evaluateManifestFile()
     }
     if (reportIfLatest())
         return;
+    if (!_manifestPublicKey.empty()) {
+        // What the signature vouches for an asset by is its digests, the SHA-256 one because MD5
+        // digests can be made to collide: a manifest that lacks them for an asset the update
+        // would fetch is refused before anything of it is fetched.
+        std::string lacking;
+        for (const auto& change : _localManifest->diffAgainst(_remoteManifest)) {
+            const AssetEntry& asset = change.second.asset;
+            if (change.second.kind != Manifest::ChangeKind::REMOVAL
+                && (!isMd5Digest(asset.md5) || !isSha256Digest(asset.sha256))
+                && (lacking.empty() || change.first < lacking))
+                lacking = change.first;
+        }
+        if (!lacking.empty()) {
+            _checkedKey.clear();
+            // A record of the run read into the same object is the refused manifest now.
+            if (_tempManifest == _remoteManifest)
+                _tempManifest = nullptr;
+            refuseManifest("The signed manifest gives " + lacking + " no MD5 and SHA-256 digests");
+            return;
+        }
+    }
     _state = UpdateState::UPDATE_AVAILABLE;
     postEvent(UpdateEventCode::NEW_VERSION_AVAILABLE);
     if (_updateRequest == UpdateRequest::UPDATE_REQUESTED)
@@ -464,15 +523,8 @@ void AssetsManagerEx::handleTaskSuccess(const std::string& url, const std::strin
         md5 = asset.md5;
     }
     if (signedManifest) {
-        // What the signature covers of an asset is its digests: there must be both, the
-        // SHA-256 one because MD5 digests can be made to collide.
-        if (!isMd5Digest(asset.md5) || !isSha256Digest(asset.sha256)) {
-            log("AssetsManagerEx: %s has no %s digest in the signed manifest", identifier.c_str(),
-                isMd5Digest(asset.md5) ? "SHA-256" : "MD5");
-            FileUtils::getInstance()->removeFile(storagePath);
-            assetFailed(identifier, kAssetVerificationFailed, 0, 0);
-            return;
-        }
+        // Both are there for every asset an update fetches: a signed manifest without them for
+        // one is refused before anything is fetched.
         md5 = asset.md5;
         sha256 = asset.sha256;
     }
@@ -689,6 +741,14 @@ void AssetsManagerEx::beginUpdate()
     _recheckJobs.clear();
 
     const auto changes = _localManifest->diffAgainst(_remoteManifest);
+    // What this run installs: the assets it adds or changes, once it has fetched or checked
+    // each of them.
+    _runBegun = true;
+    _runAssets.clear();
+    for (const auto& change : changes) {
+        if (change.second.kind != Manifest::ChangeKind::REMOVAL)
+            _runAssets.insert(change.first);
+    }
     auto jobFor = [this](const std::string& assetId, const AssetEntry& asset) {
         DownloadJob job;
         job.assetId = assetId;
@@ -777,9 +837,10 @@ void AssetsManagerEx::runJobs(const DownloadJobs& jobs)
         postEvent(UpdateEventCode::LOCAL_MANIFEST_MISSING);
         return;
     }
-    // After a finished update there is no remote manifest to run jobs for.
+    // After a finished update there is no remote manifest to run jobs for, and before an update
+    // run began on the remote manifest held there is nothing to retry: nothing was fetched.
     if (_state == UpdateState::UPDATE_RUNNING || !_remoteManifest || !_localManifest->isLoaded()
-        || !_remoteManifest->isLoaded())
+        || !_remoteManifest->isLoaded() || !_runBegun)
         return;
     if (!remoteManifestTrusted()) {
         // A key was set after the manifest arrived: nothing runs on it; update() fetches it
@@ -1028,15 +1089,22 @@ void AssetsManagerEx::finishUpdate()
     }
     // The files of T go to S, then the remote manifest becomes the cached one, all or nothing
     // (UpdateInstaller); the record of the run stays in T until the end.
-    // Only the files the manifest lists move: its plain assets, and what its archives were
-    // recorded to have unpacked. The version file and the record of the run stay in T.
+    // Only the files of the assets this run added or changed move (each fetched or checked by
+    // it, or, without a key, downloaded by an earlier run it resumed): their plain files, and
+    // what their archives were recorded to have unpacked. Whatever else T holds stays there:
+    // the version file, the record of the run, and files an earlier run left for assets the
+    // installed version has as they are.
     std::unordered_set<std::string> plain;
     std::unordered_set<std::string> unpacked;
     std::vector<std::string> files;
-    for (const auto& asset : _remoteManifest->getAssetTable()) {
-        if (!asset.second.compressed)
-            plain.insert(asset.second.path);
-        else if (_tempManifest && _tempManifest->getUnpackedFiles(asset.first, &files))
+    const auto& assets = _remoteManifest->getAssetTable();
+    for (const std::string& assetId : _runAssets) {
+        const auto asset = assets.find(assetId);
+        if (asset == assets.end())
+            continue;
+        if (!asset->second.compressed)
+            plain.insert(asset->second.path);
+        else if (_tempManifest && _tempManifest->getUnpackedFiles(assetId, &files))
             unpacked.insert(files.begin(), files.end());
     }
     const auto selected = [&](const std::string& relative) {
@@ -1062,8 +1130,11 @@ void AssetsManagerEx::finishUpdate()
     _localManifest = _remoteManifest;
     _localManifest->setRootDirectory(_storagePath);
     _remoteManifest = nullptr;
+    _runBegun = false;
+    _runAssets.clear();
     _localManifest->applySearchPaths();
     _state = UpdateState::LATEST;
+    _latestKey = _checkedKey;
     postEvent(UpdateEventCode::UPDATE_DONE);
 }
 

@@ -75,7 +75,8 @@ public:
 
     void checkUpdate();
     void update();
-    // Runs the assets that failed in the last update run again.
+    // Runs the assets that failed in the last update run again; nothing before an update run
+    // began on the remote manifest held.
     void downloadFailedAssets();
 
     int getState() const { return static_cast<int>(_state); }
@@ -105,14 +106,18 @@ public:
     // URL with ".sig" appended to its path (before a query string, if any). A signature that
     // is missing or does not match fails the check with MANIFEST_DOWNLOAD_FAILED ("@manifest")
     // and nothing is fetched or installed; and every asset then must have a 32-digit "md5"
-    // and a 64-digit "sha256", which its file must match, whatever a verify callback says.
-    // The version file is not signed, so with a key it decides nothing: the manifest comes
-    // from the URL the installed manifest names, and a version file that is not newer, or
-    // does not arrive whole, only lets the signed manifest decide. A manifest that arrived
-    // before the key was set, or while an update ran, is fetched again with its signature
-    // before anything is installed; a resumed update hashes again every file an earlier run
-    // downloaded, and fetches its archives again. Without a key, an update that carries
-    // scripts over plain HTTP is logged once as unprotected.
+    // and a 64-digit "sha256", which its file must match, whatever a verify callback says (a
+    // signed manifest that lacks them for an asset the update would fetch fails the same way,
+    // before anything of it is fetched). The version file is not signed, so with a key it decides nothing, newer or
+    // not: the manifest comes from the URL the installed manifest names, and only the signed
+    // manifest answers a check, also a later one (an answer found before the key was set is
+    // asked of the signed manifest again). A manifest that arrived before the key was set, or
+    // while an update ran, is fetched again with its signature before anything is installed;
+    // a resumed update hashes again every file an earlier run downloaded, and fetches its
+    // archives again. Only the files of the assets the update adds or changes are installed,
+    // each fetched or checked by the run (whatever else the temporary directory holds stays
+    // out). Without a key, an update that carries scripts over plain HTTP is logged once as
+    // unprotected.
     void setManifestPublicKey(const std::string& publicKeyPem) { _manifestPublicKey = publicKeyPem; }
     // The URL of the signature of the manifest at `manifestUrl`.
     static std::string signatureUrlFor(const std::string& manifestUrl);
@@ -146,6 +151,11 @@ private:
     void checkManifestSignature();
     // No key is set, or the remote manifest held now came with its signature by the key.
     bool remoteManifestTrusted() const;
+    // Whether the state's answer to a check (a newer version, or none) stands under the key
+    // set: no key is set, or a manifest signed by it gave the answer.
+    bool answerIsSigned() const;
+    // The remote manifest again, for its signature to decide (the record of the run kept).
+    void fetchSignedManifest();
     void refuseManifest(const std::string& message);
     // The remote manifest held came without a signature by the key set since: nothing is
     // run or installed on it, and the record of the run is kept for when it comes signed.
@@ -195,6 +205,9 @@ private:
     std::string _manifestPublicKey;
     // The key whose signature the remote manifest held now came with; empty when none did.
     std::string _checkedKey;
+    // The key whose signed manifest found the installed version current (LATEST); empty when
+    // no signed manifest did.
+    std::string _latestKey;
     bool _warnedUnprotected = false;
     std::string _manifestUrl;
     Manifest* _localManifest = nullptr;
@@ -204,6 +217,10 @@ private:
     DownloadJobs _jobs;
     // Jobs for files an earlier run downloaded, which are hashed again instead of fetched.
     std::unordered_set<std::string> _recheckJobs;
+    // An update run began on the remote manifest held, for these assets (those it adds or
+    // changes): only their files are installed.
+    bool _runBegun = false;
+    std::unordered_set<std::string> _runAssets;
     DownloadJobs _failedJobs;
     std::vector<std::string> _queue;
     int _maxConcurrentTask = 32;

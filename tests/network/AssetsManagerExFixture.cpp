@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "rook/foundation/Director.h"
@@ -285,6 +286,32 @@ void AssetsManagerExFailureTest::expectVersion15StillInstalled(AssetsManagerEx* 
             expected.insert("upgrade_temp/" + file);
         return expected;
     }());
+}
+
+void AssetsManagerExFailureTest::reinstallVersion15()
+{
+    FileUtils::getInstance()->removeDirectory(storage);
+    FileUtils::getInstance()->removeDirectory(temp);
+    dir.write("writable/upgrade/project.manifest", installedManifest);
+    dir.write("writable/upgrade/a.txt", installed.assets["a.txt"].content);
+    FileUtils::getInstance()->purgeCachedEntries();
+}
+
+void AssetsManagerExFailureTest::runIncompleteOnAVerifyCallbacksWord(const Release& release, const std::string& key,
+                                                                     const std::function<void()>& forge)
+{
+    publishRelease(release, serverRoot, base);
+    ASSERT_TRUE(signRelease(key, serverRoot));
+    forge();
+    std::remove((serverRoot + "files/c.txt").c_str());
+    {
+        RecordedManager earlier("project.manifest", storage);
+        earlier.manager->setVerifyCallback([](const std::string&, AssetEntry) { return true; });
+        ASSERT_TRUE(earlier.update());
+        ASSERT_EQ(earlier.events.back().code, Code::UPDATE_INCOMPLETE) << describe(earlier.events);
+    }
+    publishRelease(release, serverRoot, base);
+    ASSERT_TRUE(signRelease(key, serverRoot));
 }
 
 } // namespace rooktest

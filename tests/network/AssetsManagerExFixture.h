@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,6 +123,13 @@ protected:
     Release nextRelease();
     // The installed version is untouched and still the one in use.
     void expectVersion15StillInstalled(rook::extension::AssetsManagerEx* manager);
+    // Version 1.5 alone installed again, nothing in the temporary directory.
+    void reinstallVersion15();
+    // An update to `release` (published and signed by the key at `key`, then changed by
+    // `forge`) run without a key, taking every file on its verify callback's word, and left
+    // incomplete (c.txt is not served); then the release is served as published and signed.
+    void runIncompleteOnAVerifyCallbacksWord(const Release& release, const std::string& key,
+                                             const std::function<void()>& forge);
 
     Release installed;
     std::string installedManifest;

@@ -491,10 +491,7 @@ TEST_F(AssetsManagerExFailureTest, TheInstallTakesOnlyWhatTheManifestListsAndIts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FileUtils::getInstance()->removeDirectory(storage);
-        FileUtils::getInstance()->removeDirectory(temp);
-        dir.write("writable/upgrade/project.manifest", installedManifest);
-        dir.write("writable/upgrade/a.txt", "a of version 1.5");
+        reinstallVersion15();
         Release release = nextRelease();
         release.assets.erase("res/pack.zip");
         release.assets[c.archive].content = makeZip({{"sub/d.txt", "d", false}, {"top.txt", "t", false}});

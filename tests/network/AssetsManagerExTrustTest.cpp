@@ -134,11 +134,7 @@ TEST_F(AssetsManagerExFailureTest, AKeySetAfterTheManifestArrivedStillNeedsItsSi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Version 1.5 alone installed, nothing signed.
-        FileUtils::getInstance()->removeDirectory(storage);
-        FileUtils::getInstance()->removeDirectory(temp);
-        dir.write("writable/upgrade/a.txt", installed.assets["a.txt"].content);
-        dir.write("writable/upgrade/project.manifest", installedManifest);
-        FileUtils::getInstance()->purgeCachedEntries();
+        reinstallVersion15();
         std::remove((serverRoot + "project.manifest.sig").c_str());
         const Release release = nextRelease();
         publishRelease(release, serverRoot, base);
@@ -177,30 +173,33 @@ TEST(AssetsManagerExSignatureUrl, TheSignatureLiesBesideTheManifest)
 
 // Under a signed manifest every asset needs its MD5 and its SHA-256 digest, and its file must
 // have both, whatever a verify callback says; without a key the SHA-256 digest is not looked at.
+// A signed manifest that lacks a digest is refused before anything is fetched, by a check as by
+// an update (every asset was fetched before the update failed on the one without).
 TEST_F(AssetsManagerExFailureTest, UnderASignedManifestAnAssetNeedsBothDigests)
 {
     const std::string key = work + "key.pem";
     std::string publicKey;
     ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
-    const std::string failed = "c.txt: Asset file verification failed after downloaded";
+    enum Ending { DONE, ASSET_FAILS, REFUSED };
     struct Case {
         const char* what;
         bool keyed;
-        std::function<void(rapidjson::Value& c, rapidjson::Document& manifest)> edit;  // c.txt's entry
-        std::vector<std::string> failures;
+        std::function<void(rapidjson::Value& c, rapidjson::Document& manifest)> edit;  // the asset's entry
+        Ending ending;
+        const char* asset = "c.txt";
     } cases[] = {
-        {"no MD5 digest", true,
-         [](rapidjson::Value& c, rapidjson::Document&) { c["md5"].SetString("c-of-version-2"); }, {failed}},
+        {"no MD5 digest", true, [](rapidjson::Value& c, rapidjson::Document&) { c["md5"].SetString("c-of-version-2"); },
+         REFUSED},
         {"no SHA-256 digest", true, [](rapidjson::Value& c, rapidjson::Document&) { c.RemoveMember("sha256"); },
-         {failed}},
+         REFUSED},
         {"a SHA-256 digest that is no digest", true,
-         [](rapidjson::Value& c, rapidjson::Document&) { c["sha256"].SetString("c-of-version-2"); }, {failed}},
+         [](rapidjson::Value& c, rapidjson::Document&) { c["sha256"].SetString("c-of-version-2"); }, REFUSED},
         // The MD5 digest holds, as it would for a file made to collide with the genuine one.
         {"the SHA-256 digest of other bytes", true,
          [&](rapidjson::Value& c, rapidjson::Document& manifest) {
              c["sha256"].SetString(sha256Hex("c, benign").c_str(), manifest.GetAllocator());
          },
-         {failed}},
+         ASSET_FAILS},
         {"digests in capitals", true,
          [&](rapidjson::Value& c, rapidjson::Document& manifest) {
              for (const char* name : {"md5", "sha256"}) {
@@ -209,12 +208,17 @@ TEST_F(AssetsManagerExFailureTest, UnderASignedManifestAnAssetNeedsBothDigests)
                  c[name].SetString(digest.c_str(), manifest.GetAllocator());
              }
          },
-         {}},
+         DONE},
         {"the SHA-256 digest of other bytes, without a key", false,
          [&](rapidjson::Value& c, rapidjson::Document& manifest) {
              c["sha256"].SetString(sha256Hex("c, benign").c_str(), manifest.GetAllocator());
          },
-         {}},
+         DONE},
+        {"no SHA-256 digest, without a key", false,
+         [](rapidjson::Value& c, rapidjson::Document&) { c.RemoveMember("sha256"); }, DONE},
+        // The installed version has it as it is: the update fetches nothing of it.
+        {"no digests of an asset the update does not fetch", true,
+         [](rapidjson::Value& b, rapidjson::Document&) { b.RemoveMember("sha256"); }, DONE, "res/b.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,21 +229,41 @@ TEST_F(AssetsManagerExFailureTest, UnderASignedManifestAnAssetNeedsBothDigests)
         rapidjson::Document manifest;
         manifest.Parse(readWholeFile(serverRoot + "project.manifest").c_str());
         ASSERT_TRUE(manifest.IsObject());
-        c.edit(manifest["assets"]["c.txt"], manifest);
+        c.edit(manifest["assets"][c.asset], manifest);
         dir.write("server/project.manifest", jsonText(manifest));
         ASSERT_TRUE(ManifestSigner::run("sign " + key + " " + serverRoot + "project.manifest"));
 
+        const size_t logOffset = readWholeFile(serverLog).size();
         RecordedManager recorded("project.manifest", storage, c.keyed ? publicKey : "");
         recorded.manager->setVerifyCallback([](const std::string&, AssetEntry) { return true; });
+        if (c.ending == REFUSED) {
+            recorded.manager->checkUpdate();
+            ASSERT_TRUE(recorded.runUntilFinal(true));
+            EXPECT_EQ(recorded.events.back().code, Code::MANIFEST_DOWNLOAD_FAILED) << describe(recorded.events);
+            EXPECT_FALSE(recorded.has(Code::NEW_VERSION_AVAILABLE));
+        }
         ASSERT_TRUE(recorded.update());
         SCOPED_TRACE(describe(recorded.events));
-        EXPECT_EQ(recorded.failedAssets(), c.failures);
-        if (c.failures.empty()) {
+        switch (c.ending) {
+        case DONE:
             EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
             EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
-        } else {
+            break;
+        case ASSET_FAILS:
+            EXPECT_EQ(recorded.failedAssets(),
+                      std::vector<std::string>{"c.txt: Asset file verification failed after downloaded"});
             EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
             expectVersion15StillInstalled(recorded.manager);
+            break;
+        case REFUSED:
+            EXPECT_EQ(recorded.events.back().code, Code::MANIFEST_DOWNLOAD_FAILED);
+            EXPECT_EQ(recorded.events.back().assetId, "@manifest");
+            EXPECT_EQ(recorded.events.back().message, "The signed manifest gives c.txt no MD5 and SHA-256 digests");
+            EXPECT_TRUE(recorded.failedAssets().empty());
+            EXPECT_TRUE(assetRequestsSince(logOffset).empty());
+            expectVersion15StillInstalled(recorded.manager);
+            EXPECT_EQ(listFilesBelow(temp), std::set<std::string>{});
+            break;
         }
     }
 }
@@ -389,6 +413,108 @@ TEST_F(AssetsManagerExFailureTest, WithAKeyTheVersionFileDecidesNothing)
     }
 }
 
+// Under a key only the signed manifest answers a check, and a later check says the same: a
+// version file that claims a newer version is not taken for one (the check ended with
+// NEW_VERSION_AVAILABLE on it, and a later check said it again, without fetching the manifest),
+// nor is what a check without the key found by a version file alone.
+TEST_F(AssetsManagerExFailureTest, UnderAKeyOnlyTheSignedManifestAnswersACheck)
+{
+    const std::string key = work + "key.pem";
+    std::string publicKey;
+    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
+    auto versionFile = [&](const std::string& version) {
+        Release claimed = installed;
+        claimed.version = version;
+        dir.write("server/version.manifest", releaseManifest(claimed, base, false));
+    };
+    struct Case {
+        const char* what;
+        const Release* signedRelease;
+        bool signatureServed;
+        std::function<void()> version;  // the version file served
+        bool checkedBeforeTheKey;       // a check without the key first
+        Code answer;                    // to the checks under the key
+    } cases[] = {
+        {"a version file claiming a newer version over the installed release", &installed, true,
+         [&] { versionFile("2.0"); }, false, Code::ALREADY_LATEST},
+        {"a version file claiming a newer version, no signature served", &installed, false,
+         [&] { versionFile("2.0"); }, false, Code::MANIFEST_DOWNLOAD_FAILED},
+        {"a newer version found by a version file alone, before the key", &installed, true,
+         [&] { versionFile("2.0"); }, true, Code::ALREADY_LATEST},
+        {"the game found current by a version file alone, before the key", nullptr, true,
+         [&] { versionFile("1.5"); }, true, Code::NEW_VERSION_AVAILABLE},
+    };
+    const Release next = nextRelease();
+    auto signaturesSince = [&](size_t offset) {
+        const std::string log = readWholeFile(serverLog).substr(offset);
+        size_t count = 0;
+        for (size_t at = log.find("/project.manifest.sig"); at != std::string::npos;
+             at = log.find("/project.manifest.sig", at + 1))
+            ++count;
+        return count;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("writable/upgrade/project.manifest", installedManifest);
+        FileUtils::getInstance()->removeDirectory(temp);
+        publishRelease(c.signedRelease ? *c.signedRelease : next, serverRoot, base);
+        ASSERT_TRUE(signRelease(key, serverRoot));
+        if (!c.signatureServed)
+            std::remove((serverRoot + "project.manifest.sig").c_str());
+        c.version();
+
+        RecordedManager recorded("project.manifest", storage);
+        if (c.checkedBeforeTheKey) {
+            recorded.manager->checkUpdate();
+            ASSERT_TRUE(recorded.runUntilFinal(true));
+            ASSERT_NE(recorded.events.back().code, c.answer) << describe(recorded.events);
+        }
+        recorded.manager->setManifestPublicKey(publicKey);
+        for (int check = 0; check < 2; ++check) {
+            SCOPED_TRACE(check == 0 ? "the check" : "a later check");
+            const size_t logOffset = readWholeFile(serverLog).size();
+            const size_t before = recorded.events.size();
+            recorded.manager->checkUpdate();
+            ASSERT_TRUE(recorded.runUntilFinal(true));
+            SCOPED_TRACE(describe(recorded.events));
+            EXPECT_EQ(recorded.events.back().code, c.answer);
+            EXPECT_EQ(std::count_if(recorded.events.begin() + before, recorded.events.end(),
+                                    [](const Seen& e) { return e.code != Code::PROGRESS; }),
+                      1);
+            // The signed manifest answered the first check, and answers a later one as it stands
+            // (its refusal by fetching it again).
+            EXPECT_EQ(signaturesSince(logOffset), check == 0 || c.answer == Code::MANIFEST_DOWNLOAD_FAILED ? 1u : 0u);
+            EXPECT_TRUE(assetRequestsSince(logOffset).empty());
+        }
+        expectVersion15StillInstalled(recorded.manager);
+        if (c.answer == Code::NEW_VERSION_AVAILABLE) {
+            ASSERT_TRUE(recorded.update());
+            EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
+            EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
+        }
+    }
+
+    // An update installed without the key: a check under the key set since asks the signed
+    // manifest once (it answered ALREADY_LATEST on the update's word).
+    reinstallVersion15();
+    publishRelease(next, serverRoot, base);
+    ASSERT_TRUE(signRelease(key, serverRoot));
+    RecordedManager recorded("project.manifest", storage);
+    ASSERT_TRUE(recorded.update());
+    ASSERT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
+    recorded.manager->setManifestPublicKey(publicKey);
+    for (int check = 0; check < 2; ++check) {
+        SCOPED_TRACE(check == 0 ? "the check after the update" : "a later check");
+        const size_t logOffset = readWholeFile(serverLog).size();
+        recorded.manager->checkUpdate();
+        ASSERT_TRUE(recorded.runUntilFinal(true));
+        EXPECT_EQ(recorded.events.back().code, Code::ALREADY_LATEST) << describe(recorded.events);
+        EXPECT_EQ(signaturesSince(logOffset), check == 0 ? 1u : 0u);
+    }
+    EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "2.0");
+    EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
+}
+
 // An update left incomplete under a key keeps what it downloaded through whatever unsigned
 // arrives before it is tried again: a version file that is not newer (to a check and to an
 // update), a manifest whose signature does not hold or cannot be fetched. The genuine update
@@ -502,24 +628,9 @@ TEST_F(AssetsManagerExFailureTest, UnderAKeyAResumedUpdateHashesAgainWhatAnEarli
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dir.write("writable/upgrade/project.manifest", installedManifest);
-        dir.write("writable/upgrade/a.txt", "a of version 1.5");
-        FileUtils::getInstance()->removeDirectory(temp);
-        FileUtils::getInstance()->purgeCachedEntries();
-        const Release release = nextRelease();
-        publishRelease(release, serverRoot, base);
-        ASSERT_TRUE(signRelease(key, serverRoot));
-        c.forge();
-        std::remove((serverRoot + "files/c.txt").c_str());
-        {
-            RecordedManager earlier("project.manifest", storage);
-            earlier.manager->setVerifyCallback([](const std::string&, AssetEntry) { return true; });
-            ASSERT_TRUE(earlier.update());
-            ASSERT_EQ(earlier.events.back().code, Code::UPDATE_INCOMPLETE) << describe(earlier.events);
-        }
+        reinstallVersion15();
+        ASSERT_NO_FATAL_FAILURE(runIncompleteOnAVerifyCallbacksWord(nextRelease(), key, c.forge));
 
-        publishRelease(release, serverRoot, base);
-        ASSERT_TRUE(signRelease(key, serverRoot));
         const size_t logOffset = readWholeFile(serverLog).size();
         RecordedManager resumed("project.manifest", storage, publicKey);
         ASSERT_TRUE(resumed.update());
@@ -532,6 +643,82 @@ TEST_F(AssetsManagerExFailureTest, UnderAKeyAResumedUpdateHashesAgainWhatAnEarli
         EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 2");
         EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("sub/d.txt"), "d");
     }
+}
+
+// Under a key only what the run fetched or checked against the signed manifest is installed,
+// with what those archives unpacked: a file that an earlier run without the key left in the
+// temporary directory (taken on a verify callback's word), for an asset that the installed
+// version came to have at the signed digest meanwhile (a game that cleared its storage on an
+// application update, but not the temporary directory), stays out of the storage, as do the
+// files an archive unpacked then. Before, the keyed run ended UPDATE_DONE with them installed
+// over the good files.
+TEST_F(AssetsManagerExFailureTest, UnderAKeyOnlyWhatTheRunFetchedOrCheckedIsInstalled)
+{
+    const std::string key = work + "key.pem";
+    std::string publicKey;
+    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
+    const Release release = nextRelease();
+    struct Case {
+        const char* what;
+        std::function<void()> forge;  // what the earlier run was served
+    } cases[] = {
+        {"a plain file", [&] { dir.write("server/files/a.txt", "a, forged"); }},
+        {"an archive's files", [&] { dir.write("server/files/res/pack.zip", makeZip({{"sub/d.txt", "d, forged", false}})); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reinstallVersion15();
+        ASSERT_NO_FATAL_FAILURE(runIncompleteOnAVerifyCallbacksWord(release, key, c.forge));
+
+        // Meanwhile version 1.6 is installed, with a.txt and the archive as version 2.0 has them.
+        Release installedNow = installed;
+        installedNow.version = "1.6";
+        installedNow.assets["a.txt"] = release.assets.at("a.txt");
+        installedNow.assets["res/pack.zip"] = release.assets.at("res/pack.zip");
+        dir.write("writable/upgrade/project.manifest", releaseManifest(installedNow, base));
+        dir.write("writable/upgrade/a.txt", "a of version 2");
+        dir.write("writable/upgrade/res/sub/d.txt", "d");
+        FileUtils::getInstance()->purgeCachedEntries();
+
+        const size_t logOffset = readWholeFile(serverLog).size();
+        RecordedManager keyed("project.manifest", storage, publicKey);
+        ASSERT_TRUE(keyed.update());
+        SCOPED_TRACE(describe(keyed.events));
+        EXPECT_EQ(keyed.events.back().code, Code::UPDATE_DONE);
+        EXPECT_EQ(assetRequestsSince(logOffset), std::vector<std::string>{"/files/c.txt - 200"});
+        EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
+        EXPECT_EQ(readWholeFile(storage + "res/sub/d.txt"), "d");
+        EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 2");
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("sub/d.txt"), "d");
+    }
+}
+
+// Without a run on the remote manifest held there is nothing to retry: failed assets asked for
+// right after a check fetch nothing and install nothing. Before, the retry went straight to the
+// install, which adopted the remote manifest without any of its assets.
+TEST_F(AssetsManagerExFailureTest, FailedAssetsAskedForWithoutARunInstallNothing)
+{
+    const Release release = nextRelease();
+    publishRelease(release, serverRoot, base);
+    std::remove((serverRoot + "version.manifest").c_str());  // the check fetches the manifest
+    RecordedManager recorded("project.manifest", storage);
+    recorded.manager->checkUpdate();
+    ASSERT_TRUE(recorded.runUntilFinal(true));
+    ASSERT_EQ(recorded.events.back().code, Code::NEW_VERSION_AVAILABLE) << describe(recorded.events);
+    ASSERT_TRUE(recorded.manager->getRemoteManifest()->isLoaded());
+
+    const size_t events = recorded.events.size();
+    recorded.manager->downloadFailedAssets();
+    pumpEngineFor(200);
+    EXPECT_EQ(recorded.events.size(), events) << describe(recorded.events);
+    expectVersion15StillInstalled(recorded.manager);
+
+    // The update itself still runs.
+    ASSERT_TRUE(recorded.update());
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE) << describe(recorded.events);
+    EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "2.0");
+    EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
 }
 
 // A key set while an update runs without one: nothing is installed until the manifest comes
