@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "rook/network/Downloader.h"
 #include "rook/network/RefKeepAlive.h"
 #include "rook/network/UpdateFiles.h"
+#include "rook/network/UpdateInstaller.h"
 #include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
@@ -27,7 +29,7 @@ using network::DownloadTask;
 const char* const AssetsManager::KEY_OF_VERSION = "current-version-code";
 const char* const AssetsManager::KEY_OF_DOWNLOADED_VERSION = "downloaded-version-code";
 const char* const AssetsManager::TEMP_PACKAGE_FILE_NAME = "rook-update-temp-package.zip";
-const char* const AssetsManager::TEMP_UNPACK_DIRECTORY_NAME = "rook-update-temp-package.unpacking/";
+const char* const AssetsManager::INSTALLED_VERSION_FILE_NAME = "rook-update-package.version";
 
 namespace {
 
@@ -226,6 +228,60 @@ std::string packageWithSlash(const char* path)
     return text;
 }
 
+// One package install of the process at a time, and no storage settled while one runs: a
+// manager may go, and another one come for the same storage, while its worker installs.
+std::mutex& packageInstallMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Where the package is unpacked before its install: the storage path with "_temp" before its
+// final "/", as the installer has it.
+std::string packageTempPath(const std::string& storage)
+{
+    std::string temp = storage;
+    temp.insert(temp.size() - 1, "_temp");
+    return temp;
+}
+
+bool packageIsDirectory(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Unpacks the archive into the temporary directory beside the storage and installs it from
+// there, all or nothing, with `version` put last as the installed version's file; false, with
+// `failure` saying why, when the storage holds what it held before.
+bool packageInstall(const std::string& archive, const std::string& storage, const std::string& version,
+                    std::string* failure)
+{
+    if (storage.empty()) {
+        *failure = "there is no storage path";
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(packageInstallMutex());
+    // An install cut short is settled before the temporary directory, which its journal names,
+    // is made anew.
+    if (UpdateInstaller::recover(storage) != UpdateInstaller::Recovery::SETTLED) {
+        *failure = "an install into " + storage + " is not settled";
+        return false;
+    }
+    const std::string temp = packageTempPath(storage);
+    removeTree(temp);
+    bool installed = false;
+    if (::mkdir(temp.c_str(), 0777) != 0)
+        *failure = "cannot create " + temp;
+    else
+        installed = extractZipArchive(archive, temp, failure) && makeDirectoriesOf(temp, storage, failure)
+                    && UpdateInstaller(storage, temp)
+                           .install(AssetsManager::INSTALLED_VERSION_FILE_NAME, version,
+                                    [](const std::string&) { return true; }, failure);
+    removeTree(temp);
+    return installed;
+}
+
 } // namespace
 
 AssetsManager::AssetsManager(const char* packageUrl, const char* versionFileUrl, const char* storagePath)
@@ -256,6 +312,7 @@ AssetsManager::AssetsManager(const char* packageUrl, const char* versionFileUrl,
             _delegate->notifyError(errorCode == DownloadTask::ERROR_FILE_OPERATION ? FILE_FAILED : NETWORK_FAILED);
     };
     _downloader->onFileTaskSuccess = [this](const DownloadTask&) { unpack(); };
+    settleStorage();
 }
 
 AssetsManager::~AssetsManager()
@@ -303,6 +360,47 @@ std::string AssetsManager::getVersion()
 void AssetsManager::deleteVersion()
 {
     UserDefault::getInstance()->setStringForKey(keyOfVersion().c_str(), "");
+    if (!_storagePath.empty())
+        std::remove((_storagePath + INSTALLED_VERSION_FILE_NAME).c_str());
+}
+
+void AssetsManager::settleStorage()
+{
+    if (_storagePath.empty() || *_isDownloading)
+        return;
+    std::unique_lock<std::mutex> lock(packageInstallMutex(), std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+    const bool existed = packageIsDirectory(_storagePath);
+    const UpdateInstaller::Recovery recovery = UpdateInstaller::recover(_storagePath);
+    _storageUsable = recovery != UpdateInstaller::Recovery::UNSETTLED;
+    // A package unpacked aside by a process that did not live to install it.
+    if (recovery == UpdateInstaller::Recovery::SETTLED)
+        removeTree(packageTempPath(_storagePath));
+    // Removed because its journal could not be trusted: made again, empty, for the next package.
+    const bool removed = existed && !packageIsDirectory(_storagePath);
+    if (removed)
+        FileUtils::getInstance()->createDirectory(_storagePath);
+    if (_packageUrl.empty())
+        return;
+    // The version recorded follows the files: the installed version's file goes into place
+    // last, before the version is recorded.
+    UserDefault* defaults = UserDefault::getInstance();
+    const std::string key = keyOfVersion();
+    const std::string recorded = defaults->getStringForKey(key.c_str());
+    const std::string file = _storagePath + INSTALLED_VERSION_FILE_NAME;
+    FileUtils* files = FileUtils::getInstance();
+    std::string installed;
+    if (files->isFileExist(file))
+        installed = files->getStringFromFile(file);
+    else if (!removed)
+        return;
+    if (installed != recorded) {
+        log("AssetsManager: the files of %s are of version \"%s\", recorded as \"%s\": the version is recorded again",
+            _storagePath.c_str(), installed.c_str(), recorded.c_str());
+        defaults->setStringForKey(key.c_str(), installed);
+        defaults->flush();
+    }
 }
 
 void AssetsManager::setStoragePath(const char* storagePath)
@@ -314,6 +412,7 @@ bool AssetsManager::checkUpdate()
 {
     if (_versionFileUrl.empty() || *_isDownloading)
         return false;
+    settleStorage();
     _version.clear();
     *_isDownloading = true;
     _downloader->createDownloadDataTask(_versionFileUrl);
@@ -351,29 +450,27 @@ void AssetsManager::unpack()
     const std::string storagePath = _storagePath;
     std::shared_ptr<std::atomic<bool>> isDownloading = _isDownloading;
     std::weak_ptr<bool> alive = _alive;
-    std::thread([this, archive, storagePath, isDownloading, alive] {
-        // Unpacked aside and moved in only when the whole package came out as it declares: a
-        // package that fails leaves the installed files as they were.
-        const std::string aside = storagePath + TEMP_UNPACK_DIRECTORY_NAME;
-        removeTree(aside);
+    const std::string version = _version;
+    std::thread([this, archive, storagePath, version, isDownloading, alive] {
+        // Unpacked aside and moved in all or nothing: a package that fails, a move that fails
+        // half-way and a process that dies half-way leave the installed files as they were.
         std::string failure;
-        const bool unpacked = ::mkdir(aside.c_str(), 0777) == 0 && extractZipArchive(archive, aside, &failure)
-                              && moveTreeInto(aside, storagePath, &failure);
-        removeTree(aside);
+        const bool unpacked = packageInstall(archive, storagePath, version, &failure);
         if (!unpacked)
             RKLOG("AssetsManager: %s: %s", archive.c_str(), failure.c_str());
         // Through the engine's queue: the end reaches the engine thread whatever a script empties.
-        EngineQueue::post([this, archive, alive, unpacked] {
+        EngineQueue::post([this, archive, version, alive, unpacked] {
             std::shared_ptr<bool> manager = alive.lock();
             if (!manager || !*manager)
                 return;
             RefKeepAlive keep(this);
             UserDefault* defaults = UserDefault::getInstance();
             if (unpacked)
-                defaults->setStringForKey(keyOfVersion().c_str(), _version);
+                defaults->setStringForKey(keyOfVersion().c_str(), version);
             defaults->setStringForKey(keyOfDownloadedVersion().c_str(), "");
             defaults->flush();
             if (unpacked) {
+                _storageUsable = true;
                 prependStoragePathToSearchPaths();
                 std::remove(archive.c_str());
                 if (_delegate)
@@ -388,6 +485,9 @@ void AssetsManager::unpack()
 
 void AssetsManager::prependStoragePathToSearchPaths()
 {
+    // Files of two versions may stand there until a later start settles them.
+    if (!_storageUsable)
+        return;
     FileUtils* fileUtils = FileUtils::getInstance();
     std::vector<std::string> paths = fileUtils->getSearchPaths();
     paths.insert(paths.begin(), _storagePath);

@@ -3,6 +3,16 @@
 // directory on a worker thread, records the new version in the user defaults and puts the
 // storage directory first on the search paths. It reports to a delegate (error with a code,
 // progress in percent, success). A node that scripts may add to a scene; it draws nothing.
+//
+// The package is unpacked aside, into the storage path with "_temp" before its final "/", and
+// moves into the storage all or nothing through the update installer's journal, as the
+// manifest-based updates do (UpdateInstaller: the journal, the backup and the unpacked package
+// lie beside the storage directory, whose parent must be writable): the version it installs
+// goes last, as the file INSTALLED_VERSION_FILE_NAME in the storage. A manager settles an
+// install the process did not live to finish when it is made and before each update, and
+// then takes the installed version from that file, so that the version recorded follows the
+// files: the version of an install completed at that start, the one before of an install
+// rolled back, none when the storage had to be removed (it is made again, empty).
 #pragma once
 
 #include <atomic>
@@ -41,9 +51,8 @@ public:
     static const char* const KEY_OF_VERSION;
     static const char* const KEY_OF_DOWNLOADED_VERSION;
     static const char* const TEMP_PACKAGE_FILE_NAME;
-    // Below the storage path: the package is unpacked here, and its files move into the
-    // storage only once all of it unpacked.
-    static const char* const TEMP_UNPACK_DIRECTORY_NAME;
+    // In the storage: the version of the package its files are of (the version file's text).
+    static const char* const INSTALLED_VERSION_FILE_NAME;
 
     using ErrorCallback = std::function<void(int errorCode)>;
     using ProgressCallback = std::function<void(int percent)>;
@@ -70,6 +79,7 @@ public:
 
     // The installed version ("" when none).
     std::string getVersion();
+    // Forgets the installed version (the next update installs the package again).
     void deleteVersion();
 
     void setDelegate(AssetsManagerDelegateProtocol* delegate) { _delegate = delegate; }
@@ -91,6 +101,9 @@ private:
     void onVersionFile(const std::string& text);
     void unpack();
     void prependStoragePathToSearchPaths();
+    // Settles an install cut short in the storage, and has the recorded version follow what
+    // the storage holds then. Not while a worker of this process installs into it.
+    void settleStorage();
 
     std::string _storagePath;
     std::string _version;
@@ -103,6 +116,9 @@ private:
     // Shared with the unpacking thread, which clears it when it is done.
     std::shared_ptr<std::atomic<bool>> _isDownloading = std::make_shared<std::atomic<bool>>(false);
     bool _shouldDeleteDelegateWhenExit = false;
+    // False while an install into the storage waits for a later start to settle it: the
+    // storage is not put on the search paths.
+    bool _storageUsable = true;
     // Cleared by the destructor: the unpacking result finds the manager gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

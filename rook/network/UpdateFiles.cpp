@@ -388,7 +388,7 @@ bool extractZipArchive(const std::string& archivePath, const std::string& root, 
     return true;
 }
 
-bool moveTreeInto(const std::string& from, const std::string& to, std::string* failure)
+bool makeDirectoriesOf(const std::string& from, const std::string& to, std::string* failure)
 {
     auto fail = [failure](const std::string& reason) {
         if (failure)
@@ -398,7 +398,7 @@ bool moveTreeInto(const std::string& from, const std::string& to, std::string* f
     std::vector<std::string> items;
     if (!updateListTree(from, "", &items))
         return fail("something below " + from + " is neither a file nor a directory");
-    // Everything is looked at before anything moves.
+    // Everything is looked at before anything is made.
     for (const std::string& item : items) {
         const bool isDirectory = item.back() == '/';
         if (pathCrossesLink(to, item))
@@ -409,14 +409,9 @@ bool moveTreeInto(const std::string& from, const std::string& to, std::string* f
             return fail("a " + std::string(isDirectory ? "file" : "directory") + " stands where " + to + item + " goes");
     }
     for (const std::string& item : items) {
-        if (item.back() == '/') {
-            if (!updateMakeDirectories(to, item))
-                return fail("cannot create the directory " + to + item);
-        } else if (::rename((from + item).c_str(), (to + item).c_str()) != 0) {
-            return fail("cannot move " + from + item + " to " + to + item + ": " + std::strerror(errno));
-        }
+        if (item.back() == '/' && !updateMakeDirectories(to, item))
+            return fail("cannot create the directory " + to + item);
     }
-    removeTree(from);
     return true;
 }
 

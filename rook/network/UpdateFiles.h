@@ -57,13 +57,12 @@ bool isSha256Digest(const std::string& text);
 bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure = nullptr,
                        std::vector<std::string>* written = nullptr);
 
-// Moves everything below `from` into `to` (both end in "/"), each file and directory to the
-// same place below `to`, replacing the files that stand there, then removes `from`. Nothing
-// moves when something is in the way (a file where a directory goes or the reverse, a link on
-// the way, anything below `from` that is neither file nor directory): then `failure` (when
-// given) says what, and `from` stays. A rename that fails after the first (the file system
-// gives out) leaves what moved in place.
-bool moveTreeInto(const std::string& from, const std::string& to, std::string* failure = nullptr);
+// Makes below `to` (ending in "/") each directory that stands below `from`, so that the empty
+// ones come along with the files an install moves. Nothing is made when something is in the
+// way of what `from` holds (a file where a directory goes or the reverse, a link on the way,
+// anything below `from` that is neither file nor directory): then `failure` (when given) says
+// what.
+bool makeDirectoriesOf(const std::string& from, const std::string& to, std::string* failure = nullptr);
 
 // Removes the file or directory at `path` with everything below it; links are removed, not
 // followed.

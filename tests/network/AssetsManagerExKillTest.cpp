@@ -41,25 +41,6 @@ using namespace rooktest;
 
 namespace {
 
-using Tree = std::map<std::string, std::string>;
-
-// Every file below dir with its bytes.
-Tree treeOf(const std::string& dir)
-{
-    Tree tree;
-    for (const std::string& file : listFilesBelow(dir))
-        tree[file] = readWholeFile(dir + file);
-    return tree;
-}
-
-std::string describeTree(const Tree& tree)
-{
-    std::string text;
-    for (const auto& entry : tree)
-        text += entry.first + " (" + std::to_string(entry.second.size()) + " bytes)\n";
-    return text;
-}
-
 // Every file below dir with the digest of its bytes, a line each.
 std::string digestsOf(const std::string& dir)
 {
@@ -69,43 +50,11 @@ std::string digestsOf(const std::string& dir)
     return text;
 }
 
-void copyTree(const std::string& from, const std::string& to)
-{
-    std::filesystem::remove_all(to);
-    std::filesystem::create_directories(to);
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-}
-
 // The install is killed (SIGKILL) at each of its steps in turn, each time from the same
 // downloaded update, and the next start is checked. Nothing of the engine runs in this
 // process: every update and every start runs in a child of its own.
 class AssetsManagerExKillTest : public AssetsManagerExTest {
 protected:
-    // Runs `body` in a child process; its wait status.
-    static int inChild(const std::function<int()>& body)
-    {
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(body());
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return status;
-    }
-
-    // In a child: the install's and the settling's steps go to `steps`, and the process kills
-    // itself at step `killAt` (never when negative).
-    void recordSteps(int killAt)
-    {
-        UpdateInstaller::setStepObserver([this, killAt, taken = 0](const std::string& step) mutable {
-            FILE* file = std::fopen(steps.c_str(), "a");
-            std::fprintf(file, "%s\n", step.c_str());
-            std::fclose(file);
-            if (taken++ == killAt)
-                ::kill(::getpid(), SIGKILL);
-        });
-    }
-
     // An update run in a child that kills itself at install step `killAt` (never when
     // negative), recording the steps' names in `steps`. 0 for UPDATE_DONE, 4 for
     // UPDATE_INCOMPLETE, 5 for any other end.
@@ -114,7 +63,7 @@ protected:
         std::remove(steps.c_str());
         return inChild([&] {
             setUpEngine();
-            recordSteps(killAt);
+            recordInstallSteps(steps, killAt);
             RecordedManager recorded("project.manifest", storage);
             recorded.manager->update();
             if (!recorded.runUntilFinal())
@@ -212,22 +161,10 @@ protected:
     }
 
     // No journal, backup or staged manifest is left beside the storage directory.
-    void expectNothingBesideLeft()
-    {
-        const std::string bare = storage.substr(0, storage.size() - 1);
-        for (const std::string& path : {bare + ".journal", bare + "_backup", bare + ".manifest.new"})
-            EXPECT_FALSE(std::filesystem::exists(path)) << path;
-    }
+    void expectNothingBesideLeft() { EXPECT_EQ(installLeftovers(storage), std::vector<std::string>()); }
 
     // The names of the install's steps that the last update in a child went through.
-    std::vector<std::string> stepNames() const
-    {
-        std::vector<std::string> names;
-        std::istringstream lines(readWholeFile(steps));
-        for (std::string line; std::getline(lines, line);)
-            names.push_back(line);
-        return names;
-    }
+    std::vector<std::string> stepNames() const { return linesOf(steps); }
 
     // Version 3 replaces files of version 2, adds one and changes the archive.
     static Release version3(const Release& v2)
@@ -450,7 +387,7 @@ protected:
     {
         std::remove(steps.c_str());
         return inChild([&] {
-            recordSteps(killAt);
+            recordInstallSteps(steps, killAt);
             UpdateInstaller::recover(storage);
             return 0;
         });

@@ -1,7 +1,7 @@
 // The unpacking of update archives on real files: archives made by the test that claim, or
 // would unpack to, far more than they hold are refused, genuine ones unpack whole, the bounds
-// on what an archive may declare can be set, and unpacked trees move into place whole or not
-// at all.
+// on what an archive may declare can be set, and the directories of unpacked trees are made
+// where they are installed.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -22,7 +22,7 @@
 
 using rook::ZipLayout;
 using rook::extension::extractZipArchive;
-using rook::extension::moveTreeInto;
+using rook::extension::makeDirectoriesOf;
 using rook::extension::removeTree;
 using namespace rooktest;
 
@@ -175,7 +175,9 @@ TEST(UpdateFiles, TheBoundsOnWhatAnArchiveDeclaresCanBeSet)
     EXPECT_EQ(unpack(dir, small.bytes(), "small/"), "");
 }
 
-TEST(UpdateFiles, AnUnpackedTreeMovesWholeOrNotAtAll)
+// The directories of an unpacked tree are made where it is installed, the empty ones too, and
+// none when something is in the way of what the tree holds.
+TEST(UpdateFiles, TheDirectoriesOfAnUnpackedTreeAreMadeOrNoneAre)
 {
     TempDir dir;
     dir.write("to/kept.txt", "kept");
@@ -183,15 +185,15 @@ TEST(UpdateFiles, AnUnpackedTreeMovesWholeOrNotAtAll)
     dir.write("from/replaced.txt", "new");
     dir.write("from/deep/er/file.txt", "deep");
     ::mkdir((dir.path() + "from/empty").c_str(), 0777);
-    ASSERT_TRUE(moveTreeInto(dir.path() + "from/", dir.path() + "to/"));
-    EXPECT_EQ(listFilesBelow(dir.path() + "to/"), (std::set<std::string>{"kept.txt", "replaced.txt", "deep/er/file.txt"}));
-    EXPECT_EQ(readWholeFile(dir.path() + "to/replaced.txt"), "new");
+    ASSERT_TRUE(makeDirectoriesOf(dir.path() + "from/", dir.path() + "to/"));
     struct stat info;
-    EXPECT_TRUE(::stat((dir.path() + "to/empty").c_str(), &info) == 0 && S_ISDIR(info.st_mode));
-    EXPECT_NE(::lstat((dir.path() + "from").c_str(), &info), 0);
+    for (const char* made : {"to/empty", "to/deep", "to/deep/er"})
+        EXPECT_TRUE(::lstat((dir.path() + made).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << made;
+    EXPECT_EQ(listFilesBelow(dir.path() + "to/"), (std::set<std::string>{"kept.txt", "replaced.txt"}));
+    EXPECT_EQ(readWholeFile(dir.path() + "to/replaced.txt"), "old");
 
     // In the way: a directory where a file goes, a file where a directory goes, a link on the
-    // way. Nothing moves.
+    // way. No directory is made.
     const struct {
         const char* what;
         std::function<void()> block;
@@ -203,19 +205,19 @@ TEST(UpdateFiles, AnUnpackedTreeMovesWholeOrNotAtAll)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         removeTree(dir.path() + "to");
+        removeTree(dir.path() + "from");
         removeTree(dir.path() + "elsewhere");
         ::mkdir((dir.path() + "elsewhere").c_str(), 0777);
         dir.write("to/kept.txt", "kept");
-        dir.write("from/b.txt", "b");
         dir.write("from/a.txt", "a");
+        dir.write("from/first/b.txt", "b");
         dir.write("from/sub/c.txt", "c");
         c.block();
         std::string failure;
-        EXPECT_FALSE(moveTreeInto(dir.path() + "from/", dir.path() + "to/", &failure));
+        EXPECT_FALSE(makeDirectoriesOf(dir.path() + "from/", dir.path() + "to/", &failure));
         EXPECT_FALSE(failure.empty());
-        EXPECT_EQ(listFilesBelow(dir.path() + "from/"), (std::set<std::string>{"a.txt", "b.txt", "sub/c.txt"}));
-        EXPECT_EQ(readWholeFile(dir.path() + "to/kept.txt"), "kept");
-        EXPECT_EQ(fileSize(dir.path() + "to/b.txt"), -1);
+        EXPECT_NE(::lstat((dir.path() + "to/first").c_str(), &info), 0);
         EXPECT_TRUE(listFilesBelow(dir.path() + "elsewhere/").empty());
+        EXPECT_NE(::lstat((dir.path() + "elsewhere/c.txt").c_str(), &info), 0);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -11,6 +13,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "rook/network/UpdateInstaller.h"
 #include "tests/support/ManifestSigner.h"
 
 namespace rooktest {
@@ -86,6 +89,73 @@ std::set<std::string> listFilesBelow(const std::string& dir)
             files.insert(std::filesystem::relative(it->path(), dir).string());
     }
     return files;
+}
+
+Tree treeOf(const std::string& dir)
+{
+    Tree tree;
+    for (const std::string& file : listFilesBelow(dir)) {
+        std::ifstream in(dir + file, std::ios::binary);
+        tree[file] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return tree;
+}
+
+std::string describeTree(const Tree& tree)
+{
+    std::string text;
+    for (const auto& entry : tree)
+        text += entry.first + " (" + std::to_string(entry.second.size()) + " bytes)\n";
+    return text;
+}
+
+void copyTree(const std::string& from, const std::string& to)
+{
+    std::filesystem::remove_all(to);
+    std::filesystem::create_directories(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+}
+
+int inChild(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+void recordInstallSteps(const std::string& steps, int killAt)
+{
+    rook::extension::UpdateInstaller::setStepObserver([steps, killAt, taken = 0](const std::string& step) mutable {
+        FILE* file = std::fopen(steps.c_str(), "a");
+        std::fprintf(file, "%s\n", step.c_str());
+        std::fclose(file);
+        if (taken++ == killAt)
+            ::kill(::getpid(), SIGKILL);
+    });
+}
+
+std::vector<std::string> linesOf(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> installLeftovers(const std::string& storage)
+{
+    const std::string bare = storage.substr(0, storage.size() - 1);
+    std::vector<std::string> left;
+    for (const std::string& path : {bare + ".journal", bare + "_backup", bare + ".manifest.new"}) {
+        if (std::filesystem::exists(path))
+            left.push_back(path);
+    }
+    return left;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -28,6 +29,26 @@ std::string sha256Hex(const std::string& bytes);
 std::set<std::string> listFilesBelow(const std::string& dir);
 // The size of the file at path; -1 when there is no such file.
 off_t fileSize(const std::string& path);
+
+// Every file below dir with its bytes, and a line for each (its path and size).
+using Tree = std::map<std::string, std::string>;
+Tree treeOf(const std::string& dir);
+std::string describeTree(const Tree& tree);
+// Makes `to` a copy of the directory `from` (links as links).
+void copyTree(const std::string& from, const std::string& to);
+
+// Runs `body` in a child process (output flushed first) and gives its wait status; the child
+// ends with what `body` returns.
+int inChild(const std::function<int()>& body);
+
+// In a child: each step of an install or a settling (UpdateInstaller's step observer) is
+// appended to the file `steps` as a line, and the process kills itself (SIGKILL) after step
+// `killAt` (never when negative).
+void recordInstallSteps(const std::string& steps, int killAt);
+// The lines of the file.
+std::vector<std::string> linesOf(const std::string& path);
+// What an install into `storage` left beside it: its journal, backup or staged manifest.
+std::vector<std::string> installLeftovers(const std::string& storage);
 
 // One release on the content server: the files it serves under files/ and the manifests.
 struct ReleaseAsset {

@@ -1,0 +1,278 @@
+// The single-package updater's install into its storage, all or nothing: a move that fails
+// half-way, and the update killed (SIGKILL) at each step of its install in turn, each followed
+// by the next start in a process of its own, against the Python test server on loopback.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+
+#include "ios/FileManager.h"
+#include "ios/UserDefaults.h"
+#include "rook/foundation/Director.h"
+#include "rook/foundation/UserDefault.h"
+#include "rook/network/AssetsManager.h"
+#include "rook/network/UpdateInstaller.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "tests/network/NetworkTestSupport.h"
+#include "tests/network/UpdateTestSupport.h"
+#include "tests/support/EngineReset.h"
+
+using namespace rook;
+using namespace rook::extension;
+using namespace rooktest;
+
+namespace {
+
+struct Ended : AssetsManagerDelegateProtocol {
+    void notifyError(int code) override { errors.push_back(code); }
+    void notifyProgress(int) override {}
+    void notifySuccess() override { ++successes; }
+    bool ended() const { return !errors.empty() || successes > 0; }
+    std::vector<int> errors;
+    int successes = 0;
+};
+
+// Two versions of one package; version 2 replaces, adds and nests files, and has an empty
+// directory.
+const std::vector<ZipEntry> kPackage1 = {{"scripts/main.lua", "print('v1')"},
+                                         {"common.txt", "the same in both"},
+                                         {"old/only-v1.txt", "v1"},
+                                         {"locked/x.txt", "x"}};
+const std::vector<ZipEntry> kPackage2 = {{"scripts/main.lua", "print('v2')"}, {"common.txt", "the same in both"},
+                                         {"new/only-v2.txt", "v2"},           {"deep/er/file.txt", "nested"},
+                                         {"empty/", ""},                      {"locked/y.txt", "y"}};
+
+// The storage and the user defaults live below one directory, the package server's files
+// below another. The engine runs only in children (and in the test that makes none), so that
+// every start is a process of its own.
+class AssetsManagerInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetEngine();
+        port = startHttpServer(server, {"--root", dir.path() + "server"});
+        ASSERT_GT(port, 0);
+        base = "http://127.0.0.1:" + std::to_string(port);
+        std::filesystem::create_directories(storage);
+    }
+    void TearDown() override
+    {
+        resetEngine();
+        // The user defaults of this test go with its directory.
+        ios::UserDefaults::resetStandardUserDefaults();
+    }
+
+    void serve(const std::string& version, const std::vector<ZipEntry>& package)
+    {
+        dir.write("server/version.txt", version);
+        dir.write("server/package.zip", makeZip(package));
+    }
+
+    // The engine of a new process, with the user defaults of this test.
+    void setUpEngine()
+    {
+        ios::setDocumentsDirectory(dir.path() + "w/Documents");
+        ios::UserDefaults::resetStandardUserDefaults();
+        Director::getInstance();
+        FileUtils::getInstance()->setSearchPaths({});
+    }
+
+    // An update, until its end: 0 when it installed, 2 when the installed version was
+    // current, 3 when unpacking failed, 5 for anything else.
+    int update()
+    {
+        Ended ended;
+        AssetsManager manager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str());
+        manager.setDelegate(&ended);
+        if (!manager.checkUpdate() || !pumpEngineUntil([&] { return ended.ended(); }))
+            return 5;
+        pumpEngineFor(20);
+        manager.setDelegate(nullptr);
+        if (ended.successes == 1 && ended.errors.empty())
+            return 0;
+        return ended.errors == std::vector<int>{AssetsManager::ALREADY_CURRENT}   ? 2
+               : ended.errors == std::vector<int>{AssetsManager::UNZIP_FAILED} ? 3
+                                                                               : 5;
+    }
+
+    // An update in a child that kills itself after install step `killAt` (never when
+    // negative), the steps' names going to `steps`.
+    int updateInChild(int killAt)
+    {
+        std::remove(steps.c_str());
+        return inChild([&] {
+            setUpEngine();
+            recordInstallSteps(steps, killAt);
+            return update();
+        });
+    }
+
+    // The next start in a child: the version a manager made then records, in `startVersion`.
+    int startInChild()
+    {
+        std::remove(startVersion.c_str());
+        return inChild([&] {
+            setUpEngine();
+            AssetsManager manager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str());
+            FILE* file = std::fopen(startVersion.c_str(), "wb");
+            const std::string version = manager.getVersion();
+            std::fwrite(version.data(), 1, version.size(), file);
+            std::fclose(file);
+            return 0;
+        });
+    }
+
+    // What the storage holds of the package: every file but the downloaded package.
+    Tree packageFiles() const
+    {
+        Tree tree = treeOf(storage);
+        tree.erase(AssetsManager::TEMP_PACKAGE_FILE_NAME);
+        return tree;
+    }
+
+    // No journal, backup, staged version or unpacked package is left beside the storage.
+    void expectNothingBesideLeft() const
+    {
+        EXPECT_EQ(installLeftovers(storage), std::vector<std::string>());
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "w/store_temp"));
+    }
+
+    TempDir dir;
+    TempDir saved;
+    ServerProcess server;
+    int port = -1;
+    std::string base;
+    const std::string storage = dir.path() + "w/store/";
+    const std::string steps = saved.path() + "steps.txt";
+    const std::string startVersion = saved.path() + "version.txt";
+};
+
+} // namespace
+
+// A move into the storage that fails half-way is undone whole: the installed version, its
+// files and its record stay, and the update installs once nothing is in the way. Before, the
+// files moved until then stayed over version 1, which stayed recorded. In the way: a directory
+// where a file goes that appears once the first file moved, and a directory that takes no new
+// entry (immutable, where the file system and the rights allow it).
+TEST_F(AssetsManagerInstallTest, AMoveThatFailsHalfWayLeavesTheInstalledVersionWhole)
+{
+    setUpEngine();
+    const std::string locked = storage + "locked";
+    auto lock = [&](bool on) { return std::system(("chattr " + std::string(on ? "+i " : "-i ") + locked + " 2>/dev/null").c_str()) == 0; };
+    bool blocked = false;
+    const struct {
+        const char* what;
+        std::function<bool()> block;  // false when it cannot be made
+        std::function<void()> unblock;
+    } cases[] = {
+        {"a directory in the way that appears late",
+         [&] {
+             UpdateInstaller::setStepObserver([&](const std::string& step) {
+                 if (!blocked && step.rfind("moved " + dir.path() + "w/store_temp/", 0) == 0) {
+                     blocked = true;
+                     std::filesystem::create_directories(storage + "new/only-v2.txt");
+                 }
+             });
+             return true;
+         },
+         [&] {
+             UpdateInstaller::setStepObserver(nullptr);
+             EXPECT_TRUE(blocked) << "the install moved a file";
+             std::filesystem::remove(storage + "new/only-v2.txt");
+         }},
+        {"a directory that takes no new entry", [&] { return lock(true); }, [&] { lock(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(storage);
+        std::filesystem::create_directories(storage);
+        AssetsManager manager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str());
+        manager.deleteVersion();
+        serve("v1", kPackage1);
+        ASSERT_EQ(update(), 0);
+        const Tree installed = packageFiles();
+        ASSERT_EQ(installed.at("scripts/main.lua"), "print('v1')");
+
+        // With files enough beside the directory that some come before it in any order.
+        std::vector<ZipEntry> package2 = kPackage2;
+        for (int i = 0; i < 20; ++i)
+            package2.push_back({"more-" + std::to_string(i) + ".txt", "more"});
+        serve("v2", package2);
+        if (!c.block()) {
+            std::fprintf(stderr, "%s: cannot be made here, left out\n", c.what);
+            continue;
+        }
+        const int blockedUpdate = update();
+        c.unblock();
+        EXPECT_EQ(blockedUpdate, 3);
+        EXPECT_EQ(packageFiles(), installed) << describeTree(packageFiles());
+        EXPECT_EQ(manager.getVersion(), "v1");
+        expectNothingBesideLeft();
+
+        EXPECT_EQ(update(), 0);
+        EXPECT_EQ(manager.getVersion(), "v2");
+        const Tree now = packageFiles();
+        EXPECT_EQ(now.at("scripts/main.lua"), "print('v2')");
+        EXPECT_EQ(now.at("deep/er/file.txt"), "nested");
+        EXPECT_EQ(now.at("locked/y.txt"), "y");
+        EXPECT_EQ(now.count("old/only-v1.txt"), 1u) << "a file of no package stays";
+        EXPECT_TRUE(std::filesystem::is_directory(storage + "empty"));
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("scripts/main.lua"), "print('v2')");
+    }
+}
+
+// The update of version 1 to version 2 killed after each step of its install in turn: the next
+// start records exactly the version whose files the storage holds, version 1 until the journal
+// is written and version 2 from then on (also when the process died after the install, before
+// it recorded the version), and the update after it leaves version 2 installed.
+TEST_F(AssetsManagerInstallTest, AnInstallKilledAtAnyStepLeavesTheOldOrTheNewVersionForTheNextStart)
+{
+    serve("v1", kPackage1);
+    ASSERT_EQ(updateInChild(-1), 0);
+    const Tree v1 = packageFiles();
+    const std::string before = saved.path() + "before/";
+    copyTree(dir.path() + "w", before);
+
+    serve("v2", kPackage2);
+    ASSERT_EQ(updateInChild(-1), 0);
+    const Tree v2 = packageFiles();
+    ASSERT_NE(v1, v2);
+    const std::vector<std::string> names = linesOf(steps);
+    const long journalStep = std::find(names.begin(), names.end(), "wrote the journal") - names.begin();
+    ASSERT_LT(journalStep + 4, static_cast<long>(names.size())) << "steps after the journal";
+
+    for (size_t k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE("killed after step " + std::to_string(k) + ": " + names[k]);
+        copyTree(before, dir.path() + "w");
+        ASSERT_EQ(updateInChild(static_cast<int>(k)), SIGKILL);
+        const bool isNew = static_cast<long>(k) >= journalStep;
+        ASSERT_EQ(startInChild(), 0);
+        EXPECT_EQ(readWholeFile(startVersion), isNew ? "v2" : "v1");
+        EXPECT_EQ(packageFiles(), isNew ? v2 : v1) << describeTree(packageFiles());
+        expectNothingBesideLeft();
+        EXPECT_EQ(updateInChild(-1), isNew ? 2 << 8 : 0) << "already current, or installed";
+        EXPECT_EQ(packageFiles(), v2);
+    }
+
+    // A journal spoilt after a kill half-way cannot be trusted: the storage goes, made again
+    // empty, no version is recorded, and the next update installs version 2.
+    copyTree(before, dir.path() + "w");
+    ASSERT_EQ(updateInChild(static_cast<int>(journalStep) + 3), SIGKILL);
+    const std::string journal = dir.path() + "w/store.journal";
+    std::filesystem::resize_file(journal, std::filesystem::file_size(journal) / 2);
+    ASSERT_EQ(startInChild(), 0);
+    EXPECT_EQ(readWholeFile(startVersion), "");
+    EXPECT_TRUE(std::filesystem::is_directory(storage));
+    EXPECT_EQ(packageFiles(), Tree());
+    EXPECT_EQ(updateInChild(-1), 0);
+    Tree fresh = v2;
+    fresh.erase("old/only-v1.txt");
+    fresh.erase("locked/x.txt");
+    EXPECT_EQ(packageFiles(), fresh);
+}
