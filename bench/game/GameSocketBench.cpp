@@ -22,12 +22,8 @@
 // or out of order in all rounds (which must be none).
 //   bench_game_socket [ROUNDS [CONNECTIONS [WAY]]]   (default 15 rounds of every figure; up, down
 //                                                    or both picks one way)
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/game/ConnectInTurn.h"
+#include "bench/support/LoopbackSockets.h"
 #include "bench/support/ThreadClock.h"
 #include "game/net/Frame.h"
 #include "game/net/SocketManager.h"
@@ -64,14 +62,6 @@ using Clock = std::chrono::steady_clock;
 double secondsBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
-}
-
-// CPU seconds of the whole process so far, threads that ended included.
-double processSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 // The payload of frame `index` on `connection` going one way (`side` tells the ways apart).
@@ -196,18 +186,7 @@ public:
         : _connections(connections), _way(way),
           _orders(ordersOf('c', connections, way & kUp ? kMessages / connections : 0))
     {
-        _listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(_listener, 256) != 0 ||
-            getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            std::perror("bench: listen");
-            std::exit(1);
-        }
-        _port = ntohs(address.sin_port);
+        _listener = bench::listenOnLoopback(256, _port);
         _thread = std::thread([this] { serve(); });
     }
     ~Server()
@@ -253,12 +232,9 @@ private:
     {
         std::vector<int> clients;
         while (static_cast<int>(clients.size()) < _connections) {
-            pollfd p{_listener, POLLIN, 0};
-            if (poll(&p, 1, 10000) != 1)
+            const int client = bench::acceptFromLoopback(_listener);
+            if (client < 0)
                 break;
-            const int client = accept(_listener, nullptr, nullptr);
-            const int on = 1;
-            setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             clients.push_back(client);
         }
         {
@@ -353,19 +329,8 @@ Round roundWithRook(net::SocketManager* manager, int connections, Way way)
         else
             ++ended;
     });
-    // One at a time, so that the server accepts them in this order.
-    for (int c = 0; c < connections; ++c) {
-        ids.push_back(manager->connect("127.0.0.1", server.port()));
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (connected == c && ended == 0 && Clock::now() < deadline)
-            if (manager->dispatchEvents(1000) == 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-        if (connected != c + 1) {
-            std::printf("bench: no connection\n");
-            std::exit(1);
-        }
-    }
-    const double cpuStart = processSeconds();
+    bench::connectInTurn(manager, server.port(), connections, ids, connected, ended);
+    const double cpuStart = bench::processSeconds();
     const Clock::time_point start = server.go();
     if (way & kUp) {
         char payload[kPayload];
@@ -398,7 +363,7 @@ Round roundWithRook(net::SocketManager* manager, int connections, Way way)
     while (ended < connections && Clock::now() < endDeadline)
         if (manager->dispatchEvents(1 << 30) == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const double cpu = processSeconds() - cpuStart - server.seconds();
+    const double cpu = bench::processSeconds() - cpuStart - server.seconds();
     return roundFigures(way, start, cpu, up, down);
 }
 
@@ -407,22 +372,10 @@ Round roundWithPlainClient(int connections, Way way)
     Server server(connections, way);
     const int each = kMessages / connections;
     std::vector<int> fds;
-    for (int c = 0; c < connections; ++c) {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(server.port()));
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            std::perror("bench: connect");
-            std::exit(1);
-        }
-        const int on = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        fds.push_back(fd);
-    }
+    for (int c = 0; c < connections; ++c)
+        fds.push_back(bench::connectToLoopback(server.port()));
     std::vector<InOrder> down = ordersOf('s', connections, way & kDown ? each : 0);
-    const double cpuStart = processSeconds();
+    const double cpuStart = bench::processSeconds();
     const Clock::time_point start = server.go();
     std::vector<std::thread> writers;
     if (way & kUp)
@@ -435,7 +388,7 @@ Round roundWithPlainClient(int connections, Way way)
     for (int fd : fds)
         shutdown(fd, SHUT_WR);
     const std::vector<InOrder>& up = server.finish();
-    const double cpu = processSeconds() - cpuStart - server.seconds();
+    const double cpu = bench::processSeconds() - cpuStart - server.seconds();
     for (int fd : fds)
         close(fd);
     return roundFigures(way, start, cpu, up, down);
