@@ -54,9 +54,6 @@ constexpr size_t kSocketBatchRoom = kSocketBatchBytes + kSocketReadBlock;
 constexpr size_t kSocketLargeBatch = 2 * kSocketBatchRoom;
 // Nothing more is read while the events the engine thread has not taken weigh this much.
 constexpr size_t kSocketUndeliveredLimit = 4 * 1024 * 1024;
-// The first sleep after work is at most this long (milliseconds), so that what the engine
-// thread gave in the instant this thread went to sleep waits no longer.
-constexpr int kSocketSettleMs = 1;
 // How long a closed connection may take to send what was queued before it was closed.
 constexpr double kSocketCloseLinger = 5.0;
 // Pieces of a send stream handed to the kernel in one call.
@@ -205,6 +202,7 @@ struct SocketManager::Worker {
     std::vector<std::map<int, Link>::iterator> polledLinks; // (socket) and their links
     int wakeFd = -1;
     std::thread thread;
+    bool givenSincePass = false;             // (engine) frames given since the last pass
     // Set by the socket thread while it waits in poll; whoever wakes it clears it.
     alignas(64) std::atomic<bool> sleeping{false};
     // Counted up by the socket thread alone: bytes of frames written or dropped.
@@ -245,23 +243,46 @@ struct SocketManager::Worker {
 
     // ---- engine thread ----
 
-    // After the engine thread gave something (a frame, a command): wakes the socket thread if
-    // it waits. No fence keeps the look at `sleeping` after what was given: one for every frame
-    // cost as much as the frame. So in the instant the socket thread goes to sleep, the two can
-    // miss each other (it sets `sleeping` and looks for work before what was given reaches it,
-    // and this looks before `sleeping` reaches it); it therefore looks again a moment later,
-    // before it sleeps for long (see run()).
-    void notify()
+    // After the engine thread gave a frame: wakes the socket thread if it sleeps, as far as
+    // a look without a fence can tell. The socket thread sets `sleeping`, then a full fence,
+    // then looks for work (see run()). A full fence here too, between the frame and the look,
+    // would keep the two from missing each other, but it costs as much as the frame (it waits
+    // for the frame's bytes to reach the cache that the socket thread last read them from); so
+    // the look may pass the frame still on its way to memory, just as the socket thread goes
+    // to sleep, and neither sees the other. The engine thread's pass (passDone) catches that.
+    void notifyFrame()
     {
+        givenSincePass = true;
         std::atomic_signal_fence(std::memory_order_seq_cst);
         if (sleeping.load(std::memory_order_relaxed) && sleeping.exchange(false))
             wake();
     }
 
+    // Wakes the socket thread if it sleeps, after a full fence: past the fence, the socket
+    // thread either sees what was given before or sleeps and is woken here.
+    void wakeIfAsleep()
+    {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (sleeping.load(std::memory_order_relaxed) && sleeping.exchange(false))
+            wake();
+    }
+
+    // At the end of each of the engine thread's passes: when frames were given since the last
+    // one, the socket thread is woken if it sleeps, so that no frame waits for it past the
+    // engine's next pass (one frame of the game) whatever the look in notifyFrame missed.
+    void passDone()
+    {
+        if (givenSincePass) {
+            givenSincePass = false;
+            wakeIfAsleep();
+        }
+    }
+
     void pushCommand(SocketCommand command)
     {
         commands.push(std::move(command));
-        notify();
+        // Commands are few: each may take a fence of its own.
+        wakeIfAsleep();
     }
 
     void wake()
@@ -633,7 +654,6 @@ struct SocketManager::Worker {
 
     void run()
     {
-        bool settled = false;
         for (;;) {
             if (!takeCommands())
                 return;
@@ -672,19 +692,15 @@ struct SocketManager::Worker {
                 polledLinks.push_back(it);
             }
             int timeout = static_cast<int>(std::ceil(std::max(0.0, waitUntil - now) * 1000));
-            // Anything given from now on wakes this thread, and what was given before is seen
-            // here, but for what was given in the instant it goes to sleep (see notify()), which
-            // the first short sleep after work sees.
+            // Past the fence, a command the engine thread gives, and a frame given before its
+            // next pass, either is seen here or finds this thread asleep and wakes it (see
+            // notifyFrame()).
             sleeping.store(true, std::memory_order_relaxed);
             std::atomic_thread_fence(std::memory_order_seq_cst);
             if (workWaits())
                 timeout = 0;
-            else if (!settled)
-                timeout = std::min(timeout, kSocketSettleMs);
             const int ready = poll(polled.data(), polled.size(), timeout);
             sleeping.store(false, std::memory_order_relaxed);
-            // A short sleep that nothing ended: the next may be long.
-            settled = ready == 0 && timeout > 0;
             if (ready < 0) {
                 if (errno != EINTR)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -840,7 +856,7 @@ bool SocketManager::send(int connection, uint32_t messageId, const char* payload
         return socketRefuse(refusal, "the payload is too long for a frame");
     stream.appendFrame(messageId, open.header1, open.header2, payload, size);
     _givenTotal += kFrameHeaderSize + size;
-    _worker->notify();
+    _worker->notifyFrame();
     return true;
 }
 
@@ -991,6 +1007,8 @@ int SocketManager::dispatchEvents(int maxEvents)
             _listener(event);
     }
     worker.doneDelivering();
+    // Frames the listener gave count too.
+    worker.passDone();
     return handed;
 }
 

@@ -7,7 +7,10 @@
 // kernel from where the frames lie, as many in one call as the kernel takes, whatever the game
 // sends to other connections in between; the other commands (connect, close) go through a list
 // that the socket thread empties whenever it wakes, so that nothing given waits for the engine
-// thread to call in again; events (a message, a connection's changes) come the other way
+// thread to call in again. What the engine thread gives wakes the socket thread when it sleeps:
+// a command at once, a frame nearly always at once and at the latest at the engine thread's
+// next pass (the end of dispatchEvents, which the per-frame delivery calls), so that no frame
+// waits for the socket thread longer than one frame of the game; events (a message, a connection's changes) come the other way
 // through a ring, in batches of what the loop read. The engine thread takes queued events once
 // per frame, at each pass of the director's scheduler (a poll of the engine's queue, EngineQueue,
 // which the director's restart and a new scheduler in its place keep), a settable number per
@@ -113,7 +116,9 @@ public:
     void setListener(Listener listener) { _listener = std::move(listener); }
 
     // Takes up to `maxEvents` queued events and hands each to the listener (engine thread).
-    // The number handed over. The per-frame delivery calls this with eventsPerFrame().
+    // The number handed over. The per-frame delivery calls this with eventsPerFrame(). Ends
+    // with the pass's check that the socket thread is awake for the frames given since the
+    // last one.
     int dispatchEvents(int maxEvents);
 
     SocketManager(const SocketManager&) = delete;
