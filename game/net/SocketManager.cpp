@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -32,6 +33,7 @@
 #include "game/net/SpscList.h"
 #include "game/net/SpscQueue.h"
 #include "rook/foundation/EngineQueue.h"
+#include "rook/foundation/Log.h"
 
 namespace net {
 
@@ -792,7 +794,7 @@ void SocketManager::scheduleDelivery()
 
 int SocketManager::connect(const std::string& host, int port)
 {
-    if (host.empty() || port < 1 || port > 65535)
+    if (!onEngineThread("connect") || host.empty() || port < 1 || port > 65535)
         return 0;
     ensureWorker();
     scheduleDelivery();
@@ -833,10 +835,28 @@ bool socketFits(uint64_t waiting, size_t limit, size_t size)
     return false;
 }
 
+[[gnu::noinline, gnu::cold]] void socketOffEngineThread(const char* call)
+{
+    rook::log("SocketManager::%s: called from a thread other than the engine thread, which alone may call it; "
+              "refused",
+              call);
+    assert(!"SocketManager called from a thread other than the engine thread");
+}
+
 } // namespace
+
+bool SocketManager::onEngineThread(const char* call) const
+{
+    if (__builtin_expect(std::this_thread::get_id() == _engineThread, 1))
+        return true;
+    socketOffEngineThread(call);
+    return false;
+}
 
 bool SocketManager::send(int connection, uint32_t messageId, const char* payload, size_t size, std::string* refusal)
 {
+    if (!onEngineThread("send"))
+        return socketRefuse(refusal, "not on the engine thread");
     auto it = _connections.find(connection);
     if (it == _connections.end() || it->second.closing)
         return socketRefuse(refusal, "the connection is not open");
@@ -862,6 +882,8 @@ bool SocketManager::send(int connection, uint32_t messageId, const char* payload
 
 bool SocketManager::close(int connection)
 {
+    if (!onEngineThread("close"))
+        return false;
     auto it = _connections.find(connection);
     if (it == _connections.end() || it->second.closing)
         return false;
@@ -880,6 +902,8 @@ bool SocketManager::close(int connection)
 
 bool SocketManager::setHeader(int connection, uint64_t header1, uint32_t header2)
 {
+    if (!onEngineThread("setHeader"))
+        return false;
     auto it = _connections.find(connection);
     if (it == _connections.end())
         return false;
@@ -890,12 +914,16 @@ bool SocketManager::setHeader(int connection, uint64_t header1, uint32_t header2
 
 bool SocketManager::isOpen(int connection) const
 {
+    if (!onEngineThread("isOpen"))
+        return false;
     auto it = _connections.find(connection);
     return it != _connections.end() && !it->second.closing;
 }
 
 bool SocketManager::isConnected(int connection) const
 {
+    if (!onEngineThread("isConnected"))
+        return false;
     auto it = _connections.find(connection);
     return it != _connections.end() && !it->second.closing && it->second.connected;
 }
@@ -919,6 +947,8 @@ void SocketManager::setMaxQueuedBytesTotal(size_t bytes)
 
 size_t SocketManager::queuedBytes(int connection) const
 {
+    if (!onEngineThread("queuedBytes"))
+        return 0;
     auto it = _connections.find(connection);
     if (it == _connections.end() || it->second.closing)
         return 0;
@@ -945,12 +975,14 @@ uint64_t SocketManager::lingering()
 
 size_t SocketManager::queuedBytes() const
 {
+    if (!onEngineThread("queuedBytes"))
+        return 0;
     return _worker ? static_cast<size_t>(_givenTotal - _worker->doneTotal.load(std::memory_order_acquire)) : 0;
 }
 
 int SocketManager::dispatchEvents(int maxEvents)
 {
-    if (!_worker)
+    if (!onEngineThread("dispatchEvents") || !_worker)
         return 0;
     Worker& worker = *_worker;
     int handed = 0;

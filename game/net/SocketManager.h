@@ -19,6 +19,13 @@
 //
 // Connection ids are given out by the engine thread and never reused. A connection's events
 // end with exactly one of ConnectFail, ConnectBroken or ConnectClose.
+//
+// The manager belongs to the engine thread: the thread that made it (the first getInstance).
+// Its queues have one producer, so a call that gives or takes (connect, send, close, setHeader,
+// dispatchEvents) or reads the connections (isOpen, isConnected, queuedBytes) from another
+// thread is a fault of its caller: it stops a debug build at an assertion, and in a release
+// build it is refused (0, false or nothing done) with a line in the log, so that the streams
+// stay whole.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -73,7 +81,8 @@ public:
     // the port is outside 1..65535. The outcome arrives as ConnectSuccess or ConnectFail.
     int connect(const std::string& host, int port);
     // Queues one frame with the connection's header values; false when the connection is not
-    // open (never made, failed, broken or closed), the payload is too long for a frame, or the
+    // open (never made, failed, broken or closed), the call is not on the engine thread ("not
+    // on the engine thread"), the payload is too long for a frame, or the
     // frame would take the bytes waiting to be sent on the connection beyond maxQueuedBytes(),
     // or those on all open connections beyond maxQueuedBytesTotal() (peers that read nothing);
     // `refusal`, when given, then says which. Frames queued before ConnectSuccess are sent once
@@ -142,7 +151,11 @@ private:
     void scheduleDelivery();
     // Bytes still waiting to go out on closed connections (and forgets those that went).
     uint64_t lingering();
+    // Whether the caller is the engine thread; else a fault of the caller (see above), which
+    // `call` names in the log.
+    bool onEngineThread(const char* call) const;
 
+    const std::thread::id _engineThread = std::this_thread::get_id();
     Worker* _worker = nullptr;
     std::unordered_map<int, Connection> _connections;
     int _nextId = 1;

@@ -17,6 +17,7 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/Scheduler.h"
 #include "tests/game/net/FrameServer.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackClient.h"
 
 namespace {
@@ -718,6 +719,74 @@ TEST_F(SocketManagerTest, FramesSentInBurstsGoOutWithoutTheEngineCallingInAgain)
             ASSERT_EQ(got.payload, std::to_string(m));
         }
     }
+}
+
+// Calls from a thread other than the engine thread (the one that made the manager) are a fault
+// of the caller: a release build refuses each, says so in the log, and leaves the connection as
+// it was, so that the frames the engine thread sends meanwhile reach the server whole and in
+// order with the connection's header, and nothing of the other thread's. (A debug build stops
+// at the first such call.)
+TEST_F(SocketManagerTest, CallsFromAnotherThreadAreRefusedAndLeaveTheStreamWhole)
+{
+#ifdef NDEBUG
+    gametest::FrameServer server;
+    const int id = connectTo(server);
+    ASSERT_TRUE(manager->setHeader(id, 7, 8));
+    const int kFrames = 3000;
+    auto payloadOf = [](int i) { return std::string(static_cast<size_t>(i % 200), static_cast<char>('a' + i % 26)); };
+    rooktest::LogCapture log;
+    std::string refusal;
+    std::vector<std::string> accepted; // what the other thread was let do
+    std::thread other([&] {
+        const std::string intruder(100, '!');
+        for (int i = 0; i < 300; ++i)
+            if (manager->send(id, 999, intruder.data(), intruder.size(), &refusal))
+                accepted.push_back("send");
+        struct Call {
+            const char* what;
+            std::function<bool()> call; // true when it was carried out
+        };
+        const Call calls[] = {
+            {"connect", [&] { return manager->connect("127.0.0.1", server.port()) != 0; }},
+            {"close", [&] { return manager->close(id); }},
+            {"setHeader", [&] { return manager->setHeader(id, 1, 2); }},
+            {"isOpen", [&] { return manager->isOpen(id); }},
+            {"isConnected", [&] { return manager->isConnected(id); }},
+            {"queuedBytes", [&] { return manager->queuedBytes(id) != 0 || manager->queuedBytes() != 0; }},
+            {"dispatchEvents", [&] { return manager->dispatchEvents(100) != 0; }},
+        };
+        for (const Call& c : calls)
+            if (c.call())
+                accepted.push_back(c.what);
+    });
+    for (int i = 0; i < kFrames; ++i) {
+        const std::string payload = payloadOf(i);
+        ASSERT_TRUE(manager->send(id, static_cast<uint32_t>(i), payload.data(), payload.size()));
+    }
+    other.join();
+    EXPECT_TRUE(accepted.empty()) << "the other thread's " << accepted.front() << " was carried out";
+    EXPECT_EQ(refusal, "not on the engine thread");
+    EXPECT_TRUE(log.contains("SocketManager::send: called from a thread other than the engine thread"));
+    EXPECT_TRUE(log.contains("SocketManager::dispatchEvents: called from a thread other than the engine thread"));
+    EXPECT_TRUE(manager->isConnected(id));
+    gametest::ServerFrame got;
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_TRUE(server.readFrame(got)) << "frame " << i;
+        ASSERT_EQ(got.messageId, static_cast<uint32_t>(i));
+        ASSERT_EQ(got.header1, 7u);
+        ASSERT_EQ(got.header2, 8u);
+        ASSERT_EQ(got.payload, payloadOf(i));
+    }
+    // Nothing follows them, and the connection goes on.
+    ASSERT_TRUE(manager->send(id, 5000, "last", 4));
+    ASSERT_TRUE(server.readFrame(got));
+    EXPECT_EQ(got.messageId, 5000u);
+    EXPECT_EQ(got.payload, "last");
+#else
+    gametest::FrameServer server;
+    const int id = connectTo(server);
+    EXPECT_DEATH(std::thread([&] { manager->send(id, 1, "x", 1); }).join(), "engine thread");
+#endif
 }
 
 } // namespace
