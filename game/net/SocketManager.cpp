@@ -40,7 +40,7 @@ namespace net {
 namespace {
 
 // Bytes asked of the kernel in one read.
-constexpr size_t kSocketReadBlock = 256 * 1024;
+constexpr size_t kSocketReadBlock = SocketManager::kReadBlock;
 // Bytes read from one connection in one pass, so that a fast peer cannot starve the others.
 constexpr size_t kSocketReadPerPass = 512 * 1024;
 // Bytes written to one connection in one pass, for the same reason.
@@ -55,7 +55,7 @@ constexpr size_t kSocketBatchRoom = kSocketBatchBytes + kSocketReadBlock;
 // A batch that grew larger than this (a long frame) is freed rather than used again.
 constexpr size_t kSocketLargeBatch = 2 * kSocketBatchRoom;
 // Nothing more is read while the events the engine thread has not taken weigh this much.
-constexpr size_t kSocketUndeliveredLimit = 4 * 1024 * 1024;
+constexpr size_t kSocketUndeliveredLimit = SocketManager::kMaxReceivedWaiting;
 // How long a closed connection may take to send what was queued before it was closed.
 constexpr double kSocketCloseLinger = 5.0;
 // Pieces of a send stream handed to the kernel in one call.

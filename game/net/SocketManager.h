@@ -72,6 +72,16 @@ public:
     static constexpr double kDefaultConnectTimeout = 10.0;
     static constexpr size_t kDefaultMaxQueuedBytes = 16 * 1024 * 1024;
     static constexpr size_t kDefaultMaxQueuedBytesTotal = 32 * 1024 * 1024;
+    // Reading stops while the messages read and not yet handed to the listener take this many
+    // bytes (their frames as read, a frame that arrived in parts also whole, and a few bytes of
+    // bookkeeping for each read), and goes on once
+    // the engine thread took some: a peer that writes faster than the game takes its messages
+    // is held back by TCP, the rest waiting in the kernel's buffers. As one read takes at most
+    // kReadBlock bytes, what waits read stays below the two together, besides the earlier part
+    // of a frame that the last read completed, and on each connection the part of a frame still
+    // arriving.
+    static constexpr size_t kMaxReceivedWaiting = 4 * 1024 * 1024;
+    static constexpr size_t kReadBlock = 256 * 1024;
 
     static SocketManager* getInstance();
     // Stops the socket thread (closing every connection without events) and drops the manager.

@@ -791,16 +791,34 @@ TEST_F(SocketManagerTest, CallsFromAnotherThreadAreRefusedAndLeaveTheStreamWhole
 
 } // namespace
 
+// What the kernel may buffer of one connection over loopback: the receiver's buffer grows up to
+// the largest size of tcp_rmem, the sender's up to that of tcp_wmem.
+size_t kernelBufferBound()
+{
+    auto largest = [](const char* path) {
+        std::ifstream sizes(path);
+        size_t least = 0, initial = 0, most = 0;
+        return sizes >> least >> initial >> most ? most : size_t(64) << 20;
+    };
+    return largest("/proc/sys/net/ipv4/tcp_rmem") + largest("/proc/sys/net/ipv4/tcp_wmem");
+}
+
 // A server writing frames far faster than an engine that takes nothing: reading stops, the
-// writer stalls. Sends the frames from a thread; `written` counts those the kernel took.
+// writer stalls. Sends the frames from a thread, twice as many bytes as the client may hold read
+// and the kernel may buffer together; `written` counts those the kernel took.
 class FloodingServer {
 public:
-    static constexpr int kFrames = 400;
-    static std::string payload(int i) { return std::string(64 << 10, static_cast<char>('a' + i % 26)); }
+    static constexpr size_t kPayloadBytes = 64 << 10;
+    static constexpr size_t kFrameBytes = kPayloadBytes + 20;
+    static std::string payload(int i) { return std::string(kPayloadBytes, static_cast<char>('a' + i % 26)); }
 
     explicit FloodingServer(gametest::FrameServer& server)
-        : _writer([this, &server] {
-              for (int i = 0; i < kFrames && server.send(gametest::FrameServer::frame(static_cast<uint32_t>(i), 0, 0, payload(i))); ++i)
+        : frames(static_cast<int>(2 * (net::SocketManager::kMaxReceivedWaiting + net::SocketManager::kReadBlock +
+                                       kernelBufferBound()) /
+                                      kFrameBytes) +
+                 1),
+          _writer([this, &server] {
+              for (int i = 0; i < frames && server.send(gametest::FrameServer::frame(static_cast<uint32_t>(i), 0, 0, payload(i))); ++i)
                   ++written;
           })
     {
@@ -812,13 +830,14 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         int before = -1;
-        while (written != before && written < kFrames && std::chrono::steady_clock::now() < deadline) {
+        while (written != before && written < frames && std::chrono::steady_clock::now() < deadline) {
             before = written;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
-        return written < kFrames;
+        return written < frames;
     }
 
+    const int frames;
     std::atomic<int> written{0};
 
 private:
@@ -827,7 +846,8 @@ private:
 
 // While reading waits for the engine to take its events, the socket thread still carries out
 // commands: a connection closed then ends with its ConnectClose after the frames read before,
-// whole and in order, and nothing after it; a connection made meanwhile is made. Destroying the
+// whole and in order, and nothing after it (as many as the client may hold before reading
+// stops); a connection made meanwhile is made. Destroying the
 // manager then, with events still waiting and a batch half taken, returns at once.
 TEST_F(SocketManagerTest, CommandsAreCarriedOutWhileReadingWaitsForTheEngine)
 {
@@ -865,7 +885,14 @@ TEST_F(SocketManagerTest, CommandsAreCarriedOutWhileReadingWaitsForTheEngine)
             ++messages;
         }
         EXPECT_TRUE(closed);
-        EXPECT_GT(messages, 0);
+        // What was read when reading stopped: no more than the client may hold, and at least half
+        // of it (a frame that arrived in parts is held whole besides its last part as read).
+        const size_t held = static_cast<size_t>(messages) * FloodingServer::kFrameBytes;
+        EXPECT_LT(held, net::SocketManager::kMaxReceivedWaiting + net::SocketManager::kReadBlock +
+                            FloodingServer::kFrameBytes)
+            << messages << " frames read";
+        EXPECT_GE(2 * held + FloodingServer::kFrameBytes, net::SocketManager::kMaxReceivedWaiting)
+            << "reading stopped after " << messages << " frames";
         EXPECT_LT(messages, flood.written.load()) << "frames read after the close";
         EXPECT_TRUE(manager->close(otherId));
         ASSERT_TRUE(pumpUntil([&] { return seen(otherId, net::SocketEventType::ConnectClose); }));
