@@ -5,9 +5,14 @@
 // queued messages in fragments of at most 65536 bytes and collects received fragments until a
 // message is complete. What reaches the delegate (opened, message, closed, failed) is handed
 // to the engine thread through the engine's queue (EngineQueue) and called there, each once and
-// in order, whatever a script empties and however the director restarts or replaces its
-// scheduler; the events of a socket that is destroyed are dropped. Sends never touch the network
-// directly.
+// in order, whatever a script empties and however the director replaces its scheduler; the
+// events of a socket that is destroyed are dropped. Sends never touch the network directly.
+//
+// The director's restart closes every open connection (its reset calls closeAndWait): the
+// events of what the connection received before it ended still reach the delegate first, in
+// order, then onClosed, once; messages the server sent that had not arrived by then are lost
+// with the connection, and the socket stays closed (sends are dropped), so a game that wants
+// the server again after a restart makes a new socket.
 //
 // Secure connections (wss) verify the server's certificate and host name against the system's
 // trust store; a certificate-authority file given to `init` is trusted in addition.

@@ -200,6 +200,11 @@ TEST_F(NetworkScriptTest, WebSocketHandlersForEveryEvent)
     EXPECT_SCRIPT_OK(runScript("network/websocket.lua"));
 }
 
+TEST_F(NetworkScriptTest, WebSocketClosedByTheDirectorsRestartHandsOverWhatCameThenItsClose)
+{
+    EXPECT_SCRIPT_OK(runScript("network/websocket_restart.lua"));
+}
+
 TEST_F(NetworkScriptTest, HotUpdateClassesUpdateFromTheServer)
 {
     EXPECT_SCRIPT_OK(runScript("network/assets_manager.lua"));
