@@ -10,12 +10,12 @@
 // thread to call in again. What the engine thread gives wakes the socket thread when it sleeps:
 // a command at once, a frame nearly always at once and at the latest at the engine thread's
 // next pass (the end of dispatchEvents, which the per-frame delivery calls), so that no frame
-// waits for the socket thread longer than one frame of the game; events (a message, a connection's changes) come the other way
-// through a ring, in batches of what the loop read. The engine thread takes queued events once
-// per frame, at each pass of the director's scheduler (a poll of the engine's queue, EngineQueue,
-// which the director's restart and a new scheduler in its place keep), a settable number per
-// frame (one by default), and hands each to the listener; the script module "ex_socket" is that
-// listener for scripts.
+// waits for the socket thread longer than one frame of the game. Events (a message, a
+// connection's changes) come the other way through a ring, in batches of what the loop read.
+// The engine thread takes queued events once per frame, at each pass of the director's
+// scheduler (a poll of the engine's queue, EngineQueue, which the director's restart and a new
+// scheduler in its place keep), a settable number per frame (one by default), and hands each to
+// the listener; the script module "ex_socket" is that listener for scripts.
 //
 // Connection ids are given out by the engine thread and never reused. A connection's events
 // end with exactly one of ConnectFail, ConnectBroken or ConnectClose.
