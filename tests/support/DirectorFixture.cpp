@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <memory>
+
 #include "ios/DisplayLink.h"
 #include "ios/GLContext.h"
 #include "ios/Screen.h"
@@ -29,13 +31,17 @@ void DirectorFixture::SetUp()
     auto owned = rook::RKEAGLView::viewWithFrame(ios::Rect{0, 0, kViewWidth, kViewHeight},
                                                  rook::kEAGLColorFormatRGBA8, 0x88F0, false, nullptr, false, 0);
     ASSERT_NE(owned, nullptr) << "no headless GL surface";
-    view = owned.release();
+    view = owned.get();
     glview = rook::GLViewImpl::createWithEAGLView(view);
     director = rook::Director::getInstance();
     // The log goes to the director's console, as when a director is made (a test without this
     // fixture may have handed it elsewhere).
     rook::Console::setLogConsole(director->getConsole());
     director->setOpenGLView(glview);
+    // The director's GL view points at its view until the next test's replaces it: the view of
+    // the test before goes only now, with its GL context, and the last lives as long as the process.
+    static std::unique_ptr<rook::RKEAGLView> current;
+    current = std::move(owned);
     // The first layout sizes the buffers and draws a frame at once.
     view->layoutIfNeeded();
 }

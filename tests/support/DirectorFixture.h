@@ -46,7 +46,7 @@ protected:
 
     rook::Director* director = nullptr;
     rook::GLViewImpl* glview = nullptr;
-    rook::RKEAGLView* view = nullptr;   // lives as long as the process (the GL view points at it)
+    rook::RKEAGLView* view = nullptr;   // lives until the next test's view replaces it
     double clock = 1000.0;
 
 private:
