@@ -7,7 +7,6 @@
 namespace rook {
 
 TerrainQuadNode::TerrainQuadNode(int x, int y, int width, int height, Terrain* terrain)
-    : _posX(x), _posY(y), _height(height), _width(width), _terrain(terrain)
 {
     const int X = static_cast<int>(terrain->getChunkSize().width);
     const int Y = static_cast<int>(terrain->getChunkSize().height);

@@ -32,11 +32,9 @@ private:
     TerrainQuadNode* _br = nullptr;
     bool _isTerminal = false;
     TerrainChunk* _chunk = nullptr;
-    int _posX, _posY, _height, _width;
     TerrainQuadNode* _parent = nullptr;
     AABB _localAABB;
     AABB _worldSpaceAABB;
-    Terrain* _terrain = nullptr;
     bool _needDraw = true;
 };
 

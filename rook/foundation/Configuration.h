@@ -62,7 +62,6 @@ private:
     static Configuration* s_sharedConfiguration;
 
     int _maxTextureSize = 0;
-    int _maxModelviewStackDepth = 0;
     bool _supportsPVRTC = false;
     bool _supportsETC1 = false;
     bool _supportsS3TC = false;

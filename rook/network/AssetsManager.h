@@ -72,6 +72,7 @@ public:
     virtual bool checkUpdate();
     // Does nothing: checkUpdate runs the whole update.
     virtual void update();
+    using Node::update;
 
     // The signed hash that follows KEY_OF_VERSION and KEY_OF_DOWNLOADED_VERSION in the
     // user-default keys of a package URL.

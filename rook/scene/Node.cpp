@@ -10,10 +10,14 @@
 #include <memory>
 #include <new>
 // GCC 12 reports a false "may be used uninitialized" inside <regex> in sanitizer builds.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"

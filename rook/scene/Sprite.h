@@ -103,8 +103,8 @@ public:
     bool isFlippedX() const { return _flippedX; }
     void setFlippedY(bool flippedY);
     bool isFlippedY() const { return _flippedY; }
-    void setOpacityModifyRGB(bool modify);
-    bool isOpacityModifyRGB() const { return _opacityModifyRGB; }
+    void setOpacityModifyRGB(bool modify) override;
+    bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
     void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 

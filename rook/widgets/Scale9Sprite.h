@@ -40,6 +40,7 @@ public:
     bool initWithFile(const std::string& file, const Rect& rect) override;
     virtual bool initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets);
     virtual bool initWithFile(const Rect& capInsets, const std::string& file);
+    using Sprite::initWithSpriteFrame;
     virtual bool initWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets);
     virtual bool initWithSpriteFrameName(const std::string& name, const Rect& capInsets);
     // The plain sprite file init: the insets are not re-applied.

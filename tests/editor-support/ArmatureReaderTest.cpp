@@ -36,8 +36,6 @@ using namespace rookstudio;
 
 namespace {
 
-constexpr float kDegrees = 0.017453292f;
-
 class ArmatureFilesFixture : public rooktest::DirectorFixture {
 protected:
     void SetUp() override

@@ -32,6 +32,7 @@
 #include "rook/scene/Node.h"
 #include "rook/scene/Scene.h"
 #include "tests/support/EngineReset.h"
+#include "tests/support/Itself.h"
 #include "tests/support/LoopbackClient.h"
 #include "tests/support/RecordingScriptEngine.h"
 #include "tests/support/TempDir.h"
@@ -645,7 +646,7 @@ TEST(ConsoleCommandTest, TableOperations)
     found.delSubCommand("blink");
     EXPECT_NE(copy.getSubCommand("blink"), nullptr);
     EXPECT_EQ(found.getSubCommand("blink"), nullptr);
-    copy = copy;
+    copy = rooktest::itself(copy);
     EXPECT_NE(copy.getSubCommand("blink"), nullptr);
     console->release();
 }

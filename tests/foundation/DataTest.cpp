@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rook/foundation/Data.h"
+#include "tests/support/Itself.h"
 
 using rook::Data;
 
@@ -39,7 +40,7 @@ TEST(DataTest, MovesTakeOverTheBuffer)
     Data a;
     a.copy(kBytes, 5);
     unsigned char* p = a.getBytes();
-    a = std::move(a); // self-move changes nothing
+    a = std::move(rooktest::itself(a)); // self-move changes nothing
     EXPECT_EQ(a.getBytes(), p);
     EXPECT_EQ(a.getSize(), 5);
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "rook/foundation/Value.h"
+#include "tests/support/Itself.h"
 
 using rook::Value;
 using rook::ValueMap;
@@ -169,7 +170,7 @@ TEST(ValueTest, CopyIsDeepAndAssignmentSwitchesKinds)
     EXPECT_NE(a, b);
 
     Value s("text");
-    s = s;
+    s = rooktest::itself(s);
     EXPECT_EQ(s.asString(), "text");
     s = 7;
     EXPECT_EQ(s.getType(), Type::INTEGER);
@@ -213,7 +214,7 @@ TEST(ValueTest, MovesTransferOwnership)
     other = std::move(dst);
     EXPECT_EQ(dst.getType(), Type::NONE);
     EXPECT_EQ(&other.asValueVector(), held);
-    other = std::move(other);
+    other = std::move(rooktest::itself(other));
     EXPECT_EQ(other.asValueVector().size(), 2u);
 
     ValueMap m{{"a", Value(1)}};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "rook/foundation/Vector.h"
+#include "tests/support/Itself.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(Vector, HoldsOneReferencePerStoredElement)
 
         rook::Vector<Counted*> copy(v);
         EXPECT_EQ(a->getReferenceCount(), 5u);
-        copy = copy; // self-assignment changes nothing
+        copy = rooktest::itself(copy); // self-assignment changes nothing
         EXPECT_EQ(a->getReferenceCount(), 5u);
         copy = rook::Vector<Counted*>{b};
         EXPECT_EQ(a->getReferenceCount(), 3u);

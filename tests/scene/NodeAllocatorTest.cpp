@@ -27,12 +27,12 @@ struct Listener {
     int heard = 0;
 };
 
-class ListeningNode : public rook::Node, public Listener {
-    char _state[300] = {};
+struct ListeningNode : public rook::Node, public Listener {
+    char state[300] = {};
 };
 
-class LargeNode : public rook::Node {
-    char _state[NodeAllocator::LARGEST] = {};
+struct LargeNode : public rook::Node {
+    char state[NodeAllocator::LARGEST] = {};
 };
 
 // Makes a node, lets it go as the case does, and returns the block it had.

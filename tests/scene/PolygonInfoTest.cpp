@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "rook/scene/PolygonInfo.h"
+#include "tests/support/Itself.h"
 
 using namespace rook;
 
@@ -88,7 +89,7 @@ TEST(PolygonInfoTest, CopiesAreDeepAndOwnTheirArrays)
 
     PolygonInfo assigned;
     assigned = copy;
-    assigned = assigned; // nothing happens
+    assigned = rooktest::itself(assigned); // nothing happens
     EXPECT_EQ(assigned.getVertCount(), 4);
     EXPECT_FLOAT_EQ(assigned.getArea(), 1.0f);
 

@@ -112,7 +112,7 @@ namespace {
 // off (they stay in their cells, marked gone).
 class PointGrid {
 public:
-    PointGrid(const std::vector<Point>& points, const std::vector<int>& ring) : _points(points), _ring(ring)
+    PointGrid(const std::vector<Point>& points, const std::vector<int>& ring)
     {
         const int m = static_cast<int>(ring.size());
         _minX = _maxX = points[ring[0]].x;
@@ -153,8 +153,6 @@ private:
     int row(double y) const { return cell((y - _minY) * _scaleY); }
     int cell(double at) const { return at <= 0 ? 0 : at >= _side - 1 ? _side - 1 : static_cast<int>(at); }
 
-    const std::vector<Point>& _points;
-    const std::vector<int>& _ring;
     double _minX = 0, _maxX = 0, _minY = 0, _maxY = 0, _scaleX = 0, _scaleY = 0;
     int _side = 1;
     std::vector<std::vector<int>> _cells;

@@ -889,7 +889,7 @@ class Bindings:
                 body = ind + '    '
             elif conds:
                 # One signature: every reader runs, then any failure is reported.
-                test = conds[0] if len(conds) == 1 else '(%s)' % ('\n' + ind + '      & ').join(conds)
+                test = conds[0] if len(conds) == 1 else 'luaconv_all({%s})' % (',\n' + ind + '                  ').join(conds)
                 o.append(ind + 'if (!%s)' % test)
                 o.append(ind + '    return luab_invalid_arguments(L, "%s");' % binding)
                 body = ind

@@ -103,6 +103,9 @@ protected:
     void playNextListedMovement();
 
 private:
+    // The phase start of the process, for play alone: callers start movements by name.
+    using ProcessBase::play;
+
     struct QueuedFrameEvent {
         Bone* bone; // retained
         std::string eventName;

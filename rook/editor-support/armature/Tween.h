@@ -51,6 +51,9 @@ protected:
     virtual void enterKeyframe(FrameData* keyFrame);
 
 private:
+    // The phase start of the process, for play alone: callers start tracks.
+    using ProcessBase::play;
+
     MovementBoneData* _track = nullptr; // not retained
     FrameData* _pose = nullptr;         // the bone's tween data
     FrameData* _spanStart = nullptr;    // owned

@@ -195,7 +195,7 @@ class PhysicsBody : public Component {
 
   protected:
     PhysicsBody();
-    bool init();
+    bool init() override;
 
     void setBodyPosition(float x, float y);
     void setBodyRotation(float rotation);

@@ -5,6 +5,7 @@
 // `Value` containers as arrays and string-keyed tables, engine objects as their script twins.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +38,16 @@ struct VertexAttrib;
 struct MeshVertexAttrib;
 struct TTFConfig;
 } // namespace rook
+
+// Whether every read succeeded: luaconv_all({read(a), read(b), ...}) runs each reader, in order,
+// before any failure is reported (a braced list is evaluated left to right).
+inline bool luaconv_all(std::initializer_list<bool> reads)
+{
+    for (bool read : reads)
+        if (!read)
+            return false;
+    return true;
+}
 
 // ---- Scalars --------------------------------------------------------------------------
 bool luaconv_read_bool(lua_State* L, int lo, bool* out, const char* funcName = "");

@@ -127,7 +127,7 @@ int shapeCreateMesh(lua_State* L)
         return manual_wrong_count(L, kCountTextA, "rk.Physics3DShape:createMesh", argc, 2);
     std::vector<Vec3> points;
     int count = 0;
-    const bool read = luaconv_read_vec3_vector(L, 2, &points) & luaconv_read_int32(L, 3, &count);
+    const bool read = luaconv_all({luaconv_read_vec3_vector(L, 2, &points), luaconv_read_int32(L, 3, &count)});
     if (!read || count < 0 || static_cast<size_t>(count) > points.size() / 3)
         return luab_invalid_arguments(L, binding);
     luaconv_push_object(L, "rk.Physics3DShape", Physics3DShape::createMesh(points.data(), count));
@@ -147,12 +147,12 @@ int shapeCreateHeightfield(lua_State* L)
     std::vector<float> samples;
     double scale = 0, lowest = 0, highest = 0;
     bool floatSamples = false, flipEdges = false, diamond = false;
-    bool ok = luaconv_read_int32(L, 2, &width) & luaconv_read_int32(L, 3, &length) &
-              luaconv_read_float_vector(L, 4, &samples) & luaconv_read_number(L, 5, &scale) &
-              luaconv_read_number(L, 6, &lowest) & luaconv_read_number(L, 7, &highest) &
-              luaconv_read_bool(L, 8, &floatSamples) & luaconv_read_bool(L, 9, &flipEdges);
+    bool ok = luaconv_all({luaconv_read_int32(L, 2, &width), luaconv_read_int32(L, 3, &length),
+                           luaconv_read_float_vector(L, 4, &samples), luaconv_read_number(L, 5, &scale),
+                           luaconv_read_number(L, 6, &lowest), luaconv_read_number(L, 7, &highest),
+                           luaconv_read_bool(L, 8, &floatSamples), luaconv_read_bool(L, 9, &flipEdges)});
     if (argc == 9)
-        ok = ok & luaconv_read_bool(L, 10, &diamond);
+        ok = luaconv_read_bool(L, 10, &diamond) && ok;
     const long long needed = static_cast<long long>(width) * length;
     if (!ok || width < 0 || length < 0 || static_cast<long long>(samples.size()) < needed)
         return luab_invalid_arguments(L, binding);
@@ -217,7 +217,8 @@ int shapeCreateConvexHull(lua_State* L)
         return manual_wrong_count(L, kCountTextA, "rk.Physics3DShape:createConvexHull", argc, 2);
     std::vector<Vec3> points;
     int count = 0;
-    const bool read = (lua_isnil(L, 2) || luaconv_read_vec3_vector(L, 2, &points)) & luaconv_read_int32(L, 3, &count);
+    const bool read =
+        luaconv_all({lua_isnil(L, 2) || luaconv_read_vec3_vector(L, 2, &points), luaconv_read_int32(L, 3, &count)});
     if (!read || (!lua_isnil(L, 2) && (count < 0 || static_cast<size_t>(count) > points.size())))
         return luab_invalid_arguments(L, binding);
     luaconv_push_object(L, "rk.Physics3DShape",
