@@ -757,7 +757,7 @@ class Bindings:
             return '%s %s{};' % (ctype, var), '%s(L, %d, &%s)' % (reader, lo, var), expr.format(v=var)
         if kind.startswith('enum:'):
             return ('int %s = 0;' % var, 'luaconv_read_int32(L, %d, &%s)' % (lo, var),
-                    'static_cast<%s>(%s)' % (kind[5:], var))
+                    'luab_enum<%s>(%s)' % (kind[5:], var))
         if kind in self.values:
             ctype, reader, _ = self.values[kind]
             need_header(self.value_headers.get(kind))

@@ -37,7 +37,8 @@ namespace ui {
 
 class RichText : public Widget {
 public:
-    enum WrapMode { WRAP_PER_WORD = 0, WRAP_PER_CHAR = 1 };
+    // Scripts may set any int (fixed underlying type: every int is a value of it).
+    enum WrapMode : int { WRAP_PER_WORD = 0, WRAP_PER_CHAR = 1 };
     enum class HorizontalAlignment { LEFT = 0, CENTER = 1, RIGHT = 2 };
     using OpenUrlHandler = std::function<void(const std::string& url)>;
 

@@ -158,6 +158,23 @@ inline bool luab_number(lua_State* L, int lo, double* out)
 // Only nil converts (the argument kinds that name a type no module registers).
 inline bool luab_nil(lua_State* L, int lo) { return lua_isnil(L, lo); }
 
+// An int argument as an enumeration: the engine gets the integer the script gave, also one that
+// names no enumerator. Only an enumeration with a fixed underlying type holds every such value
+// (for any other, a value outside its enumerators' range is undefined behaviour), and only
+// that kind list-initialises from an int.
+template <class E, class = void>
+struct luab_holds_every_int : std::false_type {};
+template <class E>
+struct luab_holds_every_int<E, std::void_t<decltype(E{0})>> : std::true_type {};
+
+template <class E>
+inline E luab_enum(int value)
+{
+    static_assert(luab_holds_every_int<E>::value,
+                  "an enumeration that scripts pass as int needs a fixed underlying type (enum E : int)");
+    return static_cast<E>(value);
+}
+
 // A number result; enumerations by their value.
 template <class T>
 inline lua_Number luab_to_number(T value)
