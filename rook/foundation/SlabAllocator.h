@@ -10,15 +10,9 @@
 #include <memory>
 
 // The address sanitizer's own allocator holds freed memory back for a while, so that a use after
-// free is caught; GCC says it is on with __SANITIZE_ADDRESS__, clang with __has_feature. Users of
-// slabs take the general allocator instead under it.
-#if defined(__SANITIZE_ADDRESS__)
-#define ROOK_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ROOK_ADDRESS_SANITIZER 1
-#endif
-#endif
+// free is caught: users of slabs take the general allocator instead under it
+// (ROOK_ADDRESS_SANITIZER).
+#include "rook/foundation/Sanitizers.h"
 
 namespace rook {
 

@@ -15,6 +15,7 @@
 
 #include "game/net/SocketManager.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Sanitizers.h"
 #include "rook/foundation/Scheduler.h"
 #include "tests/game/net/FrameServer.h"
 #include "tests/support/LogCapture.h"
@@ -24,7 +25,7 @@ namespace {
 
 // The sanitizers keep freed memory in quarantine or allocate their own: resident memory tells
 // nothing there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ROOK_ADDRESS_SANITIZER) || defined(ROOK_THREAD_SANITIZER)
 constexpr bool kResidentMemoryFollowsFrees = false;
 #else
 constexpr bool kResidentMemoryFollowsFrees = true;
