@@ -39,6 +39,7 @@ namespace {
 
 std::atomic<bool> s_pngPremultipliedAlphaEnabled{true};
 std::atomic<bool> s_pvrHaveAlphaPremultiplied{false};
+std::atomic<int64_t> s_decodeLimit{Image::MAX_DECODED_BYTES};
 
 std::mutex s_supportLock;
 Image::DeviceTextureSupport s_support;
@@ -116,7 +117,7 @@ const Texture2D::PixelFormatInfo* formatInfo(PixelFormat format)
 
 bool fitsDecodeLimit(uint64_t bytes)
 {
-    return bytes > 0 && bytes <= uint64_t(Image::MAX_DECODED_BYTES);
+    return bytes > 0 && bytes <= uint64_t(s_decodeLimit.load());
 }
 
 } // namespace
@@ -140,6 +141,16 @@ void Image::setPNGPremultipliedAlphaEnabled(bool enabled)
 void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied)
 {
     s_pvrHaveAlphaPremultiplied = haveAlphaPremultiplied;
+}
+
+void Image::setDecodeLimit(int64_t bytes)
+{
+    s_decodeLimit = bytes;
+}
+
+int64_t Image::getDecodeLimit()
+{
+    return s_decodeLimit;
 }
 
 // =======================================================================================
@@ -509,7 +520,7 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     jpeg_create_decompress(&cinfo);
     // Working memory (whole-image coefficient buffers of progressive files) within the
     // same bound as the pixels.
-    cinfo.mem->max_memory_to_use = long(MAX_DECODED_BYTES);
+    cinfo.mem->max_memory_to_use = long(s_decodeLimit.load());
     jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(dataLen));
     jpeg_read_header(&cinfo, TRUE);
 

@@ -94,13 +94,11 @@ public:
     // Whether PVR version 2 files hold premultiplied colours.
     static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
 
-    // The largest pixel buffer a decoder will allocate, in bytes: a 16384 x 16384 RGBA
-    // texture. Fuzzing builds use a smaller bound so that each input stays quick.
-#if defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
-    static constexpr int64_t MAX_DECODED_BYTES = int64_t(1) << 24;
-#else
+    // The largest pixel buffer a decoder will allocate, in bytes: by default a 16384 x 16384
+    // RGBA texture. The fuzzing driver sets a smaller bound so that each input stays quick.
     static constexpr int64_t MAX_DECODED_BYTES = int64_t(1) << 30;
-#endif
+    static void setDecodeLimit(int64_t bytes);
+    static int64_t getDecodeLimit();
 
 protected:
     ~Image() override;

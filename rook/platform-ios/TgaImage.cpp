@@ -81,7 +81,7 @@ TgaImage* tgaLoadBuffer(const unsigned char* bytes, ssize_t length)
         image->status = TGA_ERROR_READING_FILE;
         return image;
     }
-    if (int64_t(size) > Image::MAX_DECODED_BYTES) {
+    if (int64_t(size) > Image::getDecodeLimit()) {
         image->status = TGA_ERROR_MEMORY;
         return image;
     }

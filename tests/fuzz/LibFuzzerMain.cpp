@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "rook/platform-ios/Image.h"
 #include "tests/fuzz/FuzzTargets.h"
 
 namespace {
@@ -16,6 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             printf("%s\n", target.name);
         exit(0);
     }
+    // Decoders refuse images above 16 MB, so that each input stays quick.
+    rook::Image::setDecodeLimit(int64_t(1) << 24);
     s_target = findFuzzTarget(getenv("ROOK_FUZZ_TARGET"));
     if (s_target == nullptr) {
         fprintf(stderr, "ROOK_FUZZ_TARGET must name one of:");

@@ -331,3 +331,30 @@ TEST(ImageDecode, RawDataIsCopiedAsRgba)
     // A buffer shorter than width x height x 4 is refused rather than over-read.
     EXPECT_FALSE(img->initWithRawData(pixels.data(), ssize_t(pixels.size()) - 1, 2, 3, 8));
 }
+
+TEST(ImageDecode, EveryDecoderKeepsToTheDecodeLimit)
+{
+    // 16 x 16 pixels: 1024 bytes as RGBA, 768 as RGB.
+    const Bytes rgba = gradient(16, 16, 4);
+    const Bytes rgb = gradient(16, 16, 3);
+    struct Case { const char* name; Bytes file; int64_t decodedBytes; };
+    const Case cases[] = {
+        {"png", encodePng(rgba, 16, 16, 4), 1024},
+        {"jpeg", encodeJpeg(rgb, 16, 16, 3), 768},
+        {"tiff", encodeTiffRgba(rgba, 16, 16), 1024},
+        {"webp", encodeWebpLossless(rgba, 16, 16, 4), 1024},
+    };
+    struct LimitRestorer {
+        ~LimitRestorer() { Image::setDecodeLimit(Image::MAX_DECODED_BYTES); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image::setDecodeLimit(c.decodedBytes - 1);
+        ImageRef refused;
+        EXPECT_FALSE(refused->initWithImageData(c.file.data(), ssize_t(c.file.size())));
+        Image::setDecodeLimit(c.decodedBytes);
+        ImageRef decoded;
+        EXPECT_TRUE(decoded->initWithImageData(c.file.data(), ssize_t(c.file.size())));
+        EXPECT_EQ(c.decodedBytes, decoded->getDataLen());
+    }
+}
