@@ -38,7 +38,8 @@ endfunction()
 # rook_add_library(<target> [FOLDERS dirs...] [DEPS libs...] [PRIVATE_DEPS libs...] [EXCLUDE regexes...])
 # Builds every .cpp/.c below the calling folder (or below each of FOLDERS, relative to it) into
 # one static library. Headers are included by their path from the repository root:
-# "rook/foundation/Ref.h". The library joins the layer list that rook_check_layers() checks.
+# "rook/foundation/Ref.h". The library joins the layer list that rook_check_layers() checks. In a
+# build with ROOK_LIBFUZZER it carries the fuzzer's coverage instrumentation.
 function(rook_add_library name)
   cmake_parse_arguments(A "" "" "FOLDERS;DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   if(NOT A_FOLDERS)
@@ -55,7 +56,7 @@ function(rook_add_library name)
   endforeach()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ROOK_WARNINGS}>)
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ROOK_WARNINGS}> ${ROOK_FUZZ_OPTIONS})
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   list(LENGTH srcs count)
   if(count GREATER 8)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing rook needs; with "fuzz",
-# also clang and libFuzzer for the fuzz build (scripts/fuzz.sh).
+# Installs every Debian package that building, running and testing rook needs; with "asan",
+# also clang, its sanitizer runtimes and libFuzzer for the sanitizer build (build-asan/:
+# scripts/test.sh asan, scripts/fuzz.sh). "fuzz" is the same as "asan".
 # Idempotent: does nothing when all of them are present.
-# Usage: scripts/deps.sh [fuzz]
+# Usage: scripts/deps.sh [asan|fuzz]
 set -euo pipefail
 
 packages=(
@@ -38,7 +39,7 @@ packages=(
   # 2D physics; navigation meshes (Recast, Detour, DetourCrowd, DetourTileCache)
   libchipmunk-dev librecast-dev
 )
-if [ "${1:-}" = fuzz ]; then
+if [ "${1:-}" = asan ] || [ "${1:-}" = fuzz ]; then
   # clang with its sanitizer runtimes and libFuzzer
   packages+=(clang libclang-rt-14-dev libfuzzer-14-dev)
 fi

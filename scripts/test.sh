@@ -6,7 +6,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 variant=""
 if [ "${1:-}" = asan ]; then variant=asan; shift; fi
 
-"$root/scripts/deps.sh"
+# The sanitizer build is made with clang (scripts/build.sh).
+"$root/scripts/deps.sh" $variant
 "$root/scripts/build.sh" $variant
 
 build="$root/build"

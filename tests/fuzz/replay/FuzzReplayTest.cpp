@@ -135,3 +135,19 @@ TEST_P(FuzzReplay, CorpusAndMutations)
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(fuzzTargets()),
                          [](const ::testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.name); });
+
+// scripts/fuzz.sh lists the entry points by the folders of the corpus: each folder names an
+// entry point of the table and each entry point has its folder.
+TEST(FuzzCorpus, FoldersAreTheEntryPoints)
+{
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(corpusDir("")))
+        if (entry.is_directory())
+            folders.push_back(entry.path().filename().string());
+    std::vector<std::string> names;
+    for (const FuzzTarget& target : fuzzTargets())
+        names.push_back(target.name);
+    std::sort(folders.begin(), folders.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, folders);
+}

@@ -1,11 +1,12 @@
 // Default sanitizer options, compiled into every executable of a sanitizer build so that a run
 // by hand behaves like the scripted one. ASAN_OPTIONS / UBSAN_OPTIONS still override them.
 //
-// intercept_tls_get_addr=0: GCC 12's leak checker guesses where a dynamically allocated TLS block
-// starts with a rule for older C libraries; the block Mesa's llvmpipe allocates on glibc 2.36 can
-// land where that guess reads the sanitizer's own chunk header, and the leak checker's thread
-// scan then crashes at exit ("Tracer caught signal 11"). Without the interception the scan uses
-// the thread's static TLS range and works.
+// intercept_tls_get_addr=0: the leak checker of GCC 12 and of clang 14 (the same runtime) guesses
+// where a dynamically allocated TLS block starts with a rule for older C libraries; the block
+// Mesa's llvmpipe allocates on glibc 2.36 can land where that guess reads the sanitizer's own
+// chunk header, and the leak checker's thread scan then crashes at exit ("Tracer caught signal
+// 11", seen with both compilers in the GL tests). Without the interception the scan uses the
+// thread's static TLS range and works.
 
 extern "C" const char* __asan_default_options() {
     return "intercept_tls_get_addr=0:detect_leaks=1:abort_on_error=1";
