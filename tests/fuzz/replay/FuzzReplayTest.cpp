@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -149,5 +150,9 @@ TEST(FuzzCorpus, FoldersAreTheEntryPoints)
         names.push_back(target.name);
     std::sort(folders.begin(), folders.end());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, folders);
+    std::vector<std::string> foldersOnly, entriesOnly;
+    std::set_difference(folders.begin(), folders.end(), names.begin(), names.end(), std::back_inserter(foldersOnly));
+    std::set_difference(names.begin(), names.end(), folders.begin(), folders.end(), std::back_inserter(entriesOnly));
+    EXPECT_EQ(std::vector<std::string>{}, foldersOnly) << "folders of tests/fuzz/corpus that name no entry point";
+    EXPECT_EQ(std::vector<std::string>{}, entriesOnly) << "entry points without a folder in tests/fuzz/corpus";
 }
