@@ -392,8 +392,8 @@ double percentileMs(const std::vector<int64_t>& sorted, double fraction)
 
 void printRun(const char* who, const Run& run)
 {
-    const int64_t frame = std::chrono::duration_cast<Nanos>(kFrame).count();
-    const long overFrame = std::count_if(run.waits.begin(), run.waits.end(), [frame](int64_t w) { return w > frame; });
+    constexpr int64_t frame = std::chrono::duration_cast<Nanos>(kFrame).count();
+    const long overFrame = std::count_if(run.waits.begin(), run.waits.end(), [](int64_t w) { return w > frame; });
     std::printf("    %-9s %7ld requests  wait median %7.3f ms  99%% %7.3f ms  99.99%% %7.3f ms  worst %8.3f ms  "
                 "over a frame %ld  cpu/request %6.2f us\n",
                 who, run.requests, percentileMs(run.waits, 0.5), percentileMs(run.waits, 0.99),
