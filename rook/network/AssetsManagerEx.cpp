@@ -55,6 +55,13 @@ bool assetsIsPlainFile(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// What a signature vouches for an asset by: its MD5 and its SHA-256 digest, the SHA-256 one
+// because MD5 digests can be made to collide.
+bool assetsHasSignedDigests(const std::string& md5, const std::string& sha256)
+{
+    return isMd5Digest(md5) && isSha256Digest(sha256);
+}
+
 } // namespace
 
 // The check of one downloaded asset on the task pool: its digest, then its extraction.
@@ -425,14 +432,12 @@ void AssetsManagerEx::evaluateManifestFile()
     if (reportIfLatest())
         return;
     if (!_manifestPublicKey.empty()) {
-        // What the signature vouches for an asset by is its digests, the SHA-256 one because MD5
-        // digests can be made to collide: a manifest that lacks them for an asset the update
-        // would fetch is refused before anything of it is fetched.
+        // A manifest that lacks the digests of an asset the update would fetch is refused before
+        // anything of it is fetched.
         std::string lacking;
         for (const auto& change : _localManifest->diffAgainst(_remoteManifest)) {
             const AssetEntry& asset = change.second.asset;
-            if (change.second.kind != Manifest::ChangeKind::REMOVAL
-                && (!isMd5Digest(asset.md5) || !isSha256Digest(asset.sha256))
+            if (change.second.kind != Manifest::ChangeKind::REMOVAL && !assetsHasSignedDigests(asset.md5, asset.sha256)
                 && (lacking.empty() || change.first < lacking))
                 lacking = change.first;
         }
@@ -523,8 +528,7 @@ void AssetsManagerEx::handleTaskSuccess(const std::string& url, const std::strin
         md5 = asset.md5;
     }
     if (signedManifest) {
-        // Both are there for every asset an update fetches: a signed manifest without them for
-        // one is refused before anything is fetched.
+        // Both must be there (checkDownloadedAsset), whatever a verify callback says.
         md5 = asset.md5;
         sha256 = asset.sha256;
     }
@@ -938,6 +942,16 @@ void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std
                                            const std::string& md5, const std::string& sha256, bool compressed,
                                            bool recheck)
 {
+    // Under a key nothing passes without both digests: a signed manifest that lacks them for an
+    // asset the update fetches is refused when it arrives, and a manifest that came before the
+    // key was set (an update it runs waits for the signed one) may lack them.
+    if (!_manifestPublicKey.empty() && !assetsHasSignedDigests(md5, sha256)) {
+        log("AssetsManagerEx: %s has no %s digest under the manifest key", assetId.c_str(),
+            isMd5Digest(md5) ? "SHA-256" : "MD5");
+        FileUtils::getInstance()->removeFile(path);
+        assetFailed(assetId, kAssetVerificationFailed, 0, 0);
+        return;
+    }
     if (md5.empty() && sha256.empty() && !compressed) {
         assetSucceeded(assetId, path);
         return;

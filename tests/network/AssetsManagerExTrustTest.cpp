@@ -769,3 +769,48 @@ TEST_F(AssetsManagerExTest, AKeySetWhileAnUpdateRunsStopsItsInstallUntilTheManif
     expectVersion2Installed(v2);
     EXPECT_EQ(assetRequestsSince(logOffset), std::vector<std::string>{"/files/res/pack.zip - 200"});
 }
+
+// A key set while an update runs on a manifest without SHA-256 digests: a file that arrives
+// after it is not taken on its MD5 digest alone, but failed, and fetched again once the
+// manifest comes signed with its digests. Before, it was done on its MD5 digest.
+TEST_F(AssetsManagerExTest, AFileThatArrivesAfterAKeyWasSetNeedsBothDigests)
+{
+    const std::string hold = work + "hold";
+    dir.write("work/hold", "big.bin waits while this is here");
+    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python, 0, {"--hold", ".bin:" + hold}));
+    setUpEngine();
+    const std::string key = work + "key.pem";
+    std::string publicKey;
+    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
+    package(version1());
+    const Release v2 = version2(5000);
+    publishRelease(v2, serverRoot, base);  // MD5 digests alone, no signature
+
+    RecordedManager recorded("project.manifest", storage);
+    recorded.manager->update();
+    ASSERT_TRUE(pumpEngineUntil([&] {
+        return std::count_if(recorded.events.begin(), recorded.events.end(),
+                             [](const Seen& e) { return e.code == Code::ASSET_DONE; })
+               == 4;
+    }));
+    recorded.manager->setManifestPublicKey(publicKey);
+    std::remove(hold.c_str());
+    ASSERT_TRUE(recorded.runUntilFinal());
+    {
+        SCOPED_TRACE(describe(recorded.events));
+        EXPECT_EQ(recorded.failedAssets(),
+                  std::vector<std::string>{"big.bin: Asset file verification failed after downloaded"});
+        EXPECT_FALSE(recorded.has(Code::UPDATE_DONE));
+        EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "1.0");
+    }
+
+    ASSERT_TRUE(signRelease(key, serverRoot));
+    const size_t logOffset = readWholeFile(serverLog).size();
+    ASSERT_TRUE(recorded.update());
+    SCOPED_TRACE(describe(recorded.events));
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+    expectVersion2Installed(v2);
+    const std::vector<std::string> fetched = assetRequestsSince(logOffset);
+    EXPECT_NE(std::find(fetched.begin(), fetched.end(), "/files/big.bin - 200"), fetched.end())
+        << "big.bin fetched again";
+}
