@@ -245,12 +245,6 @@ std::string packageTempPath(const std::string& storage)
     return temp;
 }
 
-bool packageIsDirectory(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // Unpacks the archive into the temporary directory beside the storage and installs it from
 // there, all or nothing, with `version` put last as the installed version's file; false, with
 // `failure` saying why, when the storage holds what it held before.
@@ -371,14 +365,14 @@ void AssetsManager::settleStorage()
     std::unique_lock<std::mutex> lock(packageInstallMutex(), std::try_to_lock);
     if (!lock.owns_lock())
         return;
-    const bool existed = packageIsDirectory(_storagePath);
+    const bool existed = FileUtils::getInstance()->isDirectoryExist(_storagePath);
     const UpdateInstaller::Recovery recovery = UpdateInstaller::recover(_storagePath);
     _storageUsable = recovery != UpdateInstaller::Recovery::UNSETTLED;
     // A package unpacked aside by a process that did not live to install it.
     if (recovery == UpdateInstaller::Recovery::SETTLED)
         removeTree(packageTempPath(_storagePath));
     // Removed because its journal could not be trusted: made again, empty, for the next package.
-    const bool removed = existed && !packageIsDirectory(_storagePath);
+    const bool removed = existed && !FileUtils::getInstance()->isDirectoryExist(_storagePath);
     if (removed)
         FileUtils::getInstance()->createDirectory(_storagePath);
     if (_packageUrl.empty())

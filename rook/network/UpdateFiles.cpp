@@ -45,9 +45,41 @@ std::vector<std::string> updatePathComponents(const std::string& path)
     return parts;
 }
 
+// The first `length` characters of a path as a C string for as long as it lives: the path is cut
+// there by a NUL in place, so that no copy of it is made, and made whole again after.
+class PathPrefix {
+public:
+    PathPrefix(std::string& path, size_t length)
+        : _path(path), _length(length), _kept(length < path.size() ? path[length] : '\0')
+    {
+        if (_kept != '\0')
+            _path[_length] = '\0';
+    }
+    ~PathPrefix()
+    {
+        if (_kept != '\0')
+            _path[_length] = _kept;
+    }
+    PathPrefix(const PathPrefix&) = delete;
+    PathPrefix& operator=(const PathPrefix&) = delete;
+    const char* c_str() const { return _path.c_str(); }
+
+private:
+    std::string& _path;
+    size_t _length;
+    char _kept;
+};
+
+// Whether the first `length` characters of `path` name a directory (not a link).
+bool updateIsDirectoryPrefix(std::string& path, size_t length)
+{
+    const PathPrefix prefix(path, length);
+    struct stat info;
+    return ::lstat(prefix.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // Makes each directory that `path` names up to a "/" at or past `start`, and the whole of
-// `path`: each must be a directory, not a link, once made. Made in place, each part cut off
-// for the moment by a NUL, so that no copy of the path is made per part.
+// `path`: each must be a directory, not a link, once made.
 bool updateMakeEach(std::string& path, size_t start)
 {
     if (path.size() >= PATH_MAX)
@@ -55,32 +87,15 @@ bool updateMakeEach(std::string& path, size_t start)
     for (size_t at = start; at <= path.size(); ++at) {
         if ((at < path.size() && path[at] != '/') || at == 0 || path[at - 1] == '/')
             continue;
-        const char kept = at < path.size() ? path[at] : '\0';
-        if (kept != '\0')
-            path[at] = '\0';
-        struct stat info;
-        const bool made = (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) && ::lstat(path.c_str(), &info) == 0
-                          && S_ISDIR(info.st_mode);
-        if (kept != '\0')
-            path[at] = kept;
-        if (!made)
+        bool made;
+        {
+            const PathPrefix prefix(path, at);
+            made = ::mkdir(prefix.c_str(), 0777) == 0 || errno == EEXIST;
+        }
+        if (!made || !updateIsDirectoryPrefix(path, at))
             return false;
     }
     return true;
-}
-
-// Whether the first `length` characters of `path` name a directory (not a link); `path` is
-// cut there for the moment.
-bool updateIsDirectoryPrefix(std::string& path, size_t length)
-{
-    const char kept = length < path.size() ? path[length] : '\0';
-    if (kept != '\0')
-        path[length] = '\0';
-    struct stat info;
-    const bool directory = ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    if (kept != '\0')
-        path[length] = kept;
-    return directory;
 }
 
 // Creates root + relative and its missing parents below root.

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "rook/network/UpdateInstaller.h"
+#include "tests/network/NetworkTestSupport.h"
 #include "tests/support/ManifestSigner.h"
 
 namespace rooktest {
@@ -41,8 +42,7 @@ std::string makeZip(const std::vector<ZipEntry>& entries)
         zipCloseFileInZip(zip);
     }
     zipClose(zip, nullptr);
-    std::ifstream in(pattern, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = readWholeFile(pattern);
     std::remove(pattern);
     return bytes;
 }
@@ -94,10 +94,8 @@ std::set<std::string> listFilesBelow(const std::string& dir)
 Tree treeOf(const std::string& dir)
 {
     Tree tree;
-    for (const std::string& file : listFilesBelow(dir)) {
-        std::ifstream in(dir + file, std::ios::binary);
-        tree[file] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    for (const std::string& file : listFilesBelow(dir))
+        tree[file] = readWholeFile(dir + file);
     return tree;
 }
 
