@@ -243,9 +243,13 @@ TEST_F(UpdateInstallerTest, JournalsThatNoInstallWritesAreDamaged)
     std::string deeper;  // 256 KB
     while (deeper.size() < 262144)
         deeper += "x/";
-    std::string long4k;  // PATH_MAX, of short parts
-    while (long4k.size() < PATH_MAX)
-        long4k += "dir/";
+    // A path of `length` bytes, of parts no longer than a name may be.
+    auto pathOf = [](size_t length) {
+        std::string path;
+        while (length - path.size() > 200)
+            path += std::string(199, 'p') + "/";
+        return path + std::string(length - path.size(), 'p');
+    };
     Move directory = b;
     directory.from = directory.to = "res";
     directory.size = -1;
@@ -259,7 +263,10 @@ TEST_F(UpdateInstallerTest, JournalsThatNoInstallWritesAreDamaged)
     } cases[] = {
         {"a destination of 64 KB", install({to(a, deep + "a.txt"), manifest}), "a destination is longer than any path"},
         {"a destination of 256 KB", install({to(a, deeper + "a.txt"), manifest}), "a destination is longer than any path"},
-        {"a destination of PATH_MAX", install({to(a, long4k + "a.txt"), manifest}), "a destination is longer than any path"},
+        {"a destination of PATH_MAX bytes", install({to(a, pathOf(PATH_MAX)), manifest}),
+         "a destination is longer than any path"},
+        {"a source of PATH_MAX bytes", install({[&] { Move m = a; m.from = pathOf(PATH_MAX); return m; }(), manifest}),
+         "a source is longer than any path"},
         {"a part longer than NAME_MAX", install({to(a, "res/" + std::string(NAME_MAX + 1, 'n')), manifest}),
          "a destination has a part longer than any name"},
         {"two destinations that a NUL byte cuts to one",
@@ -309,6 +316,17 @@ TEST_F(UpdateInstallerTest, JournalsThatNoInstallWritesAreDamaged)
         EXPECT_EQ(UpdateInstaller::recover(fresh.path() + "upgrade/"), Recovery::SETTLED);
         EXPECT_TRUE(log.contains("is damaged (" + std::string(c.damage) + ")")) << (log.lines().empty() ? "" : log.lines()[0]);
         EXPECT_EQ(listFilesBelow(fresh.path()), std::set<std::string>{"outside.txt"});
+    }
+
+    // Up to the limits, paths are taken: one byte short of PATH_MAX, a part of NAME_MAX bytes.
+    for (const std::string& path : {pathOf(PATH_MAX - 1), "res/" + std::string(NAME_MAX, 'n')}) {
+        SCOPED_TRACE(path.size());
+        UpdateInstaller::Journal read;
+        std::string damage;
+        EXPECT_TRUE(UpdateInstaller::parseJournal(journalText(install({to(a, path), manifest})), &read, &damage))
+            << damage;
+        ASSERT_EQ(read.moves.size(), 2u);
+        EXPECT_EQ(read.moves[0].to, path);
     }
 }
 

@@ -259,6 +259,16 @@ TEST(Tga, RawRunLengthFlippedAndBadFiles)
     EXPECT_EQ(0, t->flipped);
     tgaDestroy(t);
 
+    // Pixels of more bytes than the decode limit are refused: 2 x 1 at 24 bits is 6 bytes.
+    const Bytes two = makeTga(2, 2, 1, 24, 0, {1, 2, 3, 4, 5, 6});
+    for (const int64_t limit : {5, 6}) {
+        Image::setDecodeLimit(limit);
+        t = tgaLoadBuffer(two.data(), ssize_t(two.size()));
+        EXPECT_EQ(limit < 6 ? TGA_ERROR_MEMORY : TGA_OK, t->status) << "limit " << limit;
+        tgaDestroy(t);
+    }
+    Image::setDecodeLimit(Image::MAX_DECODED_BYTES);
+
     Bytes colourMapped = makeTga(1, 1, 1, 8, 0, {0});
     t = tgaLoadBuffer(colourMapped.data(), ssize_t(colourMapped.size()));
     EXPECT_EQ(TGA_ERROR_INDEXED_COLOR, t->status);
