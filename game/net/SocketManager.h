@@ -74,12 +74,11 @@ public:
     static constexpr size_t kDefaultMaxQueuedBytesTotal = 32 * 1024 * 1024;
     // Reading stops while the messages read and not yet handed to the listener take this many
     // bytes (their frames as read, a frame that arrived in parts also whole, and a few bytes of
-    // bookkeeping for each read), and goes on once
-    // the engine thread took some: a peer that writes faster than the game takes its messages
-    // is held back by TCP, the rest waiting in the kernel's buffers. As one read takes at most
-    // kReadBlock bytes, what waits read stays below the two together, besides the earlier part
-    // of a frame that the last read completed, and on each connection the part of a frame still
-    // arriving.
+    // bookkeeping for each read), and goes on once the engine thread took some: a peer that
+    // writes faster than the game takes its messages is held back by TCP, the rest waiting in
+    // the kernel's buffers. As one read takes at most kReadBlock bytes, what waits read stays
+    // below the two together, besides the earlier part of a frame that the last read
+    // completed, and on each connection the part of a frame still arriving.
     static constexpr size_t kMaxReceivedWaiting = 4 * 1024 * 1024;
     static constexpr size_t kReadBlock = 256 * 1024;
 
@@ -92,10 +91,10 @@ public:
     int connect(const std::string& host, int port);
     // Queues one frame with the connection's header values; false when the connection is not
     // open (never made, failed, broken or closed), the call is not on the engine thread ("not
-    // on the engine thread"), the payload is too long for a frame, or the
-    // frame would take the bytes waiting to be sent on the connection beyond maxQueuedBytes(),
-    // or those on all open connections beyond maxQueuedBytesTotal() (peers that read nothing);
-    // `refusal`, when given, then says which. Frames queued before ConnectSuccess are sent once
+    // on the engine thread"), the payload is too long for a frame, or the frame would take the
+    // bytes waiting to be sent on the connection beyond maxQueuedBytes(), or those on all open
+    // connections beyond maxQueuedBytesTotal() (peers that read nothing); `refusal`, when
+    // given, then says which. Frames queued before ConnectSuccess are sent once
     // the connection is made.
     bool send(int connection, uint32_t messageId, const char* payload, size_t size, std::string* refusal = nullptr);
     // Closes the connection; its ConnectClose event follows. Frames queued before still go out

@@ -108,10 +108,10 @@ public:
     // and nothing is fetched or installed; and every asset then must have a 32-digit "md5"
     // and a 64-digit "sha256", which its file must match, whatever a verify callback says (a
     // signed manifest that lacks them for an asset the update would fetch fails the same way,
-    // before anything of it is fetched). The version file is not signed, so with a key it decides nothing, newer or
-    // not: the manifest comes from the URL the installed manifest names, and only the signed
-    // manifest answers a check, also a later one (an answer found before the key was set is
-    // asked of the signed manifest again). A manifest that arrived before the key was set, or
+    // before anything of it is fetched). The version file is not signed, so with a key it
+    // decides nothing, newer or not: the manifest comes from the URL the installed manifest
+    // names, and only the signed manifest answers a check, also a later one (an answer found
+    // before the key was set is asked of the signed manifest again). A manifest that arrived before the key was set, or
     // while an update ran, is fetched again with its signature before anything is installed;
     // a resumed update hashes again every file an earlier run downloaded, and fetches its
     // archives again. Only the files of the assets the update adds or changes are installed,
