@@ -721,37 +721,53 @@ TEST_F(AssetsManagerExFailureTest, FailedAssetsAskedForWithoutARunInstallNothing
     EXPECT_EQ(readWholeFile(storage + "c.txt"), "c, new");
 }
 
+// An update of version 1 to version 2 begun without a key, the key set while the server holds
+// big.bin, the last asset to come, and then let go.
+class AssetsManagerExKeySetMidRunTest : public AssetsManagerExTest {
+protected:
+    void SetUp() override
+    {
+        AssetsManagerExTest::SetUp();
+        dir.write("work/hold", "big.bin waits while this is here");
+        ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python, 0, {"--hold", ".bin:" + hold}));
+        setUpEngine();
+        ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
+        package(version1());
+    }
+
+    // The update, until its end, with the key set once every asset is done but big.bin.
+    void updateSettingTheKeyBeforeBigBin(RecordedManager& recorded)
+    {
+        recorded.manager->update();
+        ASSERT_TRUE(pumpEngineUntil([&] {
+            return std::count_if(recorded.events.begin(), recorded.events.end(),
+                                 [](const Seen& e) { return e.code == Code::ASSET_DONE; })
+                   == 4;
+        }));
+        recorded.manager->setManifestPublicKey(publicKey);
+        std::remove(hold.c_str());
+        ASSERT_TRUE(recorded.runUntilFinal());
+    }
+
+    const std::string hold = work + "hold";
+    const std::string key = work + "key.pem";
+    std::string publicKey;
+    const Release v2 = version2(5000);
+};
+
 // A key set while an update runs without one: nothing is installed until the manifest comes
 // with its signature by that key, though every asset has its digests. Fetched again with its
 // signature, what the run downloaded is hashed again instead of fetched again (but for the
 // archive).
-TEST_F(AssetsManagerExTest, AKeySetWhileAnUpdateRunsStopsItsInstallUntilTheManifestComesSigned)
+TEST_F(AssetsManagerExKeySetMidRunTest, NothingIsInstalledUntilTheManifestComesSigned)
 {
-    const std::string hold = work + "hold";
-    dir.write("work/hold", "big.bin waits while this is here");
-    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python, 0, {"--hold", ".bin:" + hold}));
-    setUpEngine();
-    const std::string key = work + "key.pem";
-    std::string publicKey;
-    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
-    package(version1());
-    const Release v2 = version2(5000);
     publishRelease(v2, serverRoot, base);
     // With its digests and signature on the server, which an update without a key does not
     // fetch.
     ASSERT_TRUE(signRelease(key, serverRoot));
 
     RecordedManager recorded("project.manifest", storage);
-    recorded.manager->update();
-    // Every asset is done but big.bin, which the server holds.
-    ASSERT_TRUE(pumpEngineUntil([&] {
-        return std::count_if(recorded.events.begin(), recorded.events.end(),
-                             [](const Seen& e) { return e.code == Code::ASSET_DONE; })
-               == 4;
-    }));
-    recorded.manager->setManifestPublicKey(publicKey);
-    std::remove(hold.c_str());
-    ASSERT_TRUE(recorded.runUntilFinal());
+    ASSERT_NO_FATAL_FAILURE(updateSettingTheKeyBeforeBigBin(recorded));
     {
         SCOPED_TRACE(describe(recorded.events));
         ASSERT_EQ(recorded.events.back().code, Code::MANIFEST_DOWNLOAD_FAILED);
@@ -770,32 +786,15 @@ TEST_F(AssetsManagerExTest, AKeySetWhileAnUpdateRunsStopsItsInstallUntilTheManif
     EXPECT_EQ(assetRequestsSince(logOffset), std::vector<std::string>{"/files/res/pack.zip - 200"});
 }
 
-// A key set while an update runs on a manifest without SHA-256 digests: a file that arrives
-// after it is not taken on its MD5 digest alone, but failed, and fetched again once the
-// manifest comes signed with its digests. Before, it was done on its MD5 digest.
-TEST_F(AssetsManagerExTest, AFileThatArrivesAfterAKeyWasSetNeedsBothDigests)
+// The same on a manifest without SHA-256 digests: a file that arrives after the key was set is
+// not taken on its MD5 digest alone, but failed, and fetched again once the manifest comes
+// signed with its digests. Before, it was done on its MD5 digest.
+TEST_F(AssetsManagerExKeySetMidRunTest, AFileThatArrivesThenNeedsBothDigests)
 {
-    const std::string hold = work + "hold";
-    dir.write("work/hold", "big.bin waits while this is here");
-    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python, 0, {"--hold", ".bin:" + hold}));
-    setUpEngine();
-    const std::string key = work + "key.pem";
-    std::string publicKey;
-    ASSERT_TRUE(ManifestSigner::run("new-key " + key, &publicKey));
-    package(version1());
-    const Release v2 = version2(5000);
     publishRelease(v2, serverRoot, base);  // MD5 digests alone, no signature
 
     RecordedManager recorded("project.manifest", storage);
-    recorded.manager->update();
-    ASSERT_TRUE(pumpEngineUntil([&] {
-        return std::count_if(recorded.events.begin(), recorded.events.end(),
-                             [](const Seen& e) { return e.code == Code::ASSET_DONE; })
-               == 4;
-    }));
-    recorded.manager->setManifestPublicKey(publicKey);
-    std::remove(hold.c_str());
-    ASSERT_TRUE(recorded.runUntilFinal());
+    ASSERT_NO_FATAL_FAILURE(updateSettingTheKeyBeforeBigBin(recorded));
     {
         SCOPED_TRACE(describe(recorded.events));
         EXPECT_EQ(recorded.failedAssets(),
