@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
+#include <thread>
 
 #include "ios/FileManager.h"
 #include "ios/UserDefaults.h"
@@ -275,4 +278,50 @@ TEST_F(AssetsManagerInstallTest, AnInstallKilledAtAnyStepLeavesTheOldOrTheNewVer
     fresh.erase("old/only-v1.txt");
     fresh.erase("locked/x.txt");
     EXPECT_EQ(packageFiles(), fresh);
+}
+
+// One install into a storage at a time: a manager made for the same storage while another one's
+// install is under way settles nothing, so the install goes on whole and the new manager then
+// sees its version. Settling there would have taken the journal of the install under way for
+// one cut short and finished or undone it under the install's feet.
+TEST_F(AssetsManagerInstallTest, AManagerMadeWhileAnotherInstallsLeavesTheInstallAlone)
+{
+    setUpEngine();
+    serve("v1", kPackage1);
+    ASSERT_EQ(update(), 0);
+    serve("v2", kPackage2);
+    const std::string journal = dir.path() + "w/store.journal";
+    // 1: the install wrote its journal and waits; 2: the second manager was made.
+    std::atomic<int> phase{0};
+    UpdateInstaller::setStepObserver([&](const std::string& step) {
+        if (step != "wrote the journal" || phase != 0)
+            return;
+        phase = 1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (phase != 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    Ended ended;
+    {
+        AssetsManager installing((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str());
+        installing.setDelegate(&ended);
+        ASSERT_TRUE(installing.checkUpdate());
+        ASSERT_TRUE(pumpEngineUntil([&] { return phase == 1; }));
+        {
+            AssetsManager second((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str());
+            EXPECT_TRUE(std::filesystem::exists(journal)) << "the second manager settled the install under way";
+            EXPECT_EQ(second.getVersion(), "v1");
+            phase = 2;
+            ASSERT_TRUE(pumpEngineUntil([&] { return ended.ended(); }));
+            EXPECT_EQ(second.getVersion(), "v2");
+        }
+        installing.setDelegate(nullptr);
+    }
+    UpdateInstaller::setStepObserver(nullptr);
+    EXPECT_EQ(ended.successes, 1);
+    EXPECT_TRUE(ended.errors.empty());
+    const Tree files = packageFiles();
+    EXPECT_EQ(files.at("scripts/main.lua"), "print('v2')");
+    EXPECT_EQ(files.at("deep/er/file.txt"), "nested");
+    expectNothingBesideLeft();
 }
