@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -105,9 +106,15 @@ std::string HttpAsynConnection::localizedStringForStatusCode(long code)
     return "server error";
 }
 
-void HttpAsynConnection::didReceiveResponse(long code)
+void HttpAsynConnection::clearResponseHeader()
 {
     responseHeader.clear();
+    _fieldIndex.clear();
+}
+
+void HttpAsynConnection::didReceiveResponse(long code)
+{
+    clearResponseHeader();
     _responseCode = code;
     statusString = code == 200 ? "OK" : localizedStringForStatusCode(code);
     hasResponseError = code < 200 || code >= 300;
@@ -150,11 +157,14 @@ void HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
     const std::string value = trimmedHeaderText(colon + 1, end);
     if (name.empty())
         return;
-    for (auto& entry : responseHeader) {
-        if (headerNameEquals(entry.first, name)) {
-            entry.second += ", " + value;
-            return;
-        }
+    std::string key = name;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto found = _fieldIndex.emplace(std::move(key), responseHeader.size());
+    if (!found.second) {
+        std::string& joined = responseHeader[found.first->second].second;
+        joined += ", ";
+        joined += value;
+        return;
     }
     responseHeader.emplace_back(name, value);
 }
@@ -212,7 +222,7 @@ CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConn
 {
     finish = false;
     responseData.clear();
-    responseHeader.clear();
+    clearResponseHeader();
     _dataChunks = 0;
     _responseCode = 0;
     hasResponseError = false;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,7 +112,8 @@ public:
 
     // One line of the response header as the transfer hands it over (whole, with its line end,
     // not terminated by a zero byte): a status line starts a new response, a "name: value" line
-    // adds a field, anything else is passed over.
+    // adds a field (or joins the value to the field of that name), anything else is passed
+    // over. The time it takes grows with the line alone, not with the fields before it.
     void receiveHeaderLine(const char* line, size_t length);
 
 private:
@@ -121,9 +123,12 @@ private:
     static int onProgress(void* self, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal, int64_t uploaded);
     void didReceiveResponse(long code);
     void failBeforeTransfer(long code, const char* text);
+    void clearResponseHeader();
 
     int64_t _dataChunks = 0;
     long _responseCode = 0;
+    // Where each field of responseHeader is, by its name in lower case.
+    std::unordered_map<std::string, size_t> _fieldIndex;
     int64_t _maxResponseSize = 0;
     bool _tooLarge = false;
     // The time-out: when the transfer last made progress, and how many bytes it had sent.

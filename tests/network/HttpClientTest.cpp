@@ -214,6 +214,54 @@ TEST_F(HttpClientTest, AResponseWithoutHeaderFieldsGivesTheStatusLineAlone)
     EXPECT_EQ(outcome->data, "bare");
 }
 
+// A response of 42,000 header fields (290 kB, near the largest header libcurl takes) is read on
+// the one transfer thread in a time that grows with its size alone: requests to another host,
+// sent one every 50 ms while it arrives, are each answered at once; its fields all arrive, and
+// the two spellings of one field come joined.
+TEST_F(HttpClientTest, AResponseOfManyHeaderFieldsHoldsUpNoOtherTransfer)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    constexpr int kFields = 42000;
+    auto big = std::make_shared<Outcome>();
+    HttpRequest* request = makeRequest(HttpRequest::Type::GET, url("/test/fields?n=" + std::to_string(kFields)), big);
+    client->sendOnNewThread(request);
+    request->release();
+
+    using Clock = std::chrono::steady_clock;
+    const std::string other = "http://localhost:" + std::to_string(port) + "/test/echo";
+    auto longest = std::make_shared<double>(0);
+    auto answered = std::make_shared<int>(0);
+    int sent = 0;
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(30);
+    Clock::time_point nextSend = Clock::now();
+    while ((big->calls == 0 || *answered < sent) && Clock::now() < until) {
+        if (big->calls == 0 && Clock::now() >= nextSend) {
+            auto* small = new HttpRequest();
+            small->setUrl(other);
+            const Clock::time_point at = Clock::now();
+            small->setResponseCallback([longest, answered, at](HttpClient*, HttpResponse* response) {
+                EXPECT_TRUE(response->isSucceed()) << response->getErrorBuffer();
+                *longest = std::max(*longest, std::chrono::duration<double>(Clock::now() - at).count());
+                ++*answered;
+            });
+            client->sendOnNewThread(small);
+            small->release();
+            ++sent;
+            nextSend = at + std::chrono::milliseconds(50);
+        }
+        pumpEngineFor(5);
+    }
+    ASSERT_EQ(big->calls, 1);
+    EXPECT_EQ(*answered, sent);
+    EXPECT_LT(*longest, 1.5) << "seconds for the longest of " << sent << " requests to another host";
+    ASSERT_TRUE(big->succeeded) << big->error;
+    EXPECT_EQ(big->data, "fields");
+    EXPECT_EQ(std::count(big->header.begin(), big->header.end(), '\n'), kFields + 3);
+    EXPECT_NE(big->header.find("\n0: 1\n"), std::string::npos);
+    EXPECT_NE(big->header.find("\nRepeated: a, b"), std::string::npos);
+    EXPECT_EQ(big->header.find("\nrepeated:"), std::string::npos);
+}
+
 TEST_F(HttpClientTest, RedirectsAreFollowedAndOnlyTheLastBodyKept)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
