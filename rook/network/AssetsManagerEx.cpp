@@ -1032,7 +1032,7 @@ void AssetsManagerEx::recordUnpacked(const std::string& assetId, const std::stri
     std::vector<std::string> below;
     below.reserve(files.size());
     for (const std::string& file : files)
-        below.push_back(directory.empty() ? file : directory + "/" + file);
+        below.push_back(plainRelativePath(directory.empty() ? file : directory + "/" + file));
     _tempManifest->setUnpackedFiles(assetId, below);
 }
 
@@ -1116,8 +1116,9 @@ void AssetsManagerEx::finishUpdate()
         const auto asset = assets.find(assetId);
         if (asset == assets.end())
             continue;
+        // Compared in the plain form the installer lists the temporary directory in.
         if (!asset->second.compressed)
-            plain.insert(asset->second.path);
+            plain.insert(plainRelativePath(asset->second.path));
         else if (_tempManifest && _tempManifest->getUnpackedFiles(assetId, &files))
             unpacked.insert(files.begin(), files.end());
     }

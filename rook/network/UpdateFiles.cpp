@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "rook/foundation/Md5.h"
@@ -26,8 +27,6 @@ namespace rook {
 namespace extension {
 
 namespace {
-
-constexpr size_t kUpdateNameBufferSize = 512;
 
 // The path's components, split at "/" (empty components dropped).
 std::vector<std::string> updatePathComponents(const std::string& path)
@@ -187,6 +186,40 @@ bool isContainedRelativePath(const std::string& relative)
             return false;
     }
     return true;
+}
+
+const char* relativePathDamage(const std::string& relative)
+{
+    if (relative.find('\0') != std::string::npos)
+        return "holds a NUL byte";
+    if (relative.size() >= PATH_MAX)
+        return "is longer than any path";
+    if (!isContainedRelativePath(relative))
+        return "leads out of its directory";
+    for (size_t start = 0; start <= relative.size();) {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        if (end == start || (end - start == 1 && relative[start] == '.'))
+            return "is not in its plain form";
+        if (end - start > NAME_MAX)
+            return "has a part longer than any name";
+        start = end + 1;
+    }
+    return nullptr;
+}
+
+std::string plainRelativePath(const std::string& relative)
+{
+    std::string plain;
+    for (const std::string& part : updatePathComponents(relative)) {
+        if (part == ".")
+            continue;
+        if (!plain.empty())
+            plain += '/';
+        plain += part;
+    }
+    if (!plain.empty() && !relative.empty() && relative.back() == '/')
+        plain += '/';
+    return plain;
 }
 
 bool makeParentDirectories(const std::string& path)
@@ -357,19 +390,37 @@ bool extractZipArchive(const std::string& archivePath, const std::string& root, 
     // entries may count only 65,535 in its end record (minizip's writer makes such archives),
     // and minizip walks on past that count for as long as directory records follow.
     const size_t count = layout.entries().size();
+    std::unordered_set<std::string> reported;
     for (size_t i = 0; i < count; ++i) {
-        char name[kUpdateNameBufferSize];
+        if (i > 0 && unzGoToNextFile(zip) != UNZ_OK)
+            return updateZipFail(zip, failure, "cannot reach the next entry");
         unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             return updateZipFail(zip, failure, "cannot read an entry");
-        name[sizeof(name) - 1] = '\0';
-        const std::string entry = name;
-        const bool isDirectory = !entry.empty() && entry.back() == '/';
+        // The whole name, as the layout read it and minizip agreed; written under its plain form.
+        const std::string& name = layout.entries()[i].name;
+        const std::string shown = name.find('\0') == std::string::npos ? name : name.substr(0, name.find('\0')) + "...";
+        const bool isDirectory = !name.empty() && name.back() == '/';
         // Made on Unix (host 3): the upper half of the external attributes is the file mode.
         const unsigned int mode = static_cast<unsigned int>(info.external_fa >> 16);
         const bool isLink = (info.version >> 8) == 3 && (mode & S_IFMT) == S_IFLNK;
-        if (isLink || !isContainedRelativePath(entry) || pathCrossesLink(root, entry))
-            return updateZipFail(zip, failure, "entry " + entry + " would be written outside " + root);
+        if (isLink || !isContainedRelativePath(name))
+            return updateZipFail(zip, failure, "entry " + shown + " would be written outside " + root);
+        std::string entry = plainRelativePath(name);
+        if (isDirectory && !entry.empty())
+            entry.pop_back();
+        if (entry.empty()) {
+            // "./" and the like: root itself.
+            if (isDirectory)
+                continue;
+            return updateZipFail(zip, failure, "entry " + shown + " names no file");
+        }
+        if (const char* damage = relativePathDamage(entry))
+            return updateZipFail(zip, failure, "entry " + shown + " " + damage);
+        if (root.size() + entry.size() >= PATH_MAX)
+            return updateZipFail(zip, failure, "entry " + shown + " is longer than any path below " + root);
+        if (pathCrossesLink(root, entry))
+            return updateZipFail(zip, failure, "entry " + shown + " would be written outside " + root);
         const std::string fullPath = root + entry;
         if (isDirectory) {
             if (!updateMakeDirectories(root, entry))
@@ -393,11 +444,9 @@ bool extractZipArchive(const std::string& archivePath, const std::string& root, 
                 return updateZipFail(zip, failure, reason);
             if (!closed)
                 return updateZipFail(zip, failure, "cannot write " + fullPath);
-            if (written)
+            if (written && reported.insert(entry).second)
                 written->push_back(entry);
         }
-        if (i + 1 < count && unzGoToNextFile(zip) != UNZ_OK)
-            return updateZipFail(zip, failure, "cannot reach the next entry");
     }
     unzClose(zip);
     return true;

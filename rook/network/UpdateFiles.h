@@ -17,6 +17,15 @@ bool isContainedRelativePath(const std::string& relative);
 // could land outside root.
 bool pathCrossesLink(const std::string& root, const std::string& relative);
 
+// Why `relative` is not a path below a directory in the plain form the update code lists and
+// compares (its parts names, none empty, "." or ".."), or cannot be written whole (a NUL byte,
+// PATH_MAX bytes or more, a part longer than NAME_MAX); null when it is one.
+const char* relativePathDamage(const std::string& relative);
+
+// The plain form of a relative path: its empty and "." parts dropped ("./a//b" is "a/b"). A
+// final "/" stays.
+std::string plainRelativePath(const std::string& relative);
+
 // Makes the directory that holds `path` (everything before its last "/") with its missing
 // parents: back from it to the deepest part that is a directory, then each part after that
 // one, walking forward. False when a part is something else (a file, a link) or cannot be
@@ -48,12 +57,16 @@ bool isSha256Digest(const std::string& text);
 // Unpacks every entry of the zip archive below root (which ends in "/"), streaming each entry
 // in 8192-byte blocks. Nothing is written from an archive that ZipLayout refuses: entries that
 // overlap each other or the central directory, or declared sizes beyond its bounds on the
-// total (1 GiB and 256 times the archive's size unless set). Each entry is held to its declared
-// size and checksum as it is unpacked (ZipUtils::unpackCurrentZipEntry): one that holds more
-// or less fails the extraction, as does an entry that would land outside root (absolute, "..",
-// or through a link) or is itself a link, and any read or write error; what was unpacked
-// before stays. On failure `failure` (when given) says why. `written` (when given) receives
-// the names below root of the files written, in the archive's order.
+// total (1 GiB and 256 times the archive's size unless set). Each entry goes under the plain
+// form of its whole name as the layout read it ("./a.txt" is "a.txt", "res//b.txt" is
+// "res/b.txt"); a name that cannot be written whole is refused, never cut: one with a NUL byte
+// or a part longer than NAME_MAX, or whose path below root is PATH_MAX bytes or longer. Each
+// entry is held to its declared size and checksum as it is unpacked
+// (ZipUtils::unpackCurrentZipEntry): one that holds more or less fails the extraction, as does
+// an entry that would land outside root (absolute, "..", or through a link) or is itself a
+// link, and any read or write error; what was unpacked before stays. On failure `failure`
+// (when given) says why. `written` (when given) receives the plain names below root of the
+// files written, each once, in the order of their first entries.
 bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure = nullptr,
                        std::vector<std::string>* written = nullptr);
 

@@ -167,27 +167,6 @@ bool installerReadJournalText(const std::string& path, std::string* text, std::s
     return whole;
 }
 
-// Why `path` is not a path below T, S or B as an install lists one (its parts names of files
-// or directories, none empty, "." or ".."); null when it is one.
-const char* installerPathDamage(const std::string& path)
-{
-    if (path.find('\0') != std::string::npos)
-        return "holds a NUL byte";
-    if (path.size() >= PATH_MAX)
-        return "is longer than any path";
-    if (!isContainedRelativePath(path))
-        return "leads out of its directory";
-    for (size_t start = 0; start <= path.size();) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        if (end == start || (end - start == 1 && path[start] == '.'))
-            return "is not in its plain form";
-        if (end - start > NAME_MAX)
-            return "has a part longer than any name";
-        start = end + 1;
-    }
-    return nullptr;
-}
-
 // 32 lower-case hexadecimal digits, as md5OfFile gives them.
 bool isLowerCaseMd5(const std::string& text)
 {
@@ -474,12 +453,12 @@ bool UpdateInstaller::checkMoves(const std::vector<Move>& moves, std::string* da
     for (const Move& move : moves) {
         // Nothing is taken from or put outside T, S and B, and every path is as the install
         // lists the files of T: each part a name, none "." or "..".
-        const char* why = installerPathDamage(move.to);
+        const char* why = relativePathDamage(move.to);
         if (why) {
             *damage = std::string("a destination ") + why;
             return false;
         }
-        if (!move.staged && (why = installerPathDamage(move.from))) {
+        if (!move.staged && (why = relativePathDamage(move.from))) {
             *damage = std::string("a source ") + why;
             return false;
         }

@@ -3,6 +3,9 @@
 // version stays; a genuine archive near the bounds installs.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "rook/network/AssetsManagerEx.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "tests/network/AssetsManagerExFixture.h"
@@ -97,4 +100,39 @@ TEST_F(AssetsManagerExFailureTest, AnArchiveOfMoreEntriesThanItsEndRecordCountsI
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
     EXPECT_EQ(readWholeFile(storage + "res/sub/last.txt"), "the 65,536th entry");
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("sub/last.txt"), "the 65,536th entry");
+}
+
+// Archive entries whose names are legal but not in plain form, or longer than 511 bytes, and a
+// plain asset whose path has an empty part: each file is installed under the plain name. Before,
+// the update ended UPDATE_DONE without them: the archive reported the raw names ("./x.txt"),
+// which the install's selection never matched to the files it found, the manifest's path was
+// compared as it stands, and names past 511 bytes were cut, two alike in their first 511 bytes
+// landing on one file.
+TEST_F(AssetsManagerExFailureTest, EveryFileIsInstalledUnderItsPlainName)
+{
+    const std::string alike = std::string(200, 'p') + "/" + std::string(200, 'p') + "/" + std::string(150, 'p');
+    Release release = nextRelease();
+    release.assets["res/pack.zip"].content = makeZip({{"./x.txt", "x from the archive"},
+                                                      {"a//b.txt", "b from the archive"},
+                                                      {alike + "-1.txt", "the first long one"},
+                                                      {alike + "-2.txt", "the second long one"}});
+    release.assets["plain"].content = "a plain asset";
+    release.assets["plain"].path = "res//plain.txt";
+    publishRelease(release, serverRoot, base);
+
+    RecordedManager recorded("project.manifest", storage);
+    ASSERT_TRUE(recorded.update());
+    SCOPED_TRACE(describe(recorded.events));
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+    const std::map<std::string, std::string> expected = {{"res/x.txt", "x from the archive"},
+                                                         {"res/a/b.txt", "b from the archive"},
+                                                         {"res/" + alike + "-1.txt", "the first long one"},
+                                                         {"res/" + alike + "-2.txt", "the second long one"},
+                                                         {"res/plain.txt", "a plain asset"}};
+    for (const auto& file : expected) {
+        SCOPED_TRACE(file.first.substr(0, 40));
+        EXPECT_EQ(readWholeFile(storage + file.first), file.second);
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(file.first), file.second);
+    }
+    EXPECT_FALSE(FileUtils::getInstance()->isDirectoryExist(temp));
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <climits>
 #include <functional>
 #include <set>
 #include <string>
@@ -136,10 +137,99 @@ TEST(UpdateFiles, ArchivesOfMoreEntriesThanTheirEndRecordCountsUnpackWhole)
     ASSERT_EQ(endRecordEntryCount(archive), 65535);
     std::vector<std::string> written;
     ASSERT_EQ(unpack(dir, archive, "out/", &written), "");
-    EXPECT_EQ(written.size(), 65536u);
+    // Every entry walked, each name reported once.
+    EXPECT_EQ(written, (std::vector<std::string>{"padding", "penultimate.txt", "last.txt"}));
     EXPECT_EQ(readWholeFile(dir.path() + "out/penultimate.txt"), "the entry before the last");
     EXPECT_EQ(readWholeFile(dir.path() + "out/last.txt"), "the last entry");
     EXPECT_EQ(listFilesBelow(dir.path() + "out/"), (std::set<std::string>{"padding", "penultimate.txt", "last.txt"}));
+}
+
+// A name of `length` bytes: parts of 200 bytes (`fill`) and a last one of the rest, joined by
+// "/", with `end` (the name's last bytes) at its end.
+std::string longName(size_t length, char fill, const std::string& end)
+{
+    std::string name;
+    while (name.size() + end.size() < length) {
+        const size_t room = length - end.size() - name.size();
+        if (room > 201) {
+            name += std::string(200, fill) + "/";
+        } else {
+            name += std::string(room, fill);
+        }
+    }
+    return name + end;
+}
+
+// Every entry is written under the plain form of its whole name and reported by that name,
+// once; a name that cannot be written whole is refused, not cut. Before, names were read into a
+// buffer of 512 bytes and reported raw: "./x.txt" was reported as it stands (and never matched
+// the file the install found), two names alike in their first 511 bytes overwrote each other,
+// a long directory entry became a file, and a name was cut at a NUL byte.
+TEST(UpdateFiles, EntriesAreWrittenUnderTheirWholeNameInItsPlainFormOrRefused)
+{
+    TempDir dir;
+    const std::string root = "out/";
+    const size_t rootLength = dir.path().size() + root.size();
+    const std::string alike = longName(520, 'p', "");  // the first 511 bytes and more alike
+    const std::string longDirectory = longName(600, 'q', "/");
+    const std::string atNameMax = std::string(NAME_MAX, 'n') + "/f.txt";
+    const std::string overNameMax = std::string(NAME_MAX + 1, 'n') + "/f.txt";
+    const std::string atPathMax = longName(PATH_MAX - 1 - rootLength, 'm', ".txt");
+    const std::string overPathMax = longName(PATH_MAX - rootLength, 'm', ".txt");
+    const struct {
+        const char* what;
+        std::vector<ZipBuilder::Entry> entries;
+        std::vector<std::string> written;                  // when it unpacks
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> directories;
+        std::string refusal;                               // when it is refused, in the reason
+    } cases[] = {
+        {"names with \".\" and empty parts",
+         {{"./x.txt", "x"}, {"a//b.txt", "b"}, {"./", ""}, {"c/./d.txt", "d"}, {"e//", ""}},
+         {"x.txt", "a/b.txt", "c/d.txt"},
+         {{"x.txt", "x"}, {"a/b.txt", "b"}, {"c/d.txt", "d"}},
+         {"e"},
+         ""},
+        {"one file under two names", {{"x.txt", "first"}, {"./x.txt", "second"}}, {"x.txt"}, {{"x.txt", "second"}}, {}, ""},
+        {"two names alike in their first 511 bytes",
+         {{alike + "-a", "a"}, {alike + "-b", "b"}},
+         {alike + "-a", alike + "-b"},
+         {{alike + "-a", "a"}, {alike + "-b", "b"}},
+         {},
+         ""},
+        {"a directory named in 600 bytes", {{longDirectory, ""}}, {}, {}, {longDirectory.substr(0, 599)}, ""},
+        {"a part of NAME_MAX bytes", {{atNameMax, "f"}}, {atNameMax}, {{atNameMax, "f"}}, {}, ""},
+        {"a part of NAME_MAX + 1 bytes", {{overNameMax, "f"}}, {}, {}, {}, "has a part longer than any name"},
+        {"a path one byte short of PATH_MAX", {{atPathMax, "m"}}, {atPathMax}, {{atPathMax, "m"}}, {}, ""},
+        {"a path of PATH_MAX bytes", {{overPathMax, "m"}}, {}, {}, {}, "is longer than any path"},
+        {"a NUL byte", {{std::string("cut\0off.txt", 11), "z"}}, {}, {}, {}, "holds a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree(dir.path() + root);
+        ZipBuilder zip;
+        for (const ZipBuilder::Entry& entry : c.entries)
+            zip.add(entry);
+        std::vector<std::string> written;
+        const std::string failure = unpack(dir, zip.bytes(), root, &written);
+        if (!c.refusal.empty()) {
+            EXPECT_NE(failure.find(c.refusal), std::string::npos) << failure;
+            EXPECT_TRUE(listFilesBelow(dir.path() + root).empty());
+            continue;
+        }
+        ASSERT_EQ(failure, "");
+        EXPECT_EQ(written, c.written);
+        std::set<std::string> expected;
+        for (const auto& file : c.files) {
+            expected.insert(file.first);
+            EXPECT_EQ(readWholeFile(dir.path() + root + file.first), file.second);
+        }
+        EXPECT_EQ(listFilesBelow(dir.path() + root), expected);
+        for (const std::string& directory : c.directories) {
+            struct stat info;
+            EXPECT_TRUE(::lstat((dir.path() + root + directory).c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+        }
+    }
 }
 
 TEST(UpdateFiles, TheBoundsOnWhatAnArchiveDeclaresCanBeSet)

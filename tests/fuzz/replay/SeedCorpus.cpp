@@ -812,6 +812,23 @@ TEST(FuzzCorpus, DISABLED_WriteUpdateSeedCorpus)
                {"win\\dows.txt", "w", 0}}));
     put("UpdateZip", "file-then-directory.zip", zipOf({{"a", "file", 0}, {"a/b", "below a file", Z_DEFLATED}}));
     put("UpdateZip", "link-entry.zip", zipWithLink("link", "../outside", "link/x.txt"));
+    // Names legal but not in plain form, and longer than 511 bytes: two alike in their first
+    // 511, a directory named in 600; a name with a NUL byte.
+    const std::string alike = std::string(200, 'p') + "/" + std::string(200, 'p') + "/" + std::string(150, 'p');
+    put("UpdateZip", "names-not-plain-or-long.zip",
+        zipOf({{"./x.txt", "x", 0},
+               {"a//b.txt", "b", Z_DEFLATED},
+               {"./", "", 0},
+               {"c/./d.txt", "d", 0},
+               {"x.txt", "x again", 0},
+               {alike + "-1.txt", "first", 0},
+               {alike + "-2.txt", "second", 0},
+               {std::string(300, 'q') + "/" + std::string(299, 'q') + "/", "", 0}}));
+    ZipBuilder withNul;
+    withNul.add({"plain.txt", "plain"});
+    withNul.add({std::string("cut\0off.txt", 11), "z"});
+    const std::string nulBytes = withNul.bytes();
+    put("UpdateZip", "a-name-with-a-nul-byte.zip", Bytes(nulBytes.begin(), nulBytes.end()));
     // Archives that claim, or would unpack to, far more than they hold: entries sharing data,
     // sizes that lie, totals beyond the bounds.
     for (const HostileZip& hostile : hostileZips()) {

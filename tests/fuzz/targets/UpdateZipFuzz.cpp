@@ -1,11 +1,15 @@
 // Fuzz entry point for the unpacking of a downloaded update archive into the storage directory:
 // whatever the archive says, nothing may be written outside the storage, neither through a
-// name nor through the link that stands in the storage and points out of it, and no more may
-// be written than the bounds on what an archive declares allow for its size.
+// name nor through the link that stands in the storage and points out of it, no more may be
+// written than the bounds on what an archive declares allow for its size, and every name the
+// unpacking reports is the name of a file it wrote, in its plain form, once: the names the
+// install compares with what it finds.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "rook/foundation/ZipLayout.h"
 #include "rook/network/UpdateFiles.h"
@@ -26,6 +30,35 @@ uint64_t updateZipFuzzWrittenBytes(const std::string& root)
             bytes += it->file_size(error);
     }
     return bytes;
+}
+
+// The files below `root` (not through links), by their names below it.
+std::set<std::string> updateZipFuzzFiles(const std::string& root)
+{
+    std::set<std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error) && !it->is_symlink(error))
+            files.insert(it->path().string().substr(root.size()));
+    }
+    return files;
+}
+
+// Every name reported is distinct, in the plain form (none of its parts empty, "." or ".."),
+// below the root without a link on the way, and a file there; after an unpacking that
+// succeeded, the names are those of every file below the root.
+bool updateZipFuzzNamesHold(const std::string& root, const std::vector<std::string>& names, bool unpacked)
+{
+    const std::set<std::string> distinct(names.begin(), names.end());
+    if (distinct.size() != names.size())
+        return false;
+    for (const std::string& name : names) {
+        std::error_code error;
+        if (rook::extension::relativePathDamage(name) || rook::extension::pathCrossesLink(root, name)
+            || !fs::is_regular_file(fs::symlink_status(root + name, error)))
+            return false;
+    }
+    return !unpacked || updateZipFuzzFiles(root) == distinct;
 }
 
 // Everything below `root` that is a link, other than the one the entry made.
@@ -57,9 +90,12 @@ int fuzzUpdateZip(const uint8_t* data, size_t size)
         && fs::create_directory(outside, error)) {
         fs::create_directory_symlink(outside, link, error);
         std::string failure;
-        const bool unpacked = rook::extension::extractZipArchive(archive, storage, &failure);
+        std::vector<std::string> names;
+        const bool unpacked = rook::extension::extractZipArchive(archive, storage, &failure, &names);
         if (!unpacked && failure.empty())
             abort();  // a failure always says why
+        if (!updateZipFuzzNamesHold(storage, names, unpacked))
+            abort();
         // Nothing arrived outside the storage, and the archive made no link.
         if (!fs::is_empty(outside, error) || !updateZipFuzzOnlyKnownLinks(storage, link))
             abort();
