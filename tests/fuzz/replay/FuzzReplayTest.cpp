@@ -2,6 +2,8 @@
 // seeded random mutations of it. Deterministic: a failure reproduces on every run.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "tests/fuzz/FuzzTargets.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/SourceTree.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using rooktest::Bytes;
@@ -136,6 +139,38 @@ TEST_P(FuzzReplay, CorpusAndMutations)
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(fuzzTargets()),
                          [](const ::testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.name); });
+
+// Each entry point once over its seeds: what FuzzCorpus.EntryPointsLeaveNothingInTheTemporaryFolder
+// runs in a process of its own.
+TEST(FuzzCorpus, DISABLED_EachEntryPointOverItsSeeds)
+{
+    for (const FuzzTarget& target : fuzzTargets()) {
+        for (const Bytes& seed : loadCorpus(target.name))
+            EXPECT_EQ(0, target.entry(seed.data(), seed.size())) << target.name;
+    }
+}
+
+// A run of the entry points leaves nothing in the temporary folder once its process has ended
+// (scripts/fuzz.sh runs for hours, the suite on every build). The SoundEffectFile entry left a
+// folder rook-audio-fuzz-* there on every run.
+TEST(FuzzCorpus, EntryPointsLeaveNothingInTheTemporaryFolder)
+{
+    const rooktest::TempDir dir;
+    const std::string temporary = dir.path() + "tmp";
+    fs::create_directory(temporary);
+    const std::string command = "TMPDIR=" + temporary + " /proc/" + std::to_string(::getpid())
+                                + "/exe --gtest_also_run_disabled_tests"
+                                  " --gtest_filter=FuzzCorpus.DISABLED_EachEntryPointOverItsSeeds > "
+                                + dir.path() + "seeds.log 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        const Bytes log = rooktest::readFile(dir.path() + "seeds.log");
+        FAIL() << command << "\n" << std::string(log.begin(), log.end());
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temporary))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+}
 
 // scripts/fuzz.sh lists the entry points by the folders of the corpus: each folder names an
 // entry point of the table and each entry point has its folder.

@@ -12,6 +12,7 @@
 #include "rook/audio/AudioDecoder.h"
 #include "rook/audio/simple/RAOpenALSupport.h"
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/fuzz/targets/FuzzFiles.h"
 
 namespace {
 
@@ -75,14 +76,11 @@ int fuzzSoundEffectFile(const uint8_t* data, size_t size)
     const std::string target = audioFuzzFile(data + 1, size - 1);
     if (target.empty())
         return 0;
-    static std::string directory;
-    if (directory.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rook-audio-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            return 0;
-        directory = pattern + "/";
-    }
-    const std::string link = directory + name;
+    // The names, as links to the input, in a directory of the run that goes with the process.
+    static FuzzDirectory directory("rook-audio-fuzz");
+    if (directory.path().empty())
+        return 0;
+    const std::string link = directory.path() + name;
     std::error_code error;
     if (!std::filesystem::is_symlink(link, error))
         std::filesystem::create_symlink(target, link, error);
