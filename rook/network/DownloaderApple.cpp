@@ -192,10 +192,8 @@ void DownloaderApple::Session::configure(DownloadTransfer* transfer)
     transfer->restartFresh = false;
     transfer->rangeRequested = false;
     transfer->offset = 0;
-    static const std::string noPinnedCertificate;
     applyCurlTransferDefaults(easy, transfer->task->requestURL, transfer->errorText,
-                              hints.timeoutInSeconds ? static_cast<int>(hints.timeoutInSeconds) : kDownloadDefaultTimeout,
-                              noPinnedCertificate);
+                              hints.timeoutInSeconds ? static_cast<int>(hints.timeoutInSeconds) : kDownloadDefaultTimeout);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Session::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);

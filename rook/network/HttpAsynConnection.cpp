@@ -262,19 +262,15 @@ CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConn
     }
     CURL* curl = _curl;
     static_assert(sizeof _errorText >= CURL_ERROR_SIZE, "libcurl's error text fits");
-    _pinnedCertificate = settings.pinnedCertificateFile;
 
     // The rate bound is libcurl's (a byte a second over the interval); the connection is given
     // the rest of the interval, and the time without progress is the connection's own (below).
-    applyCurlTransferDefaults(curl, request.url, _errorText, request.timeoutInterval, _pinnedCertificate);
+    applyCurlTransferDefaults(curl, request.url, _errorText, request.timeoutInterval);
+    // Connections stay open for later transfers of the client's multi handle (and HTTP/2 ones
+    // carry several at once): one trusted through a pinned certificate carries only transfers
+    // pinned to the same.
+    _trust = applyCurlPinnedCertificate(curl, settings.pinnedCertificateFile);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    // Connections stay open for later transfers of the client's multi handle, whose trust
-    // check takes no account of a pinned certificate: a connection trusted through one serves
-    // its own transfer alone.
-    if (!_pinnedCertificate.empty()) {
-        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    }
     auto millisecondsLeft = [&](std::chrono::steady_clock::duration limit) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - waited);
         return static_cast<long>(std::max<int64_t>(left.count(), 1));

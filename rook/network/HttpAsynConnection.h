@@ -5,12 +5,14 @@
 // all three on the calling thread, until the transfer has ended.
 //
 // Server certificates and host names are verified against the system's trust store; the
-// client may add one trusted (pinned) certificate. Cookies are shared by every connection of
+// client may add one trusted (pinned) certificate, and a connection trusted through it carries
+// no transfer that does not pin the same (see applyCurlPinnedCertificate). Cookies are shared by every connection of
 // the process and, when a cookie file is set, loaded from and saved to it.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -140,7 +142,9 @@ private:
     CURL* _curl = nullptr;
     curl_slist* _headerList = nullptr;
     std::vector<char> _body;
-    std::string _pinnedCertificate;
+    // What the handle trusts with a pinned certificate (applyCurlPinnedCertificate), or null.
+    std::shared_ptr<const std::string> _trust;
+
     char _errorText[256] = {0};
 };
 

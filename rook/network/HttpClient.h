@@ -62,7 +62,10 @@ public:
     int getTimeoutForConnect();
 
     // A PEM certificate trusted in addition to the system's trust store (for a server with a
-    // self-signed certificate); empty for none.
+    // self-signed certificate), by the requests sent later; empty for none. A connection
+    // trusted through it carries only requests sent with the same certificate pinned, whatever
+    // the HTTP version: once it is cleared or another is pinned, no new request rides a
+    // connection that is open already, over HTTP/2 as over HTTP/1.1.
     void setPinnedCertificate(const std::string& pemFile);
 
     // Cookies are shared by all requests of the process; with a cookie file set they are also

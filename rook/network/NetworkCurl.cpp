@@ -1,34 +1,67 @@
 #include "rook/network/NetworkCurl.h"
 
+#include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/pem.h>
-#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <cstdio>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 
 namespace rook {
 namespace network {
 
 namespace {
 
-// Adds every certificate of the PEM file to the trust store of the transfer's TLS context.
-CURLcode curlTrustPinnedCertificate(CURL*, void* sslContext, void* pinnedFile)
+std::string curlReadFile(const std::string& path)
 {
-    const auto* path = static_cast<const std::string*>(pinnedFile);
-    FILE* file = std::fopen(path->c_str(), "rb");
-    if (!file)
-        return CURLE_SSL_CERTPROBLEM;
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    int added = 0;
-    while (X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr)) {
-        if (X509_STORE_add_cert(store, certificate) == 1)
-            ++added;
-        X509_free(certificate);
-    }
-    std::fclose(file);
-    return added > 0 ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    if (in)
+        contents << in.rdbuf();
+    return contents.str();
 }
+
+// libcurl's CA bundle (the system's trust store) as PEM text, read once.
+const std::string& curlSystemCertificates()
+{
+    static const std::string text = [] {
+        std::string contents;
+        if (CURL* curl = curl_easy_init()) {
+            char* path = nullptr;
+            if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &path) == CURLE_OK && path)
+                contents = curlReadFile(path);
+            curl_easy_cleanup(curl);
+        }
+        if (!contents.empty() && contents.back() != '\n')
+            contents += '\n';
+        return contents;
+    }();
+    return text;
+}
+
+bool curlHoldsCertificate(const std::string& pem)
+{
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    if (!bio)
+        return false;
+    X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    const bool holds = certificate != nullptr;
+    X509_free(certificate);
+    BIO_free(bio);
+    ERR_clear_error();
+    return holds;
+}
+
+// The trust of the file pinned last, kept while the file reads the same: every transfer of a
+// client pins the same file.
+struct CurlPinnedTrust {
+    std::mutex mutex;
+    std::string path;
+    std::string pem;
+    std::shared_ptr<const std::string> trust;
+};
 
 // The cookie store of every transfer of the process.
 class CurlCookieStore {
@@ -81,8 +114,7 @@ void ensureCurlGlobalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds,
-                               const std::string& pinnedCertificateFile)
+void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds)
 {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
@@ -95,7 +127,7 @@ void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorTe
     curl_easy_setopt(curl, CURLOPT_SHARE, sharedCurlCookieStore());
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
     applyCurlTimeout(curl, timeoutSeconds);
-    applyCurlTrust(curl, pinnedCertificateFile);
+    applyCurlTrust(curl);
 }
 
 void applyCurlTimeout(CURL* curl, int seconds)
@@ -118,14 +150,36 @@ void performCurlMulti(CURLM* multi, const std::function<void(CURL*, CURLcode)>& 
     }
 }
 
-void applyCurlTrust(CURL* curl, const std::string& pinnedCertificateFile)
+void applyCurlTrust(CURL* curl)
 {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (pinnedCertificateFile.empty())
-        return;
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &curlTrustPinnedCertificate);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(&pinnedCertificateFile));
+}
+
+std::shared_ptr<const std::string> applyCurlPinnedCertificate(CURL* curl, const std::string& pemFile)
+{
+    if (pemFile.empty())
+        return nullptr;
+    static CurlPinnedTrust* pinned = new CurlPinnedTrust; // never destroyed: transfers may run at exit
+    std::string pem = curlReadFile(pemFile);
+    std::shared_ptr<const std::string> trust;
+    {
+        std::lock_guard<std::mutex> lock(pinned->mutex);
+        if (pinned->trust && pinned->path == pemFile && pinned->pem == pem) {
+            trust = pinned->trust;
+        } else {
+            // Nothing at all when the file gives no certificate: libcurl then fails to set the
+            // connection's trust up.
+            trust = std::make_shared<const std::string>(curlHoldsCertificate(pem) ? curlSystemCertificates() + pem
+                                                                                   : std::string());
+            pinned->path = pemFile;
+            pinned->pem = std::move(pem);
+            pinned->trust = trust;
+        }
+    }
+    curl_blob blob{const_cast<char*>(trust->data()), trust->size(), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    return trust;
 }
 
 } // namespace network

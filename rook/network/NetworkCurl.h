@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace rook {
@@ -17,10 +18,9 @@ CURLSH* sharedCurlCookieStore();
 
 // What every transfer of the process shares: the URL, the error text buffer (CURL_ERROR_SIZE
 // bytes), no signals, http and https only, redirects followed (at most 16), the time-out
-// (seconds without progress, 0: none), the trust check (see applyCurlTrust) and the
-// process's cookies.
-void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds,
-                               const std::string& pinnedCertificateFile);
+// (seconds without progress, 0: none), the trust check against the system's trust store (see
+// applyCurlTrust) and the process's cookies.
+void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds);
 
 // Fails a transfer that makes no progress for `seconds` (0: no limit) while connecting or
 // receiving.
@@ -30,9 +30,19 @@ void applyCurlTimeout(CURL* curl, int seconds);
 // ended, with its result, to `ended`, which takes it off the handle.
 void performCurlMulti(CURLM* multi, const std::function<void(CURL*, CURLcode)>& ended);
 
-// Verifies the server's certificate chain and host name against the system's trust store;
-// a non-empty PEM file is trusted in addition. The string must outlive the transfer.
-void applyCurlTrust(CURL* curl, const std::string& pinnedCertificateFile);
+// Verifies the server's certificate chain and host name against the system's trust store.
+void applyCurlTrust(CURL* curl);
+
+// Trusts the certificates of a PEM file (a pinned certificate) in addition to the system's
+// trust store. The transfer's trust is then one set of PEM text, libcurl's CA bundle (the
+// system's trust store) followed by the file's text, which libcurl compares whenever it looks
+// for an open connection to carry a transfer (reused, or shared by HTTP/2 streams): a
+// connection trusted through a pinned certificate carries only transfers pinned to the same
+// certificates, and a pinned transfer rides no connection verified otherwise (without a pin,
+// or with another). A file that cannot be read or holds no certificate trusts nothing: the
+// transfer's TLS connections fail. The returned text must outlive the handle (null for an
+// empty file name, which changes nothing).
+std::shared_ptr<const std::string> applyCurlPinnedCertificate(CURL* curl, const std::string& pemFile);
 
 } // namespace network
 } // namespace rook

@@ -723,6 +723,107 @@ TEST_F(HttpClientTest, APinnedCertificateMustStillNameTheHost)
     EXPECT_EQ(outcome->code, -1);
 }
 
+// A pinned file that cannot be read or holds no certificate trusts nothing: the server whose
+// certificate the file was meant to hold is refused, while plain HTTP requests go on.
+TEST_F(HttpClientTest, APinnedFileWithoutACertificateTrustsNothing)
+{
+    TempDir dir;
+    SelfSignedCertificate certificate;
+    ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate));
+    ASSERT_NO_FATAL_FAILURE(startServer({"--cert", certificate.certificate, "--key", certificate.key}));
+    ServerProcess plain;
+    const int plainPort = startHttpServer(plain);
+    ASSERT_GT(plainPort, 0);
+    const std::string key = readWholeFile(certificate.key);
+    const std::string files[] = {dir.path() + "missing.pem", dir.write("empty.pem", ""),
+                                 dir.write("key-only.pem", key), dir.write("text.pem", "not a certificate\n")};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        client->setPinnedCertificate(file);
+        auto refused = run(HttpRequest::Type::GET, url("/test/echo", "https"));
+        EXPECT_FALSE(refused->succeeded);
+        EXPECT_EQ(refused->code, -1);
+        auto answered = run(HttpRequest::Type::GET, "http://127.0.0.1:" + std::to_string(plainPort) + "/test/bytes?n=3");
+        EXPECT_TRUE(answered->succeeded) << answered->error;
+        EXPECT_EQ(answered->data, "xxx");
+    }
+}
+
+// A connection trusted through a pinned certificate carries no request that does not pin the
+// same, over HTTP/1.1 and over HTTP/2 (where libcurl sends a later request to the host as one
+// more stream of a connection that is open): while a pinned request to nginx, whose
+// self-signed certificate only the pin trusts, is under way (its body comes at 100 bytes a
+// second), a request sent with the pin cleared or with another certificate pinned is refused,
+// and one with the same pin is answered.
+TEST_F(HttpClientTest, AConnectionTrustedThroughAPinCarriesNoRequestOfAnotherTrust)
+{
+    TempDir certificates;
+    TempDir otherCertificates;
+    SelfSignedCertificate pinned;
+    SelfSignedCertificate other;
+    ASSERT_TRUE(makeSelfSignedCertificate(certificates, &pinned));
+    ASSERT_TRUE(makeSelfSignedCertificate(otherCertificates, &other));
+    TempDir files;
+    files.write("slow.bin", std::string(1 << 20, 's'));
+    files.write("fast.txt", "fast");
+    enum class Second { Cleared, Other, Same };
+    struct Case {
+        const char* name;
+        bool http2;
+        Second second;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1, the pin cleared", false, Second::Cleared},
+        {"HTTP/1.1, another certificate pinned", false, Second::Other},
+        {"HTTP/1.1, the same certificate pinned", false, Second::Same},
+        {"HTTP/2, the pin cleared", true, Second::Cleared},
+        {"HTTP/2, another certificate pinned", true, Second::Other},
+        {"HTTP/2, the same certificate pinned", true, Second::Same},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir work;
+        ServerProcess nginx;
+        NginxOptions options;
+        options.bytesPerSecond = 100;
+        options.certificate = pinned.certificate;
+        options.key = pinned.key;
+        options.http2 = c.http2;
+        options.status = true;
+        const NginxPorts ports = startNginx(nginx, files.path(), work.path(), options);
+        ASSERT_GT(ports.port, 0);
+        const std::string base = "https://127.0.0.1:" + std::to_string(ports.port);
+
+        client->setPinnedCertificate(pinned.certificate);
+        auto slow = std::make_shared<Outcome>();
+        HttpRequest* request = makeRequest(HttpRequest::Type::GET, base + "/slow.bin", slow);
+        client->sendOnNewThread(request);
+        request->release();
+        // Under way: nginx writes its answer (and the answer to the status request).
+        ASSERT_TRUE(pumpEngineUntil([&] { return nginxWritingCount(ports.statusPort) >= 2; }, 10000));
+
+        client->setPinnedCertificate(c.second == Second::Cleared ? ""
+                                     : c.second == Second::Other ? other.certificate
+                                                                 : pinned.certificate);
+        auto second = run(HttpRequest::Type::GET, base + "/fast.txt");
+        const std::string protocol = c.http2 ? "HTTP/2.0" : "HTTP/1.1";
+        if (c.second == Second::Same) {
+            EXPECT_TRUE(second->succeeded) << second->error;
+            EXPECT_EQ(second->data, "fast");
+            EXPECT_NE(readWholeFile(work.path() + "protocols.log").find(protocol + " /fast.txt 200"), std::string::npos)
+                << readWholeFile(work.path() + "protocols.log");
+        } else {
+            EXPECT_FALSE(second->succeeded) << "answered " << second->code << " '" << second->data << "'";
+            EXPECT_EQ(second->code, -1);
+        }
+        EXPECT_EQ(slow->calls, 0) << "the pinned request is still under way";
+
+        nginx.stop();
+        EXPECT_TRUE(pumpEngineUntil([&] { return slow->calls == 1; }));
+        client->setPinnedCertificate("");
+    }
+}
+
 // Responses waiting for the engine thread when another scheduler takes the director's place
 // reach it through the new one, each once, and so do those that end later; the scheduler before,
 // run again, delivers none of them.

@@ -109,28 +109,64 @@ int startHttpServer(ServerProcess& server, const std::vector<std::string>& argum
 
 int startNginx(ServerProcess& server, const std::string& root, const std::string& workDirectory, int bytesPerSecond)
 {
+    NginxOptions options;
+    options.bytesPerSecond = bytesPerSecond;
+    return startNginx(server, root, workDirectory, options).port;
+}
+
+NginxPorts startNginx(ServerProcess& server, const std::string& root, const std::string& workDirectory,
+                      const NginxOptions& options)
+{
+    const bool tls = !options.certificate.empty();
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int port = LoopbackClient::freePort();
+        NginxPorts ports;
+        ports.port = LoopbackClient::freePort();
+        if (options.status)
+            ports.statusPort = LoopbackClient::freePort();
         std::ofstream config(workDirectory + "nginx.conf");
         config << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
                << "error_log " << workDirectory << "error.log;\npid " << workDirectory << "nginx.pid;\n"
                << "events { worker_connections 512; }\n"
                << "http {\n  default_type application/octet-stream;\n"
                << "  log_format ranges '$request_method $request_uri $http_range $status $body_bytes_sent';\n"
-               << "  access_log " << workDirectory << "access.log ranges;\n";
+               << "  log_format protocols '$server_protocol $request_uri $status';\n"
+               << "  access_log " << workDirectory << "access.log ranges;\n"
+               << "  access_log " << workDirectory << "protocols.log protocols;\n";
         for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
             config << "  " << temp << "_temp_path " << workDirectory << temp << ";\n";
-        config << "  server {\n    listen 127.0.0.1:" << port << ";\n    root " << root << ";\n"
-               << "    limit_rate " << bytesPerSecond << ";\n  }\n}\n";
+        config << "  server {\n    listen 127.0.0.1:" << ports.port << (tls ? " ssl" : "")
+               << (tls && options.http2 ? " http2" : "") << ";\n    root " << root << ";\n"
+               << "    limit_rate " << options.bytesPerSecond << ";\n";
+        if (tls)
+            config << "    ssl_certificate " << options.certificate << ";\n    ssl_certificate_key " << options.key
+                   << ";\n";
+        config << "  }\n";
+        if (options.status)
+            config << "  server {\n    listen 127.0.0.1:" << ports.statusPort
+                   << ";\n    location = /status { stub_status; }\n  }\n";
+        config << "}\n";
         config.close();
         if (!server.start({"nginx", "-p", workDirectory, "-e", workDirectory + "error.log", "-c",
                            workDirectory + "nginx.conf"}))
-            return -1;
-        if (ServerProcess::waitForPort(port, 5000))
-            return port;
-        server.stop();  // most likely the port was taken in the meantime
+            return NginxPorts();
+        if (ServerProcess::waitForPort(ports.port, 5000)
+            && (!options.status || ServerProcess::waitForPort(ports.statusPort, 5000)))
+            return ports;
+        server.stop();  // most likely a port was taken in the meantime
     }
-    return -1;
+    return NginxPorts();
+}
+
+int nginxWritingCount(int statusPort)
+{
+    LoopbackClient status;
+    if (!status.connect(statusPort)
+        || !status.send("GET /status HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"))
+        return -1;
+    std::string text;
+    status.waitForClose(5000, &text);
+    const size_t at = text.find("Writing: ");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 9);
 }
 
 bool makeSelfSignedCertificate(const TempDir& dir, SelfSignedCertificate* out, const std::string& hostName)

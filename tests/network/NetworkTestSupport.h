@@ -41,6 +41,27 @@ int startHttpServer(ServerProcess& server, const std::vector<std::string>& argum
 int startNginx(ServerProcess& server, const std::string& root, const std::string& workDirectory,
                int bytesPerSecond = 0);
 
+// The same with more choices: with a certificate and its key it speaks HTTPS (also HTTP/2 when
+// http2 is set, as the client asks for first), and it may answer its own counts on a plain
+// HTTP port of its own (statusPort), at "/status": nginx's stub_status text, whose "Writing: N"
+// counts the requests being answered, that one included. Besides the access log it logs
+// "PROTOCOL URI STATUS" per request to workDirectory + "protocols.log".
+struct NginxOptions {
+    int bytesPerSecond = 0;
+    std::string certificate;
+    std::string key;
+    bool http2 = false;
+    bool status = false;
+};
+struct NginxPorts {
+    int port = -1;
+    int statusPort = -1;
+};
+NginxPorts startNginx(ServerProcess& server, const std::string& root, const std::string& workDirectory,
+                      const NginxOptions& options);
+// The "Writing" count of nginx's status on that port, or -1.
+int nginxWritingCount(int statusPort);
+
 // A self-signed certificate and its key, written into dir, for the host name (and, for
 // "localhost", also for 127.0.0.1).
 struct SelfSignedCertificate {
