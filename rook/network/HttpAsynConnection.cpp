@@ -288,12 +288,11 @@ CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConn
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         if (request.method == "PUT")
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-        if (request.hasBody)
-            _body = request.body;
-        else
-            _body.clear();
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, _body.empty() ? "" : _body.data());
+        // libcurl reads the body where it lies.
+        _body = request.body;
+        const size_t size = _body ? _body->size() : 0;
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, size > 0 ? _body->data() : "");
     } else if (request.method == "DELETE") {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
     } else {
@@ -354,6 +353,7 @@ void HttpAsynConnection::endTransfer(int resultCode)
     _curl = nullptr;
     curl_slist_free_all(_headerList);
     _headerList = nullptr;
+    _body.reset();
     finish = true;
 }
 

@@ -40,8 +40,8 @@ struct URLRequest {
     // Header fields in order; a field set again replaces the earlier value (names compared
     // without regard to case).
     std::vector<std::pair<std::string, std::string>> headerFields;
-    bool hasBody = false;
-    std::vector<char> body;
+    // The body, shared with whoever made it: the transfer copies none of it. Null for none.
+    std::shared_ptr<const std::vector<char>> body;
     // Seconds without progress (while connecting or receiving) after which the transfer fails
     // ("The request timed out."), and beside that bound a bound of its rate: a transfer that
     // moves less than a byte a second over as many seconds fails the same way. 0: neither.
@@ -141,7 +141,7 @@ private:
     // The transfer begun: its handle, and what the handle reads until it ends.
     CURL* _curl = nullptr;
     curl_slist* _headerList = nullptr;
-    std::vector<char> _body;
+    std::shared_ptr<const std::vector<char>> _body;
     // What the handle trusts with a pinned certificate (applyCurlPinnedCertificate), or null.
     std::shared_ptr<const std::string> _trust;
 

@@ -76,7 +76,9 @@ struct HttpClient::Transfer {
     HttpResponse* response = nullptr;
     HttpRequest::Type type = HttpRequest::Type::UNKNOWN;
     std::string url;
-    std::vector<char> data;
+    // A copy of the request's body when its method sends one (the request may change its own
+    // meanwhile): the only one, which the connection reads in place.
+    std::shared_ptr<const std::vector<char>> body;
     std::vector<std::string> headers;
     int timeout = 30;                // the client's, in seconds without progress
     unsigned int ownTimeout = 0;     // the request's own, in milliseconds for the whole request
@@ -92,7 +94,8 @@ struct HttpClient::Transfer {
         HttpRequest* request = response->getHttpRequest();
         type = request->getRequestType();
         url = request->getUrl();
-        data = request->getRequestDataVector();
+        if (HttpRequest::typeSendsBody(type) && request->getRequestDataSize() > 0)
+            body = std::make_shared<const std::vector<char>>(request->getRequestDataVector());
         headers = request->getHeaders();
         ownTimeout = request->getTimeout();
         host = httpHostOf(url);
@@ -141,10 +144,7 @@ struct HttpClient::Transfer {
             else
                 request.setValueForHeaderField(line.substr(colon + 1), line.substr(0, colon));
         }
-        if ((request.method == "POST" || request.method == "PUT") && !data.empty()) {
-            request.hasBody = true;
-            request.body = data;
-        }
+        request.body = body;
         return request;
     }
 };

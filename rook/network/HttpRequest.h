@@ -36,6 +36,8 @@ public:
 
     void setRequestType(Type type) { _requestType = type; }
     Type getRequestType() const { return _requestType; }
+    // Whether a request of that type sends its body: POST and PUT do, the others never.
+    static bool typeSendsBody(Type type) { return type == Type::POST || type == Type::PUT; }
 
     // Absolute URL text (UTF-8).
     void setUrl(const std::string& url) { _url = url; }

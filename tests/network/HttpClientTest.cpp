@@ -16,12 +16,14 @@
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EngineQueue.h"
+#include "rook/foundation/Sanitizers.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/network/HttpClient.h"
 #include "rook/network/HttpRequest.h"
 #include "rook/network/HttpResponse.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/support/LoopbackClient.h"
+#include "tests/support/ResidentMemory.h"
 
 using namespace rook;
 using namespace rook::network;
@@ -670,6 +672,51 @@ TEST_F(HttpClientTest, ResponseBodiesAboveTheLimitFail)
     EXPECT_EQ(above->code, -1);
     EXPECT_NE(above->error.find("limit"), std::string::npos) << above->error;
     EXPECT_TRUE(above->data.empty());
+}
+
+// A large upload costs one copy of its body beside the request's own (the client's, which the
+// connection reads in place), and a method that sends no body copies none: while a request
+// holding 40 MiB of data is sent and answered, the process's peak of resident memory rises
+// above where it was (the request's data included) by at most one and a half times the data
+// for POST and PUT, and by at most half of it for DELETE and GET.
+TEST_F(HttpClientTest, AnUploadCostsOneCopyOfItsBodyAndAMethodWithoutABodyNone)
+{
+#if defined(ROOK_ADDRESS_SANITIZER) || defined(ROOK_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizers keep freed memory in quarantine: resident memory tells nothing";
+#endif
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    // Above glibc's largest bound for blocks mapped on their own (32 MiB): each copy is mapped
+    // when it is made and unmapped when it goes.
+    constexpr size_t kData = 40 << 20;
+    struct Case {
+        HttpRequest::Type type;
+        std::string answer;
+        double mostCopies;
+    };
+    const Case cases[] = {
+        {HttpRequest::Type::POST, "POST " + std::to_string(kData), 1.5},
+        {HttpRequest::Type::PUT, "PUT " + std::to_string(kData), 1.5},
+        {HttpRequest::Type::DELETE, "DELETE 0", 0.5},
+        {HttpRequest::Type::GET, "GET 0", 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto outcome = std::make_shared<Outcome>();
+        HttpRequest* request = makeRequest(c.type, url("/test/length"), outcome);
+        {
+            const std::vector<char> data(kData, 'u');
+            request->setRequestData(data.data(), data.size());
+        }
+        if (!resetResidentPeak())
+            GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+        const size_t before = residentBytes();
+        client->sendOnNewThread(request);
+        request->release();
+        ASSERT_TRUE(pumpEngineUntil([&] { return outcome->calls > 0; }));
+        const double copies = (static_cast<double>(residentPeakBytes()) - static_cast<double>(before)) / kData;
+        EXPECT_EQ(outcome->data, c.answer) << outcome->error;
+        EXPECT_LE(copies, c.mostCopies) << "the peak rose by " << copies << " times the data";
+    }
 }
 
 TEST_F(HttpClientTest, CookiesAreSharedAndKeptInTheCookieFile)

@@ -1,0 +1,18 @@
+// This process's resident memory, read from /proc/self/status: what is resident now, and the
+// peak since it was last reset (through /proc/self/clear_refs), for tests and benchmarks that
+// bound what an operation holds at its height.
+#pragma once
+
+#include <cstddef>
+
+namespace rooktest {
+
+// Bytes resident now (VmRSS); 0 when they cannot be read.
+size_t residentBytes();
+// The peak of resident bytes since the last resetResidentPeak, or since the process began
+// (VmHWM); 0 when it cannot be read.
+size_t residentPeakBytes();
+// The peak becomes what is resident now; false when the system does not allow it.
+bool resetResidentPeak();
+
+} // namespace rooktest
