@@ -13,9 +13,11 @@
 // waits for the socket thread longer than one frame of the game. Events (a message, a
 // connection's changes) come the other way through a ring, in batches of what the loop read.
 // The engine thread takes queued events once per frame, at each pass of the director's
-// scheduler (a poll of the engine's queue, EngineQueue, which the director's restart and a new
-// scheduler in its place keep), a settable number per frame (one by default), and hands each to
-// the listener; the script module "ex_socket" is that listener for scripts.
+// scheduler (a poll of the engine's queue, EngineQueue, which comes first in the pass, before the
+// updates, timers and script timers, and which the director's restart and a new scheduler in its
+// place keep), a settable number per frame (one by default), and hands each to the listener; the
+// script module "ex_socket" is that listener for scripts. An answer that arrives within the frame
+// its request was sent in is thus handed over at the start of the next.
 //
 // Connection ids are given out by the engine thread and never reused. A connection's events
 // end with exactly one of ConnectFail, ConnectBroken or ConnectClose.

@@ -5,11 +5,13 @@
 //
 // Work posted here runs once on the engine thread, in the order it was posted, during a pass of
 // the scheduler that runs the queue: the director's, which the director names as it makes or
-// replaces its scheduler. Nothing a script does takes it away: emptying the scheduler's queue of
-// functions (Scheduler::removeAllFunctionsToBePerformedInRookThread) leaves it alone, and the
-// director's restart, which empties its scheduler, and a new scheduler in the director's place
-// find it as it was. Work posted while a pass runs waits for the next pass. The queue lives as
-// long as the process: what is posted after the director has ended waits and never runs.
+// replaces its scheduler. The queue's pass comes first in the scheduler's (see Scheduler.h), so
+// what other threads finished before a frame reaches the frame's updates, timers and script
+// timers. Nothing a script does takes it away: emptying the scheduler's queue of functions
+// (Scheduler::removeAllFunctionsToBePerformedInRookThread) leaves it alone, and the director's
+// restart, which empties its scheduler, and a new scheduler in the director's place find it as it
+// was. Work posted while a pass runs waits for the next pass. The queue lives as long as the
+// process: what is posted after the director has ended waits and never runs.
 //
 // Work of an object that may die while its work waits is posted for the object's owner handle
 // (EngineQueue::Owner): once the handle is ended, its work is dropped without being called. Work

@@ -607,10 +607,21 @@ void Scheduler::removeAllFunctionsToBePerformedInRookThread()
 
 void Scheduler::update(float dt)
 {
-    _updateHashLocked = true;
-
     if (_timeScale != 1.0f)
         dt *= _timeScale;
+
+    // What the engine handed over, when this is the scheduler that runs it (the director's):
+    // first, so that what other threads finished before the frame reaches this frame's updates,
+    // timers and script timers (a script's request and its answer, one frame apart). Its work may
+    // put another scheduler in the director's place, which lets go of this one: held until the
+    // pass ends.
+    const bool runsEngineQueue = EngineQueue::isRunBy(this);
+    if (runsEngineQueue) {
+        retain();
+        EngineQueue::run(dt);
+    }
+
+    _updateHashLocked = true;
 
     // 1. Per-frame updates: negative, zero, then positive priorities.
     runUpdateList(_updatesNegList, dt);
@@ -677,9 +688,8 @@ void Scheduler::update(float dt)
             function();
     }
 
-    // 5. What the engine handed over, when this is the scheduler that runs it (the director's).
-    if (EngineQueue::isRunBy(this))
-        EngineQueue::run(dt);
+    if (runsEngineQueue)
+        release();
 }
 
 } // namespace rook

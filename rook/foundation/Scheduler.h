@@ -1,11 +1,16 @@
 // The engine's clock-driven dispatcher and its timers.
 //
 // Once per frame the director calls Scheduler::update with the frame's delta time. Within a
-// pass the work always runs in this order: per-frame update callbacks by priority (negative,
-// zero, positive), timers attached to targets, script timers, then functions that other
-// threads queued for the engine thread, and last, in the director's scheduler, what the engine
-// handed over to the engine thread (EngineQueue). Targets are identified by pointer and are never
-// retained. Everything except the queue of functions belongs to the engine thread.
+// pass the work always runs in this order: first, in the director's scheduler, what the engine
+// handed over to the engine thread (EngineQueue: the results other threads finished before the
+// pass, and the passes of the sources that keep their own queue, as the game socket's delivery),
+// so that the rest of the pass sees them; then per-frame update callbacks by priority (negative,
+// zero, positive), timers attached to targets, script timers, and last the functions that other
+// threads queued for the engine thread. A script timer that sends a request whose answer comes
+// within the frame thus has the answer in the next frame's pass, before it runs again. Targets are
+// identified by pointer and are never retained; the director's scheduler keeps itself alive
+// until its pass ends, whatever the work does with it. Everything except the queue of functions
+// belongs to the engine thread.
 //
 // The queue of functions is the one scripts may empty (removeAllFunctionsToBePerformedInRookThread):
 // the engine's own results never go through it but through the engine's queue, which nothing a

@@ -1,7 +1,7 @@
 // The engine's queue to the engine thread: what is posted runs once, in order, in the passes of
 // the director's scheduler, whatever a script empties and however the director restarts or
 // replaces its scheduler; an ended owner's work is dropped; polls run every pass and may be
-// removed while one runs.
+// removed while one runs; what other threads finished comes first in the frame.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,10 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/Scheduler.h"
+#include "rook/foundation/ScriptSupport.h"
+#include "rook/scene/ActionManager.h"
 #include "tests/support/FreshProcess.h"
+#include "tests/support/RecordingScriptEngine.h"
 
 using rook::Director;
 using rook::EngineQueue;
@@ -255,6 +259,66 @@ TEST_F(EngineQueueTest, PollsFollowTheDirectorsScheduler)
     frame();
     EXPECT_EQ(polled, 3);
     EngineQueue::removePoll(&polled);
+}
+
+// What other threads finished before a frame reaches that frame's work: the queue's pass (the
+// posted work, then the polls, as the game socket's delivery) comes first in the director's
+// scheduler, before the per-frame updates, the timers and the script timers, which keep their
+// order; the scheduler's own queue of functions comes last. So a script timer that sends a
+// request has the answer that came meanwhile when it runs in the next frame.
+TEST_F(EngineQueueTest, WhatOtherThreadsFinishedComesFirstInTheFrame)
+{
+    auto* engine = new rook::test::RecordingScriptEngine;
+    rook::ScriptEngineManager::getInstance()->setScriptEngine(engine);
+    std::vector<std::string> calls;
+    engine->onTick = [&](const rook::test::RecordingScriptEngine::TimerTick&) { calls.push_back("script timer"); };
+    Scheduler* scheduler = director->getScheduler();
+    int target = 0;
+    scheduler->schedulePerFrame([&](float) { calls.push_back("update"); }, &target, 0, false);
+    scheduler->schedule([&](float) { calls.push_back("timer"); }, &target, 0, false, "timer");
+    const int entry = scheduler->scheduleScriptFunc(1, 0, false);
+    EngineQueue::addPoll(&target, [&](float) { calls.push_back("poll"); });
+    frame(); // starts the timers
+    calls.clear();
+    std::thread([&] {
+        scheduler->performFunctionInRookThread([&] { calls.push_back("function"); });
+        EngineQueue::post([&] { calls.push_back("posted"); });
+    }).join();
+    frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"posted", "poll", "update", "timer", "script timer", "function"}));
+    EngineQueue::removePoll(&target);
+    scheduler->unscheduleAllForTarget(&target);
+    scheduler->unscheduleScriptEntry(entry);
+    frame();
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); // the entry goes, with this engine
+    rook::ScriptEngineManager::destroyInstance();
+}
+
+// Work run by the pass may put another scheduler in the director's place, which lets go of the
+// one whose pass runs: that one finishes its pass (its timers still fire, its script timer is
+// still there) and goes once the pass ends.
+TEST_F(EngineQueueTest, WorkThatReplacesTheDirectorsSchedulerLetsItsPassEnd)
+{
+    auto* engine = new rook::test::RecordingScriptEngine;
+    rook::ScriptEngineManager::getInstance()->setScriptEngine(engine);
+    Scheduler* before = director->getScheduler(); // held by the director alone
+    int target = 0;
+    std::vector<size_t> releasedWhenFired;
+    before->schedule([&](float) { releasedWhenFired.push_back(engine->releasedHandlers.size()); }, &target, 0, false,
+                     "after the work");
+    before->scheduleScriptFunc(9, 0, false);
+    rook::AutoreleasePoolManager::getInstance()->getCurrentPool()->clear(); // the entry is the scheduler's alone
+    frame(); // starts the timer
+    auto* replacement = new Scheduler();
+    replacement->scheduleUpdate(director->getActionManager(), Scheduler::PRIORITY_SYSTEM, false);
+    EngineQueue::post([&] { director->setScheduler(replacement); });
+    before->update(1.f / 60);
+    EXPECT_EQ(releasedWhenFired, (std::vector<size_t>{0})) << "the timer fired before the scheduler went";
+    EXPECT_EQ(engine->releasedHandlers, (std::vector<rook::LuaHandlerId>{9})) << "gone once its pass ended";
+    EXPECT_EQ(director->getScheduler(), replacement);
+    EXPECT_TRUE(EngineQueue::isRunBy(replacement));
+    replacement->release();
+    rook::ScriptEngineManager::destroyInstance();
 }
 
 // The director's end ends the process: work posted before and while it ends never runs, and a

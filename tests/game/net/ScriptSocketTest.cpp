@@ -57,6 +57,17 @@ TEST_F(ScriptSocketTest, FailuresReachTheHandler)
     EXPECT_SCRIPT_OK(runScript("game/socket_failures.lua"));
 }
 
+// A script timer that sends each request once the answer to the one before came gets one round
+// trip per frame from a server that answers at once: the answers are handed over at the start of
+// the frame, before the script timers.
+TEST_F(ScriptSocketTest, AScriptTimersRequestAndItsAnswerTakeOneFrame)
+{
+    gametest::FrameServer server;
+    server.startEcho();
+    setPort("PORT", server.port());
+    EXPECT_SCRIPT_OK(runScript("game/socket_round_trip.lua"));
+}
+
 // The module registration alone opens "ex_socket", among the game's modules: after rk.Crypto,
 // before ex_helper.
 TEST_F(ScriptSocketTest, TheModuleRegistrationOpensTheSocketModuleAmongTheGameModules)
