@@ -284,17 +284,20 @@ CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConn
     if (wholeBounded)
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millisecondsLeft(wholeLimit));
 
-    if (request.method == "POST" || request.method == "PUT") {
+    const std::string& method = request.method;
+    if (method == "POST" || method == "PUT" || method == "PATCH") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        if (request.method == "PUT")
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+        if (method != "POST")
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
         // libcurl reads the body where it lies.
         _body = request.body;
         const size_t size = _body ? _body->size() : 0;
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, size > 0 ? _body->data() : "");
-    } else if (request.method == "DELETE") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+    } else if (method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (method == "DELETE" || method == "OPTIONS") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
     } else {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }

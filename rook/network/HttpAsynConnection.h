@@ -35,7 +35,9 @@ struct URLError {
 // What the client asks for.
 struct URLRequest {
     std::string url;
-    // "GET", "POST", "PUT", "DELETE", or empty for the default (GET).
+    // "GET", "POST", "PUT", "DELETE", "HEAD", "PATCH", "OPTIONS", or empty for the default
+    // (GET). POST, PUT and PATCH send the body (an empty one when there is none); the others
+    // send none, and HEAD reads no body.
     std::string method;
     // Header fields in order; a field set again replaces the earlier value (names compared
     // without regard to case).

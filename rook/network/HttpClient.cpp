@@ -129,6 +129,9 @@ struct HttpClient::Transfer {
         case HttpRequest::Type::POST: request.method = "POST"; break;
         case HttpRequest::Type::PUT: request.method = "PUT"; break;
         case HttpRequest::Type::DELETE: request.method = "DELETE"; break;
+        case HttpRequest::Type::HEAD: request.method = "HEAD"; break;
+        case HttpRequest::Type::PATCH: request.method = "PATCH"; break;
+        case HttpRequest::Type::OPTIONS: request.method = "OPTIONS"; break;
         default: break;
         }
         request.url = url;

@@ -29,6 +29,9 @@ public:
         PUT = 2,
         DELETE = 3,
         UNKNOWN = 4, // no method set: the transfer uses its default (GET)
+        HEAD = 5,    // the response's header alone: no body is read, whatever its size
+        PATCH = 6,
+        OPTIONS = 7,
     };
 
     HttpRequest() = default;
@@ -36,14 +39,14 @@ public:
 
     void setRequestType(Type type) { _requestType = type; }
     Type getRequestType() const { return _requestType; }
-    // Whether a request of that type sends its body: POST and PUT do, the others never.
-    static bool typeSendsBody(Type type) { return type == Type::POST || type == Type::PUT; }
+    // Whether a request of that type sends its body: POST, PUT and PATCH do, the others never.
+    static bool typeSendsBody(Type type) { return type == Type::POST || type == Type::PUT || type == Type::PATCH; }
 
     // Absolute URL text (UTF-8).
     void setUrl(const std::string& url) { _url = url; }
     const std::string& getUrl() const { return _url; }
 
-    // The body; sent only for POST and PUT.
+    // The body; sent only for POST, PUT and PATCH.
     void setRequestData(const char* buffer, size_t length) { _requestData.assign(buffer, buffer + length); }
     char* getRequestData() { return _requestData.empty() ? nullptr : _requestData.data(); }
     const std::vector<char>& getRequestDataVector() const { return _requestData; }

@@ -152,6 +152,8 @@ TEST_F(HttpClientTest, MethodsHeadersAndBodiesReachTheServer)
         {HttpRequest::Type::POST, "", "POST", ""},
         {HttpRequest::Type::PUT, std::string("put\0body", 8), "PUT", std::string("put\0body", 8)},
         {HttpRequest::Type::DELETE, "ignored", "DELETE", ""},    // nor does DELETE
+        {HttpRequest::Type::PATCH, "patch=1", "PATCH", "patch=1"},
+        {HttpRequest::Type::OPTIONS, "ignored", "OPTIONS", ""},  // nor does OPTIONS
         {HttpRequest::Type::UNKNOWN, "ignored", "GET", ""},      // no method set: the default
     };
     for (const Case& c : cases) {
@@ -180,6 +182,19 @@ TEST_F(HttpClientTest, MethodsHeadersAndBodiesReachTheServer)
         EXPECT_NE(outcome->header.back(), '\n');
         EXPECT_STREQ(outcome->error.c_str(), "");
     }
+}
+
+// A HEAD request reads the response's header alone: a body far over the size limit is not
+// read, and the header tells its size.
+TEST_F(HttpClientTest, AHeadRequestReadsTheHeaderAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    client->setMaxResponseSize(1000);
+    auto outcome = run(HttpRequest::Type::HEAD, url("/test/bytes?n=5000000"));
+    ASSERT_TRUE(outcome->succeeded) << outcome->error;
+    EXPECT_EQ(outcome->code, 200);
+    EXPECT_EQ(outcome->data, "");
+    EXPECT_NE(outcome->header.find("\nContent-Length: 5000000"), std::string::npos) << outcome->header;
 }
 
 TEST_F(HttpClientTest, StatusCodesOutside2xxStillSucceedWithTheirBody)

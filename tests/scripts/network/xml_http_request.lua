@@ -112,6 +112,48 @@ quiet:send()
 test.wait_for(function() return false end, 1)
 expect.eq(quietCalls, 0)
 
+-- Each method a script may open with reaches the server as asked, in capitals whatever its
+-- case; POST, PUT and PATCH carry the body, the others none.
+local methods = {
+    {"PATCH", "PATCH", "a body"}, {"patch", "PATCH", "a body"}, {"OPTIONS", "OPTIONS", ""},
+    {"options", "OPTIONS", ""}, {"Post", "POST", "a body"}, {"Put", "PUT", "a body"},
+    {"Get", "GET", ""}, {"Delete", "DELETE", ""},
+}
+for _, case in ipairs(methods) do
+    local asked = rk.XMLHttpRequest:new()
+    asked:open(case[1], test.http .. "/test/echo?" .. case[1])
+    expect.eq(run(asked, "a body"), 1, case[1])
+    local echoed = cjson.decode(asked.responseText)
+    expect.eq(echoed.method, case[2], case[1] .. " sent as")
+    expect.eq(echoed.body, case[3], case[1] .. " body")
+end
+
+-- HEAD reads a file's size from its header, without its body.
+local file = io.open(test.served .. "sized.bin", "wb")
+file:write(string.rep("s", 100000))
+file:close()
+local head = rk.XMLHttpRequest:new()
+head:open("HEAD", test.http .. "/sized.bin")
+expect.eq(run(head), 1)
+expect.eq(head.status, 200)
+expect.eq(head:getResponseHeader("Content-Length"), " 100000")
+expect.eq(head.responseText, "", "no body")
+local log = io.open(test.requests_log, "r")
+local served = log:read("*a")
+log:close()
+expect.truthy(served:find("HEAD /sized.bin", 1, true), "sent as HEAD")
+expect.eq(served:find("GET /sized.bin", 1, true), nil, "never as GET")
+
+-- Any other method is refused at open, which leaves the object as it was.
+local refusedMethod = rk.XMLHttpRequest:new()
+for _, method in ipairs({"PROPFIND", "CONNECT", "TRACE", "GETS", "", "get "}) do
+    expect.fails(function() refusedMethod:open(method, test.http .. "/test/echo") end,
+        "'open' function of XMLHttpRequest takes the method DELETE, GET, HEAD, OPTIONS, PATCH, POST or PUT (in any case), not '"
+        .. method .. "'", method)
+end
+expect.fails(function() refusedMethod:open(nil, test.http .. "/test/echo") end, "not ''", "no method")
+expect.eq(refusedMethod.readyState, 0, "not opened")
+
 -- Wrong counts.
 expect.fails(function() rk.XMLHttpRequest:new(1) end, "XMLHttpRequest has wrong number of arguments: 1, was expecting 0")
 expect.fails(function() xhr:open("GET") end, "'open' function of XMLHttpRequest wrong number of arguments: 1, was expecting 2")

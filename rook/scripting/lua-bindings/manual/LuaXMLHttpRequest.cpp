@@ -1,5 +1,8 @@
 #include "rook/scripting/lua-bindings/manual/LuaXMLHttpRequest.h"
 
+#include <strings.h>
+
+#include <cstring>
 #include <iterator>
 #include <sstream>
 
@@ -21,22 +24,26 @@ namespace {
 constexpr const char* kXhrType = "rk.XMLHttpRequest";
 constexpr const char* kXhrCountText = "'%s' function of XMLHttpRequest wrong number of arguments: %d, was expecting %d\n";
 
-HttpRequest::Type xhrRequestTypeFor(const std::string& method)
+// The method a script opened a request with, written in any case: false for one the HTTP client
+// does not send.
+bool xhrRequestTypeFor(const std::string& method, HttpRequest::Type* type)
 {
-    if (method == "post" || method == "POST")
-        return HttpRequest::Type::POST;
-    if (method == "get" || method == "GET")
-        return HttpRequest::Type::GET;
-    if (method == "put" || method == "PUT")
-        return HttpRequest::Type::PUT;
-    if (method == "delete" || method == "DELETE")
-        return HttpRequest::Type::DELETE;
-    return HttpRequest::Type::UNKNOWN;
-}
-
-bool xhrMethodSendsBody(const std::string& method)
-{
-    return method == "post" || method == "POST" || method == "put" || method == "PUT";
+    static const struct {
+        const char* name;
+        HttpRequest::Type type;
+    } kMethods[] = {
+        {"DELETE", HttpRequest::Type::DELETE}, {"GET", HttpRequest::Type::GET},
+        {"HEAD", HttpRequest::Type::HEAD},     {"OPTIONS", HttpRequest::Type::OPTIONS},
+        {"PATCH", HttpRequest::Type::PATCH},   {"POST", HttpRequest::Type::POST},
+        {"PUT", HttpRequest::Type::PUT},
+    };
+    for (const auto& known : kMethods) {
+        if (method.size() == std::strlen(known.name) && strncasecmp(method.c_str(), known.name, method.size()) == 0) {
+            *type = known.type;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -50,17 +57,21 @@ LuaMinXmlHttpRequest::~LuaMinXmlHttpRequest()
     _httpRequest->release();
 }
 
-void LuaMinXmlHttpRequest::open(const std::string& method, const std::string& url, bool async)
+bool LuaMinXmlHttpRequest::open(const std::string& method, const std::string& url, bool async)
 {
+    HttpRequest::Type type = HttpRequest::Type::UNKNOWN;
+    if (!xhrRequestTypeFor(method, &type))
+        return false;
     _url = url;
     _method = method;
     _isAsync = async;
     _readyState = 1;
     if (_url.size() > 5 && _url.compare(_url.size() - 5, 5, ".json") == 0)
         _responseType = ResponseType::JSON;
-    _httpRequest->setRequestType(xhrRequestTypeFor(method));
+    _httpRequest->setRequestType(type);
     _httpRequest->setUrl(_url);
     _isAborted = false;
+    return true;
 }
 
 void LuaMinXmlHttpRequest::setRequestHeader(const std::string& field, const std::string& value)
@@ -76,7 +87,7 @@ void LuaMinXmlHttpRequest::send(const char* body, size_t length, bool withBody)
 {
     _responseHeaders.clear();
     _errorFlag = false;
-    if (withBody && length != 0 && xhrMethodSendsBody(_method))
+    if (withBody && length != 0 && HttpRequest::typeSendsBody(_httpRequest->getRequestType()))
         _httpRequest->setRequestData(body, length);
     if (!_requestHeaders.empty()) {
         std::vector<std::string> lines;
@@ -353,7 +364,12 @@ int xhrOpen(lua_State* L)
     if (argc < 3)
         return luaL_error(L, kXhrCountText, "open", argc - 1, 2);
     const bool async = argc < 4 || lua_toboolean(L, 4) != 0;
-    xhrSelf(L)->open(xhrText(L, 2), xhrText(L, 3), async);
+    const std::string method = xhrText(L, 2);
+    if (!xhrSelf(L)->open(method, xhrText(L, 3), async))
+        return luaL_error(L,
+                          "'open' function of XMLHttpRequest takes the method DELETE, GET, HEAD, OPTIONS, PATCH, POST "
+                          "or PUT (in any case), not '%s'",
+                          method.c_str());
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // "rk.XMLHttpRequest": a small browser-style HTTP request for scripts over the engine's HTTP
-// client. A script opens it with a method and a URL, sets request headers, registers one
+// client. A script opens it with a method (DELETE, GET, HEAD, OPTIONS, PATCH, POST or PUT, in
+// any case; open raises an error for any other) and a URL, sets request headers, registers one
 // handler, sends it with an optional body and reads the status, the response headers and the
 // body when the handler runs (on the engine thread, with one argument, the empty string). The
 // timeout, in milliseconds, bounds the whole request from when it is sent, in place of the HTTP
@@ -39,9 +40,12 @@ public:
     LuaMinXmlHttpRequest();
     ~LuaMinXmlHttpRequest() override;
 
-    void open(const std::string& method, const std::string& url, bool async);
-    // Sends the body (dropped unless the method is POST or PUT); the object stays alive until
-    // the response has been handled.
+    // The method is DELETE, GET, HEAD, OPTIONS, PATCH, POST or PUT, written in any case, and
+    // the request goes with it (in capitals); any other gives false and leaves the object as
+    // it was.
+    bool open(const std::string& method, const std::string& url, bool async);
+    // Sends the body (dropped unless the method is POST, PUT or PATCH); the object stays alive
+    // until the response has been handled.
     void send(const char* body, size_t length, bool withBody);
     // No handler runs for the sends so far: those not started yet are never sent.
     void abort();
