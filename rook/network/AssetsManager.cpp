@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -220,12 +221,9 @@ private:
     AssetsManager::SuccessCallback _success;
 };
 
-std::string packageWithSlash(const char* path)
+std::string packageStoragePath(const char* path)
 {
-    std::string text = path ? path : "";
-    if (!text.empty() && text.back() != '/')
-        text += "/";
-    return text;
+    return plainDirectoryPath(path ? path : "");
 }
 
 // One package install of the process at a time, and no storage settled while one runs: a
@@ -236,18 +234,34 @@ std::mutex& packageInstallMutex()
     return mutex;
 }
 
-// Where the package is unpacked before its install: the storage path with "_temp" before its
-// final "/", as the installer has it.
-std::string packageTempPath(const std::string& storage)
+// Settles an install into the storage cut short: one of this updater (inside the storage), and
+// before it one of the updater of earlier versions, which kept its work beside the storage
+// (where it unpacked the package into the storage path with "_temp" before its final "/").
+// `removed` tells whether what the storage held was removed.
+UpdateInstaller::Recovery packageRecover(const std::string& storage, bool* removed)
 {
-    std::string temp = storage;
-    temp.insert(temp.size() - 1, "_temp");
-    return temp;
+    bool removedBeside = false;
+    const UpdateInstaller::Places beside = UpdateInstaller::Places::beside(storage);
+    UpdateInstaller::Recovery recovery = UpdateInstaller::Recovery::SETTLED;
+    struct stat info;
+    if (::lstat(beside.journal.c_str(), &info) == 0 || ::lstat(beside.backup.c_str(), &info) == 0) {
+        recovery = UpdateInstaller::recover(beside, &removedBeside);
+        if (recovery == UpdateInstaller::Recovery::SETTLED)
+            removeTree(beside.temp);
+    }
+    const UpdateInstaller::Places inside = UpdateInstaller::Places::inside(storage);
+    const UpdateInstaller::Recovery recoveryInside = UpdateInstaller::recover(inside, removed);
+    *removed = *removed || removedBeside;
+    // What a process that did not live to install it unpacked.
+    if (recoveryInside == UpdateInstaller::Recovery::SETTLED)
+        removeTree(inside.work);
+    return recovery == UpdateInstaller::Recovery::SETTLED ? recoveryInside : recovery;
 }
 
-// Unpacks the archive into the temporary directory beside the storage and installs it from
-// there, all or nothing, with `version` put last as the installed version's file; false, with
-// `failure` saying why, when the storage holds what it held before.
+// Unpacks the archive into the installer's folder inside the storage and installs it from
+// there, all or nothing, with `version` put last as the installed version's file: everything
+// stays inside the storage, which may be a link, a mount point or in a folder that takes no
+// new entry. False, with `failure` saying why, when the storage holds what it held before.
 bool packageInstall(const std::string& archive, const std::string& storage, const std::string& version,
                     std::string* failure)
 {
@@ -256,30 +270,36 @@ bool packageInstall(const std::string& archive, const std::string& storage, cons
         return false;
     }
     std::lock_guard<std::mutex> lock(packageInstallMutex());
-    // An install cut short is settled before the temporary directory, which its journal names,
+    // An install cut short is settled before the installer's folder, which its journal names,
     // is made anew.
-    if (UpdateInstaller::recover(storage) != UpdateInstaller::Recovery::SETTLED) {
+    bool removed = false;
+    if (packageRecover(storage, &removed) != UpdateInstaller::Recovery::SETTLED) {
         *failure = "an install into " + storage + " is not settled";
         return false;
     }
-    const std::string temp = packageTempPath(storage);
-    removeTree(temp);
+    const UpdateInstaller::Places places = UpdateInstaller::Places::inside(storage);
     bool installed = false;
-    if (::mkdir(temp.c_str(), 0777) != 0)
-        *failure = "cannot create " + temp;
+    if (::mkdir(places.work.c_str(), 0777) != 0 || ::mkdir(places.temp.c_str(), 0777) != 0)
+        *failure = "cannot create " + places.temp + " (" + std::strerror(errno) + ")";
     else
-        installed = extractZipArchive(archive, temp, failure) && makeDirectoriesOf(temp, storage, failure)
-                    && UpdateInstaller(storage, temp)
-                           .install(AssetsManager::INSTALLED_VERSION_FILE_NAME, version,
-                                    [](const std::string&) { return true; }, failure);
-    removeTree(temp);
+        installed = extractZipArchive(archive, places.temp, failure)
+                    && makeDirectoriesOf(places.temp, storage, failure)
+                    && UpdateInstaller(places).install(AssetsManager::INSTALLED_VERSION_FILE_NAME, version,
+                                                       [](const std::string&) { return true; }, failure);
+    // Its folder goes with the unpacked package, unless a journal stands that a later start
+    // settles.
+    struct stat info;
+    if (::lstat(places.journal.c_str(), &info) != 0)
+        removeTree(places.work);
+    else
+        removeTree(places.temp);
     return installed;
 }
 
 } // namespace
 
 AssetsManager::AssetsManager(const char* packageUrl, const char* versionFileUrl, const char* storagePath)
-    : _storagePath(packageWithSlash(storagePath))
+    : _storagePath(packageStoragePath(storagePath))
     , _packageUrl(packageUrl ? packageUrl : "")
     , _versionFileUrl(versionFileUrl ? versionFileUrl : "")
     , _downloader(new network::Downloader())
@@ -365,14 +385,10 @@ void AssetsManager::settleStorage()
     std::unique_lock<std::mutex> lock(packageInstallMutex(), std::try_to_lock);
     if (!lock.owns_lock())
         return;
-    const bool existed = FileUtils::getInstance()->isDirectoryExist(_storagePath);
-    const UpdateInstaller::Recovery recovery = UpdateInstaller::recover(_storagePath);
+    bool removed = false;
+    const UpdateInstaller::Recovery recovery = packageRecover(_storagePath, &removed);
     _storageUsable = recovery != UpdateInstaller::Recovery::UNSETTLED;
-    // A package unpacked aside by a process that did not live to install it.
-    if (recovery == UpdateInstaller::Recovery::SETTLED)
-        removeTree(packageTempPath(_storagePath));
     // Removed because its journal could not be trusted: made again, empty, for the next package.
-    const bool removed = existed && !FileUtils::getInstance()->isDirectoryExist(_storagePath);
     if (removed)
         FileUtils::getInstance()->createDirectory(_storagePath);
     if (_packageUrl.empty())
@@ -399,7 +415,7 @@ void AssetsManager::settleStorage()
 
 void AssetsManager::setStoragePath(const char* storagePath)
 {
-    _storagePath = packageWithSlash(storagePath);
+    _storagePath = packageStoragePath(storagePath);
 }
 
 bool AssetsManager::checkUpdate()

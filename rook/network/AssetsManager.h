@@ -4,15 +4,19 @@
 // storage directory first on the search paths. It reports to a delegate (error with a code,
 // progress in percent, success). A node that scripts may add to a scene; it draws nothing.
 //
-// The package is unpacked aside, into the storage path with "_temp" before its final "/", and
-// moves into the storage all or nothing through the update installer's journal, as the
-// manifest-based updates do (UpdateInstaller: the journal, the backup and the unpacked package
-// lie beside the storage directory, whose parent must be writable): the version it installs
-// goes last, as the file INSTALLED_VERSION_FILE_NAME in the storage. A manager settles an
-// install the process did not live to finish when it is made and before each update, and
-// then takes the installed version from that file, so that the version recorded follows the
-// files: the version of an install completed at that start, the one before of an install
-// rolled back, none when the storage had to be removed (it is made again, empty).
+// The package moves into the storage all or nothing through the update installer's journal,
+// as the manifest-based updates do, with everything kept inside the storage: it is unpacked,
+// journaled, backed up and staged in the installer's folder there
+// (UpdateInstaller::kWorkFolderName, which the game never sees as data and which is gone once
+// the install is settled), so that the storage needs nothing of its parent: a link to a
+// directory or another volume, a mount point and a storage in a folder that takes no new entry
+// install as any. The version it installs goes last, as the file INSTALLED_VERSION_FILE_NAME
+// in the storage. A manager settles an install the process did not live to finish (also one
+// an earlier version of the updater kept beside the storage) when it is made and before each
+// update, and then takes the installed version from that file, so that the version recorded
+// follows the files: the version of an install completed at that start, the one before of an
+// install rolled back, none when what the storage held had to be removed (it is made again,
+// empty). The storage path is taken in its plain form: runs of "/" made one, with a final "/".
 #pragma once
 
 #include <atomic>
@@ -58,7 +62,8 @@ public:
     using ProgressCallback = std::function<void(int percent)>;
     using SuccessCallback = std::function<void()>;
 
-    // Null texts are taken as empty; the storage path gets a trailing "/".
+    // Null texts are taken as empty; the storage path is taken in its plain form, with a
+    // trailing "/".
     AssetsManager(const char* packageUrl = nullptr, const char* versionFileUrl = nullptr,
                   const char* storagePath = nullptr);
     ~AssetsManager() override;

@@ -138,9 +138,8 @@ AssetsManagerEx::~AssetsManagerEx()
 
 void AssetsManagerEx::useStoragePath(const std::string& path)
 {
-    _storagePath = path;
-    if (!_storagePath.empty() && _storagePath.back() != '/')
-        _storagePath += "/";
+    // In the plain form: "/d//upgrade//" would put the temporary directory inside the storage.
+    _storagePath = plainDirectoryPath(path);
     // No storage directory, nothing to install into: the manager stays uninitialised.
     if (_storagePath.empty())
         return;
@@ -243,6 +242,23 @@ bool AssetsManagerEx::acceptRequest(UpdateRequest request)
         return false;
     }
     _updateRequest = request;
+    // What the update keeps beside the storage must be possible before anything is fetched (a
+    // storage in a folder that takes no new entry): unless a download or the run is under way.
+    switch (_state) {
+    case UpdateState::VERSION_FETCHING:
+    case UpdateState::MANIFEST_FETCHING:
+    case UpdateState::UPDATE_RUNNING:
+    case UpdateState::EXTRACTING:
+        return true;
+    default:
+        break;
+    }
+    std::string failure;
+    if (!UpdateInstaller(_storagePath, _tempStoragePath).checkRoom(&failure)) {
+        RKLOG("AssetsManagerEx: no update into %s: %s", _storagePath.c_str(), failure.c_str());
+        postEvent(UpdateEventCode::MANIFEST_DOWNLOAD_FAILED, "", "Unable to update: " + failure);
+        return false;
+    }
     return true;
 }
 

@@ -6,8 +6,14 @@
 // versions and, on request, downloads every changed asset into the temporary directory T (S
 // with "_temp" before its final "/"), verifies it, extracts archives on the task pool, and
 // installs the whole update into S before it adopts the new manifest. The record of a running
-// update (T + "project.manifest.temp") lets an interrupted update resume. Everything is
-// reported as EventAssetsManagerEx events. The file utilities and the task pool are taken
+// update (T + "project.manifest.temp") lets an interrupted update resume. The storage path is
+// the game's, taken in its plain form (runs of "/" made one, a final "/"): links on the way to
+// it, S itself a link, and S a mount point work; links found below S or T are refused. T and
+// the install's journal and backup (UpdateInstaller) lie beside S in its parent, which must
+// take new entries: checkUpdate and update make sure of that before anything is fetched, and
+// otherwise end with MANIFEST_DOWNLOAD_FAILED ("Unable to update: cannot make ..." naming what).
+// Where S lies on another file system than its parent, the install copies the files across.
+// Everything is reported as EventAssetsManagerEx events. The file utilities and the task pool are taken
 // where they are used, never kept: the director's restart makes them anew, and an update under
 // way goes on with the new ones. Engine thread only.
 #pragma once

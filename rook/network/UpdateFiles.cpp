@@ -222,19 +222,37 @@ std::string plainRelativePath(const std::string& relative)
     return plain;
 }
 
-bool makeParentDirectories(const std::string& path)
+std::string plainDirectoryPath(const std::string& path)
 {
+    std::string plain;
+    for (char c : path) {
+        if (c != '/' || plain.empty() || plain.back() != '/')
+            plain += c;
+    }
+    if (!plain.empty() && plain.back() != '/')
+        plain += '/';
+    return plain;
+}
+
+bool makeParentDirectories(const std::string& root, const std::string& path)
+{
+    if (root.empty() || root.back() != '/' || path.compare(0, root.size(), root) != 0)
+        return false;
     const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos || slash == 0)
-        return true;
     if (slash >= PATH_MAX)
         return false;
     std::string parent = path.substr(0, slash);
-    // Back to the deepest part that is a directory; each part after it is made.
+    // Root, without its final "/": what lies up to it is the game's, links and all.
+    const size_t top = root.size() - 1;
+    // Back to the deepest part below root that is a directory; each part after it is made.
     size_t there = parent.size();
-    while (there > 0 && !updateIsDirectoryPrefix(parent, there)) {
-        const size_t before = parent.rfind('/', there - 1);
-        there = before == std::string::npos ? 0 : before;
+    while (there > top && !updateIsDirectoryPrefix(parent, there))
+        there = parent.rfind('/', there - 1);
+    if (there <= top) {
+        struct stat info;
+        if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return false;
+        there = top;
     }
     return there == parent.size() || updateMakeEach(parent, there + 1);
 }

@@ -26,11 +26,18 @@ const char* relativePathDamage(const std::string& relative);
 // final "/" stays.
 std::string plainRelativePath(const std::string& relative);
 
-// Makes the directory that holds `path` (everything before its last "/") with its missing
-// parents: back from it to the deepest part that is a directory, then each part after that
-// one, walking forward. False when a part is something else (a file, a link) or cannot be
-// made, or the directory's path is PATH_MAX or longer.
-bool makeParentDirectories(const std::string& path);
+// The directory path in the plain form: runs of "/" made one, and a final "/" (none for an
+// empty path). "/d//upgrade" and "/d/upgrade///" are both "/d/upgrade/".
+std::string plainDirectoryPath(const std::string& path);
+
+// Makes the directory that holds `path` (everything before its last "/"), which lies below
+// `root` (a directory ending in "/"), with its missing parents: back from it to the deepest
+// part that is a directory, then each part after that one, walking forward. Links on the way
+// to root and root itself are followed (they are the game's), below root every part must be a
+// directory itself. False when a part below root is something else (a file, a link) or cannot
+// be made, root is no directory, `path` is not below root, or the directory's path is PATH_MAX
+// or longer.
+bool makeParentDirectories(const std::string& root, const std::string& path);
 
 // The file's MD5 digest in lower-case hexadecimal; empty when it cannot be read.
 std::string md5OfFile(const std::string& path);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <utility>
 
 #include "rook/foundation/Log.h"
 #include "rook/network/UpdateFiles.h"
@@ -78,6 +79,32 @@ void installerListFiles(const std::string& root, const std::string& relative, st
     ::closedir(dir);
 }
 
+// Writes all `size` bytes at `fd`; false when it cannot (a full disk among the reasons).
+bool installerWriteAll(int fd, const char* bytes, size_t size)
+{
+    for (size_t written = 0; written < size;) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Ends the durable writing of `path` through `fd`: made durable and closed, or removed when
+// `whole` is false or that fails.
+bool installerEndDurably(const std::string& path, int fd, bool whole)
+{
+    whole = whole && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !whole) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Writes the whole text and makes it durable; false (with nothing left behind) on any failure,
 // a full disk among them.
 bool installerWriteDurably(const std::string& path, const std::string& text)
@@ -85,21 +112,7 @@ bool installerWriteDurably(const std::string& path, const std::string& text)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    const bool complete = written == text.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !complete) {
-        ::unlink(path.c_str());
-        return false;
-    }
-    return true;
+    return installerEndDurably(path, fd, installerWriteAll(fd, text.data(), text.size()));
 }
 
 void installerSyncDirectory(const std::string& path)
@@ -111,10 +124,91 @@ void installerSyncDirectory(const std::string& path)
     }
 }
 
-// The new manifest waits here until the journal is written.
-std::string installerStagedManifest(const std::string& storage)
+// Where a file that moves to another file system is copied, in the folder of its destination,
+// until the copy is whole.
+constexpr const char kCopyName[] = ".rook-update-copy";
+
+std::string installerCopyBeside(const std::string& destination)
 {
-    return installerWithoutSlash(storage) + ".manifest.new";
+    const size_t slash = destination.find_last_of('/');
+    return (slash == std::string::npos ? std::string() : destination.substr(0, slash + 1)) + kCopyName;
+}
+
+// Copies the file whole (its mode kept) and makes the copy durable; false (with nothing left
+// behind) on any failure.
+bool installerCopyDurably(const std::string& from, const std::string& to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat info;
+    const mode_t mode = ::fstat(in, &info) == 0 ? (info.st_mode & 07777) : 0644;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool whole = true;
+    char chunk[65536];
+    while (whole) {
+        const ssize_t n = ::read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            whole = n == 0;
+            break;
+        }
+        whole = installerWriteAll(out, chunk, static_cast<size_t>(n));
+    }
+    ::close(in);
+    return installerEndDurably(to, out, whole);
+}
+
+// Moves the file `from` to `to`, replacing what stands there: a rename, or for a move that may
+// cross file systems (`across`) and does, a copy beside `to`, made durable, renamed over `to`,
+// and then the removal of `from`. False when it failed; the copy is then gone, unless the
+// process died.
+bool installerTransfer(const std::string& from, const std::string& to, bool across)
+{
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (!across || errno != EXDEV)
+        return false;
+    const std::string copy = installerCopyBeside(to);
+    if (!installerCopyDurably(from, copy))
+        return false;
+    installerStep("copied " + from + " beside " + to);
+    if (::rename(copy.c_str(), to.c_str()) != 0) {
+        ::unlink(copy.c_str());
+        return false;
+    }
+    // In place for good before its source goes: the two lie on different file systems.
+    installerSyncDirectory(installerParentOf(to));
+    installerStep("put the copy of " + from + " in place");
+    if (::unlink(from.c_str()) != 0)
+        return false;
+    installerSyncDirectory(installerParentOf(from));
+    return true;
+}
+
+// Whether a file renames between the two directories: they lie on one file system, and where
+// the system tells mounts apart, on one mount of it (a rename between two mounts of one file
+// system fails as one between two file systems does). False when one cannot be examined.
+bool installerOneMount(const std::string& a, const std::string& b)
+{
+    struct stat first;
+    struct stat second;
+    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0 || first.st_dev != second.st_dev)
+        return false;
+#ifdef STATX_MNT_ID
+    struct statx firstMount;
+    struct statx secondMount;
+    if (::statx(AT_FDCWD, a.c_str(), 0, STATX_MNT_ID, &firstMount) == 0
+        && ::statx(AT_FDCWD, b.c_str(), 0, STATX_MNT_ID, &secondMount) == 0 && (firstMount.stx_mask & STATX_MNT_ID)
+        && (secondMount.stx_mask & STATX_MNT_ID))
+        return firstMount.stx_mnt_id == secondMount.stx_mnt_id;
+#endif
+    return true;
 }
 
 // The first line of a journal: this text, the MD5 digest of the rest, a line feed. The older
@@ -175,8 +269,47 @@ bool isLowerCaseMd5(const std::string& text)
 
 } // namespace
 
+const char* const UpdateInstaller::kWorkFolderName = ".rook-update-install";
+
+UpdateInstaller::Places UpdateInstaller::Places::beside(const std::string& storage)
+{
+    Places places;
+    places.storage = storage;
+    places.temp = installerWithoutSlash(storage) + "_temp/";
+    places.backup = backupPath(storage);
+    places.journal = journalPath(storage);
+    places.staged = installerWithoutSlash(storage) + ".manifest.new";
+    return places;
+}
+
+UpdateInstaller::Places UpdateInstaller::Places::inside(const std::string& storage)
+{
+    Places places;
+    places.storage = storage;
+    places.work = storage + kWorkFolderName + "/";
+    places.temp = places.work + "unpacked/";
+    places.backup = places.work + "backup/";
+    places.journal = places.work + "journal";
+    places.staged = places.work + "staged";
+    return places;
+}
+
 UpdateInstaller::UpdateInstaller(const std::string& storagePath, const std::string& tempPath)
-    : _storage(storagePath), _temp(tempPath), _backup(backupPath(storagePath)), _journal(journalPath(storagePath))
+    : UpdateInstaller([&] {
+        Places places = Places::beside(storagePath);
+        places.temp = tempPath;
+        return places;
+    }())
+{
+}
+
+UpdateInstaller::UpdateInstaller(const Places& places)
+    : _storage(places.storage)
+    , _temp(places.temp)
+    , _backup(places.backup)
+    , _journal(places.journal)
+    , _staged(places.staged)
+    , _work(places.work)
 {
 }
 
@@ -209,7 +342,7 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
                               const Selection& selected, std::string* failure)
 {
     // An install cut short before is settled first.
-    switch (recover(_storage)) {
+    switch (recover(places())) {
     case Recovery::SETTLED:
         break;
     case Recovery::BLOCKED:
@@ -235,6 +368,10 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
             *failure = relative + " would be written outside " + _storage;
             return false;
         }
+        if (inWorkFolder(relative)) {
+            *failure = relative + " would be written into " + _work;
+            return false;
+        }
         Move move;
         move.from = move.to = relative;
         move.size = installerFileSize(_temp + relative);
@@ -254,13 +391,24 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     manifest.md5 = md5OfText(manifestText);
     manifest.replaces = installerExists(_storage + manifestName);
     moves.push_back(manifest);
+    // A storage that is a mount point, or a link to another volume, lies on another file system
+    // (or mount) than what stands beside it: its moves may copy.
+    const bool across = !installerOneMount(_storage, _temp)
+                        || !installerOneMount(_storage, installerParentOf(installerWithoutSlash(_backup)))
+                        || !installerOneMount(_storage, installerParentOf(_staged));
+    for (Move& move : moves)
+        move.across = across;
     // Nothing is installed that its journal could not tell again.
     std::string damage;
     if (!checkMoves(moves, &damage)) {
         *failure = "the update cannot be installed: " + damage;
         return false;
     }
-    const std::string staged = installerStagedManifest(_storage);
+    if (inWorkFolder(manifestName)) {
+        *failure = manifestName + " would be written into " + _work;
+        return false;
+    }
+    const std::string staged = _staged;
     if (!installerWriteDurably(staged, manifestText)) {
         *failure = "cannot write " + staged;
         return false;
@@ -293,9 +441,36 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     return false;
 }
 
+bool UpdateInstaller::checkRoom(std::string* failure) const
+{
+    auto cannot = [failure](const std::string& what, int error) {
+        *failure = "cannot make " + what + " (" + std::strerror(error) + ")";
+        return false;
+    };
+    struct stat info;
+    const std::string temp = installerWithoutSlash(_temp);
+    if (::stat(temp.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (::mkdir(temp.c_str(), 0777) != 0)
+            return cannot(_temp, errno);
+    }
+    // Made as an install makes them, and removed again: a process that dies in between leaves
+    // nothing that a start takes for an install (the journal is written beside its place first).
+    const std::pair<std::string, std::string> files[] = {{_journal + ".new", _journal}, {_staged, _staged}};
+    for (const auto& file : files) {
+        if (::lstat(file.first.c_str(), &info) == 0)
+            continue;
+        const int fd = ::open(file.first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return cannot(file.second, errno);
+        ::close(fd);
+        ::unlink(file.first.c_str());
+    }
+    return true;
+}
+
 std::string UpdateInstaller::sourceOf(const Move& move) const
 {
-    return move.staged ? installerStagedManifest(_storage) : _temp + move.from;
+    return move.staged ? _staged : _temp + move.from;
 }
 
 bool UpdateInstaller::arrived(const Move& move) const
@@ -304,12 +479,44 @@ bool UpdateInstaller::arrived(const Move& move) const
     return installerFileSize(destination) == move.size && md5OfFile(destination) == move.md5;
 }
 
+UpdateInstaller::Places UpdateInstaller::places() const
+{
+    Places places;
+    places.storage = _storage;
+    places.temp = _temp;
+    places.backup = _backup;
+    places.journal = _journal;
+    places.staged = _staged;
+    places.work = _work;
+    return places;
+}
+
+bool UpdateInstaller::inWorkFolder(const std::string& relative) const
+{
+    if (_work.empty() || _work.compare(0, _storage.size(), _storage) != 0)
+        return false;
+    // The folder's name below S, without its final "/".
+    const std::string folder = _work.substr(_storage.size(), _work.size() - _storage.size() - 1);
+    return relative.compare(0, folder.size(), folder) == 0
+           && (relative.size() == folder.size() || relative[folder.size()] == '/');
+}
+
+void UpdateInstaller::removeCopies(const Move& move) const
+{
+    for (const std::string& path : {_storage + move.to, sourceOf(move), _backup + move.to}) {
+        const std::string copy = installerCopyBeside(path);
+        if (::unlink(copy.c_str()) == 0)
+            installerStep("removed " + copy);
+    }
+}
+
 bool UpdateInstaller::makeBackup() const
 {
+    // Its parent is S's (beside S) or the installer's folder, which stand.
     const std::string backup = installerWithoutSlash(_backup);
     if (installerIsDirectory(backup))
         return true;
-    if (!makeParentDirectories(backup) || ::mkdir(backup.c_str(), 0777) != 0)
+    if (::mkdir(backup.c_str(), 0777) != 0)
         return false;
     installerSyncDirectory(installerParentOf(backup));
     installerStep("made " + _backup);
@@ -320,6 +527,7 @@ bool UpdateInstaller::forward(const Move& move, std::string* failure) const
 {
     const std::string source = sourceOf(move);
     const std::string destination = _storage + move.to;
+    const std::string aside = _backup + move.to;
     if (!installerExists(source)) {
         // Moved before the process died, if the file in its place is the one that moved.
         if (arrived(move))
@@ -336,16 +544,26 @@ bool UpdateInstaller::forward(const Move& move, std::string* failure) const
             *failure = "a directory is in the way of " + destination;
             return false;
         }
-        const std::string aside = _backup + move.to;
+        // A copy to another file system put in place before the process died, before its
+        // source was removed: what stood there is aside (or nothing did).
+        if (move.across && (!move.replaces || installerExists(aside)) && arrived(move)) {
+            if (::unlink(source.c_str()) != 0) {
+                *failure = "cannot remove " + source;
+                return false;
+            }
+            installerSyncDirectory(installerParentOf(source));
+            installerStep("moved " + source);
+            return true;
+        }
         if (!installerExists(aside)) {
-            if (!makeParentDirectories(aside) || ::rename(destination.c_str(), aside.c_str()) != 0) {
+            if (!makeParentDirectories(_backup, aside) || !installerTransfer(destination, aside, move.across)) {
                 *failure = "cannot move " + destination + " aside";
                 return false;
             }
             installerStep("moved aside " + destination);
         }
     }
-    if (!makeParentDirectories(destination) || ::rename(source.c_str(), destination.c_str()) != 0) {
+    if (!makeParentDirectories(_storage, destination) || !installerTransfer(source, destination, move.across)) {
         *failure = "cannot move " + source + " to " + destination;
         return false;
     }
@@ -362,10 +580,12 @@ bool UpdateInstaller::rollBack(const std::vector<Move>& moves) const
     for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
         const std::string source = sourceOf(*move);
         const std::string destination = _storage + move->to;
+        const std::string aside = _backup + move->to;
         if (!installerExists(source)) {
             if (arrived(*move)) {
-                // The file that moved goes back.
-                if (makeParentDirectories(source) && ::rename(destination.c_str(), source.c_str()) == 0)
+                // The file that moved goes back (the staged manifest's folder stands).
+                if ((move->staged || makeParentDirectories(_temp, source))
+                    && installerTransfer(destination, source, move->across))
                     installerStep("moved back " + destination);
                 else
                     restored = false;
@@ -378,15 +598,24 @@ bool UpdateInstaller::rollBack(const std::vector<Move>& moves) const
                 else
                     restored = false;
             }
+        } else if (move->across && !move->replaces && !installerExists(aside) && installerExists(destination)
+                   && !installerIsDirectory(destination) && arrived(*move)) {
+            // Copied to another file system, on its way in or back, before the process died:
+            // the file is at its source, and nothing stood at its destination.
+            if (::unlink(destination.c_str()) == 0)
+                installerStep("removed " + destination);
+            else
+                restored = false;
         }
         // What it replaced is put back; a file that was never replaced stays.
-        const std::string aside = _backup + move->to;
         if (installerExists(aside)) {
-            if (makeParentDirectories(destination) && ::rename(aside.c_str(), destination.c_str()) == 0)
+            if (makeParentDirectories(_storage, destination) && installerTransfer(aside, destination, move->across))
                 installerStep("put back " + destination);
             else
                 restored = false;
         }
+        if (move->across)
+            removeCopies(*move);
     }
     return restored;
 }
@@ -424,6 +653,10 @@ std::string UpdateInstaller::journalBody(const std::string& state, const std::ve
         text(move.md5);
         writer.Key("replaces");
         writer.Bool(move.replaces);
+        if (move.across) {
+            writer.Key("across");
+            writer.Bool(true);
+        }
         writer.EndObject();
     }
     writer.EndArray();
@@ -562,6 +795,7 @@ bool UpdateInstaller::parseJournal(const std::string& bytes, Journal* journal, s
         move.size = entry["size"].GetInt64();
         move.replaces = entry["replaces"].GetBool();
         move.staged = entry.HasMember("staged") && entry["staged"].IsBool() && entry["staged"].GetBool();
+        move.across = entry.HasMember("across") && entry["across"].IsBool() && entry["across"].GetBool();
         if (!move.staged && !textOf(entry, "from", &move.from)) {
             *damage = "a move has no source";
             return false;
@@ -600,6 +834,10 @@ UpdateInstaller::Reading UpdateInstaller::readJournal(Journal* journal, std::str
             *problem = move.from + " leads out of " + _temp;
             return Reading::DAMAGED;
         }
+        if (inWorkFolder(move.to)) {
+            *problem = move.to + " leads into " + _work;
+            return Reading::DAMAGED;
+        }
     }
     return Reading::GOOD;
 }
@@ -622,7 +860,7 @@ UpdateInstaller::Disposal UpdateInstaller::disposeOfJournal(const std::string& n
     }
     // What cannot be removed is set aside, out of the way of the next install.
     const std::string subject = notJournal.empty() ? _journal : _journal + " " + notJournal + ", and";
-    const std::string aside = damagedJournalPath(_storage);
+    const std::string aside = _journal + ".damaged";
     removeTree(aside);
     if (::rename(_journal.c_str(), aside.c_str()) == 0) {
         installerSyncDirectory(parent);
@@ -638,7 +876,7 @@ UpdateInstaller::Disposal UpdateInstaller::disposeOfJournal(const std::string& n
 UpdateInstaller::Recovery UpdateInstaller::finish(bool removeTemp, const std::string& notJournal) const
 {
     // The journal goes last: until then a start settles the install again.
-    const std::string staged = installerStagedManifest(_storage);
+    const std::string staged = _staged;
     if (::unlink(staged.c_str()) == 0)
         installerStep("removed " + staged);
     if (installerExists(_backup)) {
@@ -649,48 +887,86 @@ UpdateInstaller::Recovery UpdateInstaller::finish(bool removeTemp, const std::st
         removeTree(_temp);
         installerStep("removed " + _temp);
     }
-    return disposeOfJournal(notJournal) == Disposal::STANDS ? Recovery::BLOCKED : Recovery::SETTLED;
+    if (disposeOfJournal(notJournal) == Disposal::STANDS)
+        return Recovery::BLOCKED;
+    // The installer's own folder goes once nothing of the install is left in it.
+    if (!_work.empty() && ::rmdir(installerWithoutSlash(_work).c_str()) == 0)
+        installerStep("removed " + _work);
+    return Recovery::SETTLED;
 }
 
-UpdateInstaller::Recovery UpdateInstaller::removeStorage(const std::string& why,
-                                                         const std::string& notJournal) const
+UpdateInstaller::Recovery UpdateInstaller::removeStorage(const std::string& why, const std::string& notJournal,
+                                                         bool* storageRemoved) const
 {
-    removeTree(_storage);
-    if (installerExists(_storage)) {
+    // What S holds goes; S itself too, unless it is the game's link or a mount point, which
+    // stay, empty.
+    const std::string bare = installerWithoutSlash(_storage);
+    if (DIR* dir = ::opendir(_storage.c_str())) {
+        std::vector<std::string> names;
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(dir);
+        for (const std::string& name : names)
+            removeTree(_storage + name);
+    }
+    struct stat info;
+    if (::lstat(bare.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        ::rmdir(bare.c_str());
+    bool empty = true;
+    if (DIR* dir = ::opendir(_storage.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                empty = false;
+        }
+        ::closedir(dir);
+    }
+    if (!empty) {
         // What is left of it stays out of use; the next start tries again.
         log("UpdateInstaller: %s, but %s cannot be removed: it is not used until it is", why.c_str(),
             _storage.c_str());
         return Recovery::UNSETTLED;
     }
+    if (storageRemoved)
+        *storageRemoved = true;
     installerStep("removed " + _storage);
     log("UpdateInstaller: %s: %s is removed, the packaged files are used", why.c_str(), _storage.c_str());
     return finish(true, notJournal);
 }
 
-UpdateInstaller::Recovery UpdateInstaller::settleWithoutJournal(const std::string& notJournal) const
+UpdateInstaller::Recovery UpdateInstaller::settleWithoutJournal(const std::string& notJournal,
+                                                                bool* storageRemoved) const
 {
     // The backup stands from before an install's first move until it is complete or undone:
     // without a journal beside it, nothing tells which files of S are of which version.
     if (installerExists(_backup))
         return removeStorage("an install into " + _storage + " was cut short and its journal is lost",
-                             notJournal);
+                             notJournal, storageRemoved);
     // Nothing was cut short; a finished or abandoned install may have left these.
     return finish(false, notJournal);
 }
 
-UpdateInstaller::Recovery UpdateInstaller::recover(const std::string& storagePath)
+UpdateInstaller::Recovery UpdateInstaller::recover(const std::string& storagePath, bool* storageRemoved)
 {
+    return recover(Places::beside(storagePath), storageRemoved);
+}
+
+UpdateInstaller::Recovery UpdateInstaller::recover(const Places& places, bool* storageRemoved)
+{
+    if (storageRemoved)
+        *storageRemoved = false;
+    const std::string& storagePath = places.storage;
     if (storagePath.empty() || storagePath.back() != '/')
         return Recovery::SETTLED;
-    std::string temp = storagePath;
-    temp.insert(temp.size() - 1, "_temp");
-    UpdateInstaller installer(storagePath, temp);
+    UpdateInstaller installer(places);
     const std::string& journal = installer._journal;
     removeTree(journal + ".new");
     struct stat info;
     if (::lstat(journal.c_str(), &info) != 0) {
         if (errno == ENOENT)
-            return installer.settleWithoutJournal("");
+            return installer.settleWithoutJournal("", storageRemoved);
         log("UpdateInstaller: the journal %s cannot be examined (%s): %s is not used and no update is "
             "installed until a later start settles it",
             journal.c_str(), std::strerror(errno), storagePath.c_str());
@@ -701,7 +977,7 @@ UpdateInstaller::Recovery UpdateInstaller::recover(const std::string& storagePat
         const char* kind = S_ISDIR(info.st_mode) ? "a directory"
                            : S_ISLNK(info.st_mode) ? "a link"
                                                    : "no file";
-        return installer.settleWithoutJournal(std::string("is ") + kind + ", not a journal");
+        return installer.settleWithoutJournal(std::string("is ") + kind + ", not a journal", storageRemoved);
     }
 
     Journal read;
@@ -714,7 +990,8 @@ UpdateInstaller::Recovery UpdateInstaller::recover(const std::string& storagePat
             journal.c_str(), problem.c_str(), storagePath.c_str());
         return Recovery::UNSETTLED;
     case Reading::DAMAGED:
-        return installer.removeStorage("the journal " + journal + " is damaged (" + problem + ")", "");
+        return installer.removeStorage("the journal " + journal + " is damaged (" + problem + ")", "",
+                                       storageRemoved);
     case Reading::GOOD:
         break;
     }

@@ -2,29 +2,40 @@
 // version installed before or exactly the new one, even when the process dies half-way.
 //
 // An install moves the files of the temporary directory T that the update consists of into the
-// storage directory S (a file it replaces is first moved to the backup directory B, S with
-// "_backup" before its final "/") and puts the new manifest in place last. Before the first
-// move it writes the journal (S without its final "/" followed by ".journal"): every move it is
-// about to make, with the size and MD5 digest of the file that moves and whether a file stood
-// at its destination, the number of moves and a digest of the journal itself. Then it makes B,
-// which stands from before the first move until the install is complete or undone, and is
-// removed before the journal. When a move fails, the journal is marked as rolling back and
-// every move is undone: what moved goes back, what was replaced is put back, and what came to a
-// place where nothing stood is taken away. A journal found later means an install was cut
-// short: `recover`, run before anything of S is read or made, completes it, or rolls it back
-// when it was rolling back or cannot be completed (a file that was to move is neither at its
-// source nor, whole, at its destination).
+// storage directory S (a file it replaces is first moved to the backup directory B) and puts
+// the new manifest in place last. Where these lie is the installer's Places: beside S in its
+// parent (T = S with "_temp" before its final "/", B with "_backup", the journal S without its
+// final "/" followed by ".journal", the staged manifest followed by ".manifest.new"), or inside
+// S in a folder of the installer's own (kWorkFolderName), which needs nothing of S's parent
+// and is gone once the install is settled. Before the first move it writes the journal: every
+// move it is about to make, with the size and MD5 digest of the file that moves, whether a file
+// stood at its destination and whether its files may lie on different file systems, the number
+// of moves and a digest of the journal itself. Then it makes B, which stands from before the
+// first move until the install is complete or undone, and is removed before the journal. When a
+// move fails, the journal is marked as rolling back and every move is undone: what moved goes
+// back, what was replaced is put back, and what came to a place where nothing stood is taken
+// away. A journal found later means an install was cut short: `recover`, run before anything of
+// S is read or made, completes it, or rolls it back when it was rolling back or cannot be
+// completed (a file that was to move is neither at its source nor, whole, at its destination).
+//
+// S is the game's path: links on the way to it, S itself a link, and S a mount point are
+// followed and work; links found below S, T or B are refused. A move between two file systems
+// (T or B beside a storage that is a mount point or links to another volume) is a copy into the
+// destination's folder (".rook-update-copy" there), made durable, renamed into place, and only
+// then the removal of its source; a start after a kill at any of these steps finds the file at
+// its source, or whole at its destination (its source then removed), and goes on from there.
 //
 // A journal that is damaged (its digest or its count of moves does not hold, it is of an older
-// form, a path in it leads out of T, S or B, two of its moves share a source or a destination,
-// it does not end with the move of the manifest, or it holds anything else that no install
-// writes) tells nothing that can be trusted: S is
-// removed, so that the packaged files are used and the next update installs afresh. So is S
-// when B stands without a journal: an install or its rollback was under way and its journal
-// is lost. Where no journal can be (a directory, or anything that cannot be removed) stands in
-// the way, it is removed or, failing that, renamed to the journal's name + ".damaged". A
-// journal that cannot be read for the moment (access refused, an I/O error, no memory or
-// descriptors) is no sign of damage: everything stays for the next start.
+// form, a path in it leads out of T, S or B or into the installer's folder, two of its moves
+// share a source or a destination, it does not end with the move of the manifest, or it holds
+// anything else that no install writes) tells nothing that can be trusted: what S holds is
+// removed (S itself too, unless it is a link or a mount point, which are emptied), so that the
+// packaged files are used and the next update installs afresh. So is it when B stands without
+// a journal: an install or its rollback was under way and its journal is lost. Where no journal
+// can be (a directory, or anything that cannot be removed) stands in the way, it is removed or,
+// failing that, renamed to the journal's name + ".damaged". A journal that cannot be read for
+// the moment (access refused, an I/O error, no memory or descriptors) is no sign of damage:
+// everything stays for the next start.
 //
 // Plain file-system calls, no engine state: usable before the engine starts.
 #pragma once
@@ -39,8 +50,29 @@ namespace extension {
 
 class UpdateInstaller {
 public:
-    // Both end in "/".
+    // The installer's folder inside S (Places::inside).
+    static const char* const kWorkFolderName;
+
+    // Where an install keeps what it needs. Directories end in "/".
+    struct Places {
+        std::string storage;  // S
+        std::string temp;     // T: the files of the update
+        std::string backup;   // B
+        std::string journal;
+        std::string staged;   // the manifest until its move
+        std::string work;     // the installer's folder inside S that holds the rest; empty beside S
+
+        // Beside S, in its parent (the manifest-based updates and start-up): S_temp/,
+        // S_backup/, S.journal, S.manifest.new.
+        static Places beside(const std::string& storage);
+        // Inside S, in W = S + kWorkFolderName + "/": W/unpacked/, W/backup/, W/journal,
+        // W/staged (the single-package updates).
+        static Places inside(const std::string& storage);
+    };
+
+    // Beside S, with T given. Both end in "/".
     UpdateInstaller(const std::string& storagePath, const std::string& tempPath);
+    explicit UpdateInstaller(const Places& places);
 
     // Which files of T (by their path relative to T) the update consists of.
     using Selection = std::function<bool(const std::string& relative)>;
@@ -48,9 +80,15 @@ public:
     // Moves the selected files below T into S and last writes `manifestText` as S +
     // manifestName (through S's staged manifest, which is removed again when it cannot be
     // written whole). Then removes T. False, with S as it was and T still holding the update,
-    // when something failed; `failure` says what.
+    // when something failed; `failure` says what. Files named into the installer's folder are
+    // refused.
     bool install(const std::string& manifestName, const std::string& manifestText, const Selection& selected,
                  std::string* failure);
+
+    // Whether an install can make what it keeps outside S: T (made when missing), the journal
+    // and the staged manifest (made and removed again where none stands). False, with `failure`
+    // naming the first that cannot be made and why, when one cannot.
+    bool checkRoom(std::string* failure) const;
 
     // What `recover` leaves.
     enum class Recovery {
@@ -66,10 +104,13 @@ public:
         UNSETTLED,
     };
 
-    // Completes or rolls back the install a journal in S's parent records, and removes what a
-    // finished or abandoned install left (the backup, a manifest not yet in place). Logs what
-    // it did.
-    static Recovery recover(const std::string& storagePath);
+    // Completes or rolls back the install a journal records, and removes what a finished or
+    // abandoned install left (the backup, a manifest not yet in place, copies across file
+    // systems not yet in place). Logs what it did. `storageRemoved` (when given) tells whether
+    // what S held was removed because the install could not be trusted. The first form is
+    // for the places beside S.
+    static Recovery recover(const std::string& storagePath, bool* storageRemoved = nullptr);
+    static Recovery recover(const Places& places, bool* storageRemoved = nullptr);
 
     // One move of an install.
     struct Move {
@@ -79,6 +120,7 @@ public:
         int64_t size = 0;
         std::string md5;
         bool replaces = false;  // something stood at the destination before the install
+        bool across = false;    // T or B and S on different file systems (or mounts): moves may copy
     };
     struct Journal {
         std::string state;  // "install" or "rollback"
@@ -108,8 +150,13 @@ private:
     enum class Disposal { REMOVED, SET_ASIDE, STANDS };
     enum class Reading { GOOD, DAMAGED, UNREADABLE };
 
+    Places places() const;
     std::string sourceOf(const Move& move) const;
     bool arrived(const Move& move) const;
+    // Whether the path below S lies in the installer's folder.
+    bool inWorkFolder(const std::string& relative) const;
+    // Removes copies across file systems that a move cut short left in its folders.
+    void removeCopies(const Move& move) const;
     bool makeBackup() const;
     bool forward(const Move& move, std::string* failure) const;
     bool rollBack(const std::vector<Move>& moves) const;
@@ -123,14 +170,16 @@ private:
     Reading readJournal(Journal* journal, std::string* problem) const;
     // `notJournal` (when not empty) says what stands in the journal's place instead of one.
     Disposal disposeOfJournal(const std::string& notJournal) const;
-    Recovery settleWithoutJournal(const std::string& notJournal) const;
-    Recovery removeStorage(const std::string& why, const std::string& notJournal) const;
+    Recovery settleWithoutJournal(const std::string& notJournal, bool* storageRemoved) const;
+    Recovery removeStorage(const std::string& why, const std::string& notJournal, bool* storageRemoved) const;
     Recovery finish(bool removeTemp, const std::string& notJournal = std::string()) const;
 
     std::string _storage;
     std::string _temp;
     std::string _backup;
     std::string _journal;
+    std::string _staged;
+    std::string _work;
 };
 
 } // namespace extension

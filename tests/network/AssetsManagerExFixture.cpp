@@ -201,6 +201,17 @@ Release AssetsManagerExTest::version2(size_t bigSize)
     return release;
 }
 
+Release AssetsManagerExTest::version3(const Release& v2)
+{
+    Release v3 = v2;
+    v3.version = "3.0";
+    v3.assets["a.txt"].content = "a of version 3";
+    v3.assets["big.bin"].content = patterned(7000, 3);
+    v3.assets["f.txt"].content = "f, new in version 3";
+    v3.assets["res/pack.zip"].content = makeZip({{"sub/d.txt", "d of version 3", false}, {"e.txt", "e", false}});
+    return v3;
+}
+
 std::set<std::string> AssetsManagerExTest::version2Installed() const
 {
     return {"a.txt", "c.txt", "res/sub/d.txt", "res/e.txt", "big.bin", "nosize.txt", "project.manifest"};

@@ -85,6 +85,9 @@ protected:
     void package(const Release& release);
     Release version1();
     Release version2(size_t bigSize = 300000);
+    // Version 3 replaces files of version 2 (so that its install moves them aside), adds one
+    // and changes the archive.
+    static Release version3(const Release& v2);
     // The files the storage directory holds once version 2 is installed over version 1: what
     // its manifest lists, never the version file or the record of the run.
     std::set<std::string> version2Installed() const;

@@ -16,9 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -132,7 +134,7 @@ protected:
         // The downloaded update, as the install finds it.
         ASSERT_EQ(updateInChild(0), SIGKILL) << "killed at its first step";
         TempDir staged;
-        copyTree(writable, staged.path() + "w");
+        snapshot(staged.path());
 
         // The whole install, for its steps and its outcome.
         ASSERT_EQ(updateInChild(-1), completes ? 0 : 4 << 8);
@@ -147,7 +149,7 @@ protected:
 
         for (size_t k = 0; k < names.size(); ++k) {
             SCOPED_TRACE("killed after step " + std::to_string(k) + ": " + names[k]);
-            copyTree(staged.path() + "w", writable);
+            restore(staged.path());
             ASSERT_EQ(updateInChild(static_cast<int>(k)), SIGKILL);
             const bool isNew = completes && static_cast<long>(k) >= journalStep;
             EXPECT_EQ(startInChild(isNew ? next.version : current.version, isNew ? nextFiles : currentFiles),
@@ -156,8 +158,58 @@ protected:
             expectNothingBesideLeft();
         }
         // Every case ended in the same state, which the next update starts from.
-        copyTree(staged.path() + "w", writable);
+        restore(staged.path());
         ASSERT_EQ(updateInChild(-1), completes ? 0 : 4 << 8);
+    }
+
+    // The folders a kill may change (the writable folder, and where the storage's files lie
+    // when elsewhere), copied below `to` and back.
+    void snapshot(const std::string& to) const
+    {
+        for (size_t i = 0; i < kept.size(); ++i)
+            copyTree(kept[i], to + std::to_string(i));
+    }
+    void restore(const std::string& from) const
+    {
+        for (size_t i = 0; i < kept.size(); ++i)
+            copyTree(from + std::to_string(i), kept[i]);
+    }
+    std::vector<std::string> kept{writable};
+
+    // Three updates, each killed at every step of its install: the first over the packaged
+    // version 1, the second replacing installed files, and one whose install fails half-way (a
+    // directory is in the way of nosize.txt once a new file and replaced ones moved) and rolls
+    // back, however often it is killed while doing so.
+    void killThreeUpdatesAtEveryStep()
+    {
+        const Release v1 = version1();
+        package(v1);
+        const Release v2 = version2(5000);
+        {
+            SCOPED_TRACE("first update");
+            ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v1, readable(v1, {}), v2, readable(v2, v2Unpacked), true));
+        }
+        const Release v3 = version3(v2);
+        {
+            SCOPED_TRACE("second update");
+            ASSERT_NO_FATAL_FAILURE(
+                killAtEveryStep(v2, readable(v2, v2Unpacked), v3, readable(v3, v3Unpacked), true));
+        }
+        Release v4 = v3;
+        v4.version = "4.0";
+        v4.assets["a.txt"].content = "a of version 4";
+        v4.assets["nosize.txt"].content = "nosize of version 4";
+        v4.assets["big.bin"].content = patterned(6000, 4);
+        v4.assets["g.txt"].content = "g, new in version 4, moved before the move that fails";
+        std::filesystem::remove(storage + "nosize.txt");
+        std::filesystem::create_directories(storage + "nosize.txt");
+        std::ofstream(storage + "nosize.txt/in-the-way") << "x";
+        std::map<std::string, std::string> v3Readable = readable(v3, v3Unpacked);
+        v3Readable.erase("nosize.txt");
+        {
+            SCOPED_TRACE("blocked update");
+            ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v3, v3Readable, v4, {}, false));
+        }
     }
 
     // No journal, backup or staged manifest is left beside the storage directory.
@@ -166,17 +218,6 @@ protected:
     // The names of the install's steps that the last update in a child went through.
     std::vector<std::string> stepNames() const { return linesOf(steps); }
 
-    // Version 3 replaces files of version 2, adds one and changes the archive.
-    static Release version3(const Release& v2)
-    {
-        Release v3 = v2;
-        v3.version = "3.0";
-        v3.assets["a.txt"].content = "a of version 3";
-        v3.assets["big.bin"].content = patterned(7000, 3);
-        v3.assets["f.txt"].content = "f, new in version 3";
-        v3.assets["res/pack.zip"].content = makeZip({{"sub/d.txt", "d of version 3", false}, {"e.txt", "e", false}});
-        return v3;
-    }
     const std::map<std::string, std::string> v2Unpacked = {{"sub/d.txt", "d from the archive"}, {"e.txt", "e"}};
     const std::map<std::string, std::string> v3Unpacked = {{"sub/d.txt", "d of version 3"}, {"e.txt", "e"}};
 
@@ -192,38 +233,7 @@ protected:
 TEST_F(AssetsManagerExKillTest, AnInstallKilledAtAnyStepLeavesTheOldOrTheNewVersionForTheNextStart)
 {
     ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
-    const Release v1 = version1();
-    package(v1);
-
-    // The first update: nothing installed yet, the packaged files in use.
-    const Release v2 = version2(5000);
-    {
-        SCOPED_TRACE("first update");
-        ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v1, readable(v1, {}), v2, readable(v2, v2Unpacked), true));
-    }
-
-    // The second update replaces installed files.
-    const Release v3 = version3(v2);
-    {
-        SCOPED_TRACE("second update");
-        ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v2, readable(v2, v2Unpacked), v3, readable(v3, v3Unpacked), true));
-    }
-
-    // An update whose install fails half-way (a directory is in the way) rolls back, however
-    // often it is killed while doing so.
-    Release v4 = v3;
-    v4.version = "4.0";
-    v4.assets["a.txt"].content = "a of version 4";
-    v4.assets["nosize.txt"].content = "nosize of version 4";
-    v4.assets["big.bin"].content = patterned(6000, 4);
-    std::filesystem::remove(storage + "nosize.txt");
-    dir.write("writable/upgrade/nosize.txt/in-the-way", "x");
-    std::map<std::string, std::string> v3Readable = readable(v3, v3Unpacked);
-    v3Readable.erase("nosize.txt");
-    {
-        SCOPED_TRACE("blocked update");
-        ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v3, v3Readable, v4, {}, false));
-    }
+    ASSERT_NO_FATAL_FAILURE(killThreeUpdatesAtEveryStep());
 }
 
 // The same with a storage directory of another name: the manager settles its journal before it
@@ -238,6 +248,33 @@ TEST_F(AssetsManagerExKillTest, AnInstallIntoAnotherStorageDirectoryKilledAtAnyS
     package(v1);
     const Release v2 = version2(5000);
     ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v1, readable(v1, {}), v2, readable(v2, v2Unpacked), true));
+}
+
+// A storage that is a link to another file system, with the update's temporary folder, journal
+// and backup beside the link: every move between them is a copy into the destination's folder,
+// made durable, renamed into place and only then its source removed (moving aside the files it
+// replaces as well, and back when the install rolls back). Killed at each of these steps in
+// turn, the next start finds one whole version, and no copy is left anywhere. Before, every such
+// move failed (EXDEV) and the update ended UPDATE_INCOMPLETE.
+TEST_F(AssetsManagerExKillTest, AnInstallAcrossFileSystemsKilledAtAnyStepLeavesOneWholeVersion)
+{
+    TestStorage store(TestStorage::LINK_TO_ANOTHER_FILE_SYSTEM, dir.path() + "across/", "upgrade");
+    if (!store.skipped().empty())
+        GTEST_SKIP() << store.skipped();
+    storage = store.plainPath();
+    temp = store.parent() + "upgrade_temp/";
+    kept = {writable, store.parent(), store.files()};
+    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
+    ASSERT_NO_FATAL_FAILURE(killThreeUpdatesAtEveryStep());
+    const std::vector<std::string> names = stepNames();
+    EXPECT_NE(std::find_if(names.begin(), names.end(),
+                           [](const std::string& step) { return step.rfind("copied ", 0) == 0; }),
+              names.end())
+        << "no move copied";
+    for (const std::string& folder : {store.files(), temp}) {
+        for (const std::string& file : listFilesBelow(folder))
+            EXPECT_EQ(file.find(".rook-update-copy"), std::string::npos) << folder << file;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "ios/FileManager.h"
@@ -88,10 +89,11 @@ protected:
 
     // An update, until its end: 0 when it installed, 2 when the installed version was
     // current, 3 when unpacking failed, 5 for anything else.
-    int update()
+    int update() { return update(storage); }
+    int update(const std::string& storagePath)
     {
         Ended ended;
-        AssetsManager manager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str());
+        AssetsManager manager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storagePath.c_str());
         manager.setDelegate(&ended);
         if (!manager.checkUpdate() || !pumpEngineUntil([&] { return ended.ended(); }))
             return 5;
@@ -131,6 +133,41 @@ protected:
         });
     }
 
+    // An update into the storage in a child of its own that enters it first: 0 when the update
+    // installed and `version` is then the version recorded, the one whose scripts the search
+    // paths find first (from the storage's plain path), else the update's end (above) or 6
+    // to 8. With `fresh`, no version is recorded before.
+    int updateInChild(const TestStorage& store, const std::string& version, bool fresh)
+    {
+        return inChild([&] {
+            if (!store.enter())
+                return 7;
+            setUpEngine();
+            const std::string package = base + "/package.zip";
+            const std::string versionFile = base + "/version.txt";
+            if (fresh)
+                AssetsManager(package.c_str(), versionFile.c_str(), store.path().c_str()).deleteVersion();
+            const int ended = update(store.path());
+            if (ended != 0)
+                return ended;
+            AssetsManager manager(package.c_str(), versionFile.c_str(), store.path().c_str());
+            if (manager.getVersion() != version) {
+                std::fprintf(stderr, "recorded \"%s\", not \"%s\"\n", manager.getVersion().c_str(), version.c_str());
+                return 6;
+            }
+            const std::vector<std::string> paths = FileUtils::getInstance()->getSearchPaths();
+            if (paths.empty() || paths[0] != store.plainPath()) {
+                std::fprintf(stderr, "the search paths do not start with %s\n", store.plainPath().c_str());
+                return 8;
+            }
+            if (FileUtils::getInstance()->getStringFromFile("scripts/main.lua") != "print('" + version + "')") {
+                std::fprintf(stderr, "scripts/main.lua is not of %s\n", version.c_str());
+                return 8;
+            }
+            return 0;
+        });
+    }
+
     // What the storage holds of the package: every file but the downloaded package.
     Tree packageFiles() const
     {
@@ -139,11 +176,13 @@ protected:
         return tree;
     }
 
-    // No journal, backup, staged version or unpacked package is left beside the storage.
+    // No journal, backup, staged version or unpacked package is left, beside the storage or
+    // in it.
     void expectNothingBesideLeft() const
     {
         EXPECT_EQ(installLeftovers(storage), std::vector<std::string>());
         EXPECT_FALSE(std::filesystem::exists(dir.path() + "w/store_temp"));
+        EXPECT_FALSE(std::filesystem::exists(UpdateInstaller::Places::inside(storage).work));
     }
 
     TempDir dir;
@@ -177,7 +216,7 @@ TEST_F(AssetsManagerInstallTest, AMoveThatFailsHalfWayLeavesTheInstalledVersionW
         {"a directory in the way that appears late",
          [&] {
              UpdateInstaller::setStepObserver([&](const std::string& step) {
-                 if (!blocked && step.rfind("moved " + dir.path() + "w/store_temp/", 0) == 0) {
+                 if (!blocked && step.rfind("moved " + UpdateInstaller::Places::inside(storage).temp, 0) == 0) {
                      blocked = true;
                      std::filesystem::create_directories(storage + "new/only-v2.txt");
                  }
@@ -230,6 +269,51 @@ TEST_F(AssetsManagerInstallTest, AMoveThatFailsHalfWayLeavesTheInstalledVersionW
     }
 }
 
+// Every kind of storage path that games and devices give installs version 1 and then version 2
+// over it as a plain folder does, with everything the install keeps inside the storage: nothing
+// is made beside it, its folder of the install is gone after, and a link stays the link it was.
+// Before, a storage that is a link to a folder ended every update with UNZIP_FAILED ("cannot
+// move ....manifest.new to .../rook-update-package.version": a linked storage was taken for no
+// folder), a link to another file system failed its moves out of "<storage>_temp" (EXDEV), and
+// in a parent that takes no new entry "<storage>_temp/" could not be made; a mount point failed
+// as a link to another file system does. The parent that takes no entry is an immutable folder
+// (chattr +i), which root cannot write either; the mount point is a bind mount in a mount
+// namespace of the updating process's own.
+TEST_F(AssetsManagerInstallTest, EveryKindOfStorageInstallsAsAPlainFolderDoes)
+{
+    std::vector<std::string> notMade;
+    Tree plain;
+    for (TestStorage::Kind kind : TestStorage::kinds()) {
+        SCOPED_TRACE(TestStorage::name(kind));
+        TestStorage store(kind, dir.path() + "kinds/" + std::to_string(kind) + "/");
+        if (!store.skipped().empty()) {
+            notMade.push_back(std::string(TestStorage::name(kind)) + ": " + store.skipped());
+            continue;
+        }
+        const std::set<std::string> beside = store.besideStorage();
+        serve("v1", kPackage1);
+        EXPECT_EQ(updateInChild(store, "v1", true), 0);
+        serve("v2", kPackage2);
+        EXPECT_EQ(updateInChild(store, "v2", false), 0);
+        Tree files = treeOf(store.files());
+        files.erase(AssetsManager::TEMP_PACKAGE_FILE_NAME);
+        if (kind == TestStorage::PLAIN) {
+            plain = files;
+            EXPECT_EQ(files.at("scripts/main.lua"), "print('v2')");
+            EXPECT_EQ(files.at("deep/er/file.txt"), "nested");
+            EXPECT_EQ(files.at("old/only-v1.txt"), "v1");
+            EXPECT_EQ(files.at(AssetsManager::INSTALLED_VERSION_FILE_NAME), "v2");
+        }
+        EXPECT_EQ(files, plain) << describeTree(files);
+        EXPECT_TRUE(std::filesystem::is_directory(store.files() + "empty"));
+        EXPECT_FALSE(std::filesystem::exists(store.files() + UpdateInstaller::kWorkFolderName));
+        EXPECT_EQ(store.besideStorage(), beside);
+        EXPECT_TRUE(store.unchangedInKind());
+    }
+    if (!notMade.empty())
+        GTEST_SKIP() << "storages that cannot be made here:" << indentedLines(notMade);
+}
+
 // The update of version 1 to version 2 killed after each step of its install in turn: the next
 // start records exactly the version whose files the storage holds, version 1 until the journal
 // is written and version 2 from then on (also when the process died after the install, before
@@ -267,7 +351,7 @@ TEST_F(AssetsManagerInstallTest, AnInstallKilledAtAnyStepLeavesTheOldOrTheNewVer
     // empty, no version is recorded, and the next update installs version 2.
     copyTree(before, dir.path() + "w");
     ASSERT_EQ(updateInChild(static_cast<int>(journalStep) + 3), SIGKILL);
-    const std::string journal = dir.path() + "w/store.journal";
+    const std::string journal = UpdateInstaller::Places::inside(storage).journal;
     std::filesystem::resize_file(journal, std::filesystem::file_size(journal) / 2);
     ASSERT_EQ(startInChild(), 0);
     EXPECT_EQ(readWholeFile(startVersion), "");
@@ -290,7 +374,7 @@ TEST_F(AssetsManagerInstallTest, AManagerMadeWhileAnotherInstallsLeavesTheInstal
     serve("v1", kPackage1);
     ASSERT_EQ(update(), 0);
     serve("v2", kPackage2);
-    const std::string journal = dir.path() + "w/store.journal";
+    const std::string journal = UpdateInstaller::Places::inside(storage).journal;
     // 1: the install wrote its journal and waits; 2: the second manager was made.
     std::atomic<int> phase{0};
     UpdateInstaller::setStepObserver([&](const std::string& step) {
@@ -323,5 +407,38 @@ TEST_F(AssetsManagerInstallTest, AManagerMadeWhileAnotherInstallsLeavesTheInstal
     const Tree files = packageFiles();
     EXPECT_EQ(files.at("scripts/main.lua"), "print('v2')");
     EXPECT_EQ(files.at("deep/er/file.txt"), "nested");
+    expectNothingBesideLeft();
+}
+
+// An install by the updater of earlier versions, which kept its journal, backup and unpacked
+// package beside the storage, cut short half-way: a manager made then completes it, records
+// the version its files are of, and nothing is left beside the storage.
+TEST_F(AssetsManagerInstallTest, AnInstallCutShortBesideTheStorageIsSettled)
+{
+    setUpEngine();
+    dir.write("w/store/scripts/main.lua", "print('v1')");
+    dir.write("w/store/common.txt", "the same in both");
+    dir.write(std::string("w/store/") + AssetsManager::INSTALLED_VERSION_FILE_NAME, "v1");
+    dir.write("w/store_temp/scripts/main.lua", "print('v2')");
+    dir.write("w/store_temp/new/only-v2.txt", "v2");
+    int steps = 0;
+    UpdateInstaller::setStepObserver([&](const std::string& step) {
+        if (step.rfind("moved " + dir.path() + "w/store_temp/", 0) == 0 && ++steps == 1)
+            throw std::runtime_error("cut short after: " + step);
+    });
+    std::string failure;
+    EXPECT_THROW(UpdateInstaller(storage, dir.path() + "w/store_temp/")
+                     .install(AssetsManager::INSTALLED_VERSION_FILE_NAME, "v2", [](const std::string&) { return true; },
+                              &failure),
+                 std::runtime_error);
+    UpdateInstaller::setStepObserver(nullptr);
+    ASSERT_TRUE(std::filesystem::exists(dir.path() + "w/store.journal"));
+
+    AssetsManager manager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str());
+    EXPECT_EQ(manager.getVersion(), "v2");
+    EXPECT_EQ(packageFiles(), (Tree{{"scripts/main.lua", "print('v2')"},
+                                    {"common.txt", "the same in both"},
+                                    {"new/only-v2.txt", "v2"},
+                                    {AssetsManager::INSTALLED_VERSION_FILE_NAME, "v2"}}));
     expectNothingBesideLeft();
 }

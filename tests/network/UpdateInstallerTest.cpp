@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -210,6 +211,53 @@ TEST_F(UpdateInstallerTest, AJournalFoundAtStartIsSettled)
         UpdateInstaller::recover(s);
         EXPECT_EQ(listFilesBelow(fresh.path()), settled);
     }
+}
+
+// A journal that cannot be trusted, of a storage that is a link to a folder or a mount point:
+// what the storage holds goes, the storage itself stays the game's link or mount point. Before,
+// the link was removed, and the next manager made a folder of its own in its place.
+TEST_F(UpdateInstallerTest, ADamagedJournalEmptiesAStorageThatIsALinkAndKeepsTheLink)
+{
+    TempDir fresh;
+    const std::string s = fresh.path() + "upgrade/";
+    fresh.write("real/a.txt", "a of version 1");
+    fresh.write("real/res/b.txt", "b of version 1");
+    ASSERT_EQ(::symlink("real", (fresh.path() + "upgrade").c_str()), 0);
+    fresh.write("upgrade.journal", "not a journal");
+    bool removed = false;
+    EXPECT_EQ(UpdateInstaller::recover(s, &removed), Recovery::SETTLED);
+    EXPECT_TRUE(removed);
+    struct stat info;
+    ASSERT_EQ(::lstat((fresh.path() + "upgrade").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_empty(fresh.path() + "real"));
+    EXPECT_FALSE(std::filesystem::exists(fresh.path() + "upgrade.journal"));
+}
+
+// An install to another file system cut short while it copied a file into the storage's folder,
+// which cannot be completed (the file to move is no longer the one its journal names): the
+// rollback puts back what the file replaced and takes the copy away, so that no
+// ".rook-update-copy" is left in the storage.
+TEST_F(UpdateInstallerTest, ACopyAcrossFileSystemsCutShortGoesWithTheRollback)
+{
+    const std::string a2 = "a of version 2", manifest2 = "{\"version\": \"2\"}";
+    auto move = [](const std::string& from, const std::string& to, const std::string& content) {
+        return "{" + (from.empty() ? std::string("\"staged\":true") : "\"from\":\"" + from + "\"") + ",\"to\":\"" + to
+               + "\",\"size\":" + std::to_string(content.size()) + ",\"md5\":\"" + md5Hex(content)
+               + "\",\"replaces\":true,\"across\":true}";
+    };
+    TempDir fresh;
+    const std::string s = fresh.path() + "upgrade/";
+    fresh.write("upgrade/project.manifest", "{\"version\": \"1\"}");
+    fresh.write("upgrade/.rook-update-copy", a2.substr(0, 5));  // a.txt's copy, cut short
+    fresh.write("upgrade_backup/a.txt", "a of version 1");
+    fresh.write("upgrade_temp/a.txt", "no longer the file that was to move");
+    fresh.write("upgrade.manifest.new", manifest2);
+    fresh.write("upgrade.journal", journalText("{\"state\":\"install\",\"count\":2,\"moves\":[" + move("a.txt", "a.txt", a2)
+                                                + "," + move("", "project.manifest", manifest2) + "]}"));
+    EXPECT_EQ(UpdateInstaller::recover(s), Recovery::SETTLED);
+    EXPECT_EQ(treeOf(s), (Tree{{"a.txt", "a of version 1"}, {"project.manifest", "{\"version\": \"1\"}"}}));
+    EXPECT_EQ(installLeftovers(s), std::vector<std::string>());
 }
 
 // Journals that no install writes, sealed with a digest that matches: each is refused as

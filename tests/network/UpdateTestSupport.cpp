@@ -1,13 +1,20 @@
 #include "tests/network/UpdateTestSupport.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -154,6 +161,207 @@ std::vector<std::string> installLeftovers(const std::string& storage)
             left.push_back(path);
     }
     return left;
+}
+
+// ---------------------------------------------------------------------------------------
+// TestStorage
+
+const std::vector<TestStorage::Kind>& TestStorage::kinds()
+{
+    static const std::vector<Kind> all = {PLAIN,         TRAILING_SLASHES, DOUBLED_SLASHES,       LINK_BESIDE,
+                                          LINK_TO_ANOTHER_FILE_SYSTEM,     MOUNT_POINT,           LINKED_PARENT,
+                                          LINK_TWO_LEVELS_UP,              PARENT_TAKES_NO_ENTRY, PARENT_TAKES_NO_ENTRY_TEMP_MADE};
+    return all;
+}
+
+const char* TestStorage::name(Kind kind)
+{
+    switch (kind) {
+    case PLAIN:
+        return "plain";
+    case TRAILING_SLASHES:
+        return "trailing slashes";
+    case DOUBLED_SLASHES:
+        return "doubled slashes";
+    case LINK_BESIDE:
+        return "a link to a folder beside it";
+    case LINK_TO_ANOTHER_FILE_SYSTEM:
+        return "a link to another file system";
+    case MOUNT_POINT:
+        return "a mount point";
+    case LINKED_PARENT:
+        return "a linked parent";
+    case LINK_TWO_LEVELS_UP:
+        return "a link two levels up";
+    case PARENT_TAKES_NO_ENTRY:
+        return "a parent that takes no entry";
+    case PARENT_TAKES_NO_ENTRY_TEMP_MADE:
+        return "a parent that takes no entry, the temporary folder made before";
+    }
+    return "";
+}
+
+namespace {
+
+void storageMakeDirectories(const std::string& path)
+{
+    std::filesystem::create_directories(path);
+}
+
+// Every "/" doubled, as a path joined carelessly gives it.
+std::string storageDoubled(const std::string& path)
+{
+    std::string doubled;
+    for (char c : path)
+        doubled += c == '/' ? std::string("//") : std::string(1, c);
+    return doubled;
+}
+
+} // namespace
+
+TestStorage::TestStorage(Kind kind, const std::string& base, const std::string& leaf) : _kind(kind)
+{
+    const std::string w = base + "w/";
+    _parent = w;
+    _plainPath = w + leaf + "/";
+    _files = _plainPath;
+    _path = w + leaf;
+    switch (kind) {
+    case PLAIN:
+        storageMakeDirectories(_files);
+        break;
+    case TRAILING_SLASHES:
+        storageMakeDirectories(_files);
+        _path = w + leaf + "///";
+        break;
+    case DOUBLED_SLASHES:
+        storageMakeDirectories(_files);
+        _path = storageDoubled(_plainPath);
+        break;
+    case LINK_BESIDE:
+        _files = w + "real-" + leaf + "/";
+        storageMakeDirectories(_files);
+        _linkTarget = "real-" + leaf;
+        ::symlink(_linkTarget.c_str(), (w + leaf).c_str());
+        break;
+    case LINK_TO_ANOTHER_FILE_SYSTEM: {
+        storageMakeDirectories(w);
+        char pattern[] = "/dev/shm/rooktest-storage-XXXXXX";
+        struct stat here;
+        struct stat there;
+        if (!::mkdtemp(pattern)) {
+            _skipped = "no folder can be made in /dev/shm";
+            break;
+        }
+        _elsewhere = pattern;
+        if (::stat(w.c_str(), &here) != 0 || ::stat(pattern, &there) != 0 || here.st_dev == there.st_dev) {
+            _skipped = "/dev/shm is no other file system than " + w;
+            break;
+        }
+        _files = _elsewhere + "/" + leaf + "/";
+        storageMakeDirectories(_files);
+        _linkTarget = _elsewhere + "/" + leaf;
+        ::symlink(_linkTarget.c_str(), (w + leaf).c_str());
+        break;
+    }
+    case MOUNT_POINT: {
+        storageMakeDirectories(_plainPath);
+        _files = base + "mounted/";
+        storageMakeDirectories(_files);
+        // Whether a mount namespace and a bind mount can be had here (root, and allowed).
+        const int status = inChild([this] { return enter() ? 0 : 1; });
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            _skipped = "no mount namespace or bind mount can be made here";
+        break;
+    }
+    case LINKED_PARENT:
+        storageMakeDirectories(base + "real-w/" + leaf);
+        ::symlink("real-w", (base + "w").c_str());
+        _files = base + "real-w/" + leaf + "/";
+        break;
+    case LINK_TWO_LEVELS_UP:
+        storageMakeDirectories(base + "real-top/w/" + leaf);
+        ::symlink("real-top", (base + "top").c_str());
+        _parent = base + "top/w/";
+        _plainPath = _parent + leaf + "/";
+        _path = _parent + leaf;
+        _files = base + "real-top/w/" + leaf + "/";
+        break;
+    case PARENT_TAKES_NO_ENTRY:
+    case PARENT_TAKES_NO_ENTRY_TEMP_MADE: {
+        storageMakeDirectories(_files);
+        if (kind == PARENT_TAKES_NO_ENTRY_TEMP_MADE)
+            storageMakeDirectories(w + leaf + "_temp");
+        // Root writes where modes forbid it; an immutable folder takes no new entry from
+        // anyone (where the file system has the attribute).
+        const std::string bare = w.substr(0, w.size() - 1);
+        if (std::system(("chattr +i '" + bare + "' 2>/dev/null").c_str()) != 0) {
+            _skipped = "the file system of " + w + " has no immutable folders (chattr +i)";
+            break;
+        }
+        _locked = bare;
+        const std::string probe = w + "probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+            _skipped = "an immutable folder takes new entries here";
+        }
+        break;
+    }
+    }
+}
+
+TestStorage::~TestStorage()
+{
+    if (!_locked.empty())
+        std::system(("chattr -i '" + _locked + "' 2>/dev/null").c_str());
+    if (!_elsewhere.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(_elsewhere, error);
+    }
+}
+
+bool TestStorage::enter() const
+{
+    if (_kind != MOUNT_POINT)
+        return true;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount(_files.c_str(), _plainPath.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        std::fprintf(stderr, "cannot mount %s on %s: %s\n", _files.c_str(), _plainPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+std::set<std::string> TestStorage::besideStorage() const
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(_parent, error), end; !error && it != end; it.increment(error))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
+bool TestStorage::unchangedInKind() const
+{
+    std::string bare = _plainPath.substr(0, _plainPath.size() - 1);
+    struct stat info;
+    if (::lstat(bare.c_str(), &info) != 0)
+        return false;
+    if (!isLink())
+        return S_ISDIR(info.st_mode);
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(bare.c_str(), target, sizeof target);
+    return S_ISLNK(info.st_mode) && length > 0 && std::string(target, static_cast<size_t>(length)) == _linkTarget;
+}
+
+std::string indentedLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
 }
 
 namespace {

@@ -50,6 +50,75 @@ std::vector<std::string> linesOf(const std::string& path);
 // What an install into `storage` left beside it: its journal, backup or staged manifest.
 std::vector<std::string> installLeftovers(const std::string& storage);
 
+// A storage path of one of the kinds games and devices give, made empty below a folder of the
+// test's: a plain folder named plainly or with trailing or doubled slashes, a link to a folder
+// beside it or on another file system, a mount point, a folder below a linked parent or below a
+// link two levels up, and a folder whose parent takes no new entry (with or without the
+// folder an update keeps beside it made before).
+class TestStorage {
+public:
+    enum Kind {
+        PLAIN,
+        TRAILING_SLASHES,
+        DOUBLED_SLASHES,
+        LINK_BESIDE,
+        LINK_TO_ANOTHER_FILE_SYSTEM,
+        MOUNT_POINT,
+        LINKED_PARENT,
+        LINK_TWO_LEVELS_UP,
+        PARENT_TAKES_NO_ENTRY,
+        PARENT_TAKES_NO_ENTRY_TEMP_MADE,
+    };
+    static const std::vector<Kind>& kinds();
+    static const char* name(Kind kind);
+
+    // Made below `base` (a folder ending in "/" that does not exist yet), for the storage
+    // named `leaf`. `skipped()` says why it cannot be made on this machine.
+    TestStorage(Kind kind, const std::string& base, const std::string& leaf = "store");
+    // Lets the parent take entries again, and removes what lies outside `base`.
+    ~TestStorage();
+    TestStorage(const TestStorage&) = delete;
+    TestStorage& operator=(const TestStorage&) = delete;
+
+    Kind kind() const { return _kind; }
+    // The storage path as the game gives it.
+    const std::string& path() const { return _path; }
+    // The same in its plain form, ending in "/".
+    const std::string& plainPath() const { return _plainPath; }
+    // Where its files lie, to look at from the test's process (ends in "/").
+    const std::string& files() const { return _files; }
+    // The folder beside which an update keeps what it keeps beside the storage (ends in "/").
+    const std::string& parent() const { return _parent; }
+    const std::string& skipped() const { return _skipped; }
+    // Whether its parent takes no new entry.
+    bool parentTakesNoEntry() const { return _kind == PARENT_TAKES_NO_ENTRY || _kind == PARENT_TAKES_NO_ENTRY_TEMP_MADE; }
+    // The kinds that are links: their link stays what it was.
+    bool isLink() const { return _kind == LINK_BESIDE || _kind == LINK_TO_ANOTHER_FILE_SYSTEM; }
+
+    // In the process that runs the updater, before anything else: a mount point is mounted
+    // there (in a mount namespace of the process's own, which goes with it). False, with a
+    // line on stderr, when it cannot be.
+    bool enter() const;
+    // What stands in `parent()` (names, links and folders alike), to compare before and after.
+    std::set<std::string> besideStorage() const;
+    // Whether the storage is still what it was made as: a link to the same place, or a folder.
+    bool unchangedInKind() const;
+
+private:
+    Kind _kind;
+    std::string _path;
+    std::string _plainPath;
+    std::string _files;
+    std::string _parent;
+    std::string _skipped;
+    std::string _elsewhere;  // on another file system, removed with the storage
+    std::string _locked;     // made immutable
+    std::string _linkTarget;
+};
+
+// The lines, each on a line of its own after a line feed and indented.
+std::string indentedLines(const std::vector<std::string>& lines);
+
 // One release on the content server: the files it serves under files/ and the manifests.
 struct ReleaseAsset {
     std::string content;

@@ -1135,6 +1135,9 @@ TEST(FuzzCorpus, DISABLED_WriteUpdateJournalSeedCorpus)
         put("UpdateJournal", name, Bytes(journal.begin(), journal.end()));
     };
     variant("rollback.journal", {{"\"install\"", "\"rollback\""}});
+    // Moves that copy to another file system, as an install into a storage on another one writes.
+    variant("across.journal", {{"\"replaces\":true}", "\"replaces\":true,\"across\":true}"},
+                               {"\"replaces\":false}", "\"replaces\":false,\"across\":true}"}});
     variant("dot-dot.journal", {{"\"to\":\"a.txt\"", "\"to\":\"../outside/kept.txt\""}});
     variant("absolute.journal", {{"\"from\":\"a.txt\"", "\"from\":\"/etc/hostname\""}});
     variant("through-link.journal", {{"\"to\":\"res/b.txt\"", "\"to\":\"linked/kept.txt\""}});
