@@ -775,6 +775,7 @@ SocketManager::SocketManager() = default;
 SocketManager::~SocketManager()
 {
     rook::EngineQueue::removePoll(this);
+    rook::EngineQueue::removeFrameCheck(this);
     delete _worker;
 }
 
@@ -790,6 +791,14 @@ void SocketManager::scheduleDelivery()
     // director's restart and with another scheduler in the director's place too.
     if (!rook::EngineQueue::hasPoll(this))
         rook::EngineQueue::addPoll(this, [this](float) { dispatchEvents(_eventsPerFrame); });
+    // The wake check again at the end of each tick of the director's loop: for the frames given
+    // after the delivery in the same frame, and while the director is paused (no pass runs).
+    if (!rook::EngineQueue::hasFrameCheck(this))
+        rook::EngineQueue::addFrameCheck(this, [this] {
+            // (The director's thread may be another than the one that made the manager.)
+            if (std::this_thread::get_id() == _engineThread)
+                _worker->passDone();
+        });
 }
 
 int SocketManager::connect(const std::string& host, int port)

@@ -8,16 +8,20 @@
 // sends to other connections in between; the other commands (connect, close) go through a list
 // that the socket thread empties whenever it wakes, so that nothing given waits for the engine
 // thread to call in again. What the engine thread gives wakes the socket thread when it sleeps:
-// a command at once, a frame nearly always at once and at the latest at the engine thread's
-// next pass (the end of dispatchEvents, which the per-frame delivery calls), so that no frame
-// waits for the socket thread longer than one frame of the game. Events (a message, a
-// connection's changes) come the other way through a ring, in batches of what the loop read.
-// The engine thread takes queued events once per frame, at each pass of the director's
-// scheduler (a poll of the engine's queue, EngineQueue, which comes first in the pass, before the
-// updates, timers and script timers, and which the director's restart and a new scheduler in its
-// place keep), a settable number per frame (one by default), and hands each to the listener; the
-// script module "ex_socket" is that listener for scripts. An answer that arrives within the frame
-// its request was sent in is thus handed over at the start of the next.
+// a command at once, a frame nearly always at once and at the latest at the end of the tick of
+// the director's loop it was given in, or of the next tick when given between two (a frame check
+// of the engine's queue, EngineQueue, which runs while the director is paused too), or at the
+// end of dispatchEvents for a caller that drives it without a director; so no frame waits for
+// the socket thread longer than one frame of the game. While the director's loop does not tick
+// at all, a frame whose wake-up was missed waits for the socket thread's own look, at most half
+// a second. Events (a message, a connection's changes) come the other way through a ring, in
+// batches of what the loop read. The engine thread takes queued events once per frame, at each
+// pass of the director's scheduler (a poll of the engine's queue, which comes first in the pass,
+// before the updates, timers and script timers, and which the director's restart and a new
+// scheduler in its place keep; not while the director is paused), a settable number per frame
+// (one by default), and hands each to the listener; the script module "ex_socket" is that
+// listener for scripts. An answer that arrives within the frame its request was sent in is thus
+// handed over at the start of the next.
 //
 // Connection ids are given out by the engine thread and never reused. A connection's events
 // end with exactly one of ConnectFail, ConnectBroken or ConnectClose.

@@ -226,7 +226,9 @@ void Director::mainLoop()
     if (_purgeDirectorInNextLoop) {
         _purgeDirectorInNextLoop = false;
         purgeDirector();
-    } else if (_restartDirectorInNextLoop) {
+        return;
+    }
+    if (_restartDirectorInNextLoop) {
         _restartDirectorInNextLoop = false;
         restartDirector();
     } else if (!_invalid) {
@@ -234,6 +236,9 @@ void Director::mainLoop()
         // Objects autoreleased during the frame go now, after the buffers were swapped.
         AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     }
+    // The hand-offs' once-a-frame checks, after everything of the frame; paused, stopped and
+    // restarting too, when the scheduler does not run.
+    EngineQueue::endFrame();
 }
 
 void Director::mainLoop(float dt)

@@ -65,6 +65,9 @@ public:
     bool init();
 
     // ---- frame loop ----
+    // One tick: the end or the restart when asked for, else a frame unless animation is
+    // stopped; then, unless the director ended, the engine queue's frame checks
+    // (EngineQueue::endFrame), paused or not.
     void mainLoop();
     // The display-link driver's form: the frame's duration comes from the caller from now on.
     void mainLoop(float dt);

@@ -16,10 +16,75 @@ struct EngineWork {
     EngineQueue::Work work;
 };
 
-struct EnginePoll {
-    const void* key = nullptr;
-    EngineQueue::Poll poll;
-    bool removed = false;
+// Calls kept by key and run in turn on the engine thread (the polls, the frame checks). Adding
+// or removing during a run moves none of those being called (a deque); a removed call is only
+// marked while the run goes on, and goes when it ends.
+template <class Call>
+class KeyedCalls {
+public:
+    void add(const void* key, Call call)
+    {
+        remove(key);
+        if (call)
+            _entries.push_back(Entry{key, std::move(call), false});
+    }
+
+    void remove(const void* key)
+    {
+        for (auto it = _entries.begin(); it != _entries.end();) {
+            if (it->key != key || it->removed) {
+                ++it;
+            } else if (_running) {
+                // It may be the one being called.
+                it->removed = true;
+                _removed = true;
+                ++it;
+            } else {
+                it = _entries.erase(it);
+            }
+        }
+    }
+
+    bool has(const void* key) const
+    {
+        for (const Entry& entry : _entries) {
+            if (entry.key == key && !entry.removed)
+                return true;
+        }
+        return false;
+    }
+
+    // Calls each entry there was when the run began and is not removed; a run from inside one
+    // does nothing.
+    template <class... Args>
+    void run(Args... args)
+    {
+        if (_running)
+            return;
+        _running = true;
+        const size_t count = _entries.size();
+        for (size_t i = 0; i < count; ++i) {
+            Entry& entry = _entries[i];
+            if (!entry.removed)
+                entry.call(args...);
+        }
+        if (_removed) {
+            _removed = false;
+            for (auto it = _entries.begin(); it != _entries.end();)
+                it = it->removed ? _entries.erase(it) : it + 1;
+        }
+        _running = false;
+    }
+
+private:
+    struct Entry {
+        const void* key = nullptr;
+        Call call;
+        bool removed = false;
+    };
+    std::deque<Entry> _entries;
+    bool _running = false;
+    bool _removed = false;
 };
 
 struct EngineQueueState {
@@ -30,10 +95,10 @@ struct EngineQueueState {
     std::atomic<Scheduler*> scheduler{nullptr};
     std::thread::id engineThread; // under the mutex
 
-    // Engine thread only. A deque: adding a poll during a pass moves none of those being called.
-    std::deque<EnginePoll> polls;
+    // Engine thread only.
     bool running = false;
-    bool pollRemoved = false;
+    KeyedCalls<EngineQueue::Poll> polls;
+    KeyedCalls<EngineQueue::FrameCheck> frameChecks;
 };
 
 // Never destroyed: threads may still post while the process exits.
@@ -157,55 +222,28 @@ void EngineQueue::run(float dt)
     }
 
     // Polls added during the pass wait for the next one; removed ones are skipped.
-    const size_t count = state.polls.size();
-    for (size_t i = 0; i < count; ++i) {
-        EnginePoll& entry = state.polls[i];
-        if (!entry.removed)
-            entry.poll(dt);
-    }
-    if (state.pollRemoved) {
-        state.pollRemoved = false;
-        for (auto it = state.polls.begin(); it != state.polls.end();)
-            it = it->removed ? state.polls.erase(it) : it + 1;
-    }
+    state.polls.run(dt);
     state.running = false;
 }
 
 // ---------------------------------------------------------------------------------------
-// Polls
+// Polls and frame checks
 
-void EngineQueue::addPoll(const void* key, Poll poll)
+void EngineQueue::addPoll(const void* key, Poll poll) { engineQueue().polls.add(key, std::move(poll)); }
+
+void EngineQueue::removePoll(const void* key) { engineQueue().polls.remove(key); }
+
+bool EngineQueue::hasPoll(const void* key) { return engineQueue().polls.has(key); }
+
+void EngineQueue::addFrameCheck(const void* key, FrameCheck check)
 {
-    EngineQueueState& state = engineQueue();
-    removePoll(key);
-    if (poll)
-        state.polls.push_back(EnginePoll{key, std::move(poll), false});
+    engineQueue().frameChecks.add(key, std::move(check));
 }
 
-void EngineQueue::removePoll(const void* key)
-{
-    EngineQueueState& state = engineQueue();
-    for (auto it = state.polls.begin(); it != state.polls.end();) {
-        if (it->key != key || it->removed) {
-            ++it;
-        } else if (state.running) {
-            // It may be the one being called: it goes when the pass ends.
-            it->removed = true;
-            state.pollRemoved = true;
-            ++it;
-        } else {
-            it = state.polls.erase(it);
-        }
-    }
-}
+void EngineQueue::removeFrameCheck(const void* key) { engineQueue().frameChecks.remove(key); }
 
-bool EngineQueue::hasPoll(const void* key)
-{
-    for (const EnginePoll& entry : engineQueue().polls) {
-        if (entry.key == key && !entry.removed)
-            return true;
-    }
-    return false;
-}
+bool EngineQueue::hasFrameCheck(const void* key) { return engineQueue().frameChecks.has(key); }
+
+void EngineQueue::endFrame() { engineQueue().frameChecks.run(); }
 
 } // namespace rook

@@ -13,6 +13,10 @@
 // was. Work posted while a pass runs waits for the next pass. The queue lives as long as the
 // process: what is posted after the director has ended waits and never runs.
 //
+// Frame checks are for the hand-offs whose wake-ups need a bounded fallback: the director runs
+// them at the end of every tick of its frame loop, whether it drew, is paused (when its scheduler
+// does not run, and with it neither the posted work nor the polls) or stopped.
+//
 // Work of an object that may die while its work waits is posted for the object's owner handle
 // (EngineQueue::Owner): once the handle is ended, its work is dropped without being called. Work
 // is destroyed on the engine thread whether it ran or not.
@@ -35,6 +39,8 @@ public:
     using Work = std::function<void()>;
     // A pass of a source that keeps its own queue; receives the (time-scaled) delta time.
     using Poll = std::function<void(float)>;
+    // A check at the end of a tick of the director's frame loop.
+    using FrameCheck = std::function<void()>;
 
     // The lifetime of an object whose work goes through the queue. Copies share it: a worker
     // thread keeps one to post with after the object is gone.
@@ -80,6 +86,15 @@ public:
     static void addPoll(const void* key, Poll poll);
     static void removePoll(const void* key);
     static bool hasPoll(const void* key);
+
+    // Has the check run at the end of every tick of the director's frame loop (endFrame), paused
+    // or not, until removed; one per key, added and removed as polls are.
+    static void addFrameCheck(const void* key, FrameCheck check);
+    static void removeFrameCheck(const void* key);
+    static bool hasFrameCheck(const void* key);
+    // The director's, at the end of each tick of its frame loop: runs every frame check. A call
+    // from inside a check does nothing.
+    static void endFrame();
 
 private:
     static void post(const std::shared_ptr<std::atomic<bool>>& owner, Work work);

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventListenerCustom.h"
 #include "rook/foundation/ScriptSupport.h"
@@ -143,6 +145,50 @@ TEST_F(DirectorTest, FrameEventsArriveInOrderEveryFrame)
     director->pause();
     frame(0.25);
     EXPECT_EQ(log, (Log{"director_before_draw", "director_after_visit", "director_after_draw"}));
+}
+
+// The engine queue's frame checks run at the end of every tick of the frame loop, after all of
+// the frame (its scheduler pass, where the queue's polls run first, its events, its drawing);
+// and while the director is paused, when neither the pass nor the polls run, while animation is
+// stopped and at the restart: the once-a-frame fallback of a hand-off never stops.
+TEST_F(DirectorTest, FrameChecksRunAtTheEndOfEveryTickPausedStoppedOrRestarting)
+{
+    Log log;
+    int key = 0;
+    director->runWithScene(Scene::create());
+    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW,
+                                                           [&log](rook::EventCustom*) { log.push_back("after draw"); });
+    rook::EngineQueue::addPoll(&key, [&log](float) { log.push_back("poll"); });
+    rook::EngineQueue::addFrameCheck(&key, [&log] { log.push_back("check"); });
+    EXPECT_TRUE(rook::EngineQueue::hasFrameCheck(&key));
+    frame();
+    EXPECT_EQ(log, (Log{"poll", "after draw", "check"}));
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        Log seen;
+    };
+    const Case cases[] = {
+        {"paused", [this] { director->pause(); }, {"after draw", "check"}},
+        {"paused, again", nullptr, {"after draw", "check"}},
+        {"stopped", [this] { director->resume(); director->stopAnimation(); }, {"check"}},
+        {"restarting", [this] { director->startAnimation(); director->restart(); }, {"check"}},
+        {"after the restart (which removed the listeners)", nullptr, {"poll", "check"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        if (c.before)
+            c.before();
+        frame();
+        EXPECT_EQ(log, c.seen);
+    }
+    rook::EngineQueue::removeFrameCheck(&key);
+    rook::EngineQueue::removePoll(&key);
+    EXPECT_FALSE(rook::EngineQueue::hasFrameCheck(&key));
+    log.clear();
+    frame();
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(DirectorTest, SceneChangesTakeEffectAtTheNextFrame)
