@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -63,7 +64,17 @@ constexpr int kSocketPiecesPerWrite = 64;
 // A send queue that held this much gives the memory back to the system once it is empty.
 constexpr size_t kSocketLargeQueue = 1 << 20;
 
-SocketManager* s_socketManager = nullptr;
+// Made by the first getInstance, from whichever thread (under the mutex).
+std::atomic<SocketManager*> s_socketManager{nullptr};
+std::mutex s_socketManagerMaking;
+
+// The thread a manager made now belongs to: the engine thread, once the director named its
+// scheduler; before that (no director: tools, benchmarks) the thread that makes it.
+std::thread::id socketOwnerThread()
+{
+    const std::thread::id engine = rook::EngineQueue::getEngineThread();
+    return engine != std::thread::id() ? engine : std::this_thread::get_id();
+}
 
 double socketNow()
 {
@@ -759,18 +770,25 @@ struct SocketManager::Worker {
 
 SocketManager* SocketManager::getInstance()
 {
-    if (!s_socketManager)
-        s_socketManager = new SocketManager();
-    return s_socketManager;
+    SocketManager* manager = s_socketManager.load(std::memory_order_acquire);
+    if (__builtin_expect(manager != nullptr, 1))
+        return manager;
+    std::lock_guard<std::mutex> lock(s_socketManagerMaking);
+    manager = s_socketManager.load(std::memory_order_relaxed);
+    if (!manager) {
+        manager = new SocketManager();
+        s_socketManager.store(manager, std::memory_order_release);
+    }
+    return manager;
 }
 
 void SocketManager::destroyInstance()
 {
-    delete s_socketManager;
-    s_socketManager = nullptr;
+    std::lock_guard<std::mutex> lock(s_socketManagerMaking);
+    delete s_socketManager.exchange(nullptr, std::memory_order_acq_rel);
 }
 
-SocketManager::SocketManager() = default;
+SocketManager::SocketManager() : _engineThread(socketOwnerThread()) {}
 
 SocketManager::~SocketManager()
 {
@@ -795,7 +813,7 @@ void SocketManager::scheduleDelivery()
     // after the delivery in the same frame, and while the director is paused (no pass runs).
     if (!rook::EngineQueue::hasFrameCheck(this))
         rook::EngineQueue::addFrameCheck(this, [this] {
-            // (The director's thread may be another than the one that made the manager.)
+            // (A manager made before the director may belong to another thread.)
             if (std::this_thread::get_id() == _engineThread)
                 _worker->passDone();
         });

@@ -26,12 +26,14 @@
 // Connection ids are given out by the engine thread and never reused. A connection's events
 // end with exactly one of ConnectFail, ConnectBroken or ConnectClose.
 //
-// The manager belongs to the engine thread: the thread that made it (the first getInstance).
-// Its queues have one producer, so a call that gives or takes (connect, send, close, setHeader,
-// dispatchEvents) or reads the connections (isOpen, isConnected, queuedBytes) from another
-// thread is a fault of its caller: it stops a debug build at an assertion, and in a release
-// build it is refused (0, false or nothing done) with a line in the log, so that the streams
-// stay whole.
+// The manager belongs to the engine thread, the one that named the director's scheduler
+// (EngineQueue::getEngineThread), whichever thread calls getInstance first; only a manager made
+// before any director (tools, benchmarks) belongs to the thread that made it. getInstance may be
+// called from any thread; destroyInstance belongs to the owner. Its queues have one producer, so
+// a call that gives or takes (connect, send, close, setHeader, dispatchEvents) or reads the
+// connections (isOpen, isConnected, queuedBytes) from another thread is a fault of its caller:
+// it stops a debug build at an assertion, and in a release build it is refused (0, false or
+// nothing done) with a line in the log, so that the streams stay whole.
 #pragma once
 
 #include <cstdint>
@@ -170,7 +172,7 @@ private:
     // `call` names in the log.
     bool onEngineThread(const char* call) const;
 
-    const std::thread::id _engineThread = std::this_thread::get_id();
+    const std::thread::id _engineThread; // the owner (see above)
     Worker* _worker = nullptr;
     std::unordered_map<int, Connection> _connections;
     int _nextId = 1;

@@ -181,11 +181,13 @@ bool EngineQueue::isRunBy(const Scheduler* scheduler)
 
 bool EngineQueue::hasScheduler() { return engineQueue().scheduler.load(std::memory_order_acquire) != nullptr; }
 
-bool EngineQueue::isEngineThread()
+bool EngineQueue::isEngineThread() { return getEngineThread() == std::this_thread::get_id(); }
+
+std::thread::id EngineQueue::getEngineThread()
 {
     EngineQueueState& state = engineQueue();
     std::lock_guard<std::mutex> lock(state.mutex);
-    return state.engineThread == std::this_thread::get_id();
+    return state.engineThread;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace rook {
 
@@ -72,6 +73,9 @@ public:
     static bool hasScheduler();
     // Whether the caller is on the thread that named the scheduler (the engine thread).
     static bool isEngineThread();
+    // Any thread: the thread that last named a scheduler (the engine thread); no thread (a
+    // default id) until one has.
+    static std::thread::id getEngineThread();
 
     // The scheduler's pass: runs the work posted before this call, then every poll. A call from
     // inside the work or a poll does nothing.

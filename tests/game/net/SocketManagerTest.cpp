@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -722,11 +723,11 @@ TEST_F(SocketManagerTest, FramesSentInBurstsGoOutWithoutTheEngineCallingInAgain)
     }
 }
 
-// Calls from a thread other than the engine thread (the one that made the manager) are a fault
-// of the caller: a release build refuses each, says so in the log, and leaves the connection as
-// it was, so that the frames the engine thread sends meanwhile reach the server whole and in
-// order with the connection's header, and nothing of the other thread's. (A debug build stops
-// at the first such call.)
+// Calls from a thread other than the engine thread (this test's thread) are a fault of the
+// caller: a release build refuses each, says so in the log, and leaves the connection as it was,
+// so that the frames the engine thread sends meanwhile reach the server whole and in order with
+// the connection's header, and nothing of the other thread's. (A debug build stops at the first
+// such call.)
 TEST_F(SocketManagerTest, CallsFromAnotherThreadAreRefusedAndLeaveTheStreamWhole)
 {
 #ifdef NDEBUG
@@ -788,6 +789,53 @@ TEST_F(SocketManagerTest, CallsFromAnotherThreadAreRefusedAndLeaveTheStreamWhole
     const int id = connectTo(server);
     EXPECT_DEATH(std::thread([&] { manager->send(id, 1, "x", 1); }).join(), "engine thread");
 #endif
+}
+
+// The manager belongs to the engine thread, the one that named the director's scheduler,
+// whichever thread makes it: when loader threads touch it first (several at once, with the
+// engine thread), there is one manager, the engine thread's calls work, and a loader's are
+// refused as any other thread's.
+TEST_F(SocketManagerTest, ItBelongsToTheEngineThreadWhicheverThreadMakesIt)
+{
+    rook::Director::getInstance(); // names the engine thread
+    net::SocketManager::destroyInstance();
+    constexpr int kLoaders = 4;
+    std::vector<net::SocketManager*> made(kLoaders, nullptr);
+    std::atomic<bool> go{false};
+    std::vector<std::thread> loaders;
+    for (int i = 0; i < kLoaders; ++i)
+        loaders.emplace_back([&, i] {
+            while (!go.load())
+                std::this_thread::yield();
+            made[static_cast<size_t>(i)] = net::SocketManager::getInstance();
+        });
+    go = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    manager = net::SocketManager::getInstance();
+    for (std::thread& loader : loaders)
+        loader.join();
+    for (net::SocketManager* one : made)
+        EXPECT_EQ(one, manager) << "one manager";
+    manager->setListener([this](const net::SocketEvent& e) { events.emplace_back(e); });
+
+    gametest::FrameServer server;
+    server.startEcho();
+    const int id = manager->connect("127.0.0.1", server.port());
+    ASSERT_GT(id, 0) << "the engine thread's connect was refused";
+    ASSERT_TRUE(pumpEvents(1));
+    EXPECT_EQ(events[0].type, net::SocketEventType::ConnectSuccess);
+    ASSERT_TRUE(manager->send(id, 41, "from the engine thread", 22));
+    ASSERT_TRUE(pumpEvents(2));
+    EXPECT_EQ(events[1].messageId, 42u);
+    EXPECT_EQ(events[1].payload, "from the engine thread");
+#ifdef NDEBUG
+    rooktest::LogCapture log;
+    bool sent = true;
+    std::thread([&] { sent = manager->send(id, 1, "x", 1); }).join();
+    EXPECT_FALSE(sent) << "a loader's send";
+    EXPECT_TRUE(log.contains("SocketManager::send: called from a thread other than the engine thread"));
+#endif
+    EXPECT_TRUE(manager->close(id));
 }
 
 } // namespace
