@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 
 #include "rook/network/NetworkCurl.h"
@@ -36,6 +37,38 @@ std::string trimmedHeaderText(const char* begin, const char* end)
 }
 
 } // namespace
+
+// Read by hand, not through ParsedUri's regular expressions: it runs on the engine thread for
+// each request sent.
+std::string httpOriginOf(const std::string& url)
+{
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos)
+        return std::string();
+    // The authority: from after "://" to the path, query or fragment.
+    const size_t begin = schemeEnd + 3;
+    const size_t end = std::min(url.find_first_of("/?#", begin), url.size());
+    // Without the user information: what follows the last "@".
+    const size_t at = end > begin ? url.rfind('@', end - 1) : std::string::npos;
+    const size_t hostBegin = at != std::string::npos && at >= begin ? at + 1 : begin;
+    // The port follows the first ":" after the host name (after the "]" of an IPv6 address).
+    const size_t bracket = end > hostBegin ? url.rfind(']', end - 1) : std::string::npos;
+    const size_t searchFrom = bracket != std::string::npos && bracket >= hostBegin ? bracket : hostBegin;
+    size_t colon = url.find(':', searchFrom);
+    if (colon >= end)
+        colon = std::string::npos;
+    std::string key = url.substr(0, schemeEnd + 3);
+    key.append(url, hostBegin, (colon == std::string::npos ? end : colon) - hostBegin);
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    key += ':';
+    if (colon != std::string::npos && colon + 1 < end)
+        key.append(url, colon + 1, end - colon - 1);
+    else if (key.compare(0, 8, "https://") == 0)
+        key += "443";
+    else if (key.compare(0, 7, "http://") == 0)
+        key += "80";
+    return key;
+}
 
 void URLRequest::setValueForHeaderField(const std::string& value, const std::string& field)
 {
@@ -224,12 +257,136 @@ CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConn
     responseData.clear();
     clearResponseHeader();
     _dataChunks = 0;
+    _asked = request;
+    _settings = settings;
+    _hop = request;
+    _redirects = 0;
+    _redirected = false;
+    // Both bounds count from when the request was sent.
+    const auto waited = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(request.waitedSeconds, 0.0)));
+    _sentAt = std::chrono::steady_clock::now() - waited;
+    _lastProgress = _sentAt;
+    _firstOrigin = httpOriginOf(request.url);
+    _firstUser.clear();
+    _firstPassword.clear();
+    _firstHasPassword = false;
+    if (CURLU* url = curl_url()) {
+        char* part = nullptr;
+        if (curl_url_set(url, CURLUPART_URL, request.url.c_str(), 0) == CURLUE_OK) {
+            if (curl_url_get(url, CURLUPART_USER, &part, 0) == CURLUE_OK && part)
+                _firstUser = part;
+            curl_free(part);
+            part = nullptr;
+            if (curl_url_get(url, CURLUPART_PASSWORD, &part, 0) == CURLUE_OK && part) {
+                _firstPassword = part;
+                _firstHasPassword = true;
+            }
+            curl_free(part);
+        }
+        curl_url_cleanup(url);
+    }
+    return setUpTransfer();
+}
+
+CURL* HttpAsynConnection::beginRedirect()
+{
+    if (!_redirected)
+        return nullptr;
+    _redirected = false;
+    ++_redirects;
+    return setUpTransfer();
+}
+
+namespace {
+
+bool isRedirectStatus(long code)
+{
+    return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+}
+
+// A URL with its user information replaced (null parts: none), or the URL as it was when it
+// cannot be parsed.
+std::string urlWithUser(const std::string& url, const char* user, const char* password)
+{
+    std::string result = url;
+    CURLU* parsed = curl_url();
+    if (!parsed)
+        return result;
+    char* text = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK
+        && curl_url_set(parsed, CURLUPART_USER, user, 0) == CURLUE_OK
+        && curl_url_set(parsed, CURLUPART_PASSWORD, password, 0) == CURLUE_OK
+        && curl_url_get(parsed, CURLUPART_URL, &text, 0) == CURLUE_OK && text)
+        result = text;
+    curl_free(text);
+    curl_url_cleanup(parsed);
+    return result;
+}
+
+bool urlNamesUser(const std::string& url)
+{
+    CURLU* parsed = curl_url();
+    if (!parsed)
+        return false;
+    char* user = nullptr;
+    const bool names = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK
+                       && curl_url_get(parsed, CURLUPART_USER, &user, 0) == CURLUE_OK && user;
+    curl_free(user);
+    curl_url_cleanup(parsed);
+    return names;
+}
+
+void removeHeaderFields(std::vector<std::pair<std::string, std::string>>& fields,
+                        std::initializer_list<const char*> names)
+{
+    fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                [&](const std::pair<std::string, std::string>& field) {
+                                    for (const char* name : names)
+                                        if (headerNameEquals(field.first, name))
+                                            return true;
+                                    return false;
+                                }),
+                 fields.end());
+}
+
+} // namespace
+
+void HttpAsynConnection::followRedirect(const std::string& location)
+{
+    // The method and the body, as browsers have them. A request turned into a GET goes on
+    // without its body and the fields that describe it, whatever comes after.
+    const std::string method = _hop.method.empty() ? "GET" : _hop.method;
+    const long code = _responseCode;
+    if (((code == 301 || code == 302) && method == "POST") || (code == 303 && method != "GET" && method != "HEAD")) {
+        _hop.method = "GET";
+        _hop.body.reset();
+        removeHeaderFields(_asked.headerFields,
+                           {"Content-Type", "Content-Encoding", "Content-Language", "Content-Location"});
+    }
+    // The header fields as asked for, without the credentials away from where it was sent.
+    _hop.headerFields = _asked.headerFields;
+    if (httpOriginOf(location) == _firstOrigin) {
+        _hop.url = !_firstUser.empty() && !urlNamesUser(location)
+                       ? urlWithUser(location, _firstUser.c_str(), _firstHasPassword ? _firstPassword.c_str() : nullptr)
+                       : location;
+    } else {
+        removeHeaderFields(_hop.headerFields, {"Authorization", "Cookie"});
+        _hop.url = urlNamesUser(location) ? urlWithUser(location, nullptr, nullptr) : location;
+    }
+}
+
+CURL* HttpAsynConnection::setUpTransfer()
+{
+    const URLRequest& request = _hop;
+    responseData.clear();
+    clearResponseHeader();
     _responseCode = 0;
     hasResponseError = false;
     hasConnError = false;
     responseError = URLError();
     connError = URLError();
-    _maxResponseSize = settings.maxResponseSize;
+    _maxResponseSize = _settings.maxResponseSize;
     _tooLarge = false;
     _timedOut = false;
     _uploaded = 0;
@@ -241,15 +398,14 @@ CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConn
     curl_slist_free_all(_headerList);
     _headerList = nullptr;
 
-    // Both bounds count from when the request was sent.
     const bool stallBounded = request.timeoutInterval > 0;
     const bool wholeBounded = request.timeoutMilliseconds > 0;
     _stallLimit = std::chrono::seconds(request.timeoutInterval);
-    const auto waited = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(std::max(request.waitedSeconds, 0.0)));
     const auto wholeLimit = std::chrono::milliseconds(request.timeoutMilliseconds);
-    _lastProgress = std::chrono::steady_clock::now() - waited;
-    if ((stallBounded && waited >= _stallLimit) || (wholeBounded && waited >= wholeLimit)) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto stalled = now - _lastProgress;
+    const auto whole = now - _sentAt;
+    if ((stallBounded && stalled >= _stallLimit) || (wholeBounded && whole >= wholeLimit)) {
         failBeforeTransfer(CURLE_OPERATION_TIMEDOUT, kTimedOutText);
         return nullptr;
     }
@@ -266,23 +422,26 @@ CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConn
     // The rate bound is libcurl's (a byte a second over the interval); the connection is given
     // the rest of the interval, and the time without progress is the connection's own (below).
     applyCurlTransferDefaults(curl, request.url, _errorText, request.timeoutInterval);
+    // Redirects are the connection's (libcurl keeps a custom method through a 303, and drops
+    // the body of a PUT on a 301).
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     // Connections stay open for later transfers of the client's multi handle (and HTTP/2 ones
     // carry several at once): one trusted through a pinned certificate carries only transfers
     // pinned to the same.
-    _trust = applyCurlPinnedCertificate(curl, settings.pinnedCertificateFile);
+    _trust = applyCurlPinnedCertificate(curl, _settings.pinnedCertificateFile);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    auto millisecondsLeft = [&](std::chrono::steady_clock::duration limit) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - waited);
-        return static_cast<long>(std::max<int64_t>(left.count(), 1));
+    auto millisecondsLeft = [](std::chrono::steady_clock::duration left) {
+        const auto count = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+        return static_cast<long>(std::max<int64_t>(count, 1));
     };
     if (stallBounded) {
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millisecondsLeft(_stallLimit));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, millisecondsLeft(_stallLimit - stalled));
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpAsynConnection::onProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     }
     if (wholeBounded)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millisecondsLeft(wholeLimit));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, millisecondsLeft(wholeLimit - whole));
 
     const std::string& method = request.method;
     if (method == "POST" || method == "PUT" || method == "PATCH") {
@@ -316,9 +475,9 @@ CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConn
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpAsynConnection::onBodyData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
 
-    if (!settings.cookieFile.empty()) {
-        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, settings.cookieFile.c_str());
-        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, settings.cookieFile.c_str());
+    if (!_settings.cookieFile.empty()) {
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, _settings.cookieFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, _settings.cookieFile.c_str());
     }
     return curl;
 }
@@ -329,6 +488,7 @@ void HttpAsynConnection::endTransfer(int resultCode)
         return;
     CURL* curl = _curl;
     const auto result = static_cast<CURLcode>(resultCode);
+    std::string location;
     if (result != CURLE_OK) {
         hasConnError = true;
         connError.domain = kTransferDomain;
@@ -350,6 +510,10 @@ void HttpAsynConnection::endTransfer(int resultCode)
             didReceiveResponse(code);
             body.swap(responseData);
         }
+        char* redirect = nullptr;
+        if (isRedirectStatus(_responseCode) && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK
+            && redirect)
+            location = redirect;
     }
     // Cleaning up writes the cookie file.
     curl_easy_cleanup(curl);
@@ -357,12 +521,22 @@ void HttpAsynConnection::endTransfer(int resultCode)
     curl_slist_free_all(_headerList);
     _headerList = nullptr;
     _body.reset();
+    if (!location.empty()) {
+        if (_redirects < kMaxRedirects) {
+            followRedirect(location);
+            _redirected = true;
+            return;
+        }
+        hasConnError = true;
+        connError = {kTransferDomain, CURLE_TOO_MANY_REDIRECTS,
+                     "Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed"};
+    }
     finish = true;
 }
 
 void HttpAsynConnection::startRequest(const URLRequest& request, const URLConnectionSettings& settings)
 {
-    if (CURL* curl = beginTransfer(request, settings))
+    for (CURL* curl = beginTransfer(request, settings); curl; curl = beginRedirect())
         endTransfer(curl_easy_perform(curl));
 }
 

@@ -4,6 +4,20 @@
 // the client reads the status, the header fields, the body and the errors. startRequest does
 // all three on the calling thread, until the transfer has ended.
 //
+// Redirects are followed as browsers follow them, at most 16 times (the next one fails the
+// request, "Maximum (16) redirects followed"): a response of status 301, 302, 303, 307 or 308
+// with a Location sends the request on to the address it gives (endTransfer then leaves finish
+// false and isRedirected true, and beginRedirect sets the next transfer up). 301 and 302 turn a
+// POST into a GET without its body, 303 turns any method but GET and HEAD into a GET without
+// its body; otherwise the method and the body go on as they were (a PUT answered 301 arrives
+// whole at the new address). A request that loses its body also loses the header fields that
+// describe it (Content-Type, Content-Encoding, Content-Language, Content-Location).
+// Credentials stay with the scheme, host and port the request was sent to: a transfer to any
+// other goes without the request's Authorization and Cookie header fields and without user
+// information in its URL (a later one back there has them again, and a transfer there whose
+// URL names no user has the first URL's); the process's cookies follow their own rules.
+// Other 3xx responses are the response.
+//
 // Server certificates and host names are verified against the system's trust store; the
 // client may add one trusted (pinned) certificate, and a connection trusted through it carries
 // no transfer that does not pin the same (see applyCurlPinnedCertificate). Cookies are shared by every connection of
@@ -69,6 +83,11 @@ struct URLConnectionSettings {
     int64_t maxResponseSize = 0;
 };
 
+// The scheme, host name and port of a URL in lower case (the scheme's port when the URL names
+// none), without user information: "http://example.com:80". Whose requests share a share of
+// transfers, and where credentials stay. A text without "://" gives an empty scheme and host.
+std::string httpOriginOf(const std::string& url);
+
 class HttpAsynConnection {
 public:
     static constexpr const char* kBackendDomain = "RKBackendDomain";
@@ -85,15 +104,24 @@ public:
     // when the transfer ended at once (its time-out passed while it waited, or no handle could
     // be made: finish and connError are set then).
     CURL* beginTransfer(const URLRequest& request, const URLConnectionSettings& settings = URLConnectionSettings());
-    // The handle of beginTransfer ran to its end with that libcurl result and is off any multi
-    // handle: reads the outcome, frees the handle (which writes the cookie file) and sets
-    // finish.
+    // The handle of beginTransfer (or beginRedirect) ran to its end with that libcurl result and
+    // is off any multi handle: reads the outcome and frees the handle (which writes the cookie
+    // file). Sets finish, unless the response sent the request on: isRedirected is true then.
     void endTransfer(int result);
+    // The last transfer's response sent the request on to currentURL.
+    bool isRedirected() const { return _redirected; }
+    // Sets the transfer of a redirect up, like beginTransfer (the time-outs go on: the request's
+    // own counts from when it was sent, the client's from the last progress).
+    CURL* beginRedirect();
+    // Where the transfer is, or goes after a redirect: the request's URL before any.
+    const std::string& currentURL() const { return _hop.url; }
     // Both on the calling thread: the request runs to its end.
     void startRequest(const URLRequest& request, const URLConnectionSettings& settings = URLConnectionSettings());
 
     // The platform's text for a status code (the connection uses "OK" for 200).
     static std::string localizedStringForStatusCode(long code);
+    // At most this many redirects are followed for one request.
+    static constexpr int kMaxRedirects = 16;
 
     bool finish = false;
     std::string srcURL;
@@ -128,6 +156,12 @@ private:
     void didReceiveResponse(long code);
     void failBeforeTransfer(long code, const char* text);
     void clearResponseHeader();
+    // Sets the handle of the transfer of _hop up, the time without progress counted from
+    // _lastProgress and the request's own time-out from _sentAt.
+    CURL* setUpTransfer();
+    // Where the redirect of the last response leads, as the transfer of _hop: its URL, method,
+    // body and header fields.
+    void followRedirect(const std::string& location);
 
     int64_t _dataChunks = 0;
     long _responseCode = 0;
@@ -146,6 +180,22 @@ private:
     std::shared_ptr<const std::vector<char>> _body;
     // What the handle trusts with a pinned certificate (applyCurlPinnedCertificate), or null.
     std::shared_ptr<const std::string> _trust;
+    // The request as it was asked for (without the fields of a body that a redirect dropped),
+    // with the client's settings, and the transfer of it under way (after redirects: where and
+    // how it goes now).
+    URLRequest _asked;
+    URLConnectionSettings _settings;
+    URLRequest _hop;
+    std::chrono::steady_clock::time_point _sentAt;
+    int _redirects = 0;
+    bool _redirected = false;
+    std::string _redirectURL;
+    // The scheme, host and port the request was sent to (httpOriginOf), and the user
+    // information of its URL.
+    std::string _firstOrigin;
+    std::string _firstUser;
+    std::string _firstPassword;
+    bool _firstHasPassword = false;
 
     char _errorText[256] = {0};
 };

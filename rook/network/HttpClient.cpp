@@ -1,7 +1,6 @@
 #include "rook/network/HttpClient.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -33,40 +32,6 @@ constexpr const char* kHttpTimedOutText = "The request timed out.";
 
 using HttpClock = std::chrono::steady_clock;
 
-// What shares the transfers of one host: the scheme, the host name and the port (the scheme's
-// own when the URL names none), in lower case. A text without "://" gives an empty scheme and
-// host. Read by hand, not through ParsedUri's regular expressions: it runs on the engine thread
-// for each request sent.
-std::string httpHostOf(const std::string& url)
-{
-    const size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string::npos)
-        return std::string();
-    // The authority: from after "://" to the path, query or fragment.
-    const size_t begin = schemeEnd + 3;
-    const size_t end = std::min(url.find_first_of("/?#", begin), url.size());
-    // Without the user information: what follows the last "@".
-    const size_t at = end > begin ? url.rfind('@', end - 1) : std::string::npos;
-    const size_t hostBegin = at != std::string::npos && at >= begin ? at + 1 : begin;
-    // The port follows the first ":" after the host name (after the "]" of an IPv6 address).
-    const size_t bracket = end > hostBegin ? url.rfind(']', end - 1) : std::string::npos;
-    const size_t searchFrom = bracket != std::string::npos && bracket >= hostBegin ? bracket : hostBegin;
-    size_t colon = url.find(':', searchFrom);
-    if (colon >= end)
-        colon = std::string::npos;
-    std::string key = url.substr(0, schemeEnd + 3);
-    key.append(url, hostBegin, (colon == std::string::npos ? end : colon) - hostBegin);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-    key += ':';
-    if (colon != std::string::npos && colon + 1 < end)
-        key.append(url, colon + 1, end - colon - 1);
-    else if (key.compare(0, 8, "https://") == 0)
-        key += "443";
-    else if (key.compare(0, 7, "http://") == 0)
-        key += "80";
-    return key;
-}
-
 } // namespace
 
 // What one transfer sends, and the client's settings for it, copied on the engine thread when
@@ -83,9 +48,13 @@ struct HttpClient::Transfer {
     int timeout = 30;                // the client's, in seconds without progress
     unsigned int ownTimeout = 0;     // the request's own, in milliseconds for the whole request
     URLConnectionSettings settings;
+    // The host it is counted against: the one it talks to now (httpOriginOf), that of its URL
+    // until a redirect sends it to another.
     std::string host;
     uint64_t order = 0; // place among the transfers sent
     HttpClock::time_point sent = HttpClock::now();
+    // Its last progress: when it was sent, or when a redirect sent it to another host.
+    HttpClock::time_point since = sent;
     std::unique_ptr<HttpAsynConnection> connection; // once taken from the queue
     bool onMulti = false; // its handle is on the client's multi handle
 
@@ -98,7 +67,7 @@ struct HttpClient::Transfer {
             body = std::make_shared<const std::vector<char>>(request->getRequestDataVector());
         headers = request->getHeaders();
         ownTimeout = request->getTimeout();
-        host = httpHostOf(url);
+        host = httpOriginOf(url);
         if (!client)
             return;
         timeout = client->getTimeoutForConnect();
@@ -109,13 +78,16 @@ struct HttpClient::Transfer {
     }
 
     bool hasDeadline() const { return ownTimeout > 0 || timeout > 0; }
-    // When the transfer fails if it has not started: its time-out after it was sent.
+    // When the transfer fails while it waits: its own time-out after it was sent, or the
+    // client's after its last progress.
     HttpClock::time_point deadline() const
     {
         if (ownTimeout > 0)
             return sent + std::chrono::milliseconds(ownTimeout);
-        return sent + std::chrono::seconds(timeout);
+        return since + std::chrono::seconds(timeout);
     }
+    // It has started: if it waits, a redirect sent it to another host, whose share it waits for.
+    bool started() const { return connection != nullptr; }
     bool expired(HttpClock::time_point now) const { return hasDeadline() && now >= deadline(); }
     // Under way with a bound of time without progress (the client's time-out).
     bool stallBounded() const { return ownTimeout == 0 && timeout > 0; }
@@ -312,7 +284,9 @@ int HttpClient::cancel(HttpRequest* request)
     std::vector<Transfer*> cancelled;
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
-        cancelled = takeWaitingLocked([request](const Transfer* t) { return t->response->getHttpRequest() != request; });
+        // Not those that a redirect sent to a host whose share they wait for: they have started.
+        cancelled = takeWaitingLocked(
+            [request](const Transfer* t) { return t->started() || t->response->getHttpRequest() != request; });
     }
     failTransfers(cancelled, "The request was cancelled before it started.");
     return static_cast<int>(cancelled.size());
@@ -392,8 +366,14 @@ void HttpClient::runTransfers()
             curl_easy_getinfo(easy, CURLINFO_PRIVATE, &own);
             auto* transfer = reinterpret_cast<Transfer*>(own);
             curl_multi_remove_handle(_multi, easy);
+            transfer->onMulti = false;
+            if (transfer->stallBounded())
+                --_stallBounded;
             transfer->connection->endTransfer(result);
-            endTransfer(transfer);
+            if (transfer->connection->isRedirected())
+                redirectTransfer(transfer);
+            else
+                endTransfer(transfer);
         });
         // Places were freed: waiting transfers may start at once.
         if (_placeFreed)
@@ -420,10 +400,15 @@ int HttpClient::queueWaitMilliseconds()
 
 void HttpClient::startTransfer(Transfer* transfer)
 {
-    transfer->connection.reset(new HttpAsynConnection());
+    CURL* easy = nullptr;
+    if (transfer->started()) {
+        easy = transfer->connection->beginRedirect();
+    } else {
+        transfer->connection.reset(new HttpAsynConnection());
+        transfer->connection->srcURL = transfer->url;
+        easy = transfer->connection->beginTransfer(transfer->urlRequest(), transfer->settings);
+    }
     HttpAsynConnection& connection = *transfer->connection;
-    connection.srcURL = transfer->url;
-    CURL* easy = connection.beginTransfer(transfer->urlRequest(), transfer->settings);
     if (!easy) {
         endTransfer(transfer);  // its time-out passed as it was taken, or no handle
         return;
@@ -439,13 +424,31 @@ void HttpClient::startTransfer(Transfer* transfer)
         ++_stallBounded;
 }
 
+void HttpClient::redirectTransfer(Transfer* transfer)
+{
+    const std::string host = httpOriginOf(transfer->connection->currentURL());
+    if (host == transfer->host) {
+        startTransfer(transfer);  // in the place it has
+        return;
+    }
+    // Counted against the host it goes to, in its place in the order among those waiting there.
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    endTransferLocked(transfer->host);
+    transfer->host = host;
+    transfer->since = HttpClock::now();
+    std::deque<Transfer*>& waiting = _hosts[host].waiting;
+    waiting.insert(std::upper_bound(waiting.begin(), waiting.end(), transfer,
+                                    [](const Transfer* a, const Transfer* b) { return a->order < b->order; }),
+                   transfer);
+    ++_queued;
+    _placeFreed = true;
+}
+
 void HttpClient::endTransfer(Transfer* transfer)
 {
     char errorBuffer[kHttpErrorBufferSize] = {0};
     HttpResponse* response = transfer->response;
     httpWriteResponse(response, *transfer->connection, errorBuffer);
-    if (transfer->onMulti && transfer->stallBounded())
-        --_stallBounded;
     const std::string host = transfer->host;
     delete transfer;
     finish(response, response->getHttpRequest());

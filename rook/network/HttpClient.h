@@ -4,7 +4,10 @@
 // default, setMaxThreads), started in the order they were sent; the others wait in a queue. The
 // requests to one host (scheme, host name and port) take at most half of that number (rounded
 // up), and a host with no transfer under way starts one even while the others take the whole
-// number: hosts that never answer, however many, hold up only their own requests. Each response
+// number: hosts that never answer, however many, hold up only their own requests. A transfer
+// counts against the host it talks to now: one that a redirect sends to another host leaves
+// its first host's share and takes a place of the other's, waiting for one if need be, so that
+// this holds through redirects too (see HttpAsynConnection for how redirects go). Each response
 // is handed to the engine thread, where the request's callback receives it. A process-wide
 // singleton, created on first use and kept until the process ends.
 //
@@ -91,7 +94,8 @@ public:
     int getMaxThreads();
     // How many of them the requests to one host may take at once: half, rounded up.
     int getMaxThreadsPerHost();
-    // Transfers sent and not started yet (those waiting for their host's share included).
+    // Transfers waiting: those sent and not started yet (those waiting for their host's share
+    // included), and those that a redirect sent to a host whose share is taken.
     size_t getQueuedRequestCount();
     // Takes the request's transfers that have not started yet out of the queue: each response
     // fails (code -1, "The request was cancelled before it started.") and reaches the
@@ -141,6 +145,11 @@ private:
     // Transfer thread: a transfer that was under way ended; its response goes to the engine
     // thread and its place is free.
     void endTransfer(Transfer* transfer);
+    // Transfer thread: a response sent the transfer under way on to another address. To the
+    // same host it goes on at once; to another it takes a place of that host's share, waiting
+    // for one among the host's waiting transfers in the order they were sent, and its place at
+    // the host before is free.
+    void redirectTransfer(Transfer* transfer);
     // Fails the transfers, in the order they were sent.
     void failTransfers(std::vector<Transfer*>& transfers, const char* text);
     // The transfer's response fails with `text` and goes to the engine thread.

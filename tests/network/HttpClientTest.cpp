@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <set>
 #include <atomic>
@@ -40,6 +41,14 @@ struct Outcome {
     std::string header;
     std::string data;
     std::string error;
+};
+
+// A time-out a request is sent with: the client's (seconds without progress, with no time-out
+// of the request's own) or the request's own (milliseconds for the whole request).
+struct TimeOutCase {
+    const char* name;
+    int clientSeconds;
+    unsigned int ownMilliseconds;
 };
 
 class HttpClientTest : public ::testing::Test {
@@ -290,6 +299,163 @@ TEST_F(HttpClientTest, RedirectsAreFollowedAndOnlyTheLastBodyKept)
     EXPECT_EQ(outcome->header.find("Location"), std::string::npos) << outcome->header;
 }
 
+// Every byte but the unreserved ones as %XX, for a URL inside a query.
+std::string percentEncoded(const std::string& text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += digits[c >> 4];
+            encoded += digits[c & 15];
+        }
+    }
+    return encoded;
+}
+
+// A redirect as browsers follow it, within a host and to another: 301 and 302 turn a POST into a
+// GET without its body, 303 turns every method but GET into a GET without its body, and
+// otherwise the method and the body (100 kB) go on; a request turned into a GET loses the field
+// that describes its body (Content-Type), and every other field goes on.
+TEST_F(HttpClientTest, RedirectsKeepOrChangeTheMethodAndTheBodyAsBrowsersDo)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ServerProcess other;
+    const int otherPort = startHttpServer(other);
+    ASSERT_GT(otherPort, 0);
+    const std::string body(100 * 1024, 'b');
+    struct Case {
+        HttpRequest::Type type;
+        const char* method;
+        int code;
+        const char* sentAs;
+        bool bodyArrives;
+        bool contentTypeArrives;
+    };
+    using T = HttpRequest::Type;
+    const Case cases[] = {
+        {T::POST, "POST", 301, "GET", false, false},   {T::POST, "POST", 302, "GET", false, false},
+        {T::POST, "POST", 303, "GET", false, false},   {T::POST, "POST", 307, "POST", true, true},
+        {T::POST, "POST", 308, "POST", true, true},    {T::PUT, "PUT", 301, "PUT", true, true},
+        {T::PUT, "PUT", 302, "PUT", true, true},       {T::PUT, "PUT", 303, "GET", false, false},
+        {T::PUT, "PUT", 307, "PUT", true, true},       {T::PUT, "PUT", 308, "PUT", true, true},
+        {T::PATCH, "PATCH", 301, "PATCH", true, true}, {T::PATCH, "PATCH", 302, "PATCH", true, true},
+        {T::PATCH, "PATCH", 303, "GET", false, false}, {T::PATCH, "PATCH", 307, "PATCH", true, true},
+        {T::PATCH, "PATCH", 308, "PATCH", true, true}, {T::DELETE, "DELETE", 301, "DELETE", false, true},
+        {T::DELETE, "DELETE", 302, "DELETE", false, true}, {T::DELETE, "DELETE", 303, "GET", false, false},
+        {T::DELETE, "DELETE", 307, "DELETE", false, true}, {T::DELETE, "DELETE", 308, "DELETE", false, true},
+        {T::GET, "GET", 301, "GET", false, true},      {T::GET, "GET", 302, "GET", false, true},
+        {T::GET, "GET", 303, "GET", false, true},      {T::GET, "GET", 307, "GET", false, true},
+        {T::GET, "GET", 308, "GET", false, true},
+    };
+    for (const bool acrossHosts : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string row = std::string(c.method) + " answered " + std::to_string(c.code);
+            SCOPED_TRACE(row + (acrossHosts ? ", to another host" : ", within the host"));
+            const std::string target = (acrossHosts ? "http://127.0.0.1:" + std::to_string(otherPort) : std::string())
+                                       + "/test/echo?" + percentEncoded(row);
+            auto outcome = run(c.type, url("/test/redirect?code=" + std::to_string(c.code) + "&to=" + percentEncoded(target)),
+                               [&](HttpRequest* request) {
+                                   request->setRequestData(body.data(), body.size());
+                                   request->setHeaders({"Content-Type: text/plain", "X-Kept: yes"});
+                               });
+            ASSERT_TRUE(outcome->succeeded) << outcome->error;
+            EXPECT_EQ(outcome->code, 200);
+            rapidjson::Document echo = parseEcho(outcome->data);
+            EXPECT_STREQ(echo["path"].GetString(), ("/test/echo?" + percentEncoded(row)).c_str());
+            EXPECT_STREQ(echo["method"].GetString(), c.sentAs);
+            EXPECT_EQ(echo["body"].GetStringLength(), c.bodyArrives ? body.size() : 0u);
+            EXPECT_EQ(echoedHeader(echo, "Content-Type"), c.contentTypeArrives ? "text/plain" : "<none>");
+            EXPECT_EQ(echoedHeader(echo, "X-Kept"), "yes");
+        }
+    }
+}
+
+// performRequest, which runs a request on the calling thread, follows redirects the same way.
+TEST_F(HttpClientTest, ARequestRunOnTheCallingThreadFollowsRedirectsTheSameWay)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    auto* request = new HttpRequest();
+    request->setRequestType(HttpRequest::Type::PUT);
+    request->setUrl(url("/test/redirect?code=301&to=%2Ftest%2Fecho"));
+    request->setRequestData("a saved game", 12);
+    auto* response = new HttpResponse(request);
+    char errorBuffer[256] = {0};
+    HttpClient::performRequest(client, response, errorBuffer);
+    ASSERT_TRUE(response->isSucceed()) << response->getErrorBuffer();
+    rapidjson::Document echo = parseEcho(response->getResponseDataString());
+    EXPECT_STREQ(echo["method"].GetString(), "PUT");
+    EXPECT_STREQ(echo["body"].GetString(), "a saved game");
+    response->release();
+    request->release();
+}
+
+// Credentials stay with the scheme, host and port the request was sent to, through redirects:
+// its Authorization and Cookie fields and the user information of its URL reach the address a
+// redirect gives within that host (also when it names no user), and never another host; a
+// redirect back from there has them again.
+TEST_F(HttpClientTest, CredentialsStayWithTheHostTheRequestWasSentToThroughRedirects)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ServerProcess other;
+    const int otherPort = startHttpServer(other);
+    ASSERT_GT(otherPort, 0);
+    const std::string here = "http://127.0.0.1:" + std::to_string(port);
+    const std::string there = "http://127.0.0.1:" + std::to_string(otherPort);
+    auto redirect = [](const std::string& from, const std::string& to) {
+        return from + "/test/redirect?to=" + percentEncoded(to);
+    };
+    const std::string withUser = "http://user:secret@127.0.0.1:" + std::to_string(port);
+    const std::string basic = "Basic dXNlcjpzZWNyZXQ="; // user:secret
+    struct Case {
+        const char* name;
+        std::string address;
+        bool fields;               // the request sets Authorization and Cookie fields
+        std::string authorization; // what arrives at the end
+        std::string cookie;
+    };
+    const Case cases[] = {
+        {"fields, within the host", redirect(here, "/test/echo"), true, "Bearer token", "c=1"},
+        {"fields, to another host", redirect(here, there + "/test/echo"), true, "<none>", "<none>"},
+        {"fields, to another host and back", redirect(here, redirect(there, here + "/test/echo")), true,
+         "Bearer token", "c=1"},
+        {"user information, within the host", redirect(withUser, "/test/echo"), false, basic, "<none>"},
+        {"user information, to the host by a URL without it", redirect(withUser, here + "/test/echo"), false, basic,
+         "<none>"},
+        {"user information, to another host", redirect(withUser, there + "/test/echo"), false, "<none>", "<none>"},
+        {"another host's user information", redirect(here, "http://user:secret@127.0.0.1:" + std::to_string(otherPort)
+                                                              + "/test/echo"),
+         false, "<none>", "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outcome = run(HttpRequest::Type::GET, c.address, [&](HttpRequest* request) {
+            if (c.fields)
+                request->setHeaders({"Authorization: Bearer token", "Cookie: c=1"});
+        });
+        ASSERT_TRUE(outcome->succeeded) << outcome->error;
+        rapidjson::Document echo = parseEcho(outcome->data);
+        EXPECT_EQ(echoedHeader(echo, "Authorization"), c.authorization);
+        EXPECT_EQ(echoedHeader(echo, "Cookie"), c.cookie);
+    }
+}
+
+// At most 16 redirects are followed: a chain of 16 ends at its answer, one of 17 fails.
+TEST_F(HttpClientTest, SixteenRedirectsAreFollowedAndTheSeventeenthFails)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    auto sixteen = run(HttpRequest::Type::POST, url("/test/chain?n=16"));
+    EXPECT_TRUE(sixteen->succeeded) << sixteen->error;
+    EXPECT_EQ(sixteen->data, "end");
+    auto seventeen = run(HttpRequest::Type::POST, url("/test/chain?n=17"));
+    EXPECT_FALSE(seventeen->succeeded);
+    EXPECT_EQ(seventeen->code, -1);
+    EXPECT_EQ(seventeen->error, "Maximum (16) redirects followed");
+}
+
 TEST_F(HttpClientTest, TransferFailuresReportCodeMinusOneAndTheErrorText)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
@@ -473,16 +639,11 @@ TEST_F(HttpClientTest, RequestsBeyondTheirHostsShareWaitTheirTurn)
 // was sent, or the request's own in its place.
 TEST_F(HttpClientTest, AWaitingRequestTimesOutFromWhenItWasSent)
 {
-    struct Case {
-        const char* name;
-        int clientSeconds;
-        unsigned int ownMilliseconds;
-    };
-    const Case cases[] = {
+    const TimeOutCase cases[] = {
         {"the client's", 1, 0},
         {"the request's own", 30, 1000},
     };
-    for (const Case& c : cases) {
+    for (const TimeOutCase& c : cases) {
         SCOPED_TRACE(c.name);
         SilentServer silent;
         ASSERT_GT(silent.port(), 0);
@@ -1291,6 +1452,83 @@ TEST_F(HttpClientTest, ATricklingOrLyingServerEndsWithTheTimeOut)
         EXPECT_EQ(outcomes[i]->error, "The request timed out.");
         EXPECT_GE(endedAfter[i], 2.5) << "not before its time-out";
         EXPECT_LE(endedAfter[i], 20.0) << "near its time-out of 3 s";
+    }
+}
+
+// A transfer counts against the host it talks to now: requests to a live host that redirects
+// them to a host that never answers, one more than a host's share of them, leave the live
+// host's share as they are redirected and take the silent host's (the one beyond it waits for
+// a place there), and a request to the live host sent then is answered at once, while they all
+// still wait for their time-out.
+TEST_F(HttpClientTest, RequestsRedirectedToASilentHostHoldOnlyItsShare)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    client->setTimeoutForConnect(10);
+    const int share = client->getMaxThreadsPerHost();
+    auto ended = std::make_shared<int>(0);
+    for (int i = 0; i <= share; ++i) {
+        auto* request = new HttpRequest();
+        request->setUrl(url("/test/redirect?to=" + percentEncoded(silent.url("/dead/" + std::to_string(i)))));
+        request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
+        client->sendOnNewThread(request);
+        request->release();
+    }
+    ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 1; }));
+    pumpEngineFor(300); // every one redirected by now
+    EXPECT_EQ(client->getQueuedRequestCount(), 1u) << "one beyond the silent host's share waits";
+
+    const auto sent = std::chrono::steady_clock::now();
+    auto plain = run(HttpRequest::Type::GET, url("/test/echo?plain"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_TRUE(plain->succeeded) << plain->error;
+    EXPECT_LT(seconds, 5.0) << "the time-out is 10 s";
+    EXPECT_EQ(*ended, 0) << "the redirected requests still wait";
+
+    silent.close();
+    EXPECT_TRUE(pumpEngineUntil([&] { return *ended == share + 1; }));
+}
+
+// Requests redirected to a host that never answers end with their time-out, near it, whether
+// under way there or waiting for a place of its share: the client's counts from their last
+// progress (the redirect), a request's own from its sending.
+TEST_F(HttpClientTest, RequestsRedirectedToASilentHostEndWithTheirTimeOut)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const TimeOutCase cases[] = {
+        {"the client's", 2, 0},
+        {"the request's own", 30, 2000},
+    };
+    using Clock = std::chrono::steady_clock;
+    for (const TimeOutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SilentServer silent;
+        ASSERT_GT(silent.port(), 0);
+        client->setTimeoutForConnect(c.clientSeconds);
+        const Clock::time_point sent = Clock::now();
+        const int count = client->getMaxThreadsPerHost() + 1;
+        std::vector<double> endedAfter;
+        std::vector<std::string> errors;
+        for (int i = 0; i < count; ++i) {
+            auto* request = new HttpRequest();
+            request->setUrl(url("/test/redirect?to=" + percentEncoded(silent.url("/dead/" + std::to_string(i)))));
+            request->setTimeout(c.ownMilliseconds);
+            request->setResponseCallback([&, sent](HttpClient*, HttpResponse* response) {
+                endedAfter.push_back(std::chrono::duration<double>(Clock::now() - sent).count());
+                errors.push_back(response->isSucceed() ? "answered" : response->getErrorBuffer());
+            });
+            client->sendOnNewThread(request);
+            request->release();
+        }
+        client->setTimeoutForConnect(30);
+        ASSERT_TRUE(pumpEngineUntil([&] { return static_cast<int>(endedAfter.size()) == count; }, 20000));
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(errors[i], "The request timed out.");
+            EXPECT_GE(endedAfter[i], 1.8) << "not before its time-out";
+            EXPECT_LE(endedAfter[i], 8.0) << "near its time-out of 2 s";
+        }
     }
 }
 
