@@ -13,6 +13,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 #include "rook/scripting/lua-bindings/manual/LuaNetworkManual.h"
+#include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 
 using rook::ScriptHandlerMgr;
 using rook::network::HttpClient;
@@ -114,6 +115,8 @@ void LuaMinXmlHttpRequest::abort()
     // The transfers of the sends so far that have not started are never sent; the responses
     // of those under way only let go of this object, whatever happens to it later (an open
     // and a send before they arrive).
+    // No handler runs for them: the registry lets go of it.
+    releaseScriptHandler();
     HttpRequest* aborted = _httpRequest;
     aborted->setResponseCallback([this](HttpClient*, HttpResponse*) { release(); });
     HttpClient::getInstance()->cancel(aborted);
@@ -158,10 +161,17 @@ void LuaMinXmlHttpRequest::parseResponseHeaders(const std::string& text)
 void LuaMinXmlHttpRequest::handleResponse(HttpClient*, HttpResponse* response)
 {
     --_unansweredSends;
-    if (_isAborted) {
-        release();
-        return;
-    }
+    if (!_isAborted)
+        takeResponse(response);
+    // The last answer handled (the handler may have sent again): the registry lets go of the
+    // handler, which the object's script value keeps.
+    if (_unansweredSends == 0)
+        releaseScriptHandler();
+    release();
+}
+
+void LuaMinXmlHttpRequest::takeResponse(HttpResponse* response)
+{
     if (!response->isSucceed()) {
         // No HTTP status at all (the client reports -1 then). A time-out is named in the
         // status text, so that the script tells it from a refusal.
@@ -171,7 +181,6 @@ void LuaMinXmlHttpRequest::handleResponse(HttpClient*, HttpResponse* response)
             _statusText = response->isTimedOut() ? response->getErrorBuffer() : "";
         }
         notifyScript();
-        release();
         return;
     }
     parseResponseHeaders(response->getResponseHeaderString());
@@ -183,7 +192,23 @@ void LuaMinXmlHttpRequest::handleResponse(HttpClient*, HttpResponse* response)
         _status = 0;
     }
     notifyScript();
-    release();
+}
+
+void LuaMinXmlHttpRequest::holdScriptHandler(int handler)
+{
+    ScriptHandlerMgr::getInstance()->registerScriptHandler(
+        this, handler, ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE);
+    _heldHandler = handler;
+}
+
+void LuaMinXmlHttpRequest::releaseScriptHandler()
+{
+    if (!_heldHandler)
+        return;
+    ScriptHandlerMgr* handlers = ScriptHandlerMgr::getInstance();
+    if (handlers->getScriptHandler(this, ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE) == _heldHandler)
+        handlers->unregisterScriptHandler(this, ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE);
+    _heldHandler = 0;
 }
 
 void LuaMinXmlHttpRequest::notifyScript()
@@ -219,6 +244,57 @@ namespace {
 LuaMinXmlHttpRequest* xhrSelf(lua_State* L)
 {
     return static_cast<LuaMinXmlHttpRequest*>(tolua_tousertype(L, 1, nullptr));
+}
+
+// The key of the handler in the table of the object's fields: no script can write it.
+const char kXhrHandlerKey = 0;
+
+// Pushes the handler the script value at 1 keeps (nil for none).
+void xhrPushKeptHandler(lua_State* L)
+{
+    lua_getfenv(L, 1);
+    if (lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+        lua_pushlightuserdata(L, const_cast<char*>(&kXhrHandlerKey));
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+    } else {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+}
+
+// The script value at 1 keeps the value at `index` as its handler (nil: none), in the table of
+// its fields (made when it has none).
+void xhrKeepHandler(lua_State* L, int index)
+{
+    index = toluafix_absolute_index(L, index);
+    lua_getfenv(L, 1);
+    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+        lua_pop(L, 1);
+        if (lua_isnil(L, index))
+            return;
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfenv(L, 1);
+        typeNamesFollowFields(L, 1);
+    }
+    lua_pushlightuserdata(L, const_cast<char*>(&kXhrHandlerKey));
+    lua_pushvalue(L, index);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// A send is under way: the handler the script value keeps goes into the handler registry
+// for it, unless the registry has one for the object already.
+void xhrHoldKeptHandler(lua_State* L, LuaMinXmlHttpRequest* self)
+{
+    if (ScriptHandlerMgr::getInstance()->getScriptHandler(
+            self, ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE))
+        return;
+    xhrPushKeptHandler(L);
+    if (const int handler = toluafix_store_function(L, -1))
+        self->holdScriptHandler(handler);
+    lua_pop(L, 1);
 }
 
 // Text of a method, url, field or value argument: strings and numbers; anything else none.
@@ -383,6 +459,7 @@ int xhrSend(lua_State* L)
     } else {
         self->send(nullptr, 0, false);
     }
+    xhrHoldKeptHandler(L, self);
     return 0;
 }
 
@@ -430,9 +507,19 @@ int xhrRegisterScriptHandler(lua_State* L)
     const int argc = lua_gettop(L);
     if (argc != 2)
         return luaL_error(L, kXhrCountText, "registerScriptHandler", argc - 1, 1);
-    const int handler = toluafix_store_function(L, 2);
-    ScriptHandlerMgr::getInstance()->registerScriptHandler(
-        xhrSelf(L), handler, ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE);
+    LuaMinXmlHttpRequest* self = xhrSelf(L);
+    // In place of the handler before; anything but a function is none.
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(
+        self, ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE);
+    if (!lua_isfunction(L, 2)) {
+        lua_pushnil(L);
+        xhrKeepHandler(L, -1);
+        lua_pop(L, 1);
+        return 0;
+    }
+    xhrKeepHandler(L, 2);
+    if (self->hasUnansweredSends())
+        self->holdScriptHandler(toluafix_store_function(L, 2));
     return 0;
 }
 
@@ -443,6 +530,9 @@ int xhrUnregisterScriptHandler(lua_State* L)
         return luaL_error(L, kXhrCountText, "unregisterScriptHandler", argc - 1, 0);
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(
         xhrSelf(L), ScriptHandlerMgr::HandlerType::XMLHTTPREQUEST_READY_STATE_CHANGE);
+    lua_pushnil(L);
+    xhrKeepHandler(L, -1);
+    lua_pop(L, 1);
     return 0;
 }
 

@@ -9,6 +9,13 @@
 // otherwise without an HTTP status with status 0 and an empty status text. The class also sets
 // the number of the HTTP client's transfers under way at once, which every request shares:
 // rk.XMLHttpRequest:setMaxThreads(count) and rk.XMLHttpRequest:getMaxThreads().
+//
+// The handler is kept by the object's script value (in its table of fields, tolua's peer), so
+// that a handler that names the object (xhr.responseText) keeps nothing alive beyond the
+// object: a script that lets go of an object it no longer sends has it collected, handler and
+// all. While a send waits for its answer the handler is also in the handler registry (kind
+// XMLHTTPREQUEST_READY_STATE_CHANGE), which keeps the object's script value and handler until
+// the last answer was handled (or the sends were aborted), however the script let go of it.
 #pragma once
 
 #include <string>
@@ -69,8 +76,19 @@ public:
     const std::string& getUrl() const { return _url; }
     rook::network::HttpRequest* getHttpRequest() const { return _httpRequest; }
 
+    // A send waits for its answer.
+    bool hasUnansweredSends() const { return _unansweredSends > 0; }
+    // The handler (a handler id of the script's functions) goes into the handler registry for
+    // the sends under way, in place of the object's handler there.
+    void holdScriptHandler(int handler);
+    // The handler put there by holdScriptHandler leaves the handler registry, unless another
+    // took its place meanwhile.
+    void releaseScriptHandler();
+
 private:
     void handleResponse(rook::network::HttpClient* client, rook::network::HttpResponse* response);
+    // The response of a send that was not aborted: the object's state, then the handler.
+    void takeResponse(rook::network::HttpResponse* response);
     void parseResponseHeaders(const std::string& text);
     void notifyScript();
 
@@ -91,6 +109,8 @@ private:
     bool _isAborted = false;
     // Sends of the current HTTP request whose responses have not arrived yet.
     int _unansweredSends = 0;
+    // The handler id holdScriptHandler put in the handler registry, or 0.
+    int _heldHandler = 0;
 };
 
 // Registers the class "rk.XMLHttpRequest" in the module "rk".
