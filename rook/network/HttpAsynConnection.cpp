@@ -271,7 +271,9 @@ CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConn
     _firstUser.clear();
     _firstPassword.clear();
     _firstHasPassword = false;
-    if (CURLU* url = curl_url()) {
+    // The user information, read only where an "@" may give one.
+    CURLU* url = request.url.find('@') != std::string::npos ? curl_url() : nullptr;
+    if (url) {
         char* part = nullptr;
         if (curl_url_set(url, CURLUPART_URL, request.url.c_str(), 0) == CURLUE_OK) {
             if (curl_url_get(url, CURLUPART_USER, &part, 0) == CURLUE_OK && part)
