@@ -30,6 +30,11 @@ size_t residentPeakBytes()
     return statusBytes("VmHWM");
 }
 
+size_t virtualPeakBytes()
+{
+    return statusBytes("VmPeak");
+}
+
 bool resetResidentPeak()
 {
     std::ofstream clear("/proc/self/clear_refs");

@@ -1,6 +1,6 @@
-// This process's resident memory, read from /proc/self/status: what is resident now, and the
-// peak since it was last reset (through /proc/self/clear_refs), for tests and benchmarks that
-// bound what an operation holds at its height.
+// This process's memory, read from /proc/self/status: what is resident now, the peak since it
+// was last reset (through /proc/self/clear_refs), and the peak of what it reserved, for tests
+// and benchmarks that bound what an operation holds at its height.
 #pragma once
 
 #include <cstddef>
@@ -14,5 +14,8 @@ size_t residentBytes();
 size_t residentPeakBytes();
 // The peak becomes what is resident now; false when the system does not allow it.
 bool resetResidentPeak();
+// The peak of virtual memory since the process began (VmPeak): what it ever reserved, touched
+// or not; 0 when it cannot be read.
+size_t virtualPeakBytes();
 
 } // namespace rooktest

@@ -21,6 +21,7 @@
 #include "tests/game/net/FrameServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackClient.h"
+#include "tests/support/ResidentMemory.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ constexpr bool kResidentMemoryFollowsFrees = false;
 #else
 constexpr bool kResidentMemoryFollowsFrees = true;
 #endif
-
-// Resident memory of this process in bytes.
-size_t residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
 
 // An event as the listener was handed it, its bytes copied (the transport's are valid only while
 // the listener runs).
@@ -557,7 +549,7 @@ TEST_F(SocketManagerTest, ThePeerThatReadsNothingFillsTheSendQueueOnlyUpToItsLim
     const long long limit = static_cast<long long>(manager->maxQueuedBytes());
     gametest::FrameServer server;
     const int id = connectTo(server);
-    const size_t before = residentBytes();
+    const size_t before = rooktest::residentBytes();
     const std::string payload(64 << 10, 'p');
     const size_t frame = payload.size() + 20;
     int accepted = 0;
@@ -608,7 +600,7 @@ TEST_F(SocketManagerTest, ThePeerThatReadsNothingFillsTheSendQueueOnlyUpToItsLim
     const size_t total = manager->queuedBytes();
     EXPECT_GE(total, manager->queuedBytes(id));
     if (kResidentMemoryFollowsFrees) {
-        EXPECT_LT(residentBytes(), before + 2 * manager->maxQueuedBytes());
+        EXPECT_LT(rooktest::residentBytes(), before + 2 * manager->maxQueuedBytes());
     }
 
     // Closed, the frames would still go out for a while; the server goes (with unread data,
@@ -617,7 +609,7 @@ TEST_F(SocketManagerTest, ThePeerThatReadsNothingFillsTheSendQueueOnlyUpToItsLim
     server.closeClient();
     ASSERT_TRUE(pumpUntil([&] { return manager->queuedBytes() == 0; }));
     if (kResidentMemoryFollowsFrees) {
-        EXPECT_LT(residentBytes(), before + (4u << 20));
+        EXPECT_LT(rooktest::residentBytes(), before + (4u << 20));
     }
 
     // A smaller limit applies to later sends of any connection.
@@ -638,7 +630,7 @@ TEST_F(SocketManagerTest, PeersThatReadNothingFillTheSendQueuesOnlyUpToTheirTota
         servers.push_back(std::make_unique<gametest::FrameServer>(4096));
         ids.push_back(connectTo(*servers.back()));
     }
-    const size_t before = residentBytes();
+    const size_t before = rooktest::residentBytes();
     const std::string payload(64 << 10, 'p');
     const long long frame = static_cast<long long>(payload.size()) + 20;
     // Round the connections until sends stay refused (the kernel takes some megabytes on each
@@ -668,7 +660,7 @@ TEST_F(SocketManagerTest, PeersThatReadNothingFillTheSendQueuesOnlyUpToTheirTota
     for (int id : ids)
         EXPECT_LT(manager->queuedBytes(id), manager->maxQueuedBytes()) << "refused before its own limit";
     if (kResidentMemoryFollowsFrees) {
-        EXPECT_LT(residentBytes(), before + 2 * manager->maxQueuedBytesTotal());
+        EXPECT_LT(rooktest::residentBytes(), before + 2 * manager->maxQueuedBytesTotal());
     }
 
     // The peers go, with unread data: the frames are freed, and a new connection sends again.

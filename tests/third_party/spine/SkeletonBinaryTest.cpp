@@ -1,7 +1,6 @@
 // Skeleton data read from its binary form: the same records as from the JSON form of one
 // skeleton written both ways, at two scales and without the editor's own fields; data cut short
 // anywhere, of another version or naming what is not there is refused with the reason.
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FreshProcess.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/SpineFiles.h"
 #include "tests/support/SpineModel.h"
 #include "tests/third_party/spine/SpineTestSupport.h"
@@ -295,20 +295,6 @@ struct SkeletonBytes {
     SkeletonBytes& root() { return varint(1).text("root").zeros(32).varint(0).zeros(1); }
 };
 
-// The peak of the process's virtual memory, in bytes: what it ever reserved, touched or not.
-size_t peakVirtualMemory()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    char line[256];
-    size_t kb = 0;
-    while (status && std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmPeak: %zu kB", &kb) == 1)
-            break;
-    if (status)
-        std::fclose(status);
-    return kb * 1024;
-}
-
 } // namespace
 
 // Counts are bounded by the bytes left, one byte an element, but most elements take more memory
@@ -345,9 +331,9 @@ TEST(SpineSkeletonBinary, MemoryFollowsWhatIsReadNotWhatIsCounted)
         // A process for each, as the peak only rises.
         rooktest::inFreshProcess([&c] {
             spine::SkeletonBinary binary(nullptr);
-            const size_t before = peakVirtualMemory();
+            const size_t before = rooktest::virtualPeakBytes();
             EXPECT_EQ(binary.readSkeletonData(c.bytes), nullptr);
-            const size_t grown = peakVirtualMemory() - before;
+            const size_t grown = rooktest::virtualPeakBytes() - before;
             EXPECT_EQ(binary.getError().rfind(c.error, 0), 0u) << binary.getError();
             EXPECT_LT(grown, c.bytes.size());
         });
