@@ -3,7 +3,8 @@
 // all on the engine thread. The transfers themselves run in a platform back end
 // (DownloaderApple). A downloader is made, used and destroyed on the engine thread;
 // destroying it cancels its tasks without any further callback, and file tasks keep what
-// they received so far for a later task to resume.
+// they received so far for a later task to resume. The end of the process does the same to
+// the tasks of a downloader still alive.
 #pragma once
 
 #include <cstdint>

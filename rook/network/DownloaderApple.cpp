@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "ios/ProcessExit.h"
 #include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/StringUtils.h"
 #include "rook/network/NetworkCurl.h"
@@ -87,6 +88,8 @@ struct DownloaderApple::Session : std::enable_shared_from_this<DownloaderApple::
     bool quit = false;
     CURLM* multi = nullptr;
     std::thread worker;
+    // The worker's stop at the end of the process.
+    ios::ProcessExit::Registration exitStop;
 
     // Worker thread only.
     std::map<CURL*, std::shared_ptr<DownloadTransfer>> running;
@@ -103,6 +106,8 @@ struct DownloaderApple::Session : std::enable_shared_from_this<DownloaderApple::
     void post(const std::function<void()>& function) { reports.post(function); }
 
     void run();
+    // Any thread: the worker cancels every transfer and ends; joined.
+    void stopWorker();
     void accept(const std::shared_ptr<DownloadTransfer>& transfer);
     void start(const std::shared_ptr<DownloadTransfer>& transfer);
     void configure(DownloadTransfer* transfer);
@@ -395,6 +400,18 @@ void DownloaderApple::Session::complete(CURL* easy, CURLcode result)
     startWaiting();
 }
 
+void DownloaderApple::Session::stopWorker()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
+        inbox.clear();
+    }
+    curl_multi_wakeup(multi);
+    if (worker.joinable())
+        worker.join();
+}
+
 DownloaderApple::DownloaderApple(const DownloaderHints& hints) : _session(std::make_shared<Session>())
 {
     ensureCurlGlobalInit();
@@ -402,7 +419,14 @@ DownloaderApple::DownloaderApple(const DownloaderHints& hints) : _session(std::m
     _session->owner = this;
     _session->multi = curl_multi_init();
     Session* session = _session.get();
-    _session->worker = std::thread([session] { session->run(); });
+    // The back end may live as long as the process (an assets manager keeps its downloader):
+    // the end of the process stops the worker before libcurl and OpenSSL clean up. Once the
+    // end has begun no worker starts, and the tasks wait for ever. Made under the mutex, which
+    // the stop takes first: it finds the worker made.
+    std::lock_guard<std::mutex> lock(_session->mutex);
+    _session->exitStop = ios::ProcessExit::add([session] { session->stopWorker(); });
+    if (_session->exitStop)
+        _session->worker = std::thread([session] { session->run(); });
 }
 
 DownloaderApple::~DownloaderApple()
@@ -410,14 +434,9 @@ DownloaderApple::~DownloaderApple()
     // No report waiting for the engine thread is run from now on.
     _session->reports.end();
     _session->owner = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(_session->mutex);
-        _session->quit = true;
-        _session->inbox.clear();
-    }
-    curl_multi_wakeup(_session->multi);
-    if (_session->worker.joinable())
-        _session->worker.join();
+    // Waits for the end of the process if that is stopping the worker now.
+    _session->exitStop.reset();
+    _session->stopWorker();
 }
 
 IDownloadTask* DownloaderApple::createPlatformTask(std::shared_ptr<const DownloadTask>& task)

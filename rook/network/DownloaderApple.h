@@ -3,7 +3,9 @@
 // and hands every report to the engine thread, as the session's main-queue delegate would:
 // through the engine's queue (EngineQueue), in order, so that nothing a script does (emptying
 // the scheduler's queue of functions, restarting the director) takes any away; the reports
-// still waiting when the back end is destroyed are dropped.
+// still waiting when the back end is destroyed are dropped. The end of the process stops the
+// worker and joins it before libcurl and OpenSSL clean up (ios::ProcessExit), as destroying
+// the back end does: the transfers under way end there without a report.
 //
 // File tasks write what they receive into the storage path followed by the hints' suffix
 // (".tmp") as it arrives, so that a task for the same path resumes with an HTTP range request

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "ios/ProcessExit.h"
 #include "rook/foundation/EngineQueue.h"
 #include "rook/network/HttpAsynConnection.h"
 #include "rook/network/HttpRequest.h"
@@ -230,14 +231,33 @@ bool HttpClient::startTransferThreadLocked()
         if (!_multi)
             return false;
     }
+    // The client stays until the process ends, whose end stops the thread before the libraries
+    // it runs in clean up.
+    ios::ProcessExit::Registration exitStop = ios::ProcessExit::add([this] { stopTransferThread(); });
+    if (!exitStop)
+        return false;
     try {
-        // Never joined: the client stays until the process ends.
-        std::thread(&HttpClient::runTransfers, this).detach();
+        _thread = std::thread(&HttpClient::runTransfers, this);
     } catch (const std::system_error&) {
         return false;
     }
+    _exitStop = std::move(exitStop);
     _threadRuns = true;
     return true;
+}
+
+void HttpClient::stopTransferThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        if (!_threadRuns)
+            return;
+        _stopping = true;
+    }
+    curl_multi_wakeup(_multi);
+    _thread.join();
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _threadRuns = false;
 }
 
 bool HttpClient::wakeLocked()
@@ -351,6 +371,9 @@ void HttpClient::runTransfers()
         std::vector<Transfer*> starting;
         {
             std::lock_guard<std::mutex> lock(_queueMutex);
+            // The process ends: what is under way stays as it stands.
+            if (_stopping)
+                return;
             _wakePosted = false;
             const HttpClock::time_point now = HttpClock::now();
             expired = takeWaitingLocked([now](const Transfer* t) { return !t->expired(now); });

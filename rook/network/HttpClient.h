@@ -9,7 +9,10 @@
 // its first host's share and takes a place of the other's, waiting for one if need be, so that
 // this holds through redirects too (see HttpAsynConnection for how redirects go). Each response
 // is handed to the engine thread, where the request's callback receives it. A process-wide
-// singleton, created on first use and kept until the process ends.
+// singleton, created on first use and kept until the process ends. The end of the process
+// (main returning, exit, the director's end) stops the transfer thread and joins it before
+// libcurl and OpenSSL clean up (ios::ProcessExit): the requests under way or waiting then end
+// without a callback, and none is sent any more.
 //
 // A request's time-out counts from when it was sent, the time it waits in the queue included.
 // The client's (setTimeoutForConnect) bounds the time without progress and, beside it, the rate:
@@ -31,9 +34,12 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "ios/ProcessExit.h"
 
 // libcurl's multi handle, as curl/curl.h declares it.
 typedef void CURLM;
@@ -129,8 +135,12 @@ private:
     // Under _queueMutex: takes every waiting transfer that `keep` refuses, oldest first.
     template <class Keep>
     std::vector<Transfer*> takeWaitingLocked(const Keep& keep);
-    // Under _queueMutex: starts the transfer thread, once; false when it could not be started.
+    // Under _queueMutex: starts the transfer thread, once; false when it could not be started
+    // (also once the process has begun to end).
     bool startTransferThreadLocked();
+    // The end of the process: the transfer thread leaves libcurl and is joined; the transfers
+    // under way and waiting stay as they stand, without callbacks.
+    void stopTransferThread();
     // Under _queueMutex: has the transfer thread look at the queue soon; true when it has to be
     // woken for that (it is not already).
     bool wakeLocked();
@@ -178,9 +188,12 @@ private:
     int _running = 0;         // transfers under way, of every host
     uint64_t _sentCount = 0;  // transfers sent so far: the next one's place in the order
     int _maxThreads = 8;
-    bool _threadRuns = false;  // the transfer thread has started
+    bool _threadRuns = false;  // the transfer thread has started and not been stopped
+    bool _stopping = false;    // the process ends: the transfer thread returns
     bool _wakePosted = false;  // the transfer thread was woken and has not looked at the queue since
     CURLM* _multi = nullptr;   // made with the transfer thread, kept with the client
+    std::thread _thread;
+    ios::ProcessExit::Registration _exitStop;
 
     // Transfer thread only.
     int _stallBounded = 0;     // transfers under way with a bound of time without progress

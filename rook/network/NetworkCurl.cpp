@@ -68,7 +68,7 @@ class CurlCookieStore {
 public:
     static CURLSH* share()
     {
-        // Never destroyed: transfers on detached threads may still use it at exit.
+        // Never destroyed: transfers may still hold it when the process ends.
         static CurlCookieStore* store = new CurlCookieStore;
         return store->_share;
     }

@@ -9,6 +9,7 @@
 #include <list>
 #include <thread>
 
+#include "ios/ProcessExit.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/EventDispatcher.h"
@@ -64,6 +65,8 @@ struct WsShared {
     // Guards creating and stopping the service thread.
     std::mutex instanceMutex;
     WebSocketServiceThread* serviceThread = nullptr;
+    // The end of the process stops whichever service thread runs then (made with the first).
+    ios::ProcessExit::Registration exitStop;
     std::atomic<uint64_t> nextSerial{1};
     std::atomic<unsigned int> nextProtocolId{1};
     lws_protocols defaultProtocols[2];
@@ -233,6 +236,21 @@ private:
 
 namespace {
 
+// The end of the process: the service thread leaves the library, its context destroyed with the
+// connections, before libwebsockets and OpenSSL clean up. The sockets stay closed.
+void stopServiceThreadAtExit()
+{
+    WsShared& shared = wsShared();
+    std::lock_guard<std::mutex> lock(shared.instanceMutex);
+    WebSocketServiceThread* serviceThread = shared.serviceThread;
+    if (!serviceThread)
+        return;
+    // Stopped before it is forgotten: a connection it opens meanwhile reads it.
+    serviceThread->stop();
+    shared.serviceThread = nullptr;
+    delete serviceThread;
+}
+
 int dispatchSocketEvent(lws* wsi, lws_callback_reasons reason, void* user, void* data, size_t length)
 {
     if (!wsi)
@@ -384,6 +402,11 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
     std::lock_guard<std::mutex> lock(shared.instanceMutex);
     bool isNew = false;
     if (!shared.serviceThread) {
+        if (!shared.exitStop)
+            shared.exitStop = ios::ProcessExit::add(&stopServiceThreadAtExit);
+        // The process ends: no service thread starts any more.
+        if (!shared.exitStop || ios::ProcessExit::isEnding())
+            return false;
         shared.serviceThread = new WebSocketServiceThread();
         isNew = true;
     }

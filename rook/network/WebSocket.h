@@ -8,6 +8,10 @@
 // in order, whatever a script empties and however the director replaces its scheduler; the
 // events of a socket that is destroyed are dropped. Sends never touch the network directly.
 //
+// The end of the process (main returning, exit, the director's end) stops the service thread
+// and joins it before libwebsockets and OpenSSL clean up (ios::ProcessExit): the connections
+// still open end there, without further events, and an `init` after that returns false.
+//
 // The director's restart closes every open connection (its reset calls closeAndWait): the
 // events of what the connection received before it ended still reach the delegate first, in
 // order, then onClosed, once; messages the server sent that had not arrived by then are lost
@@ -90,7 +94,8 @@ public:
     // to the engine thread are dropped.
     virtual ~WebSocket();
 
-    // Starts connecting to a ws:// or wss:// URL; false (and nothing happens) for an empty URL.
+    // Starts connecting to a ws:// or wss:// URL; false (and nothing happens) for an empty URL,
+    // and once the process has begun to end.
     // Protocol names are offered to the server in order.
     bool init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols = nullptr,
               const std::string& caFilePath = "");

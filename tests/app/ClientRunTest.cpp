@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "rook/network/UpdateInstaller.h"
+#include "tests/support/SelfSignedCertificate.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -25,11 +26,11 @@ namespace {
 
 std::string clientPath() { return ROOK_CLIENT_PATH; }
 
-// Runs argv with DISPLAY set to `display` (empty: unset), in the directory `cwd` (empty: this
-// one); returns the exit status or -1. With `output`, standard output and standard error go
-// there (in the order written). `extraEnv` ("NAME=value") replaces or adds variables.
-int run(std::vector<std::string> args, const std::string& display, const std::string& cwd = "",
-        std::string* output = nullptr, const std::vector<std::string>& extraEnv = {})
+// Starts argv with DISPLAY set to `display` (empty: unset), in the directory `cwd` (empty: this
+// one); returns its pid or -1. With an `output` descriptor, standard output and standard error
+// go there (in the order written). `extraEnv` ("NAME=value") replaces or adds variables.
+pid_t spawn(std::vector<std::string> args, const std::string& display, const std::string& cwd, int output,
+            const std::vector<std::string>& extraEnv)
 {
     auto replaced = [&](const std::string& entry) {
         for (const std::string& extra : extraEnv)
@@ -51,20 +52,29 @@ int run(std::vector<std::string> args, const std::string& display, const std::st
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    FILE* captured = output ? tmpfile() : nullptr;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!cwd.empty())
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    if (captured) {
-        posix_spawn_file_actions_adddup2(&actions, fileno(captured), 1);
-        posix_spawn_file_actions_adddup2(&actions, fileno(captured), 2);
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output, 1);
+        posix_spawn_file_actions_adddup2(&actions, output, 2);
     }
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+// Runs argv as spawn starts it and waits for it; returns the exit status or -1. With `output`,
+// what it wrote.
+int run(std::vector<std::string> args, const std::string& display, const std::string& cwd = "",
+        std::string* output = nullptr, const std::vector<std::string>& extraEnv = {})
+{
+    FILE* captured = output ? tmpfile() : nullptr;
+    const pid_t pid = spawn(std::move(args), display, cwd, captured ? fileno(captured) : -1, extraEnv);
     int status = 0;
-    const bool exited = spawned == 0 && waitpid(pid, &status, 0) >= 0 && WIFEXITED(status);
+    const bool exited = pid > 0 && waitpid(pid, &status, 0) >= 0 && WIFEXITED(status);
     if (captured) {
         output->clear();
         rewind(captured);
@@ -380,6 +390,115 @@ TEST(ClientRun, EndingWithObjectsInTheFramesPoolExitsCleanly)
                 << output;
         }
     }
+}
+
+// The process ends while the HTTP client sets up TLS connections: the script starts eight
+// requests at first and two more every frame, to a TLS server that closes every connection as
+// soon as its handshake has ended (so that the client always has handshakes under way). The
+// client ends by the director's end (after --frames) or by the script's os.exit, each with
+// status 0, never a crash; the script notes each frame how many of its requests are under way,
+// which shows that some were at the end. Before the transfer thread was stopped at the end,
+// 20 runs of 20 crashed in OpenSSL, whose exit-time cleanup had freed what it was using.
+TEST(ClientRun, EndingWhileHttpsRequestsAreSetUpExitsCleanly)
+{
+    rooktest::TempDir dir;
+    rooktest::SelfSignedCertificate certificate;
+    ASSERT_TRUE(rooktest::makeSelfSignedCertificate(dir, &certificate));
+    rooktest::ServerProcess server;
+    const std::string handshakes = dir.path() + "handshakes.log";
+    const int port = server.startAndReadPort({"/usr/bin/python3", rooktest::ServerProcess::fixturesDirectory() +
+                                              "network/tls_closing_server.py", "--cert", certificate.certificate,
+                                              "--key", certificate.key, "--log", handshakes});
+    ASSERT_GT(port, 0);
+    struct End {
+        const char* name;
+        const char* frames;
+        const char* atFrame; // the script's os.exit, or nil
+        // Whether the engine shuts down (and so releases what it holds) before the process ends.
+        bool shutsDown;
+    };
+    const End ends[] = {
+        {"the director's end", "30", "nil", true},
+        {"os.exit", "60", "20", false},
+    };
+    constexpr int kRuns = 6;
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.name);
+        const std::string bundle = dir.path() + end.frames + "/bundle";
+        dir.write(std::string(end.frames) + "/bundle/src/main.lua", R"(
+            local url = 'https://127.0.0.1:)" + std::to_string(port) + R"(/'
+            local exitAt = )" + end.atFrame + R"(
+            local noted = rk.FileUtils:getInstance():getWritablePath() .. 'under-way.txt'
+            local sent, answered, frames = 0, 0, 0
+            local function send()
+                local xhr = rk.XMLHttpRequest:new()
+                xhr:open('GET', url)
+                xhr:registerScriptHandler(function() answered = answered + 1 end)
+                xhr:send()
+                sent = sent + 1
+            end
+            for i = 1, 8 do send() end
+            rk.Director:getInstance():getScheduler():scheduleScriptFunc(function()
+                send()
+                send()
+                frames = frames + 1
+                local out = io.open(noted, 'w')
+                out:write(sent - answered)
+                out:close()
+                if frames == exitAt then os.exit(0) end
+            end, 0, false)
+        )");
+        // An exit that skips the engine's shutdown leaves the script state and the director in
+        // place: memory still held then is not a leak.
+        std::vector<std::string> env;
+        if (!end.shutsDown)
+            env.push_back(std::string("ASAN_OPTIONS=") + (getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") +
+                          ":detect_leaks=0");
+        // The runs, three at a time; each bounded.
+        std::vector<std::string> statuses;
+        for (int first = 0; first < kRuns; first += 3) {
+            std::vector<std::pair<pid_t, std::string>> running;
+            for (int run = first; run < std::min(first + 3, kRuns); ++run) {
+                const std::string writable = dir.path() + end.frames + "/w" + std::to_string(run) + "/";
+                std::filesystem::create_directories(writable);
+                FILE* output = fopen((writable + "output.txt").c_str(), "w");
+                ASSERT_NE(output, nullptr);
+                running.emplace_back(spawn({clientPath(), "--bundle", bundle, "--writable", writable, "--frames",
+                                            end.frames, "--size", "64x64"},
+                                           "", "", fileno(output), env),
+                                     writable);
+                fclose(output);
+            }
+            for (const auto& child : running) {
+                ASSERT_GT(child.first, 0);
+                int status = 0;
+                pid_t done = 0;
+                for (int waited = 0; waited < 30000; waited += 5) {
+                    if ((done = waitpid(child.first, &status, WNOHANG)) != 0)
+                        break;
+                    usleep(5000);
+                }
+                if (done == 0) {
+                    kill(child.first, SIGKILL);
+                    waitpid(child.first, &status, 0);
+                    statuses.push_back("hung");
+                } else if (WIFSIGNALED(status)) {
+                    statuses.push_back(std::string("SIG") + sigabbrev_np(WTERMSIG(status)));
+                } else {
+                    statuses.push_back(std::to_string(WEXITSTATUS(status)));
+                }
+                std::ifstream noted(child.second + "under-way.txt");
+                int underWay = 0;
+                EXPECT_TRUE(noted >> underWay) << "the script ran";
+                EXPECT_GT(underWay, 0) << "requests under way at the last frame";
+            }
+        }
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "0"), kRuns) << ::testing::PrintToString(statuses);
+    }
+    std::ifstream log(handshakes);
+    const std::string seen((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    // Each run's connections reached the server's handshake.
+    EXPECT_GE(std::count(seen.begin(), seen.end(), '\n'), 2 * kRuns) << "handshakes the server saw";
 }
 
 // An installed update that fails the start is set aside, whatever it holds: a game module that

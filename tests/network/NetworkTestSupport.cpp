@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -107,6 +106,17 @@ int startHttpServer(ServerProcess& server, const std::vector<std::string>& argum
     return server.startAndReadPort(argv);
 }
 
+int startTlsClosingServer(ServerProcess& server, const SelfSignedCertificate& certificate, const std::string& log)
+{
+    std::vector<std::string> argv = {kPython, networkFixture("tls_closing_server.py"), "--cert",
+                                     certificate.certificate, "--key", certificate.key};
+    if (!log.empty()) {
+        argv.push_back("--log");
+        argv.push_back(log);
+    }
+    return server.startAndReadPort(argv);
+}
+
 int startNginx(ServerProcess& server, const std::string& root, const std::string& workDirectory, int bytesPerSecond)
 {
     NginxOptions options;
@@ -167,20 +177,6 @@ int nginxWritingCount(int statusPort)
     status.waitForClose(5000, &text);
     const size_t at = text.find("Writing: ");
     return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 9);
-}
-
-bool makeSelfSignedCertificate(const TempDir& dir, SelfSignedCertificate* out, const std::string& hostName)
-{
-    out->certificate = dir.path() + hostName + ".pem";
-    out->key = dir.path() + hostName + ".key";
-    std::string names = "DNS:" + hostName;
-    if (hostName == "localhost")
-        names += ",IP:127.0.0.1";
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=" + hostName
-                                + " -addext subjectAltName=" + names + " -keyout '" + out->key + "' -out '"
-                                + out->certificate + "' >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string readWholeFile(const std::string& path)

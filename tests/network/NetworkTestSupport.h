@@ -1,5 +1,5 @@
-// Helpers of the network tests: the engine thread's pump, the test servers and a self-signed
-// certificate made with the openssl command.
+// Helpers of the network tests: the engine thread's pump and the test servers (with the
+// self-signed certificates of tests/support/SelfSignedCertificate.h).
 #pragma once
 
 #include <functional>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SelfSignedCertificate.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -62,14 +63,11 @@ NginxPorts startNginx(ServerProcess& server, const std::string& root, const std:
 // The "Writing" count of nginx's status on that port, or -1.
 int nginxWritingCount(int statusPort);
 
-// A self-signed certificate and its key, written into dir, for the host name (and, for
-// "localhost", also for 127.0.0.1).
-struct SelfSignedCertificate {
-    std::string certificate;
-    std::string key;
-};
-bool makeSelfSignedCertificate(const TempDir& dir, SelfSignedCertificate* out,
-                               const std::string& hostName = "localhost");
+// The TLS server of tests/fixtures/network/tls_closing_server.py with the certificate: it closes
+// every connection once the TLS handshake has ended, and logs each one to `log` (when given) as
+// "handshake ok" or "handshake failed". Returns its port or -1.
+int startTlsClosingServer(ServerProcess& server, const SelfSignedCertificate& certificate,
+                          const std::string& log = "");
 
 // A server on 127.0.0.1 that takes connections and never answers: nothing is ever accepted
 // from its listening sockets, whose queues hold a thousand connections each. It listens on one

@@ -1,0 +1,272 @@
+// Processes that end while the network threads are at work inside libcurl, OpenSSL and
+// libwebsockets: forked children keep setting up TLS connections (to a server that closes each
+// one once its handshake has ended, or to a WebSocket server that echoes) and call exit in the
+// middle of it. None may crash or hang on its way out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "rook/foundation/Director.h"
+#include "rook/foundation/EventDispatcher.h"
+#include "rook/foundation/Scheduler.h"
+#include "rook/network/Downloader.h"
+#include "rook/network/HttpClient.h"
+#include "rook/network/HttpRequest.h"
+#include "rook/network/WebSocket.h"
+#include "tests/network/NetworkTestSupport.h"
+#include "tests/support/ForkedChildren.h"
+#include "tests/support/FreshProcess.h"
+
+using namespace rook;
+using namespace rook::network;
+using namespace rooktest;
+
+namespace {
+
+// A child's status when it came to its end with nothing under way: the test would then show
+// nothing about the end of a transfer.
+constexpr int kNothingUnderWay = 3;
+// Each child starts this many transfers (or sockets) and starts another one as each ends.
+constexpr int kTransfersPerChild = 16;
+constexpr int kSocketsPerChild = 8;
+// The echo server is slower to take TLS connections: fewer, so that they are open in time.
+constexpr int kEchoingSocketsPerChild = 2;
+
+struct Servers {
+    std::string certificate;
+    int closingPort = -1;  // closes every connection once its TLS handshake has ended
+    int echoPort = -1;     // WebSocket over TLS, /echo sends every message back
+};
+
+// The work of one child, kept going until the process ends; how much of it is under way.
+class ChildWork {
+public:
+    virtual ~ChildWork() = default;
+    virtual void start() = 0;
+    // Whether the work is in the state the row ends it in (the echoing sockets open).
+    virtual bool ready() const { return true; }
+    virtual int underWay() const = 0;
+};
+
+// The HTTP client, its certificate pinned, so that each handshake ends and the server closes.
+class HttpWork : public ChildWork {
+public:
+    explicit HttpWork(const Servers& servers)
+        : _url("https://127.0.0.1:" + std::to_string(servers.closingPort) + "/")
+    {
+        HttpClient::getInstance()->setPinnedCertificate(servers.certificate);
+    }
+    void start() override
+    {
+        for (int i = 0; i < kTransfersPerChild; ++i)
+            send();
+    }
+    int underWay() const override { return _sent - _ended; }
+
+private:
+    void send()
+    {
+        auto* request = new HttpRequest();
+        request->setUrl(_url);
+        request->setResponseCallback([this](HttpClient*, HttpResponse*) {
+            ++_ended;
+            send();
+        });
+        HttpClient::getInstance()->sendOnNewThread(request);
+        request->release();
+        ++_sent;
+    }
+    const std::string _url;
+    int _sent = 0;
+    int _ended = 0;
+};
+
+// A downloader that lives on to the end (as an assets manager's does); each data task fails at
+// the certificate check.
+class DownloaderWork : public ChildWork {
+public:
+    explicit DownloaderWork(const Servers& servers)
+        : _url("https://127.0.0.1:" + std::to_string(servers.closingPort) + "/asset")
+    {
+        DownloaderHints hints;
+        hints.countOfMaxProcessingTasks = kTransfersPerChild;
+        _downloader = new Downloader(hints);  // left to the end of the process
+        _downloader->onTaskError = [this](const DownloadTask&, int, int, const std::string&) { ended(); };
+        _downloader->onDataTaskSuccess = [this](const DownloadTask&, std::vector<unsigned char>&) { ended(); };
+    }
+    void start() override
+    {
+        for (int i = 0; i < kTransfersPerChild; ++i)
+            fetch();
+    }
+    int underWay() const override { return _created - _ended; }
+
+private:
+    void fetch()
+    {
+        _downloader->createDownloadDataTask(_url);
+        ++_created;
+    }
+    void ended()
+    {
+        ++_ended;
+        fetch();
+    }
+    const std::string _url;
+    Downloader* _downloader = nullptr;
+    int _created = 0;
+    int _ended = 0;
+};
+
+// wss sockets: to the closing server, each connection ending as its handshake does (a new
+// socket takes its place), or to the echo server, each open socket sending what comes back.
+class WebSocketWork : public ChildWork, public WebSocket::Delegate {
+public:
+    WebSocketWork(const Servers& servers, bool echo)
+        : _echo(echo), _certificate(servers.certificate),
+          _url("wss://127.0.0.1:" + std::to_string(echo ? servers.echoPort : servers.closingPort) + "/echo")
+    {
+        Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    }
+    void start() override
+    {
+        for (int i = 0; i < (_echo ? kEchoingSocketsPerChild : kSocketsPerChild); ++i)
+            connect();
+    }
+    // Echoing: the sockets open at the end; else those not ended.
+    int underWay() const override { return static_cast<int>(_echo ? _open.size() : _live.size()); }
+    bool ready() const override { return !_echo || _open.size() == kEchoingSocketsPerChild; }
+
+    void onOpened(WebSocket* ws) override
+    {
+        _open.insert(ws);
+        ws->sendText(std::string(4096, 'x'));
+    }
+    void onMessageReceived(WebSocket* ws, const WebSocket::Payload& message) override
+    {
+        ws->sendText(std::string(message.bytes, static_cast<size_t>(message.length)));
+    }
+    void onClosed(WebSocket* ws) override { ended(ws); }
+    void onFailed(WebSocket* ws, const WebSocket::FailureCode&) override { ended(ws); }
+
+private:
+    void connect()
+    {
+        auto* ws = new WebSocket();  // left to the end of the process
+        if (ws->init(*this, _url, nullptr, _certificate))
+            _live.insert(ws);
+    }
+    void ended(WebSocket* ws)
+    {
+        _open.erase(ws);
+        if (_live.erase(ws) > 0)
+            connect();
+    }
+    const bool _echo;
+    const std::string _certificate;
+    const std::string _url;
+    std::set<WebSocket*> _live;  // initialised and not ended
+    std::set<WebSocket*> _open;
+};
+
+// The child's work, kept to the end of the process (what it holds is not a leak then).
+ChildWork* g_work = nullptr;
+
+// Runs the work on the engine thread's passes until it is ready (on a loaded machine the echo
+// server takes a while to take the sockets), then for `milliseconds`, then exits.
+[[noreturn]] void workThenExit(std::unique_ptr<ChildWork> owned, int milliseconds)
+{
+    g_work = owned.release();
+    ChildWork& work = *g_work;
+    work.start();
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    const auto pass = [&](std::chrono::steady_clock::time_point until, bool untilReady) {
+        while (std::chrono::steady_clock::now() < until && !(untilReady && work.ready())) {
+            scheduler->update(1.f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    pass(std::chrono::steady_clock::now() + std::chrono::seconds(10), true);
+    pass(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), false);
+    std::exit(work.underWay() > 0 ? 0 : kNothingUnderWay);
+}
+
+// What a row of children does: its work, and whether it goes to the closing server.
+struct Row {
+    const char* kind;
+    std::unique_ptr<ChildWork> (*make)(const Servers&);
+    bool toClosingServer;
+};
+
+template <class Work, bool... echo>
+std::unique_ptr<ChildWork> makeWork(const Servers& servers)
+{
+    return std::make_unique<Work>(servers, echo...);
+}
+
+// Starts the servers, then for each row forks children that work 200 to 500 ms (the longer
+// runs have ended many connections and started others) and call exit: each ends with status
+// 0 and with work under way, none crashes or hangs.
+void expectCleanEnds(const std::vector<Row>& rows)
+{
+    TempDir dir;
+    SelfSignedCertificate certificate;
+    ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate));
+    ServerProcess closing;
+    ServerProcess echo;
+    Servers servers;
+    servers.certificate = certificate.certificate;
+    const std::string handshakes = dir.path() + "handshakes.log";
+    servers.closingPort = startTlsClosingServer(closing, certificate, handshakes);
+    ASSERT_GT(servers.closingPort, 0);
+    servers.echoPort = echo.startAndReadPort(
+        {kPython, networkFixture("websocket_server.py"), "--cert", certificate.certificate, "--key", certificate.key});
+    ASSERT_GT(servers.echoPort, 0);
+
+    constexpr int kChildren = 16;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        std::remove(handshakes.c_str());
+        const std::vector<ChildEnd> ends = runForkedChildren(kChildren, 8, 20000, [&](int index) {
+            workThenExit(row.make(servers), 200 + index * 300 / (kChildren - 1));
+        });
+        EXPECT_EQ(crashedOrHung(ends), 0) << describeChildEnds(ends);
+        // The control: each child ended with work under way.
+        EXPECT_EQ(std::count_if(ends.begin(), ends.end(), [](const ChildEnd& e) { return e.exited && e.status == 0; }),
+                  kChildren)
+            << describeChildEnds(ends);
+        if (row.toClosingServer) {
+            const std::string log = readWholeFile(handshakes);
+            EXPECT_GE(static_cast<int>(std::count(log.begin(), log.end(), '\n')), kChildren)
+                << "the connections that reached the server's handshake";
+        }
+    }
+}
+
+} // namespace
+
+// The HTTP client's transfer thread and a downloader's worker (a downloader that lives to the
+// end, as an assets manager's does). Before they were stopped at the end, 5 to 16 children of
+// 16 crashed in OpenSSL, whose exit-time cleanup had freed what they were using.
+TEST(ProcessEnd, ExitWhileTheTransferThreadsSetUpTlsConnectionsEndsCleanly)
+{
+    inFreshProcess([] {
+        expectCleanEnds({{"HTTP client", &makeWork<HttpWork>, true}, {"downloader", &makeWork<DownloaderWork>, true}});
+    });
+}
+
+// The WebSocket service thread while wss sockets connect (7 or 8 children of 16 crashed before
+// it was stopped at the end) and while they are open and echo.
+TEST(ProcessEnd, ExitWhileTheWebSocketServiceThreadRunsTlsEndsCleanly)
+{
+    inFreshProcess([] {
+        expectCleanEnds({{"wss connecting", &makeWork<WebSocketWork, false>, true},
+                         {"wss open", &makeWork<WebSocketWork, true>, false}});
+    });
+}
