@@ -7,16 +7,16 @@
 // that), OpenAL closes its devices from its library destructor. A thread still inside one of
 // them then crashes the process on its way out. So every such thread of ours registers how it
 // is stopped, before it starts (the HTTP client's transfer thread, the downloader's worker, the
-// WebSocket service thread), and the process's end stops and joins each one first, whether
-// `main` returns, `exit` is called (a script's os.exit included) or the director ends (its
-// destruction calls exit):
+// WebSocket service thread, the task pool's threads, whose tasks hash updates with OpenSSL),
+// and the process's end stops and joins each one first, whether `main` returns, `exit` is called
+// (a script's os.exit included) or the director ends (its destruction calls exit):
 //
 // - The stops run from an exit handler of this class, registered when the first thread
 //   registers, which runs before every exit handler registered before it. OpenSSL registers its
 //   cleanup as an exit handler once, when it is first initialised: this class initialises it
 //   just before, so that OpenSSL's cleanup runs after the stops wherever OpenSSL is first used
-//   later (curl_global_init, the WebSocket library). Library destructors (OpenAL's) run after
-//   every exit handler anyway.
+//   later (curl_global_init, the WebSocket library, a digest on a task thread). Library
+//   destructors (OpenAL's) run after every exit handler anyway.
 // - Stops run one at a time on the thread that ends the process, the latest registered first.
 //   A stop tells its thread to end, wakes it from whatever it waits on and joins it; what was
 //   under way is left where it stands (requests under way get no callback). A stop must not

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "ios/ProcessExit.h"
 #include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/Log.h"
 
@@ -72,11 +73,24 @@ void AsyncTaskPool::enqueue(TaskType type, std::function<void()> task)
 
 AsyncTaskPool::ThreadTasks::ThreadTasks()
 {
-    // Started only once the queues, mutex and condition exist.
-    _thread = std::thread([this] { run(); });
+    // Started only once the queues, mutex and condition exist. A task may run inside a library
+    // that cleans up as the process exits (an update's digests, in OpenSSL): the end of the
+    // process stops the thread first, as destroying the pool does. The stop takes the mutex
+    // first, and so finds the thread made; once the end has begun no thread starts.
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    _exitStop = ios::ProcessExit::add([this] { stop(); });
+    if (_exitStop)
+        _thread = std::thread([this] { run(); });
 }
 
 AsyncTaskPool::ThreadTasks::~ThreadTasks()
+{
+    // Waits for the end of the process if that is stopping the thread now.
+    _exitStop.reset();
+    stop();
+}
+
+void AsyncTaskPool::ThreadTasks::stop()
 {
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
@@ -91,6 +105,7 @@ AsyncTaskPool::ThreadTasks::~ThreadTasks()
 
 void AsyncTaskPool::ThreadTasks::finishQueued()
 {
+    _exitStop.reset();
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
         _stop = true;

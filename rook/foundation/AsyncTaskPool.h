@@ -5,7 +5,10 @@
 // the engine's queue (EngineQueue), so callbacks always run on the engine thread during a pass
 // of the director's scheduler, never on a worker, and each of them runs once, whatever a script
 // empties and however the director restarts meanwhile. getInstance/destroyInstance belong to the
-// engine thread; enqueue and stopTasks may be called from any thread.
+// engine thread; enqueue and stopTasks may be called from any thread. The end of the process
+// (main returning, exit) drops the queued tasks, waits for those under way and ends the threads
+// before the libraries their tasks run in clean up (ios::ProcessExit); their callbacks never
+// run.
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +17,7 @@
 #include <queue>
 #include <thread>
 
+#include "ios/ProcessExit.h"
 #include "rook/foundation/Macros.h"
 
 namespace rook {
@@ -61,6 +65,8 @@ private:
         ThreadTasks();
         // Drops what is queued, then waits for the running task and ends the thread.
         ~ThreadTasks();
+        // The same; also what the end of the process does.
+        void stop();
 
         void enqueue(TaskCallBack callback, void* callbackParam, std::function<void()> task);
         void clear();
@@ -75,6 +81,7 @@ private:
         void run();
 
         std::thread _thread;
+        ios::ProcessExit::Registration _exitStop;
         std::queue<std::function<void()>> _tasks;
         std::queue<AsyncTaskCallBack> _taskCallBacks;
         std::mutex _queueMutex;

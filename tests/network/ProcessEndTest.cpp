@@ -12,12 +12,14 @@
 #include <string>
 #include <thread>
 
+#include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/network/Downloader.h"
 #include "rook/network/HttpClient.h"
 #include "rook/network/HttpRequest.h"
+#include "rook/network/UpdateFiles.h"
 #include "rook/network/WebSocket.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/support/ForkedChildren.h"
@@ -39,6 +41,7 @@ constexpr int kSocketsPerChild = 8;
 constexpr int kEchoingSocketsPerChild = 2;
 
 struct Servers {
+    std::string bigFile;  // 1 MiB to hash
     std::string certificate;
     int closingPort = -1;  // closes every connection once its TLS handshake has ended
     int echoPort = -1;     // WebSocket over TLS, /echo sends every message back
@@ -175,6 +178,43 @@ private:
     std::set<WebSocket*> _open;
 };
 
+// The task pool's threads hashing a downloaded update file with SHA-256 (OpenSSL), as an assets
+// manager's check of each file does; each check that ends queues another.
+class DigestWork : public ChildWork {
+public:
+    explicit DigestWork(const Servers& servers) : _path(servers.bigFile) {}
+    // Two checks on each of the pool's threads.
+    void start() override
+    {
+        for (int i = 0; i < 2; ++i) {
+            check(AsyncTaskPool::TaskType::TASK_IO);
+            check(AsyncTaskPool::TaskType::TASK_AUX);
+            check(AsyncTaskPool::TaskType::TASK_OTHER);
+        }
+    }
+    int underWay() const override { return _queued - _ended; }
+
+private:
+    void check(AsyncTaskPool::TaskType type)
+    {
+        ++_queued;
+        const std::string path = _path;
+        AsyncTaskPool::getInstance()->enqueue(
+            type,
+            [this, type](void*) {
+                ++_ended;
+                check(type);
+            },
+            nullptr, [path] {
+                std::string md5, sha256;
+                extension::digestsOfFile(path, true, &md5, &sha256);
+            });
+    }
+    const std::string _path;
+    int _queued = 0;
+    int _ended = 0;
+};
+
 // The child's work, kept to the end of the process (what it holds is not a leak then).
 ChildWork* g_work = nullptr;
 
@@ -222,11 +262,13 @@ void expectCleanEnds(const std::vector<Row>& rows)
     ServerProcess echo;
     Servers servers;
     servers.certificate = certificate.certificate;
+    servers.bigFile = dir.path() + "big.bin";
+    dir.write("big.bin", std::string(1 << 20, 'b'));
     const std::string handshakes = dir.path() + "handshakes.log";
     servers.closingPort = startTlsClosingServer(closing, certificate, handshakes);
     ASSERT_GT(servers.closingPort, 0);
-    servers.echoPort = echo.startAndReadPort(
-        {kPython, networkFixture("websocket_server.py"), "--cert", certificate.certificate, "--key", certificate.key});
+    servers.echoPort = echo.startAndReadPort({kPython, networkFixture("websocket_server.py"), "--cert",
+                                              certificate.certificate, "--key", certificate.key});
     ASSERT_GT(servers.echoPort, 0);
 
     constexpr int kChildren = 16;
@@ -238,9 +280,8 @@ void expectCleanEnds(const std::vector<Row>& rows)
         });
         EXPECT_EQ(crashedOrHung(ends), 0) << describeChildEnds(ends);
         // The control: each child ended with work under way.
-        EXPECT_EQ(std::count_if(ends.begin(), ends.end(), [](const ChildEnd& e) { return e.exited && e.status == 0; }),
-                  kChildren)
-            << describeChildEnds(ends);
+        const auto working = [](const ChildEnd& e) { return e.exited && e.status == 0; };
+        EXPECT_EQ(std::count_if(ends.begin(), ends.end(), working), kChildren) << describeChildEnds(ends);
         if (row.toClosingServer) {
             const std::string log = readWholeFile(handshakes);
             EXPECT_GE(static_cast<int>(std::count(log.begin(), log.end(), '\n')), kChildren)
@@ -257,8 +298,15 @@ void expectCleanEnds(const std::vector<Row>& rows)
 TEST(ProcessEnd, ExitWhileTheTransferThreadsSetUpTlsConnectionsEndsCleanly)
 {
     inFreshProcess([] {
-        expectCleanEnds({{"HTTP client", &makeWork<HttpWork>, true}, {"downloader", &makeWork<DownloaderWork>, true}});
+        expectCleanEnds({{"HTTP client", &makeWork<HttpWork>, true},
+                         {"downloader", &makeWork<DownloaderWork>, true}});
     });
+}
+
+// The task pool's threads while they hash update files with OpenSSL (an assets manager's checks).
+TEST(ProcessEnd, ExitWhileTheTaskPoolHashesUpdateFilesEndsCleanly)
+{
+    inFreshProcess([] { expectCleanEnds({{"task pool hashing", &makeWork<DigestWork>, false}}); });
 }
 
 // The WebSocket service thread while wss sockets connect (7 or 8 children of 16 crashed before
