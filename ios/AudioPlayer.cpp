@@ -1,4 +1,5 @@
 #include "ios/AudioPlayer.h"
+#include "ios/ProcessExit.h"
 
 #include "ios/RunLoop.h"
 
@@ -127,13 +128,9 @@ std::shared_ptr<AudioPlayer> AudioPlayer::createWithContentsOfFile(const std::st
 
 AudioPlayer::~AudioPlayer()
 {
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _quit = true;
-    }
-    _wake.notify_all();
-    if (_thread.joinable())
-        _thread.join();
+    // Waits for the end of the process if that is stopping the thread now.
+    _exitStop.reset();
+    stopThread();
     if (!_output)
         return;
     Output& output = *_output;
@@ -194,7 +191,23 @@ bool AudioPlayer::prepareToPlay()
 
 void AudioPlayer::startThread()
 {
-    _thread = std::thread([this] { threadLoop(); });
+    // The end of the process stops the thread before OpenAL cleans up; it takes the mutex first,
+    // and so finds the thread made. Once the end has begun no thread starts.
+    std::lock_guard<std::mutex> lock(_mutex);
+    _exitStop = ProcessExit::add([this] { stopThread(); });
+    if (_exitStop)
+        _thread = std::thread([this] { threadLoop(); });
+}
+
+void AudioPlayer::stopThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _quit = true;
+    }
+    _wake.notify_all();
+    if (_thread.joinable())
+        _thread.join();
 }
 
 bool AudioPlayer::play()

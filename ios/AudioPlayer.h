@@ -11,12 +11,14 @@
 // current; it drives that context through OpenAL's thread-local contexts, so whatever context
 // the program makes current does not touch it. The "finished" delegate calls wait in a queue
 // for the main thread: the main run loop delivers them on each pass, and
-// `deliverPendingCallbacks` does so by hand. Left out: metering, rate and pan, the device
-// current time, playing at a given time, settings of the file format, and players made from
-// data in memory.
+// `deliverPendingCallbacks` does so by hand. The end of the process stops the playing thread of
+// every player still alive before OpenAL cleans up (ProcessExit). Left out: metering, rate and
+// pan, the device current time, playing at a given time, settings of the file format, and
+// players made from data in memory.
 #pragma once
 
 #include "ios/AudioFile.h"
+#include "ios/ProcessExit.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -83,6 +85,8 @@ private:
 
     AudioPlayer() = default;
     void startThread();
+    // Ends the playing thread and joins it (also at the end of the process).
+    void stopThread();
     void threadLoop();
     // One pass of the playing thread over the output; false when the output is gone.
     void pump(Output& output);
@@ -99,6 +103,7 @@ private:
     std::condition_variable _wake;
     std::unique_ptr<Output> _output;       // guarded by _mutex
     std::thread _thread;
+    ProcessExit::Registration _exitStop;
     Delegate* _delegate = nullptr;
     bool _quit = false;
     bool _playing = false;

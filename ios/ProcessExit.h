@@ -7,9 +7,10 @@
 // that), OpenAL closes its devices from its library destructor. A thread still inside one of
 // them then crashes the process on its way out. So every such thread of ours registers how it
 // is stopped, before it starts (the HTTP client's transfer thread, the downloader's worker, the
-// WebSocket service thread, the task pool's threads, whose tasks hash updates with OpenSSL),
-// and the process's end stops and joins each one first, whether `main` returns, `exit` is called
-// (a script's os.exit included) or the director ends (its destruction calls exit):
+// WebSocket service thread, the task pool's threads, whose tasks hash updates with OpenSSL, the
+// audio engine's decoding threads and refill threads, the long-audio players' threads), and
+// the process's end stops and joins each one first, whether `main` returns, `exit` is called (a
+// script's os.exit included) or the director ends (its destruction calls exit):
 //
 // - The stops run from an exit handler of this class, registered when the first thread
 //   registers, which runs before every exit handler registered before it. OpenSSL registers its

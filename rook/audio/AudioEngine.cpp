@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ios/ProcessExit.h"
 #include "rook/audio/AudioEngineImpl.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/Utils.h"
@@ -27,25 +28,27 @@ constexpr unsigned int kAudioEngineMaxInstances = 24;
 constexpr int kAudioWorkerCount = 4;
 } // namespace
 
-// Four threads that run decoding tasks in the order they were queued.
+// Four threads that run decoding tasks in the order they were queued. Their tasks end in
+// OpenAL (a cache's buffer): the end of the process stops them before OpenAL cleans up, as
+// destroying the pool does.
 class AudioWorkerPool {
 public:
     explicit AudioWorkerPool(int threads)
     {
+        // Made under the mutex, which the stop takes first: it finds the workers made.
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _exitStop = ios::ProcessExit::add([this] { stop(); });
+        if (!_exitStop)
+            return;  // the process ends: tasks wait, never run
         for (int index = 0; index < threads; ++index)
             _workers.emplace_back([this] { workerLoop(); });
     }
 
-    // Workers finish their current task; queued tasks are dropped without running.
     ~AudioWorkerPool()
     {
-        {
-            std::lock_guard<std::mutex> lock(_queueMutex);
-            _stopRequested = true;
-        }
-        _condition.notify_all();
-        for (auto& worker : _workers)
-            worker.join();
+        // Waits for the end of the process if that is stopping the workers now.
+        _exitStop.reset();
+        stop();
         _tasks.clear();
     }
 
@@ -57,6 +60,19 @@ public:
     }
 
 private:
+    // Workers finish their current task; queued tasks are dropped without running.
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            _stopRequested = true;
+        }
+        _condition.notify_all();
+        for (auto& worker : _workers)
+            if (worker.joinable())
+                worker.join();
+    }
+
     void workerLoop()
     {
         for (;;) {
@@ -82,6 +98,7 @@ private:
     std::mutex _queueMutex;
     std::condition_variable _condition;
     bool _stopRequested = false;
+    ios::ProcessExit::Registration _exitStop;
 };
 
 namespace {

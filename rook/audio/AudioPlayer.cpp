@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ios/ProcessExit.h"
 #include "rook/audio/AudioCache.h"
 #include "rook/audio/AudioDecoder.h"
 #include "rook/audio/AudioLog.h"
@@ -48,6 +49,8 @@ void AudioPlayer::shutDown()
         // Waits for a start in progress.
         { std::lock_guard<std::mutex> lock(_playMutex); }
 
+        // Waits for the end of the process if that is stopping the refill thread now.
+        _refillExitStop.reset();
         if (_streaming && _refillThread) {
             while (!_refillExited) {
                 _refillWake.notify_one();
@@ -127,7 +130,12 @@ bool AudioPlayer::play2d()
                 _streamDuration = _cache->_duration;
                 // The file goes on right after the frames already queued.
                 const unsigned int firstFrame = STREAM_BUFFER_COUNT * _cache->_queBufferFrames;
-                _refillThread = new std::thread(&AudioPlayer::refillLoop, this, firstFrame);
+                // The end of the process stops the thread before OpenAL cleans up (the stop takes
+                // this mutex first, and so finds the thread made); once the end has begun the
+                // stream plays what is queued and no thread starts.
+                _refillExitStop = ios::ProcessExit::add([this] { stopRefillAtExit(); });
+                if (_refillExitStop)
+                    _refillThread = new std::thread(&AudioPlayer::refillLoop, this, firstFrame);
             } else {
                 alSourcei(_alSource, AL_BUFFER, static_cast<ALint>(_cache->_alBuffer));
             }
@@ -223,7 +231,7 @@ void AudioPlayer::refillLoop(unsigned int firstFrame)
             if (refilled > 0 || queued > played)
                 alSourcePlay(_alSource);
         };
-        while (!_shutDownDone) {
+        while (!_shutDownDone && !_processEnds) {
             ALint state = 0;
             alGetSourcei(_alSource, AL_SOURCE_STATE, &state);
             if (state == AL_PLAYING) {
@@ -253,7 +261,7 @@ void AudioPlayer::refillLoop(unsigned int firstFrame)
             }
 
             std::unique_lock<std::mutex> lock(_refillMutex);
-            if (_shutDownDone || mustEnd)
+            if (_shutDownDone || _processEnds || mustEnd)
                 break;
             if (!_wakeRequested.load(std::memory_order_acquire))
                 _refillWake.wait_for(lock, std::chrono::milliseconds(25));
@@ -264,6 +272,19 @@ void AudioPlayer::refillLoop(unsigned int firstFrame)
     decoder.closeFile();
     free(scratch);
     _refillExited = true;
+}
+
+void AudioPlayer::stopRefillAtExit()
+{
+    std::thread* refill = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_refillMutex);
+        _processEnds = true;
+        refill = _refillThread;
+    }
+    _refillWake.notify_all();
+    if (refill && refill->joinable())
+        refill->join();
 }
 
 void AudioPlayer::wakeRefill()

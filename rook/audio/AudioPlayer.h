@@ -4,6 +4,8 @@
 // thread of the player keeps filling from its own decoder as OpenAL finishes them. A stream
 // whose queue runs dry (the refill thread came late) stops; the thread refills it and starts it
 // again where its data left off, so it ends only when its data does (never, when it loops).
+// The end of the process stops the refill thread of every player still alive before OpenAL
+// cleans up (ios::ProcessExit); the source plays on what was queued.
 #pragma once
 
 #include <atomic>
@@ -13,6 +15,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "ios/ProcessExit.h"
 
 namespace rook {
 namespace experimental {
@@ -57,6 +61,8 @@ private:
     // removed.
     bool play2d();
     void refillLoop(unsigned int firstFrame);
+    // The end of the process: the refill thread ends and is joined.
+    void stopRefillAtExit();
 
     AudioCache* _cache = nullptr;
     float _volume = 1.0f;
@@ -70,6 +76,8 @@ private:
     bool _streaming = false;
     unsigned int _streamBuffers[STREAM_BUFFER_COUNT] = {};
     std::thread* _refillThread = nullptr;
+    ios::ProcessExit::Registration _refillExitStop;
+    std::atomic<bool> _processEnds{false};
     std::condition_variable _refillWake;
     std::mutex _refillMutex;
     std::atomic<bool> _seekPending{false};

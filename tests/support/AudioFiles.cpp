@@ -3,6 +3,7 @@
 #include "ios/AudioPlayer.h"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -119,12 +120,16 @@ private:
         setenv("ALSOFT_DRIVERS", "wave", 1);
         pointAt("/dev/null");
     }
+    // A forked child that exits leaves the directory to the process that made it.
     ~WaveRoute()
     {
+        if (::getpid() != _maker)
+            return;
         std::error_code ec;
         std::filesystem::remove_all(_directory, ec);
     }
 
+    const pid_t _maker = ::getpid();
     std::string _directory;
     std::string _link;
 };
