@@ -671,7 +671,8 @@ void WebSocket::onConnectionOpened()
 void WebSocket::onClientReceivedData(void* data, size_t length)
 {
     if (data && length > 0) {
-        if (_maxMessageSize > 0 && static_cast<int64_t>(_receivedData.size() + length) > _maxMessageSize) {
+        const int64_t maxMessageSize = _maxMessageSize.load(std::memory_order_relaxed);
+        if (maxMessageSize > 0 && static_cast<int64_t>(_receivedData.size() + length) > maxMessageSize) {
             // Too much for one message: the connection fails instead of growing the buffer.
             std::vector<char>().swap(_receivedData);
             _receivedData.reserve(kWsReceiveReserve);

@@ -118,7 +118,9 @@ public:
     std::string getSelectedProtocol() const;
 
     // A received message longer than this fails the connection (16 MiB by default; 0: no limit).
-    void setMaxMessageSize(int64_t bytes) { _maxMessageSize = bytes; }
+    // Any thread, also while the connection is open: the service thread checks each fragment it
+    // receives against the value set then.
+    void setMaxMessageSize(int64_t bytes) { _maxMessageSize.store(bytes, std::memory_order_relaxed); }
 
     // ---- run by the service thread ----
     void openConnection();
@@ -167,7 +169,7 @@ private:
     EventListenerCustom* _resetDirectorListener = nullptr; // retained
     // Tells this connection's library events from those of a destroyed one at the same address.
     uint64_t _serial = 0;
-    int64_t _maxMessageSize = 16 * 1024 * 1024;
+    std::atomic<int64_t> _maxMessageSize{16 * 1024 * 1024};
     // The fragment written last. The compression extension may keep reading it after the
     // write returned, until the library calls for the next write (or the connection ends).
     std::unique_ptr<OutgoingFragment> _lastWrittenFragment;

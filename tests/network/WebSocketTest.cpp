@@ -401,6 +401,29 @@ TEST_F(WebSocketTest, AMessageAboveTheSizeLimitFailsTheConnection)
     EXPECT_EQ(serverSawClose("/bytes/3000000"), "1009");
 }
 
+// The limit may change while the connection is open (from any thread): the next message is
+// held to it. At the limit the echo arrives; one byte under it, the same message fails the
+// connection (1009, message too big).
+TEST_F(WebSocketTest, ALimitSetOnAnOpenSocketHoldsForTheNextMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    RecordingDelegate delegate;
+    std::unique_ptr<WebSocket> open = connect(delegate, url("/echo"));
+    ASSERT_TRUE(open);
+    const std::string message(1000, 'm');
+    std::thread setter([&] { open->setMaxMessageSize(1000); });
+    setter.join();
+    open->sendText(message);
+    ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.messages.empty(); }));
+    EXPECT_EQ(delegate.messages[0].bytes, message);
+    open->setMaxMessageSize(999);
+    open->sendText(message);
+    ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"open", "message", "error 1", "close"}));
+    EXPECT_EQ(delegate.messages.size(), 1u);
+    EXPECT_EQ(serverSawClose("/echo"), "1009");
+}
+
 TEST_F(WebSocketTest, SecureConnectionsVerifyTheServerCertificate)
 {
     SelfSignedCertificate certificate;
