@@ -1,7 +1,6 @@
 #include "rook/network/HttpAsynConnection.h"
 
 #include <curl/curl.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,9 +21,23 @@ constexpr const char* kTimedOutText = "The request timed out.";
 // The progress function is declared with the library's offset type.
 static_assert(std::is_same<curl_off_t, int64_t>::value, "curl_off_t is a 64-bit integer");
 
+// Field names are compared without regard to case, byte for byte over their whole length (a
+// NUL byte in a name is one more byte, not its end).
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string headerNameKey(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(), asciiLower);
+    return name;
+}
+
 bool headerNameEquals(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 std::string trimmedHeaderText(const char* begin, const char* end)
@@ -190,9 +203,7 @@ void HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
     const std::string value = trimmedHeaderText(colon + 1, end);
     if (name.empty())
         return;
-    std::string key = name;
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-    const auto found = _fieldIndex.emplace(std::move(key), responseHeader.size());
+    const auto found = _fieldIndex.emplace(headerNameKey(name), responseHeader.size());
     if (!found.second) {
         std::string& joined = responseHeader[found.first->second].second;
         joined += ", ";

@@ -2,8 +2,7 @@
 // transfer hands them to the connection (each whole, with its line feed), each line in a heap
 // block of its own size; the fields kept must be trimmed, named and unique by name, and the
 // status must follow the last status line.
-#include <strings.h>
-
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -28,6 +27,19 @@ bool headerFuzzTrimmed(const std::string& text)
 {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     return text.empty() || (!blank(text.front()) && !blank(text.back()) && text.back() != '\r' && text.back() != '\n');
+}
+
+// The same name but for the case of its letters, over every byte (names may hold NUL bytes).
+bool headerFuzzSameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y && !(std::isalpha(x) && std::isalpha(y) && (x ^ y) == 0x20))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -55,8 +67,7 @@ int fuzzHttpHeaderLines(const uint8_t* data, size_t size)
         headerFuzzCheck(fields[i].first.find(':') == std::string::npos);
         headerFuzzCheck(fields[i].second.find('\n') == std::string::npos);
         for (size_t j = i + 1; j < fields.size(); ++j)
-            headerFuzzCheck(fields[i].first.size() != fields[j].first.size()
-                            || strncasecmp(fields[i].first.c_str(), fields[j].first.c_str(), fields[i].first.size()) != 0);
+            headerFuzzCheck(!headerFuzzSameName(fields[i].first, fields[j].first));
     }
     if (sawStatus) {
         const long code = connection.responseCode();
