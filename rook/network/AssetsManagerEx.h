@@ -13,9 +13,9 @@
 // take new entries: checkUpdate and update make sure of that before anything is fetched, and
 // otherwise end with MANIFEST_DOWNLOAD_FAILED ("Unable to update: cannot make ..." naming what).
 // Where S lies on another file system than its parent, the install copies the files across.
-// Everything is reported as EventAssetsManagerEx events. The file utilities and the task pool are taken
-// where they are used, never kept: the director's restart makes them anew, and an update under
-// way goes on with the new ones. Engine thread only.
+// Everything is reported as EventAssetsManagerEx events. The file utilities and the task pool
+// are taken where they are used, never kept: the director's restart makes them anew, and an
+// update under way goes on with the new ones. Engine thread only.
 #pragma once
 
 #include <cstdint>

@@ -20,8 +20,9 @@
 //
 // Server certificates and host names are verified against the system's trust store; the
 // client may add one trusted (pinned) certificate, and a connection trusted through it carries
-// no transfer that does not pin the same (see applyCurlPinnedCertificate). Cookies are shared by every connection of
-// the process and, when a cookie file is set, loaded from and saved to it.
+// no transfer that does not pin the same (see applyCurlPinnedCertificate). Cookies are shared
+// by every connection of the process and, when a cookie file is set, loaded from and saved to
+// it.
 #pragma once
 
 #include <chrono>
@@ -189,7 +190,6 @@ private:
     std::chrono::steady_clock::time_point _sentAt;
     int _redirects = 0;
     bool _redirected = false;
-    std::string _redirectURL;
     // The scheme, host and port the request was sent to (httpOriginOf), and the user
     // information of its URL.
     std::string _firstOrigin;

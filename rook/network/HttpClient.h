@@ -58,8 +58,8 @@ public:
     // Engine thread: retains the request, copies what it sends (and the client's settings:
     // time-out, certificate, cookie file, size limit) and queues its transfer for the transfer
     // thread; returns at once. The body is copied once, and only when the method sends it: a
-    // transfer holds the request's body once more, no more. The response reaches the request's callback on the engine
-    // thread, at a later frame. A null request does nothing.
+    // transfer holds the request's body once more, no more. The response reaches the request's
+    // callback on the engine thread, at a later frame. A null request does nothing.
     void sendOnNewThread(HttpRequest* request);
     // The same.
     void sendImmediate(HttpRequest* request) { sendOnNewThread(request); }
