@@ -60,23 +60,32 @@ std::string installerParentOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The names of what stands in the directory, "." and ".." left out; none when it cannot be read.
+std::vector<std::string> installerEntryNames(const std::string& directory)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir)
+        return names;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 // Every entry below root + relative that is not a directory, as paths relative to root.
 void installerListFiles(const std::string& root, const std::string& relative, std::vector<std::string>* files)
 {
-    DIR* dir = ::opendir((root + relative).c_str());
-    if (!dir)
-        return;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
+    for (const std::string& name : installerEntryNames(root + relative)) {
         const std::string path = relative + name;
         if (installerIsDirectory(root + path))
             installerListFiles(root, path + "/", files);
         else
             files->push_back(path);
     }
-    ::closedir(dir);
 }
 
 // Writes all `size` bytes at `fd`; false when it cannot (a full disk among the reasons).
@@ -303,15 +312,7 @@ UpdateInstaller::UpdateInstaller(const std::string& storagePath, const std::stri
 {
 }
 
-UpdateInstaller::UpdateInstaller(const Places& places)
-    : _storage(places.storage)
-    , _temp(places.temp)
-    , _backup(places.backup)
-    , _journal(places.journal)
-    , _staged(places.staged)
-    , _work(places.work)
-{
-}
+UpdateInstaller::UpdateInstaller(const Places& places) : _places(places) {}
 
 std::string UpdateInstaller::backupPath(const std::string& storagePath)
 {
@@ -342,43 +343,43 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
                               const Selection& selected, std::string* failure)
 {
     // An install cut short before is settled first.
-    switch (recover(places())) {
+    switch (recover(_places)) {
     case Recovery::SETTLED:
         break;
     case Recovery::BLOCKED:
-        *failure = _journal + " cannot be removed; no update is installed while it stands";
+        *failure = _places.journal + " cannot be removed; no update is installed while it stands";
         return false;
     case Recovery::UNSETTLED:
-        *failure = "the install that " + _journal
+        *failure = "the install that " + _places.journal
                    + " records is not settled; no update is installed before it is";
         return false;
     }
-    removeTree(_backup);
+    removeTree(_places.backup);
 
     std::vector<std::string> files;
-    installerListFiles(_temp, "", &files);
+    installerListFiles(_places.temp, "", &files);
     std::sort(files.begin(), files.end());
     std::vector<Move> moves;
     for (const std::string& relative : files) {
         // The manifest goes to its place last, whatever T holds under its name.
         if (!selected(relative) || relative == manifestName)
             continue;
-        if (!isContainedRelativePath(relative) || pathCrossesLink(_storage, relative)
-            || pathCrossesLink(_backup, relative)) {
-            *failure = relative + " would be written outside " + _storage;
+        if (!isContainedRelativePath(relative) || pathCrossesLink(_places.storage, relative)
+            || pathCrossesLink(_places.backup, relative)) {
+            *failure = relative + " would be written outside " + _places.storage;
             return false;
         }
         if (inWorkFolder(relative)) {
-            *failure = relative + " would be written into " + _work;
+            *failure = relative + " would be written into " + _places.work;
             return false;
         }
         Move move;
         move.from = move.to = relative;
-        move.size = installerFileSize(_temp + relative);
-        move.md5 = md5OfFile(_temp + relative);
-        move.replaces = installerExists(_storage + relative);
+        move.size = installerFileSize(_places.temp + relative);
+        move.md5 = md5OfFile(_places.temp + relative);
+        move.replaces = installerExists(_places.storage + relative);
         if (move.size < 0 || move.md5.empty()) {
-            *failure = "cannot read " + _temp + relative;
+            *failure = "cannot read " + _places.temp + relative;
             return false;
         }
         moves.push_back(move);
@@ -389,13 +390,14 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     manifest.to = manifestName;
     manifest.size = static_cast<int64_t>(manifestText.size());
     manifest.md5 = md5OfText(manifestText);
-    manifest.replaces = installerExists(_storage + manifestName);
+    manifest.replaces = installerExists(_places.storage + manifestName);
     moves.push_back(manifest);
     // A storage that is a mount point, or a link to another volume, lies on another file system
     // (or mount) than what stands beside it: its moves may copy.
-    const bool across = !installerOneMount(_storage, _temp)
-                        || !installerOneMount(_storage, installerParentOf(installerWithoutSlash(_backup)))
-                        || !installerOneMount(_storage, installerParentOf(_staged));
+    const std::string& storage = _places.storage;
+    const bool across = !installerOneMount(storage, _places.temp)
+                        || !installerOneMount(storage, installerParentOf(installerWithoutSlash(_places.backup)))
+                        || !installerOneMount(storage, installerParentOf(_places.staged));
     for (Move& move : moves)
         move.across = across;
     // Nothing is installed that its journal could not tell again.
@@ -405,10 +407,10 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
         return false;
     }
     if (inWorkFolder(manifestName)) {
-        *failure = manifestName + " would be written into " + _work;
+        *failure = manifestName + " would be written into " + _places.work;
         return false;
     }
-    const std::string staged = _staged;
+    const std::string staged = _places.staged;
     if (!installerWriteDurably(staged, manifestText)) {
         *failure = "cannot write " + staged;
         return false;
@@ -416,14 +418,14 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     installerStep("wrote " + staged);
     if (!writeJournal("install", moves)) {
         ::unlink(staged.c_str());
-        *failure = "cannot write " + _journal;
+        *failure = "cannot write " + _places.journal;
         return false;
     }
     installerStep("wrote the journal");
 
     bool installed = makeBackup();
     if (!installed)
-        *failure = "cannot make " + _backup;
+        *failure = "cannot make " + _places.backup;
     for (const Move& move : moves) {
         if (!installed || !forward(move, failure)) {
             installed = false;
@@ -448,14 +450,15 @@ bool UpdateInstaller::checkRoom(std::string* failure) const
         return false;
     };
     struct stat info;
-    const std::string temp = installerWithoutSlash(_temp);
+    const std::string temp = installerWithoutSlash(_places.temp);
     if (::stat(temp.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         if (::mkdir(temp.c_str(), 0777) != 0)
-            return cannot(_temp, errno);
+            return cannot(_places.temp, errno);
     }
     // Made as an install makes them, and removed again: a process that dies in between leaves
     // nothing that a start takes for an install (the journal is written beside its place first).
-    const std::pair<std::string, std::string> files[] = {{_journal + ".new", _journal}, {_staged, _staged}};
+    const std::pair<std::string, std::string> files[] = {{_places.journal + ".new", _places.journal},
+                                                         {_places.staged, _places.staged}};
     for (const auto& file : files) {
         if (::lstat(file.first.c_str(), &info) == 0)
             continue;
@@ -470,40 +473,30 @@ bool UpdateInstaller::checkRoom(std::string* failure) const
 
 std::string UpdateInstaller::sourceOf(const Move& move) const
 {
-    return move.staged ? _staged : _temp + move.from;
+    return move.staged ? _places.staged : _places.temp + move.from;
 }
 
 bool UpdateInstaller::arrived(const Move& move) const
 {
-    const std::string destination = _storage + move.to;
+    const std::string destination = _places.storage + move.to;
     return installerFileSize(destination) == move.size && md5OfFile(destination) == move.md5;
-}
-
-UpdateInstaller::Places UpdateInstaller::places() const
-{
-    Places places;
-    places.storage = _storage;
-    places.temp = _temp;
-    places.backup = _backup;
-    places.journal = _journal;
-    places.staged = _staged;
-    places.work = _work;
-    return places;
 }
 
 bool UpdateInstaller::inWorkFolder(const std::string& relative) const
 {
-    if (_work.empty() || _work.compare(0, _storage.size(), _storage) != 0)
+    const std::string& storage = _places.storage;
+    const std::string& work = _places.work;
+    if (work.empty() || work.compare(0, storage.size(), storage) != 0)
         return false;
     // The folder's name below S, without its final "/".
-    const std::string folder = _work.substr(_storage.size(), _work.size() - _storage.size() - 1);
+    const std::string folder = work.substr(storage.size(), work.size() - storage.size() - 1);
     return relative.compare(0, folder.size(), folder) == 0
            && (relative.size() == folder.size() || relative[folder.size()] == '/');
 }
 
 void UpdateInstaller::removeCopies(const Move& move) const
 {
-    for (const std::string& path : {_storage + move.to, sourceOf(move), _backup + move.to}) {
+    for (const std::string& path : {_places.storage + move.to, sourceOf(move), _places.backup + move.to}) {
         const std::string copy = installerCopyBeside(path);
         if (::unlink(copy.c_str()) == 0)
             installerStep("removed " + copy);
@@ -513,21 +506,21 @@ void UpdateInstaller::removeCopies(const Move& move) const
 bool UpdateInstaller::makeBackup() const
 {
     // Its parent is S's (beside S) or the installer's folder, which stand.
-    const std::string backup = installerWithoutSlash(_backup);
+    const std::string backup = installerWithoutSlash(_places.backup);
     if (installerIsDirectory(backup))
         return true;
     if (::mkdir(backup.c_str(), 0777) != 0)
         return false;
     installerSyncDirectory(installerParentOf(backup));
-    installerStep("made " + _backup);
+    installerStep("made " + _places.backup);
     return true;
 }
 
 bool UpdateInstaller::forward(const Move& move, std::string* failure) const
 {
     const std::string source = sourceOf(move);
-    const std::string destination = _storage + move.to;
-    const std::string aside = _backup + move.to;
+    const std::string destination = _places.storage + move.to;
+    const std::string aside = _places.backup + move.to;
     if (!installerExists(source)) {
         // Moved before the process died, if the file in its place is the one that moved.
         if (arrived(move))
@@ -556,14 +549,14 @@ bool UpdateInstaller::forward(const Move& move, std::string* failure) const
             return true;
         }
         if (!installerExists(aside)) {
-            if (!makeParentDirectories(_backup, aside) || !installerTransfer(destination, aside, move.across)) {
+            if (!makeParentDirectories(_places.backup, aside) || !installerTransfer(destination, aside, move.across)) {
                 *failure = "cannot move " + destination + " aside";
                 return false;
             }
             installerStep("moved aside " + destination);
         }
     }
-    if (!makeParentDirectories(_storage, destination) || !installerTransfer(source, destination, move.across)) {
+    if (!makeParentDirectories(_places.storage, destination) || !installerTransfer(source, destination, move.across)) {
         *failure = "cannot move " + source + " to " + destination;
         return false;
     }
@@ -579,12 +572,12 @@ bool UpdateInstaller::rollBack(const std::vector<Move>& moves) const
     bool restored = true;
     for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
         const std::string source = sourceOf(*move);
-        const std::string destination = _storage + move->to;
-        const std::string aside = _backup + move->to;
+        const std::string destination = _places.storage + move->to;
+        const std::string aside = _places.backup + move->to;
         if (!installerExists(source)) {
             if (arrived(*move)) {
                 // The file that moved goes back (the staged manifest's folder stands).
-                if ((move->staged || makeParentDirectories(_temp, source))
+                if ((move->staged || makeParentDirectories(_places.temp, source))
                     && installerTransfer(destination, source, move->across))
                     installerStep("moved back " + destination);
                 else
@@ -609,7 +602,8 @@ bool UpdateInstaller::rollBack(const std::vector<Move>& moves) const
         }
         // What it replaced is put back; a file that was never replaced stays.
         if (installerExists(aside)) {
-            if (makeParentDirectories(_storage, destination) && installerTransfer(aside, destination, move->across))
+            if (makeParentDirectories(_places.storage, destination)
+                && installerTransfer(aside, destination, move->across))
                 installerStep("put back " + destination);
             else
                 restored = false;
@@ -668,14 +662,14 @@ bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& m
 {
     const std::string body = journalBody(state, moves);
     // Whole or not at all: written beside, then renamed over.
-    const std::string written = _journal + ".new";
+    const std::string written = _places.journal + ".new";
     if (!installerWriteDurably(written, kJournalMagic + md5OfText(body) + "\n" + body))
         return false;
-    if (::rename(written.c_str(), _journal.c_str()) != 0) {
+    if (::rename(written.c_str(), _places.journal.c_str()) != 0) {
         ::unlink(written.c_str());
         return false;
     }
-    installerSyncDirectory(installerParentOf(_journal));
+    installerSyncDirectory(installerParentOf(_places.journal));
     return true;
 }
 
@@ -816,7 +810,7 @@ bool UpdateInstaller::parseJournal(const std::string& bytes, Journal* journal, s
 UpdateInstaller::Reading UpdateInstaller::readJournal(Journal* journal, std::string* problem) const
 {
     std::string bytes;
-    if (!installerReadJournalText(_journal, &bytes, problem))
+    if (!installerReadJournalText(_places.journal, &bytes, problem))
         return Reading::UNREADABLE;
     try {
         if (!parseJournal(bytes, journal, problem))
@@ -826,16 +820,16 @@ UpdateInstaller::Reading UpdateInstaller::readJournal(Journal* journal, std::str
         return Reading::UNREADABLE;
     }
     for (const Move& move : journal->moves) {
-        if (pathCrossesLink(_storage, move.to) || pathCrossesLink(_backup, move.to)) {
-            *problem = move.to + " leads out of " + _storage;
+        if (pathCrossesLink(_places.storage, move.to) || pathCrossesLink(_places.backup, move.to)) {
+            *problem = move.to + " leads out of " + _places.storage;
             return Reading::DAMAGED;
         }
-        if (!move.staged && pathCrossesLink(_temp, move.from)) {
-            *problem = move.from + " leads out of " + _temp;
+        if (!move.staged && pathCrossesLink(_places.temp, move.from)) {
+            *problem = move.from + " leads out of " + _places.temp;
             return Reading::DAMAGED;
         }
         if (inWorkFolder(move.to)) {
-            *problem = move.to + " leads into " + _work;
+            *problem = move.to + " leads into " + _places.work;
             return Reading::DAMAGED;
         }
     }
@@ -844,25 +838,25 @@ UpdateInstaller::Reading UpdateInstaller::readJournal(Journal* journal, std::str
 
 UpdateInstaller::Disposal UpdateInstaller::disposeOfJournal(const std::string& notJournal) const
 {
-    if (!installerExists(_journal))
+    if (!installerExists(_places.journal))
         return Disposal::REMOVED;
-    if (installerIsDirectory(_journal))
-        removeTree(_journal);
+    if (installerIsDirectory(_places.journal))
+        removeTree(_places.journal);
     else
-        ::unlink(_journal.c_str());
-    const std::string parent = installerParentOf(_journal);
-    if (!installerExists(_journal)) {
+        ::unlink(_places.journal.c_str());
+    const std::string parent = installerParentOf(_places.journal);
+    if (!installerExists(_places.journal)) {
         installerSyncDirectory(parent);
         installerStep("removed the journal");
         if (!notJournal.empty())
-            log("UpdateInstaller: %s %s: it is removed", _journal.c_str(), notJournal.c_str());
+            log("UpdateInstaller: %s %s: it is removed", _places.journal.c_str(), notJournal.c_str());
         return Disposal::REMOVED;
     }
     // What cannot be removed is set aside, out of the way of the next install.
-    const std::string subject = notJournal.empty() ? _journal : _journal + " " + notJournal + ", and";
-    const std::string aside = _journal + ".damaged";
+    const std::string subject = notJournal.empty() ? _places.journal : _places.journal + " " + notJournal + ", and";
+    const std::string aside = _places.journal + ".damaged";
     removeTree(aside);
-    if (::rename(_journal.c_str(), aside.c_str()) == 0) {
+    if (::rename(_places.journal.c_str(), aside.c_str()) == 0) {
         installerSyncDirectory(parent);
         log("UpdateInstaller: %s cannot be removed: set aside as %s", subject.c_str(), aside.c_str());
         installerStep("set the journal aside");
@@ -876,22 +870,22 @@ UpdateInstaller::Disposal UpdateInstaller::disposeOfJournal(const std::string& n
 UpdateInstaller::Recovery UpdateInstaller::finish(bool removeTemp, const std::string& notJournal) const
 {
     // The journal goes last: until then a start settles the install again.
-    const std::string staged = _staged;
+    const std::string staged = _places.staged;
     if (::unlink(staged.c_str()) == 0)
         installerStep("removed " + staged);
-    if (installerExists(_backup)) {
-        removeTree(_backup);
+    if (installerExists(_places.backup)) {
+        removeTree(_places.backup);
         installerStep("removed the backup");
     }
-    if (removeTemp && installerExists(_temp)) {
-        removeTree(_temp);
-        installerStep("removed " + _temp);
+    if (removeTemp && installerExists(_places.temp)) {
+        removeTree(_places.temp);
+        installerStep("removed " + _places.temp);
     }
     if (disposeOfJournal(notJournal) == Disposal::STANDS)
         return Recovery::BLOCKED;
     // The installer's own folder goes once nothing of the install is left in it.
-    if (!_work.empty() && ::rmdir(installerWithoutSlash(_work).c_str()) == 0)
-        installerStep("removed " + _work);
+    if (!_places.work.empty() && ::rmdir(installerWithoutSlash(_places.work).c_str()) == 0)
+        installerStep("removed " + _places.work);
     return Recovery::SETTLED;
 }
 
@@ -900,39 +894,21 @@ UpdateInstaller::Recovery UpdateInstaller::removeStorage(const std::string& why,
 {
     // What S holds goes; S itself too, unless it is the game's link or a mount point, which
     // stay, empty.
-    const std::string bare = installerWithoutSlash(_storage);
-    if (DIR* dir = ::opendir(_storage.c_str())) {
-        std::vector<std::string> names;
-        while (dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(dir);
-        for (const std::string& name : names)
-            removeTree(_storage + name);
-    }
-    struct stat info;
-    if (::lstat(bare.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    const std::string bare = installerWithoutSlash(_places.storage);
+    for (const std::string& name : installerEntryNames(_places.storage))
+        removeTree(_places.storage + name);
+    if (installerIsDirectory(bare))
         ::rmdir(bare.c_str());
-    bool empty = true;
-    if (DIR* dir = ::opendir(_storage.c_str())) {
-        while (dirent* entry = ::readdir(dir)) {
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                empty = false;
-        }
-        ::closedir(dir);
-    }
-    if (!empty) {
+    if (!installerEntryNames(_places.storage).empty()) {
         // What is left of it stays out of use; the next start tries again.
         log("UpdateInstaller: %s, but %s cannot be removed: it is not used until it is", why.c_str(),
-            _storage.c_str());
+            _places.storage.c_str());
         return Recovery::UNSETTLED;
     }
     if (storageRemoved)
         *storageRemoved = true;
-    installerStep("removed " + _storage);
-    log("UpdateInstaller: %s: %s is removed, the packaged files are used", why.c_str(), _storage.c_str());
+    installerStep("removed " + _places.storage);
+    log("UpdateInstaller: %s: %s is removed, the packaged files are used", why.c_str(), _places.storage.c_str());
     return finish(true, notJournal);
 }
 
@@ -941,8 +917,8 @@ UpdateInstaller::Recovery UpdateInstaller::settleWithoutJournal(const std::strin
 {
     // The backup stands from before an install's first move until it is complete or undone:
     // without a journal beside it, nothing tells which files of S are of which version.
-    if (installerExists(_backup))
-        return removeStorage("an install into " + _storage + " was cut short and its journal is lost",
+    if (installerExists(_places.backup))
+        return removeStorage("an install into " + _places.storage + " was cut short and its journal is lost",
                              notJournal, storageRemoved);
     // Nothing was cut short; a finished or abandoned install may have left these.
     return finish(false, notJournal);
@@ -961,7 +937,7 @@ UpdateInstaller::Recovery UpdateInstaller::recover(const Places& places, bool* s
     if (storagePath.empty() || storagePath.back() != '/')
         return Recovery::SETTLED;
     UpdateInstaller installer(places);
-    const std::string& journal = installer._journal;
+    const std::string& journal = installer._places.journal;
     removeTree(journal + ".new");
     struct stat info;
     if (::lstat(journal.c_str(), &info) != 0) {
@@ -1000,7 +976,7 @@ UpdateInstaller::Recovery UpdateInstaller::recover(const Places& places, bool* s
         std::string failure;
         bool completed = installer.makeBackup();
         if (!completed)
-            failure = "cannot make " + installer._backup;
+            failure = "cannot make " + installer._places.backup;
         for (const Move& move : read.moves) {
             if (!completed || !installer.forward(move, &failure)) {
                 completed = false;

@@ -150,7 +150,6 @@ private:
     enum class Disposal { REMOVED, SET_ASIDE, STANDS };
     enum class Reading { GOOD, DAMAGED, UNREADABLE };
 
-    Places places() const;
     std::string sourceOf(const Move& move) const;
     bool arrived(const Move& move) const;
     // Whether the path below S lies in the installer's folder.
@@ -174,12 +173,7 @@ private:
     Recovery removeStorage(const std::string& why, const std::string& notJournal, bool* storageRemoved) const;
     Recovery finish(bool removeTemp, const std::string& notJournal = std::string()) const;
 
-    std::string _storage;
-    std::string _temp;
-    std::string _backup;
-    std::string _journal;
-    std::string _staged;
-    std::string _work;
+    const Places _places;
 };
 
 } // namespace extension
