@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "rook/network/UpdateInstaller.h"
+#include "tests/support/ForkedChildren.h"
 #include "tests/support/SelfSignedCertificate.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TempDir.h"
@@ -455,45 +456,26 @@ TEST(ClientRun, EndingWhileHttpsRequestsAreSetUpExitsCleanly)
             env.push_back(std::string("ASAN_OPTIONS=") + (getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") +
                           ":detect_leaks=0");
         // The runs, three at a time; each bounded.
-        std::vector<std::string> statuses;
-        for (int first = 0; first < kRuns; first += 3) {
-            std::vector<std::pair<pid_t, std::string>> running;
-            for (int run = first; run < std::min(first + 3, kRuns); ++run) {
-                const std::string writable = dir.path() + end.frames + "/w" + std::to_string(run) + "/";
-                std::filesystem::create_directories(writable);
-                FILE* output = fopen((writable + "output.txt").c_str(), "w");
-                ASSERT_NE(output, nullptr);
-                running.emplace_back(spawn({clientPath(), "--bundle", bundle, "--writable", writable, "--frames",
-                                            end.frames, "--size", "64x64"},
-                                           "", "", fileno(output), env),
-                                     writable);
-                fclose(output);
-            }
-            for (const auto& child : running) {
-                ASSERT_GT(child.first, 0);
-                int status = 0;
-                pid_t done = 0;
-                for (int waited = 0; waited < 30000; waited += 5) {
-                    if ((done = waitpid(child.first, &status, WNOHANG)) != 0)
-                        break;
-                    usleep(5000);
-                }
-                if (done == 0) {
-                    kill(child.first, SIGKILL);
-                    waitpid(child.first, &status, 0);
-                    statuses.push_back("hung");
-                } else if (WIFSIGNALED(status)) {
-                    statuses.push_back(std::string("SIG") + sigabbrev_np(WTERMSIG(status)));
-                } else {
-                    statuses.push_back(std::to_string(WEXITSTATUS(status)));
-                }
-                std::ifstream noted(child.second + "under-way.txt");
-                int underWay = 0;
-                EXPECT_TRUE(noted >> underWay) << "the script ran";
-                EXPECT_GT(underWay, 0) << "requests under way at the last frame";
-            }
+        const auto writable = [&](int run) { return dir.path() + end.frames + "/w" + std::to_string(run) + "/"; };
+        const std::vector<rooktest::ChildEnd> runs = rooktest::runChildren(kRuns, 3, 30000, [&](int run) {
+            std::filesystem::create_directories(writable(run));
+            FILE* output = fopen((writable(run) + "output.txt").c_str(), "w");
+            if (!output)
+                return -1;
+            const pid_t pid = spawn({clientPath(), "--bundle", bundle, "--writable", writable(run), "--frames",
+                                     end.frames, "--size", "64x64"},
+                                    "", "", fileno(output), env);
+            fclose(output);
+            return static_cast<int>(pid);
+        });
+        const auto exitedWithZero = [](const rooktest::ChildEnd& e) { return e.exited && e.status == 0; };
+        EXPECT_EQ(std::count_if(runs.begin(), runs.end(), exitedWithZero), kRuns) << rooktest::describeChildEnds(runs);
+        for (int run = 0; run < kRuns; ++run) {
+            std::ifstream noted(writable(run) + "under-way.txt");
+            int underWay = 0;
+            EXPECT_TRUE(noted >> underWay) << "the script ran";
+            EXPECT_GT(underWay, 0) << "requests under way at the last frame";
         }
-        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "0"), kRuns) << ::testing::PrintToString(statuses);
     }
     std::ifstream log(handshakes);
     const std::string seen((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

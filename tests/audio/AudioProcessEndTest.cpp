@@ -4,18 +4,14 @@
 // may crash or hang on its way out, where OpenAL's library destructor closes its devices.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ios/AudioPlayer.h"
 #include "rook/audio/AudioEngine.h"
 #include "rook/audio/SimpleAudioEngine.h"
-#include "rook/foundation/Director.h"
-#include "rook/foundation/Scheduler.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "tests/audio/AudioEngineFixture.h"
 #include "tests/support/ForkedChildren.h"
@@ -26,9 +22,6 @@ using RookSound::SimpleAudioEngine;
 
 namespace rooktest {
 namespace {
-
-// A child's status when it came to its end with nothing playing or loading.
-constexpr int kNothingUnderWay = 3;
 
 struct Sounds {
     std::string stream;               // long enough to stream
@@ -98,16 +91,8 @@ template <class Work>
 {
     static Work* work = new Work(sounds);
     work->start();
-    rook::Scheduler* scheduler = rook::Director::getInstance()->getScheduler();
-    const auto pass = [&](std::chrono::steady_clock::time_point until, bool untilPlaying) {
-        while (std::chrono::steady_clock::now() < until && !(untilPlaying && work->underWay() > 0)) {
-            scheduler->update(0.01f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    };
-    pass(std::chrono::steady_clock::now() + std::chrono::seconds(10), true);
-    pass(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), false);
-    std::exit(work->underWay() > 0 ? 0 : kNothingUnderWay);
+    const auto playing = [] { return work->underWay() > 0; };
+    runPassesThenExit(playing, playing, milliseconds, 0.01f, 5);
 }
 
 class AudioProcessEndTest : public SilentAudioEngineFixture {};

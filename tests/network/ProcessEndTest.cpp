@@ -5,17 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
-#include "rook/foundation/Scheduler.h"
 #include "rook/network/Downloader.h"
 #include "rook/network/HttpClient.h"
 #include "rook/network/HttpRequest.h"
@@ -31,9 +28,6 @@ using namespace rooktest;
 
 namespace {
 
-// A child's status when it came to its end with nothing under way: the test would then show
-// nothing about the end of a transfer.
-constexpr int kNothingUnderWay = 3;
 // Each child starts this many transfers (or sockets) and starts another one as each ends.
 constexpr int kTransfersPerChild = 16;
 constexpr int kSocketsPerChild = 8;
@@ -225,16 +219,7 @@ ChildWork* g_work = nullptr;
     g_work = owned.release();
     ChildWork& work = *g_work;
     work.start();
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
-    const auto pass = [&](std::chrono::steady_clock::time_point until, bool untilReady) {
-        while (std::chrono::steady_clock::now() < until && !(untilReady && work.ready())) {
-            scheduler->update(1.f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
-    pass(std::chrono::steady_clock::now() + std::chrono::seconds(10), true);
-    pass(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), false);
-    std::exit(work.underWay() > 0 ? 0 : kNothingUnderWay);
+    runPassesThenExit([&] { return work.ready(); }, [&] { return work.underWay() > 0; }, milliseconds);
 }
 
 // What a row of children does: its work, and whether it goes to the closing server.

@@ -11,10 +11,12 @@
 #include <map>
 #include <thread>
 
+#include "rook/foundation/Director.h"
+#include "rook/foundation/Scheduler.h"
+
 namespace rooktest {
 
-std::vector<ChildEnd> runForkedChildren(int count, int atOnce, int timeoutMs,
-                                        const std::function<void(int index)>& body)
+std::vector<ChildEnd> runChildren(int count, int atOnce, int timeoutMs, const std::function<int(int index)>& start)
 {
     using Clock = std::chrono::steady_clock;
     std::vector<ChildEnd> ends(static_cast<size_t>(count));
@@ -26,13 +28,8 @@ std::vector<ChildEnd> runForkedChildren(int count, int atOnce, int timeoutMs,
     int next = 0;
     while (next < count || !running.empty()) {
         while (next < count && static_cast<int>(running.size()) < atOnce) {
-            std::fflush(nullptr);
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                body(next);
-                std::exit(0);
-            }
-            if (pid < 0) {
+            const pid_t pid = start(next);
+            if (pid <= 0) {
                 ends[static_cast<size_t>(next++)].signal = -1;
                 continue;
             }
@@ -64,6 +61,36 @@ std::vector<ChildEnd> runForkedChildren(int count, int atOnce, int timeoutMs,
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return ends;
+}
+
+std::vector<ChildEnd> runForkedChildren(int count, int atOnce, int timeoutMs,
+                                        const std::function<void(int index)>& body)
+{
+    return runChildren(count, atOnce, timeoutMs, [&body](int index) {
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            body(index);
+            std::exit(0);
+        }
+        return static_cast<int>(pid);
+    });
+}
+
+void runPassesThenExit(const std::function<bool()>& ready, const std::function<bool()>& underWay, int milliseconds,
+                       float dt, int sleepMs)
+{
+    using Clock = std::chrono::steady_clock;
+    rook::Scheduler* scheduler = rook::Director::getInstance()->getScheduler();
+    const auto passes = [&](Clock::time_point until, const std::function<bool()>& done) {
+        while (Clock::now() < until && !(done && done())) {
+            scheduler->update(dt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+        }
+    };
+    passes(Clock::now() + std::chrono::seconds(10), ready);
+    passes(Clock::now() + std::chrono::milliseconds(milliseconds), nullptr);
+    std::exit(underWay() ? 0 : kChildHadNothingUnderWay);
 }
 
 std::string describeChildEnds(const std::vector<ChildEnd>& ends)

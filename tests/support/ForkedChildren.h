@@ -15,12 +15,26 @@ struct ChildEnd {
     bool hung = false;    // still running after its time, then killed
 };
 
-// Forks `count` children, at most `atOnce` running at the same time; child `index` runs
-// body(index), which should end the process itself (a return from the body ends it with status
-// 0 through exit). A child still running `timeoutMs` after its fork is killed (SIGKILL) and
-// counts as hung. The caller should have no thread of its own at work while it forks.
+// Runs `count` children, at most `atOnce` at the same time: child `index` is the process that
+// start(index) started (its pid; -1 when it could not be started). A child still running
+// `timeoutMs` after its start is killed (SIGKILL) and counts as hung.
+std::vector<ChildEnd> runChildren(int count, int atOnce, int timeoutMs, const std::function<int(int index)>& start);
+
+// runChildren with forked children: child `index` runs body(index), which should end the
+// process itself (a return from the body ends it with status 0 through exit). The caller should
+// have no thread of its own at work while it forks.
 std::vector<ChildEnd> runForkedChildren(int count, int atOnce, int timeoutMs,
                                         const std::function<void(int index)>& body);
+
+// A child's status when it came to its end with nothing of its work under way (runPassesThenExit).
+constexpr int kChildHadNothingUnderWay = 3;
+
+// In a child: runs passes of the director's scheduler (each of `dt` seconds, then a sleep of
+// `sleepMs`) until `ready` holds (for 10 s at most: a loaded machine may be slow to get there),
+// then for `milliseconds` more, then calls exit: with status 0 when `underWay` holds then, else
+// kChildHadNothingUnderWay, for then the end showed nothing about work under way.
+[[noreturn]] void runPassesThenExit(const std::function<bool()>& ready, const std::function<bool()>& underWay,
+                                    int milliseconds, float dt = 1.f / 60, int sleepMs = 1);
 
 // "12 of 16 exited with 0; 3 crashed (SIGSEGV x2, SIGABRT x1); 1 hung; statuses: 3 x1" and the like.
 std::string describeChildEnds(const std::vector<ChildEnd>& ends);
