@@ -1456,38 +1456,45 @@ TEST_F(HttpClientTest, ATricklingOrLyingServerEndsWithTheTimeOut)
 }
 
 // A transfer counts against the host it talks to now: requests to a live host that redirects
-// them to a host that never answers, one more than a host's share of them, leave the live
-// host's share as they are redirected and take the silent host's (the one beyond it waits for
-// a place there), and a request to the live host sent then is answered at once, while they all
-// still wait for their time-out.
-TEST_F(HttpClientTest, RequestsRedirectedToASilentHostHoldOnlyItsShare)
+// them to hosts that never answer, one more than a host's share for each of them, leave the live
+// host's share as they are redirected and take the silent hosts' (the one beyond each share waits
+// for a place there), and a request to the live host sent then is answered at once, while they
+// all still wait for their time-out. With two silent hosts their shares take the client's whole
+// number of transfers, and the live host, with none under way, still starts its own.
+TEST_F(HttpClientTest, RequestsRedirectedToSilentHostsHoldOnlyTheirShares)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
-    SilentServer silent;
-    ASSERT_GT(silent.port(), 0);
-    client->setTimeoutForConnect(10);
-    const int share = client->getMaxThreadsPerHost();
-    auto ended = std::make_shared<int>(0);
-    for (int i = 0; i <= share; ++i) {
-        auto* request = new HttpRequest();
-        request->setUrl(url("/test/redirect?to=" + percentEncoded(silent.url("/dead/" + std::to_string(i)))));
-        request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
-        client->sendOnNewThread(request);
-        request->release();
+    for (const int hosts : {1, 2}) {
+        SCOPED_TRACE(std::to_string(hosts) + " silent hosts");
+        SilentServer silent;
+        ASSERT_TRUE(silent.listenOn(hosts));
+        client->setTimeoutForConnect(10);
+        const int share = client->getMaxThreadsPerHost();
+        auto ended = std::make_shared<int>(0);
+        for (int host = 0; host < hosts; ++host) {
+            for (int i = 0; i <= share; ++i) {
+                auto* request = new HttpRequest();
+                request->setUrl(url("/test/redirect?to=" + percentEncoded(silent.url("/dead/" + std::to_string(i), host))));
+                request->setResponseCallback([ended](HttpClient*, HttpResponse*) { ++*ended; });
+                client->sendOnNewThread(request);
+                request->release();
+            }
+        }
+        const size_t beyond = static_cast<size_t>(hosts);
+        ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == beyond; }));
+        pumpEngineFor(300); // every one redirected by now
+        EXPECT_EQ(client->getQueuedRequestCount(), beyond) << "one beyond each silent host's share waits";
+
+        const auto sent = std::chrono::steady_clock::now();
+        auto plain = run(HttpRequest::Type::GET, url("/test/echo?plain"));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        EXPECT_TRUE(plain->succeeded) << plain->error;
+        EXPECT_LT(seconds, 5.0) << "the time-out is 10 s";
+        EXPECT_EQ(*ended, 0) << "the redirected requests still wait";
+
+        silent.close();
+        EXPECT_TRUE(pumpEngineUntil([&] { return *ended == hosts * (share + 1); }));
     }
-    ASSERT_TRUE(pumpEngineUntil([&] { return client->getQueuedRequestCount() == 1; }));
-    pumpEngineFor(300); // every one redirected by now
-    EXPECT_EQ(client->getQueuedRequestCount(), 1u) << "one beyond the silent host's share waits";
-
-    const auto sent = std::chrono::steady_clock::now();
-    auto plain = run(HttpRequest::Type::GET, url("/test/echo?plain"));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-    EXPECT_TRUE(plain->succeeded) << plain->error;
-    EXPECT_LT(seconds, 5.0) << "the time-out is 10 s";
-    EXPECT_EQ(*ended, 0) << "the redirected requests still wait";
-
-    silent.close();
-    EXPECT_TRUE(pumpEngineUntil([&] { return *ended == share + 1; }));
 }
 
 // Requests redirected to a host that never answers end with their time-out, near it, whether
