@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "rook/network/HttpFields.h"
 #include "rook/network/NetworkCurl.h"
 
 namespace rook {
@@ -20,25 +21,6 @@ constexpr const char* kTimedOutText = "The request timed out.";
 
 // The progress function is declared with the library's offset type.
 static_assert(std::is_same<curl_off_t, int64_t>::value, "curl_off_t is a 64-bit integer");
-
-// Field names are compared without regard to case, byte for byte over their whole length (a
-// NUL byte in a name is one more byte, not its end).
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string headerNameKey(std::string name)
-{
-    std::transform(name.begin(), name.end(), name.begin(), asciiLower);
-    return name;
-}
-
-bool headerNameEquals(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
 
 std::string trimmedHeaderText(const char* begin, const char* end)
 {
@@ -86,7 +68,7 @@ std::string httpOriginOf(const std::string& url)
 void URLRequest::setValueForHeaderField(const std::string& value, const std::string& field)
 {
     for (auto& entry : headerFields) {
-        if (headerNameEquals(entry.first, field)) {
+        if (httpFieldNamesEqual(entry.first, field)) {
             entry.second = value;
             return;
         }
@@ -203,7 +185,7 @@ void HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
     const std::string value = trimmedHeaderText(colon + 1, end);
     if (name.empty())
         return;
-    const auto found = _fieldIndex.emplace(headerNameKey(name), responseHeader.size());
+    const auto found = _fieldIndex.emplace(httpFieldNameKey(name), responseHeader.size());
     if (!found.second) {
         std::string& joined = responseHeader[found.first->second].second;
         joined += ", ";
@@ -250,7 +232,7 @@ HttpAsynConnection::~HttpAsynConnection()
     curl_slist_free_all(_headerList);
 }
 
-void HttpAsynConnection::failBeforeTransfer(long code, const char* text)
+void HttpAsynConnection::failBeforeTransfer(long code, const std::string& text)
 {
     hasConnError = true;
     connError = {kTransferDomain, code, text};
@@ -356,7 +338,7 @@ void removeHeaderFields(std::vector<std::pair<std::string, std::string>>& fields
     fields.erase(std::remove_if(fields.begin(), fields.end(),
                                 [&](const std::pair<std::string, std::string>& field) {
                                     for (const char* name : names)
-                                        if (headerNameEquals(field.first, name))
+                                        if (httpFieldNamesEqual(field.first, name))
                                             return true;
                                     return false;
                                 }),
@@ -421,6 +403,20 @@ CURL* HttpAsynConnection::setUpTransfer()
     if ((stallBounded && stalled >= _stallLimit) || (wholeBounded && whole >= wholeLimit)) {
         failBeforeTransfer(CURLE_OPERATION_TIMEDOUT, kTimedOutText);
         return nullptr;
+    }
+
+    // Nothing of a request goes out with a byte that would end its line early on the wire.
+    if (const char* refusal = httpUrlRefusal(request.url)) {
+        failBeforeTransfer(CURLE_URL_MALFORMAT, std::string("The URL cannot be sent: ") + refusal + ".");
+        return nullptr;
+    }
+    for (const auto& field : request.headerFields) {
+        if (const char* refusal = httpFieldRefusal(field.first, field.second)) {
+            const std::string name = refusal == kHttpNameIsNoToken ? std::string() : field.first + " ";
+            failBeforeTransfer(CURLE_BAD_FUNCTION_ARGUMENT,
+                               "The header field " + name + "cannot be sent: " + refusal + ".");
+            return nullptr;
+        }
     }
 
     ensureCurlGlobalInit();

@@ -18,6 +18,9 @@
 // URL names no user has the first URL's); the process's cookies follow their own rules.
 // Other 3xx responses are the response.
 //
+// What is sent is what the caller meant (HttpFields.h): a request whose URL or header field
+// holds CR, LF or NUL, or a field whose name is no HTTP token, fails before anything is sent.
+//
 // Server certificates and host names are verified against the system's trust store; the
 // client may add one trusted (pinned) certificate, and a connection trusted through it carries
 // no transfer that does not pin the same (see applyCurlPinnedCertificate). Cookies are shared
@@ -55,7 +58,7 @@ struct URLRequest {
     // send none, and HEAD reads no body.
     std::string method;
     // Header fields in order; a field set again replaces the earlier value (names compared
-    // without regard to case).
+    // without regard to case). Checked and sent as the connection's comment says.
     std::vector<std::pair<std::string, std::string>> headerFields;
     // The body, shared with whoever made it: the transfer copies none of it. Null for none.
     std::shared_ptr<const std::vector<char>> body;
@@ -155,7 +158,7 @@ private:
     // Fails the transfer once it made no progress for the time-out.
     static int onProgress(void* self, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal, int64_t uploaded);
     void didReceiveResponse(long code);
-    void failBeforeTransfer(long code, const char* text);
+    void failBeforeTransfer(long code, const std::string& text);
     void clearResponseHeader();
     // Sets the handle of the transfer of _hop up, the time without progress counted from
     // _lastProgress and the request's own time-out from _sentAt.

@@ -42,7 +42,7 @@ public:
     // Whether a request of that type sends its body: POST, PUT and PATCH do, the others never.
     static bool typeSendsBody(Type type) { return type == Type::POST || type == Type::PUT || type == Type::PATCH; }
 
-    // Absolute URL text (UTF-8).
+    // Absolute URL text (UTF-8); one holding CR, LF or NUL fails the request before it is sent.
     void setUrl(const std::string& url) { _url = url; }
     const std::string& getUrl() const { return _url; }
 
@@ -69,7 +69,9 @@ public:
     SEL_HttpResponse getSelector() const { return _selector; }
     const HttpRequestCallback& getCallback() const { return _callback; }
 
-    // Header lines, each "Field: value" (a field name, a colon and the value).
+    // Header lines, each "Field: value" (a field name, a colon and the value). A field that cannot
+    // be sent (a name that is no HTTP token, CR, LF or NUL in its name or value: HttpFields.h)
+    // fails the request before anything of it is sent.
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
     const std::vector<std::string>& getHeaders() const { return _headers; }
 

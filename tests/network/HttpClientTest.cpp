@@ -456,6 +456,121 @@ TEST_F(HttpClientTest, SixteenRedirectsAreFollowedAndTheSeventeenthFails)
     EXPECT_EQ(seventeen->error, "Maximum (16) redirects followed");
 }
 
+// What one request of the tests of what reaches the wire sent, as the echo route saw it.
+struct Echoed {
+    std::string method;
+    std::string path;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The value of the first field of that name, or "<none>".
+    std::string field(const std::string& name) const
+    {
+        for (const auto& header : headers)
+            if (strcasecmp(header.first.c_str(), name.c_str()) == 0)
+                return header.second;
+        return "<none>";
+    }
+};
+
+Echoed echoedRequest(const std::string& data)
+{
+    rapidjson::Document echo;
+    echo.Parse(data.c_str());
+    Echoed echoed;
+    if (!echo.IsObject() || !echo.HasMember("headers")) {
+        ADD_FAILURE() << "no echo: " << data;
+        return echoed;
+    }
+    echoed.method = echo["method"].GetString();
+    echoed.path = echo["path"].GetString();
+    echoed.body.assign(echo["body"].GetString(), echo["body"].GetStringLength());
+    for (const auto& pair : echo["headers"].GetArray())
+        echoed.headers.emplace_back(pair[0].GetString(), pair[1].GetString());
+    return echoed;
+}
+
+// A header field whose name is no HTTP token, or whose name or value holds CR, LF or NUL, fails
+// the request before anything of it is sent: such bytes would end the field, or the request,
+// early on the wire, so that the value added fields of its own or a whole second request,
+// whose answer the next request on the connection (kept open) would receive for its own.
+// Values with a tab or bytes above ASCII are sent as they are.
+TEST_F(HttpClientTest, AHeaderFieldThatWouldEndItsLineFailsTheRequestBeforeAnythingIsSent)
+{
+    TempDir logs;
+    const std::string log = logs.path() + "requests.log";
+    ASSERT_NO_FATAL_FAILURE(startServer({"--keep-alive", "--log", log}));
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* error;
+    };
+    const char* valueBreaks = "The header field X-A cannot be sent: its value holds CR, LF or NUL.";
+    const char* nameNoToken = "The header field cannot be sent: its name is not an HTTP token "
+                              "(letters, digits and !#$%&'*+-.^_`|~).";
+    const Case cases[] = {
+        {"CR LF in the value", "X-A: v\r\nX-Injected: yes", valueBreaks},
+        {"LF in the value", "X-A: v\nX-Injected: yes", valueBreaks},
+        {"CR in the value", "X-A: v\rX-Injected: yes", valueBreaks},
+        {"NUL in the value", "X-A: v" + nul + "X-Injected: yes", valueBreaks},
+        {"a second request in the value",
+         "X-A: v\r\n\r\nGET /test/echo?smuggled HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", valueBreaks},
+        {"CR LF in the name", "X-A\r\nX-Injected: yes", nameNoToken},
+        {"LF in the name", "X-A\nX-Injected: yes", nameNoToken},
+        {"NUL in the name", "X-A" + nul + "X-Injected: yes", nameNoToken},
+        {"a blank in the name", "X A: v", nameNoToken},
+        {"a blank before the colon", "X-A : v", nameNoToken},
+        {"a separator in the name", "X(A): v", nameNoToken},
+        {"a byte above ASCII in the name", "X-\xc3\xa4: v", nameNoToken},
+        {"no name", ": v", nameNoToken},
+        {"a line without a colon that is no token", "Not a field", nameNoToken},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outcome = run(HttpRequest::Type::POST, url("/test/echo?case=" + std::to_string(index++)),
+                           [&](HttpRequest* request) {
+                               request->setRequestData("body", 4);
+                               request->setHeaders({"X-Before: 1", c.line, "X-After: 2"});
+                           });
+        EXPECT_FALSE(outcome->succeeded);
+        EXPECT_EQ(outcome->code, -1);
+        EXPECT_EQ(outcome->error, c.error);
+        EXPECT_TRUE(outcome->data.empty());
+    }
+    // The connection kept open answers the next request with its own answer.
+    auto after = run(HttpRequest::Type::GET, url("/test/echo?after"), [](HttpRequest* request) {
+        request->setHeaders({"X-Tab: a\tb", "X-Latin: caf\xe9", "X-Empty:"});
+    });
+    ASSERT_TRUE(after->succeeded) << after->error;
+    const Echoed echoed = echoedRequest(after->data);
+    EXPECT_EQ(echoed.path, "/test/echo?after");
+    EXPECT_EQ(echoed.field("X-Tab"), "a\tb");
+    EXPECT_EQ(echoed.field("X-Latin"), "caf\xc3\xa9");  // read as Latin-1, echoed in UTF-8
+    EXPECT_EQ(echoed.field("X-Empty"), "");
+    EXPECT_EQ(echoed.field("X-Injected"), "<none>");
+    const std::string served = readWholeFile(log);
+    EXPECT_EQ(served.find("case="), std::string::npos) << served;
+    EXPECT_EQ(served.find("smuggled"), std::string::npos) << served;
+}
+
+// A URL that holds a NUL byte (which would cut it where libcurl reads it), CR or LF fails the
+// request before anything is sent.
+TEST_F(HttpClientTest, AURLHoldingANulByteFailsTheRequestBeforeAnythingIsSent)
+{
+    TempDir logs;
+    const std::string log = logs.path() + "requests.log";
+    ASSERT_NO_FATAL_FAILURE(startServer({"--log", log}));
+    for (const char byte : {'\0', '\r', '\n'}) {
+        SCOPED_TRACE(static_cast<int>(byte));
+        auto outcome = run(HttpRequest::Type::GET, url("/test/echo") + byte + "/cut");
+        EXPECT_FALSE(outcome->succeeded);
+        EXPECT_EQ(outcome->code, -1);
+        EXPECT_EQ(outcome->error, "The URL cannot be sent: it holds CR, LF or NUL.");
+    }
+    EXPECT_EQ(readWholeFile(log).find("/test/echo"), std::string::npos) << readWholeFile(log);
+}
+
 TEST_F(HttpClientTest, TransferFailuresReportCodeMinusOneAndTheErrorText)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());

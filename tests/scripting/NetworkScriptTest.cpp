@@ -195,6 +195,11 @@ TEST_F(NetworkScriptTest, XMLHttpRequestTimeOut)
     client->setTimeoutForConnect(30);
 }
 
+TEST_F(NetworkScriptTest, XMLHttpRequestSendsOnlyTheFieldsAndBodyTheScriptMeant)
+{
+    EXPECT_SCRIPT_OK(runScript("network/xml_http_request_fields.lua"));
+}
+
 TEST_F(NetworkScriptTest, XMLHttpRequestsLetGoOfAreCollected)
 {
     EXPECT_SCRIPT_OK(runScript("network/xml_http_request_collect.lua"));

@@ -8,6 +8,7 @@
 
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/network/HttpClient.h"
+#include "rook/network/HttpFields.h"
 #include "rook/network/HttpRequest.h"
 #include "rook/network/HttpResponse.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
@@ -75,13 +76,16 @@ bool LuaMinXmlHttpRequest::open(const std::string& method, const std::string& ur
     return true;
 }
 
-void LuaMinXmlHttpRequest::setRequestHeader(const std::string& field, const std::string& value)
+const char* LuaMinXmlHttpRequest::setRequestHeader(const std::string& field, const std::string& value)
 {
+    if (const char* refusal = rook::network::httpFieldRefusal(field, value))
+        return refusal;
     auto found = _requestHeaders.find(field);
     if (found != _requestHeaders.end())
         found->second += "," + value;
     else
         _requestHeaders[field] = value;
+    return nullptr;
 }
 
 void LuaMinXmlHttpRequest::send(const char* body, size_t length, bool withBody)
@@ -441,7 +445,10 @@ int xhrOpen(lua_State* L)
         return luaL_error(L, kXhrCountText, "open", argc - 1, 2);
     const bool async = argc < 4 || lua_toboolean(L, 4) != 0;
     const std::string method = xhrText(L, 2);
-    if (!xhrSelf(L)->open(method, xhrText(L, 3), async))
+    const std::string url = xhrText(L, 3);
+    if (const char* refusal = rook::network::httpUrlRefusal(url))
+        return luaL_error(L, "'open' function of XMLHttpRequest refuses the URL: %s", refusal);
+    if (!xhrSelf(L)->open(method, url, async))
         return luaL_error(L,
                           "'open' function of XMLHttpRequest takes the method DELETE, GET, HEAD, OPTIONS, PATCH, POST "
                           "or PUT (in any case), not '%s'",
@@ -475,7 +482,13 @@ int xhrSetRequestHeader(lua_State* L)
     const int argc = lua_gettop(L);
     if (argc != 3)
         return luaL_error(L, kXhrCountText, "setRequestHeader", argc - 1, 2);
-    xhrSelf(L)->setRequestHeader(xhrText(L, 2), xhrText(L, 3));
+    const std::string field = xhrText(L, 2);
+    if (const char* refusal = xhrSelf(L)->setRequestHeader(field, xhrText(L, 3))) {
+        if (refusal == rook::network::kHttpNameIsNoToken)
+            return luaL_error(L, "'setRequestHeader' function of XMLHttpRequest refuses the field: %s", refusal);
+        return luaL_error(L, "'setRequestHeader' function of XMLHttpRequest refuses the field '%s': %s", field.c_str(),
+                          refusal);
+    }
     return 0;
 }
 

@@ -10,6 +10,10 @@
 // the number of the HTTP client's transfers under way at once, which every request shares:
 // rk.XMLHttpRequest:setMaxThreads(count) and rk.XMLHttpRequest:getMaxThreads().
 //
+// What goes out is what the script meant: open raises an error for a URL holding CR, LF or NUL,
+// setRequestHeader for a field whose name is no HTTP token or whose name or value holds CR, LF
+// or NUL.
+//
 // The handler is kept by the object's script value (in its table of fields, tolua's peer), so
 // that a handler that names the object (xhr.responseText) keeps nothing alive beyond the
 // object: a script that lets go of an object it no longer sends has it collected, handler and
@@ -56,7 +60,10 @@ public:
     void send(const char* body, size_t length, bool withBody);
     // No handler runs for the sends so far: those not started yet are never sent.
     void abort();
-    void setRequestHeader(const std::string& field, const std::string& value);
+    // Sets a request header field, the value joined to an earlier one of the same name with ",".
+    // A field that cannot be sent (a name that is no HTTP token, CR, LF or NUL in its name or
+    // value) is not set: the reason (HttpFields.h) comes back; null for a field set.
+    const char* setRequestHeader(const std::string& field, const std::string& value);
     std::string getAllResponseHeaders() const;
     // Null when no response header of exactly that name arrived.
     const std::string* getResponseHeader(const std::string& field) const;

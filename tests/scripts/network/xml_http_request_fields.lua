@@ -1,0 +1,74 @@
+-- rk.XMLHttpRequest sends what the script meant: setRequestHeader raises an error for a field that
+-- cannot be sent (a name that is no HTTP token, CR, LF or NUL in its name or value) and open for
+-- a URL holding them.
+local expect = require "expect"
+local cjson = require "cjson"
+
+local function run(xhr, body)
+    local calls = 0
+    xhr:registerScriptHandler(function() calls = calls + 1 end)
+    if body ~= nil then xhr:send(body) else xhr:send() end
+    expect.eq(test.wait_for(function() return calls > 0 end, 20), true, "answered")
+    return calls
+end
+
+-- What the echo route received: its header fields by their names in lower case, and the body.
+local function echoed(xhr)
+    expect.eq(xhr.status, 200, "echoed")
+    local echo = cjson.decode(xhr.responseText)
+    local fields = {}
+    for _, pair in ipairs(echo.headers) do fields[pair[1]:lower()] = pair[2] end
+    return fields, echo.body, echo.method
+end
+
+local function served(text)
+    local file = io.open(test.requests_log, "r")
+    local all = file and file:read("*a") or ""
+    if file then file:close() end
+    return all:find(text, 1, true) ~= nil
+end
+
+-- Fields that would end their line on the wire, and names that are no token: an error each,
+-- and the object sends none of them.
+local nameText = "'setRequestHeader' function of XMLHttpRequest refuses the field: its name is not an HTTP token "
+    .. "(letters, digits and !#$%&'*+-.^_`|~)"
+local valueText = "'setRequestHeader' function of XMLHttpRequest refuses the field 'X-A': its value holds CR, LF or NUL"
+local broken = {
+    {"X-A", "v\r\nX-Injected: yes", valueText},
+    {"X-A", "v\nX-Injected: yes", valueText},
+    {"X-A", "v\rX-Injected: yes", valueText},
+    {"X-A", "v\0X-Injected: yes", valueText},
+    {"X-A", "v\r\n\r\nGET /test/echo?smuggled HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", valueText},
+    {"X-A\r\nX-Injected", "yes", nameText},
+    {"X-A\0X-Injected", "yes", nameText},
+    {"X A", "v", nameText},
+    {"X-A ", "v", nameText},
+    {"X(A)", "v", nameText},
+    {"X-\195\164", "v", nameText},
+    {"", "v", nameText},
+    {nil, "v", nameText},
+}
+local xhr = rk.XMLHttpRequest:new()
+xhr:open("GET", test.http .. "/test/echo?broken")
+for i, case in ipairs(broken) do
+    expect.fails(function() xhr:setRequestHeader(case[1], case[2]) end, case[3], "case " .. i)
+end
+xhr:setRequestHeader("X-Tab", "a\tb")
+run(xhr)
+local fields = echoed(xhr)
+expect.eq(fields["x-a"], nil, "no field of the refused ones")
+expect.eq(fields["x-injected"], nil, "nothing injected")
+expect.eq(fields["x-tab"], "a\tb", "a tab is sent as it is")
+expect.eq(served("smuggled"), false, "no request smuggled")
+
+-- A URL holding a NUL byte (which would cut it), CR or LF is refused at open, which leaves the
+-- object as it was: nothing goes to the address before the byte.
+local cut = rk.XMLHttpRequest:new()
+for _, byte in ipairs({"\0", "\r", "\n"}) do
+    expect.fails(function()
+        cut:open("GET", test.http .. "/test/echo" .. byte .. "/cut")
+        cut:send()
+    end, "'open' function of XMLHttpRequest refuses the URL: it holds CR, LF or NUL", string.byte(byte))
+end
+expect.eq(cut.readyState, 0, "not opened")
+expect.eq(test.wait_for(function() return served("GET /test/echo ") end, 1), false, "nothing sent")
