@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <type_traits>
 
 #include "rook/network/HttpFields.h"
@@ -332,16 +331,11 @@ bool urlNamesUser(const std::string& url)
     return names;
 }
 
-void removeHeaderFields(std::vector<std::pair<std::string, std::string>>& fields,
-                        std::initializer_list<const char*> names)
+// Takes away the fields whose names the test picks.
+void removeHeaderFields(std::vector<std::pair<std::string, std::string>>& fields, bool (*picks)(const std::string&))
 {
     fields.erase(std::remove_if(fields.begin(), fields.end(),
-                                [&](const std::pair<std::string, std::string>& field) {
-                                    for (const char* name : names)
-                                        if (httpFieldNamesEqual(field.first, name))
-                                            return true;
-                                    return false;
-                                }),
+                                [&](const std::pair<std::string, std::string>& field) { return picks(field.first); }),
                  fields.end());
 }
 
@@ -356,8 +350,7 @@ void HttpAsynConnection::followRedirect(const std::string& location)
     if (((code == 301 || code == 302) && method == "POST") || (code == 303 && method != "GET" && method != "HEAD")) {
         _hop.method = "GET";
         _hop.body.reset();
-        removeHeaderFields(_asked.headerFields,
-                           {"Content-Type", "Content-Encoding", "Content-Language", "Content-Location"});
+        removeHeaderFields(_asked.headerFields, httpFieldDescribesBody);
     }
     // The header fields as asked for, without the credentials away from where it was sent.
     _hop.headerFields = _asked.headerFields;
@@ -366,7 +359,9 @@ void HttpAsynConnection::followRedirect(const std::string& location)
                        ? urlWithUser(location, _firstUser.c_str(), _firstHasPassword ? _firstPassword.c_str() : nullptr)
                        : location;
     } else {
-        removeHeaderFields(_hop.headerFields, {"Authorization", "Cookie"});
+        removeHeaderFields(_hop.headerFields, [](const std::string& name) {
+            return httpFieldNamesEqual(name, "Authorization") || httpFieldNamesEqual(name, "Cookie");
+        });
         _hop.url = urlNamesUser(location) ? urlWithUser(location, nullptr, nullptr) : location;
     }
 }
@@ -471,6 +466,9 @@ CURL* HttpAsynConnection::setUpTransfer()
     }
 
     for (const auto& field : request.headerFields) {
+        // The fields that frame the request and its connection are libcurl's.
+        if (httpFieldOwner(field.first, field.second) == HttpFieldOwner::Connection)
+            continue;
         // "Name;" sends a field with an empty value ("Name:" would remove the field).
         const std::string line = field.second.empty() ? field.first + ";" : field.first + ":" + field.second;
         _headerList = curl_slist_append(_headerList, line.c_str());

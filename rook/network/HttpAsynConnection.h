@@ -11,15 +11,19 @@
 // POST into a GET without its body, 303 turns any method but GET and HEAD into a GET without
 // its body; otherwise the method and the body go on as they were (a PUT answered 301 arrives
 // whole at the new address). A request that loses its body also loses the header fields that
-// describe it (Content-Type, Content-Encoding, Content-Language, Content-Location).
-// Credentials stay with the scheme, host and port the request was sent to: a transfer to any
-// other goes without the request's Authorization and Cookie header fields and without user
+// describe it (Content-Type, Content-Encoding, Content-Language, Content-Location, and the
+// Content-Length and Transfer-Encoding that only libcurl sends). Credentials stay with the
+// scheme, host and port the request was sent to: a transfer to any other goes without the
+// request's Authorization and Cookie header fields and without user
 // information in its URL (a later one back there has them again, and a transfer there whose
 // URL names no user has the first URL's); the process's cookies follow their own rules.
 // Other 3xx responses are the response.
 //
 // What is sent is what the caller meant (HttpFields.h): a request whose URL or header field
-// holds CR, LF or NUL, or a field whose name is no HTTP token, fails before anything is sent.
+// holds CR, LF or NUL, or a field whose name is no HTTP token, fails before anything is sent,
+// and the fields that frame the request and its connection (Content-Length, Transfer-Encoding,
+// Host, Connection and the like) are libcurl's whatever the caller sets, the Host after a
+// redirect that of the new address.
 //
 // Server certificates and host names are verified against the system's trust store; the
 // client may add one trusted (pinned) certificate, and a connection trusted through it carries

@@ -71,7 +71,9 @@ public:
 
     // Header lines, each "Field: value" (a field name, a colon and the value). A field that cannot
     // be sent (a name that is no HTTP token, CR, LF or NUL in its name or value: HttpFields.h)
-    // fails the request before anything of it is sent.
+    // fails the request before anything of it is sent; the fields that frame the request and
+    // its connection (Content-Length, Transfer-Encoding, Host, Connection and the like) are the
+    // connection's, whatever the lines set.
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
     const std::vector<std::string>& getHeaders() const { return _headers; }
 

@@ -571,6 +571,93 @@ TEST_F(HttpClientTest, AURLHoldingANulByteFailsTheRequestBeforeAnythingIsSent)
     EXPECT_EQ(readWholeFile(log).find("/test/echo"), std::string::npos) << readWholeFile(log);
 }
 
+// The fields that frame a request and its connection are the connection's, whatever the caller
+// sets: the request goes with the Content-Length, Host and the rest that libcurl sends for it
+// (or none), so that a length that disagrees with the body cannot make the server take the
+// body for the next request, and the next request on the connection (kept open) gets its own
+// answer. After a redirect to another host the Host is that host's.
+TEST_F(HttpClientTest, FieldsTheConnectionOwnsAreItsOwnWhateverTheCallerSets)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer({"--keep-alive"}));
+    ServerProcess other;
+    const int otherPort = startHttpServer(other, {"--keep-alive"});
+    ASSERT_GT(otherPort, 0);
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    const std::string otherHost = "127.0.0.1:" + std::to_string(otherPort);
+    using T = HttpRequest::Type;
+    struct Case {
+        const char* line;
+        T type;
+        std::string field;     // what the server received for it
+        std::string expected;
+        bool redirected = false; // sent through a redirect to the other server
+    };
+    const Case cases[] = {
+        {"Content-Length: 0", T::POST, "Content-Length", "5"},
+        {"content-length: 2", T::POST, "Content-Length", "5"},
+        {"Content-Length: 99", T::POST, "Content-Length", "5"},
+        {"Content-Length: 5", T::GET, "Content-Length", "<none>"},
+        {"Transfer-Encoding: chunked", T::POST, "Transfer-Encoding", "<none>"},
+        {"Host: a.example", T::GET, "Host", host},
+        {"Host: a.example", T::GET, "Host", otherHost, true},
+        {"Connection: close", T::GET, "Connection", "<none>"},
+        {"Keep-Alive: timeout=300", T::GET, "Keep-Alive", "<none>"},
+        {"TE: trailers", T::GET, "TE", "<none>"},
+        {"Trailer: X-Later", T::POST, "Trailer", "<none>"},
+        {"Upgrade: websocket", T::GET, "Upgrade", "<none>"},
+        {"Expect: 100-continue", T::POST, "Expect", "<none>"},
+        {"Proxy-Connection: keep-alive", T::GET, "Proxy-Connection", "<none>"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + (c.redirected ? ", redirected" : ""));
+        const std::string path = "/test/echo?case=" + std::to_string(index++);
+        const std::string address =
+            c.redirected ? url("/test/redirect?code=307&to=" + percentEncoded("http://" + otherHost + path)) : url(path);
+        auto outcome = run(c.type, address, [&](HttpRequest* request) {
+            request->setRequestData("hello", 5);
+            request->setHeaders({c.line, "X-Kept: yes"});
+            request->setTimeout(15000);  // a server waiting for a body that never comes
+        });
+        EXPECT_TRUE(outcome->succeeded) << outcome->error;
+        const Echoed echoed = echoedRequest(outcome->data);
+        EXPECT_EQ(echoed.path, path);
+        EXPECT_EQ(echoed.field(c.field), c.expected);
+        EXPECT_EQ(echoed.field("X-Kept"), "yes");
+        EXPECT_EQ(echoed.field("Host"), c.redirected ? otherHost : host);
+        EXPECT_EQ(echoed.body, c.type == T::POST ? "hello" : "");
+        // The next request on the connection gets its own answer.
+        auto next = run(T::GET, url("/test/echo?next"), [](HttpRequest* request) { request->setTimeout(15000); });
+        EXPECT_TRUE(next->succeeded) << next->error;
+        EXPECT_EQ(echoedRequest(next->data).path, "/test/echo?next");
+    }
+}
+
+// A POST that a 301, 302 or 303 turns into a GET goes on without its body and the fields of its
+// body, its length among them (a GET announcing a body that never comes holds the server until
+// the time-out); one that a 307 keeps a POST goes with its body and its true length.
+TEST_F(HttpClientTest, APostTurnedIntoAGetByARedirectGoesWithoutItsLength)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    for (const int code : {301, 302, 303, 307}) {
+        SCOPED_TRACE(code);
+        auto outcome = run(HttpRequest::Type::POST, url("/test/redirect?code=" + std::to_string(code) + "&to=%2Ftest%2Fecho"),
+                           [](HttpRequest* request) {
+                               request->setRequestData("hello", 5);
+                               request->setHeaders({"Content-Length: 5", "Content-Type: text/plain"});
+                               request->setTimeout(15000);
+                           });
+        EXPECT_TRUE(outcome->succeeded) << outcome->error;
+        const Echoed echoed = echoedRequest(outcome->data);
+        const bool post = code == 307;
+        EXPECT_EQ(echoed.method, post ? "POST" : "GET");
+        EXPECT_EQ(echoed.body, post ? "hello" : "");
+        EXPECT_EQ(echoed.field("Content-Length"), post ? "5" : "<none>");
+        EXPECT_EQ(echoed.field("Transfer-Encoding"), "<none>");
+        EXPECT_EQ(echoed.field("Content-Type"), post ? "text/plain" : "<none>");
+    }
+}
+
 TEST_F(HttpClientTest, TransferFailuresReportCodeMinusOneAndTheErrorText)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());

@@ -1,6 +1,7 @@
 -- rk.XMLHttpRequest sends what the script meant: setRequestHeader raises an error for a field that
 -- cannot be sent (a name that is no HTTP token, CR, LF or NUL in its name or value) and open for
--- a URL holding them.
+-- a URL holding them; the fields a browser keeps from its scripts are refused with a line in the
+-- log.
 local expect = require "expect"
 local cjson = require "cjson"
 
@@ -60,6 +61,42 @@ expect.eq(fields["x-a"], nil, "no field of the refused ones")
 expect.eq(fields["x-injected"], nil, "nothing injected")
 expect.eq(fields["x-tab"], "a\tb", "a tab is sent as it is")
 expect.eq(served("smuggled"), false, "no request smuggled")
+
+-- The fields a browser keeps from its scripts are refused, whatever their case, and say so in
+-- the log: the request goes with the connection's own length and host, and without the rest.
+local refused = {
+    "Content-Length", "content-length", "Transfer-Encoding", "Host", "Connection", "Keep-Alive",
+    "Proxy-Connection", "TE", "Trailer", "Upgrade", "Expect", "Accept-Charset", "Accept-Encoding",
+    "Access-Control-Request-Headers", "Access-Control-Request-Method", "Cookie", "Cookie2", "Date", "DNT",
+    "Origin", "Referer", "Set-Cookie", "Via", "Proxy-Authorization", "Proxy-Anything", "Sec-Fetch-Mode",
+    "sec-anything",
+}
+local values = {["Content-Length"] = "0", ["content-length"] = "2", ["Transfer-Encoding"] = "chunked",
+    ["Host"] = "a.example", ["Connection"] = "close", ["Expect"] = "100-continue"}
+local post = rk.XMLHttpRequest:new()
+post:open("POST", test.http .. "/test/echo")
+test.log_clear()
+for _, name in ipairs(refused) do
+    post:setRequestHeader(name, values[name] or "refused")
+    expect.truthy(test.log_contains("XMLHttpRequest: refused to set the header field '" .. name .. "'"), name .. " logged")
+end
+expect.truthy(test.log_contains("'Content-Length': the connection sets it"), "the connection's own")
+expect.truthy(test.log_contains("'Referer': scripts may not set it"), "the browser's")
+-- Method overrides are refused when they name a method browsers never send.
+post:setRequestHeader("X-HTTP-Method-Override", "TRACE")
+post:setRequestHeader("X-Method-Override", "patch, track")
+post:setRequestHeader("X-HTTP-Method", "PATCH")
+run(post, "hello")
+local fields, body = echoed(post)
+expect.eq(body, "hello")
+expect.eq(fields["content-length"], "5")
+expect.eq(fields["host"], test.http:sub(#"http://" + 1))
+for _, name in ipairs(refused) do
+    expect.truthy(fields[name:lower()] ~= (values[name] or "refused"), name .. " not sent")
+end
+expect.eq(fields["x-http-method-override"], nil)
+expect.eq(fields["x-method-override"], nil)
+expect.eq(fields["x-http-method"], "PATCH")
 
 -- A URL holding a NUL byte (which would cut it), CR or LF is refused at open, which leaves the
 -- object as it was: nothing goes to the address before the byte.

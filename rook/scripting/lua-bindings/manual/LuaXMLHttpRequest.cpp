@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "rook/foundation/Log.h"
 #include "rook/foundation/ScriptSupport.h"
 #include "rook/network/HttpClient.h"
 #include "rook/network/HttpFields.h"
@@ -18,6 +19,7 @@
 
 using rook::ScriptHandlerMgr;
 using rook::network::HttpClient;
+using rook::network::HttpFieldOwner;
 using rook::network::HttpRequest;
 using rook::network::HttpResponse;
 
@@ -80,6 +82,18 @@ const char* LuaMinXmlHttpRequest::setRequestHeader(const std::string& field, con
 {
     if (const char* refusal = rook::network::httpFieldRefusal(field, value))
         return refusal;
+    // What a browser refuses its scripts: the fields the connection sends, and the others it
+    // keeps to itself.
+    switch (rook::network::httpFieldOwner(field, value)) {
+    case HttpFieldOwner::Connection:
+        RKLOG("XMLHttpRequest: refused to set the header field '%s': the connection sets it", field.c_str());
+        return nullptr;
+    case HttpFieldOwner::Browser:
+        RKLOG("XMLHttpRequest: refused to set the header field '%s': scripts may not set it", field.c_str());
+        return nullptr;
+    case HttpFieldOwner::Caller:
+        break;
+    }
     auto found = _requestHeaders.find(field);
     if (found != _requestHeaders.end())
         found->second += "," + value;

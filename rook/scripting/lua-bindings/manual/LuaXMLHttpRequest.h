@@ -12,7 +12,7 @@
 //
 // What goes out is what the script meant: open raises an error for a URL holding CR, LF or NUL,
 // setRequestHeader for a field whose name is no HTTP token or whose name or value holds CR, LF
-// or NUL.
+// or NUL, and it refuses (with a line in the log) the fields a browser keeps from its scripts.
 //
 // The handler is kept by the object's script value (in its table of fields, tolua's peer), so
 // that a handler that names the object (xhr.responseText) keeps nothing alive beyond the
@@ -62,7 +62,10 @@ public:
     void abort();
     // Sets a request header field, the value joined to an earlier one of the same name with ",".
     // A field that cannot be sent (a name that is no HTTP token, CR, LF or NUL in its name or
-    // value) is not set: the reason (HttpFields.h) comes back; null for a field set.
+    // value) is not set: the reason (HttpFields.h) comes back. A field a browser keeps from its
+    // scripts (the connection's own, such as Content-Length and Host, and the others such as
+    // Cookie, Origin and Referer: HttpFieldOwner) is not set either, with a line in the log
+    // naming it, as browsers refuse them; null comes back then, as for a field set.
     const char* setRequestHeader(const std::string& field, const std::string& value);
     std::string getAllResponseHeaders() const;
     // Null when no response header of exactly that name arrived.
