@@ -15,6 +15,8 @@ using rooktest::ScriptFixture;
 
 TEST_F(ScriptFixture, EveryHandWrittenRowAndItsWrongCallText) { EXPECT_SCRIPT_OK(runScript("handwritten/manual_rows.lua")); }
 
+TEST_F(ScriptFixture, UserdataThatCarryNoEngineObjectAreRefused) { EXPECT_SCRIPT_OK(runScript("handwritten/foreign_values.lua")); }
+
 TEST_F(ScriptFixture, NodeHandlersAndGeometryRows) { EXPECT_SCRIPT_OK(runScript("handwritten/node_rows.lua")); }
 
 TEST_F(ScriptFixture, SceneRowsTakeTheirTypesAndRefuseOthers) { EXPECT_SCRIPT_OK(runScript("handwritten/scene_rows.lua")); }

@@ -17,11 +17,61 @@ int manual_argument_error(lua_State* L, const char* function, tolua_Error* err)
     return 0;
 }
 
+namespace {
+// Whether the userdata at `index`, which holds `address`, is the script value of a live engine
+// object: the anchor table keeps each such value under its object's address.
+bool manualIsObjectValue(lua_State* L, int index, void* address)
+{
+    lua_pushstring(L, "tolua_value_root");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool anchored = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, address);
+        lua_rawget(L, -2);
+        anchored = lua_rawequal(L, -1, index);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return anchored;
+}
+
+// Whether the userdata at `index` was made by the binding runtime: the registry maps the
+// metatable of each of its classes to the class's type name.
+bool manualIsBoundValue(lua_State* L, int index)
+{
+    if (!lua_getmetatable(L, index))
+        return false;
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool bound = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1);
+    return bound;
+}
+} // namespace
+
 rook::Ref* manual_ref(lua_State* L, int index)
 {
     if (lua_type(L, index) != LUA_TUSERDATA)
         return nullptr;
-    return static_cast<rook::Ref*>(tolua_tousertype(L, index, nullptr));
+    index = toluafix_absolute_index(L, index);
+    // Classes derived from "rk.Ref" carry engine objects; so does an engine object's own script
+    // value whatever its class was registered under ("rk.Director" names no base). An emptied
+    // value reads as a destroyed object.
+    static LuaTypeCache engineObjects("rk.Ref");
+    void* object = nullptr;
+    if (luab_read_object(L, index, engineObjects, &object, false))
+        return luab_cast<rook::Ref>(object);
+    if (manualIsBoundValue(L, index)) {
+        void* address = *static_cast<void**>(lua_touserdata(L, index));
+        if (!address || manualIsObjectValue(L, index, address))
+            return luab_cast<rook::Ref>(address);
+    }
+    // The row's name as the caller called it, where the call says it (a tail call does not).
+    lua_Debug ar;
+    if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.name)
+        luaL_error(L, "invalid arguments in function '%s': a userdata that carries no engine object",
+                   ar.name);
+    luaL_error(L, "invalid arguments: a userdata that carries no engine object");
+    return nullptr;
 }
 
 bool manual_truth(lua_State* L, int index, bool def)

@@ -1,5 +1,5 @@
 // Shared pieces of the hand-written rows: argument counts, the wrong-count texts, object
-// reads without a type check, script functions kept as handler ids, and the registration of
+// arguments, script functions kept as handler ids, and the registration of
 // rows and classes into the module "rk".
 #pragma once
 
@@ -22,7 +22,11 @@ int manual_wrong_count(lua_State* L, const char* format, const char* message, in
 // return.
 int manual_argument_error(lua_State* L, const char* function, tolua_Error* err);
 
-// The engine object carried by the value at `index` (no type check); null for anything else.
+// The engine object carried by the value at `index`: null for a value that is no userdata and
+// for an object already destroyed. A userdata that carries no engine object (another library's,
+// a proxy, a plain value of a bound class that is no engine object) raises "invalid arguments in
+// function '<row>': a userdata that carries no engine object" (without the name where the call
+// does not give it).
 rook::Ref* manual_ref(lua_State* L, int index);
 template <class T>
 inline T* manual_object(lua_State* L, int index)

@@ -1,0 +1,80 @@
+-- Userdata that carry no engine object, given to the hand-written rows where they take one: a
+-- file of the io library, proxies with and without a metatable, and a plain value of a bound
+-- class that is no engine object (the file utilities). Each call is refused with a script error
+-- naming the row; none is taken for an engine object. Engine objects of every kind still go
+-- through, whatever their class was registered under.
+local expect = require "expect"
+
+local director = rk.Director:getInstance()
+local scene = rk.Scene:createWithPhysics()
+director:runWithScene(scene)
+test.frame()
+
+local foreign = {
+    {"io.stdout", io.stdout},
+    {"newproxy(true)", newproxy(true)},
+    {"newproxy(false)", newproxy(false)},
+    {"rk.FileUtils", rk.FileUtils:getInstance()},
+}
+
+local proxy = rk.RKBProxy:create()
+local f = function() end
+-- label, function of the foreign value (and the text where it is not that of the engine object
+-- read: the notification centre checks its arguments' types itself, with the runtime's error)
+local rows = {
+    {"Sequence:create", function(x) return rk.Sequence:create(x) end},
+    {"Sequence:create(list)", function(x) return rk.Sequence:create({rk.DelayTime:create(1), x}) end},
+    {"Spawn:create", function(x) return rk.Spawn:create(rk.DelayTime:create(1), x) end},
+    {"Menu:create", function(x) return rk.Menu:create(x) end},
+    {"MenuItemToggle:create", function(x) return rk.MenuItemToggle:create(x) end},
+    {"MenuItemLabel:create", function(x) return rk.MenuItemLabel:create(x) end},
+    {"MenuItemSprite:create", function(x) return rk.MenuItemSprite:create(x, x) end},
+    {"MenuItemSprite:create(disabled)",
+        function(x) return rk.MenuItemSprite:create(rk.Sprite:create(), rk.Sprite:create(), x) end},
+    {"Scene:setNavMesh", function(x) return scene:setNavMesh(x) end},
+    {"Scene:setNavMeshDebugCamera", function(x) return scene:setNavMeshDebugCamera(x) end},
+    {"Scene:setPhysics3DDebugCamera", function(x) return scene:setPhysics3DDebugCamera(x) end},
+    {"utils:findChildren", function(x) return rk.utils:findChildren(x, "a") end},
+    {"utils.findChild", function(x) return rk.utils.findChild(x, "a") end},
+    {"RKBProxy:readRKBFromFile", function(x) return proxy:readRKBFromFile("none.rkbi", x) end},
+    {"RKBProxy:setCallback", function(x) return proxy:setCallback(x, f) end},
+    {"RKBProxy:getNodeTypeName", function(x) return proxy:getNodeTypeName(x) end},
+    {"NotificationCenter:addScriptObserver",
+        function(x) return rk.NotificationCenter:getInstance():addScriptObserver(x, f, "a") end,
+        "error in function 'addScriptObserver'"},
+    -- the object itself, read the same way
+    {"GLProgram:getProgram", function(x) return rk.GLProgram.getProgram(x) end},
+    {"DrawNode:drawPoints",
+        function(x) return rk.DrawNode.drawPoints(x, {{x = 0, y = 0}}, 1, {r = 1, g = 1, b = 1, a = 1}) end},
+    {"Sprite:setBlendFunc", function(x) return rk.Sprite.setBlendFunc(x, 1, 0) end},
+    {"TMXLayer:getTileGIDAt", function(x) return rk.TMXLayer.getTileGIDAt(x, {x = 0, y = 0}) end},
+    {"EventDispatcher:addCustomEventListener",
+        function(x) return rk.EventDispatcher.addCustomEventListener(x, "a", f) end},
+}
+
+local calls = 0
+for _, value in ipairs(foreign) do
+    for _, row in ipairs(rows) do
+        local what = row[1] .. " with " .. value[1]
+        expect.fails(function() row[2](value[2]) end, row[3] or "a userdata that carries no engine object", what)
+        calls = calls + 1
+    end
+end
+expect.eq(calls, #foreign * #rows, "every call made")
+-- The row is named where the call names it.
+expect.fails(function() local made = rk.Sequence:create(io.stdout) return made end,
+    "invalid arguments in function 'create': a userdata that carries no engine object")
+expect.fails(function() local found = rk.utils:findChildren(newproxy(true), "a") return found end,
+    "invalid arguments in function 'findChildren': a userdata that carries no engine object")
+
+-- Engine objects still go through, also of a class registered without a base (the director).
+local delay = rk.DelayTime:create(1)
+expect.eq(tolua.type(rk.Sequence:create(delay, rk.DelayTime:create(2))), "rk.Sequence", "actions are taken")
+expect.eq(tolua.type(rk.Sequence:create({delay})), "rk.Sequence", "and in a list")
+expect.eq(rk.Sequence:create(5, "a", {}), nil, "values that are no userdata carry no action, as before")
+local item = rk.MenuItemLabel:create(rk.Label:create())
+expect.eq(tolua.type(rk.Menu:create(item)), "rk.Menu", "menu items are taken")
+local found = rk.utils:findChildren(scene, "nobody")
+expect.eq(#found, 0, "a node is taken")
+expect.eq(type(proxy:getNodeTypeName(director)), "string", "the director is an engine object")
+expect.eq(proxy:getNodeTypeName(nil), nil, "nil is no node")
