@@ -166,6 +166,11 @@ TEST_F(NetworkScriptTest, XMLHttpRequestStatesResponsesAndHeaders)
     EXPECT_SCRIPT_OK(runScript("network/xml_http_request.lua"));
 }
 
+TEST_F(ScriptFixture, XMLHttpRequestEntryPointsCheckTheirObject)
+{
+    EXPECT_SCRIPT_OK(runScript("network/xml_http_request_self.lua"));
+}
+
 // One transfer under way: a request sent after another to its host waits for it.
 TEST_F(NetworkScriptTest, XMLHttpRequestAbortedWaitingOrUnderWay)
 {

@@ -145,6 +145,14 @@ inline T* luaconv_self(lua_State* L, const char* type, LuaSelfCache& cache, cons
     return self;
 }
 
+// The same with a cache of its own for each receiver class T (one script type per T).
+template <class T>
+inline T* luaconv_receiver(lua_State* L, const char* type, const char* binding)
+{
+    static LuaSelfCache cache;
+    return luaconv_self<T>(L, type, cache, binding);
+}
+
 // A number (or a string that converts to one).
 inline bool luab_number(lua_State* L, int lo, double* out)
 {

@@ -259,6 +259,8 @@ const std::string* LuaMinXmlHttpRequest::getResponseHeader(const std::string& fi
 
 namespace {
 
+// The object of argument 1, once the entry point has checked it (xhrEntry); the collector's
+// value is always one.
 LuaMinXmlHttpRequest* xhrSelf(lua_State* L)
 {
     return static_cast<LuaMinXmlHttpRequest*>(tolua_tousertype(L, 1, nullptr));
@@ -592,32 +594,47 @@ int xhrGetMaxThreads(lua_State* L)
     return 1;
 }
 
+// An entry point on an object: argument 1 is checked to be a live XMLHttpRequest (a table
+// holding one in ".c_instance" is replaced by it) before the body runs, else "invalid 'cobj' in
+// function '<binding>'": the class table (a property read on the class, a method called with a
+// dot), another class's object, a destroyed one or no value at all.
+int xhrEntry(lua_State* L, const char* binding, lua_CFunction body)
+{
+    luaconv_receiver<LuaMinXmlHttpRequest>(L, kXhrType, binding);
+    return body(L);
+}
+
+// The entry point of a row or property: "lua_rook_XMLHttpRequest_<name>" in the error.
+#define XHR_ENTRY(name, body) [](lua_State* L) { return xhrEntry(L, "lua_rook_XMLHttpRequest_" name, body); }
+
 } // namespace
 
 int lua_rook_openXmlHttpRequest(lua_State* L)
 {
     static const LuaClassRow rows[] = {
         {"new", xhrNew},
-        {"open", xhrOpen},
-        {"send", xhrSend},
-        {"abort", xhrAbort},
-        {"setRequestHeader", xhrSetRequestHeader},
-        {"getAllResponseHeaders", xhrGetAllResponseHeaders},
-        {"getResponseHeader", xhrGetResponseHeader},
-        {"registerScriptHandler", xhrRegisterScriptHandler},
-        {"unregisterScriptHandler", xhrUnregisterScriptHandler},
+        {"open", XHR_ENTRY("open", xhrOpen)},
+        {"send", XHR_ENTRY("send", xhrSend)},
+        {"abort", XHR_ENTRY("abort", xhrAbort)},
+        {"setRequestHeader", XHR_ENTRY("setRequestHeader", xhrSetRequestHeader)},
+        {"getAllResponseHeaders", XHR_ENTRY("getAllResponseHeaders", xhrGetAllResponseHeaders)},
+        {"getResponseHeader", XHR_ENTRY("getResponseHeader", xhrGetResponseHeader)},
+        {"registerScriptHandler", XHR_ENTRY("registerScriptHandler", xhrRegisterScriptHandler)},
+        {"unregisterScriptHandler", XHR_ENTRY("unregisterScriptHandler", xhrUnregisterScriptHandler)},
         {"setMaxThreads", xhrSetMaxThreads},
         {"getMaxThreads", xhrGetMaxThreads},
     };
     static const LuaNetworkProperty properties[] = {
-        {"responseType", xhrGetResponseType, xhrSetResponseType},
-        {"withCredentials", xhrGetWithCredentials, xhrSetWithCredentials},
-        {"timeout", xhrGetTimeout, xhrSetTimeout},
-        {"readyState", xhrGetReadyState, nullptr},
-        {"status", xhrGetStatus, nullptr},
-        {"statusText", xhrGetStatusText, nullptr},
-        {"responseText", xhrGetResponseText, nullptr},
-        {"response", xhrGetResponse, nullptr},
+        {"responseType", XHR_ENTRY("get_responseType", xhrGetResponseType),
+         XHR_ENTRY("set_responseType", xhrSetResponseType)},
+        {"withCredentials", XHR_ENTRY("get_withCredentials", xhrGetWithCredentials),
+         XHR_ENTRY("set_withCredentials", xhrSetWithCredentials)},
+        {"timeout", XHR_ENTRY("get_timeout", xhrGetTimeout), XHR_ENTRY("set_timeout", xhrSetTimeout)},
+        {"readyState", XHR_ENTRY("get_readyState", xhrGetReadyState), nullptr},
+        {"status", XHR_ENTRY("get_status", xhrGetStatus), nullptr},
+        {"statusText", XHR_ENTRY("get_statusText", xhrGetStatusText), nullptr},
+        {"responseText", XHR_ENTRY("get_responseText", xhrGetResponseText), nullptr},
+        {"response", XHR_ENTRY("get_response", xhrGetResponse), nullptr},
     };
     lua_rook_registerNetworkClass(L, "XMLHttpRequest", kXhrType, "rk.Ref", rows, static_cast<int>(std::size(rows)),
                                   properties, static_cast<int>(std::size(properties)), typeid(LuaMinXmlHttpRequest),

@@ -12,7 +12,6 @@
 #include "rook/foundation/legacy/Dictionary.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
-#include "rook/scripting/lua-bindings/manual/ui/LuaUiRows.h"
 #include "rook/widgets/RetainGuard.h"
 #include "rook/widgets/extension/Control.h"
 #include "rook/widgets/extension/ScrollView.h"
@@ -66,7 +65,8 @@ int controlRegisterControlEventHandler(lua_State* L)
     if (argc != 2)
         return manual_wrong_count(L, "%s function of Control has wrong number of arguments: %d, was expecting %d\n",
                                   "rk.Control:registerControlEventHandler", argc, 2);
-    auto* control = luaui_receiver<Control>(L, "rk.Control", "lua_rook_Extension_Control_registerControlEventHandler");
+    auto* control = luaconv_receiver<Control>(L, "rk.Control",
+                                              "lua_rook_Extension_Control_registerControlEventHandler");
     const int handler = manual_store_function(L, 2);
     const int mask = intArgument(L, 3);
     rook::LuaEngine* engine = rook::LuaEngine::peekInstance();
@@ -95,7 +95,8 @@ int controlUnregisterControlEventHandler(lua_State* L)
         return manual_wrong_count(L, "%s function of Control  has wrong number of arguments: %d, was expecting %d\n",
                                   "rk.Control:unregisterControlEventHandler", argc, 1);
     auto* control =
-        luaui_receiver<Control>(L, "rk.Control", "lua_rook_Extension_Control_unregisterControlEventHandler");
+        luaconv_receiver<Control>(L, "rk.Control",
+                                  "lua_rook_Extension_Control_unregisterControlEventHandler");
     const int mask = intArgument(L, 2);
     for (int bit = 0; bit < Control::kEventBits; ++bit) {
         if (mask & (1 << bit)) {
@@ -135,7 +136,8 @@ int scrollViewSetDelegate(lua_State* L)
     if (argc != 0)
         return luaL_error(L, "'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n",
                           argc, 0);
-    auto* view = luaui_receiver<ScrollView>(L, "rk.ScrollView", "lua_rook_Extension_ScrollView_setDelegate");
+    auto* view = luaconv_receiver<ScrollView>(L, "rk.ScrollView",
+                                              "lua_rook_Extension_ScrollView_setDelegate");
     auto* delegate = new (std::nothrow) LuaScrollViewDelegate();
     if (!delegate)
         return 0;
@@ -154,7 +156,7 @@ int viewRegisterScriptHandler(lua_State* L, const char* type, const char* countT
     const int argc = manual_argc(L);
     if (argc != 2)
         return manual_wrong_count(L, countText, message, argc, 2);
-    auto* view = luaui_receiver<View>(L, type, binding);
+    auto* view = luaconv_receiver<View>(L, type, binding);
     const int handler = manual_store_function(L, 2);
     Kind kind;
     if (viewKind(intArgument(L, 3), &kind))
@@ -171,7 +173,7 @@ int viewUnregisterScriptHandler(lua_State* L, const char* type, const char* coun
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, countText, message, argc, 1);
-    auto* view = luaui_receiver<View>(L, type, binding);
+    auto* view = luaconv_receiver<View>(L, type, binding);
     Kind kind;
     if (viewKind(intArgument(L, 2), &kind))
         ScriptHandlerMgr::getInstance()->unregisterScriptHandler(view, kind);
@@ -316,7 +318,7 @@ int tableViewSetDelegate(lua_State* L)
     if (argc != 0)
         return luaL_error(L, "'setDelegate' function of TableView wrong number of arguments: %d, was expecting %d\n",
                           argc, 0);
-    auto* table = luaui_receiver<TableView>(L, "rk.TableView", "lua_rook_Extension_TableView_setDelegate");
+    auto* table = luaconv_receiver<TableView>(L, "rk.TableView", "lua_rook_Extension_TableView_setDelegate");
     auto* delegate = new (std::nothrow) LUA_TableViewDelegate();
     if (!delegate)
         return 0;
@@ -334,7 +336,8 @@ int tableViewSetDataSource(lua_State* L)
     if (argc != 0)
         return luaL_error(L, "'setDataSource' function of TableView wrong number of arguments: %d, was expecting %d\n",
                           argc, 0);
-    auto* table = luaui_receiver<TableView>(L, "rk.TableView", "lua_rook_Extension_TableView_setDataSource");
+    auto* table = luaconv_receiver<TableView>(L, "rk.TableView",
+                                              "lua_rook_Extension_TableView_setDataSource");
     auto* source = new (std::nothrow) LUA_TableViewDataSource();
     if (!source)
         return 0;

@@ -10,7 +10,6 @@
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 #include "rook/scripting/lua-bindings/manual/LuaStack.h"
-#include "rook/scripting/lua-bindings/manual/ui/LuaUiRows.h"
 #include "rook/widgets/LayoutParameter.h"
 #include "rook/widgets/containers/ListView.h"
 #include "rook/widgets/containers/PageView.h"
@@ -64,7 +63,7 @@ int uiListenerRow(lua_State* L, const char* type, const char* binding, const cha
     const int argc = manual_argc(L);
     if (argc != 1)
         return luaL_error(L, countText, argc, 1);
-    W* widget = luaui_receiver<W>(L, type, binding);
+    W* widget = luaconv_receiver<W>(L, type, binding);
     const int handler = toluafix_store_function(L, 2);
     install(widget, handler);
     ScriptHandlerMgr::getInstance()->registerCustomScriptHandler(widget, handler);
@@ -118,7 +117,8 @@ int layoutParameterSetMargin(lua_State* L)
     if (argc != 1)
         return luaL_error(
             L, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n", argc, 1);
-    auto* parameter = luaui_receiver<LayoutParameter>(L, "rkui.LayoutParameter", "lua_rook_LayoutParameter_setMargin");
+    auto* parameter = luaconv_receiver<LayoutParameter>(L, "rkui.LayoutParameter",
+                                                        "lua_rook_LayoutParameter_setMargin");
     float sides[4];
     for (int i = 0; i < 4; ++i) {
         lua_getfield(L, 2, kMarginKeys[i]);
@@ -136,7 +136,8 @@ int layoutParameterGetMargin(lua_State* L)
     if (argc != 0)
         return luaL_error(
             L, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n", argc, 0);
-    auto* parameter = luaui_receiver<LayoutParameter>(L, "rkui.LayoutParameter", "lua_rook_LayoutParameter_getMargin");
+    auto* parameter = luaconv_receiver<LayoutParameter>(L, "rkui.LayoutParameter",
+                                                        "lua_rook_LayoutParameter_getMargin");
     const Margin margin = parameter->getMargin();
     const float sides[4] = {margin.left, margin.top, margin.right, margin.bottom};
     lua_newtable(L);
@@ -157,7 +158,7 @@ int editBoxRegisterScriptEditBoxHandler(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, EDIT_BOX_COUNT_TEXT, "rkui.EditBox:registerScriptEditBoxHandler", argc, 1);
-    auto* box = luaui_receiver<EditBox>(L, "rkui.EditBox", "lua_rook_EditBox_registerScriptEditBoxHandler");
+    auto* box = luaconv_receiver<EditBox>(L, "rkui.EditBox", "lua_rook_EditBox_registerScriptEditBoxHandler");
     box->registerScriptEditBoxHandler(toluafix_store_function(L, 2));
     return 0;
 }
@@ -167,7 +168,7 @@ int editBoxUnregisterScriptEditBoxHandler(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, EDIT_BOX_COUNT_TEXT, "rkui.EditBox:unregisterScriptEditBoxHandler", argc, 0);
-    luaui_receiver<EditBox>(L, "rkui.EditBox", "lua_rook_EditBox_unregisterScriptEditBoxHandler")
+    luaconv_receiver<EditBox>(L, "rkui.EditBox", "lua_rook_EditBox_unregisterScriptEditBoxHandler")
         ->unregisterScriptEditBoxHandler();
     return 0;
 }
@@ -205,8 +206,8 @@ int focusListenerRegisterScriptHandler(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.EventListenerFocus:registerScriptHandler", argc, 1);
-    auto* listener = luaui_receiver<rook::EventListenerFocus>(L, "rk.EventListenerFocus",
-                                                           "tolua_rook_EventListenerFocus_registerScriptHandler");
+    auto* listener = luaconv_receiver<rook::EventListenerFocus>(L, "rk.EventListenerFocus",
+                                                                "tolua_rook_EventListenerFocus_registerScriptHandler");
     const int handler = toluafix_store_function(L, 2);
     manual_register_handler(listener, handler, ScriptHandlerMgr::HandlerType::EVENT_FOCUS);
     listener->onFocusChanged = focusCallback(handler);
@@ -220,7 +221,8 @@ int focusListenerClone(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.EventListenerFocus:clone", argc, 0);
-    auto* source = luaui_receiver<rook::EventListenerFocus>(L, "rk.EventListenerFocus", "tolua_rook_EventListenerFocus_clone");
+    auto* source = luaconv_receiver<rook::EventListenerFocus>(L, "rk.EventListenerFocus",
+                                                              "tolua_rook_EventListenerFocus_clone");
     rook::EventListenerFocus* copy = rook::EventListenerFocus::create();
     if (!copy)
         return 0;
