@@ -17,6 +17,8 @@ TEST_F(ScriptFixture, EveryHandWrittenRowAndItsWrongCallText) { EXPECT_SCRIPT_OK
 
 TEST_F(ScriptFixture, UserdataThatCarryNoEngineObjectAreRefused) { EXPECT_SCRIPT_OK(runScript("handwritten/foreign_values.lua")); }
 
+TEST_F(ScriptFixture, HandWrittenRowsCheckTheClassOfTheirObject) { EXPECT_SCRIPT_OK(runScript("handwritten/receivers.lua")); }
+
 TEST_F(ScriptFixture, NodeHandlersAndGeometryRows) { EXPECT_SCRIPT_OK(runScript("handwritten/node_rows.lua")); }
 
 TEST_F(ScriptFixture, SceneRowsTakeTheirTypesAndRefuseOthers) { EXPECT_SCRIPT_OK(runScript("handwritten/scene_rows.lua")); }

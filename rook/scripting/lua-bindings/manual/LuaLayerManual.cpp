@@ -2,6 +2,8 @@
 // decide which listeners a layer keeps with the event dispatcher. The settings live in a
 // dictionary held as the layer's user object; its listeners report to the script engine as
 // script events.
+#include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "rook/foundation/EventAcceleration.h"
@@ -222,6 +224,15 @@ void layerRefreshTouch(Layer* layer, LuaLayerInputSettings* settings)
     }
 }
 
+// Argument 1 as a live layer (or derived), else "invalid 'cobj' in function
+// 'lua_rook_Layer_<row>'" for the row of that message name ("rk.Layer:<row>").
+Layer* layerSelf(lua_State* L, const char* message)
+{
+    char binding[96];
+    std::snprintf(binding, sizeof binding, "lua_rook_Layer_%s", std::strchr(message, ':') + 1);
+    return luaconv_receiver<Layer>(L, "rk.Layer", binding);
+}
+
 int layerCheckCount(lua_State* L, const char* message, int expected)
 {
     const int argc = manual_argc(L);
@@ -234,7 +245,7 @@ int layerCheckCount(lua_State* L, const char* message, int expected)
 int layerReadBool(lua_State* L, const char* message, const char* key)
 {
     layerCheckCount(L, message, 0);
-    LuaLayerInputSettings* settings = layerSettings(manual_object<Layer>(L, 1));
+    LuaLayerInputSettings* settings = layerSettings(layerSelf(L, message));
     if (!settings)
         return 0;
     lua_pushboolean(L, layerBool(settings, key));
@@ -244,14 +255,15 @@ int layerReadBool(lua_State* L, const char* message, const char* key)
 int layerRegisterKind(lua_State* L, const char* message, ScriptHandlerMgr::HandlerType kind)
 {
     layerCheckCount(L, message, 1);
-    manual_register_handler(manual_object<Layer>(L, 1), manual_store_function(L, 2), kind);
+    Layer* layer = layerSelf(L, message);
+    manual_register_handler(layer, manual_store_function(L, 2), kind);
     return 0;
 }
 
 int layerUnregisterKind(lua_State* L, const char* message, const char* key, ScriptHandlerMgr::HandlerType kind)
 {
     layerCheckCount(L, message, 0);
-    auto* layer = manual_object<Layer>(L, 1);
+    auto* layer = layerSelf(L, message);
     layerRemoveListener(layer, layerSettings(layer), key);
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(layer, kind);
     return 0;
@@ -264,7 +276,7 @@ int tolua_rook_Layer_registerScriptTouchHandler(lua_State* L)
     const int argc = manual_argc(L);
     if (argc < 1 || argc > 4)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.Layer:registerScriptTouchHandler", argc, 1);
-    auto* layer = manual_object<Layer>(L, 1);
+    auto* layer = layerSelf(L, "rk.Layer:registerScriptTouchHandler");
     const int handler = manual_store_function(L, 2);
     const bool multi = argc >= 2 ? manual_truth(L, 3, false) : false;
     const int priority = argc >= 3 ? static_cast<int>(manual_number(L, 4, 0)) : 0;
@@ -291,7 +303,7 @@ int tolua_rook_Layer_registerScriptTouchHandler(lua_State* L)
 int tolua_rook_Layer_unregisterScriptTouchHandler(lua_State* L)
 {
     layerCheckCount(L, "rk.Layer:unregisterScriptTouchHandler", 0);
-    auto* layer = manual_object<Layer>(L, 1);
+    auto* layer = layerSelf(L, "rk.Layer:unregisterScriptTouchHandler");
     LuaLayerInputSettings* settings = layerSettings(layer);
     layerRemoveListener(layer, settings, "touchListenerAllAtOnce");
     layerRemoveListener(layer, settings, "touchListenerOneByOne");
@@ -325,7 +337,7 @@ int tolua_rook_Layer_unregisterScriptAccelerateHandler(lua_State* L)
 int tolua_rook_Layer_setTouchEnabled(lua_State* L)
 {
     layerCheckCount(L, "rk.Layer:setTouchEnabled", 1);
-    setTouchEnabledForLayer(manual_object<Layer>(L, 1), manual_truth(L, 2, false));
+    setTouchEnabledForLayer(layerSelf(L, "rk.Layer:setTouchEnabled"), manual_truth(L, 2, false));
     return 0;
 }
 
@@ -337,7 +349,7 @@ int tolua_rook_Layer_isTouchEnabled(lua_State* L)
 int tolua_rook_Layer_setTouchMode(lua_State* L)
 {
     layerCheckCount(L, "rk.Layer:setTouchMode", 1);
-    auto* layer = manual_object<Layer>(L, 1);
+    auto* layer = layerSelf(L, "rk.Layer:setTouchMode");
     const int mode = static_cast<int>(manual_number(L, 2, 0));
     LuaLayerInputSettings* settings = layerSettingsForChange(layer);
     if (!settings || layerInt(settings, "touchMode") == mode)
@@ -350,7 +362,7 @@ int tolua_rook_Layer_setTouchMode(lua_State* L)
 int tolua_rook_Layer_getTouchMode(lua_State* L)
 {
     layerCheckCount(L, "rk.Layer:getTouchMode", 0);
-    LuaLayerInputSettings* settings = layerSettings(manual_object<Layer>(L, 1));
+    LuaLayerInputSettings* settings = layerSettings(layerSelf(L, "rk.Layer:getTouchMode"));
     if (!settings)
         return 0;
     lua_pushinteger(L, layerInt(settings, "touchMode"));
@@ -360,7 +372,7 @@ int tolua_rook_Layer_getTouchMode(lua_State* L)
 int tolua_rook_Layer_setSwallowsTouches(lua_State* L)
 {
     layerCheckCount(L, "rk.Layer:setSwallowsTouches", 1);
-    auto* layer = manual_object<Layer>(L, 1);
+    auto* layer = layerSelf(L, "rk.Layer:setSwallowsTouches");
     const bool swallow = manual_truth(L, 2, false);
     LuaLayerInputSettings* settings = layerSettingsForChange(layer);
     if (!settings || layerBool(settings, "swallowTouches") == swallow)
@@ -378,7 +390,7 @@ int tolua_rook_Layer_isSwallowsTouches(lua_State* L)
 int tolua_rook_Layer_setKeyboardEnabled(lua_State* L)
 {
     layerCheckCount(L, "rk.Layer:setKeyboardEnabled", 1);
-    auto* layer = manual_object<Layer>(L, 1);
+    auto* layer = layerSelf(L, "rk.Layer:setKeyboardEnabled");
     const bool enabled = manual_truth(L, 2, false);
     LuaLayerInputSettings* settings = layerSettingsForChange(layer);
     if (!settings)
@@ -408,7 +420,7 @@ int tolua_rook_Layer_isKeyboardEnabled(lua_State* L)
 int tolua_rook_Layer_setAccelerometerEnabled(lua_State* L)
 {
     layerCheckCount(L, "rk.Layer:setAccelerometerEnabled", 1);
-    auto* layer = manual_object<Layer>(L, 1);
+    auto* layer = layerSelf(L, "rk.Layer:setAccelerometerEnabled");
     const bool enabled = manual_truth(L, 2, false);
     LuaLayerInputSettings* settings = layerSettingsForChange(layer);
     if (!settings)

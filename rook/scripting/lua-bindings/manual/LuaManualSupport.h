@@ -28,11 +28,6 @@ int manual_argument_error(lua_State* L, const char* function, tolua_Error* err);
 // function '<row>': a userdata that carries no engine object" (without the name where the call
 // does not give it).
 rook::Ref* manual_ref(lua_State* L, int index);
-template <class T>
-inline T* manual_object(lua_State* L, int index)
-{
-    return static_cast<T*>(manual_ref(L, index));
-}
 
 // The same, when the object is of class T (or derived); null otherwise.
 template <class T>

@@ -18,8 +18,9 @@ int tolua_rook_MenuItem_registerScriptTapHandler(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.MenuItem:registerScriptTapHandler", argc, 1);
-    manual_register_handler(manual_object<rook::MenuItem>(L, 1), manual_store_function(L, 2),
-                            ScriptHandlerMgr::HandlerType::MENU_CLICKED);
+    auto* item = luaconv_receiver<rook::MenuItem>(L, "rk.MenuItem",
+                                                  "lua_rook_MenuItem_registerScriptTapHandler");
+    manual_register_handler(item, manual_store_function(L, 2), ScriptHandlerMgr::HandlerType::MENU_CLICKED);
     return 0;
 }
 
@@ -28,8 +29,9 @@ int tolua_rook_MenuItem_unregisterScriptTapHandler(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.MenuItem:unregisterScriptTapHandler", argc, 0);
-    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(manual_object<rook::MenuItem>(L, 1),
-                                                            ScriptHandlerMgr::HandlerType::MENU_CLICKED);
+    auto* item = luaconv_receiver<rook::MenuItem>(L, "rk.MenuItem",
+                                                  "lua_rook_MenuItem_unregisterScriptTapHandler");
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(item, ScriptHandlerMgr::HandlerType::MENU_CLICKED);
     return 0;
 }
 
@@ -116,19 +118,18 @@ int tolua_rook_Menu_create(lua_State* L)
 }
 
 namespace {
-int menuAlign(lua_State* L, const char* text, bool rows)
+int menuAlign(lua_State* L, const char* text, const char* binding, bool rows)
 {
     const int argc = manual_argc(L);
     if (argc < 1)
         return luaL_error(L, text, argc, 1);
+    auto* menu = luaconv_receiver<rook::Menu>(L, "rk.Menu", binding);
     rook::ValueVector values;
     luaconv_read_variadic_value_vector(L, argc, &values);
-    if (auto* menu = manual_object<rook::Menu>(L, 1)) {
-        if (rows)
-            menu->alignItemsInRowsWithArray(values);
-        else
-            menu->alignItemsInColumnsWithArray(values);
-    }
+    if (rows)
+        menu->alignItemsInRowsWithArray(values);
+    else
+        menu->alignItemsInColumnsWithArray(values);
     return 0;
 }
 } // namespace
@@ -138,7 +139,7 @@ int tolua_rook_Menu_alignItemsInRows(lua_State* L)
     return menuAlign(L,
                      "'alignItemsInRows' has wrong number of arguments in tolua_rook_Menu_alignItemsInRows: %d, "
                      "was expecting %d\n",
-                     true);
+                     "lua_rook_Menu_alignItemsInRows", true);
 }
 
 int tolua_rook_Menu_alignItemsInColumns(lua_State* L)
@@ -146,7 +147,7 @@ int tolua_rook_Menu_alignItemsInColumns(lua_State* L)
     return menuAlign(L,
                      "'alignItemsInColumns' has wrong number of arguments in tolua_rook_Menu_alignItemsInColumns: "
                      "%d, was expecting %d\n",
-                     false);
+                     "lua_rook_Menu_alignItemsInColumns", false);
 }
 
 int tolua_rook_LayerMultiplex_create(lua_State* L)

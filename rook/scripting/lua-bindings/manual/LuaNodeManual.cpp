@@ -19,6 +19,14 @@
 
 using rook::ScriptHandlerMgr;
 
+namespace {
+// Argument 1 as a live node (or derived), else "invalid 'cobj' in function '<binding>'".
+rook::Node* nodeManualSelf(lua_State* L, const char* binding)
+{
+    return luaconv_receiver<rook::Node>(L, "rk.Node", binding);
+}
+} // namespace
+
 // ---- Node handlers ---------------------------------------------------------------------------
 
 int tolua_rook_Node_registerScriptHandler(lua_State* L)
@@ -26,7 +34,7 @@ int tolua_rook_Node_registerScriptHandler(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.Node:registerScriptHandler", argc, 1);
-    auto* node = manual_object<rook::Node>(L, 1);
+    auto* node = nodeManualSelf(L, "lua_rook_Node_registerScriptHandler");
     const int handler = manual_store_function(L, 2);
     manual_register_handler(node, handler, ScriptHandlerMgr::HandlerType::NODE);
     return 0;
@@ -37,8 +45,8 @@ int tolua_rook_Node_unregisterScriptHandler(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.Node:unregisterScriptHandler", argc, 0);
-    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(manual_object<rook::Node>(L, 1),
-                                                            ScriptHandlerMgr::HandlerType::NODE);
+    rook::Node* node = nodeManualSelf(L, "lua_rook_Node_unregisterScriptHandler");
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, ScriptHandlerMgr::HandlerType::NODE);
     return 0;
 }
 
@@ -47,9 +55,9 @@ int tolua_rook_Node_scheduleUpdateWithPriorityLua(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 2)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.Node:scheduleUpdateWithPriorityLua", argc, 2);
-    auto* node = manual_object<rook::Node>(L, 1);
+    auto* node = nodeManualSelf(L, "lua_rook_Node_scheduleUpdateWithPriorityLua");
     int priority = 0;
-    if (!node || !luaconv_read_int32(L, 3, &priority))
+    if (!luaconv_read_int32(L, 3, &priority))
         return 0;
     const int handler = manual_store_function(L, 2);
     node->scheduleUpdateWithPriorityLua(handler, priority);
@@ -61,8 +69,7 @@ int tolua_rook_Node_unscheduleUpdate(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.Node:unscheduleUpdate", argc, 0);
-    if (auto* node = manual_object<rook::Node>(L, 1))
-        node->unscheduleUpdate();
+    nodeManualSelf(L, "lua_rook_Node_unscheduleUpdate")->unscheduleUpdate();
     return 0;
 }
 
@@ -72,10 +79,8 @@ int tolua_rook_Node_getPosition(lua_State* L)
     if (argc > 2)
         return manual_wrong_count(L, "%s function in Node has wrong number of arguments: %d, was expecting %d\n",
                                   "rk.Node:getPosition", argc, 0);
-    auto* node = manual_object<rook::Node>(L, 1);
     float x = 0.f, y = 0.f;
-    if (node)
-        node->getPosition(&x, &y);
+    nodeManualSelf(L, "lua_rook_Node_getPosition")->getPosition(&x, &y);
     lua_pushnumber(L, x);
     lua_pushnumber(L, y);
     return 2;
@@ -86,16 +91,14 @@ int tolua_rook_Node_enumerateChildren(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 2)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "enumerateChildren", argc, 2);
-    auto* node = manual_object<rook::Node>(L, 1);
+    auto* node = nodeManualSelf(L, "lua_rook_Node_enumerateChildren");
     const std::string name = lua_isnil(L, 2) ? std::string() : manual_string(L, 2, "");
     const int handler = manual_store_function(L, 3);
-    if (node) {
-        rook::LuaStack* stack = rook::LuaEngine::getInstance()->getLuaStack();
-        node->enumerateChildren(name, [L, stack, handler](rook::Node* child) {
-            luaconv_push_object(L, "rk.Node", child);
-            return stack->executeFunctionByHandler(handler, 1) != 0;
-        });
-    }
+    rook::LuaStack* stack = rook::LuaEngine::getInstance()->getLuaStack();
+    node->enumerateChildren(name, [L, stack, handler](rook::Node* child) {
+        luaconv_push_object(L, "rk.Node", child);
+        return stack->executeFunctionByHandler(handler, 1) != 0;
+    });
     manual_release_handler(handler);
     // Each call of the predicate empties the script stack: push the node again.
     lua_settop(L, 0);
@@ -108,7 +111,6 @@ int tolua_rook_Node_enumerateChildren(lua_State* L)
 int tolua_rook_Node_setContentSize(lua_State* L)
 {
     const int argc = manual_argc(L);
-    auto* node = manual_object<rook::Node>(L, 1);
     rook::Size size;
     if (argc == 1) {
         if (!luaconv_read_size(L, 2, &size))
@@ -121,15 +123,13 @@ int tolua_rook_Node_setContentSize(lua_State* L)
     } else {
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.Node:setContentSize", argc, 1);
     }
-    if (node)
-        node->setContentSize(size);
+    nodeManualSelf(L, "lua_rook_Node_setContentSize")->setContentSize(size);
     return manual_self(L);
 }
 
 int tolua_rook_Node_setAnchorPoint(lua_State* L)
 {
     const int argc = manual_argc(L);
-    auto* node = manual_object<rook::Node>(L, 1);
     rook::Vec2 point;
     if (argc == 1) {
         if (!luaconv_read_vec2(L, 2, &point))
@@ -142,8 +142,7 @@ int tolua_rook_Node_setAnchorPoint(lua_State* L)
     } else {
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.Node:setAnchorPoint", argc, 1);
     }
-    if (node)
-        node->setAnchorPoint(point);
+    nodeManualSelf(L, "lua_rook_Node_setAnchorPoint")->setAnchorPoint(point);
     return manual_self(L);
 }
 
@@ -168,18 +167,15 @@ bool nodeManualIsAffineTable(lua_State* L, int index)
 int tolua_rook_Node_setAdditionalTransform(lua_State* L)
 {
     const int argc = manual_argc(L);
-    auto* node = manual_object<rook::Node>(L, 1);
     if (argc == 1) {
         rook::AffineTransform affine;
         rook::Mat4 matrix;
         if (nodeManualIsAffineTable(L, 2) && luaconv_read_affine_transform(L, 2, &affine)) {
-            if (node)
-                node->setAdditionalTransform(affine);
+            nodeManualSelf(L, "lua_rook_Node_setAdditionalTransform")->setAdditionalTransform(affine);
             return manual_self(L);
         }
         if (lua_istable(L, 2) && luaconv_read_mat4(L, 2, &matrix)) {
-            if (node)
-                node->setAdditionalTransform(matrix);
+            nodeManualSelf(L, "lua_rook_Node_setAdditionalTransform")->setAdditionalTransform(matrix);
             return manual_self(L);
         }
     }
@@ -189,12 +185,10 @@ int tolua_rook_Node_setAdditionalTransform(lua_State* L)
 int tolua_rook_Node_setRotationQuat(lua_State* L)
 {
     const int argc = manual_argc(L);
-    auto* node = manual_object<rook::Node>(L, 1);
     rook::Quaternion quat;
     if (argc != 1 || !lua_istable(L, 2) || !luaconv_read_quaternion(L, 2, &quat))
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.Node:setRotationQuat", argc, 1);
-    if (node)
-        node->setRotationQuat(quat);
+    nodeManualSelf(L, "lua_rook_Node_setRotationQuat")->setRotationQuat(quat);
     return manual_self(L);
 }
 
@@ -223,9 +217,9 @@ int tolua_rook_Sprite_initWithPolygon(lua_State* L)
     rook::PolygonInfo* info = nodeManualPolygonInfo(L, 2);
     if (!info)
         return luaconv_invalid_arguments(L, "lua_rook_Sprite_initWithPolygon");
-    auto* sprite = manual_object<rook::Sprite>(L, 1);
+    auto* sprite = luaconv_receiver<rook::Sprite>(L, "rk.Sprite", "lua_rook_Sprite_initWithPolygon");
     bool (rook::Sprite::*init)(const rook::PolygonInfo&) = &NodeManualSpriteAccess::initWithPolygon;
-    lua_pushboolean(L, sprite && (sprite->*init)(*info));
+    lua_pushboolean(L, (sprite->*init)(*info));
     return 1;
 }
 
@@ -237,8 +231,7 @@ int tolua_rook_Sprite_setPolygonInfo(lua_State* L)
     rook::PolygonInfo* info = nodeManualPolygonInfo(L, 2);
     if (!info)
         return luaconv_invalid_arguments(L, "lua_rook_Sprite_setPolygonInfo");
-    if (auto* sprite = manual_object<rook::Sprite>(L, 1))
-        sprite->setPolygonInfo(*info);
+    luaconv_receiver<rook::Sprite>(L, "rk.Sprite", "lua_rook_Sprite_setPolygonInfo")->setPolygonInfo(*info);
     return manual_self(L);
 }
 
@@ -305,10 +298,8 @@ int tolua_rook_GLView_getAllTouches(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.GLView:getAllTouches", argc, 0);
-    auto* view = manual_object<rook::GLView>(L, 1);
+    auto* view = luaconv_receiver<rook::GLView>(L, "rk.GLView", "lua_rook_GLView_getAllTouches");
     lua_newtable(L);
-    if (!view)
-        return 1;
     int index = 1;
     for (rook::Touch* touch : view->getAllTouches()) {
         if (!touch)
@@ -322,12 +313,12 @@ int tolua_rook_GLView_getAllTouches(lua_State* L)
 int tolua_rook_Camera_unproject(lua_State* L)
 {
     const int argc = manual_argc(L);
-    auto* camera = manual_object<rook::Camera>(L, 1);
+    const char* binding = "lua_rook_Camera_unproject";
     if (argc == 1) {
         rook::Vec3 point;
         if (!luaconv_read_vec3(L, 2, &point))
-            return luaconv_invalid_arguments(L, "lua_rook_Camera_unproject");
-        luaconv_push_vec3(L, camera ? camera->unproject(point) : rook::Vec3());
+            return luaconv_invalid_arguments(L, binding);
+        luaconv_push_vec3(L, luaconv_receiver<rook::Camera>(L, "rk.Camera", binding)->unproject(point));
         return 1;
     }
     if (argc == 3) {
@@ -336,8 +327,7 @@ int tolua_rook_Camera_unproject(lua_State* L)
         if (!luaconv_read_size(L, 2, &viewport) || !luaconv_read_vec3(L, 3, &point) ||
             !luaconv_read_vec3(L, 4, &destination))
             return 0;
-        if (camera)
-            camera->unproject(viewport, &point, &destination);
+        luaconv_receiver<rook::Camera>(L, "rk.Camera", binding)->unproject(viewport, &point, &destination);
         luaconv_push_vec3(L, destination);
         return 1;
     }

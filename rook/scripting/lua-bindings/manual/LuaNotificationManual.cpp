@@ -47,7 +47,7 @@ rook::NotificationCenter* centreRow(lua_State* L, const char* row, const std::st
             manual_argument_error(L, row, &err);
         ++lo;
     }
-    auto* centre = manual_object<rook::NotificationCenter>(L, 1);
+    auto* centre = manual_object_as<rook::NotificationCenter>(L, 1);
     if (!centre)
         luaL_error(L, "invalid 'self' in function '%s'", row);
     return centre;
