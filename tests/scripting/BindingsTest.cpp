@@ -119,6 +119,10 @@ TEST_F(ScriptFixture, SceneFromASpriteSheetSavedAndFadedToTileMaps) { EXPECT_SCR
 // Every row of the core and experimental classes called on constructed objects.
 TEST_F(ScriptFixture, ConstructedObjectsTakeEveryRow) { EXPECT_SCRIPT_OK(runScript("bindings/constructed_objects.lua")); }
 
+// Every row that lets nil through for an object argument, called with nil there and live objects
+// in the others.
+TEST_F(ScriptFixture, RowsThatLetNilThroughForAnObjectTakeIt) { EXPECT_SCRIPT_OK(runScript("bindings/nil_objects.lua")); }
+
 // Registration enters every class in both name maps; classes registered without rows are found
 // by the mangled name of their C++ class, the same one their type information gives.
 TEST_F(ScriptFixture, RegisteredClassesMapTheirNativeTypes)

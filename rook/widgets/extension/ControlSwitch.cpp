@@ -36,7 +36,8 @@ ControlSwitchSprite* ControlSwitchSprite::create(Sprite* maskSprite, Sprite* onS
 bool ControlSwitchSprite::initWithMaskSprite(Sprite* maskSprite, Sprite* onSprite, Sprite* offSprite,
                                              Sprite* thumbSprite, Label* onLabel, Label* offLabel)
 {
-    if (!maskSprite || !onSprite || !offSprite || !thumbSprite)
+    // The mask's texture is the switch's stencil and size: a mask sprite without one makes none.
+    if (!maskSprite || !onSprite || !offSprite || !thumbSprite || !maskSprite->getTexture())
         return false;
     if (!initWithTexture(maskSprite->getTexture()))
         return false;
