@@ -359,9 +359,7 @@ void HttpAsynConnection::followRedirect(const std::string& location)
                        ? urlWithUser(location, _firstUser.c_str(), _firstHasPassword ? _firstPassword.c_str() : nullptr)
                        : location;
     } else {
-        removeHeaderFields(_hop.headerFields, [](const std::string& name) {
-            return httpFieldNamesEqual(name, "Authorization") || httpFieldNamesEqual(name, "Cookie");
-        });
+        removeHeaderFields(_hop.headerFields, httpFieldIsCredential);
         _hop.url = urlNamesUser(location) ? urlWithUser(location, nullptr, nullptr) : location;
     }
 }

@@ -14,7 +14,7 @@
 // describe it (Content-Type, Content-Encoding, Content-Language, Content-Location, and the
 // Content-Length and Transfer-Encoding that only libcurl sends). Credentials stay with the
 // scheme, host and port the request was sent to: a transfer to any other goes without the
-// request's Authorization and Cookie header fields and without user
+// request's Authorization, Proxy-Authorization and Cookie header fields and without user
 // information in its URL (a later one back there has them again, and a transfer there whose
 // URL names no user has the first URL's); the process's cookies follow their own rules.
 // Other 3xx responses are the response.

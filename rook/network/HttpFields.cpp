@@ -111,6 +111,11 @@ HttpFieldOwner httpFieldOwner(const std::string& name, const std::string& value)
     return HttpFieldOwner::Caller;
 }
 
+bool httpFieldIsCredential(const std::string& name)
+{
+    return namedIn(name, {"Authorization", "Cookie", "Proxy-Authorization"});
+}
+
 bool httpFieldDescribesBody(const std::string& name)
 {
     return namedIn(name, {"Content-Type", "Content-Encoding", "Content-Language", "Content-Location", "Content-Length",

@@ -51,6 +51,8 @@ enum class HttpFieldOwner {
 };
 HttpFieldOwner httpFieldOwner(const std::string& name, const std::string& value);
 
+// Authorization, Cookie and Proxy-Authorization: what goes only to the origin it was set for.
+bool httpFieldIsCredential(const std::string& name);
 // The fields that describe a request's body (Content-Type, Content-Encoding, Content-Language,
 // Content-Location, Content-Length, Transfer-Encoding): a request that loses its body loses them.
 bool httpFieldDescribesBody(const std::string& name);

@@ -394,9 +394,9 @@ TEST_F(HttpClientTest, ARequestRunOnTheCallingThreadFollowsRedirectsTheSameWay)
 }
 
 // Credentials stay with the scheme, host and port the request was sent to, through redirects:
-// its Authorization and Cookie fields and the user information of its URL reach the address a
-// redirect gives within that host (also when it names no user), and never another host; a
-// redirect back from there has them again.
+// its Authorization, Proxy-Authorization and Cookie fields and the user information of its URL
+// reach the address a redirect gives within that host (also when it names no user), and never
+// another host; a redirect back from there has them again.
 TEST_F(HttpClientTest, CredentialsStayWithTheHostTheRequestWasSentToThroughRedirects)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
@@ -413,15 +413,16 @@ TEST_F(HttpClientTest, CredentialsStayWithTheHostTheRequestWasSentToThroughRedir
     struct Case {
         const char* name;
         std::string address;
-        bool fields;               // the request sets Authorization and Cookie fields
+        bool fields;               // the request sets Authorization, Proxy-Authorization and Cookie fields
         std::string authorization; // what arrives at the end
         std::string cookie;
+        std::string proxyAuthorization = "<none>";
     };
     const Case cases[] = {
-        {"fields, within the host", redirect(here, "/test/echo"), true, "Bearer token", "c=1"},
+        {"fields, within the host", redirect(here, "/test/echo"), true, "Bearer token", "c=1", "Basic cHJveHk6cGFzcw=="},
         {"fields, to another host", redirect(here, there + "/test/echo"), true, "<none>", "<none>"},
         {"fields, to another host and back", redirect(here, redirect(there, here + "/test/echo")), true,
-         "Bearer token", "c=1"},
+         "Bearer token", "c=1", "Basic cHJveHk6cGFzcw=="},
         {"user information, within the host", redirect(withUser, "/test/echo"), false, basic, "<none>"},
         {"user information, to the host by a URL without it", redirect(withUser, here + "/test/echo"), false, basic,
          "<none>"},
@@ -434,12 +435,14 @@ TEST_F(HttpClientTest, CredentialsStayWithTheHostTheRequestWasSentToThroughRedir
         SCOPED_TRACE(c.name);
         auto outcome = run(HttpRequest::Type::GET, c.address, [&](HttpRequest* request) {
             if (c.fields)
-                request->setHeaders({"Authorization: Bearer token", "Cookie: c=1"});
+                request->setHeaders(
+                    {"Authorization: Bearer token", "Cookie: c=1", "Proxy-Authorization: Basic cHJveHk6cGFzcw=="});
         });
         ASSERT_TRUE(outcome->succeeded) << outcome->error;
         rapidjson::Document echo = parseEcho(outcome->data);
         EXPECT_EQ(echoedHeader(echo, "Authorization"), c.authorization);
         EXPECT_EQ(echoedHeader(echo, "Cookie"), c.cookie);
+        EXPECT_EQ(echoedHeader(echo, "Proxy-Authorization"), c.proxyAuthorization);
     }
 }
 

@@ -200,6 +200,7 @@ TEST_F(NetworkScriptTest, XMLHttpRequestTimeOut)
     client->setTimeoutForConnect(30);
 }
 
+// Another origin is the same server by another name (localhost).
 TEST_F(NetworkScriptTest, XMLHttpRequestSendsOnlyTheFieldsAndBodyTheScriptMeant)
 {
     EXPECT_SCRIPT_OK(runScript("network/xml_http_request_fields.lua"));

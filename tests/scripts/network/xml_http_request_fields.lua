@@ -1,7 +1,7 @@
 -- rk.XMLHttpRequest sends what the script meant: setRequestHeader raises an error for a field that
 -- cannot be sent (a name that is no HTTP token, CR, LF or NUL in its name or value) and open for
 -- a URL holding them; the fields a browser keeps from its scripts are refused with a line in the
--- log.
+-- log; credentials set for one origin go to no other once the object is opened again.
 local expect = require "expect"
 local cjson = require "cjson"
 
@@ -97,6 +97,32 @@ end
 expect.eq(fields["x-http-method-override"], nil)
 expect.eq(fields["x-method-override"], nil)
 expect.eq(fields["x-http-method"], "PATCH")
+
+-- Credentials set for one origin go to no other once the object is opened for it, and do not
+-- come back; the other fields stay, and opened again for the same origin it keeps them all.
+local here = test.http
+local there = test.http:gsub("127%.0%.0%.1", "localhost")
+local reopened = rk.XMLHttpRequest:new()
+reopened:setRequestHeader("Authorization", "Bearer before-open")
+reopened:open("GET", here .. "/test/echo?first")
+run(reopened)
+expect.eq(echoed(reopened)["authorization"], "Bearer before-open", "set before the first open")
+reopened:setRequestHeader("X-Kept", "yes")
+reopened:open("GET", here .. "/test/echo?same-origin")
+run(reopened)
+fields = echoed(reopened)
+expect.eq(fields["authorization"], "Bearer before-open", "the same origin")
+reopened:open("GET", there .. "/test/echo?another-origin")
+run(reopened)
+fields = echoed(reopened)
+expect.eq(fields["authorization"], nil, "another origin")
+expect.eq(fields["x-kept"], "yes", "other fields stay")
+reopened:setRequestHeader("Authorization", "Bearer there")
+run(reopened)
+expect.eq(echoed(reopened)["authorization"], "Bearer there", "set for the other origin")
+reopened:open("GET", here .. "/test/echo?back")
+run(reopened)
+expect.eq(echoed(reopened)["authorization"], nil, "back at the first origin")
 
 -- A URL holding a NUL byte (which would cut it), CR or LF is refused at open, which leaves the
 -- object as it was: nothing goes to the address before the byte.

@@ -8,6 +8,7 @@
 
 #include "rook/foundation/Log.h"
 #include "rook/foundation/ScriptSupport.h"
+#include "rook/network/HttpAsynConnection.h"
 #include "rook/network/HttpClient.h"
 #include "rook/network/HttpFields.h"
 #include "rook/network/HttpRequest.h"
@@ -66,6 +67,16 @@ bool LuaMinXmlHttpRequest::open(const std::string& method, const std::string& ur
     HttpRequest::Type type = HttpRequest::Type::UNKNOWN;
     if (!xhrRequestTypeFor(method, &type))
         return false;
+    // Credentials set for one origin go to no other: opened for another, the object lets go of
+    // them (its other fields stay). Those set before the first open are for its origin.
+    if (!_url.empty() && rook::network::httpOriginOf(url) != rook::network::httpOriginOf(_url)) {
+        for (auto field = _requestHeaders.begin(); field != _requestHeaders.end();) {
+            if (rook::network::httpFieldIsCredential(field->first))
+                field = _requestHeaders.erase(field);
+            else
+                ++field;
+        }
+    }
     _url = url;
     _method = method;
     _isAsync = async;
@@ -108,12 +119,10 @@ void LuaMinXmlHttpRequest::send(const char* body, size_t length, bool withBody)
     _errorFlag = false;
     if (withBody && length != 0 && HttpRequest::typeSendsBody(_httpRequest->getRequestType()))
         _httpRequest->setRequestData(body, length);
-    if (!_requestHeaders.empty()) {
-        std::vector<std::string> lines;
-        for (const auto& header : _requestHeaders)
-            lines.push_back(header.first + ": " + header.second);
-        _httpRequest->setHeaders(lines);
-    }
+    std::vector<std::string> lines;
+    for (const auto& header : _requestHeaders)
+        lines.push_back(header.first + ": " + header.second);
+    _httpRequest->setHeaders(lines);
     // The script's time-out (milliseconds for the whole request; 0: the client's).
     _httpRequest->setTimeout(_timeout);
     _httpRequest->setResponseCallback(

@@ -53,7 +53,8 @@ public:
 
     // The method is DELETE, GET, HEAD, OPTIONS, PATCH, POST or PUT, written in any case, and
     // the request goes with it (in capitals); any other gives false and leaves the object as
-    // it was.
+    // it was. The header fields set so far stay, but for the credentials (Authorization, Cookie,
+    // Proxy-Authorization) when the URL's origin (scheme, host and port) is not the last one's.
     bool open(const std::string& method, const std::string& url, bool async);
     // Sends the body (dropped unless the method is POST, PUT or PATCH); the object stays alive
     // until the response has been handled.
