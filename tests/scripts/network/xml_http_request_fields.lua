@@ -1,7 +1,8 @@
 -- rk.XMLHttpRequest sends what the script meant: setRequestHeader raises an error for a field that
 -- cannot be sent (a name that is no HTTP token, CR, LF or NUL in its name or value) and open for
 -- a URL holding them; the fields a browser keeps from its scripts are refused with a line in the
--- log; credentials set for one origin go to no other once the object is opened again.
+-- log; credentials set for one origin go to no other once the object is opened again; send("")
+-- sends an empty body.
 local expect = require "expect"
 local cjson = require "cjson"
 
@@ -123,6 +124,22 @@ expect.eq(echoed(reopened)["authorization"], "Bearer there", "set for the other 
 reopened:open("GET", here .. "/test/echo?back")
 run(reopened)
 expect.eq(echoed(reopened)["authorization"], nil, "back at the first origin")
+
+-- An empty body is a body: it does not send the last one again; no body at all does.
+local bodies = rk.XMLHttpRequest:new()
+bodies:open("POST", test.http .. "/test/echo")
+run(bodies, "secret-body")
+expect.eq(select(2, echoed(bodies)), "secret-body")
+bodies:open("PUT", test.http .. "/test/echo")
+run(bodies, "")
+local _, emptied, method = echoed(bodies)
+expect.eq(method, "PUT")
+expect.eq(emptied, "", "send('') sends an empty body")
+bodies:open("POST", test.http .. "/test/echo")
+run(bodies, "again")
+bodies:open("POST", test.http .. "/test/echo")
+run(bodies)
+expect.eq(select(2, echoed(bodies)), "again", "send() sends the last body")
 
 -- A URL holding a NUL byte (which would cut it), CR or LF is refused at open, which leaves the
 -- object as it was: nothing goes to the address before the byte.

@@ -117,7 +117,8 @@ void LuaMinXmlHttpRequest::send(const char* body, size_t length, bool withBody)
 {
     _responseHeaders.clear();
     _errorFlag = false;
-    if (withBody && length != 0 && HttpRequest::typeSendsBody(_httpRequest->getRequestType()))
+    // A body given is the body, an empty one too; none keeps the last.
+    if (withBody && HttpRequest::typeSendsBody(_httpRequest->getRequestType()))
         _httpRequest->setRequestData(body, length);
     std::vector<std::string> lines;
     for (const auto& header : _requestHeaders)

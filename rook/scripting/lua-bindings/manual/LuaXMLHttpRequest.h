@@ -56,8 +56,9 @@ public:
     // it was. The header fields set so far stay, but for the credentials (Authorization, Cookie,
     // Proxy-Authorization) when the URL's origin (scheme, host and port) is not the last one's.
     bool open(const std::string& method, const std::string& url, bool async);
-    // Sends the body (dropped unless the method is POST, PUT or PATCH); the object stays alive
-    // until the response has been handled.
+    // Sends the body, an empty one too (dropped unless the method is POST, PUT or PATCH);
+    // without a body (withBody false) the body of the last send goes again. The object stays
+    // alive until the response has been handled.
     void send(const char* body, size_t length, bool withBody);
     // No handler runs for the sends so far: those not started yet are never sent.
     void abort();
