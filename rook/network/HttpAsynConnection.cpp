@@ -137,6 +137,8 @@ void HttpAsynConnection::clearResponseHeader()
 {
     responseHeader.clear();
     _fieldIndex.clear();
+    _lastField = std::string::npos;
+    _contentLength.clear();
 }
 
 void HttpAsynConnection::didReceiveResponse(long code)
@@ -161,11 +163,21 @@ size_t HttpAsynConnection::onHeaderLine(char* buffer, size_t size, size_t count,
     auto* connection = static_cast<HttpAsynConnection*>(self);
     const size_t length = size * count;
     connection->_lastProgress = std::chrono::steady_clock::now();
-    connection->receiveHeaderLine(buffer, length);
+    if (!connection->receiveHeaderLine(buffer, length))
+        return 0;  // fails the transfer, and libcurl closes its connection
+    // The blank line that ends the header of a final response without a body over HTTP/1:
+    // whatever its server sends after it (a body all the same) would be read as the start of
+    // the next response on the connection, so the connection carries no other request. The
+    // option is read as the transfer ends.
+    const bool headerEnds = length > 0 && (buffer[0] == '\r' || buffer[0] == '\n');
+    const long code = connection->_responseCode;
+    if (headerEnds && connection->_http1 && code >= 200
+        && (code == 204 || code == 304 || connection->_hop.method == "HEAD"))
+        curl_easy_setopt(connection->_curl, CURLOPT_FORBID_REUSE, 1L);
     return length;
 }
 
-void HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
+bool HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
 {
     const char* end = buffer + length;
     if (length >= 5 && std::strncmp(buffer, "HTTP/", 5) == 0) {
@@ -175,23 +187,54 @@ void HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
         if (space)
             code = std::strtol(std::string(space + 1, end).c_str(), nullptr, 10);
         didReceiveResponse(code);
-        return;
+        _http1 = length >= 7 && std::strncmp(buffer, "HTTP/1.", 7) == 0;
+        return true;
+    }
+    if (length > 0 && (buffer[0] == ' ' || buffer[0] == '\t')) {
+        // A field folded over more lines (obsolete line folding): its lines are one value, joined
+        // by a blank. One before the first field is passed over.
+        const std::string more = trimmedHeaderText(buffer, end);
+        if (_lastField < responseHeader.size() && !more.empty()) {
+            std::string& value = responseHeader[_lastField].second;
+            if (!value.empty())
+                value += ' ';
+            value += more;
+        }
+        return true;
     }
     const char* colon = static_cast<const char*>(std::memchr(buffer, ':', length));
     if (!colon)
-        return;  // the blank line that ends the header, or a malformed line
+        return true;  // the blank line that ends the header, or a malformed line
     const std::string name = trimmedHeaderText(buffer, colon);
     const std::string value = trimmedHeaderText(colon + 1, end);
     if (name.empty())
-        return;
+        return true;
+    if (httpFieldNamesEqual(name, "Content-Length") && !takeContentLength(value))
+        return false;
     const auto found = _fieldIndex.emplace(httpFieldNameKey(name), responseHeader.size());
+    _lastField = found.first->second;
     if (!found.second) {
         std::string& joined = responseHeader[found.first->second].second;
         joined += ", ";
         joined += value;
-        return;
+        return true;
     }
     responseHeader.emplace_back(name, value);
+    return true;
+}
+
+bool HttpAsynConnection::takeContentLength(const std::string& value)
+{
+    // Each length of a list ("5, 5": one length given twice) against the response's first.
+    for (const std::string& length : httpListMembers(value)) {
+        if (_contentLength.empty())
+            _contentLength = length;
+        else if (length != _contentLength) {
+            _malformed = "The response gives two lengths of its body (Content-Length).";
+            return false;
+        }
+    }
+    return true;
 }
 
 size_t HttpAsynConnection::onBodyData(char* buffer, size_t size, size_t count, void* self)
@@ -378,6 +421,8 @@ CURL* HttpAsynConnection::setUpTransfer()
     _tooLarge = false;
     _timedOut = false;
     _uploaded = 0;
+    _malformed.clear();
+    _http1 = false;
     _errorText[0] = '\0';
     if (_curl) {
         curl_easy_cleanup(_curl);
@@ -501,6 +546,8 @@ void HttpAsynConnection::endTransfer(int resultCode)
         if (_tooLarge)
             connError.localizedDescription = "The response body exceeds the limit of "
                                              + std::to_string(_maxResponseSize) + " bytes.";
+        else if (!_malformed.empty())
+            connError.localizedDescription = _malformed;
         else if (_timedOut || result == CURLE_OPERATION_TIMEDOUT)
             connError = {kTransferDomain, CURLE_OPERATION_TIMEDOUT, kTimedOutText};
         else

@@ -23,7 +23,11 @@
 // holds CR, LF or NUL, or a field whose name is no HTTP token, fails before anything is sent,
 // and the fields that frame the request and its connection (Content-Length, Transfer-Encoding,
 // Host, Connection and the like) are libcurl's whatever the caller sets, the Host after a
-// redirect that of the new address.
+// redirect that of the new address. A response the protocol calls malformed fails: one that
+// gives two different lengths of its body (its connection closed with it); a field folded over
+// several lines is one field, its lines joined by a blank. A connection over HTTP/1 whose last
+// response had no body (a 204, a 304, the answer to HEAD) carries no other request, so that a
+// body its server sends all the same cannot be read as the next response.
 //
 // Server certificates and host names are verified against the system's trust store; the
 // client may add one trusted (pinned) certificate, and a connection trusted through it carries
@@ -152,9 +156,12 @@ public:
 
     // One line of the response header as the transfer hands it over (whole, with its line end,
     // not terminated by a zero byte): a status line starts a new response, a "name: value" line
-    // adds a field (or joins the value to the field of that name), anything else is passed
-    // over. The time it takes grows with the line alone, not with the fields before it.
-    void receiveHeaderLine(const char* line, size_t length);
+    // adds a field (or joins the value to the field of that name), a line that begins with a
+    // blank or a tab joins the field before it (after a blank), anything else is passed over.
+    // False when the line makes the response malformed (a Content-Length that differs from the
+    // response's first): the transfer fails. The time it takes grows with the line alone, not
+    // with the fields before it.
+    bool receiveHeaderLine(const char* line, size_t length);
 
 private:
     static size_t onHeaderLine(char* buffer, size_t size, size_t count, void* self);
@@ -164,6 +171,9 @@ private:
     void didReceiveResponse(long code);
     void failBeforeTransfer(long code, const std::string& text);
     void clearResponseHeader();
+    // The lengths a Content-Length field gives, against the response's first: false when one
+    // differs (the response is malformed then).
+    bool takeContentLength(const std::string& value);
     // Sets the handle of the transfer of _hop up, the time without progress counted from
     // _lastProgress and the request's own time-out from _sentAt.
     CURL* setUpTransfer();
@@ -173,8 +183,15 @@ private:
 
     int64_t _dataChunks = 0;
     long _responseCode = 0;
-    // Where each field of responseHeader is, by its name in lower case.
+    // Where each field of responseHeader is, by its name in lower case; which field the last
+    // field line went to (a folded line goes on with it; npos for none yet); the response's
+    // first length of its body (empty: none yet); whether its status line is of HTTP/1.
     std::unordered_map<std::string, size_t> _fieldIndex;
+    size_t _lastField = std::string::npos;
+    std::string _contentLength;
+    bool _http1 = false;
+    // Why the response is malformed, once it is: the transfer failed for that.
+    std::string _malformed;
     int64_t _maxResponseSize = 0;
     bool _tooLarge = false;
     // The time-out: when the transfer last made progress, and how many bytes it had sent.

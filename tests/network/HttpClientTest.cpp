@@ -661,6 +661,57 @@ TEST_F(HttpClientTest, APostTurnedIntoAGetByARedirectGoesWithoutItsLength)
     }
 }
 
+// Responses the protocol calls malformed, and those whose server sends more than they carry,
+// on a connection kept open: two lengths that disagree fail the request (and the connection,
+// which carries nothing more), one length given twice is one length, a field folded over
+// several lines is one field with the lines joined by a blank, and a connection whose last
+// response carried no body (204, 304, the answer to HEAD) carries no other request, so that a
+// body its server sends all the same reaches no later request. In each case the next request
+// gets its own answer.
+TEST_F(HttpClientTest, MalformedResponsesFailOrAreReadOneWayAndTheNextRequestGetsItsOwnAnswer)
+{
+    struct Case {
+        const char* name;
+        HttpRequest::Type type;
+        bool succeeds;
+        long code;
+        std::string data;
+        std::string headerHolds; // a text the response header holds, or the error
+    };
+    using T = HttpRequest::Type;
+    const std::string twoLengths = "The response gives two lengths of its body (Content-Length).";
+    const Case cases[] = {
+        {"lengths", T::GET, false, -1, "", twoLengths},
+        {"lengths-in-one-field", T::GET, false, -1, "", twoLengths},
+        {"same-lengths", T::GET, true, 200, "01234", "\nContent-Length: 5, 5, 5"},
+        {"folded", T::GET, true, 200, "ok", "\nX-Folded: first second third\n"},
+        {"204", T::GET, true, 204, "", "HTTP/1.1 204 "},
+        {"304", T::GET, true, 304, "", "HTTP/1.1 304 "},
+        {"head", T::HEAD, true, 200, "", "\nContent-Length: 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerProcess keepAlive;
+        port = startHttpServer(keepAlive, {"--keep-alive"});
+        ASSERT_GT(port, 0);
+        auto outcome = run(c.type, url(std::string("/test/malformed/") + c.name),
+                           [](HttpRequest* request) { request->setTimeout(15000); });
+        EXPECT_EQ(outcome->succeeded, c.succeeds) << outcome->error;
+        EXPECT_EQ(outcome->code, c.code);
+        EXPECT_EQ(outcome->data, c.data);
+        if (c.succeeds)
+            EXPECT_NE(outcome->header.find(c.headerHolds), std::string::npos) << outcome->header;
+        else
+            EXPECT_EQ(outcome->error, c.headerHolds);
+        for (int i = 0; i < 2; ++i) {
+            auto next = run(T::GET, url("/test/echo?next"), [](HttpRequest* request) { request->setTimeout(15000); });
+            EXPECT_TRUE(next->succeeded) << next->error;
+            EXPECT_EQ(next->code, 200);
+            EXPECT_EQ(echoedRequest(next->data).path, "/test/echo?next");
+        }
+    }
+}
+
 TEST_F(HttpClientTest, TransferFailuresReportCodeMinusOneAndTheErrorText)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());

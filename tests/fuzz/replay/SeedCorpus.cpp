@@ -1065,6 +1065,10 @@ TEST(FuzzCorpus, DISABLED_WriteHttpHeaderSeedCorpus)
         {"http2.txt", "HTTP/2 204 \r\ndate: Mon, 01 Jan 2024 00:00:00 GMT\r\n\r\n"},
         {"odd.txt", "HTTP/1.0 99999999999999999999 Big\nno colon here\n: no name\n  folded: continuation\r\n"
                     "HTTP/ -7\nA:1\na:2\nA:3\n"},
+        {"folded.txt", "HTTP/1.1 200 OK\r\n folded before any field\r\nX-Folded: first\r\n   second\r\n\tthird\r\n"
+                       "Repeated: a\r\nrepeated: b\r\n  folded into the repeat\r\n\r\n"},
+        {"two-lengths.txt", "HTTP/1.1 200 OK\r\nContent-Length: 5, 5\r\ncontent-length: 5\r\nContent-Length: 10\r\n"
+                            "X-After: never read\r\n\r\n"},
     };
     for (const auto& header : headers)
         put("HttpHeaderLines", header.first, Bytes(header.second.begin(), header.second.end()));

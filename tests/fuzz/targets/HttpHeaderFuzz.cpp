@@ -1,7 +1,8 @@
 // Fuzz entry point for the header lines of HTTP responses: the bytes cut into lines as the
 // transfer hands them to the connection (each whole, with its line feed), each line in a heap
-// block of its own size; the fields kept must be trimmed, named and unique by name, and the
-// status must follow the last status line.
+// block of its own size, up to a line the connection takes for a malformed response (which
+// fails the transfer: only a Content-Length line may be one); the fields kept must be trimmed,
+// named and unique by name, and the status must follow the last status line.
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -57,9 +58,13 @@ int fuzzHttpHeaderLines(const uint8_t* data, size_t size)
             line += '\n';  // only whole lines are handed over
         std::unique_ptr<char[]> exact(new char[line.size()]);
         std::memcpy(exact.get(), line.data(), line.size());
-        connection.receiveHeaderLine(exact.get(), line.size());
+        const bool taken = connection.receiveHeaderLine(exact.get(), line.size());
         sawStatus = sawStatus || line.compare(0, 5, "HTTP/") == 0;
         at = end;
+        if (!taken) {
+            headerFuzzCheck(line.size() > 15 && headerFuzzSameName(line.substr(0, 14), "Content-Length"));
+            break;
+        }
     }
     const auto& fields = connection.responseHeader;
     for (size_t i = 0; i < fields.size(); ++i) {
