@@ -1,6 +1,7 @@
 #include "rook/network/Downloader.h"
 
 #include "rook/network/DownloaderApple.h"
+#include "rook/network/HttpFields.h"
 #include "rook/network/IDownloaderImpl.h"
 
 namespace rook {
@@ -65,9 +66,18 @@ std::shared_ptr<const DownloadTask> Downloader::createTask(const std::string& sr
     task->storagePath = storagePath;
     task->identifier = identifier;
     task->maxFileSize = maxFileSize;
+    // A URL holding CR, LF or NUL would reach the wire cut short, or with lines of its own
+    // making: it is refused as the HTTP client refuses it.
+    std::string reason = refused ? refusal : "";
+    if (!refused) {
+        if (const char* urlRefusal = httpUrlRefusal(srcUrl)) {
+            refused = true;
+            reason = std::string("The URL cannot be sent: ") + urlRefusal + ".";
+        }
+    }
     if (refused) {
         if (onTaskError)
-            onTaskError(*task, DownloadTask::ERROR_BAD_ARGUMENTS, 0, refusal);
+            onTaskError(*task, DownloadTask::ERROR_BAD_ARGUMENTS, 0, reason);
         return nullptr;
     }
     task->_platformTask.reset(_impl->createPlatformTask(shared));

@@ -143,6 +143,33 @@ TEST_F(DownloaderTest, RefusedTasksReportAtOnceAndGiveNoTask)
     EXPECT_EQ(reports.finished(), 3u);
 }
 
+TEST_F(DownloaderTest, AUrlThatWouldBreakItsLineIsRefusedAndNothingIsSent)
+{
+    ASSERT_NO_FATAL_FAILURE(startPythonServer());
+    Downloader downloader;
+    Reports reports;
+    reports.watch(downloader);
+    // libcurl reads a URL up to its first NUL byte: the first would fetch /assets/data.bin.
+    const std::string urls[] = {
+        url("/assets/data.bin") + std::string("\0/other", 7),
+        url("/assets/data.bin") + "\r\nX-Injected: yes",
+        url("/assets/data.bin") + "\n",
+    };
+    for (const std::string& u : urls) {
+        EXPECT_EQ(downloader.createDownloadDataTask(u, "data"), nullptr);
+        EXPECT_EQ(downloader.createDownloadFileTask(u, out.path() + "file.bin", "file"), nullptr);
+    }
+    ASSERT_EQ(reports.errors.size(), 6u);
+    for (const auto& error : reports.errors) {
+        EXPECT_EQ(error.code, DownloadTask::ERROR_BAD_ARGUMENTS);
+        EXPECT_EQ(error.text, "The URL cannot be sent: it holds CR, LF or NUL.");
+    }
+    pumpEngineFor(50);
+    EXPECT_EQ(reports.finished(), 6u);
+    struct stat written;
+    EXPECT_NE(stat((out.path() + "file.bin").c_str(), &written), 0);
+}
+
 TEST_F(DownloaderTest, DataAndFileTasksSucceedWithProgress)
 {
     const std::string body = patternedBytes(300000, 1);
