@@ -1,8 +1,8 @@
 -- Userdata that carry no engine object, given to the hand-written rows where they take one: a
--- file of the io library, proxies with and without a metatable, and a plain value of a bound
--- class that is no engine object (the file utilities). Each call is refused with a script error
--- naming the row; none is taken for an engine object. Engine objects of every kind still go
--- through, whatever their class was registered under.
+-- file of the io library, proxies with and without a metatable, an lpeg pattern, and a plain
+-- value of a bound class that is no engine object (the file utilities). Each call is refused
+-- with a script error naming the row; none is taken for an engine object. Engine objects of
+-- every kind still go through, whatever their class was registered under.
 local expect = require "expect"
 
 local director = rk.Director:getInstance()
@@ -16,6 +16,8 @@ local foreign = {
     {"newproxy(false)", newproxy(false)},
     {"rk.FileUtils", rk.FileUtils:getInstance()},
 }
+local hasLpeg, lpeg = pcall(require, "lpeg")
+if hasLpeg then foreign[#foreign + 1] = {"an lpeg pattern", lpeg.P("a")} end
 
 local proxy = rk.RKBProxy:create()
 local f = function() end
