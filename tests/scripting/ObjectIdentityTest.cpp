@@ -164,6 +164,11 @@ TEST_F(ScriptFixture, AnObjectOutlivingItsScriptStateIsNewToTheNextOne)
 
 TEST_F(ScriptFixture, NamesReadFromObjects) { EXPECT_SCRIPT_OK(runScript("runtime/object_lookup.lua")); }
 
+TEST_F(ScriptFixture, TheBindingRuntimesOwnFunctionsCheckTheirArguments)
+{
+    EXPECT_SCRIPT_OK(runScript("runtime/tolua_functions.lua"));
+}
+
 // Where the trace compiler is off from the start (as on devices that forbid it), names read from
 // objects keep the runtime's lookup and rows stay the rows: both cost less interpreted.
 TEST(ObjectLookupWithoutCompiler, TheRuntimesLookupAndTheRowsStay)

@@ -720,7 +720,7 @@ int legacyCast(lua_State* L)
     void* pointer = nullptr;
     if (lua_islightuserdata(L, 1))
         pointer = lua_touserdata(L, 1);
-    else if (lua_type(L, 1) == LUA_TUSERDATA)
+    else if (toluafix_is_bound_value(L, 1)) // another library's userdata holds no object
         pointer = tolua_tousertype(L, 1, nullptr);
     if (!pointer || name.empty() || !legacyCastRegistered(L, name.c_str())) {
         lua_pushnil(L);

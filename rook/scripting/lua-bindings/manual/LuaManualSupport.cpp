@@ -34,18 +34,6 @@ bool manualIsObjectValue(lua_State* L, int index, void* address)
     lua_pop(L, 1);
     return anchored;
 }
-
-// Whether the userdata at `index` was made by the binding runtime: the registry maps the
-// metatable of each of its classes to the class's type name.
-bool manualIsBoundValue(lua_State* L, int index)
-{
-    if (!lua_getmetatable(L, index))
-        return false;
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    const bool bound = lua_type(L, -1) == LUA_TSTRING;
-    lua_pop(L, 1);
-    return bound;
-}
 } // namespace
 
 rook::Ref* manual_ref(lua_State* L, int index)
@@ -60,7 +48,7 @@ rook::Ref* manual_ref(lua_State* L, int index)
     void* object = nullptr;
     if (luab_read_object(L, index, engineObjects, &object, false))
         return luab_cast<rook::Ref>(object);
-    if (manualIsBoundValue(L, index)) {
+    if (toluafix_is_bound_value(L, index)) {
         void* address = *static_cast<void**>(lua_touserdata(L, index));
         if (!address || manualIsObjectValue(L, index, address))
             return luab_cast<rook::Ref>(address);

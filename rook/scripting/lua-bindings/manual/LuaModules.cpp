@@ -9,6 +9,7 @@
 #include "rook/scripting/lua-bindings/manual/editor/LuaStudioManual.h"
 #include "rook/scripting/lua-bindings/manual/game/LuaGameModules.h"
 #include "rook/scripting/lua-bindings/manual/spine/LuaSpineManual.h"
+#include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -99,5 +100,6 @@ int lua_module_register(lua_State* L)
 
     luaopen_lpeg(L);
     lua_settop(L, 0);
+    toluafix_guard_events(L);
     return 1;
 }

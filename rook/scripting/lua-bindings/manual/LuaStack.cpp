@@ -197,6 +197,7 @@ bool LuaStack::init()
     lua_rook_openLegacyCast(_state);
     toluafix_open_extras(_state);
     lua_rook_openScriptHandlerMgr(_state);
+    toluafix_guard_events(_state);
 
     addLuaLoader(rook_lua_loader);
     return true;

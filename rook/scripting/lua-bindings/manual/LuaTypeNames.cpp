@@ -97,8 +97,18 @@ int typeNamesCallThenFollowFields(lua_State* L, int count)
     return 0;
 }
 
-// tolua.setpeer(object, table).
-int typeNamesSetPeer(lua_State* L) { return typeNamesCallThenFollowFields(L, 2); }
+// tolua.setpeer(object, table or nil): the runtime's own sets the table as the environment of
+// any userdata it is given, whatever it is: only a value of the runtime's and a table (or nil,
+// no table) are taken.
+int typeNamesSetPeer(lua_State* L)
+{
+    if (!toluafix_is_bound_value(L, 1))
+        return luaL_error(L, "bad argument #1 to 'setpeer' (an object of the binding runtime expected, got %s)",
+                          luaL_typename(L, 1));
+    if (!lua_istable(L, 2) && !lua_isnoneornil(L, 2))
+        return luaL_error(L, "bad argument #2 to 'setpeer' (table or nil expected, got %s)", luaL_typename(L, 2));
+    return typeNamesCallThenFollowFields(L, 2);
+}
 
 // Assignments through a class metatable. The binding runtime's own handler, given a class
 // table, hands the assignment on to the handler of its metatable's metatable, which for a
@@ -108,6 +118,11 @@ int typeNamesSetPeer(lua_State* L) { return typeNamesCallThenFollowFields(L, 2);
 // upvalue.
 int typeNamesClassNewIndex(lua_State* L)
 {
+    // Called directly, a key or a value may be missing: they are nil (a nil key is refused).
+    lua_settop(L, 3);
+    toluafix_check_event_target(L, "__newindex");
+    if (lua_isnil(L, 2))
+        return luaL_error(L, "table index is nil");
     if (lua_type(L, 1) == LUA_TTABLE) {
         lua_pushstring(L, ".set");
         lua_rawget(L, 1);
@@ -176,6 +191,12 @@ int typeNamesObjectIndex(lua_State* L)
 // Names read from objects (method calls, mostly) take the shorter way above when they can.
 int typeNamesClassIndex(lua_State* L)
 {
+    // Called directly, the key may be missing (nil names nothing), or the first argument be
+    // neither a class table nor an object.
+    lua_settop(L, 2);
+    toluafix_check_event_target(L, "__index");
+    if (lua_isnil(L, 2))
+        return 1;
     if (lua_type(L, 1) == LUA_TUSERDATA && lua_type(L, 2) == LUA_TSTRING && !lua_isnumber(L, 2)) {
         const int found = typeNamesObjectIndex(L);
         if (found >= 0)

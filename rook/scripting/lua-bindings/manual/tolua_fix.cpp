@@ -30,17 +30,129 @@ void toluafixPushRegistryTable(lua_State* L, const char* key)
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
-// tolua.isnull(value): true for nil, for a twin whose object has died, and for anything
-// that is not a userdata holding an object.
+// tolua.isnull(value): true for nil, for a twin whose object has died, and for a userdata that
+// the binding runtime did not make (it holds no object); false for other values.
 int toluafixIsNull(lua_State* L)
 {
     if (lua_isnoneornil(L, 1))
         lua_pushboolean(L, 1);
     else if (lua_type(L, 1) == LUA_TUSERDATA)
-        lua_pushboolean(L, *static_cast<void**>(lua_touserdata(L, 1)) == nullptr);
+        lua_pushboolean(L, !toluafix_is_bound_value(L, 1) || *static_cast<void**>(lua_touserdata(L, 1)) == nullptr);
     else
         lua_pushboolean(L, 0);
     return 1;
+}
+
+// tolua.inherit(table, value): the runtime's own (upvalue 1) stores the value as the table's
+// ".c_instance" through the stack slots below its two arguments, which must be there.
+int toluafixInherit(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checkany(L, 2);
+    lua_settop(L, 2);
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+// The checked event handlers: upvalue 1 is the runtime's own, called on the checked stack.
+int toluafixRuntimeEvent(lua_State* L) { return lua_tocfunction(L, lua_upvalueindex(1))(L); }
+
+int toluafixGuardedIndex(lua_State* L)
+{
+    lua_settop(L, 2);
+    toluafix_check_event_target(L, "__index");
+    if (lua_isnil(L, 2)) // no name is nil
+        return 1;
+    return toluafixRuntimeEvent(L);
+}
+
+int toluafixGuardedNewIndex(lua_State* L)
+{
+    lua_settop(L, 3);
+    toluafix_check_event_target(L, "__newindex");
+    if (lua_isnil(L, 2))
+        return luaL_error(L, "table index is nil");
+    return toluafixRuntimeEvent(L);
+}
+
+// The runtime's collector event is one closure (with upvalues of its own) for every class.
+int toluafixGuardedGc(lua_State* L)
+{
+    lua_settop(L, 1);
+    if (!toluafix_is_bound_value(L, 1))
+        return luaL_error(L, "bad argument #1 to '__gc' (an object of the binding runtime expected, got %s)",
+                          luaL_typename(L, 1));
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 1, 0);
+    return 0;
+}
+
+// Replaces the runtime's handler of `event` in the metatable at `mt` by `guard` holding it:
+// only a C function without upvalues (the runtime's index handlers have none; ours that wrap
+// them have their upvalues) is taken.
+void toluafixGuardEvent(lua_State* L, int mt, const char* event, lua_CFunction guard)
+{
+    lua_pushstring(L, event);
+    lua_rawget(L, mt);
+    bool runtimes = lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != guard;
+    if (runtimes && lua_getupvalue(L, -1, 1)) {
+        lua_pop(L, 1);
+        runtimes = false;
+    }
+    if (runtimes) {
+        lua_pushcclosure(L, guard, 1);
+        lua_pushstring(L, event);
+        lua_insert(L, -2);
+        lua_rawset(L, mt);
+        return;
+    }
+    lua_pop(L, 1);
+}
+
+void toluafixGuardMetatable(lua_State* L, int mt)
+{
+    toluafixGuardEvent(L, mt, "__index", toluafixGuardedIndex);
+    toluafixGuardEvent(L, mt, "__newindex", toluafixGuardedNewIndex);
+    lua_pushstring(L, "__gc");
+    lua_rawget(L, mt);
+    lua_pushstring(L, "tolua_gc_event");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isfunction(L, -1) && lua_rawequal(L, -1, -2)) {
+        lua_pushstring(L, "__gc");
+        lua_insert(L, -2);
+        lua_pushcclosure(L, toluafixGuardedGc, 1);
+        lua_rawset(L, mt);
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pop(L, 2);
+}
+
+// The module tables below the table at `index` (and their metatables), `depth` levels down;
+// `seen` (a table on the stack) records the tables visited.
+void toluafixGuardModules(lua_State* L, int index, int seen, int depth)
+{
+    lua_pushvalue(L, index);
+    lua_rawget(L, seen);
+    const bool visited = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (visited)
+        return;
+    lua_pushvalue(L, index);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, seen);
+    if (lua_getmetatable(L, index)) {
+        toluafixGuardMetatable(L, lua_gettop(L));
+        lua_pop(L, 1);
+    }
+    if (depth == 0)
+        return;
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        if (lua_istable(L, -1) && lua_type(L, -2) == LUA_TSTRING)
+            toluafixGuardModules(L, lua_gettop(L), seen, depth - 1);
+        lua_pop(L, 1);
+    }
 }
 
 // Empties the plain value at `index`: no object, no fields, and out of its class's box table.
@@ -345,6 +457,23 @@ int toluafix_check_function(lua_State* L, int index, tolua_Error* err)
     return 0;
 }
 
+void toluafix_check_event_target(lua_State* L, const char* event)
+{
+    const int type = lua_type(L, 1);
+    if (type != LUA_TTABLE && type != LUA_TUSERDATA)
+        luaL_error(L, "bad argument #1 to '%s' (table or userdata expected, got %s)", event, luaL_typename(L, 1));
+}
+
+bool toluafix_is_bound_value(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
+        return false;
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool bound = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1);
+    return bound;
+}
+
 void toluafix_open_extras(lua_State* L)
 {
     lua_getglobal(L, "tolua");
@@ -352,6 +481,39 @@ void toluafix_open_extras(lua_State* L)
         lua_pushstring(L, "isnull");
         lua_pushcfunction(L, toluafixIsNull);
         lua_rawset(L, -3);
+        lua_pushstring(L, "inherit");
+        lua_pushstring(L, "inherit");
+        lua_rawget(L, -3);
+        if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != toluafixInherit) {
+            lua_pushcclosure(L, toluafixInherit, 1);
+            lua_rawset(L, -3);
+        } else {
+            lua_pop(L, 2);
+        }
     }
     lua_pop(L, 1);
+}
+
+void toluafix_guard_events(lua_State* L)
+{
+    const int top = lua_gettop(L);
+    // Class metatables: the registry maps each to its type name.
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, -1);
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            const bool classMetatable = lua_type(L, -1) == LUA_TSTRING;
+            lua_pop(L, 1);
+            if (classMetatable)
+                toluafixGuardMetatable(L, lua_gettop(L));
+        }
+        lua_pop(L, 1);
+    }
+    // Module tables ("rk", "rk.Crypto", classes within modules) and the global table's own.
+    lua_newtable(L);
+    const int seen = lua_gettop(L);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    toluafixGuardModules(L, lua_gettop(L), seen, 3);
+    lua_settop(L, top);
 }

@@ -56,5 +56,23 @@ int toluafix_check_function(lua_State* L, int index, tolua_Error* err);
 void tolua_value_root_add(lua_State* L, void* address, int userdataIndex);
 void tolua_value_root_remove(lua_State* L, void* address);
 
-// Adds the rows the binding runtime's script table "tolua" lacks ("isnull"), once per state.
+// Whether the userdata at `index` was made by the binding runtime (its block holds an address):
+// the registry maps the metatable of each of the runtime's classes to the class's type name.
+// False for another library's userdata, a proxy, and anything that is no full userdata.
+bool toluafix_is_bound_value(lua_State* L, int index);
+
+// The first argument of a metatable's event handler called directly ("__index", "__newindex"):
+// a table or a userdata, as Lua gives it; raises the argument error otherwise.
+void toluafix_check_event_target(lua_State* L, const char* event);
+
+// Adds the rows the binding runtime's script table "tolua" lacks ("isnull"), and checks the
+// arguments of its "inherit" (a table and a value to inherit from), once per state.
 void toluafix_open_extras(lua_State* L);
+
+// Puts argument checks before the runtime's own event handlers of every class metatable and of
+// every module table reachable from the global table, which read their arguments unchecked: an
+// "__index" called with no key answers nil, an "__newindex" without a key or value takes them as
+// nil (a nil key raises the error of a nil index), and their first argument must be a table or
+// a userdata; "__gc" takes only a value of the runtime's. Handlers of our own and those already
+// checked are left as they are; run again after more classes or modules are registered.
+void toluafix_guard_events(lua_State* L);

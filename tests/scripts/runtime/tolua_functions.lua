@@ -1,0 +1,83 @@
+-- The binding runtime's own functions called as a careless script would: the functions of the
+-- table "tolua" with missing or wrong arguments, and the event handlers of class metatables and
+-- of module tables (__index, __newindex, __gc) called directly with missing keys, values or
+-- objects. Each call ends as a result or a script error that says what was wrong.
+local expect = require "expect"
+
+local node = rk.Node:create()
+local proxy = newproxy(true)
+
+-- what, call, text of the error (nil: the call answers)
+local cases = {
+    {"setpeer with a number", function() tolua.setpeer(node, 1) end, "bad argument #2 to 'setpeer' (table or nil expected"},
+    {"setpeer with a string", function() tolua.setpeer(node, "x") end, "bad argument #2 to 'setpeer'"},
+    {"setpeer on a number", function() tolua.setpeer(1, {}) end, "bad argument #1 to 'setpeer'"},
+    {"setpeer on a proxy", function() tolua.setpeer(proxy, {}) end, "bad argument #1 to 'setpeer'"},
+    {"setpeer on io.stdout", function() tolua.setpeer(io.stdout, {}) end, "bad argument #1 to 'setpeer'"},
+    {"setpeer with nothing", function() tolua.setpeer() end, "bad argument #1 to 'setpeer'"},
+    {"inherit with nothing", function() tolua.inherit() end, "bad argument #1 to 'inherit' (table expected"},
+    {"inherit with a table alone", function() tolua.inherit({}) end, "bad argument #2 to 'inherit'"},
+    {"inherit into a number", function() tolua.inherit(1, node) end, "bad argument #1 to 'inherit'"},
+    {"cast of io.stdout", function() return tolua.cast(io.stdout, "rk.Node"):getPosition() end, "attempt to index"},
+    {"cast of a proxy", function() return tolua.cast(proxy, "rk.Node"):getPosition() end, "attempt to index"},
+}
+
+local tables = {
+    {"ScriptHandlerMgr", ScriptHandlerMgr}, {"rk.Crypto", rk.Crypto}, {"rk.GLNode", rk.GLNode},
+    {"rk.Node", rk.Node}, {"a node", node}, {"rk", rk}, {"rk.utils", rk.utils}, {"_G", _G},
+}
+local handlers = 0
+for _, t in ipairs(tables) do
+    local name, value = t[1], t[2]
+    local mt = getmetatable(value)
+    local index, newindex, gc = mt and rawget(mt, "__index"), mt and rawget(mt, "__newindex"), mt and rawget(mt, "__gc")
+    if type(index) == "function" then
+        handlers = handlers + 1
+        cases[#cases + 1] = {name .. " __index without a key", function() return index(value) end}
+        cases[#cases + 1] = {name .. " __index of nothing", function() return index() end, "bad argument #1 to '__index'"}
+        cases[#cases + 1] = {name .. " __index of a number", function() return index(5, "k") end, "bad argument #1"}
+        cases[#cases + 1] = {name .. " __index of a proxy", function() return index(proxy, "k") end}
+    end
+    if type(newindex) == "function" then
+        handlers = handlers + 1
+        cases[#cases + 1] = {name .. " __newindex without a key", function() newindex(value) end, "table index is nil"}
+        cases[#cases + 1] = {name .. " __newindex of a nil key", function() newindex(value, nil, 1) end,
+            "table index is nil"}
+        cases[#cases + 1] = {name .. " __newindex of nothing", function() newindex() end, "bad argument #1"}
+    end
+    if type(gc) == "function" then
+        handlers = handlers + 1
+        cases[#cases + 1] = {name .. " __gc of nothing", function() gc() end, "bad argument #1 to '__gc'"}
+        cases[#cases + 1] = {name .. " __gc of a number", function() gc(5) end, "bad argument #1 to '__gc'"}
+        cases[#cases + 1] = {name .. " __gc of a table", function() gc({}) end, "bad argument #1 to '__gc'"}
+        cases[#cases + 1] = {name .. " __gc of a proxy", function() gc(proxy) end, "bad argument #1 to '__gc'"}
+    end
+end
+expect.truthy(handlers >= 10, "event handlers found: " .. handlers)
+
+for _, c in ipairs(cases) do
+    if c[3] then
+        expect.fails(c[2], c[3], c[1])
+    else
+        local ok, message = pcall(c[2])
+        expect.truthy(ok, c[1] .. ": " .. tostring(message))
+    end
+end
+
+-- The runtime's functions still do their work.
+local peer = {answer = 42}
+tolua.setpeer(node, peer)
+expect.eq(node.answer, 42, "a peer's field")
+expect.truthy(rawequal(tolua.getpeer(node), peer), "the peer")
+tolua.setpeer(node, nil)
+expect.eq(node.answer, nil, "no peer")
+local derived = {}
+tolua.inherit(derived, node)
+expect.truthy(rawequal(derived[".c_instance"], node), "inherit keeps the object")
+expect.eq(tolua.type(tolua.cast(node, "rk.Node")), "rk.Node", "a cast of an object")
+expect.eq(tolua.isnull(proxy), true, "a proxy holds no object")
+expect.eq(tolua.isnull(node), false, "a node is an object")
+rk.Node.answer = 7
+expect.eq(rk.Node.answer, 7, "a class takes a field")
+rk.Node.answer = nil
+collectgarbage()
