@@ -237,6 +237,8 @@ std::mutex& packageInstallMutex()
 // Settles an install into the storage cut short: one of this updater (inside the storage), and
 // before it one of the updater of earlier versions, which kept its work beside the storage
 // (where it unpacked the package into the storage path with "_temp" before its final "/").
+// What stands beside the storage is the game's unless that updater's journal stands there: it
+// made its backup only after its journal, so a folder of that name alone is the game's own.
 // `removed` tells whether what the storage held was removed.
 UpdateInstaller::Recovery packageRecover(const std::string& storage, bool* removed)
 {
@@ -244,7 +246,7 @@ UpdateInstaller::Recovery packageRecover(const std::string& storage, bool* remov
     const UpdateInstaller::Places beside = UpdateInstaller::Places::beside(storage);
     UpdateInstaller::Recovery recovery = UpdateInstaller::Recovery::SETTLED;
     struct stat info;
-    if (::lstat(beside.journal.c_str(), &info) == 0 || ::lstat(beside.backup.c_str(), &info) == 0) {
+    if (::lstat(beside.journal.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
         recovery = UpdateInstaller::recover(beside, &removedBeside);
         if (recovery == UpdateInstaller::Recovery::SETTLED)
             removeTree(beside.temp);
@@ -278,11 +280,21 @@ bool packageInstall(const std::string& archive, const std::string& storage, cons
         return false;
     }
     const UpdateInstaller::Places places = UpdateInstaller::Places::inside(storage);
+    const UpdateInstaller installer(places);
+    // No entry takes the updater's own files in the storage, nor a name the install could not
+    // give it.
+    TakenPaths taken;
+    taken.add(AssetsManager::TEMP_PACKAGE_FILE_NAME, "the downloaded package");
+    taken.add(AssetsManager::INSTALLED_VERSION_FILE_NAME, "the installed version's file");
+    const EntryRefusal refusal = [&taken, &installer](const std::string& name, bool directory) {
+        const std::string damage = installer.nameDamage(name);
+        return damage.empty() ? taken.conflict(name, directory) : damage;
+    };
     bool installed = false;
     if (::mkdir(places.work.c_str(), 0777) != 0 || ::mkdir(places.temp.c_str(), 0777) != 0)
         *failure = "cannot create " + places.temp + " (" + std::strerror(errno) + ")";
     else
-        installed = extractZipArchive(archive, places.temp, failure)
+        installed = extractZipArchive(archive, places.temp, failure, nullptr, refusal)
                     && makeDirectoriesOf(places.temp, storage, failure)
                     && UpdateInstaller(places).install(AssetsManager::INSTALLED_VERSION_FILE_NAME, version,
                                                        [](const std::string&) { return true; }, failure);

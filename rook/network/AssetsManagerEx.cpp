@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <new>
 
 #include "rook/foundation/AsyncTaskPool.h"
@@ -62,6 +63,64 @@ bool assetsHasSignedDigests(const std::string& md5, const std::string& sha256)
     return isMd5Digest(md5) && isSha256Digest(sha256);
 }
 
+// The paths below T (and so below S) that the updater's own files take: no asset and no
+// archive entry may take them.
+void assetsAddUpdaterFiles(TakenPaths* taken)
+{
+    taken->add(AssetsManagerEx::MANIFEST_FILENAME, "the installed manifest");
+    taken->add(AssetsManagerEx::TEMP_MANIFEST_FILENAME, "the record of the update");
+    taken->add(AssetsManagerEx::TEMP_MANIFEST_FILENAME + ".sig", "the manifest's signature");
+    taken->add(AssetsManagerEx::VERSION_FILENAME, "the version file");
+}
+
+// The manifest's assets by their keys, in order, each with its path in plain form.
+std::map<std::string, std::string> assetsPlainPaths(const Manifest& manifest)
+{
+    std::map<std::string, std::string> paths;
+    for (const auto& asset : manifest.getAssetTable())
+        paths.emplace(asset.first, plainRelativePath(asset.second.path));
+    return paths;
+}
+
+// What the update's files take below T: the updater's own files, every asset's path and the
+// partial download beside it.
+TakenPaths assetsTakenPaths(const Manifest& manifest)
+{
+    TakenPaths taken;
+    assetsAddUpdaterFiles(&taken);
+    for (const auto& asset : assetsPlainPaths(manifest)) {
+        taken.add(asset.second, "the asset " + asset.first);
+        taken.add(asset.second + kPartialSuffix, "the download of the asset " + asset.first);
+    }
+    return taken;
+}
+
+// Why the manifest cannot be installed for the paths of its assets (empty when it can): an
+// asset on the path of one of the updater's own files, of another asset or of its download, a
+// file where another asset's folder goes, or a path that the install cannot give it. A path
+// that leads out of the storage fails its own asset instead.
+std::string assetsPathProblem(const Manifest& manifest, const UpdateInstaller& installer)
+{
+    TakenPaths taken;
+    assetsAddUpdaterFiles(&taken);
+    for (const auto& asset : assetsPlainPaths(manifest)) {
+        const std::string& path = asset.second;
+        if (!isContainedRelativePath(path))
+            continue;
+        const std::string download = path + kPartialSuffix;
+        std::string why = installer.nameDamage(path);
+        if (why.empty())
+            why = taken.conflict(path, false);
+        if (why.empty() && !(why = taken.conflict(download, false)).empty())
+            why = "has its download at " + download + ", which " + why;
+        if (!why.empty())
+            return "The manifest's asset " + asset.first + " cannot be installed: its path " + path + " " + why;
+        taken.add(path, "the asset " + asset.first);
+        taken.add(download, "the download of the asset " + asset.first);
+    }
+    return std::string();
+}
+
 } // namespace
 
 // The check of one downloaded asset on the task pool: its digest, then its extraction.
@@ -77,6 +136,8 @@ struct AssetsManagerEx::AssetCheck {
     Result result = GOOD;
     // What an archive unpacked, below its directory.
     std::vector<std::string> unpacked;
+    // The entries an archive may not write.
+    EntryRefusal refusal;
     std::weak_ptr<bool> manager;
 };
 
@@ -447,6 +508,19 @@ void AssetsManagerEx::evaluateManifestFile()
     }
     if (reportIfLatest())
         return;
+    // Refused before anything of it is fetched: an asset it could never install whole.
+    const std::string unusable =
+        assetsPathProblem(*_remoteManifest, UpdateInstaller(_storagePath, _tempStoragePath));
+    if (!unusable.empty()) {
+        _checkedKey.clear();
+        if (_tempManifest == _remoteManifest)
+            _tempManifest = nullptr;
+        // Not kept for a later update to run on: the next one fetches it again.
+        RK_SAFE_RELEASE(_remoteManifest);
+        _remoteManifest = new (std::nothrow) Manifest();
+        refuseManifest(unusable);
+        return;
+    }
     if (!_manifestPublicKey.empty()) {
         // A manifest that lacks the digests of an asset the update would fetch is refused before
         // anything of it is fetched.
@@ -980,6 +1054,19 @@ void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std
     check->compressed = compressed;
     check->recheck = recheck;
     check->manager = _alive;
+    if (compressed && _remoteManifest && path.compare(0, _tempStoragePath.size(), _tempStoragePath) == 0) {
+        // No entry takes the place of another asset, of its download or of the updater's own
+        // files, nor a name the install cannot give it: names below T, as the install sees them.
+        const std::string directory = assetsParentOf(path.substr(_tempStoragePath.size()));
+        const std::string below = directory.empty() ? std::string() : directory + "/";
+        check->refusal = [below, taken = assetsTakenPaths(*_remoteManifest),
+                          installer = UpdateInstaller(_storagePath, _tempStoragePath)](const std::string& name,
+                                                                                      bool isDirectory) {
+            const std::string relative = plainRelativePath(below + name);
+            const std::string damage = installer.nameDamage(relative);
+            return damage.empty() ? taken.conflict(relative, isDirectory) : damage;
+        };
+    }
     AssetsManagerEx* manager = this;
     // The job stays counted as running until the result is back on the engine thread.
     AsyncTaskPool::getInstance()->enqueue(
@@ -1030,7 +1117,7 @@ void AssetsManagerEx::checkDownloadedAsset(const std::string& assetId, const std
             if (check->compressed) {
                 const std::string root = assetsParentOf(check->path) + "/";
                 std::string failure;
-                if (!extractZipArchive(check->path, root, &failure, &check->unpacked)) {
+                if (!extractZipArchive(check->path, root, &failure, &check->unpacked, check->refusal)) {
                     RKLOG("AssetsManagerEx: %s: %s", check->path.c_str(), failure.c_str());
                     check->result = AssetCheck::EXTRACTION_FAILED;
                 }

@@ -13,6 +13,11 @@
 // take new entries: checkUpdate and update make sure of that before anything is fetched, and
 // otherwise end with MANIFEST_DOWNLOAD_FAILED ("Unable to update: cannot make ..." naming what).
 // Where S lies on another file system than its parent, the install copies the files across.
+// A manifest with an asset that lies where one of the updater's own files goes (the manifests,
+// the record, the version file), on another asset's path or download, as a file where another
+// asset needs a folder, or on a path the install cannot give it, is refused when it arrives
+// (MANIFEST_DOWNLOAD_FAILED), before anything is fetched; an archive entry in such a place
+// fails its archive.
 // Everything is reported as EventAssetsManagerEx events. The file utilities and the task pool
 // are taken where they are used, never kept: the director's restart makes them anew, and an
 // update under way goes on with the new ones. Engine thread only.

@@ -202,9 +202,34 @@ const char* relativePathDamage(const std::string& relative)
             return "is not in its plain form";
         if (end - start > NAME_MAX)
             return "has a part longer than any name";
+        if (relative.compare(start, sizeof kUpdaterNamePrefix - 1, kUpdaterNamePrefix) == 0)
+            return "has a part named as the updaters' own files";
         start = end + 1;
     }
     return nullptr;
+}
+
+void TakenPaths::add(const std::string& path, const std::string& what)
+{
+    _taken.emplace(path, what);
+}
+
+std::string TakenPaths::conflict(const std::string& path, bool directory) const
+{
+    const auto same = _taken.find(path);
+    if (same != _taken.end())
+        return "is " + same->second;
+    // A taken file on the way: the path would need it to be a folder.
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const auto above = _taken.find(path.substr(0, slash));
+        if (above != _taken.end())
+            return "lies below " + above->second;
+    }
+    // As a file, in the way of the folder of a taken path below it.
+    const auto below = _taken.lower_bound(path + "/");
+    if (!directory && below != _taken.end() && below->first.compare(0, path.size() + 1, path + "/") == 0)
+        return "stands where the folder of " + below->second + " goes";
+    return std::string();
 }
 
 std::string plainRelativePath(const std::string& relative)
@@ -378,7 +403,7 @@ bool isSha256Digest(const std::string& text)
 }
 
 bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure,
-                       std::vector<std::string>* written)
+                       std::vector<std::string>* written, const EntryRefusal& refusal)
 {
     // Checked before anything is written: where the entries lie and what they declare in all.
     ZipLayout layout;
@@ -439,6 +464,11 @@ bool extractZipArchive(const std::string& archivePath, const std::string& root, 
             return updateZipFail(zip, failure, "entry " + shown + " is longer than any path below " + root);
         if (pathCrossesLink(root, entry))
             return updateZipFail(zip, failure, "entry " + shown + " would be written outside " + root);
+        if (refusal) {
+            const std::string refused = refusal(entry, isDirectory);
+            if (!refused.empty())
+                return updateZipFail(zip, failure, "entry " + shown + " " + refused);
+        }
         const std::string fullPath = root + entry;
         if (isDirectory) {
             if (!updateMakeDirectories(root, entry))

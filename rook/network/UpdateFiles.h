@@ -3,11 +3,18 @@
 // archives. Safe to call from worker threads (plain POSIX and minizip, no engine state).
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace rook {
 namespace extension {
+
+// How the names the updaters give their own work files and folders in the game's folders begin
+// (a copy on its way to another file system, the single-package updater's folder): no path of
+// an update may hold a part that begins so, and what stands under such a name is the updaters'.
+constexpr const char kUpdaterNamePrefix[] = ".rook-update-";
 
 // True for a relative path that stays below the directory it is joined to: not empty, not
 // absolute and without a ".." component.
@@ -18,9 +25,25 @@ bool isContainedRelativePath(const std::string& relative);
 bool pathCrossesLink(const std::string& root, const std::string& relative);
 
 // Why `relative` is not a path below a directory in the plain form the update code lists and
-// compares (its parts names, none empty, "." or ".."), or cannot be written whole (a NUL byte,
-// PATH_MAX bytes or more, a part longer than NAME_MAX); null when it is one.
+// compares (its parts names, none empty, "." or ".."), cannot be written whole (a NUL byte,
+// PATH_MAX bytes or more, a part longer than NAME_MAX), or is one of the updaters' own (a part
+// that begins with kUpdaterNamePrefix); null when it is one.
 const char* relativePathDamage(const std::string& relative);
+
+// Paths below one directory that are taken (each with what takes it, "the asset x"), against
+// which the path of another file or folder is checked: it may not be one of them, lie below
+// one (which is a file), or, as a file, stand where one of them needs its folder.
+class TakenPaths {
+public:
+    // `path` in plain form, without a final "/".
+    void add(const std::string& path, const std::string& what);
+    // Why `path` (plain, without a final "/"; a folder when `directory`) cannot be written
+    // beside the taken paths: empty when it can.
+    std::string conflict(const std::string& path, bool directory) const;
+
+private:
+    std::map<std::string, std::string> _taken;
+};
 
 // The plain form of a relative path: its empty and "." parts dropped ("./a//b" is "a/b"). A
 // final "/" stays.
@@ -61,6 +84,10 @@ bool isMd5Digest(const std::string& text);
 // True for 64 hexadecimal digits.
 bool isSha256Digest(const std::string& text);
 
+// Why an archive entry may not be written under its plain name below the root (empty when it
+// may): the caller's own names and those of other files, which no entry may take.
+using EntryRefusal = std::function<std::string(const std::string& plainName, bool directory)>;
+
 // Unpacks every entry of the zip archive below root (which ends in "/"), streaming each entry
 // in 8192-byte blocks. Nothing is written from an archive that ZipLayout refuses: entries that
 // overlap each other or the central directory, or declared sizes beyond its bounds on the
@@ -71,11 +98,12 @@ bool isSha256Digest(const std::string& text);
 // entry is held to its declared size and checksum as it is unpacked
 // (ZipUtils::unpackCurrentZipEntry): one that holds more or less fails the extraction, as does
 // an entry that would land outside root (absolute, "..", or through a link) or is itself a
-// link, and any read or write error; what was unpacked before stays. On failure `failure`
+// link, an entry that `refusal` (when given) refuses, checked before anything of the entry is
+// written, and any read or write error; what was unpacked before stays. On failure `failure`
 // (when given) says why. `written` (when given) receives the plain names below root of the
 // files written, each once, in the order of their first entries.
 bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure = nullptr,
-                       std::vector<std::string>* written = nullptr);
+                       std::vector<std::string>* written = nullptr, const EntryRefusal& refusal = nullptr);
 
 // Makes below `to` (ending in "/") each directory that stands below `from`, so that the empty
 // ones come along with the files an install moves. Nothing is made when something is in the

@@ -134,8 +134,9 @@ void installerSyncDirectory(const std::string& path)
 }
 
 // Where a file that moves to another file system is copied, in the folder of its destination,
-// until the copy is whole.
-constexpr const char kCopyName[] = ".rook-update-copy";
+// until the copy is whole: one of the updaters' own names, which no update may hold (the
+// installer before named it ".rook-update-copy", and took a game's file of that name with it).
+constexpr const char kCopyName[] = ".rook-update-copying";
 
 std::string installerCopyBeside(const std::string& destination)
 {
@@ -197,6 +198,27 @@ bool installerTransfer(const std::string& from, const std::string& to, bool acro
     if (::unlink(from.c_str()) != 0)
         return false;
     installerSyncDirectory(installerParentOf(from));
+    return true;
+}
+
+// What stands at `folder` (ending in "/") when it is no folder, a link or a file: not the
+// installer's own, so it is removed as itself, never followed. False when such a thing stands
+// there and cannot be removed.
+bool installerClearFolderPlace(const std::string& folder)
+{
+    const std::string bare = installerWithoutSlash(folder);
+    struct stat info;
+    if (::lstat(bare.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return true;
+    const char* kind = S_ISLNK(info.st_mode) ? "a link" : S_ISREG(info.st_mode) ? "a file" : "no folder";
+    if (::unlink(bare.c_str()) != 0) {
+        log("UpdateInstaller: %s is %s, not a folder of the installer's, and cannot be removed (%s)", bare.c_str(),
+            kind, std::strerror(errno));
+        return false;
+    }
+    installerSyncDirectory(installerParentOf(bare));
+    installerStep("removed " + bare);
+    log("UpdateInstaller: %s is %s, not a folder of the installer's: it is removed", bare.c_str(), kind);
     return true;
 }
 
@@ -355,6 +377,10 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
         return false;
     }
     removeTree(_places.backup);
+    if (!installerIsDirectory(installerWithoutSlash(_places.temp))) {
+        *failure = _places.temp + " is not the folder of an update";
+        return false;
+    }
 
     std::vector<std::string> files;
     installerListFiles(_places.temp, "", &files);
@@ -371,6 +397,11 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
         }
         if (inWorkFolder(relative)) {
             *failure = relative + " would be written into " + _places.work;
+            return false;
+        }
+        const std::string damage = nameDamage(relative);
+        if (!damage.empty()) {
+            *failure = relative + " cannot be installed: it " + damage;
             return false;
         }
         Move move;
@@ -451,10 +482,11 @@ bool UpdateInstaller::checkRoom(std::string* failure) const
     };
     struct stat info;
     const std::string temp = installerWithoutSlash(_places.temp);
-    if (::stat(temp.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        if (::mkdir(temp.c_str(), 0777) != 0)
-            return cannot(_places.temp, errno);
-    }
+    // A link or a file in its place is not the update's folder: it goes, as itself.
+    if (!installerClearFolderPlace(_places.temp))
+        return cannot(_places.temp, errno);
+    if (::lstat(temp.c_str(), &info) != 0 && ::mkdir(temp.c_str(), 0777) != 0)
+        return cannot(_places.temp, errno);
     // Made as an install makes them, and removed again: a process that dies in between leaves
     // nothing that a start takes for an install (the journal is written beside its place first).
     const std::pair<std::string, std::string> files[] = {{_places.journal + ".new", _places.journal},
@@ -480,6 +512,15 @@ bool UpdateInstaller::arrived(const Move& move) const
 {
     const std::string destination = _places.storage + move.to;
     return installerFileSize(destination) == move.size && md5OfFile(destination) == move.md5;
+}
+
+std::string UpdateInstaller::nameDamage(const std::string& relative) const
+{
+    if (const char* why = relativePathDamage(relative))
+        return why;
+    if (inWorkFolder(relative))
+        return "lies in " + _places.work;
+    return std::string();
 }
 
 bool UpdateInstaller::inWorkFolder(const std::string& relative) const
@@ -938,6 +979,16 @@ UpdateInstaller::Recovery UpdateInstaller::recover(const Places& places, bool* s
         return Recovery::SETTLED;
     UpdateInstaller installer(places);
     const std::string& journal = installer._places.journal;
+    // What stands in the installer's folders' places that is not a folder is not its own: it
+    // goes as itself before anything is looked up below those places (the installer's folder
+    // first, below which the others may lie).
+    for (const std::string* folder : {&places.work, &places.temp, &places.backup}) {
+        if (!folder->empty() && !installerClearFolderPlace(*folder)) {
+            log("UpdateInstaller: %s is not used and no update is installed until a later start can remove it",
+                storagePath.c_str());
+            return Recovery::UNSETTLED;
+        }
+    }
     removeTree(journal + ".new");
     struct stat info;
     if (::lstat(journal.c_str(), &info) != 0) {

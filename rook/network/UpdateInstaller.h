@@ -19,11 +19,13 @@
 // completed (a file that was to move is neither at its source nor, whole, at its destination).
 //
 // S is the game's path: links on the way to it, S itself a link, and S a mount point are
-// followed and work; links found below S, T or B are refused. A move between two file systems
-// (T or B beside a storage that is a mount point or links to another volume) is a copy into the
-// destination's folder (".rook-update-copy" there), made durable, renamed into place, and only
-// then the removal of its source; a start after a kill at any of these steps finds the file at
-// its source, or whole at its destination (its source then removed), and goes on from there.
+// followed and work; links found below S, T or B are refused, and a link or a file in the place
+// of T, B or the installer's folder is not the installer's: it is removed as itself, never
+// followed. A move between two file systems (T or B beside a storage that is a mount point or
+// links to another volume) is a copy into the destination's folder (".rook-update-copying"
+// there, a name no update may hold), made durable, renamed into place, and only then the
+// removal of its source; a start after a kill at any of these steps finds the file at its
+// source, or whole at its destination (its source then removed), and goes on from there.
 //
 // A journal that is damaged (its digest or its count of moves does not hold, it is of an older
 // form, a path in it leads out of T, S or B or into the installer's folder, two of its moves
@@ -84,6 +86,11 @@ public:
     // refused.
     bool install(const std::string& manifestName, const std::string& manifestText, const Selection& selected,
                  std::string* failure);
+
+    // Why a file of the update cannot be installed at S + `relative` (empty when it can): its
+    // path is not plain, holds one of the updaters' own names or leads into the installer's
+    // folder.
+    std::string nameDamage(const std::string& relative) const;
 
     // Whether an install can make what it keeps outside S: T (made when missing), the journal
     // and the staged manifest (made and removed again where none stands). False, with `failure`

@@ -442,3 +442,90 @@ TEST_F(AssetsManagerInstallTest, AnInstallCutShortBesideTheStorageIsSettled)
                                     {AssetsManager::INSTALLED_VERSION_FILE_NAME, "v2"}}));
     expectNothingBesideLeft();
 }
+
+// A package entry named as one of the updater's own files is refused, and version 1 stays whole:
+// the downloaded package, the installed version's file and the names the updaters give their own
+// files (".rook-update-..."). Before, the entry named as the package was installed and then
+// removed with it, and the one named as the version's file was replaced by the version, each
+// with success.
+TEST_F(AssetsManagerInstallTest, PackageEntriesNamedAsTheUpdatersOwnFilesAreRefused)
+{
+    setUpEngine();
+    const std::vector<ZipEntry> named[] = {
+        {{AssetsManager::TEMP_PACKAGE_FILE_NAME, "a file of the package"}},
+        {{AssetsManager::INSTALLED_VERSION_FILE_NAME, "a file of the package"}},
+        {{"data/.rook-update-copy", "a file of the package"}},
+        {{".rook-update-install/x.txt", "a file of the package"}},
+    };
+    for (const std::vector<ZipEntry>& entries : named) {
+        SCOPED_TRACE(entries[0].name);
+        std::filesystem::remove_all(storage);
+        std::filesystem::create_directories(storage);
+        AssetsManager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str()).deleteVersion();
+        serve("v1", kPackage1);
+        ASSERT_EQ(update(), 0);
+        const Tree installed = packageFiles();
+        std::vector<ZipEntry> package2 = kPackage2;
+        package2.insert(package2.end(), entries.begin(), entries.end());
+        serve("v2", package2);
+        EXPECT_EQ(update(), 3);
+        EXPECT_EQ(packageFiles(), installed) << describeTree(packageFiles());
+        expectNothingBesideLeft();
+    }
+}
+
+// What stands in the installer's folder's place inside the storage that is no folder of its own
+// (a link, a file) is removed as itself, never followed, and a folder of the game's named as the
+// backup of the updater of earlier versions beside the storage, without that updater's journal,
+// is left alone: the storage keeps version 1, the folder each names keeps what it holds, and the
+// next update installs version 2. Before, the link had every manager made (and every check)
+// remove the staged version and journal in the folder it names, and the storage with that
+// folder's backup; the file left the storage unused and every update failing, for good; and the
+// folder beside had the storage and itself removed when a manager was made.
+TEST_F(AssetsManagerInstallTest, WhatStandsInTheUpdatersPlacesIsRemovedAsItselfOrLeftToTheGame)
+{
+    setUpEngine();
+    const std::string elsewhere = dir.path() + "elsewhere/";
+    const std::string work = storage + UpdateInstaller::kWorkFolderName;
+    const std::string besideBackup = dir.path() + "w/store_backup";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string left;  // what stays of it
+    } cases[] = {
+        {"the installer's folder a link", [&] { ASSERT_EQ(::symlink(elsewhere.c_str(), work.c_str()), 0); }, ""},
+        {"the installer's folder a file", [&] { dir.write(work.substr(dir.path().size()), "a file"); }, ""},
+        {"a folder of the game's named as the backup beside",
+         [&] { dir.write("w/store_backup/game.txt", "the game's"); }, besideBackup},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(storage);
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::remove_all(besideBackup);
+        std::filesystem::create_directories(storage);
+        dir.write("elsewhere/staged", "the game's");
+        dir.write("elsewhere/journal.new", "the game's");
+        dir.write("elsewhere/backup/x.txt", "the game's");
+        AssetsManager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str()).deleteVersion();
+        serve("v1", kPackage1);
+        ASSERT_EQ(update(), 0);
+        const Tree installed = packageFiles();
+        c.make();
+        {
+            AssetsManager manager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str());
+            EXPECT_EQ(manager.getVersion(), "v1");
+        }
+        EXPECT_EQ(packageFiles(), installed) << describeTree(packageFiles());
+        EXPECT_EQ(listFilesBelow(elsewhere), (std::set<std::string>{"staged", "journal.new", "backup/x.txt"}));
+        serve("v2", kPackage2);
+        EXPECT_EQ(update(), 0);
+        EXPECT_EQ(packageFiles().at("scripts/main.lua"), "print('v2')");
+        EXPECT_EQ(listFilesBelow(elsewhere), (std::set<std::string>{"staged", "journal.new", "backup/x.txt"}));
+        struct stat info;
+        EXPECT_NE(::lstat(work.c_str(), &info), 0);
+        if (!c.left.empty()) {
+            EXPECT_EQ(readWholeFile(c.left + "/game.txt"), "the game's");
+        }
+    }
+}

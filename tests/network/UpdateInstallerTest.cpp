@@ -237,7 +237,7 @@ TEST_F(UpdateInstallerTest, ADamagedJournalEmptiesAStorageThatIsALinkAndKeepsThe
 // An install to another file system cut short while it copied a file into the storage's folder,
 // which cannot be completed (the file to move is no longer the one its journal names): the
 // rollback puts back what the file replaced and takes the copy away, so that no
-// ".rook-update-copy" is left in the storage.
+// ".rook-update-copying" is left in the storage.
 TEST_F(UpdateInstallerTest, ACopyAcrossFileSystemsCutShortGoesWithTheRollback)
 {
     const std::string a2 = "a of version 2", manifest2 = "{\"version\": \"2\"}";
@@ -249,7 +249,7 @@ TEST_F(UpdateInstallerTest, ACopyAcrossFileSystemsCutShortGoesWithTheRollback)
     TempDir fresh;
     const std::string s = fresh.path() + "upgrade/";
     fresh.write("upgrade/project.manifest", "{\"version\": \"1\"}");
-    fresh.write("upgrade/.rook-update-copy", a2.substr(0, 5));  // a.txt's copy, cut short
+    fresh.write("upgrade/.rook-update-copying", a2.substr(0, 5));  // a.txt's copy, cut short
     fresh.write("upgrade_backup/a.txt", "a of version 1");
     fresh.write("upgrade_temp/a.txt", "no longer the file that was to move");
     fresh.write("upgrade.manifest.new", manifest2);

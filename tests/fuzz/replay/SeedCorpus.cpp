@@ -829,6 +829,17 @@ TEST(FuzzCorpus, DISABLED_WriteUpdateSeedCorpus)
     withNul.add({std::string("cut\0off.txt", 11), "z"});
     const std::string nulBytes = withNul.bytes();
     put("UpdateZip", "a-name-with-a-nul-byte.zip", Bytes(nulBytes.begin(), nulBytes.end()));
+    // Names the updaters keep for files other than the archive's: their own (".rook-update-..."),
+    // the record of the run and a plain asset's place, below it and in the way of its folder.
+    const std::pair<const char*, const char*> kept[] = {{"own-name", ".rook-update-copy"},
+                                                        {"own-folder", "sub/.rook-update-install/x.txt"},
+                                                        {"the-record", "project.manifest.temp"},
+                                                        {"an-asset", "res/plain.txt"},
+                                                        {"below-an-asset", "res/plain.txt/below.txt"},
+                                                        {"in-the-way-of-an-asset", "res"}};
+    for (const auto& name : kept)
+        put("UpdateZip", std::string("kept-for-") + name.first + ".zip",
+            zipOf({{"ok.txt", "ok", 0}, {"res/", "", 0}, {name.second, "taken", Z_DEFLATED}}));
     // Archives that claim, or would unpack to, far more than they hold: entries sharing data,
     // sizes that lie, totals beyond the bounds.
     for (const HostileZip& hostile : hostileZips()) {

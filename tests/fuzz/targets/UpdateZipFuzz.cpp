@@ -3,7 +3,9 @@
 // name nor through the link that stands in the storage and points out of it, no more may be
 // written than the bounds on what an archive declares allow for its size, and every name the
 // unpacking reports is the name of a file it wrote, in its plain form, once: the names the
-// install compares with what it finds.
+// install compares with what it finds. Nothing is written in the places of the files the
+// caller's refusal keeps (as the updaters keep their own files and other assets' places), nor
+// below them or where they need a folder.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +74,18 @@ bool updateZipFuzzOnlyKnownLinks(const std::string& root, const std::string& kno
     return true;
 }
 
+// The places an updater keeps for files other than the archive's: its own, another asset's.
+const rook::extension::TakenPaths& updateZipFuzzTaken()
+{
+    static const rook::extension::TakenPaths taken = [] {
+        rook::extension::TakenPaths paths;
+        paths.add("project.manifest.temp", "the record");
+        paths.add("res/plain.txt", "a plain asset");
+        return paths;
+    }();
+    return taken;
+}
+
 } // namespace
 
 int fuzzUpdateZip(const uint8_t* data, size_t size)
@@ -91,11 +105,20 @@ int fuzzUpdateZip(const uint8_t* data, size_t size)
         fs::create_directory_symlink(outside, link, error);
         std::string failure;
         std::vector<std::string> names;
-        const bool unpacked = rook::extension::extractZipArchive(archive, storage, &failure, &names);
+        const bool unpacked =
+            rook::extension::extractZipArchive(archive, storage, &failure, &names, [](const std::string& name, bool folder) {
+                return updateZipFuzzTaken().conflict(name, folder);
+            });
         if (!unpacked && failure.empty())
             abort();  // a failure always says why
         if (!updateZipFuzzNamesHold(storage, names, unpacked))
             abort();
+        // Nothing where the refusal keeps a place: no file written takes one, and none stands
+        // there or below it.
+        for (const std::string& name : updateZipFuzzFiles(storage)) {
+            if (!updateZipFuzzTaken().conflict(name, false).empty())
+                abort();
+        }
         // Nothing arrived outside the storage, and the archive made no link.
         if (!fs::is_empty(outside, error) || !updateZipFuzzOnlyKnownLinks(storage, link))
             abort();

@@ -1,0 +1,177 @@
+// The manifest-based updater's own names against the names of an update: assets and archive
+// entries named as the updater's files are refused before they cost a file, and what stands in
+// the updater's places beside the storage that is not its own (a link, a file) is removed as
+// itself, never followed. Against the Python test server on loopback.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rook/network/AssetsManagerEx.h"
+#include "rook/platform-ios/FileUtils.h"
+#include "tests/network/AssetsManagerExFixture.h"
+#include "tests/network/NetworkTestSupport.h"
+#include "tests/network/UpdateTestSupport.h"
+
+using namespace rook;
+using namespace rook::extension;
+using namespace rooktest;
+
+// Each asset or archive entry of an update named as one of the updater's own files is refused,
+// and version 1.5 stays whole: a plain asset at the check, before anything is fetched, an
+// archive entry as the archive unpacks. Before, an archive entry named as its archive, as the
+// record of the run or as the version file was dropped (UPDATE_DONE without it), a plain asset
+// named as the record could never be verified (UPDATE_INCOMPLETE at every attempt), one named
+// as the installed manifest was replaced by the manifest, and a name the updaters give their
+// own files (".rook-update-...") installed as any.
+TEST_F(AssetsManagerExFailureTest, AssetsAndEntriesNamedAsTheUpdatersOwnFilesAreRefused)
+{
+    const std::string unzipMessage = "Unable to decompress file " + temp;
+    struct Case {
+        const char* what;
+        std::function<void(Release&)> change;
+        bool atTheCheck;        // refused when the manifest arrives, else as its archive unpacks
+        std::string archive;    // the archive that fails (below T)
+    } cases[] = {
+        {"an entry named as its archive",
+         [](Release& r) { r.assets["res/pack.zip"].content = makeZip({{"pack.zip", "inside"}, {"x.txt", "x"}}); },
+         false, "res/pack.zip"},
+        {"an entry named as the record of the run",
+         [](Release& r) {
+             r.assets["top.zip"].content = makeZip({{"project.manifest.temp", "an entry"}});
+             r.assets["top.zip"].compressed = true;
+         },
+         false, "top.zip"},
+        {"an entry named as the version file",
+         [](Release& r) {
+             r.assets["top.zip"].content = makeZip({{"version.manifest", "an entry"}});
+             r.assets["top.zip"].compressed = true;
+         },
+         false, "top.zip"},
+        {"an entry named as the installed manifest",
+         [](Release& r) {
+             r.assets["top.zip"].content = makeZip({{"project.manifest", "an entry"}});
+             r.assets["top.zip"].compressed = true;
+         },
+         false, "top.zip"},
+        {"an entry named as a copy across file systems",
+         [](Release& r) { r.assets["res/pack.zip"].content = makeZip({{"sub/.rook-update-copy", "an entry"}}); },
+         false, "res/pack.zip"},
+        {"a plain asset named as the record of the run",
+         [](Release& r) { r.assets["project.manifest.temp"].content = "a plain asset"; }, true, ""},
+        {"a plain asset named as the installed manifest",
+         [](Release& r) { r.assets["project.manifest"].content = "a plain asset"; }, true, ""},
+        {"a plain asset named as the updaters' folder",
+         [](Release& r) { r.assets[".rook-update-install/x.txt"].content = "a plain asset"; }, true, ""},
+        {"a plain asset named as a copy across file systems",
+         [](Release& r) { r.assets["res/.rook-update-copy"].content = "a plain asset"; }, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reinstallVersion15();
+        FileUtils::getInstance()->removeDirectory(serverRoot + "files");
+        Release release = nextRelease();
+        c.change(release);
+        publishRelease(release, serverRoot, base);
+        const size_t logged = readWholeFile(serverLog).size();
+
+        RecordedManager recorded("project.manifest", storage);
+        ASSERT_TRUE(recorded.update());
+        pumpEngineFor(50);
+        SCOPED_TRACE(describe(recorded.events));
+        EXPECT_FALSE(recorded.has(Code::UPDATE_DONE));
+        const Seen& last = recorded.events.back();
+        if (c.atTheCheck) {
+            EXPECT_EQ(last.code, Code::MANIFEST_DOWNLOAD_FAILED);
+            EXPECT_EQ(last.message.rfind("The manifest's asset ", 0), 0u) << last.message;
+            EXPECT_EQ(assetRequestsSince(logged), std::vector<std::string>()) << "fetched before the refusal";
+        } else {
+            EXPECT_EQ(last.code, Code::UPDATE_INCOMPLETE);
+            EXPECT_EQ(recorded.failedAssets(), std::vector<std::string>{c.archive + ": " + unzipMessage + c.archive});
+        }
+        expectVersion15StillInstalled(recorded.manager);
+    }
+}
+
+// Links and files in the places the updater keeps beside the storage are not its own: each is
+// removed as itself when a manager is made, nothing it names is read or written, version 1.5
+// stays, and the update then installs version 2. Before, a temporary folder that is a link had
+// the update downloaded into the folder it names, and a link or a file in the backup's place,
+// taken for an install whose journal is lost, had the storage removed.
+TEST_F(AssetsManagerExFailureTest, LinksAndFilesInTheUpdatersPlacesAreRemovedAsThemselves)
+{
+    const std::string elsewhere = dir.path() + "elsewhere/";
+    const struct {
+        const char* what;
+        std::string place;
+        bool link;
+    } cases[] = {
+        {"the temporary folder a link", temp, true},
+        {"the temporary folder a file", temp, false},
+        {"the backup a link", writable + "upgrade_backup/", true},
+        {"the backup a file", writable + "upgrade_backup/", false},
+    };
+    const Release release = nextRelease();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reinstallVersion15();
+        std::filesystem::remove_all(elsewhere);
+        dir.write("elsewhere/kept.txt", "the game's");
+        const std::string place = c.place.substr(0, c.place.size() - 1);
+        if (c.link)
+            ASSERT_EQ(::symlink(elsewhere.c_str(), place.c_str()), 0);
+        else
+            dir.write(place.substr(dir.path().size()), "a file");
+        publishRelease(release, serverRoot, base);
+
+        RecordedManager recorded("project.manifest", storage);
+        struct stat info;
+        EXPECT_TRUE(::lstat(place.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) << "still there";
+        EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "1.5");
+        EXPECT_EQ(listFilesBelow(storage), installedFiles);
+        ASSERT_TRUE(recorded.update());
+        SCOPED_TRACE(describe(recorded.events));
+        EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+        EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
+        EXPECT_EQ(readWholeFile(storage + "res/sub/d.txt"), "d");
+        EXPECT_EQ(listFilesBelow(elsewhere), std::set<std::string>{"kept.txt"});
+        EXPECT_EQ(installLeftovers(storage), std::vector<std::string>());
+        std::filesystem::remove(place);
+    }
+}
+
+// A file of the game named as the installer's copy of its earlier versions (".rook-update-copy"),
+// in a folder of a storage on another file system into which an install copies: it stays. Before,
+// the copy of a file into that folder was written over it and renamed away, and the install
+// ended UPDATE_DONE without it.
+TEST_F(AssetsManagerExTest, AFileNamedAsTheCopyOfEarlierVersionsStaysThroughAnInstallAcross)
+{
+    TestStorage store(TestStorage::LINK_TO_ANOTHER_FILE_SYSTEM, dir.path() + "across/", "upgrade");
+    if (!store.skipped().empty())
+        GTEST_SKIP() << store.skipped();
+    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
+    setUpEngine();
+    package(version1());
+    const Release v2 = version2(5000);
+    publishRelease(v2, serverRoot, base);
+    // Where the archive's e.txt is copied to.
+    const std::string kept = store.files() + "res/.rook-update-copy";
+    std::filesystem::create_directories(store.files() + "res");
+    FILE* file = std::fopen(kept.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("the game's", file);
+    std::fclose(file);
+
+    RecordedManager recorded("project.manifest", store.path());
+    ASSERT_TRUE(recorded.update());
+    SCOPED_TRACE(describe(recorded.events));
+    EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+    EXPECT_EQ(readWholeFile(store.files() + "res/sub/d.txt"), "d from the archive");
+    EXPECT_EQ(readWholeFile(kept), "the game's");
+}
