@@ -415,7 +415,9 @@ void Director::reset()
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     // The tasks queued still run, and their callbacks come after the restart (an update waits
-    // for its archives' checks); none of them runs while the file utilities go.
+    // for its archives' checks); none of them runs while the file utilities go back to their
+    // first state. Those and the settings stay (other threads may be inside them): each is put
+    // back as it was first made, in place.
     AsyncTaskPool::destroyInstanceAfterQueuedTasks();
     FileUtils::destroyInstance();
     UserDefault::destroyInstance();

@@ -1,6 +1,7 @@
 #include "rook/foundation/UserDefault.h"
 
 #include "rook/foundation/Base64.h"
+#include "rook/foundation/LastingInstance.h"
 #include "rook/foundation/Log.h"
 #include "rook/platform-ios/FileUtils.h"
 
@@ -14,10 +15,11 @@
 
 namespace rook {
 
-UserDefault* UserDefault::s_userDefault = nullptr;
 std::string UserDefault::s_filePath;
 
 namespace {
+
+LastingInstance<UserDefault> s_userDefault;
 
 const char* kLegacyFileName = "UserDefault.xml";
 
@@ -119,18 +121,19 @@ UserDefault::~UserDefault() = default;
 
 UserDefault* UserDefault::getInstance()
 {
-    if (s_filePath.empty())
-        s_filePath = ios::cachesDirectory() + "/" + kLegacyFileName;
-    if (!s_userDefault)
-        s_userDefault = new (std::nothrow) UserDefault();
-    return s_userDefault;
+    return s_userDefault.get([]() -> UserDefault* {
+        if (s_filePath.empty())
+            s_filePath = ios::cachesDirectory() + "/" + kLegacyFileName;
+        return new (std::nothrow) UserDefault();
+    });
 }
 
-void UserDefault::destroyInstance()
+UserDefault* UserDefault::peekInstance()
 {
-    delete s_userDefault;
-    s_userDefault = nullptr;
+    return s_userDefault.peek();
 }
+
+void UserDefault::destroyInstance() {}
 
 bool UserDefault::isXMLFileExist()
 {

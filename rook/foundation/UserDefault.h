@@ -40,11 +40,15 @@ public:
     // Removes the key from the store, then flushes.
     virtual void deleteValueForKey(const char* key);
 
-    // Computes the legacy XML path on the first call, then returns the singleton.
+    // Computes the legacy XML path on the first call, then returns the singleton: made once,
+    // whichever threads ask first at the same time, and never deleted while the process runs
+    // (another thread may be reading or writing settings at any moment).
     static UserDefault* getInstance();
+    // The settings keep no state of their own (the store and the legacy file hold it): the
+    // instance stays as it is, and so does the legacy path. The director's reset calls it.
     static void destroyInstance();
     // The singleton if it exists, without creating it.
-    static UserDefault* peekInstance() { return s_userDefault; }
+    static UserDefault* peekInstance();
     // Whether a file exists at the legacy XML path (false before the first getInstance).
     static bool isXMLFileExist();
     static const std::string& getXMLFilePath();
@@ -54,7 +58,6 @@ protected:
     virtual ~UserDefault();
 
 private:
-    static UserDefault* s_userDefault;
     static std::string s_filePath;
 };
 

@@ -2,6 +2,7 @@
 
 #include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/EngineQueue.h"
+#include "rook/foundation/LastingInstance.h"
 #include "rook/foundation/Log.h"
 #include "rook/foundation/ZipUtils.h"
 #include "rook/platform-ios/FileUtilsApple.h"
@@ -21,9 +22,9 @@
 
 namespace rook {
 
-FileUtils* FileUtils::s_sharedFileUtils = nullptr;
-
 namespace {
+
+LastingInstance<FileUtils> s_fileUtils;
 
 std::atomic<bool> g_popupNotify{true};
 
@@ -102,23 +103,39 @@ void ResizableBufferAdapter<Data>::resize(size_t size)
 
 FileUtils* FileUtils::getInstance()
 {
-    if (!s_sharedFileUtils) {
+    return s_fileUtils.get([]() -> FileUtils* {
         FileUtils* instance = new (std::nothrow) FileUtilsApple();
-        if (!instance)
-            return nullptr;
-        s_sharedFileUtils = instance;
-        if (!instance->init()) {
+        if (instance && !instance->init()) {
             delete instance;
-            s_sharedFileUtils = nullptr;
+            return nullptr;
         }
-    }
-    return s_sharedFileUtils;
+        return instance;
+    });
+}
+
+FileUtils* FileUtils::peekInstance()
+{
+    return s_fileUtils.peek();
 }
 
 void FileUtils::destroyInstance()
 {
-    delete s_sharedFileUtils;
-    s_sharedFileUtils = nullptr;
+    if (FileUtils* instance = s_fileUtils.peek())
+        instance->restoreInitialState();
+}
+
+void FileUtils::restoreInitialState()
+{
+    Lock lock(_lock);
+    _filenameLookupDict.clear();
+    _resolutionOrder.clear();
+    _searchPaths.clear();
+    _requestedSearchPaths.clear();
+    _defaultResourceRootPath.clear();
+    _fullPathCache.clear();
+    _directoryPathCache.clear();
+    _writablePath.clear();
+    init();
 }
 
 FileUtils::FileUtils() = default;

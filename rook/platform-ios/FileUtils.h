@@ -62,11 +62,17 @@ enum class FileReadStatus {
 class FileUtils {
 public:
 
-    // The platform instance, created and initialised on first use.
+    // The platform instance, created and initialised on first use, once, whichever threads ask
+    // first at the same time. It is never deleted while the process runs: other threads (texture
+    // loaders, the task pool, a game's own) may be reading through it at any moment.
     static FileUtils* getInstance();
+    // Puts the instance back to its state right after init, in place and under its lock: search
+    // paths, resolution order, lookup dictionary, writable path and both caches are as first
+    // made (the popup-notify flag is the class's and stays). The director's reset calls it. A
+    // thread inside the instance meanwhile finishes with one state or the other.
     static void destroyInstance();
     // The instance if it exists, without creating it.
-    static FileUtils* peekInstance() { return s_sharedFileUtils; }
+    static FileUtils* peekInstance();
 
     virtual ~FileUtils();
 
@@ -180,6 +186,8 @@ protected:
     virtual std::string fullPathOfDirectory(const std::string& dirPath) const;
     virtual void compactValueMap(ValueMap& valueMap) const {}
     virtual void compactValueVector(ValueVector& valueVector) const {}
+    // Under the lock: every field below as the constructor left it, then init.
+    void restoreInitialState();
 
     // Guards every field below; recursive because resolution calls back into itself.
     mutable std::recursive_mutex _lock;
@@ -191,9 +199,6 @@ protected:
     mutable std::unordered_map<std::string, std::string> _fullPathCache;
     mutable std::unordered_map<std::string, std::string> _directoryPathCache;
     std::string _writablePath;
-
-    static FileUtils* s_sharedFileUtils;
-    static bool s_popupNotify;
 };
 
 } // namespace rook

@@ -1,10 +1,17 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "ios/FileManager.h"
+#include "ios/UserDefaults.h"
 
 #include "rook/foundation/Configuration.h"
 #include "rook/foundation/Director.h"
@@ -12,10 +19,12 @@
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/EventListenerCustom.h"
 #include "rook/foundation/ScriptSupport.h"
+#include "rook/foundation/UserDefault.h"
 #include "rook/foundation/Types.h"
 #include "rook/foundation/Value.h"
 #include "rook/foundation/math/Vec4.h"
 #include "rook/platform-ios/Application.h"
+#include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/GLViewImpl.h"
 #include "rook/platform-ios/RKDirectorCaller.h"
 #include "rook/renderer/FrameBuffer.h"
@@ -25,6 +34,7 @@
 #include "tests/support/DirectorFixture.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/RecordingScriptEngine.h"
+#include "tests/support/TempDir.h"
 
 using rook::Director;
 using rook::Scene;
@@ -397,6 +407,121 @@ TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndRestartLeavesAnEmptyValidDir
     // The action manager's per-frame update was scheduled again after everything was
     // unscheduled.
     EXPECT_EQ(actionSteps, 1);
+}
+
+// Threads of the game's own read files and settings while the director restarts, again and
+// again: the restart puts the file utilities and the settings back to their first state, and a
+// thread inside them meanwhile carries on. Each thread reads through getInstance every time, as
+// code that cannot know about the restart does; a thread that does not come back is reported
+// (and left) rather than waited for.
+TEST_F(DirectorTest, ThreadsReadingFilesAndSettingsCarryOnThroughRestarts)
+{
+    rooktest::TempDir dir;
+    ios::setDocumentsDirectory(dir.path() + "Documents");
+    ios::FileManager::createDirectoryAtPath(dir.path() + "Documents");
+    const std::string path = dir.write("data/level.txt", std::string(4096, 'x') + "end");
+    rook::UserDefault::getInstance()->setIntegerForKey("restart_probe", 41);
+
+    struct Reader {
+        std::atomic<bool> done{false};
+        std::atomic<long> reads{0};
+        std::atomic<long> wrong{0};
+    };
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto files = std::make_shared<Reader>();
+    auto settings = std::make_shared<Reader>();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([stop, files, path] {
+            while (!stop->load()) {
+                rook::FileUtils* utilities = rook::FileUtils::getInstance();
+                const bool right = utilities->getStringFromFile(path).size() == 4099 &&
+                                   utilities->isFileExist(path) && utilities->getFileSize(path) == 4099 &&
+                                   utilities->fullPathForFilename(path) == path;
+                ++(right ? files->reads : files->wrong);
+            }
+            files->done = true;
+        });
+    }
+    threads.emplace_back([stop, settings] {
+        while (!stop->load()) {
+            const int value = rook::UserDefault::getInstance()->getIntegerForKey("restart_probe", 0);
+            ++(value == 41 ? settings->reads : settings->wrong);
+        }
+        settings->done = true;
+    });
+
+    constexpr int kRestarts = 200;
+    for (int i = 0; i < kRestarts; ++i) {
+        director->restart();
+        frame();
+        // A search path of the game's, as a restarted game sets it again.
+        rook::FileUtils::getInstance()->addSearchPath(dir.path() + "data");
+    }
+    frame();
+    EXPECT_EQ(rook::FileUtils::getInstance()->fullPathForFilename("level.txt"), path);
+    stop->store(true);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(files->done && settings->done) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(files->done) << "a thread reading files never came back";
+    EXPECT_TRUE(settings->done) << "the thread reading settings never came back";
+    for (std::thread& thread : threads) {
+        if (files->done && settings->done)
+            thread.join();
+        else
+            thread.detach();
+    }
+    EXPECT_GT(files->reads, 0);
+    EXPECT_GT(settings->reads, 0);
+    EXPECT_EQ(files->wrong, 0);
+    EXPECT_EQ(settings->wrong, 0);
+
+    rook::UserDefault::getInstance()->deleteValueForKey("restart_probe");
+    ios::UserDefaults::resetStandardUserDefaults();
+    ios::setDocumentsDirectory("");
+}
+
+// The first calls of getInstance from many threads at once make one instance of each (in a
+// process of its own, where none has been made yet).
+TEST(LastingSingletons, FirstCallsFromManyThreadsAtOnceMakeOneInstance)
+{
+    rooktest::inFreshProcess([] {
+        ASSERT_EQ(rook::FileUtils::peekInstance(), nullptr);
+        ASSERT_EQ(rook::UserDefault::peekInstance(), nullptr);
+        constexpr int kThreads = 16;
+        std::atomic<bool> start{false};
+        std::atomic<int> ready{0};
+        std::vector<rook::FileUtils*> files(kThreads);
+        std::vector<rook::UserDefault*> settings(kThreads);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (!start.load())
+                    std::this_thread::yield();
+                files[i] = rook::FileUtils::getInstance();
+                settings[i] = rook::UserDefault::getInstance();
+            });
+        }
+        while (ready.load() < kThreads)
+            std::this_thread::yield();
+        start = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_NE(files[0], nullptr);
+        ASSERT_NE(settings[0], nullptr);
+        EXPECT_EQ(files, std::vector<rook::FileUtils*>(kThreads, files[0]));
+        EXPECT_EQ(settings, std::vector<rook::UserDefault*>(kThreads, settings[0]));
+        EXPECT_EQ(rook::FileUtils::peekInstance(), files[0]);
+        EXPECT_EQ(rook::UserDefault::peekInstance(), settings[0]);
+        // A reset keeps them.
+        rook::FileUtils::destroyInstance();
+        rook::UserDefault::destroyInstance();
+        EXPECT_EQ(rook::FileUtils::getInstance(), files[0]);
+        EXPECT_EQ(rook::UserDefault::getInstance(), settings[0]);
+    });
 }
 
 TEST_F(DirectorTest, SizesFollowTheGLView)

@@ -257,14 +257,29 @@ TEST_F(FileUtilsTest, WritablePathDefaultsToDocuments)
     EXPECT_EQ(fu->getWritablePath(), writable.path() + "Documents/");
 }
 
+// In place: the instance stays (other threads may be inside it) and is as first made.
 TEST_F(FileUtilsTest, DestroyInstanceRestoresInitialConfiguration)
 {
+    bundle.write("a.txt", "a");
+    fu->setDefaultResourceRootPath(bundle.path());
     fu->addSearchPath("res");
     fu->setSearchResolutionsOrder({"hd"});
     fu->setWritablePath("/tmp/w");
+    ASSERT_EQ(fu->fullPathForFilename("a.txt"), bundle.path() + "a.txt");
+    ASSERT_FALSE(fu->getFullPathCache().empty());
+    rook::ValueMap lookup;
+    lookup["x.png"] = rook::Value("y.png");
+    fu->setFilenameLookupDictionary(lookup);
+    rook::FileUtils* before = fu;
     rook::FileUtils::destroyInstance();
     fu = rook::FileUtils::getInstance();
+    EXPECT_EQ(fu, before);
+    EXPECT_EQ(rook::FileUtils::peekInstance(), before);
     EXPECT_EQ(fu->getSearchPaths(), Strings{""});
+    EXPECT_EQ(fu->getOriginalSearchPaths(), Strings{});
     EXPECT_EQ(fu->getSearchResolutionsOrder(), Strings{""});
+    EXPECT_EQ(fu->getDefaultResourceRootPath(), "");
     EXPECT_EQ(fu->getWritablePath(), writable.path() + "Documents/");
+    EXPECT_EQ(fu->getNewFilename("x.png"), "x.png");
+    EXPECT_TRUE(fu->getFullPathCache().empty());
 }

@@ -62,14 +62,15 @@ local settingsCases = {
 }
 for i, c in ipairs(settingsCases) do expect.fails(c[1], c[2], "settings case " .. i) end
 
--- Destroying the settings leaves old script values unusable; a new instance reads the store.
+-- The settings outlive destroyInstance (other threads may be using them): old script values
+-- stay usable, and are the instance getInstance gives, which reads the store.
 settings:setIntegerForKey(prefix .. "kept", 9)
 settings:flush()
 rk.UserDefault:destroyInstance()
-expect.fails(function() settings:getIntegerForKey(prefix .. "kept") end,
-             "invalid 'cobj' in function 'lua_rook_UserDefault_getIntegerForKey'", "destroyed settings")
+expect.eq(settings:getIntegerForKey(prefix .. "kept"), 9, "old settings value after destroyInstance")
+expect.truthy(rawequal(settings, rk.UserDefault:getInstance()), "one settings instance")
 settings = rk.UserDefault:getInstance()
-expect.eq(settings:getIntegerForKey(prefix .. "kept"), 9, "kept across instances")
+expect.eq(settings:getIntegerForKey(prefix .. "kept"), 9, "kept across destroyInstance")
 for _, key in ipairs({"float", "double", "bool", "string", "kept"}) do settings:deleteValueForKey(prefix .. key) end
 
 -- ---- Files -------------------------------------------------------------------------------
@@ -210,9 +211,13 @@ local fileCases = {
 for i, c in ipairs(fileCases) do expect.fails(c[1], c[2], "file case " .. i) end
 expect.eq(fu.loadFilenameLookupDictionaryFromFile, nil, "the lookup loader is bound under its short name only")
 
--- Destroying the file utilities leaves old script values unusable.
+-- Destroying the file utilities puts them back to their first state in place: old script values
+-- stay usable, are the instance getInstance gives, and see that state.
 local old = fu
+old:addSearchPath(root .. "gone")
+old:setWritablePath(root .. "w/")
 rk.FileUtils:destroyInstance()
-expect.fails(function() old:getWritablePath() end, "invalid 'cobj' in function 'lua_rook_FileUtils_getWritablePath'",
-             "destroyed file utilities")
-expect.eq(type(rk.FileUtils:getInstance():getWritablePath()), "string", "a new instance")
+expect.eq(old:getSearchPaths(), {""}, "search paths as first made")
+expect.eq(old:getOriginalSearchPaths(), {}, "requested search paths as first made")
+expect.truthy(old:getWritablePath() ~= root .. "w/", "writable path as first made")
+expect.truthy(rawequal(old, rk.FileUtils:getInstance()), "one file utilities instance")

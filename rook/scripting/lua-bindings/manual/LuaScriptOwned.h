@@ -1,9 +1,11 @@
 // The life of the bound classes that are not reference counted, whose objects a script value may
 // outlive: the engine's singleton of the moment (getInstance makes it, destroyInstance or the
-// director's reset destroys it, and the next getInstance makes another) and the objects a script
-// made with "new", which its script value owns until it is collected. A row's alive check
-// (luaSingletonOrOwnedIsAlive, named by the class line's alive=) refuses every other value, as it
-// refuses a destroyed reference-counted object. Engine thread only.
+// director's reset destroys it, and the next getInstance makes another; the file utilities and
+// the settings are made once and put back in place instead, so that their script values stay
+// usable) and the objects a script made with "new", which its script value owns until it is
+// collected. A row's alive check (luaSingletonOrOwnedIsAlive, named by the class line's alive=)
+// refuses every other value, as it refuses a destroyed reference-counted object. Engine thread
+// only.
 #pragma once
 
 #include <unordered_set>
