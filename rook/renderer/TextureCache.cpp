@@ -37,7 +37,14 @@ TextureCache::~TextureCache()
         }
         delete _loadingThread;
     }
-    for (AsyncLoadRequest* request : _asyncStructQueue) delete request;
+    // Requests still outstanding are given up, loaded or not: each callback still runs once,
+    // with null, through the engine's queue (which the director's restart that releases its
+    // cache leaves alone), in the order the requests were made.
+    for (AsyncLoadRequest* request : _asyncStructQueue) {
+        if (request->callback)
+            EngineQueue::post([callback = std::move(request->callback)] { callback(nullptr); });
+        delete request;
+    }
 }
 
 std::string TextureCache::getDescription() const

@@ -48,7 +48,9 @@ public:
     void renameTextureWithKey(const std::string& srcName, const std::string& dstName);
 
     // Stops and joins the loader thread. Requests still waiting complete with null on the next
-    // frame; later requests are loaded synchronously and their callbacks run at once.
+    // frame; later requests are loaded synchronously and their callbacks run at once. Every
+    // callback of addImageAsync runs once: a cache released with requests outstanding (as the
+    // director's is at its restart) posts each of their callbacks with null to the engine's queue.
     void waitForQuit();
 
     std::string getCachedTextureInfo() const;

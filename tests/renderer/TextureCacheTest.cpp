@@ -180,6 +180,36 @@ TEST_F(TextureCacheTest, AsyncLoadsCompleteWhateverBecomesOfTheDirectorsSchedule
     }
 }
 
+// The director's restart releases its own cache with its requests outstanding: the loads are
+// given up, and each request still calls back once, with null, in the order they were made;
+// an unbound one does not.
+TEST_F(TextureCacheTest, RequestsOfTheDirectorsCacheCallBackOnceWithNullThroughItsRestart)
+{
+    Director* director = Director::getInstance();
+    TextureCache* directorsCache = director->getTextureCache();
+    ASSERT_NE(directorsCache, nullptr);
+    std::vector<std::string> order;
+    constexpr int kRequests = 12;
+    for (int i = 0; i < kRequests; ++i) {
+        const std::string path = writePng("given-up" + std::to_string(i) + ".png", 4, 4, 90);
+        directorsCache->addImageAsync(path, [&order, i](Texture2D* t) {
+            order.push_back(std::to_string(i) + (t ? ":texture" : ":null"));
+        }, "request" + std::to_string(i));
+    }
+    directorsCache->unbindImageAsync("request3");
+    director->restart();
+    director->mainLoop();
+    EXPECT_NE(director->getTextureCache(), nullptr);
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < kRequests; ++i)
+        if (i != 3) expected.push_back(std::to_string(i) + ":null");
+    EXPECT_TRUE(runFramesUntil([&] { return order.size() >= expected.size(); }));
+    int frames = 0;
+    runFramesUntil([&] { return ++frames > 5; }); // a second call would show up here
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(TextureCacheTest, UnboundRequestStillCachesWithoutCallback)
 {
     const std::string path = writePng("c.png", 2, 2, 50);
