@@ -39,7 +39,8 @@ bool endsWithSlash(const std::string& s)
 struct DirEntry {
     std::string name;
     std::string path;
-    bool isDirectory = false;
+    bool isDirectory = false; // itself or, for a link, what it points to
+    bool isLink = false;
 };
 
 // Reads the entries of one directory in the order the system returns them. An entry that
@@ -64,7 +65,10 @@ void readDirectory(const std::string& dirPath, std::vector<DirEntry>& entries)
         entry.name = d->d_name;
         entry.path = path + "/" + entry.name;
         struct stat st;
-        if (stat(entry.path.c_str(), &st) != 0)
+        if (lstat(entry.path.c_str(), &st) != 0)
+            break;
+        entry.isLink = S_ISLNK(st.st_mode);
+        if (entry.isLink && stat(entry.path.c_str(), &st) != 0)
             break;
         entry.isDirectory = S_ISDIR(st.st_mode);
         entries.push_back(std::move(entry));
@@ -710,7 +714,9 @@ void FileUtils::listFilesRecursively(const std::string& dirPath, std::vector<std
     for (const DirEntry& entry : entries) {
         if (entry.name == "." || entry.name == "..")
             continue;
-        if (entry.isDirectory) {
+        // A link is listed as itself and never entered: one to a folder above would list the
+        // tree again at every level.
+        if (entry.isDirectory && !entry.isLink) {
             files->push_back(entry.path + "/");
             listFilesRecursively(entry.path + "/", files);
         } else {

@@ -165,7 +165,9 @@ public:
     // Full paths of the directory's entries ("." and ".." included); directories end in "/".
     virtual std::vector<std::string> listFiles(const std::string& dirPath) const;
     virtual void listFilesAsync(const std::string& dirPath, std::function<void(std::vector<std::string>)> callback) const;
-    // Every entry below the directory, each directory before its contents; no dot entries.
+    // Every entry below the directory, each directory before its contents; no dot entries. A
+    // link inside it is listed as itself (no "/") and never followed, whatever it points to; the
+    // directory given may be a link.
     virtual void listFilesRecursively(const std::string& dirPath, std::vector<std::string>* files) const;
     virtual void listFilesRecursivelyAsync(const std::string& dirPath, std::function<void(std::vector<std::string>)> callback) const;
 

@@ -4,7 +4,9 @@
 #include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/Scheduler.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 using rooktest::capturedLog;
@@ -133,6 +135,22 @@ TEST_F(FileUtilsAsyncTest, FileOperationsAndListings)
     EXPECT_EQ(deep, (Strings{dir + "r/sub/", dir + "r/sub/f"}));
     EXPECT_TRUE(created && renamed && renamed2 && removed && removedDir);
     EXPECT_FALSE(fu->isDirectoryExist(dir + "new"));
+}
+
+// The asynchronous recursive listing lists a link back up as itself and does not enter it.
+TEST_F(FileUtilsAsyncTest, RecursiveListingNeverFollowsALinkToAFolder)
+{
+    const std::string dir = writable.path();
+    writable.write("r/sub/f", "1");
+    std::filesystem::create_symlink("..", dir + "r/sub/up");
+    Strings deep;
+    fu->listFilesRecursivelyAsync(dir + "r", [&](Strings files) { deep = files; arrive("listDeep"); });
+    ASSERT_TRUE(pumpUntil(1));
+    std::sort(deep.begin(), deep.end());
+    EXPECT_EQ(deep.size(), 3u);
+    if (deep.size() == 3u) {
+        EXPECT_EQ(deep, (Strings{dir + "r/sub/", dir + "r/sub/f", dir + "r/sub/up"}));
+    }
 }
 
 // The results reach the engine thread whatever a script does meanwhile: with the scheduler's queue

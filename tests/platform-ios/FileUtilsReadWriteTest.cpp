@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <zip.h>
@@ -264,4 +265,56 @@ TEST_F(FileUtilsTest, ListingFlatAndRecursive)
     EXPECT_NE(std::find(all.begin(), all.end(), r + "d/f"), all.end());
 
     EXPECT_TRUE(fu->listFiles("nowhere").empty());
+}
+
+// A link inside the listed tree is listed as itself, without "/", and never entered, whatever it
+// points to: its own folder, the folder above, the listed folder, a folder beside or outside,
+// a file. The listed folder itself may be a link (the game's path): it is followed.
+TEST_F(FileUtilsTest, RecursiveListingNeverFollowsALinkToAFolder)
+{
+    rooktest::TempDir outside;
+    outside.write("x.txt", "x");
+    struct Case {
+        const char* name;
+        std::string target;   // of the link sub/link; "" for no link
+        bool listThroughLink; // list through a link to the folder instead of the folder
+    };
+    const std::string root = writable.path() + "tree";
+    const Case cases[] = {
+        {"link to its own folder", ".", false},
+        {"link to the folder above", "..", false},
+        {"link to the listed folder, absolute", root, false},
+        {"link to a folder beside", "../other", false},
+        {"link to a folder outside", outside.path(), false},
+        {"link to a file", "../a.txt", false},
+        {"the listed folder is a link", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root);
+        writable.write("tree/a.txt", "a");
+        writable.write("tree/sub/b.txt", "b");
+        writable.write("tree/other/c.txt", "c");
+        if (!c.target.empty())
+            std::filesystem::create_symlink(c.target, root + "/sub/link");
+        std::string listed = root;
+        if (c.listThroughLink) {
+            listed = writable.path() + "tree-link";
+            std::filesystem::remove(listed);
+            std::filesystem::create_directory_symlink(root, listed);
+        }
+        std::vector<std::string> expected = {listed + "/a.txt", listed + "/other/", listed + "/other/c.txt",
+                                             listed + "/sub/", listed + "/sub/b.txt"};
+        if (!c.target.empty())
+            expected.push_back(listed + "/sub/link");
+        std::vector<std::string> all;
+        fu->listFilesRecursively(listed, &all);
+        std::sort(all.begin(), all.end());
+        // A followed link lists the tree again at each level, until the system refuses a path
+        // through too many links: the sizes say so without printing it all.
+        EXPECT_EQ(all.size(), expected.size());
+        if (all.size() == expected.size()) {
+            EXPECT_EQ(all, expected);
+        }
+    }
 }
