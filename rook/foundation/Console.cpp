@@ -88,6 +88,10 @@ thread_local Console::Client::Pending* t_place = nullptr;
 std::mutex g_logConsoleMutex;
 Console* g_logConsole = nullptr;
 
+// The director's requests of every console, run at its next display refresh.
+std::mutex g_directorRequestsMutex;
+std::vector<std::function<void()>> g_directorRequests;
+
 void forwardLogLine(const char* text)
 {
     std::lock_guard<std::mutex> lock(g_logConsoleMutex);
@@ -359,17 +363,13 @@ bool Console::getCommand(const std::string& name, Command* out) const
     return true;
 }
 
-bool Console::postToEngine(int fd, const std::function<void(const ClientHandle&)>& work)
+// The client's engine work, to be posted: it takes the client's next place in its output queue,
+// writes into that place while it runs, and lets the place go out when it has run.
+std::function<void()> Console::placedWork(const ClientHandle& client,
+                                          const std::function<void(const ClientHandle&)>& work)
 {
-    ClientHandle client = clientFor(fd);
-    if (!client)
-        return false;
-    if (!EngineQueue::hasScheduler()) {
-        sendFormattedToClient(client, "The engine thread is not available.\n");
-        return false;
-    }
     std::shared_ptr<Client::Pending> place = client->reserve();
-    _engineWork.post([client, work, place]() {
+    return [client, work, place]() {
         const Client* previousOwner = t_placeOwner;
         Client::Pending* previousPlace = t_place;
         t_placeOwner = client.get();
@@ -378,8 +378,54 @@ bool Console::postToEngine(int fd, const std::function<void(const ClientHandle&)
         t_placeOwner = previousOwner;
         t_place = previousPlace;
         client->finish(place);
-    });
+    };
+}
+
+Console::ClientHandle Console::clientForEngineWork(int fd) const
+{
+    ClientHandle client = clientFor(fd);
+    if (client && !EngineQueue::hasScheduler()) {
+        sendFormattedToClient(client, "The engine thread is not available.\n");
+        return nullptr;
+    }
+    return client;
+}
+
+bool Console::postToEngine(int fd, const std::function<void(const ClientHandle&)>& work)
+{
+    ClientHandle client = clientForEngineWork(fd);
+    if (!client)
+        return false;
+    _engineWork.post(placedWork(client, work));
     return true;
+}
+
+bool Console::postToDirector(int fd, const std::function<void(const ClientHandle&)>& work)
+{
+    ClientHandle client = clientForEngineWork(fd);
+    if (!client)
+        return false;
+    // Dropped with the console's other engine work once it has ended.
+    std::function<void()> request = [owner = _engineWork, placed = placedWork(client, work)] {
+        if (!owner.hasEnded())
+            placed();
+    };
+    std::lock_guard<std::mutex> lock(g_directorRequestsMutex);
+    g_directorRequests.push_back(std::move(request));
+    return true;
+}
+
+void Console::performDirectorRequests()
+{
+    std::vector<std::function<void()>> requests;
+    {
+        std::lock_guard<std::mutex> lock(g_directorRequestsMutex);
+        if (g_directorRequests.empty())
+            return;
+        requests.swap(g_directorRequests);
+    }
+    for (const auto& request : requests)
+        request();
 }
 
 ssize_t Console::Client::write(const void* data, size_t length, int flags)

@@ -162,11 +162,15 @@ public:
     // ended) the client is told that the engine thread is unavailable and false is returned.
     // Server thread.
     bool postToEngine(int fd, const std::function<void(const ClientHandle&)>& work);
+    // Posts the work as postToEngine does, to be run by the director at its next display
+    // refresh, whatever its state: for the director's own directives, which must reach a paused
+    // director (whose scheduler is not updated) and a stopped one (which does not draw). Server
+    // thread.
+    bool postToDirector(int fd, const std::function<void(const ClientHandle&)>& work);
 
-    // Engine thread: runs the director requests that must work while the scheduler is not
-    // updated ("director resume" while paused, "director start" while stopped). The director
+    // Engine thread: runs the director requests of every console (postToDirector). The director
     // calls it at every display refresh, whatever its state.
-    void performDirectorRequests();
+    static void performDirectorRequests();
 
     // ---- text helpers ----
 
@@ -214,6 +218,13 @@ private:
     void uploadFromSocket(int fd);
     void forwardDebugMessages();
     void wake();
+
+    // The client's work wrapped to keep its place among the line's replies (postToEngine).
+    static std::function<void()> placedWork(const ClientHandle& client,
+                                            const std::function<void(const ClientHandle&)>& work);
+    // The client of a command whose work goes to the engine thread, or null (the client is told
+    // when no scheduler runs the engine's queue: no director runs either). Server thread.
+    ClientHandle clientForEngineWork(int fd) const;
 
     // Built-in handlers that run on the console's thread.
     void commandAllocator(int fd, const std::string& args);
@@ -265,9 +276,6 @@ private:
     std::atomic<bool> _forwardDebugMessages{false};
     std::mutex _debugQueueMutex;
     std::vector<std::string> _debugQueue;
-
-    std::mutex _directorRequestsMutex;
-    std::vector<std::function<void()>> _directorRequests;
 
     std::atomic<intptr_t> _touchId{0};
     // The work posted for the engine thread; ended with the console.

@@ -53,42 +53,22 @@ void Console::commandDirectorSubCommand(int fd, const std::string& args)
 {
     const std::string directive = firstWord(args);
     // A paused director skips its scheduler's updates and a stopped one does not draw at all,
-    // so the scheduler's queue would hold "resume" and "start" forever: they go to the
-    // director's own per-refresh hook instead.
-    if (directive == "resume" || directive == "start") {
-        if (!clientFor(fd))
-            return;
-        std::lock_guard<std::mutex> lock(_directorRequestsMutex);
-        _directorRequests.push_back([directive] {
-            if (directive == "resume")
-                Director::getInstance()->resume();
-            else
-                Director::getInstance()->startAnimation();
-        });
-        return;
-    }
-    postToEngine(fd, [directive](const ClientHandle&) {
+    // so that the scheduler's queue would hold a directive for as long as the director stays so
+    // ("end" while paused, "resume" and "start" for ever): they go to the director's own
+    // per-refresh hook instead.
+    postToDirector(fd, [directive](const ClientHandle&) {
         Director* director = Director::getInstance();
         if (directive == "pause")
             director->pause();
+        else if (directive == "resume")
+            director->resume();
         else if (directive == "stop")
             director->stopAnimation();
+        else if (directive == "start")
+            director->startAnimation();
         else if (directive == "end")
             director->end();
     });
-}
-
-void Console::performDirectorRequests()
-{
-    std::vector<std::function<void()>> requests;
-    {
-        std::lock_guard<std::mutex> lock(_directorRequestsMutex);
-        if (_directorRequests.empty())
-            return;
-        requests.swap(_directorRequests);
-    }
-    for (const auto& request : requests)
-        request();
 }
 
 void Console::commandFileUtils(int fd, const std::string&)

@@ -219,10 +219,9 @@ void Director::setDefaultValues()
 
 void Director::mainLoop()
 {
-    // The console's "director resume" and "director start" must reach a paused or stopped
-    // director, whose scheduler does not run.
-    if (_console)
-        _console->performDirectorRequests();
+    // The console's director directives must reach a paused or stopped director, whose
+    // scheduler does not run.
+    Console::performDirectorRequests();
     if (_purgeDirectorInNextLoop) {
         _purgeDirectorInNextLoop = false;
         purgeDirector();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,15 +104,69 @@ TEST_F(ConsoleDirectorTest, DirectorPauseResumeStopStart)
 {
     runAndSettle("director pause");
     EXPECT_TRUE(director->isPaused());
-    // The paused director does not update its scheduler; "resume" reaches it all the same.
-    EXPECT_EQ(command("director resume"), kPrompt);
-    EXPECT_TRUE(framesUntil([&] { return !director->isPaused(); }));
+    // The paused director does not update its scheduler; "resume" reaches it all the same, and
+    // its prompt arrives once it has.
+    runAndSettle("director resume");
+    EXPECT_FALSE(director->isPaused());
 
     runAndSettle("director stop");
     EXPECT_FALSE(director->isValid());
-    EXPECT_EQ(command("director start"), kPrompt);
-    EXPECT_TRUE(framesUntil([&] { return director->isValid(); }));
+    runAndSettle("director start");
+    EXPECT_TRUE(director->isValid());
     EXPECT_EQ(engine("fps"), "FPS is: off\n> ");
+}
+
+// Every directive reaches the director whatever its state: a paused director does not update its
+// scheduler and a stopped one does not draw, and neither keeps a directive waiting.
+TEST_F(ConsoleDirectorTest, DirectorDirectivesWorkPausedAndStopped)
+{
+    struct Case {
+        const char* first;
+        const char* then;
+        bool paused;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"director pause", "director stop", true, false},
+        {"director stop", "director pause", true, false},
+        {"director pause", "director start", true, true},
+        {"director stop", "director resume", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + ", then " + c.then);
+        runAndSettle(c.first);
+        runAndSettle(c.then);
+        EXPECT_EQ(director->isPaused(), c.paused);
+        EXPECT_EQ(director->isValid(), c.valid);
+        runAndSettle("director resume");
+        runAndSettle("director start");
+        EXPECT_FALSE(director->isPaused());
+        EXPECT_TRUE(director->isValid());
+    }
+}
+
+// "director end" ends the director, and with it the process, running, paused or stopped. Each
+// case runs in a process of its own (the test executable started again).
+TEST_F(ConsoleDirectorTest, DirectorEndEndsTheProcessRunningPausedOrStopped)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* before : {"", "director pause", "director stop"}) {
+        SCOPED_TRACE(*before ? before : "running");
+        EXPECT_EXIT(
+            {
+                if (*before)
+                    runAndSettle(before);
+                client.send("director end\n");
+                // Bounded: a director still alive after these frames reports itself.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (std::chrono::steady_clock::now() < deadline)
+                    frame();
+                fprintf(stderr, "the director is still alive\n");
+                fflush(stderr);
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(ConsoleDirectorTest, ProjectionReportAndChange)
