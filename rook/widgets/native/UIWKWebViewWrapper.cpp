@@ -1,5 +1,6 @@
 #include "rook/widgets/native/UIWKWebViewWrapper.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
