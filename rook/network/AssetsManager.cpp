@@ -295,7 +295,6 @@ bool packageInstall(const std::string& archive, const std::string& storage, cons
         *failure = "cannot create " + places.temp + " (" + std::strerror(errno) + ")";
     else
         installed = extractZipArchive(archive, places.temp, failure, nullptr, refusal)
-                    && makeDirectoriesOf(places.temp, storage, failure)
                     && UpdateInstaller(places).install(AssetsManager::INSTALLED_VERSION_FILE_NAME, version,
                                                        [](const std::string&) { return true; }, failure);
     // Its folder goes with the unpacked package, unless a journal stands that a later start

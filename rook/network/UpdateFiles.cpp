@@ -4,7 +4,6 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -131,35 +130,6 @@ bool updateIsHex(const std::string& text, size_t digits)
             return false;
     }
     return true;
-}
-
-// What stands below root + relative, directories (with a final "/") before what they hold;
-// false when something there is neither a file nor a directory.
-bool updateListTree(const std::string& root, const std::string& relative, std::vector<std::string>* items)
-{
-    DIR* dir = ::opendir((root + relative).c_str());
-    if (!dir)
-        return false;
-    bool plain = true;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = relative + name;
-        struct stat info;
-        if (::lstat((root + path).c_str(), &info) != 0) {
-            plain = false;
-        } else if (S_ISDIR(info.st_mode)) {
-            items->push_back(path + "/");
-            plain = updateListTree(root, path + "/", items) && plain;
-        } else if (S_ISREG(info.st_mode)) {
-            items->push_back(path);
-        } else {
-            plain = false;
-        }
-    }
-    ::closedir(dir);
-    return plain;
 }
 
 int updateRemoveEntry(const char* path, const struct stat*, int, struct FTW*)
@@ -497,33 +467,6 @@ bool extractZipArchive(const std::string& archivePath, const std::string& root, 
         }
     }
     unzClose(zip);
-    return true;
-}
-
-bool makeDirectoriesOf(const std::string& from, const std::string& to, std::string* failure)
-{
-    auto fail = [failure](const std::string& reason) {
-        if (failure)
-            *failure = reason;
-        return false;
-    };
-    std::vector<std::string> items;
-    if (!updateListTree(from, "", &items))
-        return fail("something below " + from + " is neither a file nor a directory");
-    // Everything is looked at before anything is made.
-    for (const std::string& item : items) {
-        const bool isDirectory = item.back() == '/';
-        if (pathCrossesLink(to, item))
-            return fail(to + item + " lies through a link");
-        const std::string destination = to + (isDirectory ? item.substr(0, item.size() - 1) : item);
-        struct stat info;
-        if (::lstat(destination.c_str(), &info) == 0 && bool(S_ISDIR(info.st_mode)) != isDirectory)
-            return fail("a " + std::string(isDirectory ? "file" : "directory") + " stands where " + to + item + " goes");
-    }
-    for (const std::string& item : items) {
-        if (item.back() == '/' && !updateMakeDirectories(to, item))
-            return fail("cannot create the directory " + to + item);
-    }
     return true;
 }
 

@@ -105,13 +105,6 @@ using EntryRefusal = std::function<std::string(const std::string& plainName, boo
 bool extractZipArchive(const std::string& archivePath, const std::string& root, std::string* failure = nullptr,
                        std::vector<std::string>* written = nullptr, const EntryRefusal& refusal = nullptr);
 
-// Makes below `to` (ending in "/") each directory that stands below `from`, so that the empty
-// ones come along with the files an install moves. Nothing is made when something is in the
-// way of what `from` holds (a file where a directory goes or the reverse, a link on the way,
-// anything below `from` that is neither file nor directory): then `failure` (when given) says
-// what.
-bool makeDirectoriesOf(const std::string& from, const std::string& to, std::string* failure = nullptr);
-
 // Removes the file or directory at `path` with everything below it; links are removed, not
 // followed.
 void removeTree(const std::string& path);

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 #include <set>
 #include <utility>
@@ -47,6 +48,13 @@ bool installerIsDirectory(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The size of the file at `path` (not followed); -1 when no file stands there.
+int64_t installerFileSize(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : -1;
+}
+
 std::string installerWithoutSlash(std::string path)
 {
     if (!path.empty() && path.back() == '/')
@@ -76,16 +84,45 @@ std::vector<std::string> installerEntryNames(const std::string& directory)
     return names;
 }
 
-// Every entry below root + relative that is not a directory, as paths relative to root.
-void installerListFiles(const std::string& root, const std::string& relative, std::vector<std::string>* files)
+// Every entry below root + relative that is not a directory, and every directory, as paths
+// relative to root (directories without a final "/").
+void installerListTree(const std::string& root, const std::string& relative, std::vector<std::string>* files,
+                       std::vector<std::string>* folders)
 {
     for (const std::string& name : installerEntryNames(root + relative)) {
         const std::string path = relative + name;
-        if (installerIsDirectory(root + path))
-            installerListFiles(root, path + "/", files);
-        else
+        if (installerIsDirectory(root + path)) {
+            folders->push_back(path);
+            installerListTree(root, path + "/", files, folders);
+        } else {
             files->push_back(path);
+        }
     }
+}
+
+// What stands at a path, not followed.
+enum class Standing { NOTHING, FOLDER, OTHER };
+
+Standing installerStanding(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return Standing::NOTHING;
+    return S_ISDIR(info.st_mode) ? Standing::FOLDER : Standing::OTHER;
+}
+
+// Whether everything below the folder is a file or a folder (no link, nothing else).
+bool installerHoldsFilesAndFolders(const std::string& folder)
+{
+    for (const std::string& name : installerEntryNames(folder)) {
+        struct stat info;
+        const std::string path = folder + "/" + name;
+        if (::lstat(path.c_str(), &info) != 0)
+            return false;
+        if (S_ISDIR(info.st_mode) ? !installerHoldsFilesAndFolders(path) : !S_ISREG(info.st_mode))
+            return false;
+    }
+    return true;
 }
 
 // Writes all `size` bytes at `fd`; false when it cannot (a full disk among the reasons).
@@ -201,6 +238,66 @@ bool installerTransfer(const std::string& from, const std::string& to, bool acro
     return true;
 }
 
+// Moves what stands at `from`, a file or a folder with all it holds, to `to`: file by file (as
+// installerTransfer moves each), folder by folder, removing each folder it emptied. Goes on from
+// where a move cut short stopped: a file at both is whole at `to` (it was put there before its
+// source went), so the one at `from` goes, and a copy cut short in a folder of `from` is
+// removed. False when something could not be moved or removed, or is neither file nor folder.
+bool installerMoveTree(const std::string& from, const std::string& to, bool across)
+{
+    struct stat info;
+    if (::lstat(from.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if (S_ISREG(info.st_mode)) {
+        if (installerFileSize(to) < 0)
+            return installerTransfer(from, to, across);
+        if (::unlink(from.c_str()) != 0)
+            return false;
+        installerSyncDirectory(installerParentOf(from));
+        return true;
+    }
+    if (!S_ISDIR(info.st_mode))
+        return false;
+    const Standing there = installerStanding(to);
+    if (there == Standing::OTHER || (there == Standing::NOTHING && ::mkdir(to.c_str(), 0777) != 0))
+        return false;
+    for (const std::string& name : installerEntryNames(from)) {
+        const std::string path = from + "/" + name;
+        if (name == kCopyName ? ::unlink(path.c_str()) != 0 : !installerMoveTree(path, to + "/" + name, across))
+            return false;
+    }
+    installerSyncDirectory(to);
+    if (::rmdir(from.c_str()) != 0)
+        return false;
+    installerSyncDirectory(installerParentOf(from));
+    return true;
+}
+
+// Removes the folder when it holds nothing but folders (and copies cut short); false, leaving
+// it, when it holds anything else.
+bool installerRemoveFolders(const std::string& folder)
+{
+    for (const std::string& name : installerEntryNames(folder)) {
+        const std::string path = folder + "/" + name;
+        const Standing standing = installerStanding(path);
+        if (standing == Standing::FOLDER ? !installerRemoveFolders(path)
+                                         : name != kCopyName || ::unlink(path.c_str()) != 0)
+            return false;
+    }
+    return ::rmdir(folder.c_str()) == 0;
+}
+
+// Removes the copies cut short in the folder and every folder below it.
+void installerRemoveCopiesBelow(const std::string& folder)
+{
+    if (::unlink((folder + "/" + kCopyName).c_str()) == 0)
+        installerStep("removed " + folder + "/" + kCopyName);
+    for (const std::string& name : installerEntryNames(folder)) {
+        if (installerIsDirectory(folder + "/" + name))
+            installerRemoveCopiesBelow(folder + "/" + name);
+    }
+}
+
 // What stands at `folder` (ending in "/") when it is no folder, a link or a file: not the
 // installer's own, so it is removed as itself, never followed. False when such a thing stands
 // there and cannot be removed.
@@ -242,18 +339,22 @@ bool installerOneMount(const std::string& a, const std::string& b)
     return true;
 }
 
-// The first line of a journal: this text, the MD5 digest of the rest, a line feed. The older
-// forms began with "{" (no digest) or the same text with another number.
-constexpr const char kJournalMagic[] = "rook-update-journal 3 ";
+// The first line of a journal: this text, its form, a space, the MD5 digest of the rest, a line
+// feed. Form 3 has moves of files alone, form 4 changes of shape too; the older forms began
+// with "{" (no digest) or this text with a lower number.
 constexpr const char kJournalName[] = "rook-update-journal ";
+// The form of the journal of these moves: 4 with changes of shape, else 3.
+int journalForm(const std::vector<UpdateInstaller::Move>& moves)
+{
+    for (const UpdateInstaller::Move& move : moves) {
+        if (move.aside || move.folder)
+            return 4;
+    }
+    return 3;
+}
+
 // No install writes a journal near this large.
 constexpr size_t kJournalSizeLimit = size_t(64) << 20;
-
-int64_t installerFileSize(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : -1;
-}
 
 std::string installerErrorText(const char* what, int error)
 {
@@ -382,14 +483,23 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
         return false;
     }
 
+    std::vector<std::string> listed;
+    std::vector<std::string> listedFolders;
+    installerListTree(_places.temp, "", &listed, &listedFolders);
     std::vector<std::string> files;
-    installerListFiles(_places.temp, "", &files);
+    std::vector<std::string> folders;
+    for (const std::string& relative : listed) {
+        // The manifest goes to its place last, whatever T holds under its name.
+        if (selected(relative) && relative != manifestName)
+            files.push_back(relative);
+    }
+    for (const std::string& folder : listedFolders) {
+        if (selected(folder + "/"))
+            folders.push_back(folder);
+    }
     std::sort(files.begin(), files.end());
     std::vector<Move> moves;
     for (const std::string& relative : files) {
-        // The manifest goes to its place last, whatever T holds under its name.
-        if (!selected(relative) || relative == manifestName)
-            continue;
         if (!isContainedRelativePath(relative) || pathCrossesLink(_places.storage, relative)
             || pathCrossesLink(_places.backup, relative)) {
             *failure = relative + " would be written outside " + _places.storage;
@@ -408,12 +518,22 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
         move.from = move.to = relative;
         move.size = installerFileSize(_places.temp + relative);
         move.md5 = md5OfFile(_places.temp + relative);
-        move.replaces = installerExists(_places.storage + relative);
         if (move.size < 0 || move.md5.empty()) {
             *failure = "cannot read " + _places.temp + relative;
             return false;
         }
         moves.push_back(move);
+    }
+    for (const std::string& folder : folders) {
+        if (!isContainedRelativePath(folder) || pathCrossesLink(_places.storage, folder)) {
+            *failure = folder + "/ would be made outside " + _places.storage;
+            return false;
+        }
+        const std::string damage = nameDamage(folder);
+        if (!damage.empty()) {
+            *failure = folder + "/ cannot be installed: it " + damage;
+            return false;
+        }
     }
 
     Move manifest;
@@ -421,8 +541,19 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     manifest.to = manifestName;
     manifest.size = static_cast<int64_t>(manifestText.size());
     manifest.md5 = md5OfText(manifestText);
-    manifest.replaces = installerExists(_places.storage + manifestName);
     moves.push_back(manifest);
+    // What changes shape in S goes aside first; a file stood where a move goes when a file
+    // stands there now, not moved aside with a folder it lies in.
+    std::vector<std::string> destinations;
+    for (const Move& move : moves)
+        destinations.push_back(move.to);
+    std::vector<Move> shapes;
+    std::vector<std::string> made;
+    if (!planShapes(destinations, folders, &shapes, &made, failure))
+        return false;
+    for (Move& move : moves)
+        move.replaces = installerStanding(_places.storage + move.to) == Standing::OTHER;
+    moves.insert(moves.begin(), shapes.begin(), shapes.end());
     // A storage that is a mount point, or a link to another volume, lies on another file system
     // (or mount) than what stands beside it: its moves may copy.
     const std::string& storage = _places.storage;
@@ -440,6 +571,14 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     if (inWorkFolder(manifestName)) {
         *failure = manifestName + " would be written into " + _places.work;
         return false;
+    }
+    // The folders where nothing is in their way are made first, outside the journal, as those
+    // that stand: a rollback leaves them, empty.
+    for (const std::string& folder : made) {
+        if (!makeParentDirectories(_places.storage, _places.storage + folder + "/")) {
+            *failure = "cannot make " + _places.storage + folder + "/";
+            return false;
+        }
     }
     const std::string staged = _places.staged;
     if (!installerWriteDurably(staged, manifestText)) {
@@ -557,8 +696,142 @@ bool UpdateInstaller::makeBackup() const
     return true;
 }
 
+bool UpdateInstaller::planShapes(const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                                 std::vector<Move>* shapes, std::vector<std::string>* made, std::string* failure) const
+{
+    const std::string& storage = _places.storage;
+    // By path: whether a folder (else a file) moves aside.
+    std::map<std::string, bool> asides;
+    std::set<std::string> shaped;
+    // The first part of `path` that stands in S as no folder (the whole path too, when
+    // `itself`); empty when none does.
+    auto noFolderOnTheWay = [&storage](const std::string& path, bool itself) {
+        for (size_t slash = path.find('/');; slash = path.find('/', slash + 1)) {
+            if (slash == std::string::npos && !itself)
+                return std::string();
+            const std::string part = path.substr(0, slash);
+            const Standing standing = installerStanding(storage + part);
+            if (standing == Standing::OTHER)
+                return part;
+            if (standing == Standing::NOTHING || slash == std::string::npos)
+                return std::string();
+        }
+    };
+    for (const std::string& file : files) {
+        const std::string way = noFolderOnTheWay(file, false);
+        if (!way.empty()) {
+            asides.emplace(way, false);
+        } else if (installerStanding(storage + file) == Standing::FOLDER) {
+            if (!installerHoldsFilesAndFolders(storage + file)) {
+                *failure = storage + file + "/, where " + file + " goes, holds a link or what is neither file nor folder";
+                return false;
+            }
+            asides.emplace(file, true);
+        }
+    }
+    for (const std::string& folder : folders) {
+        const std::string way = noFolderOnTheWay(folder, true);
+        if (!way.empty()) {
+            asides.emplace(way, false);
+            shaped.insert(folder);
+        } else if (installerStanding(storage + folder) == Standing::NOTHING) {
+            made->push_back(folder);
+        }
+    }
+    for (const auto& aside : asides) {
+        Move move;
+        move.aside = true;
+        move.to = aside.first;
+        move.tree = aside.second;
+        shapes->push_back(move);
+    }
+    for (const std::string& folder : shaped) {
+        Move move;
+        move.folder = true;
+        move.to = folder;
+        shapes->push_back(move);
+    }
+    return true;
+}
+
+bool UpdateInstaller::forwardAside(const Move& move, std::string* failure) const
+{
+    const std::string here = _places.storage + move.to;
+    const std::string aside = _places.backup + move.to;
+    // Still of the shape the journal found it in: a folder, or a file.
+    const Standing standing = installerStanding(here);
+    const bool old = standing == (move.tree ? Standing::FOLDER : Standing::OTHER);
+    if (installerExists(aside)) {
+        // Moved aside before the process died: what is left of it where it stood goes too.
+        // What stands there in the other shape is the update's.
+        if (old && !(move.tree ? installerMoveTree(here, aside, move.across) : ::unlink(here.c_str()) == 0)) {
+            *failure = "cannot move the rest of " + here + " aside";
+            return false;
+        }
+        return true;
+    }
+    if (!old) {
+        // Of the update's shape: moved aside before, the backup gone with the end of the install.
+        if (standing != Standing::NOTHING)
+            return true;
+        *failure = here + " is not the " + (move.tree ? "folder" : "file") + " that was to move aside";
+        return false;
+    }
+    if (!makeParentDirectories(_places.backup, aside)
+        || !(move.tree ? installerMoveTree(here, aside, move.across) : installerTransfer(here, aside, move.across))) {
+        *failure = "cannot move " + here + " aside";
+        return false;
+    }
+    installerStep("moved aside " + here);
+    return true;
+}
+
+bool UpdateInstaller::rollBackAside(const Move& move) const
+{
+    const std::string here = _places.storage + move.to;
+    const std::string aside = _places.backup + move.to;
+    bool restored = true;
+    if (installerExists(aside)) {
+        const Standing standing = installerStanding(here);
+        if (move.tree) {
+            // What is left of the folder where it stood is the rest of it, whole file by file.
+            restored = standing != Standing::OTHER && installerMoveTree(aside, here, move.across);
+        } else if (standing == Standing::OTHER) {
+            // The file is back, or never went (a copy to another file system cut short).
+            restored = ::unlink(aside.c_str()) == 0;
+        } else {
+            // The folders the update made in its place go, when nothing else is left in them.
+            restored = (standing == Standing::NOTHING || installerRemoveFolders(here))
+                       && installerTransfer(aside, here, move.across);
+        }
+        if (restored)
+            installerStep("put back " + here);
+    }
+    if (move.across) {
+        if (installerIsDirectory(here))
+            installerRemoveCopiesBelow(here);
+        const std::string copy = installerCopyBeside(here);
+        if (::unlink(copy.c_str()) == 0)
+            installerStep("removed " + copy);
+    }
+    return restored;
+}
+
 bool UpdateInstaller::forward(const Move& move, std::string* failure) const
 {
+    if (move.aside)
+        return forwardAside(move, failure);
+    if (move.folder) {
+        const std::string folder = _places.storage + move.to + "/";
+        if (installerIsDirectory(installerWithoutSlash(folder)))
+            return true;
+        if (!makeParentDirectories(_places.storage, folder)) {
+            *failure = "cannot make " + folder;
+            return false;
+        }
+        installerStep("made " + folder);
+        return true;
+    }
     const std::string source = sourceOf(move);
     const std::string destination = _places.storage + move.to;
     const std::string aside = _places.backup + move.to;
@@ -580,7 +853,7 @@ bool UpdateInstaller::forward(const Move& move, std::string* failure) const
         }
         // A copy to another file system put in place before the process died, before its
         // source was removed: what stood there is aside (or nothing did).
-        if (move.across && (!move.replaces || installerExists(aside)) && arrived(move)) {
+        if (move.across && (!move.replaces || installerFileSize(aside) >= 0) && arrived(move)) {
             if (::unlink(source.c_str()) != 0) {
                 *failure = "cannot remove " + source;
                 return false;
@@ -589,7 +862,7 @@ bool UpdateInstaller::forward(const Move& move, std::string* failure) const
             installerStep("moved " + source);
             return true;
         }
-        if (!installerExists(aside)) {
+        if (installerFileSize(aside) < 0) {
             if (!makeParentDirectories(_places.backup, aside) || !installerTransfer(destination, aside, move.across)) {
                 *failure = "cannot move " + destination + " aside";
                 return false;
@@ -612,6 +885,13 @@ bool UpdateInstaller::rollBack(const std::vector<Move>& moves) const
         installerStep("marked the journal as rolling back");
     bool restored = true;
     for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
+        // Folders made stay, empty, unless what stood in their place comes back.
+        if (move->folder)
+            continue;
+        if (move->aside) {
+            restored = rollBackAside(*move) && restored;
+            continue;
+        }
         const std::string source = sourceOf(*move);
         const std::string destination = _places.storage + move->to;
         const std::string aside = _places.backup + move->to;
@@ -632,7 +912,7 @@ bool UpdateInstaller::rollBack(const std::vector<Move>& moves) const
                 else
                     restored = false;
             }
-        } else if (move->across && !move->replaces && !installerExists(aside) && installerExists(destination)
+        } else if (move->across && !move->replaces && installerFileSize(aside) < 0 && installerExists(destination)
                    && !installerIsDirectory(destination) && arrived(*move)) {
             // Copied to another file system, on its way in or back, before the process died:
             // the file is at its source, and nothing stood at its destination.
@@ -641,8 +921,9 @@ bool UpdateInstaller::rollBack(const std::vector<Move>& moves) const
             else
                 restored = false;
         }
-        // What it replaced is put back; a file that was never replaced stays.
-        if (installerExists(aside)) {
+        // What it replaced is put back; a file that was never replaced stays. A folder aside in
+        // its place is the change of shape's, which puts it back.
+        if (installerFileSize(aside) >= 0) {
             if (makeParentDirectories(_places.storage, destination)
                 && installerTransfer(aside, destination, move->across))
                 installerStep("put back " + destination);
@@ -671,27 +952,36 @@ std::string UpdateInstaller::journalBody(const std::string& state, const std::ve
     writer.StartArray();
     // Paths relative to T and S: the application's directories may move between two starts (a
     // new version of the application is given a new container).
+    auto flag = [&writer](const char* key, bool value) {
+        writer.Key(key);
+        writer.Bool(value);
+    };
     for (const Move& move : moves) {
         writer.StartObject();
-        if (move.staged) {
-            writer.Key("staged");
-            writer.Bool(true);
+        if (move.aside || move.folder) {
+            flag(move.aside ? "aside" : "folder", true);
+            writer.Key("to");
+            text(move.to);
+            if (move.aside)
+                flag("tree", move.tree);
         } else {
-            writer.Key("from");
-            text(move.from);
+            if (move.staged) {
+                flag("staged", true);
+            } else {
+                writer.Key("from");
+                text(move.from);
+            }
+            writer.Key("to");
+            text(move.to);
+            writer.Key("size");
+            writer.Int64(move.size);
+            writer.Key("md5");
+            text(move.md5);
+            flag("replaces", move.replaces);
         }
-        writer.Key("to");
-        text(move.to);
-        writer.Key("size");
-        writer.Int64(move.size);
-        writer.Key("md5");
-        text(move.md5);
-        writer.Key("replaces");
-        writer.Bool(move.replaces);
-        if (move.across) {
-            writer.Key("across");
-            writer.Bool(true);
-        }
+        // A folder that is made moves nothing.
+        if (move.across && !move.folder)
+            flag("across", true);
         writer.EndObject();
     }
     writer.EndArray();
@@ -704,7 +994,8 @@ bool UpdateInstaller::writeJournal(const char* state, const std::vector<Move>& m
     const std::string body = journalBody(state, moves);
     // Whole or not at all: written beside, then renamed over.
     const std::string written = _places.journal + ".new";
-    if (!installerWriteDurably(written, kJournalMagic + md5OfText(body) + "\n" + body))
+    const std::string header = kJournalName + std::to_string(journalForm(moves)) + " ";
+    if (!installerWriteDurably(written, header + md5OfText(body) + "\n" + body))
         return false;
     if (::rename(written.c_str(), _places.journal.c_str()) != 0) {
         ::unlink(written.c_str());
@@ -718,6 +1009,10 @@ bool UpdateInstaller::checkMoves(const std::vector<Move>& moves, std::string* da
 {
     std::set<std::string> destinations;
     std::set<std::string> sources;
+    std::set<std::string> asides;
+    std::set<std::string> folders;
+    // Moves aside come first, then the folders made, then the files, the manifest last.
+    int order = 0;
     for (const Move& move : moves) {
         // Nothing is taken from or put outside T, S and B, and every path is as the install
         // lists the files of T: each part a name, none "." or "..".
@@ -725,6 +1020,19 @@ bool UpdateInstaller::checkMoves(const std::vector<Move>& moves, std::string* da
         if (why) {
             *damage = std::string("a destination ") + why;
             return false;
+        }
+        const int kind = move.aside ? 0 : move.folder ? 1 : 2;
+        if (kind < order) {
+            *damage = "a change of shape follows a move of a file";
+            return false;
+        }
+        order = kind;
+        if (move.aside || move.folder) {
+            if (!(move.aside ? asides : folders).insert(move.to).second) {
+                *damage = "two changes of shape go to " + move.to;
+                return false;
+            }
+            continue;
         }
         if (!move.staged && (why = relativePathDamage(move.from))) {
             *damage = std::string("a source ") + why;
@@ -758,11 +1066,20 @@ bool UpdateInstaller::checkMoves(const std::vector<Move>& moves, std::string* da
         *damage = "it has no move of the manifest";
         return false;
     }
-    // Nor does a file move into the place of a directory that another one moves into.
-    for (const std::set<std::string>* paths : {&destinations, &sources}) {
-        for (const std::string& path : *paths) {
-            const auto below = paths->lower_bound(path + "/");
-            if (below != paths->end() && below->compare(0, path.size() + 1, path + "/") == 0) {
+    // Nor does a file move into the place of a directory that another one moves into or that
+    // is made, nor does something move aside from within what moves aside.
+    std::set<std::string> placed = destinations;
+    placed.insert(folders.begin(), folders.end());
+    const std::pair<const std::set<std::string>*, const std::set<std::string>*> nested[] = {
+        {&destinations, &placed}, {&sources, &sources}, {&asides, &asides}};
+    for (const auto& pair : nested) {
+        for (const std::string& path : *pair.first) {
+            const auto below = pair.second->lower_bound(path + "/");
+            if (folders.count(path) != 0 && pair.first == &destinations) {
+                *damage = "a move goes to " + path + " and a folder is made there";
+                return false;
+            }
+            if (below != pair.second->end() && below->compare(0, path.size() + 1, path + "/") == 0) {
                 *damage = "a move goes to " + path + " and another below it";
                 return false;
             }
@@ -779,13 +1096,15 @@ bool UpdateInstaller::parseJournal(const std::string& bytes, Journal* journal, s
         *damage = "it is larger than any journal";
         return false;
     }
-    const size_t magic = std::strlen(kJournalMagic);
+    // "rook-update-journal ", the form, " ", the digest.
+    const size_t name = std::strlen(kJournalName);
+    const size_t magic = name + 2;
     const size_t lineEnd = bytes.find('\n');
-    if (bytes.compare(0, magic, kJournalMagic) != 0 || lineEnd != magic + 32) {
-        const bool older = bytes.compare(0, magic, kJournalMagic) != 0
-                           && ((!bytes.empty() && bytes[0] == '{')
-                               || bytes.compare(0, std::strlen(kJournalName), kJournalName) == 0);
-        *damage = older ? "it is of an older form" : "no header";
+    const bool named = bytes.compare(0, name, kJournalName) == 0;
+    const int form = named && bytes.size() > magic && bytes[magic - 1] == ' ' ? bytes[name] - '0' : -1;
+    if ((form != 3 && form != 4) || lineEnd != magic + 32) {
+        const bool older = (!bytes.empty() && bytes[0] == '{') || (named && form >= 0 && form < 3);
+        *damage = older ? "it is of an older form" : named ? "it is of another form" : "no header";
         return false;
     }
     const std::string body = bytes.substr(lineEnd + 1);
@@ -819,8 +1138,25 @@ bool UpdateInstaller::parseJournal(const std::string& bytes, Journal* journal, s
         out->assign(entry[key].GetString(), entry[key].GetStringLength());
         return true;
     };
+    auto flagOf = [](const rapidjson::Value& entry, const char* key) {
+        return entry.HasMember(key) && entry[key].IsBool() && entry[key].GetBool();
+    };
     for (const auto& entry : list) {
         Move move;
+        if (entry.IsObject() && (entry.HasMember("aside") || entry.HasMember("folder"))) {
+            // A change of shape: its kind, where, and for a move aside whether it is a folder.
+            move.aside = flagOf(entry, "aside");
+            move.folder = flagOf(entry, "folder");
+            if ((!move.aside && !move.folder) || !textOf(entry, "to", &move.to)
+                || (move.aside && (!entry.HasMember("tree") || !entry["tree"].IsBool()))) {
+                *damage = "a change of shape is not whole";
+                return false;
+            }
+            move.tree = move.aside && entry["tree"].GetBool();
+            move.across = move.aside && flagOf(entry, "across");
+            journal->moves.push_back(move);
+            continue;
+        }
         if (!entry.IsObject() || !textOf(entry, "to", &move.to) || !textOf(entry, "md5", &move.md5)
             || !entry.HasMember("size") || !entry["size"].IsInt64() || !entry.HasMember("replaces")
             || !entry["replaces"].IsBool()) {
@@ -841,7 +1177,7 @@ bool UpdateInstaller::parseJournal(const std::string& bytes, Journal* journal, s
         return false;
     // Nor anything else an install does not write: other members, members twice or in
     // another order, other forms of the same numbers and texts.
-    if (journalBody(journal->state, journal->moves) != body) {
+    if (journalBody(journal->state, journal->moves) != body || journalForm(journal->moves) != form) {
         *damage = "it is not written as an install writes it";
         return false;
     }
@@ -865,7 +1201,7 @@ UpdateInstaller::Reading UpdateInstaller::readJournal(Journal* journal, std::str
             *problem = move.to + " leads out of " + _places.storage;
             return Reading::DAMAGED;
         }
-        if (!move.staged && pathCrossesLink(_places.temp, move.from)) {
+        if (!move.staged && !move.aside && !move.folder && pathCrossesLink(_places.temp, move.from)) {
             *problem = move.from + " leads out of " + _places.temp;
             return Reading::DAMAGED;
         }

@@ -27,6 +27,11 @@
 // removal of its source; a start after a kill at any of these steps finds the file at its
 // source, or whole at its destination (its source then removed), and goes on from there.
 //
+// A file of the update where a file of S is a folder, or a folder of the update (or a file's
+// folder) where S has a file, changes S's shape: what stands there moves aside whole to B as a
+// replaced file does, journaled first, so that a rollback puts it back whole. A journal with
+// such changes is of form 4; one without them keeps form 3, which earlier versions read.
+//
 // A journal that is damaged (its digest or its count of moves does not hold, it is of an older
 // form, a path in it leads out of T, S or B or into the installer's folder, two of its moves
 // share a source or a destination, it does not end with the move of the manifest, or it holds
@@ -81,9 +86,11 @@ public:
 
     // Moves the selected files below T into S and last writes `manifestText` as S +
     // manifestName (through S's staged manifest, which is removed again when it cannot be
-    // written whole). Then removes T. False, with S as it was and T still holding the update,
-    // when something failed; `failure` says what. Files named into the installer's folder are
-    // refused.
+    // written whole), and makes the selected folders of T (asked with a final "/") in S, the
+    // empty ones among them. Then removes T. False, with S as it was and T still holding the
+    // update, when something failed; `failure` says what. Files named into the installer's
+    // folder are refused, and so is a folder of S that holds a link where a file of the
+    // update goes.
     bool install(const std::string& manifestName, const std::string& manifestText, const Selection& selected,
                  std::string* failure);
 
@@ -126,8 +133,15 @@ public:
         std::string to;         // below S (and below B for the file it replaces)
         int64_t size = 0;
         std::string md5;
-        bool replaces = false;  // something stood at the destination before the install
+        bool replaces = false;  // a file stood at the destination before the install
         bool across = false;    // T or B and S on different file systems (or mounts): moves may copy
+        // A change of shape, before the moves of files: what stands at S + `to` moves aside
+        // whole to B + `to` (no source, size or digest), a file, or with `tree` a folder with
+        // all it holds, for the folder or the file of the update that takes its place.
+        bool aside = false;
+        bool tree = false;
+        // The folder S + `to` is made, where a file stood that moves aside.
+        bool folder = false;
     };
     struct Journal {
         std::string state;  // "install" or "rollback"
@@ -165,13 +179,22 @@ private:
     void removeCopies(const Move& move) const;
     bool makeBackup() const;
     bool forward(const Move& move, std::string* failure) const;
+    bool forwardAside(const Move& move, std::string* failure) const;
+    bool rollBackAside(const Move& move) const;
+    // The changes of shape that the moves of `files` and the folders `folders` (below T) make
+    // in S, as moves; false, with `failure` saying why, when a folder that would move aside
+    // holds anything but files and folders. `made` receives the folders that can be made
+    // before the install, where nothing stands in their way.
+    bool planShapes(const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                    std::vector<Move>* shapes, std::vector<std::string>* made, std::string* failure) const;
     bool rollBack(const std::vector<Move>& moves) const;
     bool writeJournal(const char* state, const std::vector<Move>& moves) const;
     // False, with `damage` saying why, for moves that no install makes: paths that are not as
     // the files of T are listed (a NUL byte, longer than PATH_MAX, a part longer than
     // NAME_MAX, empty, ".", "..", absolute), a negative size, a digest that is not MD5's, two
-    // moves to one place or of one file, a file that moves where another one's directory
-    // goes, and the manifest's move not last.
+    // moves to one place or of one file, a file that moves where another one's directory or a
+    // folder made goes, a move aside below another one, the changes of shape not first (moves
+    // aside, then folders), and the manifest's move not last.
     static bool checkMoves(const std::vector<Move>& moves, std::string* damage);
     Reading readJournal(Journal* journal, std::string* problem) const;
     // `notJournal` (when not empty) says what stands in the journal's place instead of one.

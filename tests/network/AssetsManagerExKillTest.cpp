@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -128,6 +129,8 @@ protected:
     void killAtEveryStep(const Release& current, const std::map<std::string, std::string>& currentFiles,
                          const Release& next, const std::map<std::string, std::string>& nextFiles, bool completes)
     {
+        // Served alone: a file of the release before may stand where a folder of this one goes.
+        std::filesystem::remove_all(serverRoot + "files");
         publishRelease(next, serverRoot, base);
         const Tree before = treeOf(storage);
 
@@ -171,25 +174,52 @@ protected:
     }
     void restore(const std::string& from) const
     {
+        lock(false);
         for (size_t i = 0; i < kept.size(); ++i)
             copyTree(from + std::to_string(i), kept[i]);
+        lock(true);
     }
     std::vector<std::string> kept{writable};
+    // Folders that take no new entry (immutable, which root cannot write either), made so
+    // again after each restore.
+    std::vector<std::string> locked;
+    void lock(bool on) const
+    {
+        for (const std::string& folder : locked) {
+            const std::string command = std::string("chattr ") + (on ? "+i '" : "-i '") + folder + "' 2>/dev/null";
+            if (std::filesystem::exists(folder)) {
+                EXPECT_EQ(std::system(command.c_str()), 0) << command;
+            }
+        }
+    }
+    void TearDown() override
+    {
+        lock(false);
+        AssetsManagerExTest::TearDown();
+    }
 
     // Three updates, each killed at every step of its install: the first over the packaged
-    // version 1, the second replacing installed files, and one whose install fails half-way (a
-    // directory is in the way of nosize.txt once a new file and replaced ones moved) and rolls
-    // back, however often it is killed while doing so.
+    // version 1, the second replacing installed files and changing shapes (a file becomes a
+    // folder, a folder a file), and one whose install fails half-way (its last file goes into a
+    // folder that takes no new entry, once a new file and replaced ones moved, and a folder
+    // where nosize.txt goes moved aside) and rolls back, however often it is killed while doing
+    // so.
     void killThreeUpdatesAtEveryStep()
     {
         const Release v1 = version1();
         package(v1);
-        const Release v2 = version2(5000);
+        Release v2 = version2(5000);
+        v2.assets["shape"].content = "a file in version 2";
+        v2.assets["tree/leaf.txt"].content = "a file of a folder in version 2";
         {
             SCOPED_TRACE("first update");
             ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v1, readable(v1, {}), v2, readable(v2, v2Unpacked), true));
         }
-        const Release v3 = version3(v2);
+        Release v3 = version3(v2);
+        v3.assets.erase("shape");
+        v3.assets.erase("tree/leaf.txt");
+        v3.assets["shape/inner.txt"].content = "a file of a folder in version 3";
+        v3.assets["tree"].content = "a file in version 3";
         {
             SCOPED_TRACE("second update");
             ASSERT_NO_FATAL_FAILURE(
@@ -201,15 +231,23 @@ protected:
         v4.assets["nosize.txt"].content = "nosize of version 4";
         v4.assets["big.bin"].content = patterned(6000, 4);
         v4.assets["g.txt"].content = "g, new in version 4, moved before the move that fails";
+        v4.assets["zz/late.txt"].content = "the last to move, into a folder that takes no new entry";
         std::filesystem::remove(storage + "nosize.txt");
-        std::filesystem::create_directories(storage + "nosize.txt");
+        std::filesystem::create_directories(storage + "nosize.txt/sub");
         std::ofstream(storage + "nosize.txt/in-the-way") << "x";
+        std::ofstream(storage + "nosize.txt/sub/deeper") << "y";
+        std::filesystem::create_directories(storage + "zz");
+        std::ofstream(storage + "zz/kept.txt") << "z";
+        locked = {storage + "zz"};
+        lock(true);
         std::map<std::string, std::string> v3Readable = readable(v3, v3Unpacked);
         v3Readable.erase("nosize.txt");
         {
             SCOPED_TRACE("blocked update");
             ASSERT_NO_FATAL_FAILURE(killAtEveryStep(v3, v3Readable, v4, {}, false));
         }
+        lock(false);
+        locked.clear();
     }
 
     // No journal, backup or staged manifest is left beside the storage directory.

@@ -247,7 +247,13 @@ TEST_F(AssetsManagerExFailureTest, FailuresReportTheirEventAndKeepTheInstalledVe
         {"archive entry that is a link",
          [](Release& r) { r.assets["res/pack.zip"].content = makeZip({{"link", "/etc", true}, {"link/passwd", "x", false}}); },
          nullptr, Code::UPDATE_INCOMPLETE, Code::EXTRACT_FAILED, "", unzipMessage, 0},
-        {"install blocked", nullptr, [&] { dir.write("writable/upgrade/c.txt/in-the-way", "x"); },
+        // A folder where a file goes moves aside, unless it holds a link.
+        {"install blocked",
+         nullptr,
+         [&] {
+             dir.write("writable/upgrade/c.txt/in-the-way", "x");
+             ::symlink("in-the-way", (storage + "c.txt/link").c_str());
+         },
          Code::UPDATE_INCOMPLETE, Code::UPDATE_INCOMPLETE, "", "Unable to install the update: ", 0},
     };
     for (const Case& c : cases) {
@@ -348,8 +354,10 @@ TEST_F(AssetsManagerExFailureTest, FailedAssetsAndABlockedInstallSucceedWhenTrie
     const Release release = nextRelease();
     publishRelease(release, serverRoot, base);
     std::remove((serverRoot + "files/c.txt").c_str());
+    // A folder where a file goes, holding a link, which no install moves aside.
     std::remove((storage + "a.txt").c_str());
     dir.write("writable/upgrade/a.txt/in-the-way", "x");
+    ASSERT_EQ(::symlink("in-the-way", (storage + "a.txt/link").c_str()), 0);
     installedFiles = listFilesBelow(storage);
 
     RecordedManager recorded("project.manifest", storage);
@@ -365,7 +373,9 @@ TEST_F(AssetsManagerExFailureTest, FailedAssetsAndABlockedInstallSucceedWhenTrie
     SCOPED_TRACE(describe(recorded.events));
     EXPECT_EQ(assetRequestsSince(logOffset), std::vector<std::string>{"/files/c.txt - 200"});
     EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
-    EXPECT_EQ(recorded.events.back().message.rfind("Unable to install the update: a directory is in the way", 0), 0u);
+    EXPECT_EQ(recorded.events.back().message,
+              "Unable to install the update: " + storage + "a.txt/, where a.txt goes, holds a link or what is neither "
+              "file nor folder");
     EXPECT_EQ(readWholeFile(storage + "project.manifest"), installedManifest);
     EXPECT_EQ(listFilesBelow(storage), installedFiles);
 

@@ -42,15 +42,24 @@ struct Ended : AssetsManagerDelegateProtocol {
     int successes = 0;
 };
 
-// Two versions of one package; version 2 replaces, adds and nests files, and has an empty
-// directory.
+// Two versions of one package; version 2 replaces, adds and nests files, has an empty
+// directory, and changes shapes: a file of version 1 becomes a folder (with an empty folder in
+// it) and a folder of version 1 a file.
 const std::vector<ZipEntry> kPackage1 = {{"scripts/main.lua", "print('v1')"},
                                          {"common.txt", "the same in both"},
                                          {"old/only-v1.txt", "v1"},
-                                         {"locked/x.txt", "x"}};
-const std::vector<ZipEntry> kPackage2 = {{"scripts/main.lua", "print('v2')"}, {"common.txt", "the same in both"},
-                                         {"new/only-v2.txt", "v2"},           {"deep/er/file.txt", "nested"},
-                                         {"empty/", ""},                      {"locked/y.txt", "y"}};
+                                         {"locked/x.txt", "x"},
+                                         {"shape", "a file in v1"},
+                                         {"tree/leaf.txt", "a file of a folder in v1"}};
+const std::vector<ZipEntry> kPackage2 = {{"scripts/main.lua", "print('v2')"},
+                                         {"common.txt", "the same in both"},
+                                         {"new/only-v2.txt", "v2"},
+                                         {"deep/er/file.txt", "nested"},
+                                         {"empty/", ""},
+                                         {"locked/y.txt", "y"},
+                                         {"shape/inner.txt", "a file of a folder in v2"},
+                                         {"shape/empty/", ""},
+                                         {"tree", "a file in v2"}};
 
 // The storage and the user defaults live below one directory, the package server's files
 // below another. The engine runs only in children (and in the test that makes none), so that
@@ -265,6 +274,9 @@ TEST_F(AssetsManagerInstallTest, AMoveThatFailsHalfWayLeavesTheInstalledVersionW
         EXPECT_EQ(now.at("locked/y.txt"), "y");
         EXPECT_EQ(now.count("old/only-v1.txt"), 1u) << "a file of no package stays";
         EXPECT_TRUE(std::filesystem::is_directory(storage + "empty"));
+        EXPECT_EQ(now.at("shape/inner.txt"), "a file of a folder in v2");
+        EXPECT_TRUE(std::filesystem::is_directory(storage + "shape/empty"));
+        EXPECT_EQ(now.at("tree"), "a file in v2");
         EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("scripts/main.lua"), "print('v2')");
     }
 }
@@ -306,6 +318,8 @@ TEST_F(AssetsManagerInstallTest, EveryKindOfStorageInstallsAsAPlainFolderDoes)
         }
         EXPECT_EQ(files, plain) << describeTree(files);
         EXPECT_TRUE(std::filesystem::is_directory(store.files() + "empty"));
+        EXPECT_TRUE(std::filesystem::is_directory(store.files() + "shape/empty"));
+        EXPECT_EQ(files.at("tree"), "a file in v2");
         EXPECT_FALSE(std::filesystem::exists(store.files() + UpdateInstaller::kWorkFolderName));
         EXPECT_EQ(store.besideStorage(), beside);
         EXPECT_TRUE(store.unchangedInKind());
@@ -342,6 +356,7 @@ TEST_F(AssetsManagerInstallTest, AnInstallKilledAtAnyStepLeavesTheOldOrTheNewVer
         ASSERT_EQ(startInChild(), 0);
         EXPECT_EQ(readWholeFile(startVersion), isNew ? "v2" : "v1");
         EXPECT_EQ(packageFiles(), isNew ? v2 : v1) << describeTree(packageFiles());
+        EXPECT_EQ(std::filesystem::is_directory(storage + "shape/empty"), isNew);
         expectNothingBesideLeft();
         EXPECT_EQ(updateInChild(-1), isNew ? 2 << 8 : 0) << "already current, or installed";
         EXPECT_EQ(packageFiles(), v2);

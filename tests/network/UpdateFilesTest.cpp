@@ -1,7 +1,6 @@
 // The unpacking of update archives on real files: archives made by the test that claim, or
-// would unpack to, far more than they hold are refused, genuine ones unpack whole, the bounds
-// on what an archive may declare can be set, and the directories of unpacked trees are made
-// where they are installed.
+// would unpack to, far more than they hold are refused, genuine ones unpack whole, and the
+// bounds on what an archive may declare can be set.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,7 +22,6 @@
 
 using rook::ZipLayout;
 using rook::extension::extractZipArchive;
-using rook::extension::makeDirectoriesOf;
 using rook::extension::removeTree;
 using namespace rooktest;
 
@@ -263,51 +261,4 @@ TEST(UpdateFiles, TheBoundsOnWhatAnArchiveDeclaresCanBeSet)
     ZipBuilder small;
     small.add({"zeros.bin", std::string(1 << 20, '\0')});
     EXPECT_EQ(unpack(dir, small.bytes(), "small/"), "");
-}
-
-// The directories of an unpacked tree are made where it is installed, the empty ones too, and
-// none when something is in the way of what the tree holds.
-TEST(UpdateFiles, TheDirectoriesOfAnUnpackedTreeAreMadeOrNoneAre)
-{
-    TempDir dir;
-    dir.write("to/kept.txt", "kept");
-    dir.write("to/replaced.txt", "old");
-    dir.write("from/replaced.txt", "new");
-    dir.write("from/deep/er/file.txt", "deep");
-    ::mkdir((dir.path() + "from/empty").c_str(), 0777);
-    ASSERT_TRUE(makeDirectoriesOf(dir.path() + "from/", dir.path() + "to/"));
-    struct stat info;
-    for (const char* made : {"to/empty", "to/deep", "to/deep/er"})
-        EXPECT_TRUE(::lstat((dir.path() + made).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) << made;
-    EXPECT_EQ(listFilesBelow(dir.path() + "to/"), (std::set<std::string>{"kept.txt", "replaced.txt"}));
-    EXPECT_EQ(readWholeFile(dir.path() + "to/replaced.txt"), "old");
-
-    // In the way: a directory where a file goes, a file where a directory goes, a link on the
-    // way. No directory is made.
-    const struct {
-        const char* what;
-        std::function<void()> block;
-    } cases[] = {
-        {"a directory where a file goes", [&] { ::mkdir((dir.path() + "to/a.txt").c_str(), 0777); }},
-        {"a file where a directory goes", [&] { dir.write("to/sub", "a file"); }},
-        {"a link on the way", [&] { ::symlink((dir.path() + "elsewhere").c_str(), (dir.path() + "to/sub").c_str()); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        removeTree(dir.path() + "to");
-        removeTree(dir.path() + "from");
-        removeTree(dir.path() + "elsewhere");
-        ::mkdir((dir.path() + "elsewhere").c_str(), 0777);
-        dir.write("to/kept.txt", "kept");
-        dir.write("from/a.txt", "a");
-        dir.write("from/first/b.txt", "b");
-        dir.write("from/sub/c.txt", "c");
-        c.block();
-        std::string failure;
-        EXPECT_FALSE(makeDirectoriesOf(dir.path() + "from/", dir.path() + "to/", &failure));
-        EXPECT_FALSE(failure.empty());
-        EXPECT_NE(::lstat((dir.path() + "to/first").c_str(), &info), 0);
-        EXPECT_TRUE(listFilesBelow(dir.path() + "elsewhere/").empty());
-        EXPECT_NE(::lstat((dir.path() + "elsewhere/c.txt").c_str(), &info), 0);
-    }
 }

@@ -549,3 +549,194 @@ TEST_F(UpdateInstallerTest, WhatCannotBeRemovedWhereTheJournalGoesIsSetAsideOrSt
             ::chmod(path.c_str(), 0755);
     }
 }
+
+namespace {
+
+// Everything below dir, not followed: files with their bytes, folders with a final "/", links
+// with their targets.
+std::map<std::string, std::string> shapeOf(const std::string& dir)
+{
+    std::map<std::string, std::string> shape;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        const std::string relative = it->path().lexically_relative(dir).string();
+        if (it->is_symlink(error))
+            shape[relative] = "-> " + std::filesystem::read_symlink(it->path(), error).string();
+        else if (it->is_directory(error))
+            shape[relative + "/"] = "";
+        else
+            shape[relative] = readWholeFile(it->path().string());
+    }
+    return shape;
+}
+
+} // namespace
+
+// A file of the update where the storage has a folder, or a folder of the update (or a file's
+// folder) where it has a file: what stands there moves aside whole, journaled, and the update's
+// shape takes its place; a rollback puts it back whole, empty folders and all; a folder that
+// holds a link where a file goes is refused before anything moves or is made. Before, each of
+// these installs failed at every attempt ("a directory is in the way of ...", or "cannot move
+// ... to ..." where a file stood on the way).
+TEST_F(UpdateInstallerTest, ChangesOfShapeInstallAndRollBackWhole)
+{
+    using Shape = std::map<std::string, std::string>;
+    struct Case {
+        const char* what;
+        Shape before;   // below the storage, besides a.txt and the manifest
+        Shape update;   // below T, besides a.txt
+        Shape after;    // below the storage once installed
+    } cases[] = {
+        {"a file becomes a folder", {{"data", "a file"}}, {{"data/x.txt", "x"}, {"data/empty/", ""}},
+         {{"data/", ""}, {"data/x.txt", "x"}, {"data/empty/", ""}}},
+        {"a folder becomes a file",
+         {{"data/", ""}, {"data/old.txt", "old"}, {"data/sub/", ""}, {"data/sub/deeper.txt", "deeper"}, {"data/void/", ""}},
+         {{"data", "a file now"}}, {{"data", "a file now"}}},
+        {"a file on the way two levels up", {{"top", "a file"}}, {{"top/mid/leaf.txt", "leaf"}},
+         {{"top/", ""}, {"top/mid/", ""}, {"top/mid/leaf.txt", "leaf"}}},
+        {"an empty folder where a file stands", {{"spot", "a file"}}, {{"spot/", ""}}, {{"spot/", ""}}},
+        {"both, beside a folder made anew", {{"data", "a file"}, {"tree/", ""}, {"tree/leaf", "l"}},
+         {{"data/x.txt", "x"}, {"tree", "a file now"}, {"fresh/empty/", ""}},
+         {{"data/", ""}, {"data/x.txt", "x"}, {"tree", "a file now"}, {"fresh/", ""}, {"fresh/empty/", ""}}},
+    };
+    auto lay = [](const TempDir& root, const std::string& below, const Shape& shape) {
+        for (const auto& entry : shape) {
+            if (entry.first.back() == '/')
+                std::filesystem::create_directories(root.path() + below + entry.first);
+            else
+                root.write(below + entry.first, entry.second);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool rolledBack : {false, true}) {
+            SCOPED_TRACE(rolledBack ? "rolled back" : "installed");
+            TempDir fresh;
+            const std::string s = fresh.path() + "upgrade/", t = fresh.path() + "upgrade_temp/";
+            fresh.write("upgrade/a.txt", "a of version 1");
+            fresh.write("upgrade/project.manifest", "{\"version\": \"1\"}");
+            lay(fresh, "upgrade/", c.before);
+            fresh.write("upgrade_temp/a.txt", "a of version 2");
+            lay(fresh, "upgrade_temp/", c.update);
+            const Shape before = shapeOf(s);
+            // The rollback: a folder in the way of the last file, once the shapes changed.
+            if (rolledBack) {
+                fresh.write("upgrade_temp/zz.txt", "the last to move");
+                UpdateInstaller::setStepObserver([&](const std::string& step) {
+                    if (step.rfind("moved aside " + s, 0) == 0)
+                        std::filesystem::create_directories(s + "zz.txt/in-the-way");
+                });
+            }
+            std::string failure;
+            const bool installed = UpdateInstaller(s, t).install("project.manifest", "{\"version\": \"2\"}",
+                                                                 allBut(""), &failure);
+            UpdateInstaller::setStepObserver(nullptr);
+            Shape expected = c.after;
+            expected["a.txt"] = "a of version 2";
+            expected["project.manifest"] = "{\"version\": \"2\"}";
+            if (rolledBack) {
+                EXPECT_FALSE(installed);
+                EXPECT_EQ(failure, "a directory is in the way of " + s + "zz.txt");
+                // Back as it was, but for the folder in the way, and the folders made where
+                // nothing stood, which stay, empty.
+                expected = before;
+                expected["zz.txt/"] = "";
+                expected["zz.txt/in-the-way/"] = "";
+                for (const auto& made : c.after) {
+                    if (made.first.rfind("fresh/", 0) == 0)
+                        expected.insert(made);
+                }
+            } else {
+                EXPECT_TRUE(installed) << failure;
+                EXPECT_FALSE(std::filesystem::exists(t));
+            }
+            EXPECT_EQ(shapeOf(s), expected);
+            EXPECT_EQ(installLeftovers(s), std::vector<std::string>());
+        }
+    }
+
+    // A folder that holds a link where a file goes is no plain folder to move aside: nothing
+    // moves, nothing is made.
+    TempDir fresh;
+    const std::string s = fresh.path() + "upgrade/", t = fresh.path() + "upgrade_temp/";
+    fresh.write("upgrade/data/kept.txt", "kept");
+    ASSERT_EQ(::symlink("kept.txt", (s + "data/link").c_str()), 0);
+    fresh.write("upgrade_temp/data", "a file now");
+    std::filesystem::create_directories(t + "fresh/empty");
+    const Shape before = shapeOf(s);
+    std::string failure;
+    EXPECT_FALSE(UpdateInstaller(s, t).install("project.manifest", "{}", allBut(""), &failure));
+    EXPECT_EQ(failure, s + "data/, where data goes, holds a link or what is neither file nor folder");
+    EXPECT_EQ(shapeOf(s), before);
+    EXPECT_EQ(installLeftovers(s), std::vector<std::string>());
+}
+
+// A journal with changes of shape is of form 4, read only as an install writes it; one without
+// them stays of form 3, which the versions before read as they always did.
+TEST_F(UpdateInstallerTest, JournalsWithChangesOfShapeAreOfTheirOwnForm)
+{
+    using Move = UpdateInstaller::Move;
+    const std::string a2 = "a of version 2", manifest2 = "{\"version\": \"2\"}";
+    const Move a{false, "a.txt", "a.txt", int64_t(a2.size()), md5Hex(a2), true};
+    const Move x{false, "data/x.txt", "data/x.txt", int64_t(a2.size()), md5Hex(a2), false};
+    const Move manifest{true, "", "project.manifest", int64_t(manifest2.size()), md5Hex(manifest2), true};
+    Move aside;
+    aside.aside = true;
+    aside.to = "data";
+    Move folder;
+    folder.folder = true;
+    folder.to = "data/empty";
+    auto at = [](Move move, const std::string& to) {
+        move.to = to;
+        return move;
+    };
+    auto journalOf = [](int form, const std::string& body) {
+        return "rook-update-journal " + std::to_string(form) + " " + md5Hex(body) + "\n" + body;
+    };
+    auto body = [](const std::vector<Move>& moves) { return UpdateInstaller::journalBody("install", moves); };
+    const std::string shaped = body({aside, folder, a, x, manifest});
+    struct Case {
+        const char* what;
+        std::string journal;
+        const char* damage;  // null: read
+    } cases[] = {
+        {"changes of shape, form 4", journalOf(4, shaped), nullptr},
+        {"moves of files alone, form 3", journalOf(3, body({a, manifest})), nullptr},
+        {"changes of shape as form 3", journalOf(3, shaped), "it is not written as an install writes it"},
+        {"moves of files alone as form 4", journalOf(4, body({a, manifest})), "it is not written as an install writes it"},
+        {"a form to come", journalOf(5, shaped), "it is of another form"},
+        {"a change of shape after a file's move", journalOf(4, body({a, aside, manifest})),
+         "a change of shape follows a move of a file"},
+        {"a folder made where a file goes", journalOf(4, body({at(folder, "a.txt"), a, manifest})),
+         "a move goes to a.txt and a folder is made there"},
+        {"a file where a folder made goes", journalOf(4, body({at(folder, "a.txt/deeper"), a, manifest})),
+         "a move goes to a.txt and another below it"},
+        {"a move aside from within another", journalOf(4, body({aside, at(aside, "data/inner"), manifest})),
+         "a move goes to data and another below it"},
+        {"the same folder twice", journalOf(4, body({folder, folder, manifest})), "two changes of shape go to data/empty"},
+        {"a move aside without its kind",
+         [&] {
+             std::string b = shaped;
+             b.replace(b.find(",\"tree\":false"), 13, "");
+             return journalOf(4, b);
+         }(),
+         "a change of shape is not whole"},
+        {"a move aside out of the storage", journalOf(4, body({at(aside, "../outside"), manifest})),
+         "a destination leads out of its directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UpdateInstaller::Journal read;
+        std::string damage;
+        EXPECT_EQ(UpdateInstaller::parseJournal(c.journal, &read, &damage), c.damage == nullptr) << damage;
+        if (c.damage) {
+            EXPECT_EQ(damage, c.damage);
+        }
+    }
+    UpdateInstaller::Journal read;
+    std::string damage;
+    ASSERT_TRUE(UpdateInstaller::parseJournal(journalOf(4, shaped), &read, &damage));
+    ASSERT_EQ(read.moves.size(), 5u);
+    EXPECT_TRUE(read.moves[0].aside && !read.moves[0].tree && read.moves[0].to == "data");
+    EXPECT_TRUE(read.moves[1].folder && read.moves[1].to == "data/empty");
+}

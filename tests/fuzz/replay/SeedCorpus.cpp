@@ -1107,17 +1107,13 @@ TEST(FuzzCorpus, DISABLED_WriteConsoleSeedCorpus)
         put("ConsoleSession", session.first, Bytes(session.second.begin(), session.second.end()));
 }
 
-TEST(FuzzCorpus, DISABLED_WriteUpdateJournalSeedCorpus)
+namespace {
+
+// The journal a real install of the update below dir (upgrade_temp/ over upgrade/) writes, taken
+// as it stands when the install is cut short right after writing it.
+Bytes journalOfInstallIn(const TempDir& dir)
 {
-    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
     using rook::extension::UpdateInstaller;
-    // The journal a real install of version 2 over version 1 writes, taken as it stands when
-    // the install is cut short right after writing it: the layout the entry builds on the disk.
-    TempDir dir;
-    dir.write("upgrade/a.txt", "a of version 1");
-    dir.write("upgrade/project.manifest", "{\"version\": \"1\"}");
-    dir.write("upgrade_temp/a.txt", "a of version 2");
-    dir.write("upgrade_temp/res/b.txt", "b, new in version 2");
     UpdateInstaller::setStepObserver([](const std::string& step) {
         if (step == "wrote the journal")
             throw std::runtime_error(step);
@@ -1128,7 +1124,38 @@ TEST(FuzzCorpus, DISABLED_WriteUpdateJournalSeedCorpus)
                                    &failure),
                  std::runtime_error);
     UpdateInstaller::setStepObserver(nullptr);
-    const Bytes written = readFile(dir.path() + "upgrade.journal");
+    return readFile(dir.path() + "upgrade.journal");
+}
+
+// The journal with each text of `edits` in its body replaced, its digest made again.
+Bytes journalEdited(const Bytes& journal, const std::vector<std::pair<std::string, std::string>>& edits)
+{
+    const std::string text(journal.begin(), journal.end());
+    const size_t lineEnd = text.find('\n');
+    std::string body = text.substr(lineEnd + 1);
+    for (const auto& edit : edits) {
+        const size_t at = body.find(edit.first);
+        EXPECT_NE(std::string::npos, at) << edit.first;
+        if (at != std::string::npos)
+            body.replace(at, edit.first.size(), edit.second);
+    }
+    const std::string edited = text.substr(0, lineEnd - 32) + rook::extension::md5OfText(body) + "\n" + body;
+    return Bytes(edited.begin(), edited.end());
+}
+
+} // namespace
+
+TEST(FuzzCorpus, DISABLED_WriteUpdateJournalSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    // The journal a real install of version 2 over version 1 writes: the layout the entry
+    // builds on the disk.
+    TempDir dir;
+    dir.write("upgrade/a.txt", "a of version 1");
+    dir.write("upgrade/project.manifest", "{\"version\": \"1\"}");
+    dir.write("upgrade_temp/a.txt", "a of version 2");
+    dir.write("upgrade_temp/res/b.txt", "b, new in version 2");
+    const Bytes written = journalOfInstallIn(dir);
     ASSERT_FALSE(written.empty());
     put("UpdateJournal", "install.journal", written);
 
@@ -1137,17 +1164,8 @@ TEST(FuzzCorpus, DISABLED_WriteUpdateJournalSeedCorpus)
     // move lost, two moves to one place, and the manifest's move first; and what no install
     // writes: paths cut short by a NUL byte, a path of 64 KB, a name longer than any, a
     // negative size (a directory's move), a member of its own.
-    const std::string text(written.begin(), written.end());
-    const size_t lineEnd = text.find('\n');
     auto variant = [&](const char* name, const std::vector<std::pair<std::string, std::string>>& edits) {
-        std::string body = text.substr(lineEnd + 1);
-        for (const auto& edit : edits) {
-            const size_t at = body.find(edit.first);
-            ASSERT_NE(std::string::npos, at) << edit.first;
-            body.replace(at, edit.first.size(), edit.second);
-        }
-        const std::string journal = text.substr(0, lineEnd - 32) + rook::extension::md5OfText(body) + "\n" + body;
-        put("UpdateJournal", name, Bytes(journal.begin(), journal.end()));
+        put("UpdateJournal", name, journalEdited(written, edits));
     };
     variant("rollback.journal", {{"\"install\"", "\"rollback\""}});
     // Moves that copy to another file system, as an install into a storage on another one writes.
@@ -1169,8 +1187,28 @@ TEST(FuzzCorpus, DISABLED_WriteUpdateJournalSeedCorpus)
     variant("negative-size.journal", {{"\"from\":\"res/b.txt\",\"to\":\"res/b.txt\",\"size\":19",
                                        "\"from\":\"res\",\"to\":\"res\",\"size\":-1"}});
     variant("own-member.journal", {{"\"replaces\":true}", "\"replaces\":true,\"mode\":493}"}});
-    const std::string older = "rook-update-journal 2 " + text.substr(lineEnd - 32);
+    const std::string text(written.begin(), written.end());
+    const std::string older = "rook-update-journal 2 " + text.substr(text.find('\n') - 32);
     put("UpdateJournal", "older.journal", Bytes(older.begin(), older.end()));
+
+    // The journal of an install that changes shapes (form 4): a file of version 1 where version
+    // 2 has a folder, a folder where it has a file; then changed: rolling back, a move aside
+    // out of the storage or through the link the entry puts in it, a move aside lost.
+    TempDir shapes;
+    shapes.write("upgrade/data", "a file of version 1");
+    shapes.write("upgrade/tree/leaf.txt", "a folder of version 1");
+    shapes.write("upgrade_temp/data/x.txt", "a folder of version 2");
+    shapes.write("upgrade_temp/tree", "a file of version 2");
+    const Bytes shaped = journalOfInstallIn(shapes);
+    ASSERT_FALSE(shaped.empty());
+    put("UpdateJournal", "shapes.journal", shaped);
+    auto shapeVariant = [&](const char* name, const std::string& from, const std::string& to) {
+        put("UpdateJournal", name, journalEdited(shaped, {{from, to}}));
+    };
+    shapeVariant("shapes-rollback.journal", "\"install\"", "\"rollback\"");
+    shapeVariant("shapes-aside-out.journal", "\"aside\":true,\"to\":\"data\"", "\"aside\":true,\"to\":\"../outside\"");
+    shapeVariant("shapes-aside-linked.journal", "\"aside\":true,\"to\":\"tree\"", "\"aside\":true,\"to\":\"linked\"");
+    shapeVariant("shapes-aside-lost.journal", "{\"aside\":true,\"to\":\"data\",\"tree\":false},", "");
 }
 
 TEST(FuzzCorpus, DISABLED_WriteKeyValueStoreSeedCorpus)

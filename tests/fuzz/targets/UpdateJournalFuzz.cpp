@@ -1,7 +1,8 @@
 // Fuzz entry point for the install journal that every start reads: the bytes are read as a
 // journal from memory, then a start's recovery runs on them as the journal of a storage
 // directory on the disk, beside the update it names (a cut-short install of two files over
-// version 1) and links in the storage and the temporary directory that point out of both.
+// version 1, and of a folder where version 1 has a file and a file where it has a folder) and
+// links in the storage and the temporary directory that point out of both.
 // Whatever the journal says, nothing outside the storage, its temporary and backup
 // directories and the journal's place may change. The digest in the header is made to match
 // the rest first, so that changed journals get past it.
@@ -66,9 +67,12 @@ int fuzzUpdateJournal(const uint8_t* data, size_t size)
         // What is taken is what an install writes, to the byte.
         journalFuzzCheck(UpdateInstaller::journalBody(read.state, read.moves) == journal.substr(lineEnd + 1));
         journalFuzzCheck(!read.moves.empty() && read.moves.back().staged);
-        for (const UpdateInstaller::Move& move : read.moves)
+        for (const UpdateInstaller::Move& move : read.moves) {
+            // A change of shape has no source; every other move but the manifest's has one.
+            const bool sourceless = move.staged || move.aside || move.folder;
             journalFuzzCheck(rook::extension::isContainedRelativePath(move.to)
-                             && (move.staged || rook::extension::isContainedRelativePath(move.from)));
+                             && (sourceless ? move.from.empty() : rook::extension::isContainedRelativePath(move.from)));
+        }
     } else {
         journalFuzzCheck(!damage.empty());
     }
@@ -85,6 +89,10 @@ int fuzzUpdateJournal(const uint8_t* data, size_t size)
         || !journalFuzzWrite(storage + "project.manifest", "{\"version\": \"1\"}")
         || !journalFuzzWrite(root + "upgrade_temp/a.txt", "a of version 2")
         || !journalFuzzWrite(root + "upgrade_temp/res/b.txt", "b, new in version 2")
+        || !journalFuzzWrite(storage + "data", "a file of version 1")
+        || !journalFuzzWrite(storage + "tree/leaf.txt", "a folder of version 1")
+        || !journalFuzzWrite(root + "upgrade_temp/data/x.txt", "a folder of version 2")
+        || !journalFuzzWrite(root + "upgrade_temp/tree", "a file of version 2")
         || !journalFuzzWrite(root + "upgrade.manifest.new", "{\"version\": \"2\"}")
         || !journalFuzzWrite(outside + "kept.txt", "outside") || !journalFuzzWrite(root + "upgrade.journal", journal))
         return 0;
