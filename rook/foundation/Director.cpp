@@ -432,6 +432,8 @@ void Director::purgeDirector()
     // application object, after every other static is gone.
     AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     reset();
+    // And those that the scenes' handlers let go of during the reset (kept by their callbacks).
+    AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
     if (_openGLView) {
         _openGLView->end();   // releases the view
         _openGLView = nullptr;

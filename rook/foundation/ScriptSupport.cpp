@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "rook/foundation/AutoreleasePool.h"
+#include "rook/foundation/CallbackGuard.h"
 #include "rook/foundation/Scheduler.h"
+#include "rook/scene/Node.h"
 
 namespace rook {
 
@@ -35,14 +37,11 @@ void copyBoundedText(char (&out)[CommonScriptData::kTextCapacity], const char* t
 
 int sendNodeEvent(Node* node, int action)
 {
-    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-    if (!engine)
-        return 0;
     ObjectScriptData data;
     data.object = node;
     data.value = &action;
     ScriptEvent event(kNodeEvent, &data);
-    return engine->sendScriptEvent(&event);
+    return ScriptEngineManager::sendScriptEventFor(node, &event);
 }
 
 } // namespace
@@ -90,6 +89,15 @@ void ScriptEngineManager::removeScriptEngine()
     ScriptEngineProtocol* engine = _engine;
     _engine = nullptr; // objects dying inside the engine's destructor no longer reach it
     delete engine;
+}
+
+int ScriptEngineManager::sendScriptEventFor(Ref* object, ScriptEvent* event)
+{
+    ScriptEngineProtocol* engine = getInstance()->getScriptEngine();
+    if (!engine)
+        return 0;
+    CallbackGuard keep(object);
+    return engine->sendScriptEvent(event);
 }
 
 void ScriptEngineManager::sendNodeEventToLua(Node* node, int action) { sendNodeEvent(node, action); }

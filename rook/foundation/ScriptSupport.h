@@ -183,6 +183,12 @@ public:
     // Deletes the active engine, if any.
     void removeScriptEngine();
 
+    // Delivers an event for a handler of object's own (a node's update or event handler, a menu
+    // item's tap, a layer's input, a control's or an edit box's events), which may take the object
+    // away with its last reference: the object is kept alive across the handler, and to the end of
+    // the frame when the handler let go of it (CallbackGuard). The handler's result; 0 without an
+    // engine. Every node event below goes this way.
+    static int sendScriptEventFor(Ref* object, ScriptEvent* event);
     // Delivers a node event (kNodeEvent); the result is not used.
     static void sendNodeEventToLua(Node* node, int action);
     // When the engine reports it is being called from script, only clears that flag and

@@ -159,11 +159,8 @@ void Layer::setKeyboardEnabled(bool enabled)
 
 int Layer::sendToScript(int type, void* data)
 {
-    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-    if (!engine)
-        return 0;
     ScriptEvent event(type, data);
-    return engine->sendScriptEvent(&event);
+    return ScriptEngineManager::sendScriptEventFor(this, &event);
 }
 
 static void fillTouch(TouchScriptData& data, int phase, void* layer, Touch* touch, Event* event)

@@ -1627,13 +1627,12 @@ void Node::update(float fDelta)
     if (_extras == nullptr)
         return;
     if (_extras->updateScriptHandler) {
-        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
-            TimerScriptData data;
-            data.handler = _extras->updateScriptHandler;
-            data.delta = fDelta;
-            ScriptEvent event(kScheduleEvent, &data);
-            engine->sendScriptEvent(&event);
-        }
+        // The function may remove this node: it stays until the end of the frame.
+        TimerScriptData data;
+        data.handler = _extras->updateScriptHandler;
+        data.delta = fDelta;
+        ScriptEvent event(kScheduleEvent, &data);
+        ScriptEngineManager::sendScriptEventFor(this, &event);
     }
     if (ComponentContainer* components = _extras->componentContainer; components && !components->isEmpty())
         components->visit(fDelta);

@@ -1,30 +1,14 @@
 // Keeps a reference-counted object alive for the scope: event sequences retain their sender so
-// that a callback may drop the last outside reference without freeing it mid-sequence.
+// that a callback may drop the last outside reference without freeing it mid-sequence (nor in the
+// code that called the sequence: the last reference goes with the frame's autorelease pool).
 #pragma once
 
-#include "rook/foundation/Ref.h"
+#include "rook/foundation/CallbackGuard.h"
 
 namespace rook {
 namespace ui {
 
-class RetainGuard {
-public:
-    explicit RetainGuard(Ref* object) : _object(object)
-    {
-        if (_object)
-            _object->retain();
-    }
-    ~RetainGuard()
-    {
-        if (_object)
-            _object->release();
-    }
-    RetainGuard(const RetainGuard&) = delete;
-    RetainGuard& operator=(const RetainGuard&) = delete;
-
-private:
-    Ref* _object;
-};
+using RetainGuard = CallbackGuard;
 
 } // namespace ui
 } // namespace rook

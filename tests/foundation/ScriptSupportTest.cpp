@@ -6,6 +6,7 @@
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Scheduler.h"
 #include "rook/foundation/ScriptSupport.h"
+#include "rook/scene/Node.h"
 #include "tests/support/RecordingScriptEngine.h"
 
 using namespace rook;
@@ -91,7 +92,9 @@ TEST_F(ScriptSupportTest, HandlerEntriesNumberFromOneUpAndGiveTheirHandlerBack)
 
 TEST_F(ScriptSupportTest, NodeAndActionEventsReachTheEngine)
 {
-    auto* node = reinterpret_cast<Node*>(0x1000);
+    // A node of its own: the events keep it alive across its handler.
+    Node* node = Node::create();
+    node->retain();
     engine->eventResult = 1;
 
     ScriptEngineManager::sendNodeEventToLua(node, kNodeOnEnter);
@@ -115,6 +118,7 @@ TEST_F(ScriptSupportTest, NodeAndActionEventsReachTheEngine)
     ScriptEvent restart(kRestartGame, nullptr);
     EXPECT_EQ(engine->sendScriptEvent(&restart), 0);
     EXPECT_EQ(engine->sendScriptEvent(nullptr), 0);
+    node->release();
 }
 
 TEST_F(ScriptSupportTest, CommonEventTextsAreCutTo63Characters)

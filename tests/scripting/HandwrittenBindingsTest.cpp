@@ -106,3 +106,11 @@ TEST_F(ScriptFixture, ConsoleCommandsRunScriptsOnTheEngineThread)
 }
 
 TEST_F(ScriptFixture, TileMapRowsReadAndReplaceCells) { EXPECT_SCRIPT_OK(runScript("handwritten/tilemap.lua")); }
+
+// A node's own script callback that removes the node, the parent having held its only
+// reference: the engine finds the node after the callback, and it goes with the frame.
+TEST_F(ScriptFixture, CallbacksThatRemoveTheirOwnNodeFindItUntilTheFrameEnds)
+{
+    EXPECT_SCRIPT_OK(runScript("handwritten/own_removal.lua"));
+}
+

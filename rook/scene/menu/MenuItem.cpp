@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "rook/foundation/CallbackGuard.h"
 #include "rook/foundation/ScriptSupport.h"
 
 namespace rook {
@@ -44,18 +45,15 @@ void MenuItem::activate()
     if (!_enabled)
         return;
     // The callback may take the item out of its menu; keep it alive until the script heard of it.
-    retain();
+    CallbackGuard keep(this);
     if (_callback)
         _callback(this);
     if (_scriptType == kScriptKindLua) {
-        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
-            ObjectScriptData data;
-            data.object = this;
-            ScriptEvent event(kMenuClickedEvent, &data);
-            engine->sendScriptEvent(&event);
-        }
+        ObjectScriptData data;
+        data.object = this;
+        ScriptEvent event(kMenuClickedEvent, &data);
+        ScriptEngineManager::sendScriptEventFor(this, &event);
     }
-    release();
 }
 
 void MenuItem::selected()

@@ -118,13 +118,11 @@ void Control::sendActionsForControlEvents(EventType events)
             invocation->release();
         }
         if (_scriptType == kScriptKindLua) {
-            if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
-                ObjectScriptData data;
-                data.object = this;
-                data.value = &mask;
-                ScriptEvent event(kControlEvent, &data);
-                engine->sendScriptEvent(&event);
-            }
+            ObjectScriptData data;
+            data.object = this;
+            data.value = &mask;
+            ScriptEvent event(kControlEvent, &data);
+            ScriptEngineManager::sendScriptEventFor(this, &event);
         }
     }
 }

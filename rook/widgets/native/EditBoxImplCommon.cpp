@@ -281,12 +281,9 @@ void EditBoxImplCommon::sendScriptEvent(const char* name)
     const LuaHandlerId handler = _editBox->getScriptEditBoxHandler();
     if (handler == 0)
         return;
-    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-    if (engine == nullptr)
-        return;
     CommonScriptData data(handler, name, _editBox, "");
     ScriptEvent event(kCommonEvent, &data);
-    engine->sendScriptEvent(&event);
+    ScriptEngineManager::sendScriptEventFor(_editBox, &event);
 }
 
 } // namespace ui

@@ -54,4 +54,27 @@ function scenes.nearRgb(actual, wanted, what)
     end
 end
 
+-- Adds node to parent and draws a frame, after which the parent holds the node's only reference
+-- (the autorelease pool let go of it): a callback that removes the node takes its last one.
+function scenes.heldByParent(node, parent)
+    parent:addChild(node)
+    test.frame()
+    if node:getReferenceCount() ~= 1 then
+        error("the parent does not hold the only reference: " .. node:getReferenceCount(), 2)
+    end
+    return node
+end
+
+-- Runs each case of `cases` (name -> function(scene)) in name order, each on a new running scene;
+-- the first failure raises an error that names its case.
+function scenes.runCases(cases)
+    local names = {}
+    for name in pairs(cases) do names[#names + 1] = name end
+    table.sort(names)
+    for _, name in ipairs(names) do
+        local ok, message = pcall(cases[name], scenes.run())
+        if not ok then error(name .. ": " .. tostring(message), 0) end
+    end
+end
+
 return scenes

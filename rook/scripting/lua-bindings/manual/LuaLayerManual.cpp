@@ -109,13 +109,11 @@ void layerSetInt(LuaLayerInputSettings* settings, const char* key, int value)
     settings->setObjectForStringKey(rook::__Integer::create(value), key);
 }
 
-int layerSend(int type, void* data)
+// The layer's own handler, which may remove the layer (kept to the end of the frame then).
+int layerSend(Layer* layer, int type, void* data)
 {
-    rook::ScriptEngineProtocol* engine = rook::ScriptEngineManager::getInstance()->getScriptEngine();
-    if (!engine)
-        return 0;
     rook::ScriptEvent event(type, data);
-    return engine->sendScriptEvent(&event);
+    return rook::ScriptEngineManager::sendScriptEventFor(layer, &event);
 }
 
 int layerSendTouch(int phase, Layer* layer, rook::Touch* touch, rook::Event* event)
@@ -125,7 +123,7 @@ int layerSendTouch(int phase, Layer* layer, rook::Touch* touch, rook::Event* eve
     data.object = layer;
     data.touch = touch;
     data.event = event;
-    return layerSend(rook::kTouchEvent, &data);
+    return layerSend(layer, rook::kTouchEvent, &data);
 }
 
 void layerSendTouches(int phase, Layer* layer, const std::vector<rook::Touch*>& touches, rook::Event* event)
@@ -135,7 +133,7 @@ void layerSendTouches(int phase, Layer* layer, const std::vector<rook::Touch*>& 
     data.object = layer;
     data.touches = &touches;
     data.event = event;
-    layerSend(rook::kTouchesEvent, &data);
+    layerSend(layer, rook::kTouchesEvent, &data);
 }
 
 void layerRegisterListener(Layer* layer, LuaLayerInputSettings* settings, rook::EventListener* listener, int priority)
@@ -404,7 +402,7 @@ int tolua_rook_Layer_setKeyboardEnabled(lua_State* L)
             rook::KeypadScriptData data;
             data.keyCode = static_cast<int>(code);
             data.object = layer;
-            layerSend(rook::kKeypadEvent, &data);
+            layerSend(layer, rook::kKeypadEvent, &data);
         };
         layerRegisterListener(layer, settings, listener, 0);
         settings->setObjectForStringKey(listener, "keyboardListener");
@@ -433,7 +431,7 @@ int tolua_rook_Layer_setAccelerometerEnabled(lua_State* L)
             rook::ObjectScriptData data;
             data.object = layer;
             data.value = acc;
-            layerSend(rook::kAccelerometerEvent, &data);
+            layerSend(layer, rook::kAccelerometerEvent, &data);
         });
         layerRegisterListener(layer, settings, listener, 0);
         settings->setObjectForStringKey(listener, "accListener");

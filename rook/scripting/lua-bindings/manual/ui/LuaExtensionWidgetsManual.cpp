@@ -119,14 +119,13 @@ public:
 private:
     static void notify(ScrollView* view, Kind kind)
     {
-        rook::ScriptEngineProtocol* engine = rook::ScriptEngineManager::getInstance()->getScriptEngine();
         const int handler = view ? handlerOf(view, kind) : 0;
-        if (!handler || !engine)
+        if (!handler)
             return;
-        rook::ui::RetainGuard keep(view); // the function may drop the view, and this delegate with it
+        // The function may drop the view, and this delegate with it: both stay to the frame's end.
         rook::CommonScriptData data(handler, "");
         rook::ScriptEvent event(rook::kCommonEvent, &data);
-        engine->sendScriptEvent(&event);
+        rook::ScriptEngineManager::sendScriptEventFor(view, &event);
     }
 };
 
