@@ -453,18 +453,35 @@ void Node::removeAllFromList(std::vector<Node*>& list, bool cleanup)
     // By index over the live list: a hook may change it.
     for (size_t i = 0; i < list.size(); ++i) {
         Node* child = list[i];
-        if (_running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup)
-            child->cleanup();
-        child->setParent(nullptr);
+        if (child->_leavingSteps & LEAVING)
+            continue;
+        child->leaveParent(_running, cleanup);
     }
+    // A child that was already leaving stays for the removal under way to take out.
     std::vector<Node*> children;
     children.swap(list);
-    for (auto* child : children)
-        child->release();
+    for (auto* child : children) {
+        if (child->_leavingSteps & LEAVING)
+            list.push_back(child);
+        else
+            child->release();
+    }
+}
+
+void Node::leaveParent(bool parentRunning, bool doCleanup)
+{
+    // A hook under way (its parent's leaving reached it, and its handler removes it) is not run
+    // again.
+    _leavingSteps |= LEAVING;
+    if (parentRunning) {
+        if (!(_leavingSteps & EXIT_STARTING))
+            onExitTransitionDidStart();
+        onExit();
+    }
+    if (doCleanup && !(_leavingSteps & CLEANING_UP))
+        cleanup();
+    setParent(nullptr);
+    _leavingSteps &= static_cast<uint8_t>(~LEAVING);
 }
 
 void Node::detachChild(Node* child, size_t index, bool doCleanup)
@@ -474,13 +491,11 @@ void Node::detachChild(Node* child, size_t index, bool doCleanup)
 
 void Node::detachFromList(std::vector<Node*>& list, Node* child, size_t index, bool doCleanup)
 {
-    if (_running) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
-    if (doCleanup)
-        child->cleanup();
-    child->setParent(nullptr);
+    // A hook of the child's that removes it again while it leaves (a cleanup handler calling
+    // removeFromParent) finds it leaving: that removal does nothing, this one goes on.
+    if (child->_leavingSteps & LEAVING)
+        return;
+    child->leaveParent(_running, doCleanup);
 
     // The hooks may have changed the list; take out the child wherever it now is.
     if (index >= list.size() || list[index] != child) {
@@ -652,6 +667,7 @@ void Node::onEnterTransitionDidFinish()
 
 void Node::onExitTransitionDidStart()
 {
+    _leavingSteps |= EXIT_STARTING;
     if (_extras && _extras->callbacks && _extras->callbacks->onExitTransitionDidStart)
         _extras->callbacks->onExitTransitionDidStart();
 
@@ -659,6 +675,7 @@ void Node::onExitTransitionDidStart()
         _children[i]->onExitTransitionDidStart();
 
     sendNodeEvent(kNodeOnExitTransitionDidStart);
+    _leavingSteps &= static_cast<uint8_t>(~EXIT_STARTING);
 }
 
 void Node::onExit()
@@ -681,6 +698,8 @@ void Node::onExit()
 
 void Node::cleanup()
 {
+    // A removal from the handler (its parent's cleanup reached it) cleans it up no second time.
+    _leavingSteps |= CLEANING_UP;
     sendNodeEvent(kNodeOnCleanup);
 
     stopAllActions();
@@ -689,6 +708,7 @@ void Node::cleanup()
 
     for (size_t i = 0; i < _children.size(); ++i)
         _children[i]->cleanup();
+    _leavingSteps &= static_cast<uint8_t>(~CLEANING_UP);
 }
 
 // ---------------------------------------------------------------------------

@@ -401,8 +401,12 @@ protected:
     bool canAdopt(const Node* child) const;
     // After child was appended and parented: its entering and the cascades.
     void adoptedChildJoins(Node* child);
-    // Takes child out of list: exit hooks when running, cleanup when asked, then released.
+    // Takes child out of list: exit hooks when running, cleanup when asked, then released. A child
+    // already leaving (a removal from its own hooks) is left to the removal under way.
     void detachFromList(std::vector<Node*>& list, Node* child, size_t index, bool doCleanup);
+    // This node's side of leaving its parent: the exit hooks when the parent runs, the cleanup
+    // when asked, then no parent.
+    void leaveParent(bool parentRunning, bool doCleanup);
     void removeAllFromList(std::vector<Node*>& list, bool cleanup);
     static void sortByZAndArrival(std::vector<Node*>& list);
     // The displayed opacity / colour from the parent's, with updateColor.
@@ -500,6 +504,10 @@ protected:
     bool _isTransitionFinished = false;
     // Whether a name was given (an empty one too): only such a node is found by its name.
     bool _named = false;
+    // What of its leaving is under way: a removal while it leaves its parent (its hooks run)
+    // does nothing, and one from inside a hook of its own does not run that hook again.
+    enum LeavingStep : uint8_t { LEAVING = 1, EXIT_STARTING = 2, CLEANING_UP = 4 };
+    uint8_t _leavingSteps = 0;
     Vec2 _anchorPoint;
     // Beside the anchor point, which the physics world reads with it before and after each step.
     PhysicsBody* _physicsBody = nullptr; // a component of the container, not retained here

@@ -114,3 +114,8 @@ TEST_F(ScriptFixture, CallbacksThatRemoveTheirOwnNodeFindItUntilTheFrameEnds)
     EXPECT_SCRIPT_OK(runScript("handwritten/own_removal.lua"));
 }
 
+// Exit and cleanup handlers that remove their node again while it leaves: it leaves once.
+TEST_F(ScriptFixture, ARemovalFromTheHandlersOfANodeLeavingDoesNothing)
+{
+    EXPECT_SCRIPT_OK(runScript("handwritten/removal_while_leaving.lua"));
+}
