@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <new>
+#include <set>
 
 #include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/Director.h"
@@ -1211,30 +1212,35 @@ void AssetsManagerEx::finishUpdate()
     // what their archives were recorded to have unpacked. Whatever else T holds stays there:
     // the version file, the record of the run, and files an earlier run left for assets the
     // installed version has as they are.
-    std::unordered_set<std::string> plain;
-    std::unordered_set<std::string> unpacked;
+    // Each file by the asset that brings it: a path two assets write is refused, before
+    // anything is installed, whichever of them was written last.
+    std::map<std::string, std::string> owners;
     std::vector<std::string> files;
+    std::string failure;
     const auto& assets = _remoteManifest->getAssetTable();
-    for (const std::string& assetId : _runAssets) {
+    const std::set<std::string> run(_runAssets.begin(), _runAssets.end());
+    for (const std::string& assetId : run) {
         const auto asset = assets.find(assetId);
         if (asset == assets.end())
             continue;
         // Compared in the plain form the installer lists the temporary directory in.
+        files.clear();
         if (!asset->second.compressed)
-            plain.insert(plainRelativePath(asset->second.path));
-        else if (_tempManifest && _tempManifest->getUnpackedFiles(assetId, &files))
-            unpacked.insert(files.begin(), files.end());
+            files.push_back(plainRelativePath(asset->second.path));
+        else if (_tempManifest)
+            _tempManifest->getUnpackedFiles(assetId, &files);
+        for (const std::string& file : files) {
+            const auto taken = owners.emplace(file, assetId);
+            if (!taken.second && failure.empty())
+                failure = file + " is written by both " + taken.first->second + " and " + assetId;
+        }
     }
     const auto selected = [&](const std::string& relative) {
-        if (plain.count(relative) != 0)
-            return true;
-        if (relative == VERSION_FILENAME || relative == TEMP_MANIFEST_FILENAME)
-            return false;
-        return unpacked.count(relative) != 0;
+        return owners.count(relative) != 0 && relative != VERSION_FILENAME && relative != TEMP_MANIFEST_FILENAME;
     };
-    std::string failure;
     UpdateInstaller installer(_storagePath, _tempStoragePath);
-    if (!installer.install(MANIFEST_FILENAME, _remoteManifest->documentText(), selected, &failure)) {
+    if (!failure.empty()
+        || !installer.install(MANIFEST_FILENAME, _remoteManifest->documentText(), selected, &failure)) {
         // Nothing of the new version is in place: the installed version stays in use, and
         // the temporary directory keeps the update for another attempt.
         RKLOG("AssetsManagerEx: the update could not be installed: %s", failure.c_str());

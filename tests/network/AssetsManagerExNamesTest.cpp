@@ -175,3 +175,66 @@ TEST_F(AssetsManagerExTest, AFileNamedAsTheCopyOfEarlierVersionsStaysThroughAnIn
     EXPECT_EQ(readWholeFile(store.files() + "res/sub/d.txt"), "d from the archive");
     EXPECT_EQ(readWholeFile(kept), "the game's");
 }
+
+// Two assets of one update that write one path: the update is refused before anything of it is
+// installed, whichever asset arrives or unpacks last, and version 1.5 stays. A plain asset and
+// an entry of an archive beside it fail the archive as it unpacks (the entry is never written
+// over the plain file); two archives that unpack one file fail the install. Before, the check
+// that ended last decided: the plain asset and the archive ended UPDATE_INCOMPLETE when the
+// archive wrote over the plain file before its digest was checked and UPDATE_DONE otherwise,
+// at times with the archive's bytes where the manifest's digest names the plain file's; the two
+// archives ended UPDATE_DONE with the bytes of whichever unpacked last.
+TEST_F(AssetsManagerExFailureTest, TwoAssetsThatWriteOnePathAreRefusedBeforeAnythingIsInstalled)
+{
+    const struct {
+        const char* what;
+        std::function<void(Release&)> change;
+        std::string failed;   // the asset that fails, or "" for the install
+        std::string message;  // of the event that ends the update, after its start
+    } cases[] = {
+        {"a plain asset and an entry of an archive beside it",
+         [](Release& r) {
+             r.assets["res/plain.txt"].content = "the plain asset";
+             r.assets["res/pack.zip"].content = makeZip({{"plain.txt", "the archive's"}, {"sub/d.txt", "d"}});
+         },
+         "res/pack.zip", ""},
+        {"two archives that unpack one file",
+         [](Release& r) {
+             r.assets["res/pack.zip"].content = makeZip({{"x.txt", "from pack.zip"}, {"sub/d.txt", "d"}});
+             r.assets["res/other.zip"].content = makeZip({{"x.txt", "from other.zip"}});
+             r.assets["res/other.zip"].compressed = true;
+         },
+         "", "Unable to install the update: res/x.txt is written by both res/other.zip and res/pack.zip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Whichever asset ends first: each update runs a few times.
+        for (int run = 0; run < 6; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            reinstallVersion15();
+            FileUtils::getInstance()->removeDirectory(serverRoot + "files");
+            Release release = nextRelease();
+            c.change(release);
+            publishRelease(release, serverRoot, base);
+
+            RecordedManager recorded("project.manifest", storage);
+            ASSERT_TRUE(recorded.update());
+            pumpEngineFor(20);
+            SCOPED_TRACE(describe(recorded.events));
+            EXPECT_FALSE(recorded.has(Code::UPDATE_DONE));
+            EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
+            if (c.failed.empty()) {
+                EXPECT_EQ(recorded.events.back().message, c.message);
+                EXPECT_EQ(recorded.failedAssets(), std::vector<std::string>());
+            } else {
+                EXPECT_EQ(recorded.failedAssets(),
+                          std::vector<std::string>{c.failed + ": Unable to decompress file " + temp + c.failed});
+            }
+            expectVersion15StillInstalled(recorded.manager);
+            // The plain file, when it arrived, is the one its digest names.
+            if (FileUtils::getInstance()->isFileExist(temp + "res/plain.txt")) {
+                EXPECT_EQ(readWholeFile(temp + "res/plain.txt"), "the plain asset");
+            }
+        }
+    }
+}
