@@ -54,6 +54,31 @@ local rows = {
         function(x) return rk.EventDispatcher.addCustomEventListener(x, "a", f) end},
 }
 
+local point = {x = 0, y = 0, z = 0}
+local function cobj(binding) return "invalid 'cobj' in function '" .. binding .. "'" end
+-- label, call, binding of the field accessors of values that are no engine objects
+local own = {
+    {"AudioProfile.name read", function(x) return rkexp.AudioProfile[".get"].name(x, "name") end,
+        "lua_rook_audioengine_AudioProfile_get_name"},
+    {"AudioProfile.name written", function(x) rkexp.AudioProfile[".set"].name(x, "a") end,
+        "lua_rook_audioengine_AudioProfile_set_name"},
+    {"AudioProfile.maxInstances written", function(x) rkexp.AudioProfile[".set"].maxInstances(x, 2) end,
+        "lua_rook_audioengine_AudioProfile_set_maxInstances"},
+    {"AudioProfile.minDelay read", function(x) return rkexp.AudioProfile[".get"].minDelay(x, "minDelay") end,
+        "lua_rook_audioengine_AudioProfile_get_minDelay"},
+    {"AABB._min read", function(x) return rk.AABB[".get"]._min(x, "_min") end, "lua_rook_3d_AABB_get__min"},
+    {"AABB._max written", function(x) rk.AABB[".set"]._max(x, point) end, "lua_rook_3d_AABB_set__max"},
+    {"OBB._center read", function(x) return rk.OBB[".get"]._center(x, "_center") end, "lua_rook_3d_OBB_get__center"},
+    {"OBB._extents written", function(x) rk.OBB[".set"]._extents(x, point) end, "lua_rook_3d_OBB_set__extents"},
+    {"Ray._origin read", function(x) return rk.Ray[".get"]._origin(x, "_origin") end, "lua_rook_3d_Ray_get__origin"},
+    {"Ray._direction written", function(x) rk.Ray[".set"]._direction(x, point) end, "lua_rook_3d_Ray_set__direction"},
+    {"PolygonInfo.rect read", function(x) return rk.PolygonInfo[".get"].rect(x, "rect") end,
+        "lua_rook_PolygonInfo_get_rect"},
+    {"PolygonInfo.filename written", function(x) rk.PolygonInfo[".set"].filename(x, "a.png") end,
+        "lua_rook_PolygonInfo_set_filename"},
+}
+for _, row in ipairs(own) do rows[#rows + 1] = {row[1], row[2], cobj(row[3])} end
+
 local calls = 0
 for _, value in ipairs(foreign) do
     for _, row in ipairs(rows) do

@@ -1,7 +1,8 @@
--- The hand-written rows of nodes, sprites, layers, menus, menu items, cameras and the view check
--- their object as the generated rows do: another class's object, the class table, nil or an
--- object already destroyed is refused with "invalid 'cobj' in function '...'" (after the count
--- check), and nothing is written into an object of another class.
+-- The hand-written rows of nodes, sprites, layers, menus, menu items, cameras and the view, and
+-- the field accessors of values that are no engine objects, check their object as the generated
+-- rows do: another class's object, the class table, nil or an object already destroyed is
+-- refused with "invalid 'cobj' in function '...'" (after the count check), and nothing is read
+-- from or written into an object of another class.
 local expect = require "expect"
 
 local director = rk.Director:getInstance()
@@ -92,3 +93,48 @@ menu:alignItemsInColumns(1)
 expect.eq(#director:getOpenGLView():getAllTouches(), 0, "the view")
 local camera = scene:getDefaultCamera()
 expect.eq(type(camera:unproject(point)), "table", "the camera")
+
+-- Field reads and writes of values that are no engine objects, read on the class (the runtime
+-- calls the read with no value) or taken out of the class's ".get" and ".set" tables, check their
+-- object as the rows do: nil, a number, another class's object or value, a destroyed object.
+local profile = rkexp.AudioProfile:new()
+local box, ray = rk.AABB:new(), rk.Ray:new()
+local rect = {x = 0, y = 0, width = 1, height = 1}
+-- class, binding prefix, fields with a value to write, values of other classes
+local valueClasses = {
+    {"rkexp.AudioProfile", "lua_rook_audioengine_AudioProfile", {{"name", "a"}, {"maxInstances", 1}, {"minDelay", 0.5}},
+        {sprite, box}},
+    {"rk.AABB", "lua_rook_3d_AABB", {{"_min", point}, {"_max", point}}, {sprite, ray, profile}},
+    {"rk.OBB", "lua_rook_3d_OBB", {{"_center", point}, {"_xAxis", point}, {"_yAxis", point}, {"_zAxis", point},
+        {"_extents", point}}, {sprite, box, profile}},
+    {"rk.Ray", "lua_rook_3d_Ray", {{"_origin", point}, {"_direction", point}}, {sprite, box, profile}},
+    {"rk.PolygonInfo", "lua_rook_PolygonInfo", {{"rect", rect}, {"filename", "a.png"}}, {sprite, box}},
+}
+local fieldCalls = 0
+for _, c in ipairs(valueClasses) do
+    local class, prefix = c[1], c[2]
+    local get, set = rawget(registry[class], ".get"), rawget(registry[class], ".set")
+    for _, field in ipairs(c[3]) do
+        local name, written = field[1], field[2]
+        local readText = "invalid 'cobj' in function '" .. prefix .. "_get_" .. name .. "'"
+        local writeText = "invalid 'cobj' in function '" .. prefix .. "_set_" .. name .. "'"
+        expect.fails(function() return registry[class][name] end, readText, class .. "." .. name .. " read on the class")
+        local selves = {false, 5, "x", registry[class], gone}
+        for _, other in ipairs(c[4]) do selves[#selves + 1] = other end
+        for _, self in ipairs(selves) do
+            local value = self or nil
+            local what = class .. "." .. name .. " of " .. tostring(value and (tolua.type(value) or value))
+            expect.fails(function() return get[name](value, name) end, readText, what .. " read")
+            expect.fails(function() set[name](value, written) end, writeText, what .. " written")
+            fieldCalls = fieldCalls + 2
+        end
+    end
+end
+expect.eq(fieldCalls, 2 * (7 * 3 + 8 * 2 + 8 * 5 + 8 * 2 + 7 * 2), "field calls made")
+-- The fields still read and write their own values.
+profile.name, profile.maxInstances = "steps", 3
+expect.eq({profile.name, profile.maxInstances}, {"steps", 3}, "a profile's fields")
+box._max = {x = 2, y = 2, z = 2}
+expect.eq(box._max, {x = 2, y = 2, z = 2}, "a box's field")
+info.filename = "a.png"
+expect.eq(info.filename, "a.png", "a polygon's field")

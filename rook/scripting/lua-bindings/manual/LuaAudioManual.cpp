@@ -16,9 +16,13 @@ using rook::experimental::AudioProfile;
 
 namespace {
 
-AudioProfile* audioManualProfile(lua_State* L)
+// The profile of a field's read or write: argument 1 as a live "rkexp.AudioProfile", else
+// "invalid 'cobj' in function 'lua_rook_audioengine_AudioProfile_<get|set>_<field>'" (the class
+// table, where the runtime calls a read on the class with no value, another class's object, a
+// value of another library).
+AudioProfile* audioManualProfile(lua_State* L, const char* binding)
 {
-    return static_cast<AudioProfile*>(tolua_tousertype(L, 1, nullptr));
+    return luaconv_receiver<AudioProfile>(L, "rkexp.AudioProfile", binding);
 }
 
 // rkexp.AudioProfile:new(): a profile that the script runtime deletes when the script drops it.
@@ -36,17 +40,14 @@ int lua_rook_audioengine_AudioProfile_constructor(lua_State* L)
 
 int lua_rook_audioengine_AudioProfile_get_name(lua_State* L)
 {
-    if (AudioProfile* profile = audioManualProfile(L))
-        tolua_pushstring(L, profile->name.c_str());
-    else
-        lua_pushnil(L);
+    tolua_pushstring(L, audioManualProfile(L, "lua_rook_audioengine_AudioProfile_get_name")->name.c_str());
     return 1;
 }
 
 int lua_rook_audioengine_AudioProfile_set_name(lua_State* L)
 {
-    AudioProfile* profile = audioManualProfile(L);
-    if (profile && lua_gettop(L) == 2) {
+    AudioProfile* profile = audioManualProfile(L, "lua_rook_audioengine_AudioProfile_set_name");
+    if (lua_gettop(L) == 2) {
         // A value that gives no text (a table, a boolean) leaves the name as it was.
         if (const char* text = tolua_tostring(L, 2, nullptr))
             profile->name = text;
@@ -56,17 +57,15 @@ int lua_rook_audioengine_AudioProfile_set_name(lua_State* L)
 
 int lua_rook_audioengine_AudioProfile_get_maxInstances(lua_State* L)
 {
-    if (AudioProfile* profile = audioManualProfile(L))
-        tolua_pushnumber(L, static_cast<lua_Number>(profile->maxInstances));
-    else
-        lua_pushnil(L);
+    AudioProfile* profile = audioManualProfile(L, "lua_rook_audioengine_AudioProfile_get_maxInstances");
+    tolua_pushnumber(L, static_cast<lua_Number>(profile->maxInstances));
     return 1;
 }
 
 int lua_rook_audioengine_AudioProfile_set_maxInstances(lua_State* L)
 {
-    AudioProfile* profile = audioManualProfile(L);
-    if (profile && lua_gettop(L) == 2) {
+    AudioProfile* profile = audioManualProfile(L, "lua_rook_audioengine_AudioProfile_set_maxInstances");
+    if (lua_gettop(L) == 2) {
         // Saturating: negative values (and not-a-number) give 0.
         profile->maxInstances = rook::truncateTo<unsigned int>(tolua_tonumber(L, 2, 0));
     }
@@ -75,17 +74,14 @@ int lua_rook_audioengine_AudioProfile_set_maxInstances(lua_State* L)
 
 int lua_rook_audioengine_AudioProfile_get_minDelay(lua_State* L)
 {
-    if (AudioProfile* profile = audioManualProfile(L))
-        tolua_pushnumber(L, profile->minDelay);
-    else
-        lua_pushnil(L);
+    tolua_pushnumber(L, audioManualProfile(L, "lua_rook_audioengine_AudioProfile_get_minDelay")->minDelay);
     return 1;
 }
 
 int lua_rook_audioengine_AudioProfile_set_minDelay(lua_State* L)
 {
-    AudioProfile* profile = audioManualProfile(L);
-    if (profile && lua_gettop(L) == 2)
+    AudioProfile* profile = audioManualProfile(L, "lua_rook_audioengine_AudioProfile_set_minDelay");
+    if (lua_gettop(L) == 2)
         profile->minDelay = tolua_tonumber(L, 2, 0);
     return 0;
 }

@@ -387,19 +387,22 @@ int nodeManualCollect(lua_State* L)
     return 0;
 }
 
+// The info of a field's read or write, checked as the rows check their object.
+rook::PolygonInfo* nodeManualPolygonSelf(lua_State* L, const char* binding)
+{
+    return luaconv_receiver<rook::PolygonInfo>(L, "rk.PolygonInfo", binding);
+}
+
 int nodeManualPolygonRectGet(lua_State* L)
 {
-    rook::PolygonInfo* info = nodeManualPolygonInfo(L, 1);
-    if (!info)
-        return 0;
-    luaconv_push_rect(L, info->getRect());
+    luaconv_push_rect(L, nodeManualPolygonSelf(L, "lua_rook_PolygonInfo_get_rect")->getRect());
     return 1;
 }
 
 int nodeManualPolygonRectSet(lua_State* L)
 {
-    rook::PolygonInfo* info = nodeManualPolygonInfo(L, 1);
-    if (!info || lua_gettop(L) != 2)
+    rook::PolygonInfo* info = nodeManualPolygonSelf(L, "lua_rook_PolygonInfo_set_rect");
+    if (lua_gettop(L) != 2)
         return 0;
     rook::Rect rect;
     if (!luaconv_read_rect(L, 2, &rect))
@@ -410,17 +413,14 @@ int nodeManualPolygonRectSet(lua_State* L)
 
 int nodeManualPolygonFilenameGet(lua_State* L)
 {
-    rook::PolygonInfo* info = nodeManualPolygonInfo(L, 1);
-    if (!info)
-        return 0;
-    lua_pushstring(L, info->getFilename().c_str());
+    lua_pushstring(L, nodeManualPolygonSelf(L, "lua_rook_PolygonInfo_get_filename")->getFilename().c_str());
     return 1;
 }
 
 int nodeManualPolygonFilenameSet(lua_State* L)
 {
-    rook::PolygonInfo* info = nodeManualPolygonInfo(L, 1);
-    if (!info || lua_gettop(L) != 2)
+    rook::PolygonInfo* info = nodeManualPolygonSelf(L, "lua_rook_PolygonInfo_set_filename");
+    if (lua_gettop(L) != 2)
         return 0;
     info->setFilename(manual_string(L, 2, ""));
     return 0;

@@ -1,8 +1,8 @@
 // The rows and fields of the bounding volumes: "rk.AABB", "rk.OBB" and "rk.Ray". Values made by
 // "new" belong to their script value; a sprite's box (rk.Sprite3D:getAABB) belongs to the sprite
-// and is emptied with it, after which its rows refuse it. Every field is a {x, y, z} table, read
-// as a new table and written from one. The engine's own vector arrays have no script class: where
-// a row names one, only nil stands for it.
+// and is emptied with it, after which its rows and fields refuse it. Every field is a {x, y, z}
+// table, read as a new table and written from one. The engine's own vector arrays have no script
+// class: where a row names one, only nil stands for it.
 #include <iterator>
 #include <new>
 #include <string>
@@ -32,9 +32,8 @@ bool volumeCountIs(lua_State* L, const char* type, const char* row, int expected
 template <class T>
 T* volumeSelf(lua_State* L, const char* type, const char* row)
 {
-    static LuaSelfCache self;
     const std::string binding = std::string("lua_rook_3d_") + (type + 3) + "_" + row;
-    return luaconv_self<T>(L, type, self, binding.c_str());
+    return luaconv_receiver<T>(L, type, binding.c_str());
 }
 
 // A value made by "new": owned by its script value.
@@ -47,13 +46,20 @@ int volumePushNew(lua_State* L, const char* type, T* value)
 }
 
 // Fields: a Vec3 member read as a new table, written from a table when the setter is given just
-// the object and the value.
+// the object and the value. Each checks its object as the rows do, under the names given when
+// the field is registered ("lua_rook_3d_AABB_get__min", "lua_rook_3d_AABB_set__min"): an emptied
+// value, the class table, another class's object or a value of another library is refused.
+template <class T, rook::Vec3 T::*Field>
+struct VolumeFieldNames {
+    static inline const char* type = nullptr;
+    static inline std::string get, set;
+};
+
 template <class T, rook::Vec3 T::*Field>
 int volumeGetField(lua_State* L)
 {
-    auto* value = static_cast<T*>(tolua_tousertype(L, 1, nullptr));
-    if (!value)
-        return luaL_error(L, "invalid 'self' in accessing a field of an emptied value");
+    using Names = VolumeFieldNames<T, Field>;
+    auto* value = luaconv_receiver<T>(L, Names::type, Names::get.c_str());
     luaconv_push_vec3(L, value->*Field);
     return 1;
 }
@@ -61,9 +67,8 @@ int volumeGetField(lua_State* L)
 template <class T, rook::Vec3 T::*Field>
 int volumeSetField(lua_State* L)
 {
-    auto* value = static_cast<T*>(tolua_tousertype(L, 1, nullptr));
-    if (!value)
-        return luaL_error(L, "invalid 'self' in accessing a field of an emptied value");
+    using Names = VolumeFieldNames<T, Field>;
+    auto* value = luaconv_receiver<T>(L, Names::type, Names::set.c_str());
     rook::Vec3 v;
     if (lua_gettop(L) == 2 && luaconv_read_vec3(L, 2, &v))
         value->*Field = v;
@@ -369,8 +374,13 @@ void volumeRegister(lua_State* L, const char* shortName, const VolumeField* fiel
 }
 
 template <class T, rook::Vec3 T::*Field>
-constexpr VolumeField volumeField(const char* name)
+VolumeField volumeField(const char* type, const char* name)
 {
+    using Names = VolumeFieldNames<T, Field>;
+    const std::string binding = std::string("lua_rook_3d_") + (type + 3);
+    Names::type = type;
+    Names::get = binding + "_get_" + name;
+    Names::set = binding + "_set_" + name;
     return VolumeField{name, &volumeGetField<T, Field>, &volumeSetField<T, Field>};
 }
 
@@ -379,8 +389,8 @@ constexpr VolumeField volumeField(const char* name)
 int lua_rook_3d_register_volume_classes(lua_State* L)
 {
     static const VolumeField aabbFields[] = {
-        volumeField<rook::AABB, &rook::AABB::_min>("_min"),
-        volumeField<rook::AABB, &rook::AABB::_max>("_max"),
+        volumeField<rook::AABB, &rook::AABB::_min>(kAABB, "_min"),
+        volumeField<rook::AABB, &rook::AABB::_max>(kAABB, "_max"),
     };
     static const VolumeRow aabbRows[] = {
         {"new", aabbNew},         {"reset", aabbReset},           {"set", aabbSet},
@@ -388,9 +398,11 @@ int lua_rook_3d_register_volume_classes(lua_State* L)
         {"getCorners", aabbGetCorners}, {"updateMinMax", aabbUpdateMinMax}, {"containPoint", aabbContainPoint},
     };
     static const VolumeField obbFields[] = {
-        volumeField<rook::OBB, &rook::OBB::_center>("_center"), volumeField<rook::OBB, &rook::OBB::_xAxis>("_xAxis"),
-        volumeField<rook::OBB, &rook::OBB::_yAxis>("_yAxis"),   volumeField<rook::OBB, &rook::OBB::_zAxis>("_zAxis"),
-        volumeField<rook::OBB, &rook::OBB::_extents>("_extents"),
+        volumeField<rook::OBB, &rook::OBB::_center>(kOBB, "_center"),
+        volumeField<rook::OBB, &rook::OBB::_xAxis>(kOBB, "_xAxis"),
+        volumeField<rook::OBB, &rook::OBB::_yAxis>(kOBB, "_yAxis"),
+        volumeField<rook::OBB, &rook::OBB::_zAxis>(kOBB, "_zAxis"),
+        volumeField<rook::OBB, &rook::OBB::_extents>(kOBB, "_extents"),
     };
     static const VolumeRow obbRows[] = {
         {"new", obbNew},           {"reset", obbReset},           {"set", obbSet},
@@ -398,8 +410,8 @@ int lua_rook_3d_register_volume_classes(lua_State* L)
         {"getCorners", obbGetCorners},
     };
     static const VolumeField rayFields[] = {
-        volumeField<rook::Ray, &rook::Ray::_origin>("_origin"),
-        volumeField<rook::Ray, &rook::Ray::_direction>("_direction"),
+        volumeField<rook::Ray, &rook::Ray::_origin>(kRay, "_origin"),
+        volumeField<rook::Ray, &rook::Ray::_direction>(kRay, "_direction"),
     };
     static const VolumeRow rayRows[] = {
         {"new", rayNew}, {"set", raySet}, {"transform", rayTransform}, {"intersects", rayIntersects},
