@@ -22,7 +22,8 @@ if hasLpeg then foreign[#foreign + 1] = {"an lpeg pattern", lpeg.P("a")} end
 local proxy = rk.RKBProxy:create()
 local f = function() end
 -- label, function of the foreign value (and the text where it is not that of the engine object
--- read: the notification centre checks its arguments' types itself, with the runtime's error)
+-- read: the notification centre checks its arguments' types itself, with the runtime's error,
+-- and a row's own object is refused with "invalid 'cobj'")
 local rows = {
     {"Sequence:create", function(x) return rk.Sequence:create(x) end},
     {"Sequence:create(list)", function(x) return rk.Sequence:create({rk.DelayTime:create(1), x}) end},
@@ -44,20 +45,69 @@ local rows = {
     {"NotificationCenter:addScriptObserver",
         function(x) return rk.NotificationCenter:getInstance():addScriptObserver(x, f, "a") end,
         "error in function 'addScriptObserver'"},
-    -- the object itself, read the same way
-    {"GLProgram:getProgram", function(x) return rk.GLProgram.getProgram(x) end},
+    -- the object itself, refused as the generated rows refuse it
+    {"GLProgram:getProgram", function(x) return rk.GLProgram.getProgram(x) end,
+        "invalid 'cobj' in function 'lua_rook_GLProgram_getProgram'"},
     {"DrawNode:drawPoints",
-        function(x) return rk.DrawNode.drawPoints(x, {{x = 0, y = 0}}, 1, {r = 1, g = 1, b = 1, a = 1}) end},
-    {"Sprite:setBlendFunc", function(x) return rk.Sprite.setBlendFunc(x, 1, 0) end},
-    {"TMXLayer:getTileGIDAt", function(x) return rk.TMXLayer.getTileGIDAt(x, {x = 0, y = 0}) end},
+        function(x) return rk.DrawNode.drawPoints(x, {{x = 0, y = 0}}, 1, {r = 1, g = 1, b = 1, a = 1}) end,
+        "invalid 'cobj' in function 'lua_rook_DrawNode_drawPoints'"},
+    {"Sprite:setBlendFunc", function(x) return rk.Sprite.setBlendFunc(x, 1, 0) end,
+        "invalid 'cobj' in function 'lua_rook_Sprite_setBlendFunc'"},
+    {"TMXLayer:getTileGIDAt", function(x) return rk.TMXLayer.getTileGIDAt(x, {x = 0, y = 0}) end,
+        "invalid 'cobj' in function 'lua_rook_TMXLayer_getTileGIDAt'"},
     {"EventDispatcher:addCustomEventListener",
-        function(x) return rk.EventDispatcher.addCustomEventListener(x, "a", f) end},
+        function(x) return rk.EventDispatcher.addCustomEventListener(x, "a", f) end,
+        "invalid 'cobj' in function 'lua_rook_EventDispatcher_addCustomEventListener'"},
 }
-
+local white = {r = 1, g = 1, b = 1, a = 1}
 local point = {x = 0, y = 0, z = 0}
 local function cobj(binding) return "invalid 'cobj' in function '" .. binding .. "'" end
--- label, call, binding of the field accessors of values that are no engine objects
+-- label, call, binding of rows and field accessors that take their own object so
 local own = {
+    {"Node:isTouchEnabled", function(x) return rk.Node.isTouchEnabled(x) end, "lua_rook_Node_isTouchEnabled"},
+    {"Node:setTouchMode", function(x) return rk.Node.setTouchMode(x, 0) end, "lua_rook_Node_setTouchMode"},
+    {"Node:getCascadeBoundingBox", function(x) return rk.Node.getCascadeBoundingBox(x) end,
+        "lua_rook_Node_getCascadeBoundingBox"},
+    {"DrawNode:drawPolygon",
+        function(x) return rk.DrawNode.drawPolygon(x, {{x = 0, y = 0}}, 1, white, 1, white) end,
+        "lua_rook_DrawNode_drawPolygon"},
+    {"DrawNode:drawCatmullRom", function(x) return rk.DrawNode.drawCatmullRom(x, {{x = 0, y = 0}}, 4, white) end,
+        "lua_rook_DrawNode_drawCatmullRom"},
+    {"LayerColor:setBlendFunc", function(x) return rk.LayerColor.setBlendFunc(x, 1, 0) end,
+        "lua_rook_LayerColor_setBlendFunc"},
+    {"Texture2D:setTexParameters", function(x) return rk.Texture2D.setTexParameters(x, 9729, 9729, 33071, 33071) end,
+        "lua_rook_Texture2D_setTexParameters"},
+    {"SpriteBatchNode:getDescendants", function(x) return rk.SpriteBatchNode.getDescendants(x) end,
+        "lua_rook_SpriteBatchNode_getDescendants"},
+    {"GLProgramState:setVertexAttribPointer",
+        function(x) return rk.GLProgramState.setVertexAttribPointer(x, "a_position", 2, 5126, false, 0, 0) end,
+        "lua_rook_GLProgramState_setVertexAttribPointer"},
+    {"GLProgram:getUniform", function(x) return rk.GLProgram.getUniform(x, "u") end, "lua_rook_GLProgram_getUniform"},
+    {"GLProgram:setUniformLocationWith2iv", function(x) return rk.GLProgram.setUniformLocationWith2iv(x, 0, {1, 2}, 1) end,
+        "lua_rook_GLProgram_setUniformLocationWith2iv"},
+    {"TMXTiledMap:getPropertiesForGID", function(x) return rk.TMXTiledMap.getPropertiesForGID(x, 1) end,
+        "lua_rook_TMXTiledMap_getPropertiesForGID"},
+    {"TMXLayer:setTiles", function(x) return rk.TMXLayer.setTiles(x, {1}) end, "lua_rook_TMXLayer_setTiles"},
+    {"Console:send", function(x) return rk.Console.send(x, 1, "text") end, "lua_rook_Console_send"},
+    {"TextureCache:addImageAsync", function(x) return rk.TextureCache.addImageAsync(x, "none.png", f) end,
+        "lua_rook_TextureCache_addImageAsync"},
+    {"Scheduler:scheduleScriptFunc", function(x) return rk.Scheduler.scheduleScriptFunc(x, f, 0, false) end,
+        "lua_rook_Scheduler_scheduleScriptFunc"},
+    {"ActionCamera:reverse", function(x) return rk.ActionCamera.reverse(x) end, "lua_rook_ActionCamera_reverse"},
+    {"OrbitCamera:sphericalRadius", function(x) return rk.OrbitCamera.sphericalRadius(x, 1, 2, 3) end,
+        "lua_rook_OrbitCamera_sphericalRadius"},
+    {"EventListenerKeyboard:clone", function(x) return rk.EventListenerKeyboard.clone(x) end,
+        "lua_rook_EventListenerKeyboard_clone"},
+    {"RKBReader:load", function(x) return rk.RKBReader.load(x, "none.rkbi") end, "lua_rook_rookbuilder_RKBReader_load"},
+    {"RKBProxy:createRKBReader", function(x) return rk.RKBProxy.createRKBReader(x) end,
+        "lua_rook_RKBProxy_createRKBReader"},
+    {"AssetsManager:setDelegate", function(x) return rk.AssetsManager.setDelegate(x, f, 0) end,
+        "lua_rook_extension_AssetsManager_setDelegate"},
+    {"Manifest:getSearchPaths", function(x) return rk.Manifest.getSearchPaths(x) end,
+        "lua_rook_extension_Manifest_getSearchPaths"},
+    {"ParticleSystem3D:getParticlePool", function(x) return rk.ParticleSystem3D.getParticlePool(x) end,
+        "lua_rook_Extension_ParticleSystem3D_getParticlePool"},
+    -- field accessors of values that are no engine objects
     {"AudioProfile.name read", function(x) return rkexp.AudioProfile[".get"].name(x, "name") end,
         "lua_rook_audioengine_AudioProfile_get_name"},
     {"AudioProfile.name written", function(x) rkexp.AudioProfile[".set"].name(x, "a") end,

@@ -21,7 +21,12 @@ expect.truthy(tolua.isnull(gone), "the layer is gone")
 local f = function() end
 local point = {x = 1, y = 2, z = 0}
 local info = rk.PolygonInfo:new()
--- class, row, arguments after the object, objects of other classes tried as self
+local drawNode = rk.DrawNode:create()
+local keyboard = rk.EventListenerKeyboard:create()
+local points = {{x = 0, y = 0}, {x = 1, y = 1}}
+local white = {r = 1, g = 1, b = 1, a = 1}
+-- class, row, arguments after the object, objects of other classes tried as self, and the
+-- binding name where it is not "lua_rook_<Class>_<row>"
 local rows = {
     {"rk.Layer", "registerScriptTouchHandler", {f}, {sprite, action}},
     {"rk.Layer", "unregisterScriptTouchHandler", {}, {sprite}},
@@ -58,13 +63,82 @@ local rows = {
     {"rk.Node", "setRotationQuat", {{x = 0, y = 0, z = 0, w = 1}}, {action}},
     {"rk.Sprite", "setPolygonInfo", {info}, {scene, action}},
     {"rk.Sprite", "initWithPolygon", {info}, {scene, action}},
+    -- rows whose object, read as an engine object of their class, did nothing for any other
+    {"rk.Node", "setContentSize", {"no size"}, {action}},
+    {"rk.Node", "setAnchorPoint", {"no point"}, {action}},
+    {"rk.Node", "isTouchEnabled", {}, {action}},
+    {"rk.Node", "setTouchEnabled", {true}, {action}},
+    {"rk.Node", "isTouchSwallowEnabled", {}, {action}},
+    {"rk.Node", "setTouchSwallowEnabled", {true}, {action}},
+    {"rk.Node", "isTouchCaptureEnabled", {}, {action}},
+    {"rk.Node", "setTouchCaptureEnabled", {true}, {action}},
+    {"rk.Node", "setTouchMode", {0}, {action}},
+    {"rk.Node", "getTouchMode", {}, {action}},
+    {"rk.Node", "removeTouchEvent", {}, {action}},
+    {"rk.Node", "getCascadeBoundingBox", {}, {action}},
+    {"rk.DrawNode", "drawPolygon", {points, 2, white, 1, white}, {sprite, action}},
+    {"rk.DrawNode", "drawSolidPoly", {points, 2, white}, {sprite}},
+    {"rk.DrawNode", "drawPoly", {points, 2, true, white}, {sprite}},
+    {"rk.DrawNode", "drawPoints", {points, 2, white}, {sprite}},
+    {"rk.DrawNode", "drawPoints", {points, 2, 3, white}, {sprite}},
+    {"rk.DrawNode", "drawCardinalSpline", {points, 0.5, 4, white}, {sprite}},
+    {"rk.DrawNode", "drawCatmullRom", {points, 4, white}, {sprite}},
+    {"rk.DrawNode", "setBlendFunc", {1, 0}, {sprite, action}},
+    {"rk.Sprite", "setBlendFunc", {1, 0}, {drawNode, action}},
+    {"rk.LayerColor", "setBlendFunc", {1, 0}, {sprite}},
+    {"rk.ParticleSystem", "setBlendFunc", {1, 0}, {sprite}},
+    {"rk.SpriteBatchNode", "setBlendFunc", {1, 0}, {sprite}},
+    {"rk.MotionStreak", "setBlendFunc", {1, 0}, {sprite}},
+    {"rk.AtlasNode", "setBlendFunc", {1, 0}, {sprite}},
+    {"rk.ParticleBatchNode", "setBlendFunc", {1, 0}, {sprite}},
+    {"rk.Texture2D", "setTexParameters", {9729, 9729, 33071, 33071}, {sprite}},
+    {"rk.SpriteBatchNode", "getDescendants", {}, {sprite}},
+    {"rk.GLProgramState", "setVertexAttribPointer", {"a_position", 2, 5126, false, 0, 0}, {sprite}},
+    {"rk.GLProgram", "getProgram", {}, {sprite}},
+    {"rk.GLProgram", "setUniformLocationF32", {0, 1}, {sprite}},
+    {"rk.GLProgram", "getUniform", {"u"}, {sprite}},
+    {"rk.GLProgram", "getVertexAttrib", {"a"}, {sprite}},
+    {"rk.GLProgram", "setUniformLocationWith2iv", {0, {1, 2}, 1}, {sprite}},
+    {"rk.GLProgram", "setUniformLocationWith3iv", {0, {1, 2, 3}, 1}, {sprite}},
+    {"rk.GLProgram", "setUniformLocationWith4iv", {0, {1, 2, 3, 4}, 1}, {sprite}},
+    {"rk.GLProgram", "setUniformLocationWithMatrix2fv", {0, {1, 0, 0, 1}, 1}, {sprite}},
+    {"rk.GLProgram", "setUniformLocationWithMatrix3fv", {0, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1}, {sprite}},
+    {"rk.GLProgram", "setUniformLocationWithMatrix4fv", {0, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1},
+        {sprite}},
+    {"rk.TMXTiledMap", "getPropertiesForGID", {1}, {sprite}},
+    {"rk.TMXLayer", "getTileGIDAt", {{x = 0, y = 0}}, {sprite}},
+    {"rk.TMXLayer", "setTiles", {{1, 2}}, {sprite}},
+    {"rk.Console", "send", {1, "text"}, {sprite}},
+    {"rk.Console", "addCommand", {{name = "n", help = "h"}, f}, {sprite}},
+    {"rk.TextureCache", "addImageAsync", {"none.png", f}, {sprite}},
+    {"rk.Scheduler", "scheduleScriptFunc", {f, 0, false}, {sprite}},
+    {"rk.Scheduler", "unscheduleScriptEntry", {1}, {sprite}},
+    {"rk.ActionCamera", "reverse", {}, {sprite, action}},
+    {"rk.GridAction", "reverse", {}, {sprite, action}},
+    {"rk.OrbitCamera", "sphericalRadius", {1, 2, 3}, {sprite, action}},
+    {"rk.EventListenerKeyboard", "registerScriptHandler", {f, 38}, {sprite}},
+    {"rk.EventListenerKeyboard", "clone", {}, {sprite}},
+    {"rk.EventListenerTouchOneByOne", "registerScriptHandler", {f, 40}, {sprite, keyboard}},
+    {"rk.EventListenerTouchOneByOne", "clone", {}, {sprite, keyboard}},
+    {"rk.EventListenerTouchAllAtOnce", "registerScriptHandler", {f, 44}, {sprite, keyboard}},
+    {"rk.EventListenerTouchAllAtOnce", "clone", {}, {sprite, keyboard}},
+    {"rk.EventListenerMouse", "registerScriptHandler", {f, 48}, {sprite, keyboard}},
+    {"rk.EventListenerMouse", "clone", {}, {sprite, keyboard}},
+    {"rk.EventDispatcher", "addCustomEventListener", {"a", f}, {sprite}},
+    {"rk.RKBReader", "load", {"none.rkbi"}, {sprite}, "lua_rook_rookbuilder_RKBReader_load"},
+    {"rk.RKBAnimationManager", "setCallFuncForLuaCallbackNamed", {rk.CallFunc:create(f), "k"}, {sprite},
+        "lua_rook_rookbuilder_RKBAnimationManager_setCallFuncForLuaCallbackNamed"},
+    {"rk.RKBProxy", "createRKBReader", {}, {sprite}},
+    {"rk.RKBProxy", "readRKBFromFile", {"none.rkbi", false}, {sprite}},
+    {"rk.RKBProxy", "setCallback", {sprite, f}, {sprite}},
+    {"rk.AssetsManager", "setDelegate", {f, 0}, {sprite}, "lua_rook_extension_AssetsManager_setDelegate"},
 }
 
 local registry = debug.getregistry()
 local calls = 0
 for _, r in ipairs(rows) do
     local class, row, args = r[1], r[2], r[3]
-    local text = "invalid 'cobj' in function 'lua_rook_" .. class:sub(4) .. "_" .. row .. "'"
+    local text = "invalid 'cobj' in function '" .. (r[5] or "lua_rook_" .. class:sub(4) .. "_" .. row) .. "'"
     local selves = {registry[class], false, gone}
     for _, other in ipairs(r[4]) do selves[#selves + 1] = other end
     for _, self in ipairs(selves) do
@@ -138,3 +212,33 @@ box._max = {x = 2, y = 2, z = 2}
 expect.eq(box._max, {x = 2, y = 2, z = 2}, "a box's field")
 info.filename = "a.png"
 expect.eq(info.filename, "a.png", "a polygon's field")
+
+-- Rows that check their arguments' types with the binding runtime's own checks, which let nil
+-- through (and a destroyed object of their class): refused as the other rows refuse them.
+local deadNode = rk.GLNode:create()
+test.frame()
+expect.truthy(tolua.isnull(deadNode), "the GL node is gone")
+local centre = rk.NotificationCenter:getInstance()
+local checked = {
+    {"GLNode:setShaderProgram", function(x) rk.GLNode.setShaderProgram(x, nil) end, "lua_rook_GLNode_setShaderProgram"},
+    {"GLNode:registerScriptDrawHandler", function(x) rk.GLNode.registerScriptDrawHandler(x, f) end,
+        "lua_rook_GLNode_registerScriptDrawHandler"},
+    {"GLNode:unregisterScriptDrawHandler", function(x) rk.GLNode.unregisterScriptDrawHandler(x) end,
+        "lua_rook_GLNode_unregisterScriptDrawHandler"},
+    {"SkeletonAnimation:registerSpineEventHandler", function(x) sp.SkeletonAnimation.registerSpineEventHandler(x, f, 0) end,
+        "lua_rook_spine_SkeletonAnimation_registerSpineEventHandler"},
+    {"SkeletonAnimation:unregisterSpineEventHandler", function(x) sp.SkeletonAnimation.unregisterSpineEventHandler(x, 0) end,
+        "lua_rook_spine_SkeletonAnimation_unregisterSpineEventHandler"},
+    {"NotificationCenter:addScriptObserver", function(x) rk.NotificationCenter.addScriptObserver(x, sprite, f, "a") end,
+        "lua_rook_NotificationCenter_addScriptObserver"},
+    {"NotificationCenter:postNotification", function(x) rk.NotificationCenter.postNotification(x, "a") end,
+        "lua_rook_NotificationCenter_postNotification"},
+}
+for _, c in ipairs(checked) do
+    expect.fails(function() c[2](nil) end, "invalid 'cobj' in function '" .. c[3] .. "'", c[1] .. " on nil")
+end
+for i = 1, 3 do
+    expect.fails(function() checked[i][2](deadNode) end, "invalid 'cobj' in function '" .. checked[i][3] .. "'",
+        checked[i][1] .. " on a destroyed GL node")
+end
+expect.eq(centre:getObserverCount(), 0, "no observer kept")

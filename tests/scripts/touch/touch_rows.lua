@@ -39,11 +39,12 @@ expect.eq(select("#", node:setTouchEnabled(true)), 0, "setTouchEnabled returns n
 expect.fails(function() node:setTouchEnabled(true):setTouchMode(0) end, nil, "chaining")
 node:setTouchEnabled(false)
 
--- A first argument that is no node reads as no node.
-expect.eq(rk.Node.isTouchEnabled({}), false, "a table")
-expect.eq(rk.Node.getTouchMode(nil), 1, "nil")
-rk.Node.setTouchSwallowEnabled("text", true)
-rk.Node.removeTouchEvent(42)
+-- A first argument that is no live node is refused, as the generated rows refuse it.
+local function cobj(row) return "invalid 'cobj' in function 'lua_rook_Node_" .. row .. "'" end
+expect.fails(function() return rk.Node.isTouchEnabled({}) end, cobj("isTouchEnabled"), "a table")
+expect.fails(function() return rk.Node.getTouchMode(nil) end, cobj("getTouchMode"), "nil")
+expect.fails(function() rk.Node.setTouchSwallowEnabled("text", true) end, cobj("setTouchSwallowEnabled"), "a text")
+expect.fails(function() rk.Node.removeTouchEvent(42) end, cobj("removeTouchEvent"), "a number")
 
 -- Layers keep their own rows of the same names.
 local layer = rk.Layer:create()

@@ -24,14 +24,10 @@ int tolua_rook_Scheduler_scheduleScriptFunc(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 3)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.Scheduler:scheduleScriptFunc", argc, 3);
-    auto* scheduler = manual_object_as<rook::Scheduler>(L, 1);
+    auto* scheduler = luaconv_receiver<rook::Scheduler>(L, "rk.Scheduler", "lua_rook_Scheduler_scheduleScriptFunc");
     const int handler = manual_store_function(L, 2);
     const float interval = static_cast<float>(manual_number(L, 3, 0));
     const bool paused = manual_truth(L, 4, false);
-    if (!scheduler) {
-        manual_release_handler(handler);
-        return 0;
-    }
     lua_pushinteger(L, scheduler->scheduleScriptFunc(handler, interval, paused));
     return 1;
 }
@@ -41,9 +37,9 @@ int tolua_rook_Scheduler_unscheduleScriptEntry(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.Scheduler:unscheduleScriptEntry", argc, 1);
+    auto* scheduler = luaconv_receiver<rook::Scheduler>(L, "rk.Scheduler", "lua_rook_Scheduler_unscheduleScriptEntry");
     const auto id = static_cast<unsigned int>(static_cast<long long>(manual_number(L, 2, 0)));
-    if (auto* scheduler = manual_object_as<rook::Scheduler>(L, 1))
-        scheduler->unscheduleScriptEntry(static_cast<int>(id));
+    scheduler->unscheduleScriptEntry(static_cast<int>(id));
     return 0;
 }
 
@@ -262,13 +258,12 @@ int tolua_rook_BezierTo_create(lua_State* L)
 
 namespace {
 template <class T>
-int actionManualReverse(lua_State* L, const char* message, const char* type)
+int actionManualReverse(lua_State* L, const char* message, const char* type, const char* binding)
 {
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, message, argc, 0);
-    auto* action = manual_object_as<T>(L, 1);
-    rook::ActionInterval* reversed = action ? action->reverse() : nullptr;
+    rook::ActionInterval* reversed = luaconv_receiver<T>(L, type, binding)->reverse();
     // The engine reverses these actions by wrapping them in a time reversal, which is no camera
     // or grid action: typed as one, the class's rows would work on an object of another class.
     // The class name is the fallback only for a result of that class.
@@ -279,12 +274,14 @@ int actionManualReverse(lua_State* L, const char* message, const char* type)
 
 int tolua_rook_ActionCamera_reverse(lua_State* L)
 {
-    return actionManualReverse<rook::ActionCamera>(L, "rk.ActionCamera:reverse", "rk.ActionCamera");
+    return actionManualReverse<rook::ActionCamera>(L, "rk.ActionCamera:reverse", "rk.ActionCamera",
+                                                   "lua_rook_ActionCamera_reverse");
 }
 
 int tolua_rook_GridAction_reverse(lua_State* L)
 {
-    return actionManualReverse<rook::GridAction>(L, "rk.GridAction:reverse", "rk.GridAction");
+    return actionManualReverse<rook::GridAction>(L, "rk.GridAction:reverse", "rk.GridAction",
+                                                 "lua_rook_GridAction_reverse");
 }
 
 int tolua_rook_OrbitCamera_sphericalRadius(lua_State* L)
@@ -292,11 +289,11 @@ int tolua_rook_OrbitCamera_sphericalRadius(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 3)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.OrbitCamera:sphericalRadius", argc, 3);
+    auto* orbit = luaconv_receiver<rook::OrbitCamera>(L, "rk.OrbitCamera", "lua_rook_OrbitCamera_sphericalRadius");
     float radius = static_cast<float>(manual_number(L, 2, 0));
     float zenith = static_cast<float>(manual_number(L, 3, 0));
     float azimuth = static_cast<float>(manual_number(L, 4, 0));
-    if (auto* orbit = manual_object_as<rook::OrbitCamera>(L, 1))
-        orbit->sphericalRadius(&radius, &zenith, &azimuth);
+    orbit->sphericalRadius(&radius, &zenith, &azimuth);
     lua_pushnumber(L, radius);
     lua_pushnumber(L, zenith);
     lua_pushnumber(L, azimuth);

@@ -133,19 +133,30 @@ inline bool luab_object(lua_State* L, int lo, LuaTypeCache& type, T** out, bool 
 // of `type` (or derived), else "invalid 'cobj' in function '<binding>'".
 struct LuaSelfCache {
     LuaTypeCache types{nullptr};
+    // What the cache accepted for one script type says nothing of another: a cache asked for
+    // another type than the last (one row registered for several classes) starts again. Types
+    // are told apart by their address: each is a string that lives as long as the process.
+    void use(const char* type)
+    {
+        if (type != types.type)
+            types = LuaTypeCache(type);
+    }
 };
 
 template <class T>
 inline T* luaconv_self(lua_State* L, const char* type, LuaSelfCache& cache, const char* binding)
 {
-    cache.types.type = type;
+    cache.use(type);
     const int top = lua_gettop(L);
     T* self = luab_self<T>(L, cache.types, binding);
     lua_settop(L, top);
     return self;
 }
 
-// The same with a cache of its own for each receiver class T (one script type per T).
+// The same with a cache of its own for each receiver class T: the check through which every
+// hand-written row reads its own object (argument 1), field accessors included. A row shared by
+// several classes gives the class of the call (a string of static storage, as every type here);
+// the cache then follows the last one asked.
 template <class T>
 inline T* luaconv_receiver(lua_State* L, const char* type, const char* binding)
 {

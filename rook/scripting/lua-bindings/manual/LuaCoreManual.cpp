@@ -104,9 +104,7 @@ const LuaManualClass kCoreManualClasses[] = {
 // the class has no row of that name.
 int coreManualDirectorGetEventDispatcher(lua_State* L)
 {
-    auto* director = manual_object_as<rook::Director>(L, 1);
-    if (!director)
-        director = rook::Director::getInstance();
+    auto* director = luaconv_receiver<rook::Director>(L, "rk.Director", "lua_rook_Director_getEventDispatcher");
     luaconv_push_object(L, "rk.EventDispatcher", director->getEventDispatcher());
     return 1;
 }
@@ -130,12 +128,18 @@ int coreManualApplicationGetInstance(lua_State* L)
     return 1;
 }
 
+// Argument 1 as a live dispatcher, else "invalid 'cobj' in function '<binding>'".
+rook::EventDispatcher* coreManualDispatcher(lua_State* L, const char* binding)
+{
+    return luaconv_receiver<rook::EventDispatcher>(L, "rk.EventDispatcher", binding);
+}
+
 int coreManualDispatcherAddSceneGraph(lua_State* L)
 {
-    auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
+    auto* dispatcher = coreManualDispatcher(L, "lua_rook_EventDispatcher_addEventListenerWithSceneGraphPriority");
     auto* listener = manual_object_as<rook::EventListener>(L, 2);
     auto* node = manual_object_as<rook::Node>(L, 3);
-    if (!dispatcher || !listener || !node)
+    if (!listener || !node)
         return luaconv_invalid_arguments(L, "lua_rook_EventDispatcher_addEventListenerWithSceneGraphPriority");
     dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
     return manual_self(L);
@@ -143,9 +147,9 @@ int coreManualDispatcherAddSceneGraph(lua_State* L)
 
 int coreManualDispatcherAddFixed(lua_State* L)
 {
-    auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
+    auto* dispatcher = coreManualDispatcher(L, "lua_rook_EventDispatcher_addEventListenerWithFixedPriority");
     auto* listener = manual_object_as<rook::EventListener>(L, 2);
-    if (!dispatcher || !listener || !lua_isnumber(L, 3))
+    if (!listener || !lua_isnumber(L, 3))
         return luaconv_invalid_arguments(L, "lua_rook_EventDispatcher_addEventListenerWithFixedPriority");
     dispatcher->addEventListenerWithFixedPriority(listener, rook::truncateToInt(lua_tonumber(L, 3)));
     return manual_self(L);
@@ -153,39 +157,45 @@ int coreManualDispatcherAddFixed(lua_State* L)
 
 int coreManualDispatcherRemove(lua_State* L)
 {
-    auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
-    if (auto* listener = manual_object_as<rook::EventListener>(L, 2); dispatcher && listener)
+    auto* dispatcher = coreManualDispatcher(L, "lua_rook_EventDispatcher_removeEventListener");
+    if (auto* listener = manual_object_as<rook::EventListener>(L, 2))
         dispatcher->removeEventListener(listener);
     return manual_self(L);
 }
 
 int coreManualDispatcherDispatchEvent(lua_State* L)
 {
-    auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
-    if (auto* event = manual_object_as<rook::Event>(L, 2); dispatcher && event)
+    auto* dispatcher = coreManualDispatcher(L, "lua_rook_EventDispatcher_dispatchEvent");
+    if (auto* event = manual_object_as<rook::Event>(L, 2))
         dispatcher->dispatchEvent(event);
     return manual_self(L);
 }
 
 int coreManualDispatcherDispatchCustom(lua_State* L)
 {
-    auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
-    if (dispatcher && lua_isstring(L, 2))
+    auto* dispatcher = coreManualDispatcher(L, "lua_rook_EventDispatcher_dispatchCustomEvent");
+    if (lua_isstring(L, 2))
         dispatcher->dispatchCustomEvent(lua_tostring(L, 2));
     return manual_self(L);
 }
 
+// Argument 1 as a live one-by-one touch listener, else "invalid 'cobj' in function '<binding>'".
+rook::EventListenerTouchOneByOne* coreManualTouchListener(lua_State* L, const char* binding)
+{
+    return luaconv_receiver<rook::EventListenerTouchOneByOne>(L, "rk.EventListenerTouchOneByOne", binding);
+}
+
 int coreManualSetSwallowTouches(lua_State* L)
 {
-    if (auto* listener = manual_object_as<rook::EventListenerTouchOneByOne>(L, 1))
-        listener->setSwallowTouches(lua_toboolean(L, 2) != 0);
+    coreManualTouchListener(L, "lua_rook_EventListenerTouchOneByOne_setSwallowTouches")
+        ->setSwallowTouches(lua_toboolean(L, 2) != 0);
     return manual_self(L);
 }
 
 int coreManualIsSwallowTouches(lua_State* L)
 {
-    auto* listener = manual_object_as<rook::EventListenerTouchOneByOne>(L, 1);
-    lua_pushboolean(L, listener && listener->isSwallowTouches());
+    lua_pushboolean(L, coreManualTouchListener(L, "lua_rook_EventListenerTouchOneByOne_isSwallowTouches")
+                           ->isSwallowTouches());
     return 1;
 }
 

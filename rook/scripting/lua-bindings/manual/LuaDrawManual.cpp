@@ -49,6 +49,12 @@ unsigned long long drawManualCount(lua_State* L, int index)
     return n >= 1.0 && n < 4294967296.0 ? static_cast<unsigned long long>(n) : 0ULL;
 }
 
+// Argument 1 as a live draw node, else "invalid 'cobj' in function '<binding>'".
+rook::DrawNode* drawManualNode(lua_State* L, const char* binding)
+{
+    return luaconv_receiver<rook::DrawNode>(L, "rk.DrawNode", binding);
+}
+
 // The points of a spline call as an autoreleased point array; null when the table does not
 // read as points.
 rook::PointArray* drawManualSplinePoints(lua_State* L, int index)
@@ -75,6 +81,7 @@ int tolua_rook_DrawNode_drawPolygon(lua_State* L)
     const unsigned long long count = drawManualCount(L, 3);
     if (count == 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.DrawNode:drawPolygon", argc, 5);
+    rook::DrawNode* node = drawManualNode(L, "lua_rook_DrawNode_drawPolygon");
     std::vector<rook::Vec2> points;
     rook::Color4F fill, border;
     if (!drawManualPointList(L, 2, count, &points) || !luaconv_read_color4f(L, 4, &fill))
@@ -82,15 +89,14 @@ int tolua_rook_DrawNode_drawPolygon(lua_State* L)
     const float width = static_cast<float>(lua_tonumber(L, 5));
     if (!luaconv_read_color4f(L, 6, &border))
         return 0;
-    if (auto* node = manual_object_as<rook::DrawNode>(L, 1))
-        node->drawPolygon(points.data(), static_cast<int>(points.size()), fill, width, border);
+    node->drawPolygon(points.data(), static_cast<int>(points.size()), fill, width, border);
     return 0;
 }
 
 namespace {
 enum class DrawManualPointRow { SolidPoly, Poly, Points };
 
-int drawManualPointRow(lua_State* L, DrawManualPointRow kind, const char* message, int expected)
+int drawManualPointRow(lua_State* L, DrawManualPointRow kind, const char* message, const char* binding, int expected)
 {
     const int argc = manual_argc(L);
     const bool sized = kind == DrawManualPointRow::Points && argc == 4;
@@ -99,29 +105,29 @@ int drawManualPointRow(lua_State* L, DrawManualPointRow kind, const char* messag
     const unsigned long long n = drawManualCount(L, 3);
     if (n == 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, message, argc, expected);
+    rook::DrawNode* node = drawManualNode(L, binding);
     std::vector<rook::Vec2> points;
     if (!drawManualPointList(L, 2, n, &points))
         return 0;
-    auto* node = manual_object_as<rook::DrawNode>(L, 1);
     const auto count = static_cast<unsigned int>(points.size());
     rook::Color4F color;
     switch (kind) {
     case DrawManualPointRow::SolidPoly:
-        if (luaconv_read_color4f(L, 4, &color) && node)
+        if (luaconv_read_color4f(L, 4, &color))
             node->drawSolidPoly(points.data(), count, color);
         break;
     case DrawManualPointRow::Poly: {
         bool closed = false;
-        if (luaconv_read_bool(L, 4, &closed) && luaconv_read_color4f(L, 5, &color) && node)
+        if (luaconv_read_bool(L, 4, &closed) && luaconv_read_color4f(L, 5, &color))
             node->drawPoly(points.data(), count, closed, color);
         break;
     }
     case DrawManualPointRow::Points:
         if (sized) {
             const auto size = static_cast<float>(lua_tonumber(L, 4));
-            if (luaconv_read_color4f(L, 5, &color) && node)
+            if (luaconv_read_color4f(L, 5, &color))
                 node->drawPoints(points.data(), count, size, color);
-        } else if (luaconv_read_color4f(L, 4, &color) && node) {
+        } else if (luaconv_read_color4f(L, 4, &color)) {
             node->drawPoints(points.data(), count, color);
         }
         break;
@@ -132,17 +138,19 @@ int drawManualPointRow(lua_State* L, DrawManualPointRow kind, const char* messag
 
 int tolua_rook_DrawNode_drawSolidPoly(lua_State* L)
 {
-    return drawManualPointRow(L, DrawManualPointRow::SolidPoly, "rk.DrawNode:drawSolidPoly", 3);
+    return drawManualPointRow(L, DrawManualPointRow::SolidPoly, "rk.DrawNode:drawSolidPoly",
+                              "lua_rook_DrawNode_drawSolidPoly", 3);
 }
 
 int tolua_rook_DrawNode_drawPoly(lua_State* L)
 {
-    return drawManualPointRow(L, DrawManualPointRow::Poly, "rk.DrawNode:drawPoly", 4);
+    return drawManualPointRow(L, DrawManualPointRow::Poly, "rk.DrawNode:drawPoly", "lua_rook_DrawNode_drawPoly", 4);
 }
 
 int tolua_rook_DrawNode_drawPoints(lua_State* L)
 {
-    return drawManualPointRow(L, DrawManualPointRow::Points, "rk.DrawNode:drawPoints", 3);
+    return drawManualPointRow(L, DrawManualPointRow::Points, "rk.DrawNode:drawPoints", "lua_rook_DrawNode_drawPoints",
+                              3);
 }
 
 int tolua_rook_DrawNode_drawCardinalSpline(lua_State* L)
@@ -150,6 +158,7 @@ int tolua_rook_DrawNode_drawCardinalSpline(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 4)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.DrawNode:drawCardinalSpline", argc, 4);
+    rook::DrawNode* node = drawManualNode(L, "lua_rook_DrawNode_drawCardinalSpline");
     rook::PointArray* points = drawManualSplinePoints(L, 2);
     double tension = 0;
     unsigned int segments = 0;
@@ -157,8 +166,7 @@ int tolua_rook_DrawNode_drawCardinalSpline(lua_State* L)
     if (!points || !luaconv_read_number(L, 3, &tension) || !luaconv_read_uint32(L, 4, &segments) ||
         !luaconv_read_color4f(L, 5, &color))
         return 0;
-    if (auto* node = manual_object_as<rook::DrawNode>(L, 1))
-        node->drawCardinalSpline(points, static_cast<float>(tension), segments, color);
+    node->drawCardinalSpline(points, static_cast<float>(tension), segments, color);
     return 0;
 }
 
@@ -167,13 +175,13 @@ int tolua_rook_DrawNode_drawCatmullRom(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 3)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.DrawNode:drawCatmullRom", argc, 3);
+    rook::DrawNode* node = drawManualNode(L, "lua_rook_DrawNode_drawCatmullRom");
     rook::PointArray* points = drawManualSplinePoints(L, 2);
     unsigned int segments = 0;
     rook::Color4F color;
     if (!points || !luaconv_read_uint32(L, 3, &segments) || !luaconv_read_color4f(L, 4, &color))
         return 0;
-    if (auto* node = manual_object_as<rook::DrawNode>(L, 1))
-        node->drawCatmullRom(points, segments, color);
+    node->drawCatmullRom(points, segments, color);
     return 0;
 }
 
@@ -189,18 +197,34 @@ void drawManualSetBlend(rook::Ref* object, const rook::BlendFunc& blend)
         blendable->setBlendFunc(blend);
 }
 
-// The one-table form, for a class whose generated row of that name is not there; upvalue 2
-// is the class's script type name.
+// The class of a blend row (upvalue 2: the address of its script type name, a static string)
+// and the row's binding name (upvalue 3: "lua_rook_<Class>_setBlendFunc").
+const char* drawManualBlendType(lua_State* L)
+{
+    return static_cast<const char*>(lua_touserdata(L, lua_upvalueindex(2)));
+}
+
+const char* drawManualBlendBinding(lua_State* L) { return lua_tostring(L, lua_upvalueindex(3)); }
+
+// Argument 1 as a live object of the row's class, else "invalid 'cobj' in function
+// 'lua_rook_<Class>_setBlendFunc'".
+rook::Ref* drawManualBlendSelf(lua_State* L)
+{
+    return luaconv_receiver<rook::Ref>(L, drawManualBlendType(L), drawManualBlendBinding(L));
+}
+
+// The one-table form, for a class whose generated row of that name is not there.
 int drawManualSetBlendTable(lua_State* L)
 {
-    const std::string type = lua_tostring(L, lua_upvalueindex(2));
+    const char* type = drawManualBlendType(L);
     const int argc = manual_argc(L);
     if (argc != 1)
-        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, (type + ":setBlendFunc").c_str(), argc, 1);
+        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, (std::string(type) + ":setBlendFunc").c_str(), argc, 1);
+    rook::Ref* object = drawManualBlendSelf(L);
     rook::BlendFunc blend;
     if (!luaconv_read_blend_func(L, 2, &blend))
-        return luaconv_invalid_arguments(L, ("lua_rook_" + type.substr(3) + "_setBlendFunc").c_str());
-    drawManualSetBlend(manual_ref(L, 1), blend);
+        return luaconv_invalid_arguments(L, drawManualBlendBinding(L));
+    drawManualSetBlend(object, blend);
     return manual_self(L);
 }
 
@@ -216,10 +240,11 @@ int drawManualBlendRow(lua_State* L)
         lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
         return lua_gettop(L);
     }
+    rook::Ref* object = drawManualBlendSelf(L);
     int source = 0, destination = 0;
     if (!luaconv_read_int32(L, 2, &source) || !luaconv_read_int32(L, 3, &destination))
         return 0;
-    drawManualSetBlend(manual_ref(L, 1), rook::BlendFunc{static_cast<GLenum>(source), static_cast<GLenum>(destination)});
+    drawManualSetBlend(object, rook::BlendFunc{static_cast<GLenum>(source), static_cast<GLenum>(destination)});
     return 0;
 }
 } // namespace
@@ -231,8 +256,9 @@ void lua_rook_setBlendFuncRow(lua_State* L, const char* type)
         lua_pushstring(L, "setBlendFunc");
         lua_pushstring(L, "setBlendFunc");
         lua_rawget(L, -3);
-        lua_pushstring(L, type);
-        lua_pushcclosure(L, drawManualBlendRow, 2);
+        lua_pushlightuserdata(L, const_cast<char*>(type));
+        lua_pushfstring(L, "lua_rook_%s_setBlendFunc", type + 3);
+        lua_pushcclosure(L, drawManualBlendRow, 3);
         lua_rawset(L, -3);
     }
     lua_pop(L, 1);
@@ -249,9 +275,9 @@ int tolua_rook_Texture2D_setTexParameters(lua_State* L)
     auto enumAt = [L](int index) {
         return static_cast<GLuint>(rook::truncateTo<long long>(lua_tonumber(L, index)));
     };
+    auto* texture = luaconv_receiver<rook::Texture2D>(L, "rk.Texture2D", "lua_rook_Texture2D_setTexParameters");
     const rook::Texture2D::TexParameters params{enumAt(2), enumAt(3), enumAt(4), enumAt(5)};
-    if (auto* texture = manual_object_as<rook::Texture2D>(L, 1))
-        texture->setTexParameters(params);
+    texture->setTexParameters(params);
     return 0;
 }
 
@@ -260,10 +286,9 @@ int tolua_rook_SpriteBatchNode_getDescendants(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.SpriteBatchNode:getDescendants", argc, 0);
+    auto* batch = luaconv_receiver<rook::SpriteBatchNode>(L, "rk.SpriteBatchNode",
+                                                          "lua_rook_SpriteBatchNode_getDescendants");
     lua_newtable(L);
-    auto* batch = manual_object_as<rook::SpriteBatchNode>(L, 1);
-    if (!batch)
-        return 1;
     // A copy: pushing a sprite runs no script, but the list belongs to the batch node.
     const std::vector<rook::Sprite*> descendants = batch->getDescendants();
     int index = 1;
@@ -283,6 +308,8 @@ int tolua_rook_GLProgramState_setVertexAttribPointer(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 6)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.GLProgramState:setVertexAttribPointer", argc, 6);
+    auto* state = luaconv_receiver<rook::GLProgramState>(L, "rk.GLProgramState",
+                                                         "lua_rook_GLProgramState_setVertexAttribPointer");
     std::string name;
     int size = 0, stride = 0;
     unsigned int type = 0;
@@ -292,9 +319,8 @@ int tolua_rook_GLProgramState_setVertexAttribPointer(lua_State* L)
         !luaconv_read_bool(L, 5, &normalized) || !luaconv_read_int32(L, 6, &stride) ||
         !luaconv_read_long(L, 7, &offset))
         return 0;
-    if (auto* state = manual_object_as<rook::GLProgramState>(L, 1))
-        state->setVertexAttribPointer(name, size, type, normalized ? GL_TRUE : GL_FALSE, stride,
-                                      reinterpret_cast<GLvoid*>(static_cast<intptr_t>(offset)));
+    state->setVertexAttribPointer(name, size, type, normalized ? GL_TRUE : GL_FALSE, stride,
+                                  reinterpret_cast<GLvoid*>(static_cast<intptr_t>(offset)));
     return manual_self(L);
 }
 
@@ -309,8 +335,7 @@ int tolua_rook_DrawNode_create(lua_State* L)
 
 int tolua_rook_DrawNode_clear(lua_State* L)
 {
-    if (auto* node = manual_object_as<rook::DrawNode>(L, 1))
-        node->clear();
+    drawManualNode(L, "lua_rook_DrawNode_clear")->clear();
     return manual_self(L);
 }
 
@@ -338,7 +363,6 @@ int tolua_rook_SpriteBatchNode_create(lua_State* L)
 
 int tolua_rook_Texture2D_getName(lua_State* L)
 {
-    auto* texture = manual_object_as<rook::Texture2D>(L, 1);
-    lua_pushnumber(L, texture ? texture->getName() : 0);
+    lua_pushnumber(L, luaconv_receiver<rook::Texture2D>(L, "rk.Texture2D", "lua_rook_Texture2D_getName")->getName());
     return 1;
 }

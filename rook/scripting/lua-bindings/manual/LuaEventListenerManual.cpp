@@ -164,9 +164,9 @@ int listenerRegister(lua_State* L, const char* message)
     const int argc = manual_argc(L);
     if (argc != 2)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, message, argc, 2);
-    auto* listener = manual_object_as<T>(L, 1);
+    auto* listener = manual_receiver<T>(L, ListenerKinds<T>::type, message);
     const int kind = static_cast<int>(manual_number(L, 3, 0));
-    if (!listener || kind < ListenerKinds<T>::first || kind > ListenerKinds<T>::last)
+    if (kind < ListenerKinds<T>::first || kind > ListenerKinds<T>::last)
         return 0;
     manual_register_handler(listener, manual_store_function(L, 2), static_cast<Kind>(kind));
     listenerSetCallback(listener, static_cast<Kind>(kind));
@@ -193,16 +193,14 @@ int listenerClone(lua_State* L, const char* message)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, message, argc, 0);
-    auto* source = manual_object_as<T>(L, 1);
+    auto* source = manual_receiver<T>(L, ListenerKinds<T>::type, message);
     T* copy = T::create();
     if (!copy)
         return 0;
     for (int kind = ListenerKinds<T>::first; kind <= ListenerKinds<T>::last; ++kind)
         listenerCloneHandler(source, copy, static_cast<Kind>(kind));
-    if constexpr (std::is_same_v<T, rook::EventListenerTouchOneByOne>) {
-        if (source)
-            copy->setSwallowTouches(source->isSwallowTouches());
-    }
+    if constexpr (std::is_same_v<T, rook::EventListenerTouchOneByOne>)
+        copy->setSwallowTouches(source->isSwallowTouches());
     luaconv_push_object(L, ListenerKinds<T>::type, copy);
     return 1;
 }
@@ -371,14 +369,15 @@ int tolua_rook_EventDispatcher_addCustomEventListener(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 2)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.EventDispatcher:addCustomEventListener", argc, 2);
+    const char* binding = "lua_rook_EventDispatcher_addCustomEventListener";
     std::string name;
     const bool nameRead = luaconv_read_string(L, 2, &name);
     luaL_checktype(L, 3, LUA_TFUNCTION);
     if (!nameRead)
-        return luaconv_invalid_arguments(L, "lua_rook_EventDispatcher_addCustomEventListener");
+        return luaconv_invalid_arguments(L, binding);
+    auto* dispatcher = luaconv_receiver<rook::EventDispatcher>(L, "rk.EventDispatcher", binding);
     LuaCustomEventListener callback(L, 3);
-    auto* dispatcher = manual_object_as<rook::EventDispatcher>(L, 1);
-    rook::EventListenerCustom* listener = dispatcher ? dispatcher->addCustomEventListener(name, callback) : nullptr;
+    rook::EventListenerCustom* listener = dispatcher->addCustomEventListener(name, callback);
     luaconv_push_object(L, "rk.EventListenerCustom", listener);
     return 1;
 }

@@ -56,9 +56,10 @@ int extensionAssetsManagerSetDelegate(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 2)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.AssetsManager:setDelegate", argc, 2);
-    auto* manager = manual_object_as<AssetsManager>(L, 1);
-    if (!manager || !lua_isfunction(L, 2))
-        return luaconv_invalid_arguments(L, "lua_rook_extension_AssetsManager_setDelegate");
+    const char* binding = "lua_rook_extension_AssetsManager_setDelegate";
+    auto* manager = luaconv_receiver<AssetsManager>(L, "rk.AssetsManager", binding);
+    if (!lua_isfunction(L, 2))
+        return luaconv_invalid_arguments(L, binding);
     const int kind = static_cast<int>(manual_number(L, 3, 0));
     auto* delegate = dynamic_cast<LuaAssetsManagerDelegateProtocol*>(manager->getDelegate());
     if (!delegate) {
@@ -140,9 +141,7 @@ int extensionEventNew(lua_State* L)
 int extensionManifestGetSearchPaths(lua_State* L)
 {
     const int argc = manual_argc(L);
-    auto* manifest = manual_object_as<Manifest>(L, 1);
-    if (!manifest)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", "lua_rook_extension_Manifest_getSearchPaths");
+    auto* manifest = luaconv_receiver<Manifest>(L, "rk.Manifest", "lua_rook_extension_Manifest_getSearchPaths");
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.Manifest:getSearchPaths", argc, 0);
     luaconv_push_string_vector(L, manifest->getSearchPaths());
@@ -156,9 +155,8 @@ int extensionManifestGetSearchPaths(lua_State* L)
 int extensionParticleSystemGetParticlePool(lua_State* L)
 {
     const int argc = manual_argc(L);
-    auto* system = manual_object_as<rook::ParticleSystem3D>(L, 1);
-    if (!system)
-        return luaL_error(L, "invalid 'cobj' in function '%s'", "lua_rook_Extension_ParticleSystem3D_getParticlePool");
+    auto* system = luaconv_receiver<rook::ParticleSystem3D>(L, "rk.ParticleSystem3D",
+                                                            "lua_rook_Extension_ParticleSystem3D_getParticlePool");
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.ParticleSystem3D:getParticlePool", argc, 0);
     const rook::ParticlePool::List& active = system->getParticlePool().activeList();

@@ -137,10 +137,10 @@ int tolua_rook_Console_send(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 2)
         return manual_wrong_count(L, "%s has wrong number of arguments: %d, was expecting %d", "rk.Console:send", argc, 2);
+    auto* console = luaconv_receiver<rook::Console>(L, "rk.Console", "lua_rook_Console_send");
     int fd = 0;
     std::string text;
-    auto* console = manual_object_as<rook::Console>(L, 1);
-    if (!console || !luaconv_read_int32(L, 2, &fd) || !luaconv_read_string(L, 3, &text))
+    if (!luaconv_read_int32(L, 2, &fd) || !luaconv_read_string(L, 3, &text))
         return 0;
     // Through the console: text for a client that has gone away is dropped rather than written
     // to whatever now holds its descriptor, and it keeps its place among the line's output.
@@ -154,6 +154,7 @@ int tolua_rook_Console_addCommand(lua_State* L)
     if (argc != 2)
         return manual_wrong_count(L, "%s has wrong number of arguments: %d, was expecting %d", "rk.Console:addCommand",
                                   argc, 2);
+    auto* console = luaconv_receiver<rook::Console>(L, "rk.Console", "lua_rook_Console_addCommand");
     rook::ValueMap descriptor;
     if (!luaconv_read_value_map(L, 2, &descriptor))
         return 0;
@@ -163,9 +164,6 @@ int tolua_rook_Console_addCommand(lua_State* L)
     };
     const std::string name = text("name");
     const std::string help = text("help");
-    auto* console = manual_object_as<rook::Console>(L, 1);
-    if (!console)
-        return 0;
     const int handler = manual_store_function(L, 3);
     rook::ScriptHandlerMgr::getInstance()->registerCustomScriptHandler(console, handler);
     // A script command: the console runs it on the engine thread, where scripts live.
@@ -188,10 +186,8 @@ int tolua_rook_TextureCache_addImageAsync(lua_State* L)
     if (argc != 2)
         return manual_wrong_count(L, "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n",
                                   "rk.TextureCache:addImageAsync", argc, 1);
+    auto* cache = luaconv_receiver<rook::TextureCache>(L, "rk.TextureCache", "lua_rook_TextureCache_addImageAsync");
     const std::string path = lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER ? lua_tostring(L, 2) : "";
-    auto* cache = manual_object_as<rook::TextureCache>(L, 1);
-    if (!cache)
-        return 0;
     const int handler = manual_store_function(L, 3);
     // Shared by the copies the cache may make of the callback, so that the script function runs
     // once and its handler is released once.
@@ -220,9 +216,9 @@ int tolua_rook_Director_getTextureCache(lua_State* L)
 
 int tolua_rook_TextureCache_addImage(lua_State* L)
 {
-    auto* cache = manual_object_as<rook::TextureCache>(L, 1);
+    auto* cache = luaconv_receiver<rook::TextureCache>(L, "rk.TextureCache", "lua_rook_TextureCache_addImage");
     const std::string path = manual_string(L, 2, "");
-    luaconv_push_object(L, "rk.Texture2D", cache ? cache->addImage(path) : nullptr);
+    luaconv_push_object(L, "rk.Texture2D", cache->addImage(path));
     return 1;
 }
 
@@ -234,7 +230,6 @@ int tolua_rook_FileUtils_getInstance(lua_State* L)
 
 int tolua_rook_Label_getString(lua_State* L)
 {
-    auto* label = manual_object_as<rook::Label>(L, 1);
-    lua_pushstring(L, label ? label->getString().c_str() : "");
+    lua_pushstring(L, luaconv_receiver<rook::Label>(L, "rk.Label", "lua_rook_Label_getString")->getString().c_str());
     return 1;
 }

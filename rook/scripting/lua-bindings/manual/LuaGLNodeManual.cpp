@@ -76,9 +76,7 @@ int glNodeSetShaderProgram(lua_State* L)
     if (!tolua_isusertype(L, 1, "rk.GLNode", 0, &err) || !tolua_isusertype(L, 2, "rk.GLProgram", 0, &err) ||
         !tolua_isnoobj(L, 3, &err))
         return manual_argument_error(L, "setShaderProgram", &err);
-    auto* node = manual_object_as<GLNode>(L, 1);
-    if (!node)
-        return luaL_error(L, "invalid 'self' in function 'setShaderProgram'");
+    auto* node = luaconv_receiver<GLNode>(L, "rk.GLNode", "lua_rook_GLNode_setShaderProgram");
     node->setGLProgram(manual_object_as<rook::GLProgram>(L, 2));
     return 0;
 }
@@ -89,12 +87,8 @@ int glNodeRegisterDrawHandler(lua_State* L)
     if (!tolua_isusertype(L, 1, "rk.GLNode", 0, &err) || !toluafix_check_function(L, 2, &err) ||
         !tolua_isnoobj(L, 3, &err))
         return manual_argument_error(L, "registerScriptDrawHandler", &err);
-    auto* node = manual_object_as<GLNode>(L, 1);
+    auto* node = luaconv_receiver<GLNode>(L, "rk.GLNode", "lua_rook_GLNode_registerScriptDrawHandler");
     const int handler = manual_store_function(L, 2);
-    if (!node) {
-        manual_release_handler(handler);
-        return 0;
-    }
     manual_register_handler(node, handler, ScriptHandlerMgr::HandlerType::GL_NODE_DRAW);
     return 0;
 }
@@ -104,8 +98,8 @@ int glNodeUnregisterDrawHandler(lua_State* L)
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "rk.GLNode", 0, &err) || !tolua_isnoobj(L, 2, &err))
         return manual_argument_error(L, "unregisterScriptDrawHandler", &err);
-    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(manual_object_as<GLNode>(L, 1),
-                                                            ScriptHandlerMgr::HandlerType::GL_NODE_DRAW);
+    auto* node = luaconv_receiver<GLNode>(L, "rk.GLNode", "lua_rook_GLNode_unregisterScriptDrawHandler");
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, ScriptHandlerMgr::HandlerType::GL_NODE_DRAW);
     return 0;
 }
 

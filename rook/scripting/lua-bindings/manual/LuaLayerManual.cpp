@@ -2,8 +2,6 @@
 // decide which listeners a layer keeps with the event dispatcher. The settings live in a
 // dictionary held as the layer's user object; its listeners report to the script engine as
 // script events.
-#include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "rook/foundation/EventAcceleration.h"
@@ -224,12 +222,7 @@ void layerRefreshTouch(Layer* layer, LuaLayerInputSettings* settings)
 
 // Argument 1 as a live layer (or derived), else "invalid 'cobj' in function
 // 'lua_rook_Layer_<row>'" for the row of that message name ("rk.Layer:<row>").
-Layer* layerSelf(lua_State* L, const char* message)
-{
-    char binding[96];
-    std::snprintf(binding, sizeof binding, "lua_rook_Layer_%s", std::strchr(message, ':') + 1);
-    return luaconv_receiver<Layer>(L, "rk.Layer", binding);
-}
+Layer* layerSelf(lua_State* L, const char* message) { return manual_receiver<Layer>(L, "rk.Layer", message); }
 
 int layerCheckCount(lua_State* L, const char* message, int expected)
 {

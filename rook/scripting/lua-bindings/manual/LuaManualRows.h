@@ -102,7 +102,7 @@ int tolua_rook_DrawNode_drawCardinalSpline(lua_State* L);
 int tolua_rook_DrawNode_drawCatmullRom(lua_State* L);
 int tolua_rook_DrawNode_drawPoints(lua_State* L);
 // Sets the class's "setBlendFunc" to the two-number row, handing other counts to the row it
-// replaces.
+// replaces; `type` is a string of static storage (the row keeps its address).
 void lua_rook_setBlendFuncRow(lua_State* L, const char* type);
 int tolua_rook_Texture2D_setTexParameters(lua_State* L);
 int tolua_rook_SpriteBatchNode_getDescendants(lua_State* L);

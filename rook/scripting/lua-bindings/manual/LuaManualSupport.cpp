@@ -1,6 +1,7 @@
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 
@@ -60,6 +61,14 @@ rook::Ref* manual_ref(lua_State* L, int index)
                    ar.name);
     luaL_error(L, "invalid arguments: a userdata that carries no engine object");
     return nullptr;
+}
+
+ManualBindingName::ManualBindingName(const char* message)
+{
+    const char* row = std::strchr(message, ':');
+    const char* shortName = std::strncmp(message, "rk.", 3) == 0 ? message + 3 : message;
+    const int classLength = row ? static_cast<int>(row - shortName) : static_cast<int>(std::strlen(shortName));
+    std::snprintf(_text, sizeof _text, "lua_rook_%.*s_%s", classLength, shortName, row ? row + 1 : "");
 }
 
 bool manual_truth(lua_State* L, int index, bool def)

@@ -29,11 +29,32 @@ int manual_argument_error(lua_State* L, const char* function, tolua_Error* err);
 // does not give it).
 rook::Ref* manual_ref(lua_State* L, int index);
 
-// The same, when the object is of class T (or derived); null otherwise.
+// The same, when the object is of class T (or derived); null otherwise. For object arguments: a
+// row's own object (argument 1) is read with luaconv_receiver (or manual_receiver below), which
+// refuses anything but a live object of the row's class with "invalid 'cobj'".
 template <class T>
 inline T* manual_object_as(lua_State* L, int index)
 {
     return dynamic_cast<T*>(manual_ref(L, index));
+}
+
+// The binding name of a row of the module "rk" from its message name: "rk.Layer:setTouchEnabled"
+// gives "lua_rook_Layer_setTouchEnabled". Held in the value itself.
+class ManualBindingName {
+public:
+    explicit ManualBindingName(const char* message);
+    operator const char*() const { return _text; }
+
+private:
+    char _text[128];
+};
+
+// Argument 1 as a live object of `type` (a static string) or derived, else "invalid 'cobj' in
+// function '<binding>'" with the binding name of the row's message name (as above).
+template <class T>
+inline T* manual_receiver(lua_State* L, const char* type, const char* message)
+{
+    return luaconv_receiver<T>(L, type, ManualBindingName(message));
 }
 
 // Truth of an argument: `def` beyond the stack top, else false for nil and false only.

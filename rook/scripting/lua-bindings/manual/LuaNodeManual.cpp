@@ -111,38 +111,40 @@ int tolua_rook_Node_enumerateChildren(lua_State* L)
 int tolua_rook_Node_setContentSize(lua_State* L)
 {
     const int argc = manual_argc(L);
+    if (argc != 1 && argc != 2)
+        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.Node:setContentSize", argc, 1);
+    rook::Node* node = nodeManualSelf(L, "lua_rook_Node_setContentSize");
     rook::Size size;
     if (argc == 1) {
         if (!luaconv_read_size(L, 2, &size))
             return 0;
-    } else if (argc == 2) {
+    } else {
         double w = 0, h = 0;
         if (!luaconv_read_number(L, 2, &w) || !luaconv_read_number(L, 3, &h))
             return 0;
         size.setSize(static_cast<float>(w), static_cast<float>(h));
-    } else {
-        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.Node:setContentSize", argc, 1);
     }
-    nodeManualSelf(L, "lua_rook_Node_setContentSize")->setContentSize(size);
+    node->setContentSize(size);
     return manual_self(L);
 }
 
 int tolua_rook_Node_setAnchorPoint(lua_State* L)
 {
     const int argc = manual_argc(L);
+    if (argc != 1 && argc != 2)
+        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.Node:setAnchorPoint", argc, 1);
+    rook::Node* node = nodeManualSelf(L, "lua_rook_Node_setAnchorPoint");
     rook::Vec2 point;
     if (argc == 1) {
         if (!luaconv_read_vec2(L, 2, &point))
             return 0;
-    } else if (argc == 2) {
+    } else {
         double x = 0, y = 0;
         if (!luaconv_read_number(L, 2, &x) || !luaconv_read_number(L, 3, &y))
             return 0;
         point.set(static_cast<float>(x), static_cast<float>(y));
-    } else {
-        return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.Node:setAnchorPoint", argc, 1);
     }
-    nodeManualSelf(L, "lua_rook_Node_setAnchorPoint")->setAnchorPoint(point);
+    node->setAnchorPoint(point);
     return manual_self(L);
 }
 

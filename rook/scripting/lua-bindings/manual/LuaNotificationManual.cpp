@@ -3,6 +3,7 @@
 // name or all of a target's at once, and posts a notification by name; the script engine then
 // calls the function of the first observer of that name with the name. The centre keeps each
 // observer's function until the observer leaves its list.
+#include <cstdio>
 #include <string>
 
 #include "rook/foundation/legacy/NotificationCenter.h"
@@ -47,10 +48,11 @@ rook::NotificationCenter* centreRow(lua_State* L, const char* row, const std::st
             manual_argument_error(L, row, &err);
         ++lo;
     }
-    auto* centre = manual_object_as<rook::NotificationCenter>(L, 1);
-    if (!centre)
-        luaL_error(L, "invalid 'self' in function '%s'", row);
-    return centre;
+    // Nil passes the type check: it and a centre already gone are refused as the other rows
+    // refuse a value that holds no object of their class.
+    char binding[96];
+    std::snprintf(binding, sizeof binding, "lua_rook_NotificationCenter_%s", row);
+    return luaconv_receiver<rook::NotificationCenter>(L, kType, binding);
 }
 
 int centreGetInstance(lua_State* L)

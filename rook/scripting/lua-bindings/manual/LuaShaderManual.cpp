@@ -10,6 +10,14 @@
 #include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 
+namespace {
+// Argument 1 as a live program, else "invalid 'cobj' in function '<binding>'".
+rook::GLProgram* shaderManualProgram(lua_State* L, const char* binding)
+{
+    return luaconv_receiver<rook::GLProgram>(L, "rk.GLProgram", binding);
+}
+} // namespace
+
 int tolua_rook_GLProgram_create(lua_State* L)
 {
     const int argc = manual_argc(L);
@@ -32,8 +40,7 @@ int tolua_rook_GLProgram_getProgram(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.GLProgram:getProgram", argc, 0);
-    auto* program = manual_object_as<rook::GLProgram>(L, 1);
-    lua_pushnumber(L, program ? program->getProgram() : 0);
+    lua_pushnumber(L, shaderManualProgram(L, "lua_rook_GLProgram_getProgram")->getProgram());
     return 1;
 }
 
@@ -43,9 +50,7 @@ int tolua_rook_GLProgram_setUniformLocationF32(lua_State* L)
     if (argc < 2 || argc > 5)
         return manual_wrong_count(L, " %s has wrong number of arguments: %d, was expecting %d\n",
                                   "rk.GLProgram:setUniformLocationF32", argc, 2);
-    auto* program = manual_object_as<rook::GLProgram>(L, 1);
-    if (!program)
-        return 0;
+    auto* program = shaderManualProgram(L, "lua_rook_GLProgram_setUniformLocationF32");
     const auto location = static_cast<GLint>(rook::truncateTo<long long>(lua_tonumber(L, 2)));
     auto f = [L](int index) { return static_cast<GLfloat>(lua_tonumber(L, index)); };
     switch (argc) {
@@ -69,17 +74,17 @@ namespace {
 // getUniform and getVertexAttrib: a name, the description as a table or nil; a name that is no
 // string gives nothing.
 template <class T>
-int shaderManualQuery(lua_State* L, const char* message, T* (rook::GLProgram::*get)(const std::string&),
-                      void (*push)(lua_State*, const T&))
+int shaderManualQuery(lua_State* L, const char* message, const char* binding,
+                      T* (rook::GLProgram::*get)(const std::string&), void (*push)(lua_State*, const T&))
 {
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, message, argc, 1);
+    auto* program = shaderManualProgram(L, binding);
     std::string name;
     if (!lua_isstring(L, 2) || !luaconv_read_string(L, 2, &name))
         return 0;
-    auto* program = manual_object_as<rook::GLProgram>(L, 1);
-    T* found = program ? (program->*get)(name) : nullptr;
+    T* found = (program->*get)(name);
     if (found)
         push(L, *found);
     else
@@ -90,14 +95,14 @@ int shaderManualQuery(lua_State* L, const char* message, T* (rook::GLProgram::*g
 
 int tolua_rook_GLProgram_getUniform(lua_State* L)
 {
-    return shaderManualQuery<rook::Uniform>(L, "rk.GLProgram:getUniform:getUniform", &rook::GLProgram::getUniform,
-                                            luaconv_push_uniform);
+    return shaderManualQuery<rook::Uniform>(L, "rk.GLProgram:getUniform:getUniform", "lua_rook_GLProgram_getUniform",
+                                            &rook::GLProgram::getUniform, luaconv_push_uniform);
 }
 
 int tolua_rook_GLProgram_getVertexAttrib(lua_State* L)
 {
-    return shaderManualQuery<rook::VertexAttrib>(L, "rk.GLProgram:getVertexAttrib", &rook::GLProgram::getVertexAttrib,
-                                                 luaconv_push_vertex_attrib);
+    return shaderManualQuery<rook::VertexAttrib>(L, "rk.GLProgram:getVertexAttrib", "lua_rook_GLProgram_getVertexAttrib",
+                                                 &rook::GLProgram::getVertexAttrib, luaconv_push_vertex_attrib);
 }
 
 // ---- Uniform arrays ----------------------------------------------------------------------------
@@ -135,8 +140,7 @@ int shaderManualUniformArray(lua_State* L, const char* row, const char* arrayNam
         else
             values[i] = static_cast<T>(static_cast<long long>(v));
     }
-    if (auto* program = manual_object_as<rook::GLProgram>(L, 1))
-        set(program, location, values.get(), count);
+    set(shaderManualProgram(L, binding.c_str()), location, values.get(), count);
     return manual_self(L);
 }
 } // namespace
@@ -162,22 +166,19 @@ RK_SHADER_ARRAY_ROW(setUniformLocationWith4iv, GLint, 4, "intArray")
 
 int tolua_rook_GLProgram_link(lua_State* L)
 {
-    auto* program = manual_object_as<rook::GLProgram>(L, 1);
-    lua_pushboolean(L, program && program->link());
+    lua_pushboolean(L, shaderManualProgram(L, "lua_rook_GLProgram_link")->link());
     return 1;
 }
 
 int tolua_rook_GLProgram_use(lua_State* L)
 {
-    if (auto* program = manual_object_as<rook::GLProgram>(L, 1))
-        program->use();
+    shaderManualProgram(L, "lua_rook_GLProgram_use")->use();
     return manual_self(L);
 }
 
 int tolua_rook_GLProgram_updateUniforms(lua_State* L)
 {
-    if (auto* program = manual_object_as<rook::GLProgram>(L, 1))
-        program->updateUniforms();
+    shaderManualProgram(L, "lua_rook_GLProgram_updateUniforms")->updateUniforms();
     return manual_self(L);
 }
 

@@ -8,17 +8,28 @@
 #include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 
+namespace {
+rook::TMXTiledMap* tileMapManualMap(lua_State* L, const char* binding)
+{
+    return luaconv_receiver<rook::TMXTiledMap>(L, "rk.TMXTiledMap", binding);
+}
+
+rook::TMXLayer* tileMapManualLayer(lua_State* L, const char* binding)
+{
+    return luaconv_receiver<rook::TMXLayer>(L, "rk.TMXLayer", binding);
+}
+} // namespace
+
 int tolua_rook_TMXTiledMap_getPropertiesForGID(lua_State* L)
 {
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.TMXTiledMap:getPropertiesForGID", argc, 1);
+    auto* map = tileMapManualMap(L, "lua_rook_TMXTiledMap_getPropertiesForGID");
     int gid = 0;
     if (!luaconv_read_int32(L, 2, &gid))
         return 0;
-    auto* map = manual_object_as<rook::TMXTiledMap>(L, 1);
-    const rook::Value properties = map ? map->getPropertiesForGID(gid) : rook::Value();
-    luaconv_push_value(L, properties);
+    luaconv_push_value(L, map->getPropertiesForGID(gid));
     return 1;
 }
 
@@ -27,14 +38,14 @@ int tolua_rook_TMXLayer_getTileGIDAt(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 1 && argc != 2)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.TMXLayer:getTileGIDAt", argc, 1);
+    auto* layer = tileMapManualLayer(L, "lua_rook_TMXLayer_getTileGIDAt");
     rook::Vec2 cell;
     int flags = 0;
     if (!luaconv_read_vec2(L, 2, &cell) || (argc == 2 && !luaconv_read_int32(L, 3, &flags)))
         return 0;
-    auto* layer = manual_object_as<rook::TMXLayer>(L, 1);
     // The layer reads cells outside it as empty.
     auto tileFlags = static_cast<rook::TMXTileFlags>(flags);
-    const uint32_t gid = layer ? layer->getTileGIDAt(cell, argc == 2 ? &tileFlags : nullptr) : 0;
+    const uint32_t gid = layer->getTileGIDAt(cell, argc == 2 ? &tileFlags : nullptr);
     lua_pushnumber(L, gid);
     lua_pushnumber(L, argc == 2 ? static_cast<lua_Number>(static_cast<uint32_t>(tileFlags)) : 0);
     return 2;
@@ -45,12 +56,10 @@ int tolua_rook_TMXLayer_setTiles(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.TMXLayer:setTiles", argc, 1);
+    auto* layer = tileMapManualLayer(L, "lua_rook_TMXLayer_setTiles");
     const size_t n = lua_istable(L, 2) ? lua_objlen(L, 2) : 0;
     if (n == 0)
         return luaL_error(L, "Table's len equal 0");
-    auto* layer = manual_object_as<rook::TMXLayer>(L, 1);
-    if (!layer)
-        return manual_self(L);
     // The layer reads one value per cell: a shorter array is refused before anything changes.
     const rook::Size& size = layer->getLayerSize();
     const auto cells = static_cast<size_t>(size.width > 0 ? size.width : 0) * static_cast<size_t>(size.height > 0 ? size.height : 0);
@@ -85,8 +94,8 @@ int tolua_rook_TMXTiledMap_create(lua_State* L)
 
 int tolua_rook_TMXTiledMap_getLayer(lua_State* L)
 {
-    auto* map = manual_object_as<rook::TMXTiledMap>(L, 1);
+    auto* map = tileMapManualMap(L, "lua_rook_TMXTiledMap_getLayer");
     const std::string name = manual_string(L, 2, "");
-    luaconv_push_object(L, "rk.TMXLayer", map ? map->getLayer(name) : nullptr);
+    luaconv_push_object(L, "rk.TMXLayer", map->getLayer(name));
     return 1;
 }

@@ -2,9 +2,9 @@
 // capture, swallow and mode settings, and the function rk.LuaLoadChunksFromZIP.
 //
 // Unlike generated rows these count no arguments (except getCascadeBoundingBox), check no
-// types beyond reading the node, and the setters return nothing. A first argument that is
-// not a node is read as no node: getters answer as for a node without settings and setters
-// do nothing (a record without a node could never be touched).
+// types beyond reading the node, and the setters return nothing. A first argument that is not
+// a live node is refused as the generated rows refuse it ("invalid 'cobj' in function
+// 'lua_rook_Node_<row>'").
 #include "rook/foundation/Utils.h"
 #include "rook/scene/Node.h"
 #include "rook/scripting/lua-bindings/manual/LuaTouchManual.h"
@@ -14,26 +14,24 @@
 
 namespace {
 
-rook::Node* touchRowNode(lua_State* L)
+// Argument 1 as a live node, else "invalid 'cobj' in function 'lua_rook_Node_<row>'" for the
+// row of that message name ("rk.Node:<row>").
+rook::Node* touchRowNode(lua_State* L, const char* message)
 {
-    if (lua_gettop(L) < 1 || lua_isnil(L, 1) || !luaconv_is_object(L, 1, "rk.Node"))
-        return nullptr;
-    return static_cast<rook::Node*>(static_cast<rook::Ref*>(tolua_tousertype(L, 1, nullptr)));
+    return manual_receiver<rook::Node>(L, "rk.Node", message);
 }
 
 // The node's record; created when `create` is set and the node has none.
-rook::LuaEventNode* touchRowRecord(lua_State* L, bool create)
+rook::LuaEventNode* touchRowRecord(lua_State* L, const char* message, bool create)
 {
-    rook::Node* node = touchRowNode(L);
-    if (!node)
-        return nullptr;
+    rook::Node* node = touchRowNode(L, message);
     rook::LuaNodeManager* manager = create ? rook::LuaNodeManager::getInstance() : rook::LuaNodeManager::peekInstance();
     return manager ? manager->findEventNode(node, create) : nullptr;
 }
 
 int touchRowIsTouchEnabled(lua_State* L)
 {
-    rook::LuaEventNode* record = touchRowRecord(L, false);
+    rook::LuaEventNode* record = touchRowRecord(L, "rk.Node:isTouchEnabled", false);
     lua_pushboolean(L, record && record->isTouchEnabled());
     return 1;
 }
@@ -41,56 +39,56 @@ int touchRowIsTouchEnabled(lua_State* L)
 int touchRowSetTouchEnabled(lua_State* L)
 {
     const bool enabled = manual_truth(L, 2, false);
-    if (rook::LuaEventNode* record = touchRowRecord(L, enabled))
+    if (rook::LuaEventNode* record = touchRowRecord(L, "rk.Node:setTouchEnabled", enabled))
         record->setTouchEnabled(enabled);
     return 0;
 }
 
 int touchRowIsTouchSwallowEnabled(lua_State* L)
 {
-    rook::LuaEventNode* record = touchRowRecord(L, false);
+    rook::LuaEventNode* record = touchRowRecord(L, "rk.Node:isTouchSwallowEnabled", false);
     lua_pushboolean(L, record && record->isTouchSwallowEnabled());
     return 1;
 }
 
 int touchRowSetTouchSwallowEnabled(lua_State* L)
 {
-    if (rook::LuaEventNode* record = touchRowRecord(L, true))
+    if (rook::LuaEventNode* record = touchRowRecord(L, "rk.Node:setTouchSwallowEnabled", true))
         record->setTouchSwallowEnabled(manual_truth(L, 2, false));
     return 0;
 }
 
 int touchRowIsTouchCaptureEnabled(lua_State* L)
 {
-    rook::LuaEventNode* record = touchRowRecord(L, false);
+    rook::LuaEventNode* record = touchRowRecord(L, "rk.Node:isTouchCaptureEnabled", false);
     lua_pushboolean(L, record && record->isTouchCaptureEnabled());
     return 1;
 }
 
 int touchRowSetTouchCaptureEnabled(lua_State* L)
 {
-    if (rook::LuaEventNode* record = touchRowRecord(L, true))
+    if (rook::LuaEventNode* record = touchRowRecord(L, "rk.Node:setTouchCaptureEnabled", true))
         record->setTouchCaptureEnabled(manual_truth(L, 2, false));
     return 0;
 }
 
 int touchRowSetTouchMode(lua_State* L)
 {
-    if (rook::LuaEventNode* record = touchRowRecord(L, true))
+    if (rook::LuaEventNode* record = touchRowRecord(L, "rk.Node:setTouchMode", true))
         record->setTouchMode(static_cast<int>(manual_number(L, 2, 0)));
     return 0;
 }
 
 int touchRowGetTouchMode(lua_State* L)
 {
-    rook::LuaEventNode* record = touchRowRecord(L, false);
+    rook::LuaEventNode* record = touchRowRecord(L, "rk.Node:getTouchMode", false);
     lua_pushinteger(L, record ? record->getTouchMode() : 1);
     return 1;
 }
 
 int touchRowRemoveTouchEvent(lua_State* L)
 {
-    rook::LuaEventNode* record = touchRowRecord(L, false);
+    rook::LuaEventNode* record = touchRowRecord(L, "rk.Node:removeTouchEvent", false);
     if (!record)
         return 0;
     // Held until the record has left both managers.
@@ -107,7 +105,7 @@ int touchRowGetCascadeBoundingBox(lua_State* L)
 {
     if (lua_gettop(L) != 1)
         return 0;
-    luaconv_push_rect(L, rook::utils::getCascadeBoundingBox(touchRowNode(L)));
+    luaconv_push_rect(L, rook::utils::getCascadeBoundingBox(touchRowNode(L, "rk.Node:getCascadeBoundingBox")));
     return 1;
 }
 

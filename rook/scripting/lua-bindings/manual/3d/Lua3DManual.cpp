@@ -23,8 +23,8 @@ constexpr const char* kStaticCountText = "%s has wrong number of arguments: %d, 
 // ---- 3D sprites --------------------------------------------------------------------------------
 
 // setBlendFunc(source, destination) on a 3D sprite (or nil); every other call goes to the
-// generated row (upvalue 1), which takes one {src, dst} table. Numbers that do not convert give
-// no result; a value that holds no live sprite is refused once they do.
+// generated row (upvalue 1), which takes one {src, dst} table. A value that holds no live sprite
+// is refused; numbers that do not convert then give no result.
 int lua3dSprite3DSetBlendFunc(lua_State* L)
 {
     if (manual_argc(L) != 2 || !luaconv_is_object(L, 1, "rk.Sprite3D")) {
@@ -33,11 +33,10 @@ int lua3dSprite3DSetBlendFunc(lua_State* L)
         lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
         return lua_gettop(L);
     }
+    auto* sprite = luaconv_receiver<rook::Sprite3D>(L, "rk.Sprite3D", "lua_rook_3d_Sprite3D_setBlendFunc");
     int source = 0, destination = 0;
     if (!luaconv_read_int32(L, 2, &source) || !luaconv_read_int32(L, 3, &destination))
         return 0;
-    static LuaSelfCache self;
-    auto* sprite = luaconv_self<rook::Sprite3D>(L, "rk.Sprite3D", self, "lua_rook_3d_Sprite3D_setBlendFunc");
     sprite->setBlendFunc(rook::BlendFunc{static_cast<GLenum>(source), static_cast<GLenum>(destination)});
     return manual_self(L);
 }
@@ -50,8 +49,7 @@ int lua3dSprite3DGetAABB(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, "rk.Sprite3D:getAABB", argc, 0);
-    static LuaSelfCache self;
-    auto* sprite = luaconv_self<rook::Sprite3D>(L, "rk.Sprite3D", self, "lua_rook_3d_Sprite3D_getAABB");
+    auto* sprite = luaconv_receiver<rook::Sprite3D>(L, "rk.Sprite3D", "lua_rook_3d_Sprite3D_getAABB");
     auto* box = const_cast<rook::AABB*>(&sprite->getAABB());
     luaconv_push_nonref_object(L, "rk.AABB", box, typeid(rook::AABB));
     toluafix_add_dependent(L, sprite->_luaID, -1);

@@ -33,9 +33,9 @@ int readerLoad(lua_State* L)
     const int argc = manual_argc(L);
     if (argc < 1 || argc > 3)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.RKBReader:load", argc, 1);
-    auto* reader = manual_object_as<RKBReader>(L, 1);
+    auto* reader = luaconv_receiver<RKBReader>(L, "rk.RKBReader", "lua_rook_rookbuilder_RKBReader_load");
     const int nameType = lua_type(L, 2);
-    if (!reader || (nameType != LUA_TSTRING && nameType != LUA_TNUMBER && nameType != LUA_TNIL))
+    if (nameType != LUA_TSTRING && nameType != LUA_TNUMBER && nameType != LUA_TNIL)
         return 0;
     const std::string fileName = nameType == LUA_TNIL ? std::string() : lua_tostring(L, 2);
     rook::Node* root = nullptr;
@@ -62,14 +62,17 @@ int managerSetCallFunc(lua_State* L)
     if (argc != 2)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.RKBAnimationManager:setCallFuncForLuaCallbackNamed",
                                   argc, 2);
-    auto* manager = manual_object_as<RKBAnimationManager>(L, 1);
+    const char* binding = "lua_rook_rookbuilder_RKBAnimationManager_setCallFuncForLuaCallbackNamed";
+    auto* manager = luaconv_receiver<RKBAnimationManager>(L, "rk.RKBAnimationManager", binding);
     auto* action = manual_object_as<rook::CallFunc>(L, 2);
     if (!action)
-        return luab_invalid_arguments(L, "lua_rook_rookbuilder_RKBAnimationManager_setCallFuncForLuaCallbackNamed");
-    if (manager)
-        manager->setCallFuncForLuaCallbackNamed(action, lua_type(L, 3) == LUA_TSTRING ? lua_tostring(L, 3) : "");
+        return luab_invalid_arguments(L, binding);
+    manager->setCallFuncForLuaCallbackNamed(action, lua_type(L, 3) == LUA_TSTRING ? lua_tostring(L, 3) : "");
     return 0;
 }
+
+// Argument 1 as a live proxy, else "invalid 'cobj' in function 'lua_rook_RKBProxy_<row>'".
+RKBProxy* proxySelf(lua_State* L, const char* binding) { return luaconv_receiver<RKBProxy>(L, "rk.RKBProxy", binding); }
 
 // rk.RKBProxy:create()
 int proxyCreate(lua_State* L)
@@ -87,8 +90,7 @@ int proxyCreateReader(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 0)
         return manual_wrong_count(L, kProxyText, "rk.RKBProxy:createRKBReader", argc, 0);
-    auto* proxy = manual_object_as<RKBProxy>(L, 1);
-    luaconv_push_object(L, "rk.RKBReader", proxy ? proxy->createRKBReader() : nullptr);
+    luaconv_push_object(L, "rk.RKBReader", proxySelf(L, "lua_rook_RKBProxy_createRKBReader")->createRKBReader());
     return 1;
 }
 
@@ -99,10 +101,10 @@ int proxyReadFile(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 2 && argc != 3)
         return manual_wrong_count(L, kProxyText, "rk.RKBReader:readRKBFromFile", argc, 2);
-    auto* proxy = manual_object_as<RKBProxy>(L, 1);
+    auto* proxy = proxySelf(L, "lua_rook_RKBProxy_readRKBFromFile");
     const char* fileName = manual_string(L, 2, nullptr);
     auto* reader = manual_object_as<RKBReader>(L, 3);
-    rook::Node* root = proxy ? proxy->readRKBFromFile(fileName, reader, manual_truth(L, 4, true)) : nullptr;
+    rook::Node* root = proxy->readRKBFromFile(fileName, reader, manual_truth(L, 4, true));
     luaconv_push_object(L, "rk.Node", root);
     return 1;
 }
@@ -128,11 +130,11 @@ int proxySetCallback(lua_State* L)
     const int argc = manual_argc(L);
     if (argc != 2 && argc != 3)
         return manual_wrong_count(L, kProxyNodeText, "rk.RKBProxy:setCallback", argc, 2);
-    auto* proxy = manual_object_as<RKBProxy>(L, 1);
+    auto* proxy = proxySelf(L, "lua_rook_RKBProxy_setCallback");
     auto* node = manual_object_as<rook::Node>(L, 2);
     const int handler = manual_store_function(L, 3);
     const int events = argc == 3 ? static_cast<int>(manual_number(L, 4, 1)) : 1;
-    if (handler && (!proxy || !proxy->setCallback(node, handler, events)))
+    if (handler && !proxy->setCallback(node, handler, events))
         manual_release_handler(handler);
     return 0;
 }

@@ -109,9 +109,8 @@ int spineRegisterEventHandler(lua_State* L)
     if (!tolua_isusertype(L, 1, "sp.SkeletonAnimation", 0, &err) || !toluafix_check_function(L, 2, &err) ||
         !tolua_isnumber(L, 3, 0, &err) || !tolua_isnoobj(L, 4, &err))
         return manual_argument_error(L, "registerSpineEventHandler", &err);
-    auto* node = manual_object_as<SkeletonAnimation>(L, 1);
-    if (!node)
-        return 0;
+    auto* node = luaconv_receiver<SkeletonAnimation>(L, "sp.SkeletonAnimation",
+                                                     "lua_rook_spine_SkeletonAnimation_registerSpineEventHandler");
     const int handler = toluafix_store_function(L, 2);
     const int kind = rook::truncateToInt(tolua_tonumber(L, 3, 0));
     if (kind < 0 || kind >= kSpineKinds) {
@@ -132,9 +131,8 @@ int spineUnregisterEventHandler(lua_State* L)
     if (!tolua_isusertype(L, 1, "sp.SkeletonAnimation", 0, &err) || !tolua_isnumber(L, 2, 0, &err) ||
         !tolua_isnoobj(L, 3, &err))
         return manual_argument_error(L, "unregisterScriptHandler", &err);
-    auto* node = manual_object_as<SkeletonAnimation>(L, 1);
-    if (!node)
-        return 0;
+    auto* node = luaconv_receiver<SkeletonAnimation>(L, "sp.SkeletonAnimation",
+                                                     "lua_rook_spine_SkeletonAnimation_unregisterSpineEventHandler");
     const int number = rook::truncateToInt(tolua_tonumber(L, 2, 0));
     const int kind = number >= 0 && number < kSpineKinds ? number : 0;
     installSpineListener(node, kind, -1);
