@@ -37,9 +37,11 @@ struct ProtoState {
 
 ProtoState* protoState(lua_State* L) { return static_cast<ProtoState*>(lua_touserdata(L, lua_upvalueindex(1))); }
 
+// The collector of the module's state; called by hand (the metatable is in the registry), it
+// takes only a value of its own class.
 int protoStateGc(lua_State* L)
 {
-    auto* state = static_cast<ProtoState*>(lua_touserdata(L, 1));
+    auto* state = static_cast<ProtoState*>(luaL_checkudata(L, 1, kProtoRegistryMeta));
     state->~ProtoState();
     return 0;
 }

@@ -67,3 +67,12 @@ fails("no bytes", "descriptor set", pb.register(nil))
 -- without the registry already knowing items.proto, so register move.pb's file under a name
 -- clash instead: registering the same sets again is harmless.
 expect.eq(pb.register(common.read("game.pb")), true, "registering again")
+
+-- The collector of the module's state, reached through the registry and called by hand with a
+-- value that is not that state, is refused; the module goes on working.
+local collect = debug.getregistry()["rook.protobuf.registry"].__gc
+for _, value in ipairs({5, "x", {}, io.stdout, newproxy(true)}) do
+    expect.fails(function() collect(value) end, "rook.protobuf.registry expected", "collector given " .. tostring(value))
+end
+expect.fails(function() collect() end, "rook.protobuf.registry expected", "collector given nothing")
+expect.eq(pb.decode("game3.Move", pb.encode("game3.Move", {who = "a"})).who, "a", "the module after them")

@@ -242,3 +242,8 @@ for i = 1, 3 do
         checked[i][1] .. " on a destroyed GL node")
 end
 expect.eq(centre:getObserverCount(), 0, "no observer kept")
+-- The properties of a socket read on nil raise the argument error of a value of another type.
+for _, property in ipairs({"url", "protocol"}) do
+    expect.fails(function() return rawget(registry["rk.WebSocket"], ".get")[property](nil) end,
+        "error in function '" .. property .. "'.\n     argument #1 is 'nil'; 'rk.WebSocket' expected.", property .. " of nil")
+end

@@ -196,22 +196,33 @@ int wsSendString(lua_State* L)
     return 0;
 }
 
-int wsGetUrl(lua_State* L)
+// The socket of a property read: a value of another type is refused by the runtime's check, and
+// nil (which that check lets through) or no object with the same error.
+LuaWebSocket* wsPropertySelf(lua_State* L, const char* property)
 {
     tolua_Error error;
-    LuaWebSocket* self = tolua_isusertype(L, 1, kWsType, 0, &error) ? wsSelf(L) : nullptr;
-    if (!self)
-        return manual_argument_error(L, "url", &error);
+    if (!tolua_isusertype(L, 1, kWsType, 0, &error))
+        manual_argument_error(L, property, &error);
+    LuaWebSocket* self = wsSelf(L);
+    if (!self) {
+        error.index = 1;
+        error.array = 0;
+        error.type = kWsType;
+        manual_argument_error(L, property, &error);
+    }
+    return self;
+}
+
+int wsGetUrl(lua_State* L)
+{
+    LuaWebSocket* self = wsPropertySelf(L, "url");
     lua_pushlstring(L, self->getUrl().data(), self->getUrl().size());
     return 1;
 }
 
 int wsGetProtocol(lua_State* L)
 {
-    tolua_Error error;
-    LuaWebSocket* self = tolua_isusertype(L, 1, kWsType, 0, &error) ? wsSelf(L) : nullptr;
-    if (!self)
-        return manual_argument_error(L, "protocol", &error);
+    LuaWebSocket* self = wsPropertySelf(L, "protocol");
     const std::string protocol = self->getSelectedProtocol();
     lua_pushlstring(L, protocol.data(), protocol.size());
     return 1;
