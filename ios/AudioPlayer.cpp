@@ -7,6 +7,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -195,8 +196,10 @@ void AudioPlayer::startThread()
     // and so finds the thread made. Once the end has begun no thread starts.
     std::lock_guard<std::mutex> lock(_mutex);
     _exitStop = ProcessExit::add([this] { stopThread(); });
-    if (_exitStop)
+    if (_exitStop) {
         _thread = std::thread([this] { threadLoop(); });
+        pthread_setname_np(_thread.native_handle(), "rook-player");
+    }
 }
 
 void AudioPlayer::stopThread()
@@ -206,8 +209,7 @@ void AudioPlayer::stopThread()
         _quit = true;
     }
     _wake.notify_all();
-    if (_thread.joinable())
-        _thread.join();
+    ProcessExit::join(_thread);
 }
 
 bool AudioPlayer::play()

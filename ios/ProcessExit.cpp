@@ -118,6 +118,18 @@ ProcessExit::Registration ProcessExit::add(Stop stop)
     return Registration(id);
 }
 
+bool ProcessExit::join(std::thread& thread)
+{
+    if (!thread.joinable())
+        return true;
+    if (thread.get_id() == std::this_thread::get_id()) {
+        thread.detach();
+        return false;
+    }
+    thread.join();
+    return true;
+}
+
 bool ProcessExit::isEnding()
 {
     ProcessExitState& state = processExitState();

@@ -19,9 +19,12 @@
 //   later (curl_global_init, the WebSocket library, a digest on a task thread). Library
 //   destructors (OpenAL's) run after every exit handler anyway.
 // - Stops run one at a time on the thread that ends the process, the latest registered first.
-//   A stop tells its thread to end, wakes it from whatever it waits on and joins it; what was
-//   under way is left where it stands (requests under way get no callback). A stop must not
-//   wait for anything that the thread ending the process may hold.
+//   A stop tells its thread to end, wakes it from whatever it waits on and joins it through
+//   join() below; what was under way is left where it stands (requests under way get no
+//   callback). A stop must not wait for anything that the thread ending the process may hold.
+// - The thread that ends the process may be one of those registered (exit called from a task of
+//   the task pool, or from a signal handler that runs there): join() never joins the calling
+//   thread, which the end leaves to end with the process.
 // - Once the end has begun, registering is refused: no new thread starts.
 // - A forked child has none of its parent's threads: the child's list starts empty.
 //
@@ -30,6 +33,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <thread>
 
 namespace ios {
 
@@ -66,6 +70,12 @@ public:
 
     // Whether the end of the process has begun to run the stops.
     static bool isEnding();
+
+    // For stops, and for the owners of registered threads: joins `thread`. The calling thread
+    // itself is not joined but detached (it is ending the process, or destroying its own
+    // owner). True when the thread was joined or was not joinable; false when it was left
+    // running (it is then no longer joinable).
+    static bool join(std::thread& thread);
 };
 
 } // namespace ios

@@ -1,5 +1,7 @@
 #include "rook/audio/AudioEngine.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -40,8 +42,10 @@ public:
         _exitStop = ios::ProcessExit::add([this] { stop(); });
         if (!_exitStop)
             return;  // the process ends: tasks wait, never run
-        for (int index = 0; index < threads; ++index)
+        for (int index = 0; index < threads; ++index) {
             _workers.emplace_back([this] { workerLoop(); });
+            pthread_setname_np(_workers.back().native_handle(), "rook-audio-load");
+        }
     }
 
     ~AudioWorkerPool()
@@ -69,8 +73,7 @@ private:
         }
         _condition.notify_all();
         for (auto& worker : _workers)
-            if (worker.joinable())
-                worker.join();
+            ios::ProcessExit::join(worker);
     }
 
     void workerLoop()

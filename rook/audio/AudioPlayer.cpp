@@ -1,6 +1,7 @@
 #include "rook/audio/AudioPlayer.h"
 
 #include <AL/al.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <cmath>
@@ -134,8 +135,10 @@ bool AudioPlayer::play2d()
                 // this mutex first, and so finds the thread made); once the end has begun the
                 // stream plays what is queued and no thread starts.
                 _refillExitStop = ios::ProcessExit::add([this] { stopRefillAtExit(); });
-                if (_refillExitStop)
+                if (_refillExitStop) {
                     _refillThread = new std::thread(&AudioPlayer::refillLoop, this, firstFrame);
+                    pthread_setname_np(_refillThread->native_handle(), "rook-stream");
+                }
             } else {
                 alSourcei(_alSource, AL_BUFFER, static_cast<ALint>(_cache->_alBuffer));
             }
@@ -283,8 +286,8 @@ void AudioPlayer::stopRefillAtExit()
         refill = _refillThread;
     }
     _refillWake.notify_all();
-    if (refill && refill->joinable())
-        refill->join();
+    if (refill)
+        ios::ProcessExit::join(*refill);
 }
 
 void AudioPlayer::wakeRefill()

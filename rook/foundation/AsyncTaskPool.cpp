@@ -1,5 +1,7 @@
 #include "rook/foundation/AsyncTaskPool.h"
 
+#include <pthread.h>
+
 #include <new>
 
 #include "ios/ProcessExit.h"
@@ -79,8 +81,10 @@ AsyncTaskPool::ThreadTasks::ThreadTasks()
     // first, and so finds the thread made; once the end has begun no thread starts.
     std::lock_guard<std::mutex> lock(_queueMutex);
     _exitStop = ios::ProcessExit::add([this] { stop(); });
-    if (_exitStop)
+    if (_exitStop) {
         _thread = std::thread([this] { run(); });
+        pthread_setname_np(_thread.native_handle(), "rook-tasks");
+    }
 }
 
 AsyncTaskPool::ThreadTasks::~ThreadTasks()
@@ -99,8 +103,8 @@ void AsyncTaskPool::ThreadTasks::stop()
         _taskCallBacks = {};
     }
     _condition.notify_all();
-    if (_thread.joinable())
-        _thread.join();
+    // Not the thread of a task that ends the process.
+    ios::ProcessExit::join(_thread);
 }
 
 void AsyncTaskPool::ThreadTasks::finishQueued()

@@ -8,7 +8,7 @@
 // engine thread; enqueue and stopTasks may be called from any thread. The end of the process
 // (main returning, exit) drops the queued tasks, waits for those under way and ends the threads
 // before the libraries their tasks run in clean up (ios::ProcessExit); their callbacks never
-// run.
+// run. A task may itself call exit: its own thread is not waited for.
 #pragma once
 
 #include <condition_variable>

@@ -1,6 +1,7 @@
 #include "rook/network/DownloaderApple.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cerrno>
@@ -408,8 +409,7 @@ void DownloaderApple::Session::stopWorker()
         inbox.clear();
     }
     curl_multi_wakeup(multi);
-    if (worker.joinable())
-        worker.join();
+    ios::ProcessExit::join(worker);
 }
 
 DownloaderApple::DownloaderApple(const DownloaderHints& hints) : _session(std::make_shared<Session>())
@@ -425,8 +425,10 @@ DownloaderApple::DownloaderApple(const DownloaderHints& hints) : _session(std::m
     // the stop takes first: it finds the worker made.
     std::lock_guard<std::mutex> lock(_session->mutex);
     _session->exitStop = ios::ProcessExit::add([session] { session->stopWorker(); });
-    if (_session->exitStop)
+    if (_session->exitStop) {
         _session->worker = std::thread([session] { session->run(); });
+        pthread_setname_np(_session->worker.native_handle(), "rook-download");
+    }
 }
 
 DownloaderApple::~DownloaderApple()

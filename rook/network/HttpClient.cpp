@@ -1,5 +1,7 @@
 #include "rook/network/HttpClient.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -238,6 +240,7 @@ bool HttpClient::startTransferThreadLocked()
         return false;
     try {
         _thread = std::thread(&HttpClient::runTransfers, this);
+        pthread_setname_np(_thread.native_handle(), "rook-http");
     } catch (const std::system_error&) {
         return false;
     }
@@ -255,7 +258,7 @@ void HttpClient::stopTransferThread()
         _stopping = true;
     }
     curl_multi_wakeup(_multi);
-    _thread.join();
+    ios::ProcessExit::join(_thread);
     std::lock_guard<std::mutex> lock(_queueMutex);
     _threadRuns = false;
 }

@@ -1,6 +1,7 @@
 #include "rook/network/WebSocket.h"
 
 #include <libwebsockets.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -125,10 +126,13 @@ public:
     bool start()
     {
         _thread = std::thread(&WebSocketServiceThread::threadBody, this);
+        pthread_setname_np(_thread.native_handle(), "rook-websocket");
         return true;
     }
 
-    void stop()
+    // Ends the thread; false when it was left running (see ios::ProcessExit::join): it still
+    // uses this object then.
+    bool stop()
     {
         _quit = true;
         {
@@ -136,8 +140,7 @@ public:
             if (_context)
                 lws_cancel_service(_context);
         }
-        if (_thread.joinable())
-            _thread.join();
+        return ios::ProcessExit::join(_thread);
     }
 
     void queueTask(WebSocketTask* task)
@@ -245,10 +248,12 @@ void stopServiceThreadAtExit()
     WebSocketServiceThread* serviceThread = shared.serviceThread;
     if (!serviceThread)
         return;
-    // Stopped before it is forgotten: a connection it opens meanwhile reads it.
-    serviceThread->stop();
+    // Stopped before it is forgotten: a connection it opens meanwhile reads it. One left running
+    // keeps it.
+    const bool stopped = serviceThread->stop();
     shared.serviceThread = nullptr;
-    delete serviceThread;
+    if (stopped)
+        delete serviceThread;
 }
 
 int dispatchSocketEvent(lws* wsi, lws_callback_reasons reason, void* user, void* data, size_t length)
@@ -323,8 +328,8 @@ WebSocket::~WebSocket()
         if (last && shared.serviceThread) {
             WebSocketServiceThread* serviceThread = shared.serviceThread;
             shared.serviceThread = nullptr;
-            serviceThread->stop();
-            delete serviceThread;
+            if (serviceThread->stop())
+                delete serviceThread;
         }
     }
     if (_resetDirectorListener) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +19,9 @@
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/foundation/Scheduler.h"
+#include "tests/support/ForkedChildren.h"
+#include "tests/support/FreshProcess.h"
+#include "tests/support/TempDir.h"
 
 using namespace rook;
 using TaskType = AsyncTaskPool::TaskType;
@@ -299,4 +307,124 @@ TEST_F(AsyncTaskPoolTest, CallbacksArriveOnceInOrderWhateverEmptiesTheQueueOrRes
         EXPECT_EQ(callbacks, inOrder);
         EXPECT_FALSE(offEngineThread);
     }
+}
+
+namespace {
+
+// A forked child's statuses when something went wrong inside it (0 when all held).
+constexpr int kNothingEndedTheProcess = 6;
+constexpr int kNoNewPool = 7;
+
+// What a task of the child does when the process ends.
+enum class Task {
+    CallsExit,       // exit(0) inside the task, as native code a task calls may do
+    Stalls,          // blocked opening a FIFO that no one opens for reading
+    EndsSoon,        // half a second of work, then writes its file
+};
+
+// One task of the child: its type and what it does.
+struct ChildTask {
+    TaskType type;
+    Task task;
+};
+
+// How the child ends once its tasks are under way.
+enum class End {
+    Exit,            // the engine thread calls exit
+    DirectorsEnd,    // the director's end: the queued tasks' wait, then exit
+    ByTheTask,       // a task calls exit
+};
+
+std::atomic<int> g_started{0};
+
+void startTask(const ChildTask& t, const std::string& fifo, const std::string& file)
+{
+    AsyncTaskPool::getInstance()->enqueue(t.type, [t, fifo, file] {
+        ++g_started;
+        switch (t.task) {
+        case Task::CallsExit:
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::exit(0);
+        case Task::Stalls: {
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            if (fd >= 0)
+                ::close(fd);
+            break;
+        }
+        case Task::EndsSoon: {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT, 0644);
+            if (fd >= 0)
+                ::close(fd);
+            break;
+        }
+        }
+    });
+}
+
+} // namespace
+
+// The end of the process with the task pool's tasks under way, in forked children: a task that
+// calls exit ends the process with its status (each type's thread: the end does not join the
+// thread it runs on), and the end waits for a task of another thread under way (its file is there
+// after). Before, a task's exit aborted ("Resource deadlock avoided").
+TEST_F(AsyncTaskPoolTest, ATaskThatCallsExitEndsTheProcess)
+{
+    struct Case {
+        const char* name;
+        std::vector<ChildTask> tasks;
+        End end;
+    };
+    const Case cases[] = {
+        {"an IO task calls exit", {{TaskType::TASK_IO, Task::CallsExit}}, End::ByTheTask},
+        {"an AUX task calls exit", {{TaskType::TASK_AUX, Task::CallsExit}}, End::ByTheTask},
+        {"an OTHER task calls exit while one ends", {{TaskType::TASK_IO, Task::EndsSoon}, {TaskType::TASK_OTHER, Task::CallsExit}},
+         End::ByTheTask},
+    };
+    rooktest::inFreshProcess([&] {
+        AsyncTaskPool::destroyInstance();
+        rooktest::TempDir dir;
+        const std::string fifo = dir.path() + "nobody-reads";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        constexpr int kChildren = 8;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto fileOf = [&](int child) {
+                return dir.path() + "ended-" + std::to_string(&c - cases) + "-" + std::to_string(child);
+            };
+            const std::vector<rooktest::ChildEnd> ends = rooktest::runForkedChildren(kChildren, 8, 20000, [&](int child) {
+                for (const ChildTask& t : c.tasks)
+                    startTask(t, fifo, fileOf(child));
+                while (g_started < static_cast<int>(c.tasks.size()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                switch (c.end) {
+                case End::ByTheTask:
+                    std::this_thread::sleep_for(std::chrono::seconds(30));
+                    std::_Exit(kNothingEndedTheProcess);
+                case End::Exit:
+                    std::exit(0);
+                case End::DirectorsEnd: {
+                    AsyncTaskPool::destroyInstanceAfterQueuedTasks();
+                    // A new pool serves.
+                    std::atomic<bool> ran{false};
+                    AsyncTaskPool::getInstance()->enqueue(TaskType::TASK_IO, [&] { ran = true; });
+                    const auto until = std::chrono::steady_clock::now() + kWorkerBound;
+                    while (!ran && std::chrono::steady_clock::now() < until)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    if (!ran)
+                        std::_Exit(kNoNewPool);
+                    std::exit(0);
+                }
+                }
+            });
+            const auto exitedWithZero = [](const rooktest::ChildEnd& e) { return e.exited && e.status == 0; };
+            EXPECT_EQ(std::count_if(ends.begin(), ends.end(), exitedWithZero), kChildren)
+                << rooktest::describeChildEnds(ends);
+            const bool waitedFor =
+                std::any_of(c.tasks.begin(), c.tasks.end(), [](const ChildTask& t) { return t.task == Task::EndsSoon; });
+            for (int child = 0; waitedFor && child < kChildren; ++child)
+                EXPECT_EQ(::access(fileOf(child).c_str(), F_OK), 0) << "the task the end waited for, child " << child;
+        }
+    });
 }

@@ -25,6 +25,7 @@ constexpr int kNotRefused = 5;
 constexpr int kResetDidNotWait = 6;
 constexpr int kWrongOrder = 7;
 constexpr int kParentsStopRan = 8;
+constexpr int kNotWaitedFor = 9;
 
 // A library of the child's: its cleanup runs from the exit handler it registers as it
 // initialises, and a thread inside it after that is a crash in a real library.
@@ -37,44 +38,71 @@ void fakeLibraryCleanup()
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
-// What a thread does inside a library, until it is stopped.
-enum class Inside {
-    FakeLibrary,  // notices the fake library's cleanup
-    OpenSsl,      // SHA-256 digests, OpenSSL first used here
+// What a registered thread does.
+enum class Work {
+    FakeLibrary,   // works inside the fake library, noticing its cleanup, until stopped
+    OpenSsl,       // SHA-256 digests, OpenSSL first used here, until stopped
+    EndsWhenTold,  // nothing until stopped
+    CallsExit,     // ends the process itself
 };
 
-// A thread that works inside a library until it is stopped.
-class LibraryThread {
+// A thread that registers its stop, which tells it to end and joins it through
+// ProcessExit::join.
+class RegisteredThread {
 public:
     // Registers the stop, then starts the thread.
-    void start(Inside inside)
+    void start(Work work)
     {
         _registration = ios::ProcessExit::add([this] {
             _quit = true;
-            _thread.join();
+            _left = !ios::ProcessExit::join(_thread);
         });
-        _thread = std::thread([this, inside] {
-            std::vector<unsigned char> data(64 * 1024, 'x');
-            while (!_quit) {
-                if (inside == Inside::OpenSsl) {
-                    unsigned char digest[EVP_MAX_MD_SIZE];
-                    unsigned int length = 0;
-                    EVP_MD_CTX* context = EVP_MD_CTX_new();
-                    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
-                    EVP_DigestUpdate(context, data.data(), data.size());
-                    EVP_DigestFinal_ex(context, digest, &length);
-                    EVP_MD_CTX_free(context);
-                } else if (!g_libraryAlive) {
-                    std::_Exit(kRanAfterTheCleanup);
-                } else {
+        _thread = std::thread([this, work] {
+            switch (work) {
+            case Work::FakeLibrary:
+            case Work::OpenSsl:
+                insideLibrary(work);
+                break;
+            case Work::EndsWhenTold:
+                while (!_quit)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
+                _ended = true;
+                break;
+            case Work::CallsExit:
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::exit(0);
             }
         });
     }
+    // It ended once told.
+    bool ended() const { return _ended; }
+    // Its stop left it running.
+    bool left() const { return _left; }
 
 private:
+    void insideLibrary(Work work)
+    {
+        std::vector<unsigned char> data(64 * 1024, 'x');
+        while (!_quit) {
+            if (work == Work::OpenSsl) {
+                unsigned char digest[EVP_MAX_MD_SIZE];
+                unsigned int length = 0;
+                EVP_MD_CTX* context = EVP_MD_CTX_new();
+                EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+                EVP_DigestUpdate(context, data.data(), data.size());
+                EVP_DigestFinal_ex(context, digest, &length);
+                EVP_MD_CTX_free(context);
+            } else if (!g_libraryAlive) {
+                std::_Exit(kRanAfterTheCleanup);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+
     std::atomic<bool> _quit{false};
+    std::atomic<bool> _ended{false};
+    std::atomic<bool> _left{false};
     std::thread _thread;
     ios::ProcessExit::Registration _registration;
 };
@@ -88,14 +116,14 @@ TEST(ProcessExit, StopsRunBeforeTheLibrariesCleanUp)
 {
     struct Case {
         const char* name;
-        Inside inside;
+        Work inside;
         bool libraryFirst;  // the fake library is initialised before the thread registers
         int status;
     };
     const Case cases[] = {
-        {"a library initialised before", Inside::FakeLibrary, true, 0},
-        {"OpenSSL, first used by the thread", Inside::OpenSsl, false, 0},
-        {"a library initialised after", Inside::FakeLibrary, false, kRanAfterTheCleanup},
+        {"a library initialised before", Work::FakeLibrary, true, 0},
+        {"OpenSSL, first used by the thread", Work::OpenSsl, false, 0},
+        {"a library initialised after", Work::FakeLibrary, false, kRanAfterTheCleanup},
     };
     // The children of a process that has registered no thread yet (its first thread registers
     // in them).
@@ -103,7 +131,7 @@ TEST(ProcessExit, StopsRunBeforeTheLibrariesCleanUp)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const std::vector<rooktest::ChildEnd> ends = rooktest::runForkedChildren(8, 8, 5000, [&](int index) {
-                static LibraryThread* thread = new LibraryThread;  // lives to the end
+                static RegisteredThread* thread = new RegisteredThread;  // lives to the end
                 if (c.libraryFirst)
                     std::atexit(&fakeLibraryCleanup);
                 thread->start(c.inside);
@@ -195,5 +223,48 @@ TEST(ProcessExit, TheEndRunsTheLatestFirstRefusesNewThreadsAndIsWaitedFor)
         });
         EXPECT_TRUE(ends[0].exited) << rooktest::describeChildEnds(ends);
         EXPECT_EQ(ends[0].status, 0);
+    });
+}
+
+
+// The end never joins the thread it runs on: a registered thread that calls exit itself ends
+// the process with its status, the other threads stopped.
+TEST(ProcessExit, TheEndLeavesItsOwnThread)
+{
+    struct Case {
+        const char* name;
+        std::vector<Work> threads;
+        bool exitsItself;  // else the child's main thread calls exit
+    };
+    const Case cases[] = {
+        {"a registered thread calls exit", {Work::EndsWhenTold, Work::CallsExit}, true},
+    };
+    rooktest::inFreshProcess([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::vector<rooktest::ChildEnd> ends = rooktest::runForkedChildren(4, 4, 20000, [&](int) {
+                // Left to the end of the process, as the owners of such threads are.
+                static auto* threads = new std::vector<RegisteredThread>(c.threads.size());
+                // Registered first, so it runs last: it checks what became of the others.
+                static auto* check = new ios::ProcessExit::Registration(ios::ProcessExit::add([&c] {
+                    for (size_t i = 0; i < c.threads.size(); ++i) {
+                        const RegisteredThread& thread = (*threads)[i];
+                        if (c.threads[i] == Work::EndsWhenTold && !thread.ended())
+                            std::_Exit(kNotWaitedFor);
+                    }
+                }));
+                (void)check;
+                for (size_t i = 0; i < c.threads.size(); ++i)
+                    (*threads)[i].start(c.threads[i]);
+                if (c.exitsItself)
+                    std::this_thread::sleep_for(std::chrono::seconds(30));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::exit(0);
+            });
+            for (const rooktest::ChildEnd& end : ends) {
+                EXPECT_TRUE(end.exited) << rooktest::describeChildEnds(ends);
+                EXPECT_EQ(end.status, 0) << rooktest::describeChildEnds(ends);
+            }
+        }
     });
 }

@@ -303,3 +303,51 @@ TEST(ProcessEnd, ExitWhileTheWebSocketServiceThreadRunsTlsEndsCleanly)
                          {"wss open", &makeWork<WebSocketWork, true>, false}});
     });
 }
+
+// exit called on the HTTP client's transfer thread and on a downloader's worker, by a handler of
+// a signal that lands there (as the kernel hands a process's signal to any of its threads), once
+// their transfers ended: the end of the process does not join the thread it runs on, and the
+// process ends with its status. Before, every child aborted ("Resource deadlock avoided").
+TEST(ProcessEnd, ExitOnATransferThreadEndsCleanly)
+{
+    inFreshProcess([] {
+        TempDir dir;
+        SelfSignedCertificate certificate;
+        ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate));
+        ServerProcess closing;
+        Servers servers;
+        servers.certificate = certificate.certificate;
+        servers.closingPort = startTlsClosingServer(closing, certificate);
+        ASSERT_GT(servers.closingPort, 0);
+        struct Row {
+            const char* kind;
+            const char* thread;
+            void (*start)(const Servers&);
+        };
+        const Row rows[] = {
+            {"HTTP client", "rook-http",
+             [](const Servers& s) {
+                 HttpClient::getInstance()->setPinnedCertificate(s.certificate);
+                 auto* request = new HttpRequest();
+                 request->setUrl("https://127.0.0.1:" + std::to_string(s.closingPort) + "/");
+                 HttpClient::getInstance()->sendOnNewThread(request);
+                 request->release();
+             }},
+            {"downloader", "rook-download",
+             [](const Servers& s) {
+                 auto* downloader = new Downloader(DownloaderHints());  // left to the end of the process
+                 downloader->createDownloadDataTask("https://127.0.0.1:" + std::to_string(s.closingPort) + "/asset");
+             }},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.kind);
+            const std::vector<ChildEnd> ends = runForkedChildren(8, 8, 20000, [&](int) {
+                row.start(servers);
+                exitOnThreadNamed(row.thread);
+            });
+            const auto exitedWithZero = [](const ChildEnd& e) { return e.exited && e.status == 0; };
+            EXPECT_EQ(std::count_if(ends.begin(), ends.end(), exitedWithZero), static_cast<long>(ends.size()))
+                << describeChildEnds(ends);
+        }
+    });
+}

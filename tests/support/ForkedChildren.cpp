@@ -1,6 +1,8 @@
 #include "tests/support/ForkedChildren.h"
 
+#include <dirent.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -91,6 +94,55 @@ void runPassesThenExit(const std::function<bool()>& ready, const std::function<b
     passes(Clock::now() + std::chrono::seconds(10), ready);
     passes(Clock::now() + std::chrono::milliseconds(milliseconds), nullptr);
     std::exit(underWay() ? 0 : kChildHadNothingUnderWay);
+}
+
+namespace {
+
+// The id of the thread of this process named `name` that waits in the kernel (its state in
+// /proc is S), or 0.
+pid_t waitingThreadNamed(const char* name)
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return 0;
+    pid_t found = 0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        const std::string dir = std::string("/proc/self/task/") + entry->d_name;
+        std::string comm;
+        if (entry->d_name[0] == '.' || !std::getline(std::ifstream(dir + "/comm"), comm) || comm != name)
+            continue;
+        // "tid (comm) S ...": the state follows the last parenthesis.
+        std::string stat;
+        std::getline(std::ifstream(dir + "/stat"), stat);
+        const size_t close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S')
+            found = static_cast<pid_t>(std::atoi(entry->d_name));
+        break;
+    }
+    ::closedir(tasks);
+    return found;
+}
+
+} // namespace
+
+void exitOnThreadNamed(const char* name)
+{
+    struct sigaction action {};
+    action.sa_handler = [](int) { std::exit(0); };
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGUSR2, &action, nullptr);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        // Asleep twice in a row, 20 ms apart: waiting, not between two steps of its work.
+        const pid_t thread = waitingThreadNamed(name);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (thread != 0 && waitingThreadNamed(name) == thread) {
+            ::syscall(SYS_tgkill, ::getpid(), thread, SIGUSR2);
+            // The process ends there; this thread only waits for that.
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+        }
+    }
+    std::_Exit(kChildFoundNoSuchThread);
 }
 
 std::string describeChildEnds(const std::vector<ChildEnd>& ends)

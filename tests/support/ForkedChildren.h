@@ -36,6 +36,16 @@ constexpr int kChildHadNothingUnderWay = 3;
 [[noreturn]] void runPassesThenExit(const std::function<bool()>& ready, const std::function<bool()>& underWay,
                                     int milliseconds, float dt = 1.f / 60, int sleepMs = 1);
 
+// A child's status when exitOnThreadNamed found no such thread waiting.
+constexpr int kChildFoundNoSuchThread = 4;
+
+// In a child: has the thread of this process named `name` (pthread_setname_np) call exit(0), as
+// a handler of a signal that calls exit does when the signal lands on that thread: the thread is
+// sent a signal whose handler calls exit, once it waits in the kernel with its work done (looked
+// for for 10 s at most). The process then ends on that thread; ends it with
+// kChildFoundNoSuchThread when no such thread waits.
+[[noreturn]] void exitOnThreadNamed(const char* name);
+
 // "12 of 16 exited with 0; 3 crashed (SIGSEGV x2, SIGABRT x1); 1 hung; statuses: 3 x1" and the like.
 std::string describeChildEnds(const std::vector<ChildEnd>& ends);
 
