@@ -2,11 +2,17 @@
 
 #include <openssl/crypto.h>
 #include <pthread.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -24,6 +30,10 @@ struct ProcessExitState {
     // The stop that runs now, and on which thread (0: none).
     uint64_t running = 0;
     std::thread::id runningOn;
+    // When the end's waits for its threads end (set as the end begins).
+    std::chrono::steady_clock::time_point deadline;
+    // A stop left its thread running past the bound.
+    bool leftRunning = false;
 };
 
 // Never destroyed: threads register and leave until the very end.
@@ -33,11 +43,22 @@ ProcessExitState& processExitState()
     return *state;
 }
 
-void runStops()
+// Writes out what the stream holds, unless a thread left running holds it (blocked in a write).
+void flushUnlessHeld(FILE* stream)
+{
+    if (ftrylockfile(stream) != 0)
+        return;
+    fflush_unlocked(stream);
+    funlockfile(stream);
+}
+
+// Registered with on_exit, which hands it the status the process ends with.
+void runStops(int status, void*)
 {
     ProcessExitState& state = processExitState();
     std::unique_lock<std::mutex> lock(state.mutex);
     state.ending = true;
+    state.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProcessExit::kEndBoundMilliseconds);
     while (!state.stops.empty()) {
         auto latest = std::prev(state.stops.end());
         ProcessExit::Stop stop = std::move(latest->second);
@@ -50,6 +71,15 @@ void runStops()
         lock.lock();
         state.running = 0;
         state.stopEnded.notify_all();
+    }
+    if (state.leftRunning) {
+        // A thread is still at work, maybe inside a library whose exit-time cleanup would pull
+        // what it uses from under it: the process ends now, with its status, without the rest
+        // of that cleanup (the exit handlers and destructors of statics still to come).
+        lock.unlock();
+        flushUnlessHeld(stdout);
+        flushUnlessHeld(stderr);
+        _exit(status);
     }
 }
 
@@ -75,7 +105,7 @@ void registerHandlerLocked(ProcessExitState& state)
     // asked for, the call returns at once and initialises nothing; the digests' table is one
     // that every later user loads anyway.)
     OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
-    std::atexit(&runStops);
+    on_exit(&runStops, nullptr);
 }
 
 } // namespace
@@ -126,7 +156,37 @@ bool ProcessExit::join(std::thread& thread)
         thread.detach();
         return false;
     }
-    thread.join();
+    bool ending = false;
+    std::chrono::steady_clock::time_point deadline;
+    {
+        ProcessExitState& state = processExitState();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        ending = state.ending;
+        deadline = state.deadline;
+    }
+    if (!ending) {
+        thread.join();
+        return true;
+    }
+    // The timed join takes a time of the system clock: what is left of the bound, from now.
+    const auto left = std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(0));
+    timespec until{};
+    clock_gettime(CLOCK_REALTIME, &until);
+    const long long nanoseconds = until.tv_nsec + std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    until.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
+    until.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+    if (pthread_timedjoin_np(thread.native_handle(), nullptr, &until) != 0) {
+        // Still at work: the process ends without it.
+        thread.detach();
+        ProcessExitState& state = processExitState();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.leftRunning = true;
+        return false;
+    }
+    // Joined through its handle: the object must forget the thread without joining it again.
+    // It holds nothing but the handle, so an empty one takes its place (the old one's destructor
+    // would end the program over a thread it still takes for joinable).
+    new (&thread) std::thread();
     return true;
 }
 

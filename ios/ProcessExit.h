@@ -25,6 +25,13 @@
 // - The thread that ends the process may be one of those registered (exit called from a task of
 //   the task pool, or from a signal handler that runs there): join() never joins the calling
 //   thread, which the end leaves to end with the process.
+// - The end waits for its threads for a bound: kEndBoundMilliseconds (two seconds) in all, from
+//   when it began. A thread still at work then (a task stalled in a write to a pipe that no one
+//   reads, a sound read from a stalled file system, a thread that a loaded machine gives no
+//   time) is left running, detached, and the process ends without it: what it was doing is
+//   lost, as the rest of the work under way is. As it may be inside a library, the process then
+//   ends once the stops have run, with the status exit was given (_exit, after writing out the
+//   standard streams), without the rest of the exit-time cleanup.
 // - Once the end has begun, registering is refused: no new thread starts.
 // - A forked child has none of its parent's threads: the child's list starts empty.
 //
@@ -71,10 +78,14 @@ public:
     // Whether the end of the process has begun to run the stops.
     static bool isEnding();
 
+    // How long the end of the process waits in all for the threads it stops.
+    static constexpr int kEndBoundMilliseconds = 2000;
+
     // For stops, and for the owners of registered threads: joins `thread`. The calling thread
     // itself is not joined but detached (it is ending the process, or destroying its own
-    // owner). True when the thread was joined or was not joinable; false when it was left
-    // running (it is then no longer joinable).
+    // owner). During the end of the process the wait lasts only as long as the end's bound: a
+    // thread still running then is detached and left. True when the thread was joined or was
+    // not joinable; false when it was left running (it is then no longer joinable).
     static bool join(std::thread& thread);
 };
 

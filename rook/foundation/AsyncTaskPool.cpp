@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <new>
+#include <vector>
 
 #include "ios/ProcessExit.h"
 #include "rook/foundation/EngineQueue.h"
@@ -13,6 +14,13 @@ namespace rook {
 namespace {
 
 AsyncTaskPool* s_asyncTaskPool = nullptr;
+
+// Pools that the director's reset left to their threads, kept to the end of the process.
+std::vector<AsyncTaskPool*>& leftPools()
+{
+    static auto* pools = new std::vector<AsyncTaskPool*>;
+    return *pools;
+}
 
 } // namespace
 
@@ -35,9 +43,20 @@ void AsyncTaskPool::destroyInstanceAfterQueuedTasks()
 {
     if (!s_asyncTaskPool)
         return;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(ios::ProcessExit::kEndBoundMilliseconds);
+    bool finished = true;
     for (ThreadTasks& tasks : s_asyncTaskPool->_threadTasks)
-        tasks.finishQueued();
-    destroyInstance();
+        finished = tasks.finishQueued(deadline) && finished;
+    if (finished) {
+        destroyInstance();
+        return;
+    }
+    // Its threads still use it: kept for them (and for their stops at the end of the process).
+    log("AsyncTaskPool: tasks still at work after %d ms are left to finish without the pool",
+        ios::ProcessExit::kEndBoundMilliseconds);
+    leftPools().push_back(s_asyncTaskPool);
+    s_asyncTaskPool = nullptr;
 }
 
 // The records are array elements, so they are destroyed in the reverse of type order.
@@ -84,6 +103,7 @@ AsyncTaskPool::ThreadTasks::ThreadTasks()
     if (_exitStop) {
         _thread = std::thread([this] { run(); });
         pthread_setname_np(_thread.native_handle(), "rook-tasks");
+        _threadRuns = true;
     }
 }
 
@@ -103,21 +123,25 @@ void AsyncTaskPool::ThreadTasks::stop()
         _taskCallBacks = {};
     }
     _condition.notify_all();
-    // Not the thread of a task that ends the process.
+    // Not the thread of a task that ends the process, nor one the end left running.
     ios::ProcessExit::join(_thread);
 }
 
-void AsyncTaskPool::ThreadTasks::finishQueued()
+bool AsyncTaskPool::ThreadTasks::finishQueued(std::chrono::steady_clock::time_point deadline)
 {
-    _exitStop.reset();
     {
-        std::lock_guard<std::mutex> lock(_queueMutex);
+        std::unique_lock<std::mutex> lock(_queueMutex);
         _stop = true;
+        _condition.notify_all();
+        // The thread ends once its queue is empty.
+        if (!_threadEnded.wait_until(lock, deadline, [this] { return !_threadRuns; }))
+            return false;
     }
-    _condition.notify_all();
-    // The thread ends once its queue is empty.
-    if (_thread.joinable())
-        _thread.join();
+    // Off the end's list (waiting for the end if that is stopping the thread now), then joined:
+    // it has returned.
+    _exitStop.reset();
+    ios::ProcessExit::join(_thread);
+    return true;
 }
 
 void AsyncTaskPool::ThreadTasks::clear()
@@ -147,8 +171,11 @@ void AsyncTaskPool::ThreadTasks::run()
         {
             std::unique_lock<std::mutex> lock(_queueMutex);
             _condition.wait(lock, [this] { return _stop || !_tasks.empty(); });
-            if (_stop && _tasks.empty())
+            if (_stop && _tasks.empty()) {
+                _threadRuns = false;
+                _threadEnded.notify_all();
                 return;
+            }
             task = std::move(_tasks.front());
             _tasks.pop();
             callback = std::move(_taskCallBacks.front());

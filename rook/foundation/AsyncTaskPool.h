@@ -8,9 +8,12 @@
 // engine thread; enqueue and stopTasks may be called from any thread. The end of the process
 // (main returning, exit) drops the queued tasks, waits for those under way and ends the threads
 // before the libraries their tasks run in clean up (ios::ProcessExit); their callbacks never
-// run. A task may itself call exit: its own thread is not waited for.
+// run. That wait has the end's bound (ios::ProcessExit::kEndBoundMilliseconds, two seconds): a
+// task still at work then (stalled in a write to a pipe that no one reads) is left to its thread
+// and the process ends without it. A task may itself call exit: its own thread is not waited for.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -46,7 +49,11 @@ public:
     // Drops every queued task, waits for the running ones and ends the threads.
     static void destroyInstance();
     // The director's reset: runs every queued task to its end (their callbacks still reach the
-    // engine thread), then ends the threads as destroyInstance does.
+    // engine thread), then ends the threads as destroyInstance does. It waits for that as long as
+    // the end of the process would (ios::ProcessExit::kEndBoundMilliseconds in all): when tasks
+    // are still at work then, the pool is left to its threads instead, which run what is queued
+    // (posting the callbacks) and end, and are stopped by the end of the process like any; the
+    // next getInstance makes a new pool.
     static void destroyInstanceAfterQueuedTasks();
 
     // Drops the pending tasks of that type (their callbacks never run). A running task
@@ -70,8 +77,10 @@ private:
 
         void enqueue(TaskCallBack callback, void* callbackParam, std::function<void()> task);
         void clear();
-        // Takes no more tasks, runs those queued and ends the thread.
-        void finishQueued();
+        // Takes no more tasks, runs those queued and ends the thread, if it has run them by
+        // `deadline`; false when it is still at work then (it goes on, and ends once the queue
+        // is empty).
+        bool finishQueued(std::chrono::steady_clock::time_point deadline);
 
     private:
         struct AsyncTaskCallBack {
@@ -86,7 +95,9 @@ private:
         std::queue<AsyncTaskCallBack> _taskCallBacks;
         std::mutex _queueMutex;
         std::condition_variable _condition;
+        std::condition_variable _threadEnded;
         bool _stop = false;
+        bool _threadRuns = false; // started and not returned yet
     };
 
     ThreadTasks* threadFor(TaskType type);

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <spawn.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -481,6 +482,67 @@ TEST(ClientRun, EndingWhileHttpsRequestsAreSetUpExitsCleanly)
     const std::string seen((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     // Each run's connections reached the server's handshake.
     EXPECT_GE(std::count(seen.begin(), seen.end(), '\n'), 2 * kRuns) << "handshakes the server saw";
+}
+
+// The client ends while work under way never ends: a write through the file utilities'
+// asynchronous form to a FIFO that no one reads (on the task pool's thread), and the load of a
+// sound that is such a FIFO (on an audio decoding thread). Ended by the script's os.exit or by
+// the director's end (after --frames), it exits with status 0 once the end's bound has passed,
+// without that work. Before, every run hung (killed after 30 s).
+TEST(ClientRun, EndingWhileWorkUnderWayNeverEndsExitsAfterTheBound)
+{
+    rooktest::TempDir dir;
+    const std::string fifo = dir.path() + "nobody-reads";
+    const std::string sound = dir.path() + "nobody-writes.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(sound.c_str(), 0600), 0);
+    struct Work {
+        const char* name;
+        std::string start;
+    };
+    const Work works[] = {
+        {"a file write", "rk.FileUtils:getInstance():writeStringToFile('never read', '" + fifo + "', function() end)"},
+        {"a sound load", "rkexp.AudioEngine:preload('" + sound + "', function() end)"},
+    };
+    struct End {
+        const char* name;
+        const char* exitAt; // the frame of the script's os.exit, or nil for the director's end
+    };
+    const End ends[] = {{"os.exit", "10"}, {"the director's end", "nil"}};
+    constexpr int kRuns = 3;
+    for (const Work& work : works) {
+        for (const End& end : ends) {
+            SCOPED_TRACE(std::string(work.name) + ", " + end.name);
+            const std::string bundle = dir.path() + "bundle" + std::to_string(&work - works) + end.exitAt;
+            dir.write(bundle.substr(dir.path().size()) + "/src/main.lua", work.start + R"(
+                local frames, exitAt = 0, )" + end.exitAt + R"(
+                rk.Director:getInstance():getScheduler():scheduleScriptFunc(function()
+                    frames = frames + 1
+                    if frames == exitAt then os.exit(0) end
+                end, 0, false)
+            )");
+            // An exit that skips the engine's shutdown leaves the script state and the director
+            // in place, and what the work holds stays with it: memory still held then is not a
+            // leak.
+            const std::vector<std::string> env = {
+                "ALSOFT_DRIVERS=null",
+                std::string("ASAN_OPTIONS=") + (getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") + ":detect_leaks=0"};
+            const std::vector<rooktest::ChildEnd> runs = rooktest::runChildren(kRuns, kRuns, 30000, [&](int run) {
+                const std::string writable = bundle + "-w" + std::to_string(run) + "/";
+                std::filesystem::create_directories(writable);
+                FILE* output = fopen((writable + "output.txt").c_str(), "w");
+                if (!output)
+                    return -1;
+                const pid_t pid = spawn({clientPath(), "--bundle", bundle, "--writable", writable, "--frames", "20",
+                                         "--size", "64x64"},
+                                        "", "", fileno(output), env);
+                fclose(output);
+                return static_cast<int>(pid);
+            });
+            const auto exitedWithZero = [](const rooktest::ChildEnd& e) { return e.exited && e.status == 0; };
+            EXPECT_EQ(std::count_if(runs.begin(), runs.end(), exitedWithZero), kRuns) << rooktest::describeChildEnds(runs);
+        }
+    }
 }
 
 // An installed update that fails the start is set aside, whatever it holds: a game module that

@@ -4,7 +4,13 @@
 // may crash or hang on its way out, where OpenAL's library destructor closes its devices.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +136,49 @@ TEST_F(AudioProcessEndTest, ExitWhileTheAudioThreadsPlayEndsCleanly)
             EXPECT_EQ(crashedOrHung(ends), 0) << describeChildEnds(ends);
             for (const ChildEnd& end : ends)
                 EXPECT_EQ(end.status, 0) << describeChildEnds(ends);
+        }
+    });
+}
+
+namespace {
+
+// A child's status when its sound loaded instead of stalling (the row shows nothing then).
+constexpr int kTheLoadEnded = 6;
+
+} // namespace
+
+// The end of the process with the audio engine's decoding threads in a load that never ends (a
+// sound file that is a FIFO no one writes to, as a sound on a stalled file system): the end
+// waits for them for its bound, then ends the process without them, with one such load or two.
+TEST_F(AudioProcessEndTest, ExitWhileSoundsLoadForEverEndsAfterTheBound)
+{
+    inFreshProcess([this] {
+        const std::string fifo = dir.path() + "stalled.wav";
+        const std::string secondFifo = dir.path() + "stalled2.wav";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        ASSERT_EQ(::mkfifo(secondFifo.c_str(), 0600), 0);
+        struct Row {
+            const char* kind;
+            std::vector<std::string> stalled;  // loads that never end
+        };
+        const Row rows[] = {
+            {"a load stalls", {fifo}},
+            {"two loads stall", {fifo, secondFifo}},
+        };
+        constexpr int kChildren = 8;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.kind);
+            const std::vector<ChildEnd> ends = runForkedChildren(kChildren, 8, 20000, [&](int) {
+                static std::atomic<int> ended{0};
+                for (const std::string& path : row.stalled)
+                    AudioEngine::preload(path, [](bool) { ++ended; });
+                // Long enough for the threads to be in their loads.
+                runFor(0.2);
+                std::exit(ended == 0 ? 0 : kTheLoadEnded);
+            });
+            const auto exitedWithZero = [](const ChildEnd& e) { return e.exited && e.status == 0; };
+            EXPECT_EQ(std::count_if(ends.begin(), ends.end(), exitedWithZero), static_cast<long>(ends.size()))
+                << describeChildEnds(ends);
         }
     });
 }

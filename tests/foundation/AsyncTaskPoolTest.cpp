@@ -309,6 +309,29 @@ TEST_F(AsyncTaskPoolTest, CallbacksArriveOnceInOrderWhateverEmptiesTheQueueOrRes
     }
 }
 
+// The director's reset waits for the queued tasks as long as the end of the process would, no
+// longer: when a task is still at work then, it returns with the pool left to its threads, which
+// run the task and the one queued behind it to their ends, their callbacks arriving after it in
+// order; the next getInstance makes a new pool, which serves at once.
+TEST_F(AsyncTaskPoolTest, TheResetsWaitForQueuedTasksHasTheEndsBoundAndLosesNoCallback)
+{
+    Gate gate;
+    std::vector<int> callbacks;
+    AsyncTaskPool* left = pool();
+    left->enqueue(TaskType::TASK_IO, [&](void*) { callbacks.push_back(1); }, nullptr, [&] { gate.wait(); });
+    left->enqueue(TaskType::TASK_IO, [&](void*) { callbacks.push_back(2); }, nullptr, [] {});
+    AsyncTaskPool::destroyInstanceAfterQueuedTasks();
+    EXPECT_EQ(AsyncTaskPool::peekInstance(), nullptr);
+    std::atomic<bool> ran{false};
+    ASSERT_NE(pool(), left);
+    pool()->enqueue(TaskType::TASK_IO, [&] { ran = true; });
+    ASSERT_TRUE(pumpUntil([&] { return ran.load(); })) << "the new pool serves while the old one's task runs";
+    EXPECT_TRUE(callbacks.empty());
+    gate.open();
+    ASSERT_TRUE(pumpUntil([&] { return callbacks.size() == 2; }));
+    EXPECT_EQ(callbacks, (std::vector<int>{1, 2}));
+}
+
 namespace {
 
 // A forked child's statuses when something went wrong inside it (0 when all held).
@@ -319,7 +342,7 @@ constexpr int kNoNewPool = 7;
 enum class Task {
     CallsExit,       // exit(0) inside the task, as native code a task calls may do
     Stalls,          // blocked opening a FIFO that no one opens for reading
-    EndsSoon,        // half a second of work, then writes its file
+    EndsSoon,        // half the end's bound of work, then writes its file
 };
 
 // One task of the child: its type and what it does.
@@ -352,7 +375,7 @@ void startTask(const ChildTask& t, const std::string& fifo, const std::string& f
             break;
         }
         case Task::EndsSoon: {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(ios::ProcessExit::kEndBoundMilliseconds / 2));
             const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT, 0644);
             if (fd >= 0)
                 ::close(fd);
@@ -366,9 +389,12 @@ void startTask(const ChildTask& t, const std::string& fifo, const std::string& f
 
 // The end of the process with the task pool's tasks under way, in forked children: a task that
 // calls exit ends the process with its status (each type's thread: the end does not join the
-// thread it runs on), and the end waits for a task of another thread under way (its file is there
-// after). Before, a task's exit aborted ("Resource deadlock avoided").
-TEST_F(AsyncTaskPoolTest, ATaskThatCallsExitEndsTheProcess)
+// thread it runs on); the end waits for a task that ends within its bound (its file is there
+// after), and ends the process without tasks that never end, one or two of them, whether the
+// engine thread calls exit or the director ends (whose wait for the queued tasks has the same
+// bound, after which a new pool serves). Before, a task's exit aborted ("Resource deadlock
+// avoided") and a stalled task kept the process from ending.
+TEST_F(AsyncTaskPoolTest, TheEndOfTheProcessNeitherJoinsATasksThreadFromItselfNorWaitsForEver)
 {
     struct Case {
         const char* name;
@@ -377,9 +403,15 @@ TEST_F(AsyncTaskPoolTest, ATaskThatCallsExitEndsTheProcess)
     };
     const Case cases[] = {
         {"an IO task calls exit", {{TaskType::TASK_IO, Task::CallsExit}}, End::ByTheTask},
-        {"an AUX task calls exit", {{TaskType::TASK_AUX, Task::CallsExit}}, End::ByTheTask},
-        {"an OTHER task calls exit while one ends", {{TaskType::TASK_IO, Task::EndsSoon}, {TaskType::TASK_OTHER, Task::CallsExit}},
-         End::ByTheTask},
+        {"an AUX task calls exit while one stalls",
+         {{TaskType::TASK_IO, Task::Stalls}, {TaskType::TASK_AUX, Task::CallsExit}}, End::ByTheTask},
+        {"an OTHER task calls exit while one ends within the bound",
+         {{TaskType::TASK_IO, Task::EndsSoon}, {TaskType::TASK_OTHER, Task::CallsExit}}, End::ByTheTask},
+        {"a task ends within the bound", {{TaskType::TASK_IO, Task::EndsSoon}}, End::Exit},
+        {"a task stalls", {{TaskType::TASK_IO, Task::Stalls}}, End::Exit},
+        {"two tasks stall", {{TaskType::TASK_IO, Task::Stalls}, {TaskType::TASK_OTHER, Task::Stalls}}, End::Exit},
+        {"the director's end while a task stalls and one ends within the bound",
+         {{TaskType::TASK_IO, Task::Stalls}, {TaskType::TASK_AUX, Task::EndsSoon}}, End::DirectorsEnd},
     };
     rooktest::inFreshProcess([&] {
         AsyncTaskPool::destroyInstance();

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -26,6 +27,8 @@ constexpr int kResetDidNotWait = 6;
 constexpr int kWrongOrder = 7;
 constexpr int kParentsStopRan = 8;
 constexpr int kNotWaitedFor = 9;
+constexpr int kStalledThreadJoined = 10;
+constexpr int kCleanupRanWithAThreadLeft = 11;
 
 // A library of the child's: its cleanup runs from the exit handler it registers as it
 // initialises, and a thread inside it after that is a crash in a real library.
@@ -42,8 +45,9 @@ void fakeLibraryCleanup()
 enum class Work {
     FakeLibrary,   // works inside the fake library, noticing its cleanup, until stopped
     OpenSsl,       // SHA-256 digests, OpenSSL first used here, until stopped
-    EndsWhenTold,  // nothing until stopped
+    EndsWhenTold,  // nothing until stopped, then half the end's bound of work
     CallsExit,     // ends the process itself
+    NeverEnds,     // blocked in a read from a pipe that no one writes to
 };
 
 // A thread that registers its stop, which tells it to end and joins it through
@@ -66,11 +70,19 @@ public:
             case Work::EndsWhenTold:
                 while (!_quit)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(ios::ProcessExit::kEndBoundMilliseconds / 2));
                 _ended = true;
                 break;
             case Work::CallsExit:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 std::exit(0);
+            case Work::NeverEnds: {
+                int fds[2] = {-1, -1};
+                char byte = 0;
+                if (::pipe(fds) == 0 && ::read(fds[0], &byte, 1) >= 0)
+                    break;
+                break;
+            }
             }
         });
     }
@@ -226,23 +238,35 @@ TEST(ProcessExit, TheEndRunsTheLatestFirstRefusesNewThreadsAndIsWaitedFor)
     });
 }
 
-
 // The end never joins the thread it runs on: a registered thread that calls exit itself ends
-// the process with its status, the other threads stopped.
-TEST(ProcessExit, TheEndLeavesItsOwnThread)
+// the process with its status, the other threads stopped. It waits for the other threads for
+// its bound, in all: a thread that ends within it is waited for, two that never end are left
+// running, detached (the second one not waited for: the first took the whole bound), and the
+// process ends once the stops have run (those registered before theirs run after them), with
+// the status exit was given and without the exit-time cleanup still to come, which a thread
+// left running may be inside.
+TEST(ProcessExit, TheEndLeavesItsOwnThreadAndWaitsForTheOthersForItsBound)
 {
     struct Case {
         const char* name;
         std::vector<Work> threads;
-        bool exitsItself;  // else the child's main thread calls exit
+        bool exitsItself;  // else the child's main thread calls exit with `status`
+        int status;
     };
     const Case cases[] = {
-        {"a registered thread calls exit", {Work::EndsWhenTold, Work::CallsExit}, true},
+        {"a registered thread calls exit", {Work::EndsWhenTold, Work::CallsExit}, true, 0},
+        {"a thread ends within the bound", {Work::EndsWhenTold}, false, 0},
+        // Stopped first, so that the bound is not spent yet.
+        {"two threads never end", {Work::NeverEnds, Work::NeverEnds, Work::EndsWhenTold}, false, 3},
     };
     rooktest::inFreshProcess([&] {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const std::vector<rooktest::ChildEnd> ends = rooktest::runForkedChildren(4, 4, 20000, [&](int) {
+                // A library's cleanup, registered before the stops and so run after them, unless
+                // the process ends before it.
+                if (std::count(c.threads.begin(), c.threads.end(), Work::NeverEnds) > 0)
+                    std::atexit([] { std::_Exit(kCleanupRanWithAThreadLeft); });
                 // Left to the end of the process, as the owners of such threads are.
                 static auto* threads = new std::vector<RegisteredThread>(c.threads.size());
                 // Registered first, so it runs last: it checks what became of the others.
@@ -251,6 +275,8 @@ TEST(ProcessExit, TheEndLeavesItsOwnThread)
                         const RegisteredThread& thread = (*threads)[i];
                         if (c.threads[i] == Work::EndsWhenTold && !thread.ended())
                             std::_Exit(kNotWaitedFor);
+                        if (c.threads[i] == Work::NeverEnds && !thread.left())
+                            std::_Exit(kStalledThreadJoined);
                     }
                 }));
                 (void)check;
@@ -259,11 +285,11 @@ TEST(ProcessExit, TheEndLeavesItsOwnThread)
                 if (c.exitsItself)
                     std::this_thread::sleep_for(std::chrono::seconds(30));
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                std::exit(0);
+                std::exit(c.status);
             });
             for (const rooktest::ChildEnd& end : ends) {
                 EXPECT_TRUE(end.exited) << rooktest::describeChildEnds(ends);
-                EXPECT_EQ(end.status, 0) << rooktest::describeChildEnds(ends);
+                EXPECT_EQ(end.status, c.status) << rooktest::describeChildEnds(ends);
             }
         }
     });
