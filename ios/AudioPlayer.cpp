@@ -37,24 +37,27 @@ private:
     bool _ok;
 };
 
+// The players' lists are never destroyed: the players' threads use them until the end of the
+// process stops the threads, which comes after the destructors of statics made later than the
+// first thread's registration (a player that finishes first makes the queue on its thread).
 std::mutex& playerRegistryMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
 }
 
 // Every player alive, for the audio session's interruptions.
 std::vector<std::weak_ptr<AudioPlayer>>& playerRegistry()
 {
-    static std::vector<std::weak_ptr<AudioPlayer>> players;
-    return players;
+    static auto* players = new std::vector<std::weak_ptr<AudioPlayer>>;
+    return *players;
 }
 
 // Players whose "finished" call waits for the main thread.
 std::vector<std::weak_ptr<AudioPlayer>>& playerFinishedQueue()
 {
-    static std::vector<std::weak_ptr<AudioPlayer>> players;
-    return players;
+    static auto* players = new std::vector<std::weak_ptr<AudioPlayer>>;
+    return *players;
 }
 
 } // namespace

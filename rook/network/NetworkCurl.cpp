@@ -23,10 +23,12 @@ std::string curlReadFile(const std::string& path)
     return contents.str();
 }
 
-// libcurl's CA bundle (the system's trust store) as PEM text, read once.
+// libcurl's CA bundle (the system's trust store) as PEM text, read once. Never destroyed: a
+// transfer thread may first read it after the first thread registered its stop at the end of the
+// process, and a static made then would be destroyed before the stops run.
 const std::string& curlSystemCertificates()
 {
-    static const std::string text = [] {
+    static const std::string* text = new std::string([] {
         std::string contents;
         if (CURL* curl = curl_easy_init()) {
             char* path = nullptr;
@@ -37,8 +39,8 @@ const std::string& curlSystemCertificates()
         if (!contents.empty() && contents.back() != '\n')
             contents += '\n';
         return contents;
-    }();
-    return text;
+    }());
+    return *text;
 }
 
 bool curlHoldsCertificate(const std::string& pem)

@@ -50,15 +50,17 @@ Image::DeviceTextureSupport deviceSupport()
     return s_support;
 }
 
+// The format tables are never destroyed: the texture cache's loading thread decodes images while
+// the process ends.
 const std::map<uint32_t, PixelFormat>& pvr2Formats()
 {
-    static const std::map<uint32_t, PixelFormat> table = {
+    static const auto* table = new std::map<uint32_t, PixelFormat>{
         {0x10, PixelFormat::RGBA4444}, {0x11, PixelFormat::RGB5A1},  {0x12, PixelFormat::RGBA8888},
         {0x13, PixelFormat::RGB565},   {0x15, PixelFormat::RGB888},  {0x16, PixelFormat::I8},
         {0x17, PixelFormat::AI88},     {0x18, PixelFormat::PVRTC2A}, {0x19, PixelFormat::PVRTC4A},
         {0x1A, PixelFormat::BGRA8888}, {0x1B, PixelFormat::A8},
     };
-    return table;
+    return *table;
 }
 
 constexpr uint64_t kPvr3BGRA8888 = 0x0808080861726762ULL;
@@ -67,7 +69,7 @@ constexpr uint64_t kPvr3ETC1 = 6;
 
 const std::map<uint64_t, PixelFormat>& pvr3Formats()
 {
-    static const std::map<uint64_t, PixelFormat> table = {
+    static const auto* table = new std::map<uint64_t, PixelFormat>{
         {kPvr3BGRA8888, PixelFormat::BGRA8888},
         {0x0808080861626772ULL, PixelFormat::RGBA8888},
         {0x0404040461626772ULL, PixelFormat::RGBA4444},
@@ -83,7 +85,7 @@ const std::map<uint64_t, PixelFormat>& pvr3Formats()
         {kPvr3PVRTC4RGBA, PixelFormat::PVRTC4A},
         {kPvr3ETC1, PixelFormat::ETC},
     };
-    return table;
+    return *table;
 }
 
 bool isPowerOfTwo(uint32_t v)

@@ -39,7 +39,8 @@ const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap()
 {
     using PF = PixelFormat;
     using Info = PixelFormatInfo;
-    static const PixelFormatInfoMap table = {
+    // Never destroyed: the texture cache's loading thread reads it while the process ends.
+    static const auto* table = new PixelFormatInfoMap{
         {PF::BGRA8888, Info(kGL_BGRA, kGL_BGRA, GL_UNSIGNED_BYTE, 32, false, true)},
         {PF::RGBA8888, Info(GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 32, false, true)},
         {PF::RGBA4444, Info(GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 16, false, true)},
@@ -55,7 +56,7 @@ const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap()
         {PF::PVRTC4, Info(kGL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, kNoGLEnum, kNoGLEnum, 4, true, false)},
         {PF::PVRTC4A, Info(kGL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, kNoGLEnum, kNoGLEnum, 4, true, true)},
     };
-    return table;
+    return *table;
 }
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format)

@@ -4,7 +4,10 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <thread>
 
@@ -12,7 +15,10 @@
 #include "ios/AudioPlayer.h"
 #include "ios/AudioSession.h"
 #include "ios/NotificationCenter.h"
+#include "ios/ProcessExit.h"
 #include "tests/support/AudioFiles.h"
+#include "tests/support/ForkedChildren.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace rooktest {
@@ -244,6 +250,39 @@ TEST(AudioPlayerStandIn, PlaysLoopsPausesAndTellsItsDelegateOnTheMainThread)
     EXPECT_NEAR((runs[1].length() + runs[2].length()) / double(out.sampleRate), 0.4, 0.03);
     const double ratio = double(peakLevel(out, runs[1].first, runs[1].end)) / peakLevel(out, runs[0].first, runs[0].end);
     EXPECT_NEAR(ratio, 0.5, 0.03);
+}
+
+// The players' lists outlive the stops at the end of the process, which come after the
+// destructors of statics made later than the first stop's registration: in forked children a
+// stop registers, then a player plays to its end (its thread queues its "finished" call, the
+// queue first made then), and during the end a stop delivers the players' calls, as anything a
+// thread runs before its stop may touch the lists. Every child exits with 0; before, the queue
+// was a static destroyed before the stops, and the children crashed.
+TEST(AudioPlayerStandIn, ThePlayersListsOutliveTheStopsAtTheEnd)
+{
+    inFreshProcess([] {
+        WaveCapture capture(false);
+        TempDir dir;
+        const std::string path = dir.path() + "short.wav";
+        ASSERT_TRUE(writeTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.1));
+        const std::vector<ChildEnd> ends = runForkedChildren(4, 4, 20000, [&](int) {
+            static auto* delivers = new ios::ProcessExit::Registration(
+                ios::ProcessExit::add([] { ios::AudioPlayer::deliverPendingCallbacks(); }));
+            (void)delivers;
+            // Left to the end of the process, as a game's music is.
+            static auto* player = new std::shared_ptr<ios::AudioPlayer>(ios::AudioPlayer::createWithContentsOfFile(path));
+            if (!*player || !(*player)->play())
+                std::_Exit(kChildHadNothingUnderWay);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while ((*player)->isPlaying() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // Past the queueing that follows the end of the play.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::exit(0);
+        });
+        const auto exitedWithZero = [](const ChildEnd& e) { return e.exited && e.status == 0; };
+        EXPECT_EQ(std::count_if(ends.begin(), ends.end(), exitedWithZero), 4) << describeChildEnds(ends);
+    });
 }
 
 TEST(AudioPlayerStandIn, StopKeepsTheTimeAndSettingTheTimeMovesThePlace)

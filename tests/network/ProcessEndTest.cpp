@@ -10,12 +10,14 @@
 #include <set>
 #include <string>
 
+#include "ios/ProcessExit.h"
 #include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventDispatcher.h"
 #include "rook/network/Downloader.h"
 #include "rook/network/HttpClient.h"
 #include "rook/network/HttpRequest.h"
+#include "rook/network/NetworkCurl.h"
 #include "rook/network/UpdateFiles.h"
 #include "rook/network/WebSocket.h"
 #include "tests/network/NetworkTestSupport.h"
@@ -349,5 +351,36 @@ TEST(ProcessEnd, ExitOnATransferThreadEndsCleanly)
             EXPECT_EQ(std::count_if(ends.begin(), ends.end(), exitedWithZero), static_cast<long>(ends.size()))
                 << describeChildEnds(ends);
         }
+    });
+}
+
+// The system's trust store, read once as PEM text, outlives the stops at the end of the
+// process, which come after the destructors of statics made later than the first stop's
+// registration: in forked children a stop registers, then a transfer pins a certificate (the
+// text is first read then), and during the end a stop pins another one, as a transfer thread
+// may until its stop ends it. Every child exits with 0; before, the text was a static destroyed
+// before the stops (a heap use after free in the sanitizer build, where the children aborted).
+TEST(ProcessEnd, TheSystemTrustOutlivesTheStopsAtTheEnd)
+{
+    inFreshProcess([] {
+        TempDir dir;
+        SelfSignedCertificate certificate;
+        ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate));
+        const std::string other = dir.write("other.pem", readWholeFile(certificate.certificate));
+        const auto pin = [](const std::string& pem) {
+            CURL* curl = curl_easy_init();
+            const bool pinned = curl && network::applyCurlPinnedCertificate(curl, pem)->size() > pem.size();
+            curl_easy_cleanup(curl);
+            return pinned;
+        };
+        const std::vector<ChildEnd> ends = runForkedChildren(4, 4, 20000, [&](int) {
+            static auto* pinsAgain = new ios::ProcessExit::Registration(ios::ProcessExit::add([&] { pin(other); }));
+            (void)pinsAgain;
+            if (!pin(certificate.certificate))
+                std::_Exit(kChildHadNothingUnderWay);
+            std::exit(0);
+        });
+        const auto exitedWithZero = [](const ChildEnd& e) { return e.exited && e.status == 0; };
+        EXPECT_EQ(std::count_if(ends.begin(), ends.end(), exitedWithZero), 4) << describeChildEnds(ends);
     });
 }
