@@ -1,5 +1,6 @@
 #include "rook/foundation/EngineQueue.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -16,37 +17,31 @@ struct EngineWork {
     EngineQueue::Work work;
 };
 
-// Calls kept by key and run in turn on the engine thread (the polls, the frame checks). Adding
-// or removing during a run moves none of those being called (a deque); a removed call is only
-// marked while the run goes on, and goes when it ends.
+// Calls kept by key and run in turn on the engine thread (the polls, the frame checks), added and
+// removed from any thread. Adding or removing during a run moves none of those being called (a
+// deque); a removed call is only marked while the run goes on, and goes when it ends. A call is
+// made without the lock; a removal from another thread while that key's call runs waits for the
+// call to return, so that what the call uses may go once the removal returns.
 template <class Call>
 class KeyedCalls {
 public:
     void add(const void* key, Call call)
     {
-        remove(key);
+        std::unique_lock<std::mutex> lock(_mutex);
+        removeLocked(key, lock);
         if (call)
             _entries.push_back(Entry{key, std::move(call), false});
     }
 
     void remove(const void* key)
     {
-        for (auto it = _entries.begin(); it != _entries.end();) {
-            if (it->key != key || it->removed) {
-                ++it;
-            } else if (_running) {
-                // It may be the one being called.
-                it->removed = true;
-                _removed = true;
-                ++it;
-            } else {
-                it = _entries.erase(it);
-            }
-        }
+        std::unique_lock<std::mutex> lock(_mutex);
+        removeLocked(key, lock);
     }
 
     bool has(const void* key) const
     {
+        std::lock_guard<std::mutex> lock(_mutex);
         for (const Entry& entry : _entries) {
             if (entry.key == key && !entry.removed)
                 return true;
@@ -54,19 +49,28 @@ public:
         return false;
     }
 
-    // Calls each entry there was when the run began and is not removed; a run from inside one
-    // does nothing.
+    // Calls each entry there was when the run began and is not removed; a run from inside one,
+    // or from another thread during one, does nothing.
     template <class... Args>
     void run(Args... args)
     {
+        std::unique_lock<std::mutex> lock(_mutex);
         if (_running)
             return;
         _running = true;
+        _runner = std::this_thread::get_id();
         const size_t count = _entries.size();
         for (size_t i = 0; i < count; ++i) {
+            // Other threads only add at the end (references stay) or mark: the entry stays put.
             Entry& entry = _entries[i];
-            if (!entry.removed)
-                entry.call(args...);
+            if (entry.removed)
+                continue;
+            _calling = entry.key;
+            lock.unlock();
+            entry.call(args...);
+            lock.lock();
+            _calling = nullptr;
+            _callEnded.notify_all();
         }
         if (_removed) {
             _removed = false;
@@ -82,9 +86,33 @@ private:
         Call call;
         bool removed = false;
     };
+
+    void removeLocked(const void* key, std::unique_lock<std::mutex>& lock)
+    {
+        if (_running && _runner != std::this_thread::get_id())
+            _callEnded.wait(lock, [&] { return !_running || _calling != key; });
+        for (auto it = _entries.begin(); it != _entries.end();) {
+            if (it->key != key || it->removed) {
+                ++it;
+            } else if (_running) {
+                // It may be the one being called (from inside it), or one the run has still to
+                // reach.
+                it->removed = true;
+                _removed = true;
+                ++it;
+            } else {
+                it = _entries.erase(it);
+            }
+        }
+    }
+
+    mutable std::mutex _mutex;
+    std::condition_variable _callEnded;
     std::deque<Entry> _entries;
     bool _running = false;
     bool _removed = false;
+    std::thread::id _runner;          // the thread of the run under way
+    const void* _calling = nullptr;   // the key whose call runs now
 };
 
 struct EngineQueueState {
@@ -97,6 +125,7 @@ struct EngineQueueState {
 
     // Engine thread only.
     bool running = false;
+    // Any thread.
     KeyedCalls<EngineQueue::Poll> polls;
     KeyedCalls<EngineQueue::FrameCheck> frameChecks;
 };

@@ -21,8 +21,8 @@
 // (EngineQueue::Owner): once the handle is ended, its work is dropped without being called. Work
 // is destroyed on the engine thread whether it ran or not.
 //
-// Posting (and the owner handle's post) may be called from any thread; everything else belongs
-// to the engine thread.
+// Posting (and the owner handle's post), and adding, removing and asking after polls and frame
+// checks, may be called from any thread; everything else belongs to the engine thread.
 #pragma once
 
 #include <atomic>
@@ -85,8 +85,9 @@ public:
     static size_t getPendingCount();
 
     // Has the poll run at every pass, after the posted work, until removed; one poll per key
-    // (adding again replaces it). Removing one during a pass, even from inside a poll, is safe:
-    // a removed poll is not called again. One added during a pass runs from the next.
+    // (adding again replaces it). Any thread. Removing one during a pass, even from inside a
+    // poll, is safe: a removed poll is not called again, and a removal from another thread while
+    // that poll runs returns once it has returned. One added during a pass runs from the next.
     static void addPoll(const void* key, Poll poll);
     static void removePoll(const void* key);
     static bool hasPoll(const void* key);

@@ -235,6 +235,53 @@ TEST_F(EngineQueueTest, PollsRunEveryPassAndMayBeRemovedWhileOneRuns)
     EXPECT_TRUE(calls.empty());
 }
 
+// Polls and frame checks are added and removed from another thread while the engine thread runs
+// the passes and the ends of frames: each one that thread removes is never called once its
+// removal returned, so that what it uses may go then (here its own heap object, freed at once,
+// which a late call would use after it was freed). Before, they were a deque without a lock:
+// the engine thread's runs crashed on entries moved and freed under them.
+TEST_F(EngineQueueTest, PollsAndFrameChecksAreAddedAndRemovedSafelyFromAnyThread)
+{
+    struct Probe {
+        std::atomic<int> calls{0};
+        std::atomic<bool> removed{false};
+        void call() { calls += removed ? 1000000 : 1; }
+    };
+    std::atomic<bool> done{false};
+    std::atomic<int> calledAfterRemoval{0};
+    std::atomic<int> called{0};
+    std::thread other([&] {
+        for (int round = 0; round < 3000; ++round) {
+            std::vector<Probe*> probes;
+            for (int i = 0; i < 4; ++i) {
+                auto* probe = new Probe;
+                probes.push_back(probe);
+                EngineQueue::addPoll(probe, [probe](float) { probe->call(); });
+                EngineQueue::addFrameCheck(probe, [probe] { probe->call(); });
+            }
+            if (round % 8 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            for (Probe* probe : probes) {
+                EngineQueue::removePoll(probe);
+                EngineQueue::removeFrameCheck(probe);
+                probe->removed = true;
+                if (probe->calls >= 1000000)
+                    ++calledAfterRemoval;
+                called += probe->calls > 0 ? 1 : 0;
+                delete probe;
+            }
+        }
+        done = true;
+    });
+    while (!done) {
+        frame();
+        EngineQueue::endFrame();
+    }
+    other.join();
+    EXPECT_EQ(calledAfterRemoval.load(), 0);
+    EXPECT_GT(called.load(), 0) << "the passes called some of them";
+}
+
 // The director's restart and a replaced scheduler keep the polls going; another scheduler's
 // passes do not run them.
 TEST_F(EngineQueueTest, PollsFollowTheDirectorsScheduler)
