@@ -784,8 +784,12 @@ SocketManager* SocketManager::getInstance()
 
 void SocketManager::destroyInstance()
 {
-    std::lock_guard<std::mutex> lock(s_socketManagerMaking);
-    delete s_socketManager.exchange(nullptr, std::memory_order_acq_rel);
+    SocketManager* manager = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_socketManagerMaking);
+        manager = s_socketManager.exchange(nullptr, std::memory_order_acq_rel);
+    }
+    delete manager;
 }
 
 SocketManager::SocketManager() : _engineThread(socketOwnerThread()) {}
@@ -808,15 +812,33 @@ void SocketManager::scheduleDelivery()
     // A poll of the engine's queue: every pass of the director's scheduler runs it, after the
     // director's restart and with another scheduler in the director's place too.
     if (!rook::EngineQueue::hasPoll(this))
-        rook::EngineQueue::addPoll(this, [this](float) { dispatchEvents(_eventsPerFrame); });
+        rook::EngineQueue::addPoll(this, [this](float) {
+            if (ranByOwner())
+                dispatchEvents(_eventsPerFrame);
+        });
     // The wake check again at the end of each tick of the director's loop: for the frames given
     // after the delivery in the same frame, and while the director is paused (no pass runs).
     if (!rook::EngineQueue::hasFrameCheck(this))
         rook::EngineQueue::addFrameCheck(this, [this] {
-            // (A manager made before the director may belong to another thread.)
-            if (std::this_thread::get_id() == _engineThread)
+            if (ranByOwner())
                 _worker->passDone();
         });
+}
+
+bool SocketManager::ranByOwner()
+{
+    if (std::this_thread::get_id() == _engineThread)
+        return true;
+    // A manager made before the director on another thread, or a thread that named the
+    // director's scheduler after the manager was made: the engine's passes run elsewhere than
+    // on its owner, whose own dispatchEvents alone delivers. Said once; the passes leave it.
+    if (!_passesRefused.exchange(true))
+        rook::log("SocketManager: the engine's passes run on a thread other than the one the manager belongs to "
+                  "(the thread that made it before the director existed, or the engine thread of then), which "
+                  "alone may take its events: they do not deliver them, its owner's dispatchEvents does");
+    rook::EngineQueue::removePoll(this);
+    rook::EngineQueue::removeFrameCheck(this);
+    return false;
 }
 
 int SocketManager::connect(const std::string& host, int port)

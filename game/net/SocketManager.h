@@ -28,15 +28,20 @@
 //
 // The manager belongs to the engine thread, the one that named the director's scheduler
 // (EngineQueue::getEngineThread), whichever thread calls getInstance first; only a manager made
-// before any director (tools, benchmarks) belongs to the thread that made it. getInstance may be
-// called from any thread; destroyInstance belongs to the owner. Its queues have one producer, so
-// a call that gives or takes (connect, send, close, setHeader, dispatchEvents) or reads the
-// connections (isOpen, isConnected, queuedBytes) from another thread is a fault of its caller:
-// it stops a debug build at an assertion, and in a release build it is refused (0, false or
-// nothing done) with a line in the log, so that the streams stay whole.
+// before any director (tools, benchmarks, a loader thread) belongs to the thread that made it,
+// and stays its own once a director runs: the owner takes its events with dispatchEvents, the
+// engine's passes do not (when they run on another thread, said once in the log, after which
+// they leave the manager alone). The same holds for a manager of the engine thread when another
+// thread names the director's scheduler later and runs its passes. getInstance may be called
+// from any thread; destroyInstance belongs to the owner. Its queues have one producer, so a call
+// that gives or takes (connect, send, close, setHeader, dispatchEvents) or reads the connections
+// (isOpen, isConnected, queuedBytes) from another thread is a fault of its caller: it stops a
+// debug build at an assertion, and in a release build it is refused (0, false or nothing done)
+// with a line in the log, so that the streams stay whole.
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -166,6 +171,8 @@ private:
     void ensureWorker();
     // Has the events taken at every pass of the director's scheduler.
     void scheduleDelivery();
+    // The engine's passes: whether they run on the owner; else they stop calling in.
+    bool ranByOwner();
     // Bytes still waiting to go out on closed connections (and forgets those that went).
     uint64_t lingering();
     // Whether the caller is the engine thread; else a fault of the caller (see above), which
@@ -184,6 +191,7 @@ private:
     std::vector<std::shared_ptr<SendStream>> _lingering; // of closed connections, while frames wait
     int _eventsPerFrame = 1;
     Listener _listener;
+    std::atomic<bool> _passesRefused{false};
 };
 
 } // namespace net

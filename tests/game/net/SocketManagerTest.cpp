@@ -16,9 +16,11 @@
 
 #include "game/net/SocketManager.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/Sanitizers.h"
 #include "rook/foundation/Scheduler.h"
 #include "tests/game/net/FrameServer.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackClient.h"
 #include "tests/support/ResidentMemory.h"
@@ -828,6 +830,99 @@ TEST_F(SocketManagerTest, ItBelongsToTheEngineThreadWhicheverThreadMakesIt)
     EXPECT_TRUE(log.contains("SocketManager::send: called from a thread other than the engine thread"));
 #endif
     EXPECT_TRUE(manager->close(id));
+}
+
+// A manager that belongs to a thread other than the one running the engine's passes: a loader
+// thread's, made before any director existed, and the engine thread's when another thread then
+// names the director's scheduler and runs its passes. Its owner takes its events, ConnectSuccess
+// and the echo, with dispatchEvents, while the other thread's passes run the engine's queue, which
+// added and removed polls and frame checks from both threads meanwhile; those passes refuse the
+// delivery once, saying so in the log once, and leave the manager alone after that (no assertion
+// in a debug build). The other thread's connect is refused, as any thread's but the owner's.
+// Before, every pass refused the delivery with its own line in the log (and a debug build
+// stopped at the assertion at once).
+TEST_F(SocketManagerTest, AManagerOfAnotherThreadThanThePassesIsDeliveredByItsOwner)
+{
+#ifdef NDEBUG
+    const bool release = true;
+#else
+    const bool release = false;
+#endif
+    rooktest::inFreshProcess([&] {
+        // The owner: makes the manager, connects, and takes its events until the echo comes back;
+        // this thread runs the engine's passes meanwhile, and tries a connect of its own.
+        const auto own = [&](const std::function<void()>& beforeMaking, const std::function<void()>& nameThisThread) {
+            net::SocketManager::destroyInstance();
+            gametest::FrameServer server;
+            server.startEcho();
+            std::atomic<int> step{0};
+            std::vector<SeenEvent> seen;
+            int sent = 0;
+            std::thread owner([&] {
+                beforeMaking();
+                net::SocketManager* mine = net::SocketManager::getInstance();
+                mine->setListener([&](const net::SocketEvent& e) { seen.emplace_back(e); });
+                step = 1;
+                while (step < 2)
+                    std::this_thread::yield();
+                const int id = mine->connect("127.0.0.1", server.port());
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (seen.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+                    if (!seen.empty() && sent == 0)
+                        sent = mine->send(id, 41, "the owner's", 11) ? 1 : -1;
+                    if (mine->dispatchEvents(100) == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                step = 3;
+                // Its manager lives on while the passes go on.
+                while (step < 4)
+                    std::this_thread::yield();
+            });
+            while (step < 1)
+                std::this_thread::yield();
+            nameThisThread();
+            rooktest::LogCapture log;
+            step = 2;
+            rook::Scheduler* scheduler = rook::Director::getInstance()->getScheduler();
+            int refused = -1;
+            for (int after = 0; after < 100;) {
+                scheduler->update(1.f / 60);
+                rook::EngineQueue::endFrame();
+                if (release && refused < 0)
+                    refused = net::SocketManager::getInstance()->connect("127.0.0.1", server.port());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                after += step == 3 ? 1 : 0;
+            }
+            step = 4;
+            owner.join();
+            ASSERT_EQ(seen.size(), 2u);
+            EXPECT_EQ(seen[0].type, net::SocketEventType::ConnectSuccess);
+            EXPECT_EQ(sent, 1);
+            EXPECT_EQ(seen[1].messageId, 42u);
+            EXPECT_EQ(seen[1].payload, "the owner's");
+            size_t passesRefusals = 0, callsIn = 0;
+            for (const std::string& line : log.lines()) {
+                passesRefusals += line.find("the engine's passes run on a thread other than") != std::string::npos ? 1 : 0;
+                callsIn += line.find("SocketManager::dispatchEvents: called from a thread other") != std::string::npos ? 1 : 0;
+            }
+            EXPECT_EQ(passesRefusals, 1u) << "the passes' refusal, said once";
+            EXPECT_EQ(callsIn, 0u) << "the passes called in";
+            if (release) {
+                EXPECT_EQ(refused, 0) << "this thread's connect";
+            }
+        };
+        rook::Scheduler* scheduler = nullptr;
+        {
+            SCOPED_TRACE("a loader thread's manager made before any director");
+            own([] {}, [&] { scheduler = rook::Director::getInstance()->getScheduler(); });
+        }
+        {
+            SCOPED_TRACE("another thread names the director's scheduler");
+            // The owner is the engine thread as it makes the manager; then this thread names
+            // the director's scheduler again and runs its passes.
+            own([&] { rook::EngineQueue::setScheduler(scheduler); }, [&] { rook::EngineQueue::setScheduler(scheduler); });
+        }
+    });
 }
 
 } // namespace
