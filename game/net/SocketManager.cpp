@@ -789,6 +789,13 @@ void SocketManager::destroyInstance()
         std::lock_guard<std::mutex> lock(s_socketManagerMaking);
         manager = s_socketManager.exchange(nullptr, std::memory_order_acq_rel);
     }
+    if (!manager)
+        return;
+    // From inside a listener: the delivery stops, and the manager goes as it returns.
+    if (manager->_delivering > 0) {
+        manager->_destroyed = true;
+        return;
+    }
     delete manager;
 }
 
@@ -1033,6 +1040,16 @@ int SocketManager::dispatchEvents(int maxEvents)
 {
     if (!onEngineThread("dispatchEvents") || !_worker)
         return 0;
+    ++_delivering;
+    const int handed = deliver(maxEvents);
+    // destroyInstance from inside a listener left the manager to go here.
+    if (--_delivering == 0 && _destroyed)
+        delete this;
+    return handed;
+}
+
+int SocketManager::deliver(int maxEvents)
+{
     Worker& worker = *_worker;
     int handed = 0;
     SocketEvent event;
@@ -1051,6 +1068,8 @@ int SocketManager::dispatchEvents(int maxEvents)
                 event.payload = std::string_view(frame.payload, frame.size);
                 if (_listener)
                     _listener(event);
+                if (_destroyed)
+                    return handed;
             }
             continue;
         }
@@ -1086,6 +1105,8 @@ int SocketManager::dispatchEvents(int maxEvents)
         }
         if (_listener)
             _listener(event);
+        if (_destroyed)
+            return handed;
     }
     worker.doneDelivering();
     // Frames the listener gave count too.

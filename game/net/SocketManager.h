@@ -33,11 +33,14 @@
 // engine's passes do not (when they run on another thread, said once in the log, after which
 // they leave the manager alone). The same holds for a manager of the engine thread when another
 // thread names the director's scheduler later and runs its passes. getInstance may be called
-// from any thread; destroyInstance belongs to the owner. Its queues have one producer, so a call
-// that gives or takes (connect, send, close, setHeader, dispatchEvents) or reads the connections
-// (isOpen, isConnected, queuedBytes) from another thread is a fault of its caller: it stops a
-// debug build at an assertion, and in a release build it is refused (0, false or nothing done)
-// with a line in the log, so that the streams stay whole.
+// from any thread; destroyInstance belongs to the owner, and may be called from inside a
+// listener: the delivery stops there, and the manager goes as dispatchEvents returns (the
+// event's bytes stay valid until the listener returns); getInstance then makes a new one. Its
+// queues have one producer, so a call that gives or takes (connect, send, close, setHeader,
+// dispatchEvents) or reads the connections (isOpen, isConnected, queuedBytes) from another
+// thread is a fault of its caller: it stops a debug build at an assertion, and in a release
+// build it is refused (0, false or nothing done) with a line in the log, so that the streams
+// stay whole.
 #pragma once
 
 #include <cstdint>
@@ -96,7 +99,8 @@ public:
     static constexpr size_t kReadBlock = 256 * 1024;
 
     static SocketManager* getInstance();
-    // Stops the socket thread (closing every connection without events) and drops the manager.
+    // Stops the socket thread (closing every connection without events) and drops the manager
+    // (from inside a listener, once the delivery returns).
     static void destroyInstance();
 
     // Starts connecting to host:port; the connection's id (> 0), or 0 when the host is empty or
@@ -173,6 +177,8 @@ private:
     void scheduleDelivery();
     // The engine's passes: whether they run on the owner; else they stop calling in.
     bool ranByOwner();
+    // dispatchEvents past its checks; stops once a listener destroyed the manager.
+    int deliver(int maxEvents);
     // Bytes still waiting to go out on closed connections (and forgets those that went).
     uint64_t lingering();
     // Whether the caller is the engine thread; else a fault of the caller (see above), which
@@ -191,6 +197,8 @@ private:
     std::vector<std::shared_ptr<SendStream>> _lingering; // of closed connections, while frames wait
     int _eventsPerFrame = 1;
     Listener _listener;
+    int _delivering = 0;     // dispatchEvents calls under way (a listener may call it again)
+    bool _destroyed = false; // destroyInstance came from inside a listener
     std::atomic<bool> _passesRefused{false};
 };
 

@@ -925,6 +925,69 @@ TEST_F(SocketManagerTest, AManagerOfAnotherThreadThanThePassesIsDeliveredByItsOw
     });
 }
 
+// A listener that destroys the manager from inside its event (a game tearing its networking
+// down on a disconnect): the delivery stops there, the event's bytes still valid until the
+// listener returns, nothing more is handed over, and getInstance makes a new manager, which
+// works. Whether it happens in an event apart (ConnectSuccess) or in a message among a run of
+// frames read together. Before, dispatchEvents went on in the freed manager (a heap use after
+// free in the sanitizer build).
+TEST_F(SocketManagerTest, AListenerMayDestroyTheManagerFromInsideItsEvent)
+{
+    struct Case {
+        const char* name;
+        net::SocketEventType destroyOn;
+    };
+    const Case cases[] = {
+        {"on connect_success", net::SocketEventType::ConnectSuccess},
+        {"on a message among others", net::SocketEventType::Message},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gametest::FrameServer server;
+        const int id = manager->connect("127.0.0.1", server.port());
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(server.accept());
+        // Three frames the server writes at once, read together.
+        std::string three;
+        for (uint32_t i = 0; i < 3; ++i)
+            three += gametest::FrameServer::frame(100 + i, 0, 0, "frame " + std::to_string(i));
+        ASSERT_TRUE(server.send(three));
+        std::vector<std::string> handed;
+        bool destroyed = false;
+        manager->setListener([&](const net::SocketEvent& e) {
+            handed.push_back(std::string(net::socketEventName(e.type)) + " " + std::string(e.payload));
+            if (e.type == c.destroyOn && !destroyed) {
+                destroyed = true;
+                net::SocketManager::destroyInstance();
+                // What the event carries stays valid until the listener returns.
+                handed.back() += " / " + std::string(e.payload);
+            }
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!destroyed && std::chrono::steady_clock::now() < deadline)
+            if (manager->dispatchEvents(100) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(destroyed);
+        const std::vector<std::string> expected =
+            c.destroyOn == net::SocketEventType::ConnectSuccess
+                ? std::vector<std::string>{"connect_success  / "}
+                : std::vector<std::string>{"connect_success ", "netmsg frame 0 / frame 0"};
+        EXPECT_EQ(handed, expected) << "nothing handed over after the destruction";
+        manager = net::SocketManager::getInstance();
+        manager->setListener([this](const net::SocketEvent& e) { events.emplace_back(e); });
+        events.clear();
+        gametest::FrameServer echo;
+        echo.startEcho();
+        const int again = manager->connect("127.0.0.1", echo.port());
+        ASSERT_TRUE(pumpEvents(1));
+        ASSERT_TRUE(manager->send(again, 7, "after", 5));
+        ASSERT_TRUE(pumpEvents(2));
+        EXPECT_EQ(events[1].payload, "after") << "the new manager works";
+        net::SocketManager::destroyInstance();
+        manager = net::SocketManager::getInstance();
+    }
+}
+
 } // namespace
 
 // What the kernel may buffer of one connection over loopback: the receiver's buffer grows up to
