@@ -20,6 +20,7 @@
 #include "rook/network/RefKeepAlive.h"
 #include "rook/network/UpdateFiles.h"
 #include "rook/network/UpdateInstaller.h"
+#include "rook/network/UpgradeDirectory.h"
 #include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
@@ -263,10 +264,12 @@ UpdateInstaller::Recovery packageRecover(const std::string& storage, bool* remov
 // Unpacks the archive into the installer's folder inside the storage and installs it from
 // there, all or nothing, with `version` put last as the installed version's file: everything
 // stays inside the storage, which may be a link, a mount point or in a folder that takes no
-// new entry. False, with `failure` saying why, when the storage holds what it held before.
+// new entry. False, with `failure` saying why, when the storage holds what it held before, or
+// (`unsettled`) may hold files of two versions until a later start settles them.
 bool packageInstall(const std::string& archive, const std::string& storage, const std::string& version,
-                    std::string* failure)
+                    std::string* failure, bool* unsettled)
 {
+    *unsettled = false;
     if (storage.empty()) {
         *failure = "there is no storage path";
         return false;
@@ -275,8 +278,10 @@ bool packageInstall(const std::string& archive, const std::string& storage, cons
     // An install cut short is settled before the installer's folder, which its journal names,
     // is made anew.
     bool removed = false;
-    if (packageRecover(storage, &removed) != UpdateInstaller::Recovery::SETTLED) {
+    const UpdateInstaller::Recovery recovery = packageRecover(storage, &removed);
+    if (recovery != UpdateInstaller::Recovery::SETTLED) {
         *failure = "an install into " + storage + " is not settled";
+        *unsettled = recovery == UpdateInstaller::Recovery::UNSETTLED;
         return false;
     }
     const UpdateInstaller::Places places = UpdateInstaller::Places::inside(storage);
@@ -296,14 +301,14 @@ bool packageInstall(const std::string& archive, const std::string& storage, cons
     else
         installed = extractZipArchive(archive, places.temp, failure, nullptr, refusal)
                     && UpdateInstaller(places).install(AssetsManager::INSTALLED_VERSION_FILE_NAME, version,
-                                                       [](const std::string&) { return true; }, failure);
+                                                       [](const std::string&) { return true; }, failure,
+                                                       unsettled);
     // Its folder goes with the unpacked package, unless a journal stands that a later start
-    // settles.
+    // settles: the files of the package wait there, for that start to complete the install or
+    // to move back what it undoes.
     struct stat info;
     if (::lstat(places.journal.c_str(), &info) != 0)
         removeTree(places.work);
-    else
-        removeTree(places.temp);
     return installed;
 }
 
@@ -476,11 +481,16 @@ void AssetsManager::unpack()
         // Unpacked aside and moved in all or nothing: a package that fails, a move that fails
         // half-way and a process that dies half-way leave the installed files as they were.
         std::string failure;
-        const bool unpacked = packageInstall(archive, storagePath, version, &failure);
+        bool unsettled = false;
+        const bool unpacked = packageInstall(archive, storagePath, version, &failure, &unsettled);
         if (!unpacked)
             RKLOG("AssetsManager: %s: %s", archive.c_str(), failure.c_str());
         // Through the engine's queue: the end reaches the engine thread whatever a script empties.
-        EngineQueue::post([this, archive, version, alive, unpacked] {
+        EngineQueue::post([this, archive, version, alive, unpacked, unsettled, storagePath] {
+            // Files of two versions may stand in the storage: it is used no more in this run,
+            // whether or not the manager is still there.
+            if (unsettled)
+                UpgradeDirectory::leaveOut(storagePath);
             std::shared_ptr<bool> manager = alive.lock();
             if (!manager || !*manager)
                 return;
@@ -490,6 +500,8 @@ void AssetsManager::unpack()
                 defaults->setStringForKey(keyOfVersion().c_str(), version);
             defaults->setStringForKey(keyOfDownloadedVersion().c_str(), "");
             defaults->flush();
+            if (unsettled)
+                _storageUsable = false;
             if (unpacked) {
                 _storageUsable = true;
                 prependStoragePathToSearchPaths();

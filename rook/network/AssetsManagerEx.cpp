@@ -250,6 +250,21 @@ void AssetsManagerEx::setUpManifests()
     RK_SAFE_RELEASE_NULL(_remoteManifest);
 }
 
+void AssetsManagerEx::leaveStorageOut()
+{
+    _storageUsable = false;
+    UpgradeDirectory::leaveOut(_storagePath);
+    // The local manifest is the packaged one again, as at a start that finds the storage so.
+    auto* packaged = new (std::nothrow) Manifest();
+    if (!packaged)
+        return;
+    if (_tempManifest == _localManifest)
+        _tempManifest = nullptr;
+    RK_SAFE_RELEASE(_localManifest);
+    _localManifest = packaged;
+    chooseLocalManifest();
+}
+
 void AssetsManagerEx::chooseLocalManifest()
 {
     FileUtils* files = FileUtils::getInstance();
@@ -1239,11 +1254,15 @@ void AssetsManagerEx::finishUpdate()
         return owners.count(relative) != 0 && relative != VERSION_FILENAME && relative != TEMP_MANIFEST_FILENAME;
     };
     UpdateInstaller installer(_storagePath, _tempStoragePath);
+    bool unsettled = false;
     if (!failure.empty()
-        || !installer.install(MANIFEST_FILENAME, _remoteManifest->documentText(), selected, &failure)) {
+        || !installer.install(MANIFEST_FILENAME, _remoteManifest->documentText(), selected, &failure, &unsettled)) {
         // Nothing of the new version is in place: the installed version stays in use, and
-        // the temporary directory keeps the update for another attempt.
+        // the temporary directory keeps the update for another attempt. Unless the install
+        // could not be undone whole: then nothing of the storage is used in this run.
         RKLOG("AssetsManagerEx: the update could not be installed: %s", failure.c_str());
+        if (unsettled)
+            leaveStorageOut();
         if (_tempManifest)
             _tempManifest->storeDocument(_tempManifestPath);
         _state = UpdateState::FAILED;

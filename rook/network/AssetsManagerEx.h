@@ -151,6 +151,9 @@ private:
     void useStoragePath(const std::string& path);
     void setUpManifests();
     void chooseLocalManifest();
+    // An install could not be undone whole: the storage is left out of the run, and the
+    // packaged manifest is the local one.
+    void leaveStorageOut();
     // Takes the request unless one is under way; without a local manifest it reports that.
     bool acceptRequest(UpdateRequest request);
     // The remote version is not newer: the check ends here.

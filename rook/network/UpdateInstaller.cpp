@@ -463,8 +463,10 @@ void UpdateInstaller::setJournalOpener(std::function<int(const std::string& path
 }
 
 bool UpdateInstaller::install(const std::string& manifestName, const std::string& manifestText,
-                              const Selection& selected, std::string* failure)
+                              const Selection& selected, std::string* failure, bool* unsettled)
 {
+    if (unsettled)
+        *unsettled = false;
     // An install cut short before is settled first.
     switch (recover(_places)) {
     case Recovery::SETTLED:
@@ -475,6 +477,8 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     case Recovery::UNSETTLED:
         *failure = "the install that " + _places.journal
                    + " records is not settled; no update is installed before it is";
+        if (unsettled)
+            *unsettled = true;
         return false;
     }
     removeTree(_places.backup);
@@ -606,10 +610,13 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
         finish(true);
         return true;
     }
-    if (rollBack(moves))
+    if (rollBack(moves)) {
         finish(false);
-    else
+    } else {
         *failure += "; it could not be undone whole, which the next start goes on doing";
+        if (unsettled)
+            *unsettled = true;
+    }
     return false;
 }
 

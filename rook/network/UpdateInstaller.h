@@ -90,9 +90,11 @@ public:
     // empty ones among them. Then removes T. False, with S as it was and T still holding the
     // update, when something failed; `failure` says what. Files named into the installer's
     // folder are refused, and so is a folder of S that holds a link where a file of the
-    // update goes.
+    // update goes. `unsettled` (when given) tells whether S may hold files of two versions
+    // after a failure, until a later start settles its journal: the install could not be
+    // undone whole, or one cut short before could not be settled.
     bool install(const std::string& manifestName, const std::string& manifestText, const Selection& selected,
-                 std::string* failure);
+                 std::string* failure, bool* unsettled = nullptr);
 
     // Why a file of the update cannot be installed at S + `relative` (empty when it can): its
     // path is not plain, holds one of the updaters' own names or leads into the installer's

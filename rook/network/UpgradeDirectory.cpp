@@ -1,5 +1,6 @@
 #include "rook/network/UpgradeDirectory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -60,6 +61,25 @@ bool UpgradeDirectory::recover()
 }
 
 bool UpgradeDirectory::isUsable() { return s_usable; }
+
+void UpgradeDirectory::leaveOut(const std::string& storage)
+{
+    if (storage.empty())
+        return;
+    if (storage == path())
+        s_usable = false;
+    FileUtils* files = FileUtils::getInstance();
+    std::vector<std::string> paths = files->getSearchPaths();
+    paths.erase(std::remove_if(paths.begin(), paths.end(),
+                               [&storage](const std::string& searched) {
+                                   return searched.compare(0, storage.size(), storage) == 0;
+                               }),
+                paths.end());
+    files->setSearchPaths(paths);
+    files->purgeCachedEntries();
+    log("UpgradeDirectory: %s may hold files of two versions: it is off the search paths for the rest of this run",
+        storage.c_str());
+}
 
 bool UpgradeDirectory::setAside(const std::string& reason)
 {

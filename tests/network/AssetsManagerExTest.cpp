@@ -19,12 +19,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
 #include "rook/network/AssetsManagerEx.h"
 #include "rook/network/Downloader.h"
 #include "rook/network/HttpClient.h"
+#include "rook/network/UpdateInstaller.h"
+#include "rook/network/UpgradeDirectory.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "tests/network/AssetsManagerExFixture.h"
 #include "tests/network/NetworkTestSupport.h"
@@ -388,6 +391,55 @@ TEST_F(AssetsManagerExFailureTest, FailedAssetsAndABlockedInstallSucceedWhenTrie
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 2");
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("c.txt"), "c, new");
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("sub/d.txt"), "d");
+}
+
+// An install whose rollback cannot finish (the storage takes no new entry and gives none up once
+// the first file moved in: chattr +i, which root obeys too) ends UPDATE_INCOMPLETE, and for the
+// rest of the run nothing of the storage is read: no search path lies below it and the packaged
+// manifest and files are used, as a start that finds such an install unsettled does. The next
+// start rolls the install back (version 1.5 again) and the update then installs. Before, the
+// local manifest stayed at 1.5 while a.txt read in the same run was version 2's.
+TEST_F(AssetsManagerExFailureTest, AnInstallThatCannotBeUndoneWholeLeavesTheStorageOutOfTheRun)
+{
+    publishRelease(nextRelease(), serverRoot, base);
+    const std::string bare = storage.substr(0, storage.size() - 1);
+    auto lock = [&](bool on) {
+        return std::system(("chattr " + std::string(on ? "+i '" : "-i '") + bare + "' 2>/dev/null").c_str()) == 0;
+    };
+    bool locked = false;
+    UpdateInstaller::setStepObserver([&](const std::string& step) {
+        if (!locked && step.rfind("moved " + temp, 0) == 0)
+            locked = lock(true);
+    });
+    {
+        RecordedManager recorded("project.manifest", storage);
+        ASSERT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 1.5");
+        const bool ended = recorded.update();
+        UpdateInstaller::setStepObserver(nullptr);
+        const std::string onDisk = readWholeFile(storage + "a.txt");
+        lock(false);
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(locked) << "the storage cannot be made immutable here";
+        SCOPED_TRACE(describe(recorded.events));
+        EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
+        EXPECT_NE(recorded.events.back().message.find("it could not be undone whole"), std::string::npos);
+        EXPECT_EQ(onDisk, "a of version 2") << "the storage holds two versions until the next start";
+        EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "1.0");
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 1");
+        for (const std::string& path : FileUtils::getInstance()->getSearchPaths())
+            EXPECT_NE(path.rfind(storage, 0), 0u) << path;
+    }
+
+    // The next start.
+    EXPECT_TRUE(UpgradeDirectory::recover());
+    setUpEngine();
+    RecordedManager next("project.manifest", storage);
+    EXPECT_EQ(next.manager->getLocalManifest()->getVersion(), "1.5");
+    EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 1.5");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 1.5");
+    ASSERT_TRUE(next.update());
+    EXPECT_TRUE(next.has(Code::UPDATE_DONE)) << describe(next.events);
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 2");
 }
 
 // An update left incomplete (one asset missing on the server) resumes at the next start: a file

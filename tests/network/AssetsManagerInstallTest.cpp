@@ -544,3 +544,53 @@ TEST_F(AssetsManagerInstallTest, WhatStandsInTheUpdatersPlacesIsRemovedAsItselfO
         }
     }
 }
+
+// An install whose rollback cannot finish (the storage takes no new entry and gives none up once
+// the first file moved in: chattr +i, which root obeys too) ends UNZIP_FAILED, and for the rest
+// of the run the storage is off the search paths, as a start that finds such an install
+// unsettled leaves it; the next start rolls it back (version 1 again) and the update then
+// installs. Before, the storage stayed first on the search paths: a.txt read version 2's,
+// b.txt version 1's.
+TEST_F(AssetsManagerInstallTest, AnInstallThatCannotBeUndoneWholeLeavesTheStorageOutOfTheRun)
+{
+    setUpEngine();
+    AssetsManager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str()).deleteVersion();
+    serve("v1", {{"a.txt", "a1"}, {"b.txt", "b1"}});
+    ASSERT_EQ(update(), 0);
+    ASSERT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a1");
+    serve("v2", {{"a.txt", "a2"}, {"b.txt", "b2"}});
+    const std::string bare = storage.substr(0, storage.size() - 1);
+    auto lock = [&](bool on) {
+        return std::system(("chattr " + std::string(on ? "+i '" : "-i '") + bare + "' 2>/dev/null").c_str()) == 0;
+    };
+    std::atomic<bool> locked{false};
+    const std::string unpacked = UpdateInstaller::Places::inside(storage).temp;
+    UpdateInstaller::setStepObserver([&](const std::string& step) {
+        if (!locked && step.rfind("moved " + unpacked, 0) == 0)
+            locked = lock(true);
+    });
+    const int ended = update();
+    UpdateInstaller::setStepObserver(nullptr);
+    const Tree onDisk = packageFiles();
+    lock(false);
+    ASSERT_TRUE(locked) << "the storage cannot be made immutable here";
+    EXPECT_EQ(ended, 3);
+    EXPECT_EQ(onDisk.at("a.txt"), "a2") << "the storage holds two versions until the next start";
+    EXPECT_EQ(onDisk.at("b.txt"), "b1");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("b.txt"), "");
+    for (const std::string& path : FileUtils::getInstance()->getSearchPaths())
+        EXPECT_NE(path.rfind(storage, 0), 0u) << path;
+
+    // The next start.
+    {
+        AssetsManager manager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str());
+        EXPECT_EQ(manager.getVersion(), "v1");
+    }
+    EXPECT_EQ(packageFiles().at("a.txt"), "a1");
+    EXPECT_EQ(packageFiles().at("b.txt"), "b1");
+    expectNothingBesideLeft();
+    EXPECT_EQ(update(), 0);
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a2");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("b.txt"), "b2");
+}
