@@ -51,8 +51,14 @@ void ActionManager::deleteRecord(TargetRecord* record)
     Node* target = record->target;
     delete record;
     for (Action* action : actions)
-        action->release();
+        letGo(action, target);
     target->release();
+}
+
+void ActionManager::letGo(Action* action, const Node* target)
+{
+    action->forgetTarget(target);
+    action->release();
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused)
@@ -100,8 +106,11 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
         return;
 
     // The current action, while it is not yet salvaged, is still in its target's list: it is in
-    // the middle of its own step (or its stop), so keep it alive until that returns.
+    // the middle of its own step (or its stop), so keep it alive until that returns; it lets go of
+    // its target then.
+    Action* stepping = nullptr;
     if (record == _currentTarget && _currentAction && !_currentActionSalvaged) {
+        stepping = _currentAction;
         _currentAction->retain();
         _currentActionSalvaged = true;
     }
@@ -109,7 +118,10 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     while (!record->actions.empty()) {
         Action* action = record->actions.back();
         record->actions.pop_back();
-        action->release();
+        if (action == stepping)
+            action->release();
+        else
+            letGo(action, target);
     }
 
     if (record == _currentTarget)
@@ -122,14 +134,19 @@ void ActionManager::removeActionAtIndex(size_t index, TargetRecord* record)
 {
     Action* action = record->actions[index];
     const bool current = record == _currentTarget;
-    if (current && action == _currentAction && !_currentActionSalvaged) {
-        // It is in the middle of its own step: keep it alive until the step returns.
+    const bool stepping = current && action == _currentAction && !_currentActionSalvaged;
+    if (stepping) {
+        // It is in the middle of its own step: keep it alive until the step returns, and its
+        // target until then too.
         _currentAction->retain();
         _currentActionSalvaged = true;
     }
 
     record->actions.erase(record->actions.begin() + static_cast<ptrdiff_t>(index));
-    action->release();
+    if (stepping)
+        action->release();
+    else
+        letGo(action, record->target);
 
     // Let the stepping loop continue with the action that moved into the freed place.
     if (current && _currentIndex >= static_cast<ptrdiff_t>(index))
@@ -290,7 +307,7 @@ void ActionManager::finishAction(TargetRecord* record, Action* action)
         // It removed itself inside stop(): drop the reference kept for it.
         _currentActionSalvaged = false;
         _currentAction = nullptr;
-        action->release();
+        letGo(action, record->target);
         return;
     }
     _currentAction = nullptr;
@@ -325,7 +342,7 @@ inline __attribute__((always_inline)) void ActionManager::stepActions(TargetReco
         if (_currentActionSalvaged) {
             // Removed during its own step (or its isDone); it was kept alive until now.
             _currentActionSalvaged = false;
-            action->release();
+            letGo(action, record->target);
         }
         i = _currentIndex;
     }

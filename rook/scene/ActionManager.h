@@ -9,7 +9,9 @@
 // kept alive until the step returns, and the next record is read only after the current one is
 // done. Deleting a record releases its target, whose destructor may in turn delete other records
 // (a node that stops another node's actions as it goes): every walk over the records keeps its
-// position in a cursor that deleting a record moves on.
+// position in a cursor that deleting a record moves on. An action the manager lets go of (removed,
+// finished, or its target's record deleted) points at its target no more, so that a script that
+// keeps the action never reaches a node that went.
 #pragma once
 
 #include <sys/types.h>
@@ -69,6 +71,9 @@ private:
     // Stops action, which reported done after its step, and takes it out of record.
     void finishAction(TargetRecord* record, Action* action);
     void deleteRecord(TargetRecord* record);
+    // Drops the manager's reference to action, which ran on target and is no longer run: the
+    // action points at target no more (Action::forgetTarget).
+    static void letGo(Action* action, const Node* target);
     void removeMatching(TargetRecord* record, Node* target, bool (*match)(const Action*, unsigned int),
                         unsigned int key);
 

@@ -119,3 +119,9 @@ TEST_F(ScriptFixture, ARemovalFromTheHandlersOfANodeLeavingDoesNothing)
 {
     EXPECT_SCRIPT_OK(runScript("handwritten/removal_while_leaving.lua"));
 }
+
+// Actions a script keeps past their node answer no target.
+TEST_F(ScriptFixture, ActionsKeptPastTheirNodeAnswerNoTarget)
+{
+    EXPECT_SCRIPT_OK(runScript("handwritten/kept_actions.lua"));
+}

@@ -29,6 +29,14 @@ void Action::stop()
     _target = nullptr;
 }
 
+void Action::forgetTarget(const Node* node)
+{
+    if (_target == node)
+        _target = nullptr;
+    if (_originalTarget == node)
+        _originalTarget = nullptr;
+}
+
 void Action::step(float /*dt*/) {}
 
 void Action::update(float /*time*/) {}
@@ -94,6 +102,12 @@ void Speed::stop()
     if (_innerAction)
         _innerAction->stop();
     Action::stop();
+}
+
+void Speed::forgetTarget(const Node* node)
+{
+    Action::forgetTarget(node);
+    forgetTargetIn(_innerAction, node);
 }
 
 void Speed::step(float dt)

@@ -41,6 +41,10 @@ public:
     virtual void stop();
     virtual void step(float dt);
     virtual void update(float time);
+    // The action manager let go of this action, which ran on node: the action, and each action it
+    // runs, points at node no more, as its target or original target (a script may keep the
+    // action past the node).
+    virtual void forgetTarget(const Node* node);
 
     Node* getTarget() const { return _target; }
     void setTarget(Node* target) { _target = target; }
@@ -66,6 +70,12 @@ public:
     ~Action() override = default;
 
 protected:
+    // forgetTarget for an action this one runs (null: nothing).
+    static void forgetTargetIn(Action* inner, const Node* node)
+    {
+        if (inner)
+            inner->forgetTarget(node);
+    }
     // Records or withdraws one fact of this object, for a class whose answer depends on what
     // the object holds.
     void setStepFact(StepFact fact, bool on)
@@ -73,8 +83,10 @@ protected:
         _stepFacts = static_cast<uint8_t>(on ? (_stepFacts | fact) : (_stepFacts & ~fact));
     }
 
-    Node* _originalTarget = nullptr; // not retained; survives stop()
-    Node* _target = nullptr;         // not retained; cleared by stop()
+    // Not retained; the original target survives stop(), both go when the action manager lets go
+    // of the action (forgetTarget).
+    Node* _originalTarget = nullptr;
+    Node* _target = nullptr; // cleared by stop() too
     int _tag = INVALID_TAG;
     unsigned int _flags = 0;
 
@@ -119,6 +131,7 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override;
+    void forgetTarget(const Node* node) override;
 
     bool initWithAction(ActionInterval* action, float speed);
 

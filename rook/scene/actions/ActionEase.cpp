@@ -42,6 +42,12 @@ void ActionEase::stop()
     ActionInterval::stop();
 }
 
+void ActionEase::forgetTarget(const Node* node)
+{
+    ActionInterval::forgetTarget(node);
+    forgetTargetIn(_inner, node);
+}
+
 void ActionEase::update(float time)
 {
     if (_inner)

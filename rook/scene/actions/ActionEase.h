@@ -24,6 +24,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float time) override;
+    void forgetTarget(const Node* node) override;
     virtual ActionInterval* getInnerAction() const { return _inner; }
 
     // False for a null action; otherwise takes the action's duration and retains it.

@@ -216,6 +216,13 @@ void Sequence::stop()
     ActionInterval::stop();
 }
 
+void Sequence::forgetTarget(const Node* node)
+{
+    ActionInterval::forgetTarget(node);
+    forgetTargetIn(_actions[0], node);
+    forgetTargetIn(_actions[1], node);
+}
+
 void Sequence::update(float t)
 {
     // Most frames run the same action as the frame before. An instant action that has run is
@@ -362,6 +369,13 @@ void Spawn::stop()
     ActionInterval::stop();
 }
 
+void Spawn::forgetTarget(const Node* node)
+{
+    ActionInterval::forgetTarget(node);
+    forgetTargetIn(_one, node);
+    forgetTargetIn(_two, node);
+}
+
 void Spawn::update(float time)
 {
     if (_one)
@@ -439,6 +453,12 @@ void Repeat::stop()
     ActionInterval::stop();
 }
 
+void Repeat::forgetTarget(const Node* node)
+{
+    ActionInterval::forgetTarget(node);
+    forgetTargetIn(_innerAction, node);
+}
+
 void Repeat::update(float dt)
 {
     if (!_innerAction)
@@ -513,6 +533,12 @@ void RepeatForever::startWithTarget(Node* target)
         _innerAction->startWithTarget(target);
 }
 
+void RepeatForever::forgetTarget(const Node* node)
+{
+    ActionInterval::forgetTarget(node);
+    forgetTargetIn(_innerAction, node);
+}
+
 void RepeatForever::step(float dt)
 {
     if (!_innerAction)
@@ -584,6 +610,12 @@ void ReverseTime::stop()
     if (_other)
         _other->stop();
     ActionInterval::stop();
+}
+
+void ReverseTime::forgetTarget(const Node* node)
+{
+    ActionInterval::forgetTarget(node);
+    forgetTargetIn(_other, node);
 }
 
 void ReverseTime::update(float time)

@@ -146,6 +146,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    void forgetTarget(const Node* node) override;
 
     bool init(const Vector<FiniteTimeAction*>& arrayOfActions);
     bool initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo);
@@ -190,6 +191,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float time) override;
+    void forgetTarget(const Node* node) override;
 
     bool init(const Vector<FiniteTimeAction*>& arrayOfActions);
     bool initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2);
@@ -216,6 +218,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float dt) override;
+    void forgetTarget(const Node* node) override;
 
     bool initWithAction(FiniteTimeAction* action, unsigned int times);
 
@@ -243,6 +246,7 @@ public:
     bool isDone() const override { return false; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    void forgetTarget(const Node* node) override;
 
     bool initWithAction(ActionInterval* action);
 
@@ -266,6 +270,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float time) override;
+    void forgetTarget(const Node* node) override;
 
     bool initWithAction(FiniteTimeAction* action);
 

@@ -61,7 +61,8 @@ TEST_F(ActionManagerTest, FinishedActionIsStoppedRemovedAndItsRecordDropped)
     manager->update(0.1f);
     EXPECT_EQ(a->stops, 1);
     EXPECT_EQ(a->getTarget(), nullptr);
-    EXPECT_EQ(a->getOriginalTarget(), node);
+    // Let go of by the manager, it points at the node no more (the node may go before it).
+    EXPECT_EQ(a->getOriginalTarget(), nullptr);
     EXPECT_EQ(manager->getNumberOfRunningActions(), 0);
     EXPECT_EQ(node->getReferenceCount(), refsBefore);
     EXPECT_EQ(a->getReferenceCount(), 1u);
