@@ -372,6 +372,7 @@ void Director::restart() { _restartDirectorInNextLoop = true; }
 
 void Director::reset()
 {
+    _resetting = true;
     if (_runningScene) {
         _runningScene->onExit();
         _runningScene->cleanup();
@@ -423,6 +424,7 @@ void Director::reset()
 
     GL::invalidateStateCache();
     RenderState::finalize();
+    _resetting = false;
 }
 
 void Director::purgeDirector()
@@ -557,9 +559,19 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher)
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
+bool Director::mayChangeScenes(const char* change) const
+{
+    if (!_resetting)
+        return true;
+    RKLOGWARN("Director::%s: no scene change while the director resets", change);
+    return false;
+}
+
 void Director::runWithScene(Scene* scene)
 {
     RK_ASSERT(scene);
+    if (!mayChangeScenes("runWithScene"))
+        return;
     pushScene(scene);
     startAnimation();
 }
@@ -567,6 +579,8 @@ void Director::runWithScene(Scene* scene)
 void Director::pushScene(Scene* scene)
 {
     RK_ASSERT(scene);
+    if (!mayChangeScenes("pushScene"))
+        return;
     _sendCleanupToScene = false;
     scene->retain();
     _scenesStack.push_back(scene);
@@ -576,6 +590,8 @@ void Director::pushScene(Scene* scene)
 void Director::replaceScene(Scene* scene)
 {
     RK_ASSERT(scene);
+    if (!mayChangeScenes("replaceScene"))
+        return;
     if (!_runningScene) {
         runWithScene(scene);
         return;
@@ -605,6 +621,8 @@ void Director::replaceScene(Scene* scene)
 
 void Director::popScene()
 {
+    if (!mayChangeScenes("popScene"))
+        return;
     RK_ASSERT(_runningScene);
     if (_scenesStack.empty()) {
         end();
@@ -624,6 +642,8 @@ void Director::popToRootScene() { popToSceneStackLevel(1); }
 
 void Director::popToSceneStackLevel(int level)
 {
+    if (!mayChangeScenes("popToSceneStackLevel"))
+        return;
     if (level == 0) {
         end();
         return;

@@ -119,6 +119,11 @@ public:
     TextureCache* getTextureCache() const { return _textureCache; }
 
     // ---- scenes ----
+    // Scene changes asked for while the director resets (from the handlers of the scenes it takes
+    // down, or a "director_reset" listener) are refused: the reset releases every scene it finds,
+    // the ones given then too, and a scene to come after it is set once it is over (the restart's
+    // script event, or the next frame). Each refusal is logged; the script rows raise an error.
+    bool isResetting() const { return _resetting; }
     Scene* getRunningScene() const { return _runningScene; }
     void runWithScene(Scene* scene);
     void pushScene(Scene* scene);
@@ -189,6 +194,8 @@ public:
 
     // The switch to the pending next scene (run by the frame; public for the event tests).
     void setNextScene();
+    // Whether a scene change may go on; false, with a line in the log, while the director resets.
+    bool mayChangeScenes(const char* change) const;
 
 protected:
     friend class GLView;
@@ -230,6 +237,7 @@ protected:
     bool _invalid = false;
     bool _purgeDirectorInNextLoop = false;
     bool _restartDirectorInNextLoop = false;
+    bool _resetting = false;
     unsigned int _totalFrames = 0;
     float _frameRate = 0.0f;
     float _secondsPerFrame = 1.0f;

@@ -125,3 +125,9 @@ TEST_F(ScriptFixture, ActionsKeptPastTheirNodeAnswerNoTarget)
 {
     EXPECT_SCRIPT_OK(runScript("handwritten/kept_actions.lua"));
 }
+
+// Scene changes from a listener of the director's reset are refused with an error.
+TEST_F(ScriptFixture, SceneChangesDuringTheDirectorsResetAreRefused)
+{
+    EXPECT_SCRIPT_OK(runScript("handwritten/scene_changes_during_reset.lua"));
+}
