@@ -82,9 +82,14 @@ std::vector<std::string> httpListMembers(const std::string& value)
     return members;
 }
 
+bool isHttpToken(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return isTokenByte(c); });
+}
+
 const char* httpFieldRefusal(const std::string& name, const std::string& value)
 {
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return isTokenByte(c); }))
+    if (!isHttpToken(name))
         return kHttpNameIsNoToken;
     if (breaksLine(value))
         return kHttpValueBreaksLine;

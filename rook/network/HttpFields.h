@@ -22,6 +22,10 @@ std::string httpFieldNameKey(std::string name);
 // are passed over.
 std::vector<std::string> httpListMembers(const std::string& value);
 
+// An HTTP token: letters, digits and !#$%&'*+-.^_`|~, one at least (field names, and the names
+// of WebSocket protocols and extension parameters).
+bool isHttpToken(const std::string& text);
+
 // Why a field cannot be sent as it stands, or null when it can: its name must be an HTTP token
 // (letters, digits and !#$%&'*+-.^_`|~, one at least), and neither may hold CR, LF or NUL, which
 // would end the field (or the request) early on the wire and start another of the value's

@@ -17,18 +17,91 @@
 #include "rook/foundation/EventListenerCustom.h"
 #include "rook/foundation/Log.h"
 #include "rook/network/ParsedUri.h"
+#include "rook/network/TlsClient.h"
+#include "rook/network/WebSocketFrameReader.h"
+#include "rook/network/WebSocketHandshake.h"
 #include "rook/platform-ios/FileUtils.h"
 
 namespace rook {
 namespace network {
 
+// What a connection holds on the service thread: its TLS session, the handshake, the frames
+// read, and the bytes waiting to be written (whole frames, encrypted on a secure connection).
+struct WebSocketWire {
+    std::unique_ptr<TlsClient> tls;
+    WebSocketHandshake handshake;
+    WebSocketFrameReader reader;
+    std::string out;
+    // The payload of the last ping not answered yet.
+    std::string pong;
+    bool pongDue = false;
+    bool connected = false;    // the library made the connection
+    bool established = false;  // the server accepted the handshake
+    bool closeSent = false;
+    // What the server sends is read: false once the connection fails or the server closed.
+    bool reading = true;
+    // The connection ends once what is queued has been written.
+    bool endAfterWrite = false;
+
+    // False when the TLS session failed.
+    bool queue(const char* bytes, size_t length)
+    {
+        if (!tls) {
+            out.append(bytes, length);
+            return true;
+        }
+        const bool sent = tls->send(bytes, length);
+        tls->takeOutput(out);
+        return sent;
+    }
+
+    bool queueFrame(int opcode, bool fin, const char* payload, size_t length)
+    {
+        if (!tls) {
+            writeWebSocketFrame(out, opcode, fin, payload, length);
+            return true;
+        }
+        std::string frame;
+        writeWebSocketFrame(frame, opcode, fin, payload, length);
+        return queue(frame.data(), frame.size());
+    }
+
+    // A close frame with the code, or without one for 0.
+    bool queueClose(int code)
+    {
+        closeSent = true;
+        const char payload[2] = {static_cast<char>(code >> 8), static_cast<char>(code)};
+        return queueFrame(kWsClose, true, payload, code != 0 ? 2 : 0);
+    }
+
+    // Writes what is queued and asks for the next writable event, which comes once the library
+    // has written it all; -1 (end the connection) when nothing is left and the end is due.
+    int flush(lws* wsi)
+    {
+        if (out.empty())
+            return endAfterWrite ? -1 : 0;
+        const int written = lws_write(wsi, reinterpret_cast<unsigned char*>(&out[0]), out.size(), LWS_WRITE_RAW);
+        if (written < 0)
+            return -1;
+        out.erase(0, std::min(out.size(), static_cast<size_t>(written)));
+        lws_callback_on_writable(wsi);
+        return 0;
+    }
+};
+
 namespace {
 
 constexpr int64_t kWsFragmentSize = 65536;
-constexpr size_t kWsReceiveReserve = 4096;
 constexpr uint64_t kWsContextOptions = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_EXPLICIT_VHOSTS;
 // How long closeAndWait waits for the service thread at most.
 constexpr auto kWsCloseWaitBound = std::chrono::seconds(5);
+// How long a server has to answer the opening handshake, and to answer the client's close.
+constexpr int kWsHandshakeSeconds = 20;
+constexpr int kWsCloseAnswerSeconds = 5;
+// What the library reads from a connection at once.
+constexpr unsigned int kWsReadChunk = 65536;
+// The library's protocol that carries every connection's bytes.
+constexpr const char* kWsProtocolName = "rook-websocket";
 
 struct WebSocketTask {
     enum Kind { SEND_TEXT = 0, SEND_BINARY = 1, OPEN = 2 };
@@ -56,11 +129,11 @@ struct WsShared {
     // while holding either.
     std::recursive_mutex liveMutex;
     std::vector<WebSocket*> liveInstances;
-    // Connections of destroyed sockets, closed at their next writable event, with the last
-    // fragment written on them (the library may still read it).
+    // Connections of destroyed sockets, closed at their next writable event (with a close
+    // frame when they were open), with their protocol state.
     struct Orphan {
         lws* wsi;
-        std::shared_ptr<WebSocket::OutgoingFragment> lastWritten;
+        std::unique_ptr<WebSocketWire> wire;
     };
     std::vector<Orphan> orphans;
     // Guards creating and stopping the service thread.
@@ -69,27 +142,15 @@ struct WsShared {
     // The end of the process stops whichever service thread runs then (made with the first).
     ios::ProcessExit::Registration exitStop;
     std::atomic<uint64_t> nextSerial{1};
-    std::atomic<unsigned int> nextProtocolId{1};
-    lws_protocols defaultProtocols[2];
-    lws_extension clientExtensions[3];
+    lws_protocols protocols[2];
 
     WsShared()
     {
-        std::memset(defaultProtocols, 0, sizeof(defaultProtocols));
-        defaultProtocols[0].name = "";
-        defaultProtocols[0].callback = &dispatchSocketEvent;
-        defaultProtocols[0].per_session_data_size = 0;
-        defaultProtocols[0].rx_buffer_size = kWsFragmentSize;
-        defaultProtocols[0].id = 4294967295u;
-        std::memset(clientExtensions, 0, sizeof(clientExtensions));
-        // Without context takeover on our side: the library's compressor aborts the process
-        // on an empty message that follows another one when it keeps its context.
-        clientExtensions[0].name = "permessage-deflate";
-        clientExtensions[0].callback = lws_extension_callback_pm_deflate;
-        clientExtensions[0].client_offer = "permessage-deflate; client_no_context_takeover; client_max_window_bits";
-        clientExtensions[1].name = "deflate-frame";
-        clientExtensions[1].callback = lws_extension_callback_pm_deflate;
-        clientExtensions[1].client_offer = "deflate_frame";
+        std::memset(protocols, 0, sizeof(protocols));
+        protocols[0].name = kWsProtocolName;
+        protocols[0].callback = &dispatchSocketEvent;
+        protocols[0].per_session_data_size = 0;
+        protocols[0].rx_buffer_size = kWsReadChunk;
         lws_set_log_level(LLL_ERR, nullptr);
     }
 };
@@ -101,13 +162,6 @@ WsShared& wsShared()
 }
 
 } // namespace
-
-// A protocol table with the copies of its names. The service thread keeps it once a virtual
-// host uses it, because the library reads it as long as the connection lives.
-struct WebSocketProtocolTable {
-    std::vector<lws_protocols> entries;
-    std::vector<std::unique_ptr<char[]>> names;
-};
 
 // The thread that serves every connection of the process, and the library context it owns.
 class WebSocketServiceThread {
@@ -147,26 +201,21 @@ public:
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         tasks.push_back(task);
-        // Wakes a service call that waits for network events.
+        // Wakes the service thread in its wait for network events.
         if (_context)
             lws_cancel_service(_context);
     }
 
-    // Called on the service thread when a connection has ended: its virtual host goes at the
-    // next pass, outside the library's callbacks.
-    void retireVirtualHost(lws_vhost* vhost)
+    // Wakes the service thread to look at the sockets again (a close was asked for).
+    void wake()
     {
-        if (vhost)
-            _retiredHosts.push_back(vhost);
-    }
-
-    void keepProtocolTable(std::shared_ptr<WebSocketProtocolTable> table)
-    {
-        if (table)
-            _protocolTables.push_back(std::move(table));
+        std::lock_guard<std::mutex> lock(queueMutex);
+        if (_context)
+            lws_cancel_service(_context);
     }
 
     lws_context* context() const { return _context; }
+    lws_vhost* vhost() const { return _vhost; }
 
     std::mutex queueMutex;
     std::list<WebSocketTask*> tasks;
@@ -178,63 +227,78 @@ private:
         lws_context_creation_info info;
         std::memset(&info, 0, sizeof(info));
         info.port = CONTEXT_PORT_NO_LISTEN;
-        info.protocols = shared.defaultProtocols;
+        info.protocols = shared.protocols;
         info.gid = -1;
         info.uid = -1;
         info.options = kWsContextOptions;
+        info.pt_serv_buf_size = kWsReadChunk;
         lws_context* context = lws_create_context(&info);
-        if (!context)
+        lws_vhost* vhost = nullptr;
+        if (context) {
+            // One virtual host carries every connection: TLS is the connections' own.
+            info.pt_serv_buf_size = 0;
+            vhost = lws_create_vhost(context, &info);
+        }
+        if (!vhost)
             RKLOGERROR("WebSocket: the network library context could not be created");
         {
             std::lock_guard<std::mutex> lock(queueMutex);
-            _context = context;
+            _context = vhost ? context : nullptr;
+            _vhost = vhost;
         }
         while (!_quit)
             runPass();
         {
             std::lock_guard<std::mutex> lock(queueMutex);
             _context = nullptr;
+            _vhost = nullptr;
         }
         if (context)
             lws_context_destroy(context);
         std::lock_guard<std::recursive_mutex> lock(shared.liveMutex);
         shared.orphans.clear();
-        _protocolTables.clear();
     }
 
+    // Opens the connections asked for, asks for a writable event wherever there is something
+    // to write, then serves the network: the library's wait ends with the first event on a
+    // connection, or when queueTask, wake or stop cancel it.
     void runPass()
     {
         if (!_context) {
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
             return;
         }
-        for (lws_vhost* vhost : _retiredHosts)
-            lws_vhost_destroy(vhost);
-        _retiredHosts.clear();
+        WsShared& shared = wsShared();
         {
             // Opening delivers to the socket like a library event does: the live mutex comes
             // first, then the queue mutex, in this order everywhere.
-            std::lock_guard<std::recursive_mutex> liveLock(wsShared().liveMutex);
-            std::lock_guard<std::mutex> lock(queueMutex);
-            for (auto it = tasks.begin(); it != tasks.end();) {
-                if ((*it)->kind == WebSocketTask::OPEN) {
-                    (*it)->socket->openConnection();
-                    delete *it;
-                    it = tasks.erase(it);
-                } else {
-                    ++it;
+            std::lock_guard<std::recursive_mutex> liveLock(shared.liveMutex);
+            {
+                std::lock_guard<std::mutex> lock(queueMutex);
+                for (auto it = tasks.begin(); it != tasks.end();) {
+                    if ((*it)->kind == WebSocketTask::OPEN) {
+                        (*it)->socket->openConnection();
+                        delete *it;
+                        it = tasks.erase(it);
+                    } else {
+                        ++it;
+                    }
                 }
             }
+            for (WebSocket* socket : shared.liveInstances)
+                if (socket->wantsToWrite())
+                    lws_callback_on_writable(socket->_wsi);
+            for (const WsShared::Orphan& orphan : shared.orphans)
+                if (orphan.wire && orphan.wire->connected)
+                    lws_callback_on_writable(orphan.wsi);
         }
-        lws_service(_context, 2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        lws_service(_context, 0);
     }
 
     std::thread _thread;
     std::atomic<bool> _quit{false};
     lws_context* _context = nullptr;
-    std::vector<lws_vhost*> _retiredHosts;
-    std::vector<std::shared_ptr<WebSocketProtocolTable>> _protocolTables;
+    lws_vhost* _vhost = nullptr;
 };
 
 namespace {
@@ -269,11 +333,24 @@ int dispatchSocketEvent(lws* wsi, lws_callback_reasons reason, void* user, void*
             shared.orphans.erase(orphan);
             return 0;
         }
-        // A destroyed socket's connection: closed at its first chance.
-        if (reason != LWS_CALLBACK_CLIENT_WRITEABLE)
+        // A destroyed socket's connection: closed at its first chance, with a close frame
+        // ("going away") when it was open.
+        WebSocketWire* wire = orphan->wire.get();
+        if (reason == LWS_CALLBACK_RAW_CONNECTED && wire) {
+            wire->connected = true;
+            wire->out.clear();
+            wire->endAfterWrite = true;
+            lws_callback_on_writable(wsi);
             return 0;
-        lws_close_reason(wsi, LWS_CLOSE_STATUS_GOINGAWAY, nullptr, 0);
-        return -1;
+        }
+        if (reason != LWS_CALLBACK_RAW_WRITEABLE)
+            return 0;
+        if (!wire || !wire->established)
+            return -1;
+        if (!wire->closeSent && !wire->endAfterWrite)
+            wire->queueClose(1001);
+        wire->endAfterWrite = true;
+        return wire->flush(wsi);
     }
     auto* socket = static_cast<WebSocket*>(user);
     if (!socket)
@@ -287,7 +364,6 @@ int dispatchSocketEvent(lws* wsi, lws_callback_reasons reason, void* user, void*
 
 WebSocket::WebSocket()
 {
-    _receivedData.reserve(kWsReceiveReserve);
     WsShared& shared = wsShared();
     _serial = shared.nextSerial++;
     {
@@ -315,7 +391,7 @@ WebSocket::~WebSocket()
         shared.liveInstances.erase(std::remove(shared.liveInstances.begin(), shared.liveInstances.end(), this),
                                    shared.liveInstances.end());
         if (_wsi)
-            shared.orphans.push_back({_wsi, std::shared_ptr<OutgoingFragment>(std::move(_lastWrittenFragment))});
+            shared.orphans.push_back({_wsi, std::move(_wire)});
         _wsi = nullptr;
     }
     {
@@ -330,6 +406,9 @@ WebSocket::~WebSocket()
             shared.serviceThread = nullptr;
             if (serviceThread->stop())
                 delete serviceThread;
+        } else if (shared.serviceThread) {
+            // The connection left behind is closed at the next pass.
+            shared.serviceThread->wake();
         }
     }
     if (_resetDirectorListener) {
@@ -350,10 +429,7 @@ void WebSocket::discardQueuedTasks()
     std::lock_guard<std::mutex> lock(serviceThread->queueMutex);
     for (auto it = serviceThread->tasks.begin(); it != serviceThread->tasks.end();) {
         if ((*it)->socket == this) {
-            if ((*it)->payload) {
-                delete (*it)->payload->fragment;
-                freeWsPayload((*it)->payload);
-            }
+            freeWsPayload((*it)->payload);
             delete *it;
             it = serviceThread->tasks.erase(it);
         } else {
@@ -382,28 +458,10 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
         }
     }
 
-    WsShared& shared = wsShared();
-    if (protocols && !protocols->empty()) {
-        _protocolTable = std::make_shared<WebSocketProtocolTable>();
-        _protocolTable->entries.resize(protocols->size() + 1);
-        std::memset(_protocolTable->entries.data(), 0, sizeof(lws_protocols) * _protocolTable->entries.size());
-        for (size_t i = 0; i < protocols->size(); ++i) {
-            const std::string& name = (*protocols)[i];
-            std::unique_ptr<char[]> copy(new char[name.size() + 1]);
-            std::memcpy(copy.get(), name.c_str(), name.size() + 1);
-            lws_protocols& entry = _protocolTable->entries[i];
-            entry.name = copy.get();
-            entry.callback = &dispatchSocketEvent;
-            entry.per_session_data_size = 0;
-            entry.rx_buffer_size = kWsFragmentSize;
-            entry.id = shared.nextProtocolId++;
-            _protocolTable->names.push_back(std::move(copy));
-            _clientProtocols += name;
-            if (i + 1 < protocols->size())
-                _clientProtocols += ",";
-        }
-    }
+    if (protocols)
+        _protocols = *protocols;
 
+    WsShared& shared = wsShared();
     std::lock_guard<std::mutex> lock(shared.instanceMutex);
     bool isNew = false;
     if (!shared.serviceThread) {
@@ -472,9 +530,20 @@ void WebSocket::requestClose()
     CloseMode expected = CloseMode::NONE;
     if (!_closeMode.compare_exchange_strong(expected, CloseMode::CLOSING_WITHOUT_WAITING))
         return;
-    std::lock_guard<std::mutex> lock(_readyStateMutex);
-    if (_readyState != ReadyState::CLOSING && _readyState != ReadyState::CLOSED)
-        _readyState = ReadyState::CLOSING;
+    {
+        std::lock_guard<std::mutex> lock(_readyStateMutex);
+        if (_readyState != ReadyState::CLOSING && _readyState != ReadyState::CLOSED)
+            _readyState = ReadyState::CLOSING;
+    }
+    wakeServiceThread();
+}
+
+void WebSocket::wakeServiceThread()
+{
+    WsShared& shared = wsShared();
+    std::lock_guard<std::mutex> lock(shared.instanceMutex);
+    if (shared.serviceThread)
+        shared.serviceThread->wake();
 }
 
 void WebSocket::closeAndWait()
@@ -497,6 +566,7 @@ void WebSocket::closeAndWait()
         }
         _readyState = ReadyState::CLOSING;
     }
+    wakeServiceThread();
     {
         std::unique_lock<std::mutex> lock(_closeMutex);
         // Nothing ends a connection that no service thread serves; a connection attempt under
@@ -540,67 +610,61 @@ void WebSocket::openConnection()
         return;
     }
 
-    const ParsedUri uri = ParsedUri::parse(_url);
-    int tlsFlags = uri.isSecure() ? LCCSCF_USE_SSL : 0;
-    _vhost = createVirtualHost(_protocolTable ? _protocolTable->entries.data() : shared.defaultProtocols, tlsFlags);
-    if (!_vhost) {
-        onConnectionError(nullptr, 0);
+    WebSocketServiceThread* serviceThread = shared.serviceThread;
+    lws_vhost* vhost = serviceThread ? serviceThread->vhost() : nullptr;
+    if (!vhost) {
+        onConnectionError();
         return;
     }
-    int port = uri.getPort();
-    if (port == 0)
-        port = uri.isSecure() ? 443 : 80;
+    const ParsedUri uri = ParsedUri::parse(_url);
+    const int defaultPort = uri.isSecure() ? 443 : 80;
+    const int port = uri.getPort() != 0 ? uri.getPort() : defaultPort;
     std::string path = uri.getPathEtc();
     if (path.empty())
         path = "/";
     const std::string hostName = uri.getHostName();
-    const std::string origin = uri.getAuthority();
+    std::string host = uri.getHost();
+    if (port != defaultPort)
+        host += ":" + std::to_string(port);
+
+    _wire = std::make_unique<WebSocketWire>();
+    const std::string request = _wire->handshake.request(path, host, uri.getAuthority(), _protocols);
+    if (request.empty()) {
+        RKLOGWARN("WebSocket: %s: %s", _url.c_str(), _wire->handshake.refusal().c_str());
+        onConnectionError();
+        return;
+    }
+    if (uri.isSecure()) {
+        _wire->tls = std::make_unique<TlsClient>();
+        if (!_wire->tls->start(hostName, _caFilePath)) {
+            RKLOGERROR("WebSocket: %s: %s", _url.c_str(), _wire->tls->failure().c_str());
+            onConnectionError();
+            return;
+        }
+    }
+    // Written once connected; on a secure connection, once the TLS handshake has ended.
+    _wire->queue(request.data(), request.size());
 
     lws_client_connect_info connectInfo;
     std::memset(&connectInfo, 0, sizeof(connectInfo));
-    connectInfo.context = shared.serviceThread ? shared.serviceThread->context() : nullptr;
+    connectInfo.context = serviceThread->context();
     connectInfo.address = hostName.c_str();
     connectInfo.port = port;
-    connectInfo.ssl_connection = tlsFlags;
     connectInfo.path = path.c_str();
     connectInfo.host = hostName.c_str();
-    connectInfo.origin = origin.c_str();
-    connectInfo.protocol = _clientProtocols.empty() ? nullptr : _clientProtocols.c_str();
-    connectInfo.ietf_version_or_minus_one = -1;
+    connectInfo.method = "RAW";
+    connectInfo.local_protocol_name = kWsProtocolName;
     connectInfo.userdata = this;
-    connectInfo.client_exts = shared.clientExtensions;
-    connectInfo.vhost = _vhost;
+    connectInfo.vhost = vhost;
     connectInfo.opaque_user_data = reinterpret_cast<void*>(static_cast<uintptr_t>(_serial));
     lws* wsi = lws_client_connect_via_info(&connectInfo);
     if (!wsi) {
         // The library gave up at once: a connection error like any other, unless its error
         // event already ended the attempt.
-        onConnectionError(nullptr, 0);
+        onConnectionError();
         return;
     }
     _wsi = wsi;
-}
-
-lws_vhost* WebSocket::createVirtualHost(const lws_protocols* protocols, int& tlsFlags)
-{
-    WsShared& shared = wsShared();
-    WebSocketServiceThread* serviceThread = shared.serviceThread;
-    if (!serviceThread || !serviceThread->context())
-        return nullptr;
-    lws_context_creation_info info;
-    std::memset(&info, 0, sizeof(info));
-    info.port = CONTEXT_PORT_NO_LISTEN;
-    info.protocols = protocols;
-    info.gid = -1;
-    info.uid = -1;
-    info.options = kWsContextOptions;
-    info.extensions = shared.clientExtensions;
-    // The server's certificate and host name are always checked: against the system's trust
-    // store and, when one was given, the certificate-authority file.
-    if (tlsFlags != 0 && !_caFilePath.empty())
-        info.client_ssl_ca_filepath = _caFilePath.c_str();
-    serviceThread->keepProtocolTable(_protocolTable);
-    return lws_create_vhost(serviceThread->context(), &info);
 }
 
 int WebSocket::handleSocketEvent(lws* wsi, int reason, void* data, size_t length)
@@ -612,27 +676,17 @@ int WebSocket::handleSocketEvent(lws* wsi, int reason, void* data, size_t length
         _wsi = wsi;
     switch (reason) {
     case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
-        onConnectionError(data, length);
+        onConnectionError();
         break;
-    case LWS_CALLBACK_CLIENT_FILTER_PRE_ESTABLISH: {
-        char chosen[256];
-        const int chosenLength = lws_hdr_copy(wsi, chosen, sizeof(chosen), WSI_TOKEN_PROTOCOL);
-        if (chosenLength > 0) {
-            std::lock_guard<std::mutex> lock(_readyStateMutex);
-            _selectedProtocol.assign(chosen, static_cast<size_t>(chosenLength));
-        }
-        break;
-    }
-    case LWS_CALLBACK_CLIENT_ESTABLISHED:
-        onConnectionOpened();
-        break;
-    case LWS_CALLBACK_CLIENT_RECEIVE:
-        onClientReceivedData(data, length);
-        if (_messageTooLarge)
-            return -1;
-        break;
-    case LWS_CALLBACK_CLIENT_WRITEABLE:
+    case LWS_CALLBACK_RAW_CONNECTED:
+        return onConnected();
+    case LWS_CALLBACK_RAW_RX:
+        return onReceived(static_cast<const char*>(data), length);
+    case LWS_CALLBACK_RAW_WRITEABLE:
         return onWritable();
+    case LWS_CALLBACK_RAW_CLOSE:
+        onStreamEnded();
+        break;
     case LWS_CALLBACK_WSI_DESTROY:
         onConnectionClosed();
         break;
@@ -656,16 +710,30 @@ void WebSocket::postToDelegate(void (*call)(WebSocket*, Delegate*))
     });
 }
 
+int WebSocket::onConnected()
+{
+    if (!_wire)
+        return -1;
+    _wire->connected = true;
+    {
+        // Closed while the connection was being made: it ends before the handshake, at the
+        // writable event (ending it here would make it a connection that failed).
+        std::lock_guard<std::mutex> lock(_readyStateMutex);
+        if (_readyState == ReadyState::CLOSING || _readyState == ReadyState::CLOSED) {
+            _wire->out.clear();
+            _wire->endAfterWrite = true;
+        }
+    }
+    lws_set_timeout(_wsi, PENDING_TIMEOUT_AWAITING_SERVER_RESPONSE, kWsHandshakeSeconds);
+    lws_callback_on_writable(_wsi);
+    return 0;
+}
+
 void WebSocket::onConnectionOpened()
 {
-    // The protocol the server chose (read from its answer before the connection was
-    // established); the library's own binding names the first one offered.
-    const lws_protocols* protocol = lws_get_protocol(_wsi);
-    lws_callback_on_writable(_wsi);
     {
         std::lock_guard<std::mutex> lock(_readyStateMutex);
-        if (_selectedProtocol.empty())
-            _selectedProtocol = protocol && protocol->name ? protocol->name : "";
+        _selectedProtocol = _wire->handshake.selectedProtocol();
         if (_readyState == ReadyState::CLOSING || _readyState == ReadyState::CLOSED)
             return;
         _readyState = ReadyState::OPEN;
@@ -673,64 +741,202 @@ void WebSocket::onConnectionOpened()
     postToDelegate([](WebSocket* ws, Delegate* delegate) { delegate->onOpened(ws); });
 }
 
-void WebSocket::onClientReceivedData(void* data, size_t length)
+int WebSocket::onReceived(const char* data, size_t length)
 {
-    if (data && length > 0) {
-        const int64_t maxMessageSize = _maxMessageSize.load(std::memory_order_relaxed);
-        if (maxMessageSize > 0 && static_cast<int64_t>(_receivedData.size() + length) > maxMessageSize) {
-            // Too much for one message: the connection fails instead of growing the buffer.
-            std::vector<char>().swap(_receivedData);
-            _receivedData.reserve(kWsReceiveReserve);
-            _messageTooLarge = true;
-            lws_close_reason(_wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+    if (!_wire || !_wire->reading)
+        return 0;
+    WebSocketWire& wire = *_wire;
+    if (!wire.tls)
+        return onFrames(data, length);
+    std::string plain;
+    const bool received = wire.tls->receive(data, length, plain);
+    wire.tls->takeOutput(wire.out);
+    if (!received) {
+        // Nothing more can be said to the server: the connection just ends.
+        RKLOGERROR("WebSocket: %s: %s", _url.c_str(), wire.tls->failure().c_str());
+        wire.reading = false;
+        reportFailure();
+        return -1;
+    }
+    if (!wire.out.empty())
+        lws_callback_on_writable(_wsi);
+    return plain.empty() ? 0 : onFrames(plain.data(), plain.size());
+}
+
+int WebSocket::onFrames(const char* data, size_t length)
+{
+    WebSocketWire& wire = *_wire;
+    size_t at = 0;
+    if (!wire.established) {
+        const WebSocketHandshake::Result result = wire.handshake.read(data, length, at);
+        if (result == WebSocketHandshake::Result::INCOMPLETE)
+            return 0;
+        if (result == WebSocketHandshake::Result::REFUSED) {
+            RKLOGWARN("WebSocket: %s: %s", _url.c_str(), wire.handshake.refusal().c_str());
+            wire.reading = false;
+            reportFailure();
+            return -1;
+        }
+        wire.established = true;
+        lws_set_timeout(_wsi, NO_PENDING_TIMEOUT, 0);
+        if (wire.handshake.deflate())
+            wire.reader.enableDeflate(wire.handshake.serverNoContextTakeover());
+        onConnectionOpened();
+        lws_callback_on_writable(_wsi);
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    while (at < length && wire.reading) {
+        WebSocketFrameReader::Event event = WebSocketFrameReader::Event::NONE;
+        at += wire.reader.read(bytes + at, length - at, _maxMessageSize.load(std::memory_order_relaxed), event);
+        switch (event) {
+        case WebSocketFrameReader::Event::MESSAGE: {
+            const bool isBinary = wire.reader.messageIsBinary();
+            auto message = std::make_shared<std::vector<char>>(wire.reader.takeMessage());
+            const int64_t messageLength = static_cast<int64_t>(message->size());
+            if (!isBinary)
+                message->push_back('\0');
+            _events.post([this, message, messageLength, isBinary] {
+                if (!_delegate)
+                    return;
+                Payload payload;
+                payload.bytes = message->data();
+                payload.length = messageLength;
+                payload.isBinary = isBinary;
+                _delegate->onMessageReceived(this, payload);
+            });
+            break;
+        }
+        case WebSocketFrameReader::Event::PING:
+            // Only the last ping needs an answer.
+            wire.pong = wire.reader.controlPayload();
+            wire.pongDue = true;
+            lws_callback_on_writable(_wsi);
+            break;
+        case WebSocketFrameReader::Event::CLOSE: {
+            wire.reading = false;
+            wire.endAfterWrite = true;
             {
                 std::lock_guard<std::mutex> lock(_readyStateMutex);
                 if (_readyState != ReadyState::CLOSED)
                     _readyState = ReadyState::CLOSING;
             }
-            postToDelegate([](WebSocket* ws, Delegate* delegate) {
-                delegate->onFailed(ws, FailureCode::CONNECTION_FAILURE);
-            });
-            return;
+            // The server's close is answered with its code (or none, as it gave none), unless
+            // it answers the client's close.
+            if (!wire.closeSent) {
+                const int code = wire.reader.closeCode();
+                wire.queueClose(code == WebSocketFrameReader::kNoStatus ? 0 : code);
+            }
+            lws_callback_on_writable(_wsi);
+            return 0;
         }
-        const char* bytes = static_cast<const char*>(data);
-        _receivedData.insert(_receivedData.end(), bytes, bytes + length);
+        case WebSocketFrameReader::Event::FAILED:
+            failConnection(wire.reader.failureCode(), wire.reader.failureReason());
+            return 0;
+        case WebSocketFrameReader::Event::PONG:
+        case WebSocketFrameReader::Event::NONE:
+            break;
+        }
     }
-    if (lws_remaining_packet_payload(_wsi) != 0 || !lws_is_final_fragment(_wsi))
-        return;
+    return 0;
+}
 
-    auto message = std::make_shared<std::vector<char>>(std::move(_receivedData));
-    _receivedData = std::vector<char>();
-    _receivedData.reserve(kWsReceiveReserve);
-    const int64_t messageLength = static_cast<int64_t>(message->size());
-    const bool isBinary = lws_frame_is_binary(_wsi) != 0;
-    if (!isBinary)
-        message->push_back('\0');
-    _events.post([this, message, messageLength, isBinary] {
-        if (!_delegate)
+void WebSocket::failConnection(int closeCode, const std::string& why)
+{
+    WebSocketWire& wire = *_wire;
+    RKLOGWARN("WebSocket: %s: the server sent %s; the connection fails (%d)", _url.c_str(), why.c_str(), closeCode);
+    wire.reading = false;
+    reportFailure();
+    if (wire.established && !wire.closeSent)
+        wire.queueClose(closeCode);
+    wire.endAfterWrite = true;
+    lws_callback_on_writable(_wsi);
+}
+
+void WebSocket::reportFailure()
+{
+    if (_failureReported)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(_readyStateMutex);
+        if (_readyState == ReadyState::CLOSED)
             return;
-        Payload payload;
-        payload.bytes = message->data();
-        payload.length = messageLength;
-        payload.isBinary = isBinary;
-        _delegate->onMessageReceived(this, payload);
+        _readyState = ReadyState::CLOSING;
+    }
+    _failureReported = true;
+    postToDelegate([](WebSocket* ws, Delegate* delegate) { delegate->onFailed(ws, FailureCode::CONNECTION_FAILURE); });
+}
+
+void WebSocket::onStreamEnded()
+{
+    if (!_wire || _failureReported || _wire->endAfterWrite || _wire->closeSent)
+        return;
+    {
+        // The game closed it: whatever the server did then.
+        std::lock_guard<std::mutex> lock(_readyStateMutex);
+        if (_readyState == ReadyState::CLOSING || _readyState == ReadyState::CLOSED)
+            return;
+    }
+    if (!_wire->established) {
+        RKLOGWARN("WebSocket: %s: the connection ended before the server accepted the handshake", _url.c_str());
+        reportFailure();
+    } else if (!_wire->reader.isBetweenMessages()) {
+        RKLOGWARN("WebSocket: %s: the connection ended inside a frame or a message", _url.c_str());
+        reportFailure();
+    }
+}
+
+bool WebSocket::wantsToWrite()
+{
+    if (!_wire || !_wsi || !_wire->connected)
+        return false;
+    WebSocketWire& wire = *_wire;
+    if (!wire.out.empty() || wire.endAfterWrite || wire.pongDue)
+        return true;
+    {
+        std::lock_guard<std::mutex> lock(_readyStateMutex);
+        if (_readyState == ReadyState::CLOSING || _readyState == ReadyState::CLOSED)
+            return !wire.closeSent;
+    }
+    if (!wire.established || wire.closeSent)
+        return false;
+    WebSocketServiceThread* serviceThread = wsShared().serviceThread;
+    if (!serviceThread)
+        return false;
+    std::lock_guard<std::mutex> lock(serviceThread->queueMutex);
+    return std::any_of(serviceThread->tasks.begin(), serviceThread->tasks.end(), [this](WebSocketTask* task) {
+        return task->socket == this && task->kind != WebSocketTask::OPEN;
     });
 }
 
 int WebSocket::onWritable()
 {
-    // Called again: the library is done with the fragment written before.
-    _lastWrittenFragment.reset();
+    if (!_wire)
+        return -1;
+    WebSocketWire& wire = *_wire;
+    if (!wire.out.empty() || wire.endAfterWrite)
+        return wire.flush(_wsi);
+    bool closing = false;
     {
         std::lock_guard<std::mutex> lock(_readyStateMutex);
-        if (_readyState == ReadyState::CLOSING) {
-            lws_close_reason(_wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
-            return -1;
-        }
+        closing = _readyState == ReadyState::CLOSING || _readyState == ReadyState::CLOSED;
     }
+    if (!wire.established)
+        return closing ? -1 : 0;
+    if (closing) {
+        if (!wire.closeSent) {
+            wire.queueClose(1000);
+            lws_set_timeout(_wsi, PENDING_TIMEOUT_CLOSE_ACK, kWsCloseAnswerSeconds);
+        }
+        return wire.flush(_wsi);
+    }
+    bool queued = true;
+    if (wire.pongDue) {
+        wire.pongDue = false;
+        queued = wire.queueFrame(kWsPong, true, wire.pong.data(), wire.pong.size());
+    }
+    // One fragment of the first message waiting.
     WebSocketServiceThread* serviceThread = wsShared().serviceThread;
-    bool closeNow = false;
-    if (serviceThread) {
+    if (serviceThread && queued) {
         std::lock_guard<std::mutex> lock(serviceThread->queueMutex);
         auto it = std::find_if(serviceThread->tasks.begin(), serviceThread->tasks.end(), [this](WebSocketTask* task) {
             return task->socket == this && task->kind != WebSocketTask::OPEN;
@@ -740,81 +946,39 @@ int WebSocket::onWritable()
             Payload* payload = task->payload;
             const int64_t remaining = payload->length - payload->sent;
             const int64_t fragmentSize = std::min(remaining, kWsFragmentSize);
-            auto finishTask = [&] {
-                _lastWrittenFragment.reset(payload->fragment);
-                payload->fragment = nullptr;
+            const bool last = remaining <= kWsFragmentSize;
+            const int opcode = payload->sent != 0 ? kWsContinuation
+                               : task->kind == WebSocketTask::SEND_TEXT ? kWsText
+                                                                         : kWsBinary;
+            queued = wire.queueFrame(opcode, last, payload->bytes + payload->sent, static_cast<size_t>(fragmentSize));
+            payload->sent += fragmentSize;
+            if (last) {
                 freeWsPayload(payload);
                 delete task;
                 serviceThread->tasks.erase(it);
-            };
-            if (!payload->fragment) {
-                auto* fragment = new OutgoingFragment;
-                fragment->storage.resize(LWS_PRE + static_cast<size_t>(fragmentSize));
-                std::memcpy(fragment->storage.data() + LWS_PRE, payload->bytes + payload->sent,
-                            static_cast<size_t>(fragmentSize));
-                fragment->writePosition = fragment->storage.data() + LWS_PRE;
-                fragment->bytesLeft = fragmentSize;
-                fragment->length = fragmentSize;
-                payload->fragment = fragment;
-            }
-            int mode;
-            if (payload->sent == 0) {
-                mode = task->kind == WebSocketTask::SEND_TEXT ? LWS_WRITE_TEXT : LWS_WRITE_BINARY;
-                if (payload->length > kWsFragmentSize)
-                    mode |= LWS_WRITE_NO_FIN;
-            } else {
-                mode = LWS_WRITE_CONTINUATION;
-                if (remaining > kWsFragmentSize)
-                    mode |= LWS_WRITE_NO_FIN;
-            }
-            OutgoingFragment* fragment = payload->fragment;
-            const int written = lws_write(_wsi, fragment->writePosition, static_cast<size_t>(fragment->bytesLeft),
-                                          static_cast<lws_write_protocol>(mode));
-            if (written < 0) {
-                finishTask();
-                closeNow = true;
-            } else if (written < fragment->bytesLeft) {
-                fragment->writePosition += written;
-                fragment->bytesLeft -= written;
-            } else if (fragment->length < remaining) {
-                payload->sent += fragment->length;
-                _lastWrittenFragment.reset(fragment);
-                payload->fragment = nullptr;
-            } else {
-                if (remaining != fragment->length)
-                    closeNow = true;
-                finishTask();
             }
         }
     }
-    if (closeNow)
-        requestClose();
-    if (_wsi)
-        lws_callback_on_writable(_wsi);
-    return 0;
+    if (!queued) {
+        // The TLS session failed: the connection ends, and onClosed follows.
+        RKLOGERROR("WebSocket: %s: %s", _url.c_str(), wire.tls->failure().c_str());
+        return -1;
+    }
+    return wire.flush(_wsi);
 }
 
-void WebSocket::onConnectionError(void* data, size_t length)
+void WebSocket::onConnectionError()
 {
-    {
-        std::lock_guard<std::mutex> lock(_readyStateMutex);
-        if (_readyState == ReadyState::CLOSED)
-            return;
-        _readyState = ReadyState::CLOSING;
-    }
-    postToDelegate([](WebSocket* ws, Delegate* delegate) { delegate->onFailed(ws, FailureCode::CONNECTION_FAILURE); });
+    if (getReadyState() == ReadyState::CLOSED)
+        return;
+    reportFailure();
     onConnectionClosed();
 }
 
 void WebSocket::onConnectionClosed()
 {
     _wsi = nullptr;
-    _lastWrittenFragment.reset();
-    if (_vhost) {
-        if (WebSocketServiceThread* serviceThread = wsShared().serviceThread)
-            serviceThread->retireVirtualHost(_vhost);
-        _vhost = nullptr;
-    }
+    _wire.reset();
     std::lock_guard<std::mutex> lock(_readyStateMutex);
     if (_readyState == ReadyState::CLOSED)
         return;

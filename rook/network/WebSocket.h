@@ -1,12 +1,28 @@
-// A WebSocket client connection over libwebsockets with OpenSSL.
+// A WebSocket client connection (RFC 6455) over libwebsockets with OpenSSL.
 //
 // Every connection of the process is served by one shared service thread (made by the first
-// `init`, stopped by the destructor of the last connection): it opens the connection, writes
-// queued messages in fragments of at most 65536 bytes and collects received fragments until a
-// message is complete. What reaches the delegate (opened, message, closed, failed) is handed
-// to the engine thread through the engine's queue (EngineQueue) and called there, each once and
-// in order, whatever a script empties and however the director replaces its scheduler; the
-// events of a socket that is destroyed are dropped. Sends never touch the network directly.
+// `init`, stopped by the destructor of the last connection). libwebsockets makes the TCP
+// connection and carries its bytes; the client speaks the protocol over it itself: the TLS
+// session (TlsClient), the opening handshake (WebSocketHandshake, with permessage-deflate for
+// what the server sends) and the frames (WebSocketFrameReader), so that it checks every byte
+// as the RFC asks of a client. It writes queued messages in fragments of at most 65536 bytes
+// and collects received fragments until a message is complete. What reaches the delegate
+// (opened, message, closed, failed) is handed to the engine thread through the engine's queue
+// (EngineQueue) and called there, each once and in order, whatever a script empties and
+// however the director replaces its scheduler; the events of a socket that is destroyed are
+// dropped. Sends never touch the network directly.
+//
+// The service thread serves the connections while there is work and sleeps in the library's
+// wait for the network otherwise: a send, a close and the end of the thread wake it.
+//
+// A server that breaks the protocol fails the connection: a malformed frame, a text or close
+// reason that is not UTF-8, a close frame of one byte or with a code no endpoint may send, a
+// message over the size limit (refused at its frame's header) and a stream that ends inside
+// a frame or a message each end with onFailed and then onClosed; nothing of the message under
+// way is delivered, and the client's close frame carries the code the RFC names (1002 protocol
+// error, 1007 invalid data, 1009 too big) before the connection is closed. A valid close of
+// the server is answered with its code and ends with onClosed alone; a failed handshake or TLS
+// session ends as a connection that could not be made.
 //
 // The end of the process (main returning, exit, the director's end) stops the service thread
 // and joins it before libwebsockets and OpenSSL clean up (ios::ProcessExit): the connections
@@ -33,8 +49,6 @@
 #include "rook/foundation/EngineQueue.h"
 
 struct lws;
-struct lws_protocols;
-struct lws_vhost;
 
 namespace rook {
 
@@ -43,7 +57,7 @@ class EventListenerCustom;
 namespace network {
 
 class WebSocketServiceThread;
-struct WebSocketProtocolTable;
+struct WebSocketWire;
 
 class WebSocket {
 public:
@@ -58,22 +72,12 @@ public:
         CONNECTION_FAILURE = 1,
     };
 
-    // One fragment being written.
-    struct OutgoingFragment {
-        unsigned char* writePosition = nullptr;
-        int64_t bytesLeft = 0;
-        int64_t length = 0;
-        // The library's frame-header room, then the fragment's bytes.
-        std::vector<unsigned char> storage;
-    };
-
     // One message: to send, or received and handed to the delegate.
     struct Payload {
         char* bytes = nullptr;
         int64_t length = 0;
-        int64_t sent = 0;          // sending only: bytes written in completed fragments
-        bool isBinary = false;     // receiving only
-        OutgoingFragment* fragment = nullptr;  // sending only
+        int64_t sent = 0;       // sending only: bytes written in completed fragments
+        bool isBinary = false;  // receiving only
     };
 
     // Receives the connection's events on the engine thread (closeAndWait calls onClosed on
@@ -96,7 +100,8 @@ public:
 
     // Starts connecting to a ws:// or wss:// URL; false (and nothing happens) for an empty URL,
     // and once the process has begun to end.
-    // Protocol names are offered to the server in order.
+    // Protocol names are offered to the server in order; a name that is not a token, or a URL
+    // whose host or path holds controls or spaces, fails the connection before anything is sent.
     bool init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols = nullptr,
               const std::string& caFilePath = "");
 
@@ -118,8 +123,9 @@ public:
     std::string getSelectedProtocol() const;
 
     // A received message longer than this fails the connection (16 MiB by default; 0: no limit).
-    // Any thread, also while the connection is open: the service thread checks each fragment it
-    // receives against the value set then.
+    // Any thread, also while the connection is open: the service thread checks each frame it
+    // receives against the value set then, at the frame's header (a compressed message as it
+    // inflates).
     void setMaxMessageSize(int64_t bytes) { _maxMessageSize.store(bytes, std::memory_order_relaxed); }
 
     // ---- run by the service thread ----
@@ -136,25 +142,35 @@ private:
 
     friend class WebSocketServiceThread;
 
-    lws_vhost* createVirtualHost(const lws_protocols* protocols, int& tlsFlags);
-    void onConnectionOpened();
-    void onClientReceivedData(void* data, size_t length);
+    // Library events, on the service thread. Those that return int return what the library
+    // callback returns: -1 ends the connection.
+    int onConnected();
+    int onReceived(const char* data, size_t length);
+    int onFrames(const char* data, size_t length);
     int onWritable();
-    void onConnectionError(void* data, size_t length);
+    void onStreamEnded();
+    void onConnectionError();
     void onConnectionClosed();
+    // The handshake was accepted: open, unless a close came first.
+    void onConnectionOpened();
+    // Fails the connection: onFailed (once), then the close frame with the code when the
+    // connection is open, then the end of the connection.
+    void failConnection(int closeCode, const std::string& why);
+    void reportFailure();
+    // Something is to be written now: bytes queued, a pong, a close, or a message to send.
+    bool wantsToWrite();
     // Posts a call of the delegate to the engine thread, skipped when this object is gone.
     void postToDelegate(void (*call)(WebSocket*, Delegate*));
     void discardQueuedTasks();
     void queueSend(int kind, Payload* payload);
+    // Wakes the service thread to look at this socket's close.
+    void wakeServiceThread();
 
     mutable std::mutex _readyStateMutex;
     ReadyState _readyState = ReadyState::CONNECTING;
     std::string _url;
-    std::vector<char> _receivedData;
     lws* _wsi = nullptr;
-    lws_vhost* _vhost = nullptr;
-    std::shared_ptr<WebSocketProtocolTable> _protocolTable;
-    std::string _clientProtocols;
+    std::vector<std::string> _protocols;
     std::string _selectedProtocol;
     // The events on their way to the engine thread; ended by the destructor.
     EngineQueue::Owner _events;
@@ -170,10 +186,11 @@ private:
     // Tells this connection's library events from those of a destroyed one at the same address.
     uint64_t _serial = 0;
     std::atomic<int64_t> _maxMessageSize{16 * 1024 * 1024};
-    // The fragment written last. The compression extension may keep reading it after the
-    // write returned, until the library calls for the next write (or the connection ends).
-    std::unique_ptr<OutgoingFragment> _lastWrittenFragment;
-    bool _messageTooLarge = false;
+    // The connection's protocol state (TLS, handshake, frames, bytes to write); the service
+    // thread's alone, from the connection request to the connection's end.
+    std::unique_ptr<WebSocketWire> _wire;
+    // onFailed has been handed over.
+    bool _failureReported = false;
 };
 
 } // namespace network

@@ -60,6 +60,8 @@ const std::vector<FuzzTarget>& fuzzTargets()
         {"MaterialFile", fuzzMaterialFile},
         {"ScriptChunk", fuzzScriptChunk},
         {"HttpHeaderLines", fuzzHttpHeaderLines},
+        {"WebSocketFrames", fuzzWebSocketFrames},
+        {"WebSocketHandshake", fuzzWebSocketHandshake},
         {"ConsoleSession", fuzzConsoleSession},
         {"UpdateJournal", fuzzUpdateJournal},
     };

@@ -167,6 +167,13 @@ int fuzzScriptChunk(const uint8_t* data, size_t size);
 // HTTP response header lines, cut at line feeds as the transfer hands them over.
 int fuzzHttpHeaderLines(const uint8_t* data, size_t size);
 
+// WebSocket server frames: byte 0 bit 0 agrees to permessage-deflate, bit 1 without the
+// server's context takeover, bits 2-7 set the message limit (times 64 bytes; 0: none); byte 1
+// sets the size of the pieces the rest is fed in, which must read as the whole does.
+int fuzzWebSocketFrames(const uint8_t* data, size_t size);
+// A WebSocket server's answer to the opening handshake, fed in pieces of byte 0 + 1 bytes.
+int fuzzWebSocketHandshake(const uint8_t* data, size_t size);
+
 // The debug console: the bytes are one client's side of a loopback connection (command lines,
 // arguments, uploads into a writable path of the entry's own); every answer is read.
 int fuzzConsoleSession(const uint8_t* data, size_t size);

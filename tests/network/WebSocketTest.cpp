@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EngineQueue.h"
@@ -524,4 +525,220 @@ TEST_F(WebSocketTest, CloseAndWaitWhileTheServiceThreadFailsTheConnection)
         EXPECT_EQ(finished, kRounds);
         EXPECT_EQ(keeper.events, std::vector<std::string>{"open"});
     });
+}
+
+namespace {
+
+// The hostile server of tests/fixtures/network/websocket_raw_server.py, which writes the frames
+// each path names, broken ones included, and logs the close code the client sent.
+class WebSocketBrokenServerTest : public WebSocketTest {
+protected:
+    void startRawServer()
+    {
+        port = server.startAndReadPort({kPython, networkFixture("websocket_raw_server.py"), "--log", log});
+        ASSERT_GT(port, 0);
+    }
+
+    struct Run {
+        std::vector<std::string> events;
+        std::vector<std::string> messages;
+        std::string selectedProtocol;
+    };
+
+    // A socket on the path until it closed; once `messages` messages have arrived, the client
+    // closes it. A limit of -1 keeps the default.
+    Run runOn(const std::string& path, size_t messages = 0, int64_t limit = -1,
+              const std::vector<std::string>* protocols = nullptr)
+    {
+        RecordingDelegate delegate;
+        WebSocket ws;
+        if (limit >= 0)
+            ws.setMaxMessageSize(limit);
+        EXPECT_TRUE(ws.init(delegate, url(path), protocols));
+        bool closing = false;
+        EXPECT_TRUE(pumpEngineUntil([&] {
+            if (!closing && messages > 0 && delegate.messages.size() >= messages) {
+                closing = true;
+                ws.requestClose();
+            }
+            return delegate.has("close");
+        }));
+        pumpEngineFor(20);
+        Run run{delegate.events, {}, ws.getSelectedProtocol()};
+        for (const RecordingDelegate::Message& message : delegate.messages)
+            run.messages.push_back(message.bytes);
+        return run;
+    }
+};
+
+const std::vector<std::string> kOpenFailClose = {"open", "message", "error 1", "close"};
+const std::vector<std::string> kOpenThenFail = {"open", "error 1", "close"};
+const std::vector<std::string> kFailClose = {"error 1", "close"};
+
+} // namespace
+
+// A server announcing one frame far over the limit (2^31, 2^33 and 2^40 bytes) and streaming
+// tens of MiB of it: the frame is refused at its header (1009, message too big), the game is
+// told (error, then close) and the process goes on, its next socket served. Before, the client
+// refused the frame from inside the library's receive callback while the library held more of
+// it, and the process aborted ("double free or corruption") on the service thread.
+TEST_F(WebSocketBrokenServerTest, AFrameFarOverTheLimitIsRefusedAtItsHeader)
+{
+    inFreshProcess([this] {
+        ASSERT_NO_FATAL_FAILURE(startRawServer());
+        for (const char* bits : {"31", "33", "40"}) {
+            SCOPED_TRACE(bits);
+            const std::string path = std::string("/huge/") + bits;
+            const Run run = runOn(path);
+            EXPECT_EQ(run.events, kOpenThenFail);
+            EXPECT_TRUE(run.messages.empty());
+            EXPECT_EQ(serverSawClose(path), "1009");
+        }
+        const Run after = runOn("/bytes/1000", 1);
+        EXPECT_EQ(after.messages, std::vector<std::string>{std::string(1000, '\x01')});
+    });
+}
+
+// The limit at its edge, for a message in one frame and in two fragments: at the limit it is
+// delivered, one byte over it fails the connection (1009) before anything of it is delivered.
+TEST_F(WebSocketBrokenServerTest, TheLimitHoldsAtItsEdgeInOneFrameOrInFragments)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    struct Case {
+        const char* path;
+        bool delivered;
+    };
+    for (const Case& c : {Case{"/bytes/1000", true}, Case{"/bytes/1001", false}, Case{"/split/500/500", true},
+                          Case{"/split/500/501", false}, Case{"/split/1001/0", false}, Case{"/split/0/1000", true}}) {
+        SCOPED_TRACE(c.path);
+        const Run run = runOn(c.path, 1, 1000);
+        if (c.delivered) {
+            EXPECT_EQ(run.events, (std::vector<std::string>{"open", "message", "close"}));
+            ASSERT_EQ(run.messages.size(), 1u);
+            EXPECT_EQ(run.messages[0].size(), 1000u);
+            EXPECT_EQ(serverSawClose(c.path), "1000");
+        } else {
+            EXPECT_EQ(run.events, kOpenThenFail);
+            EXPECT_TRUE(run.messages.empty());
+            EXPECT_EQ(serverSawClose(c.path), "1009");
+        }
+    }
+}
+
+// A stream RFC 6455 calls broken fails the connection: the game hears of it (error, then
+// close), what came before it ("ok") is delivered and nothing of it, and the client's close
+// frame carries the code the RFC names: 1002 for a protocol error, 1007 for a text or a close
+// reason that is not UTF-8 (never 1005, never an echo of a code no endpoint may send). Before,
+// every one of them ended as "open; message; close" with no close frame sent (the text cases
+// and the masked frame were delivered, a 1-byte close was echoed, 5000 was echoed).
+TEST_F(WebSocketBrokenServerTest, ABrokenStreamFailsTheConnectionWithTheCodeTheRfcNames)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    struct Case {
+        const char* name;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"ping200", "1002"},       {"ping-nofin", "1002"}, {"rsv1", "1002"},           {"opcode3", "1002"},
+        {"opcode11", "1002"},      {"continuation", "1002"}, {"binary-in-text", "1002"}, {"text-in-text", "1002"},
+        {"masked", "1002"},        {"bad-utf8", "1007"},   {"bad-utf8-split", "1007"}, {"close1", "1002"},
+        {"close5000", "1002"},     {"close1005", "1002"},  {"close-bad-utf8", "1007"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("/ok-then/") + c.name;
+        const Run run = runOn(path);
+        EXPECT_EQ(run.events, kOpenFailClose);
+        EXPECT_EQ(run.messages, std::vector<std::string>{"ok"});
+        EXPECT_EQ(serverSawClose(path), c.code);
+    }
+}
+
+// A stream that ends inside a frame (8 MiB of a 16 MiB one, or one byte of a header) loses what
+// was under way: the connection fails. Before, it ended as a normal close.
+TEST_F(WebSocketBrokenServerTest, AStreamThatEndsInsideAFrameFailsTheConnection)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    for (const char* name : {"cut", "cut-header"}) {
+        SCOPED_TRACE(name);
+        const Run run = runOn(std::string("/ok-then/") + name);
+        EXPECT_EQ(run.events, kOpenFailClose);
+        EXPECT_EQ(run.messages, std::vector<std::string>{"ok"});
+    }
+}
+
+// What the RFC allows of a server is taken: a UTF-8 sequence split between two fragments, a
+// close with a private code (answered with it), pings (answered, the text after them arrives).
+TEST_F(WebSocketBrokenServerTest, WhatTheRfcAllowsIsTaken)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    const Run split = runOn("/ok-then/utf8-split", 2);
+    EXPECT_EQ(split.messages, (std::vector<std::string>{"ok", "caf\xc3\xa9"}));
+    EXPECT_FALSE(std::count(split.events.begin(), split.events.end(), "error 1"));
+
+    const Run closed = runOn("/ok-then/close4000");
+    EXPECT_EQ(closed.events, (std::vector<std::string>{"open", "message", "close"}));
+    EXPECT_EQ(serverSawClose("/ok-then/close4000"), "4000");
+
+    const Run pinged = runOn("/pings/1000", 1);
+    EXPECT_EQ(pinged.messages, std::vector<std::string>{"after 1000 pings"});
+    EXPECT_EQ(pinged.events, (std::vector<std::string>{"open", "message", "close"}));
+}
+
+// The server's answer to the handshake is checked: anything but a 101 that upgrades to
+// websocket with the accept value of the key sent, at most a protocol that was offered and
+// permessage-deflate with parameters RFC 7692 defines (or nothing) fails the connection before
+// it opens, as does an answer over 16 KiB, a bare line feed, or none. The same answer choosing
+// the protocol that was offered opens.
+TEST_F(WebSocketBrokenServerTest, TheHandshakeAnswerIsChecked)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    const std::vector<std::string> chat = {"chat"};
+    for (const char* answer :
+         {"status-200", "no-upgrade", "upgrade-h2c", "no-connection", "bad-accept", "two-accepts",
+          "protocol-not-offered", "two-protocols", "extension-not-offered", "deflate-bad-bits", "deflate-unknown",
+          "deflate-twice", "oversized", "bare-lf", "closes"}) {
+        SCOPED_TRACE(answer);
+        const Run run = runOn(std::string("/handshake/") + answer, 0, -1, &chat);
+        EXPECT_EQ(run.events, kFailClose);
+        EXPECT_TRUE(run.messages.empty());
+    }
+    {
+        SCOPED_TRACE("a protocol that was not offered");
+        EXPECT_EQ(runOn("/handshake/protocol-chat").events, kFailClose);
+    }
+    const Run chosen = runOn("/handshake/protocol-chat", 1, -1, &chat);
+    EXPECT_EQ(chosen.messages, std::vector<std::string>{"ok"});
+    EXPECT_EQ(chosen.selectedProtocol, "chat");
+}
+
+// What the client writes is what was meant: a protocol name that is not a token (a space, a
+// line break that would add a field) fails the connection before anything is sent.
+TEST_F(WebSocketBrokenServerTest, AProtocolNameThatIsNotATokenIsNeverSent)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    for (const std::string& name :
+         std::vector<std::string>{"two words", "chat\r\nX-Injected: yes", std::string("nul\0", 4), ""}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> protocols = {"chat", name};
+        EXPECT_EQ(runOn("/handshake/protocol-chat", 0, -1, &protocols).events, kFailClose);
+    }
+    EXPECT_EQ(readWholeFile(log), "");
+}
+
+// The server's pings are answered (the server waits for the pong), and what it compresses with
+// permessage-deflate, which the client offers, is inflated.
+TEST_F(WebSocketTest, PingsAreAnsweredAndCompressedMessagesInflated)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    {
+        RecordingDelegate delegate;
+        auto ws = connect(delegate, url("/ping"));
+        ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.messages.empty(); }));
+        EXPECT_EQ(delegate.messages[0].bytes, "pong received");
+    }
+    RecordingDelegate delegate;
+    auto ws = connect(delegate, url("/extensions"));
+    ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.messages.empty(); }));
+    EXPECT_EQ(delegate.messages[0].bytes.rfind("permessage-deflate", 0), 0u) << delegate.messages[0].bytes;
 }

@@ -44,6 +44,7 @@
 #include "tests/support/ImageEncoders.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextureFiles.h"
+#include "tests/support/WebSocketServerFrames.h"
 #include "tests/support/ZipBuilder.h"
 
 namespace fs = std::filesystem;
@@ -1247,4 +1248,57 @@ TEST(FuzzCorpus, DISABLED_WriteKeyValueStoreSeedCorpus)
                          "INSERT INTO kv VALUES (x'61', x'62', 1)"});
     store("wal.db", {"PRAGMA journal_mode = WAL", "CREATE TABLE kv (k BLOB PRIMARY KEY, v BLOB NOT NULL)",
                      "INSERT INTO kv VALUES ('player', 'x')", "PRAGMA wal_checkpoint(TRUNCATE)"});
+}
+
+namespace {
+
+Bytes wsSeed(uint8_t first, uint8_t second, const std::string& stream)
+{
+    Bytes bytes = {first, second};
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    return bytes;
+}
+
+} // namespace
+
+TEST(FuzzCorpus, DISABLED_WriteWebSocketSeedCorpus)
+{
+    ASSERT_NE(nullptr, getenv("ROOK_SOURCE_DIR"));
+    WebSocketCompressor compressor;
+    const std::string thousand = compressor.compress(std::string(1000, 'a'), true);
+    const std::string words = compressor.compress("compressed compressed compressed", true);
+    const std::string zeros = compressor.compress(std::string(300, '\0'), true);
+    const std::pair<const char*, Bytes> frames[] = {
+        {"text_ping_fragments.bin",
+         wsSeed(0, 2, webSocketServerFrame(1, "h\xc3", false) + webSocketServerFrame(9, "p") + webSocketServerFrame(0, "\xa9llo")
+                          + webSocketServerFrame(2, "") + webSocketServerFrame(8, "\x03\xe8" "bye"))},
+        {"compressed.bin", wsSeed(1, 4, webSocketServerFrame(1, words, true, 4)
+                                            + webSocketServerFrame(2, zeros, true, 4)
+                                            + webSocketServerFrame(10, ""))},
+        {"compressed_fragments_limited.bin",
+         wsSeed(1 | (4 << 2), 0, webSocketServerFrame(1, thousand.substr(0, 5), false, 4) + webSocketServerFrame(0, thousand.substr(5)))},
+        {"broken_masked.bin", wsSeed(0, 0, webSocketServerFrame(1, "ok") + webSocketServerFrame(1, "hi", true, 0, "\x01\x02\x03\x04"))},
+        {"broken_opcode_rsv.bin", wsSeed(0, 3, webSocketServerFrame(3, "x") + webSocketServerFrame(1, "y", true, 2))},
+        {"over_limit.bin", wsSeed(2 << 2, 7, webSocketServerFrame(2, std::string(100, 'b'), false) + webSocketServerFrame(0, std::string(100, 'c')))},
+        {"long_lengths.bin",
+         wsSeed(0, 16, webSocketServerFrame(2, std::string(70000, 'z')) + webSocketServerFrame(2, "", true, 0, nullptr, uint64_t(1) << 40))},
+        {"close_codes.bin", wsSeed(0, 1, webSocketServerFrame(8, "\x0f\xa0private"))},
+        {"bad_utf8.bin", wsSeed(0, 5, webSocketServerFrame(1, "abc", false) + webSocketServerFrame(0, "\xed\xa0\x80"))},
+    };
+    for (const auto& seed : frames)
+        put("WebSocketFrames", seed.first, seed.second);
+    const std::pair<const char*, std::string> answers[] = {
+        {"switching.bin",
+         "\x05HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: keep-alive, Upgrade\r\n"
+         "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\nSec-WebSocket-Protocol: chat\r\n"
+         "Sec-WebSocket-Extensions: permessage-deflate; server_no_context_takeover; client_max_window_bits=12\r\n\r\n"
+         "\x81\x02hi"},
+        {"not_found.bin", "\xffHTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"},
+        {"broken_lines.bin", std::string("\0HTTP/1.1 101 OK\r\nUpgrade websocket\r\n X: folded\r\nA: b\nC: d\r\n\r\n", 62)},
+        {"extensions.bin",
+         "\x0fHTTP/1.1 101 OK\r\nSec-WebSocket-Extensions: permessage-deflate; server_max_window_bits=\"10\"; "
+         "client_no_context_takeover, x-other\r\n\r\n"},
+    };
+    for (const auto& answer : answers)
+        put("WebSocketHandshake", answer.first, Bytes(answer.second.begin(), answer.second.end()));
 }

@@ -1,0 +1,217 @@
+// The WebSocket client's reading of server frames, fed bytes as the network cuts them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "rook/network/WebSocketFrameReader.h"
+#include "tests/support/WebSocketServerFrames.h"
+
+using rook::network::WebSocketFrameReader;
+using Event = WebSocketFrameReader::Event;
+
+namespace {
+
+// One frame as a server writes it, and the header of one announcing `length` bytes.
+std::string serverFrame(int opcode, const std::string& payload, bool fin = true, bool rsv1 = false)
+{
+    return rooktest::webSocketServerFrame(opcode, payload, fin, rsv1 ? 4 : 0);
+}
+
+std::string header(int opcode, uint64_t length)
+{
+    return rooktest::webSocketServerFrame(opcode, "", true, 0, nullptr, length);
+}
+
+using Compressor = rooktest::WebSocketCompressor;
+
+// The events of a stream fed in pieces of `piece` bytes (0: all at once), written as text.
+std::vector<std::string> eventsOf(WebSocketFrameReader& reader, const std::string& stream, size_t piece,
+                                  int64_t limit = 0)
+{
+    std::vector<std::string> events;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
+    size_t at = 0;
+    while (at < stream.size()) {
+        const size_t end = piece == 0 ? stream.size() : std::min(stream.size(), at + piece);
+        while (at < end) {
+            Event event;
+            const size_t read = reader.read(bytes + at, end - at, limit, event);
+            at += read;
+            switch (event) {
+            case Event::MESSAGE: {
+                const std::vector<char> message = reader.takeMessage();
+                events.push_back(std::string(reader.messageIsBinary() ? "binary " : "text ") +
+                                 std::string(message.begin(), message.end()));
+                break;
+            }
+            case Event::PING:
+                events.push_back("ping " + reader.controlPayload());
+                break;
+            case Event::PONG:
+                events.push_back("pong " + reader.controlPayload());
+                break;
+            case Event::CLOSE:
+                events.push_back("close " + std::to_string(reader.closeCode()) + " " + reader.closeReason());
+                return events;
+            case Event::FAILED:
+                events.push_back("failed " + std::to_string(reader.failureCode()));
+                return events;
+            case Event::NONE:
+                EXPECT_EQ(at, end);
+                break;
+            }
+        }
+    }
+    return events;
+}
+
+} // namespace
+
+// A stream with every kind of frame, a text fragmented around a ping with a UTF-8 sequence cut
+// between fragments, an empty binary message and compressed texts: read whole and in pieces of
+// 1 to 19 bytes it gives the same events.
+TEST(WebSocketFrameReader, ReadsTheSameEventsInPiecesOfAnySize)
+{
+    // The second compressed message refers to the first: compressed in their order.
+    Compressor compressor;
+    const std::string compressedFirst = compressor.compress("compressed one");
+    const std::string compressedSecond = compressor.compress("compressed one again");
+    const std::string big(70000, 'z');
+    const std::string stream =
+        serverFrame(1, "h\xc3", false) + serverFrame(9, "p") + serverFrame(0, "\xa9llo ", false) +
+        serverFrame(0, "w\xc3\xb6rld") + serverFrame(2, "") + serverFrame(2, big) +
+        serverFrame(1, compressedFirst, true, true) + serverFrame(1, compressedSecond, true, true) +
+        serverFrame(10, "") + serverFrame(8, std::string("\x03\xe8", 2) + "bye") +
+        serverFrame(1, "after the close");
+    const std::vector<std::string> expected = {"ping p",
+                                               "text h\xc3\xa9llo w\xc3\xb6rld",
+                                               "binary ",
+                                               "binary " + big,
+                                               "text compressed one",
+                                               "text compressed one again",
+                                               "pong ",
+                                               "close 1000 bye"};
+    for (size_t piece = 0; piece < 20; ++piece) {
+        SCOPED_TRACE(piece);
+        WebSocketFrameReader reader;
+        reader.enableDeflate(false);
+        EXPECT_EQ(eventsOf(reader, stream, piece), expected);
+    }
+}
+
+// A message longer than the limit is refused at its frame's header, before its bytes arrive: in
+// one frame, and in fragments once they add up to one byte over. At the limit it is read.
+TEST(WebSocketFrameReader, AMessageOverTheLimitIsRefusedAtTheHeader)
+{
+    {
+        WebSocketFrameReader reader;
+        EXPECT_EQ(eventsOf(reader, header(2, 101), 0, 100), std::vector<std::string>{"failed 1009"});
+    }
+    {
+        WebSocketFrameReader reader;
+        EXPECT_EQ(eventsOf(reader, header(2, 100) + std::string(100, 'b'), 0, 100),
+                  std::vector<std::string>{"binary " + std::string(100, 'b')});
+    }
+    {
+        WebSocketFrameReader reader;
+        const std::string first = serverFrame(2, std::string(60, 'b'), false);
+        EXPECT_EQ(eventsOf(reader, first + header(0, 41), 0, 100), std::vector<std::string>{"failed 1009"});
+    }
+    {
+        // Far over any limit, and over none: refused, or waited for.
+        WebSocketFrameReader reader;
+        EXPECT_EQ(eventsOf(reader, header(2, uint64_t(1) << 40), 0, 16 << 20),
+                  std::vector<std::string>{"failed 1009"});
+        WebSocketFrameReader unlimited;
+        EXPECT_TRUE(eventsOf(unlimited, header(2, uint64_t(1) << 40), 0, 0).empty());
+        EXPECT_FALSE(unlimited.isBetweenMessages());
+    }
+    {
+        // A 64-bit length must leave its top bit clear.
+        WebSocketFrameReader reader;
+        EXPECT_EQ(eventsOf(reader, header(2, uint64_t(1) << 63), 0, 0),
+                  std::vector<std::string>{"failed 1002"});
+    }
+}
+
+// A compressed message is held to the limit as it inflates; what does not inflate is invalid
+// data (1007). Without context takeover the server starts each message afresh.
+TEST(WebSocketFrameReader, CompressedMessagesInflateWithinTheLimit)
+{
+    const std::string text(100000, 'a');
+    {
+        Compressor compressor;
+        const std::string frame = serverFrame(1, compressor.compress(text), true, true);
+        WebSocketFrameReader atLimit;
+        atLimit.enableDeflate(false);
+        EXPECT_EQ(eventsOf(atLimit, frame, 0, 100000), std::vector<std::string>{"text " + text});
+        WebSocketFrameReader overLimit;
+        overLimit.enableDeflate(false);
+        EXPECT_EQ(eventsOf(overLimit, frame, 0, 99999), std::vector<std::string>{"failed 1009"});
+    }
+    {
+        Compressor compressor;
+        const std::string first = compressor.compress("same words, same words");
+        const std::string second = compressor.compress("same words, same words", true);
+        const std::string stream = serverFrame(1, first, true, true) + serverFrame(1, second, true, true);
+        WebSocketFrameReader reader;
+        reader.enableDeflate(true);
+        EXPECT_EQ(eventsOf(reader, stream, 3),
+                  (std::vector<std::string>{"text same words, same words", "text same words, same words"}));
+    }
+    {
+        WebSocketFrameReader reader;
+        reader.enableDeflate(false);
+        EXPECT_EQ(eventsOf(reader, serverFrame(2, "\xff\xff\xff\xff", true, true), 0),
+                  std::vector<std::string>{"failed 1007"});
+    }
+    {
+        // RSV1 means nothing without the extension, nor on a continuation or a control frame.
+        WebSocketFrameReader plain;
+        EXPECT_EQ(eventsOf(plain, serverFrame(1, "x", true, true), 0),
+                  std::vector<std::string>{"failed 1002"});
+        WebSocketFrameReader continuation;
+        continuation.enableDeflate(false);
+        EXPECT_EQ(eventsOf(continuation, serverFrame(1, "x", false) + serverFrame(0, "y", true, true), 0),
+                  std::vector<std::string>{"failed 1002"});
+        WebSocketFrameReader control;
+        control.enableDeflate(false);
+        EXPECT_EQ(eventsOf(control, serverFrame(9, "x", true, true), 0),
+                  std::vector<std::string>{"failed 1002"});
+    }
+}
+
+// UTF-8 at its edges, a text sent in two fragments cut at every place: well-formed sequences up
+// to U+10FFFF are taken; overlong forms, surrogates, values above U+10FFFF, stray continuation
+// bytes and a sequence the message ends inside fail it (1007).
+TEST(WebSocketFrameReader, TextsMustBeUtf8WhereverTheyAreCut)
+{
+    const char* valid[] = {"",
+                           "a",
+                           "\xc3\xa9",
+                           "\xe2\x82\xac",
+                           "\xf0\x90\x8d\x88",
+                           "\xf4\x8f\xbf\xbf",
+                           "\xed\x9f\xbf",
+                           "\xee\x80\x80",
+                           "ascii text longer than eight bytes \xc3\xa9 and more"};
+    const char* invalid[] = {"\xf4\x90\x80\x80", "\xed\xa0\x80", "\xc0\xaf",      "\xe0\x80\xaf", "\x80",
+                             "\xe2\x82",         "\xff",         "abcdefgh\xc3(", "\xf0\x90\x8d"};
+    for (const bool good : {true, false}) {
+        for (const char* text : good ? std::vector<const char*>(std::begin(valid), std::end(valid))
+                                     : std::vector<const char*>(std::begin(invalid), std::end(invalid))) {
+            const std::string bytes(text);
+            for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+                SCOPED_TRACE(bytes + " cut at " + std::to_string(cut));
+                WebSocketFrameReader reader;
+                const std::string stream =
+                    serverFrame(1, bytes.substr(0, cut), false) + serverFrame(0, bytes.substr(cut));
+                EXPECT_EQ(eventsOf(reader, stream, 0),
+                          std::vector<std::string>{good ? "text " + bytes : std::string("failed 1007")});
+            }
+        }
+    }
+}
