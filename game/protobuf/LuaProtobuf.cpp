@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,6 +23,10 @@ using pb::FieldSchema;
 using pb::MessageSchema;
 
 constexpr int kProtoMaxDepth = 64;
+// The most values one decode makes by default (protobuf.setDecodeLimit): each message counts one
+// and one for each of its fields (their defaults make values too), each entry of a repeated
+// field one.
+constexpr double kProtoDefaultDecodeLimit = 1000000;
 constexpr double kProtoExactLimit = 9007199254740992.0; // 2^53
 const char* const kProtoRegistryMeta = "rook.protobuf.registry";
 
@@ -33,6 +38,8 @@ struct ProtoState {
     // table access.
     const char* lastName = nullptr;
     const MessageSchema* lastSchema = nullptr;
+    // The decode limit: read in place by the decoders made in scripts (ProtoCompiledDecode.h).
+    double decodeLimit = kProtoDefaultDecodeLimit;
 };
 
 ProtoState* protoState(lua_State* L) { return static_cast<ProtoState*>(lua_touserdata(L, lua_upvalueindex(1))); }
@@ -110,6 +117,8 @@ struct ProtoReader {
     const uint8_t* p;
     const uint8_t* end;
     std::string error;
+    // The values the decode may still make, shared by the readers of its nested messages.
+    int64_t* valuesLeft;
 
     // A varint: one byte at once, longer ones by protoVarintLong.
     bool varint(uint64_t& out)
@@ -398,7 +407,7 @@ inline __attribute__((always_inline)) bool protoDecodeValue(lua_State* L, const 
             in.error = "message nested too deeply";
             return false;
         }
-        ProtoReader inner{start, start + raw, {}};
+        ProtoReader inner{start, start + raw, {}, in.valuesLeft};
         if (!protoDecodeMessage(L, field.message, inner, depth + 1)) {
             in.error = field.name + "." + inner.error;
             return false;
@@ -600,25 +609,38 @@ __attribute__((noinline)) size_t protoDecodeOther(lua_State* L, const MessageSch
         size_t size = 0;
         if (!in.length(start, size))
             return kProtoFailed;
-        ProtoReader run{start, start + size, {}};
+        ProtoReader run{start, start + size, {}, in.valuesLeft};
         while (run.p < run.end) {
             if (!protoDecodeValue(L, *field, run, depth)) {
                 in.error = field->name + ": " + run.error;
                 return kProtoFailed;
             }
             protoAppend(L, slot);
+            --*in.valuesLeft;
         }
         return reached;
     }
     if (!protoDecodeValue(L, *field, in, depth))
         return kProtoFailed;
-    if (field->repeated)
+    if (field->repeated) {
         protoAppend(L, slot);
+        --*in.valuesLeft;
+    }
     else if (fresh)
         ++reached;
     else
         lua_replace(L, slot);
     return reached;
+}
+
+// Says that the decode made more values than its limit allows; false.
+__attribute__((noinline)) bool protoOverLimit(lua_State* L, ProtoReader& in)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "message decodes to more than %.0f values (protobuf.setDecodeLimit)",
+                  protoState(L)->decodeLimit);
+    in.error = text;
+    return false;
 }
 
 // Decodes a message into one stack slot per field, in declaration order, then makes its table
@@ -631,6 +653,11 @@ __attribute__((noinline)) size_t protoDecodeOther(lua_State* L, const MessageSch
 bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& in, int depth, int into)
 {
     const size_t fieldCount = schema->fields.size();
+    // The message and its fields count against the limit now, the entries of its repeated
+    // fields as they are read and checked at its end.
+    *in.valuesLeft -= static_cast<int64_t>(fieldCount) + 1;
+    if (__builtin_expect(*in.valuesLeft < 0, 0))
+        return protoOverLimit(L, in);
     // A function called from a script has LUA_MINSTACK free slots: the outermost message of a
     // type of few fields needs no more.
     if ((depth > 0 || fieldCount + 8 > LUA_MINSTACK) && !lua_checkstack(L, static_cast<int>(fieldCount) + 8)) {
@@ -672,6 +699,8 @@ bool protoDecodeMessage(lua_State* L, const MessageSchema* schema, ProtoReader& 
         p = in.p;
     }
     in.p = p;
+    if (__builtin_expect(*in.valuesLeft < 0, 0))
+        return protoOverLimit(L, in);
     for (; reached < fieldCount; ++reached)
         protoPushInitial(L, fields[reached]);
     for (const uint32_t i : schema->repeatedFields) {
@@ -1294,7 +1323,8 @@ int protoDecode(lua_State* L)
         return protoFail(L, base, "message bytes expected");
     size_t size = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(lua_tolstring(L, 2, &size));
-    ProtoReader in{bytes, bytes + size, {}};
+    int64_t valuesLeft = static_cast<int64_t>(state->decodeLimit);
+    ProtoReader in{bytes, bytes + size, {}, &valuesLeft};
     // A table as the third argument is decoded into; anything else there is no concern of ours.
     const int into = base >= 3 && lua_type(L, 3) == LUA_TTABLE ? 3 : 0;
     if (!protoDecodeMessage(L, schema, in, 0, into))
@@ -1364,6 +1394,26 @@ int protoDescribe(lua_State* L)
     return 1;
 }
 
+// setDecodeLimit(values): the most values one decode may make (see kProtoDefaultDecodeLimit), a
+// whole number from 1 to 2^53; a message that would make more gives nil and a message. Returns
+// the limit it replaced. getDecodeLimit(): the limit.
+int protoSetDecodeLimit(lua_State* L)
+{
+    ProtoState* state = protoState(L);
+    const double values = luaL_checknumber(L, 1);
+    if (!(values >= 1 && values <= kProtoExactLimit) || values != std::floor(values))
+        return luaL_argerror(L, 1, "a whole number of values from 1 to 2^53 expected");
+    lua_pushnumber(L, state->decodeLimit);
+    state->decodeLimit = values;
+    return 1;
+}
+
+int protoGetDecodeLimit(lua_State* L)
+{
+    lua_pushnumber(L, protoState(L)->decodeLimit);
+    return 1;
+}
+
 int protoHas(lua_State* L)
 {
     ProtoState* state = protoState(L);
@@ -1380,12 +1430,14 @@ extern "C" int luaopen_protobuf_c(lua_State* L)
         {"encode", protoEncode},
         {"decode", protoDecode},
         {"has", protoHas},
+        {"setDecodeLimit", protoSetDecodeLimit},
+        {"getDecodeLimit", protoGetDecodeLimit},
         {nullptr, nullptr},
     };
     lua_newtable(L);
     const int module = lua_gettop(L);
     void* memory = lua_newuserdata(L, sizeof(ProtoState));
-    new (memory) ProtoState();
+    auto* state = new (memory) ProtoState();
     if (luaL_newmetatable(L, kProtoRegistryMeta)) {
         lua_pushcfunction(L, protoStateGc);
         lua_setfield(L, -2, "__gc");
@@ -1399,7 +1451,7 @@ extern "C" int luaopen_protobuf_c(lua_State* L)
         lua_setfield(L, module, f->name);
     }
     lua_pushcclosure(L, protoDescribe, 2);
-    pb::installCompiledDecode(L, module, -1);
+    pb::installCompiledDecode(L, module, -1, &state->decodeLimit);
     pb::installCompiledEncode(L, module, -1);
     lua_pop(L, 1);
     lua_pushvalue(L, module);

@@ -4,6 +4,8 @@
 //   bytes, err = protobuf.encode("pkg.Msg", table)
 //   table, err = protobuf.decode("pkg.Msg", bytes [, into])
 //   protobuf.has("pkg.Msg")
+//   previous   = protobuf.setDecodeLimit(values)          the most values one decode makes
+//   values     = protobuf.getDecodeLimit()
 //
 // Tables use the fields' names. Repeated fields are arrays; nested messages are tables; enums
 // are their value names (numbers are accepted when encoding, and unknown numbers decode as
@@ -16,6 +18,13 @@
 // returns it, and a message that fails leaves it as it was; nested messages and repeated fields
 // still get tables of their own. Every failure (an unknown type, a malformed message, a value of the
 // wrong kind) gives nil and a message, never a script error.
+//
+// A decode makes at most the decode limit's values (a million unless the script sets another):
+// a message counts one and one for each of its fields (a default is a value too), an entry of a
+// repeated field one; a message that would make more gives nil and a message, as one nested
+// more than 64 levels deep does, so that no message of a frame costs the script heap and the
+// frame much more than its size. The limit is the script state's; a wrong one (not a whole
+// number from 1 to 2^53) is a script error.
 #pragma once
 
 struct lua_State;

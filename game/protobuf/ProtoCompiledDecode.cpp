@@ -12,7 +12,8 @@ namespace pb {
 namespace {
 
 // The decoders' maker (installScriptFunctions in ProtoCompiledDecode.h gives its arguments and
-// results): the new decode, and the function that forgets the decoders made. "describe" gives a
+// results, the address of the decode limit last): the new decode, and the function that forgets
+// the decoders made. "describe" gives a
 // type's fields in declaration order ({n = count, [k] = {name, number, type (as in
 // descriptor.proto), repeated, packed, required, default, enum (number -> name), values (name ->
 // number), message (full name)}}) or nil.
@@ -23,13 +24,18 @@ constexpr char kCompiledDecodeSource[] = R"lua(
 -- packed or not, nested messages, unknown fields of the plain wire types) and gives up on all
 -- else (a malformed message, a group, a 64-bit value beyond 2^53, an infinite or NaN
 -- floating-point value, nesting past 62 levels, a type of more than 60 fields or with field
--- numbers past 2047): the decoder in C then decodes the message from the start, and says what
--- is wrong. Both give the same tables.
+-- numbers past 2047, more values than the decode limit allows): the decoder in C then decodes
+-- the message from the start, and says what is wrong. Both give the same tables, and count
+-- values alike: a message one and one for each of its fields, an entry of a repeated field one.
 -- Without the trace compiler (as on devices that forbid it, or after jit.off()) the decoder in C
 -- is the faster one: it decodes every message until the compiler is back on.
 local ffi = require("ffi")
-local cdecode, describe, compiler = ...
+local cdecode, describe, compiler, limitAddress = ...
 local cast, ffistring, type, getmetatable = ffi.cast, ffi.string, type, getmetatable
+-- The module's decode limit, read in place, and the values the decode under way may still
+-- make, shared by the decoders of its nested messages.
+local limit = cast("const double*", limitAddress)
+local left = ffi.new("double[1]")
 local band = require("bit").band
 local concat, format = table.concat, string.format
 local u8p = ffi.typeof("const uint8_t*")
@@ -153,7 +159,8 @@ local function build(name, sub)
     local d = describe(name)
     if d == nil or d.n > MAX_FIELDS then return nil end
     local D, E, SUBS, KNOWN = {}, {}, {}, {}
-    local code = {"local p, i, n, depth, into = ... local key "}
+    local code = {format("local p, i, n, depth, into = ... local key " ..
+                         "left[0] = left[0] - %d if left[0] < 0 then return nil end ", d.n + 1)}
     local fields = {}
     for k = 1, d.n do
         local f = d[k]
@@ -177,11 +184,11 @@ local function build(name, sub)
         local field = fields[k]
         if packedForm then
             return LENGTH:gsub("LIMIT", "n") .. "local e = i + l while i < e do " .. field.read:gsub("LIMIT", "e") ..
-                   format("c%d = c%d + 1 a%d[c%d] = x end ", k, k, k, k)
+                   format("c%d = c%d + 1 a%d[c%d] = x left[0] = left[0] - 1 end ", k, k, k, k)
         end
         local read = field.read:gsub("LIMIT", "n")
         if field.f.repeated then
-            return read .. format("c%d = c%d + 1 a%d[c%d] = x ", k, k, k, k)
+            return read .. format("c%d = c%d + 1 a%d[c%d] = x left[0] = left[0] - 1 ", k, k, k, k)
         end
         return read .. format("v%d = x ", k)
     end
@@ -214,13 +221,14 @@ local function build(name, sub)
         entries[k] = format("[%q] = %s", fields[k].f.name, value)
         sets[k] = format("into[%q] = %s ", fields[k].f.name, value)
     end
+    code[#code + 1] = "if left[0] < 0 then return nil end "
     code[#code + 1] = "if into then " .. concat(sets) .. "return into end "
     code[#code + 1] = "return {" .. concat(entries, ", ") .. "} "
-    local source = "local ffistring, varint, bits, band, D, E, SUBS, KNOWN, sub = ... " ..
+    local source = "local ffistring, varint, bits, band, D, E, SUBS, KNOWN, sub, left = ... " ..
                    "return function(...) " .. concat(code) .. "end"
     local chunk = loadstring(source, "=protobuf " .. name)
     if chunk == nil then return nil end
-    return chunk(ffistring, varint, bits, band, D, E, SUBS, KNOWN, sub)
+    return chunk(ffistring, varint, bits, band, D, E, SUBS, KNOWN, sub, left)
 end
 
 -- The decoders made so far, by the name asked for; forgotten when types are registered.
@@ -251,6 +259,7 @@ local function decode(name, bytes, into)
             decoders[name] = decoder
         end
         if decoder then
+            left[0] = limit[0]
             local t = decoder(cast(u8p, bytes), 0, #bytes, 0, into)
             if t ~= nil then return t end
         end
@@ -276,7 +285,7 @@ end
 } // namespace
 
 void installScriptFunctions(lua_State* L, int module, int describe, const char* source, size_t size,
-                            const char* chunkName, const char* replaced)
+                            const char* chunkName, const char* replaced, const void* extra)
 {
     const int top = lua_gettop(L);
     if (module < 0)
@@ -293,7 +302,11 @@ void installScriptFunctions(lua_State* L, int module, int describe, const char* 
         lua_settop(L, top);
         return;
     }
-    if (lua_pcall(L, 3, 2, 0) != 0 || !lua_isfunction(L, -2) || !lua_isfunction(L, -1)) {
+    if (extra)
+        lua_pushlightuserdata(L, const_cast<void*>(extra));
+    else
+        lua_pushnil(L);
+    if (lua_pcall(L, 4, 2, 0) != 0 || !lua_isfunction(L, -2) || !lua_isfunction(L, -1)) {
         lua_settop(L, top);
         return;
     }
@@ -313,10 +326,10 @@ void installScriptFunctions(lua_State* L, int module, int describe, const char* 
     lua_settop(L, top);
 }
 
-void installCompiledDecode(lua_State* L, int module, int describe)
+void installCompiledDecode(lua_State* L, int module, int describe, const double* decodeLimit)
 {
     installScriptFunctions(L, module, describe, kCompiledDecodeSource, sizeof(kCompiledDecodeSource) - 1,
-                           "=protobuf decoders", "decode");
+                           "=protobuf decoders", "decode", decodeLimit);
 }
 
 } // namespace pb

@@ -103,6 +103,16 @@ TEST(ProtobufScript, FieldsDecodeInAnyOrder) { EXPECT_EQ(runWithAndWithoutCompil
 // changes nothing.
 TEST(ProtobufScript, DecodesIntoATableGiven) { EXPECT_EQ(runWithAndWithoutCompiler("protobuf_decode_into.lua"), ""); }
 
+// The limit on the values one decode makes: 1 MiB of empty entries of a repeated message field
+// (524,277 entries, 2.6 million values) gives nil and a message instead of tens of MB of tables;
+// at the limit a message decodes, one value over it does not, nested messages and entries of
+// repeated fields, packed or not, counting alike in both decoders; the script sets the limit and
+// a wrong one is an error. Before, the flood decoded (84 MB of script heap, 0.14-0.25 s).
+TEST(ProtobufScript, ADecodeMakesNoMoreValuesThanTheLimit)
+{
+    EXPECT_EQ(runWithAndWithoutCompiler("protobuf_limits.lua"), "");
+}
+
 TEST(ProtobufScript, GroupsAreSkippedAndWhatDecodesEncodes)
 {
     EXPECT_EQ(runWithAndWithoutCompiler("protobuf_groups.lua"), "");
