@@ -619,16 +619,20 @@ void WebSocket::openConnection()
     const ParsedUri uri = ParsedUri::parse(_url);
     const int defaultPort = uri.isSecure() ? 443 : 80;
     const int port = uri.getPort() != 0 ? uri.getPort() : defaultPort;
-    std::string path = uri.getPathEtc();
-    if (path.empty())
-        path = "/";
+    // The request target is the path and query: a fragment is the client's own and has no place
+    // on the wire.
+    std::string path = uri.getPath().empty() ? "/" : uri.getPath();
+    if (!uri.getQuery().empty())
+        path += "?" + uri.getQuery();
     const std::string hostName = uri.getHostName();
     std::string host = uri.getHost();
     if (port != defaultPort)
         host += ":" + std::to_string(port);
 
     _wire = std::make_unique<WebSocketWire>();
-    const std::string request = _wire->handshake.request(path, host, uri.getAuthority(), _protocols);
+    // The Origin names the host and port alone: the URL's user information (a password among it)
+    // is no part of an origin.
+    const std::string request = _wire->handshake.request(path, host, host, _protocols);
     if (request.empty()) {
         RKLOGWARN("WebSocket: %s: %s", _url.c_str(), _wire->handshake.refusal().c_str());
         onConnectionError();

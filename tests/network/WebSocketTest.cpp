@@ -550,11 +550,16 @@ protected:
     Run runOn(const std::string& path, size_t messages = 0, int64_t limit = -1,
               const std::vector<std::string>* protocols = nullptr)
     {
+        return runAt(url(path), messages, limit, protocols);
+    }
+    Run runAt(const std::string& address, size_t messages = 0, int64_t limit = -1,
+              const std::vector<std::string>* protocols = nullptr)
+    {
         RecordingDelegate delegate;
         WebSocket ws;
         if (limit >= 0)
             ws.setMaxMessageSize(limit);
-        EXPECT_TRUE(ws.init(delegate, url(path), protocols));
+        EXPECT_TRUE(ws.init(delegate, address, protocols));
         bool closing = false;
         EXPECT_TRUE(pumpEngineUntil([&] {
             if (!closing && messages > 0 && delegate.messages.size() >= messages) {
@@ -724,6 +729,22 @@ TEST_F(WebSocketBrokenServerTest, AProtocolNameThatIsNotATokenIsNeverSent)
         EXPECT_EQ(runOn("/handshake/protocol-chat", 0, -1, &protocols).events, kFailClose);
     }
     EXPECT_EQ(readWholeFile(log), "");
+}
+
+// The request carries the URL's path and query alone: its fragment is the client's and stays
+// here, and its user information goes neither into the Host nor into the Origin.
+TEST_F(WebSocketBrokenServerTest, TheRequestCarriesNoFragmentAndNoUserInformation)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    const std::string authority = "127.0.0.1:" + std::to_string(port);
+    const Run run = runAt("ws://player:secret@" + authority + "/head?x=1#frag", 1);
+    ASSERT_EQ(run.messages.size(), 1u);
+    const std::string& head = run.messages[0];
+    EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET /head?x=1 HTTP/1.1");
+    EXPECT_NE(head.find("\r\nHost: " + authority + "\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nOrigin: http://" + authority + "\r\n"), std::string::npos) << head;
+    EXPECT_EQ(head.find("secret"), std::string::npos) << head;
+    EXPECT_EQ(head.find("frag"), std::string::npos) << head;
 }
 
 // The server's pings are answered (the server waits for the pong), and what it compresses with
