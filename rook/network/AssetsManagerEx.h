@@ -12,7 +12,8 @@
 // the install's journal and backup (UpdateInstaller) lie beside S in its parent, which must
 // take new entries: checkUpdate and update make sure of that before anything is fetched, and
 // otherwise end with MANIFEST_DOWNLOAD_FAILED ("Unable to update: cannot make ..." naming what).
-// Where S lies on another file system than its parent, the install copies the files across.
+// Wherever a move crosses file systems or mounts (S on another one than its parent, a mount
+// point inside S), the install copies the file across.
 // A manifest with an asset that lies where one of the updater's own files goes (the manifests,
 // the record, the version file), on another asset's path or download, as a file where another
 // asset needs a folder, or on a path the install cannot give it, is refused when it arrives

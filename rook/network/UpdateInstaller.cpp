@@ -100,6 +100,15 @@ void installerListTree(const std::string& root, const std::string& relative, std
     }
 }
 
+// The folder a path names now (followed); zeros when none can be examined.
+std::pair<dev_t, ino_t> installerIdentity(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return {0, 0};
+    return {info.st_dev, info.st_ino};
+}
+
 // What stands at a path, not followed.
 enum class Standing { NOTHING, FOLDER, OTHER };
 
@@ -316,26 +325,6 @@ bool installerClearFolderPlace(const std::string& folder)
     installerSyncDirectory(installerParentOf(bare));
     installerStep("removed " + bare);
     log("UpdateInstaller: %s is %s, not a folder of the installer's: it is removed", bare.c_str(), kind);
-    return true;
-}
-
-// Whether a file renames between the two directories: they lie on one file system, and where
-// the system tells mounts apart, on one mount of it (a rename between two mounts of one file
-// system fails as one between two file systems does). False when one cannot be examined.
-bool installerOneMount(const std::string& a, const std::string& b)
-{
-    struct stat first;
-    struct stat second;
-    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0 || first.st_dev != second.st_dev)
-        return false;
-#ifdef STATX_MNT_ID
-    struct statx firstMount;
-    struct statx secondMount;
-    if (::statx(AT_FDCWD, a.c_str(), 0, STATX_MNT_ID, &firstMount) == 0
-        && ::statx(AT_FDCWD, b.c_str(), 0, STATX_MNT_ID, &secondMount) == 0 && (firstMount.stx_mask & STATX_MNT_ID)
-        && (secondMount.stx_mask & STATX_MNT_ID))
-        return firstMount.stx_mnt_id == secondMount.stx_mnt_id;
-#endif
     return true;
 }
 
@@ -558,14 +547,11 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     for (Move& move : moves)
         move.replaces = installerStanding(_places.storage + move.to) == Standing::OTHER;
     moves.insert(moves.begin(), shapes.begin(), shapes.end());
-    // A storage that is a mount point, or a link to another volume, lies on another file system
-    // (or mount) than what stands beside it: its moves may copy.
-    const std::string& storage = _places.storage;
-    const bool across = !installerOneMount(storage, _places.temp)
-                        || !installerOneMount(storage, installerParentOf(installerWithoutSlash(_places.backup)))
-                        || !installerOneMount(storage, installerParentOf(_places.staged));
+    // Any move may cross from one file system (or mount) to another: the storage may be a mount
+    // point or a link to another volume, and a folder below it may be a mount point of its own.
+    // Every move copies where a rename cannot cross, and its journal says so.
     for (Move& move : moves)
-        move.across = across;
+        move.across = true;
     // Nothing is installed that its journal could not tell again.
     std::string damage;
     if (!checkMoves(moves, &damage)) {
@@ -597,18 +583,35 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
     }
     installerStep("wrote the journal");
 
+    // S stays the folder the install began in (a mount that goes away leaves another in its
+    // place): nothing is moved into, or undone in, another one.
+    const std::pair<dev_t, ino_t> folder = installerIdentity(_places.storage);
     bool installed = makeBackup();
     if (!installed)
         *failure = "cannot make " + _places.backup;
     for (const Move& move : moves) {
+        if (installed && installerIdentity(_places.storage) != folder) {
+            *failure = _places.storage + " is no longer the folder the install began in";
+            installed = false;
+        }
         if (!installed || !forward(move, failure)) {
             installed = false;
             break;
         }
     }
+    // Whole at the end, every file where it moved (a storage whose mount went away holds none).
+    if (installed && !allArrived(moves, failure))
+        installed = false;
     if (installed) {
         finish(true);
         return true;
+    }
+    if (installerIdentity(_places.storage) != folder) {
+        // Its journal stays as it is, for a start that finds the storage again to settle.
+        *failure += "; the install is left to the next start";
+        if (unsettled)
+            *unsettled = true;
+        return false;
     }
     if (rollBack(moves)) {
         finish(false);
@@ -869,6 +872,12 @@ bool UpdateInstaller::forward(const Move& move, std::string* failure) const
             installerStep("moved " + source);
             return true;
         }
+        // Nothing stood there when the journal was written: the destination is no longer what
+        // it was (a mount that went away, another file system in its place).
+        if (!move.replaces) {
+            *failure = destination + " holds a file where the journal found none";
+            return false;
+        }
         if (installerFileSize(aside) < 0) {
             if (!makeParentDirectories(_places.backup, aside) || !installerTransfer(destination, aside, move.across)) {
                 *failure = "cannot move " + destination + " aside";
@@ -877,11 +886,27 @@ bool UpdateInstaller::forward(const Move& move, std::string* failure) const
             installerStep("moved aside " + destination);
         }
     }
+    if (!installerExists(destination) && move.replaces && installerFileSize(aside) < 0) {
+        // A file stood there when the journal was written, and it has not moved aside.
+        *failure = destination + " no longer holds the file the journal found there";
+        return false;
+    }
     if (!makeParentDirectories(_places.storage, destination) || !installerTransfer(source, destination, move.across)) {
         *failure = "cannot move " + source + " to " + destination;
         return false;
     }
     installerStep("moved " + source);
+    return true;
+}
+
+bool UpdateInstaller::allArrived(const std::vector<Move>& moves, std::string* failure) const
+{
+    for (const Move& move : moves) {
+        if (move.aside || move.folder || installerFileSize(_places.storage + move.to) == move.size)
+            continue;
+        *failure = _places.storage + move.to + " is not the file that moved there";
+        return false;
+    }
     return true;
 }
 
@@ -1377,6 +1402,7 @@ UpdateInstaller::Recovery UpdateInstaller::recover(const Places& places, bool* s
                 break;
             }
         }
+        completed = completed && installer.allArrived(read.moves, &failure);
         if (completed) {
             log("UpdateInstaller: completed the install into %s that was cut short", storagePath.c_str());
             return installer.finish(true);

@@ -21,11 +21,15 @@
 // S is the game's path: links on the way to it, S itself a link, and S a mount point are
 // followed and work; links found below S, T or B are refused, and a link or a file in the place
 // of T, B or the installer's folder is not the installer's: it is removed as itself, never
-// followed. A move between two file systems (T or B beside a storage that is a mount point or
-// links to another volume) is a copy into the destination's folder (".rook-update-copying"
+// followed. Any move may go between two file systems or mounts (T or B beside a storage that is
+// a mount point or links to another volume, a folder below S that is a mount point): where a
+// rename cannot cross, the move is a copy into the destination's folder (".rook-update-copying"
 // there, a name no update may hold), made durable, renamed into place, and only then the
 // removal of its source; a start after a kill at any of these steps finds the file at its
-// source, or whole at its destination (its source then removed), and goes on from there.
+// source, or whole at its destination (its source then removed), and goes on from there. A
+// destination that no longer holds what the journal found there (a file where none stood, none
+// where one stood), or a file missing from where it moved once all moved (a mount that went
+// away), fails the install.
 //
 // A file of the update where a file of S is a folder, or a folder of the update (or a file's
 // folder) where S has a file, changes S's shape: what stands there moves aside whole to B as a
@@ -182,6 +186,8 @@ private:
     bool makeBackup() const;
     bool forward(const Move& move, std::string* failure) const;
     bool forwardAside(const Move& move, std::string* failure) const;
+    // Whether every file of the moves stands where it moved, of its size.
+    bool allArrived(const std::vector<Move>& moves, std::string* failure) const;
     bool rollBackAside(const Move& move) const;
     // The changes of shape that the moves of `files` and the folders `folders` (below T) make
     // in S, as moves; false, with `failure` saying why, when a folder that would move aside

@@ -3,7 +3,9 @@
 // mount namespace of that process's own), against the Python test server on loopback.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "rook/network/AssetsManagerEx.h"
+#include "rook/network/UpdateInstaller.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "tests/network/AssetsManagerExFixture.h"
 #include "tests/network/NetworkTestSupport.h"
@@ -95,7 +98,8 @@ protected:
 // with EXDEV; in a parent that takes no entry the update ended MANIFEST_DOWNLOAD_FAILED with
 // "No such file or directory", or with "_temp" there it downloaded everything and failed with
 // "cannot write ....manifest.new"; doubled slashes at the end put the temporary folder inside
-// the storage. The parent that takes no entry is an immutable folder (chattr +i), which root
+// the storage; a folder inside the storage that is a mount point of another file system failed
+// the first move into it ("cannot move ..._temp/res/e.txt to .../res/e.txt"). The parent that takes no entry is an immutable folder (chattr +i), which root
 // cannot write either.
 TEST_F(AssetsManagerExStorageTest, EveryKindOfStorageInstallsAsAPlainFolderDoesOrIsRefusedAtTheStart)
 {
@@ -122,19 +126,19 @@ TEST_F(AssetsManagerExStorageTest, EveryKindOfStorageInstallsAsAPlainFolderDoesO
             const bool tempThere = kind == TestStorage::PARENT_TAKES_NO_ENTRY_TEMP_MADE;
             EXPECT_EQ(updateInChild(store, v2, false, tempThere ? plain.substr(0, plain.size() - 1) + ".journal" : temp),
                       0);
-            EXPECT_EQ(listFilesBelow(store.files()), std::set<std::string>());
+            EXPECT_EQ(store.fileNames(), std::set<std::string>());
             EXPECT_EQ(store.besideStorage(), beside);
             continue;
         }
         publishRelease(v2, serverRoot, base);
         EXPECT_EQ(updateInChild(store, v2, true), 0);
-        EXPECT_EQ(listFilesBelow(store.files()), version2Installed());
-        EXPECT_EQ(readWholeFile(store.files() + "res/sub/d.txt"), "d from the archive");
+        EXPECT_EQ(store.fileNames(), version2Installed());
+        EXPECT_EQ(readWholeFile(store.located("res/sub/d.txt")), "d from the archive");
         publishRelease(v3, serverRoot, base);
         EXPECT_EQ(updateInChild(store, v3, true), 0);
-        EXPECT_EQ(listFilesBelow(store.files()), v3Installed);
-        EXPECT_EQ(readWholeFile(store.files() + "a.txt"), "a of version 3");
-        EXPECT_EQ(readWholeFile(store.files() + "res/sub/d.txt"), "d of version 3");
+        EXPECT_EQ(store.fileNames(), v3Installed);
+        EXPECT_EQ(readWholeFile(store.located("a.txt")), "a of version 3");
+        EXPECT_EQ(readWholeFile(store.located("res/sub/d.txt")), "d of version 3");
         EXPECT_EQ(installLeftovers(plain), std::vector<std::string>());
         EXPECT_FALSE(std::filesystem::exists(temp));
         EXPECT_EQ(store.besideStorage(), beside);
@@ -142,4 +146,60 @@ TEST_F(AssetsManagerExStorageTest, EveryKindOfStorageInstallsAsAPlainFolderDoesO
     }
     if (!notMade.empty())
         GTEST_SKIP() << "storages that cannot be made here:" << indentedLines(notMade);
+}
+
+// A storage that is a mount point whose mount goes away while the install moves files (lazily
+// unmounted after its first move, in the updating process's own mount namespace): the install
+// fails, nothing is moved into or undone in the folder left in its place, and a start that
+// finds the storage mounted again settles the install into one whole version (version 3,
+// completed). Before, the update ended UPDATE_DONE with a.txt missing from the storage.
+TEST_F(AssetsManagerExStorageTest, AStorageWhoseMountGoesAwayMidInstallFailsTheInstall)
+{
+    TestStorage store(TestStorage::MOUNT_POINT, dir.path() + "mount/", "upgrade");
+    if (!store.skipped().empty())
+        GTEST_SKIP() << store.skipped();
+    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
+    const Release v2 = version2(5000);
+    const Release v3 = version3(v2);
+    package(version1());
+    publishRelease(v2, serverRoot, base);
+    ASSERT_EQ(updateInChild(store, v2, true), 0);
+    publishRelease(v3, serverRoot, base);
+
+    const std::string plain = store.plainPath();
+    const std::string temp = plain.substr(0, plain.size() - 1) + "_temp/";
+    const int status = inChild([&] {
+        if (!store.enter())
+            return 7;
+        setUpEngine();
+        bool unmounted = false;
+        UpdateInstaller::setStepObserver([&](const std::string& step) {
+            if (!unmounted && step.rfind("moved " + temp, 0) == 0)
+                unmounted = ::umount2(plain.c_str(), MNT_DETACH) == 0;
+        });
+        RecordedManager recorded("project.manifest", store.path());
+        if (!recorded.update() || !unmounted)
+            return 9;
+        std::fprintf(stderr, "%s", describe(recorded.events).c_str());
+        if (recorded.has(Code::UPDATE_DONE))
+            return 1;
+        return recorded.events.back().code == Code::UPDATE_INCOMPLETE ? 0 : 2;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the update's end: " << status;
+    EXPECT_EQ(listFilesBelow(plain), std::set<std::string>()) << "written into the folder left in its place";
+
+    // The next start, the storage mounted again.
+    const int next = inChild([&] {
+        if (!store.enter())
+            return 7;
+        setUpEngine();
+        RecordedManager recorded("project.manifest", store.path());
+        return recorded.manager->getLocalManifest()->getVersion() == v3.version ? 0 : 1;
+    });
+    EXPECT_TRUE(WIFEXITED(next) && WEXITSTATUS(next) == 0);
+    std::set<std::string> v3Installed = version2Installed();
+    v3Installed.insert("f.txt");
+    EXPECT_EQ(store.fileNames(), v3Installed);
+    EXPECT_EQ(readWholeFile(store.located("a.txt")), "a of version 3");
+    EXPECT_EQ(installLeftovers(plain), std::vector<std::string>());
 }

@@ -288,7 +288,8 @@ TEST_F(AssetsManagerInstallTest, AMoveThatFailsHalfWayLeavesTheInstalledVersionW
 // move ....manifest.new to .../rook-update-package.version": a linked storage was taken for no
 // folder), a link to another file system failed its moves out of "<storage>_temp" (EXDEV), and
 // in a parent that takes no new entry "<storage>_temp/" could not be made; a mount point failed
-// as a link to another file system does. The parent that takes no entry is an immutable folder
+// as a link to another file system does, and so did a folder inside the storage that is a mount
+// point of another file system ("cannot move .../unpacked/scripts/main.lua to .../scripts/..."). The parent that takes no entry is an immutable folder
 // (chattr +i), which root cannot write either; the mount point is a bind mount in a mount
 // namespace of the updating process's own.
 TEST_F(AssetsManagerInstallTest, EveryKindOfStorageInstallsAsAPlainFolderDoes)
@@ -297,7 +298,7 @@ TEST_F(AssetsManagerInstallTest, EveryKindOfStorageInstallsAsAPlainFolderDoes)
     Tree plain;
     for (TestStorage::Kind kind : TestStorage::kinds()) {
         SCOPED_TRACE(TestStorage::name(kind));
-        TestStorage store(kind, dir.path() + "kinds/" + std::to_string(kind) + "/");
+        TestStorage store(kind, dir.path() + "kinds/" + std::to_string(kind) + "/", "store", "scripts");
         if (!store.skipped().empty()) {
             notMade.push_back(std::string(TestStorage::name(kind)) + ": " + store.skipped());
             continue;
@@ -307,7 +308,7 @@ TEST_F(AssetsManagerInstallTest, EveryKindOfStorageInstallsAsAPlainFolderDoes)
         EXPECT_EQ(updateInChild(store, "v1", true), 0);
         serve("v2", kPackage2);
         EXPECT_EQ(updateInChild(store, "v2", false), 0);
-        Tree files = treeOf(store.files());
+        Tree files = store.tree();
         files.erase(AssetsManager::TEMP_PACKAGE_FILE_NAME);
         if (kind == TestStorage::PLAIN) {
             plain = files;

@@ -168,9 +168,13 @@ std::vector<std::string> installLeftovers(const std::string& storage)
 
 const std::vector<TestStorage::Kind>& TestStorage::kinds()
 {
-    static const std::vector<Kind> all = {PLAIN,         TRAILING_SLASHES, DOUBLED_SLASHES,       LINK_BESIDE,
-                                          LINK_TO_ANOTHER_FILE_SYSTEM,     MOUNT_POINT,           LINKED_PARENT,
-                                          LINK_TWO_LEVELS_UP,              PARENT_TAKES_NO_ENTRY, PARENT_TAKES_NO_ENTRY_TEMP_MADE};
+    // Every kind, in the order of their declaration.
+    static const std::vector<Kind> all = [] {
+        std::vector<Kind> kinds;
+        for (int kind = PLAIN; kind <= PARENT_TAKES_NO_ENTRY_TEMP_MADE; ++kind)
+            kinds.push_back(static_cast<Kind>(kind));
+        return kinds;
+    }();
     return all;
 }
 
@@ -189,6 +193,8 @@ const char* TestStorage::name(Kind kind)
         return "a link to another file system";
     case MOUNT_POINT:
         return "a mount point";
+    case MOUNT_INSIDE:
+        return "a mount point of another file system inside it";
     case LINKED_PARENT:
         return "a linked parent";
     case LINK_TWO_LEVELS_UP:
@@ -219,7 +225,28 @@ std::string storageDoubled(const std::string& path)
 
 } // namespace
 
-TestStorage::TestStorage(Kind kind, const std::string& base, const std::string& leaf) : _kind(kind)
+namespace {
+
+// A folder made on another file system than `here` (/dev/shm), or empty with `skipped` saying why
+// none can be.
+std::string storageElsewhere(const std::string& here, std::string* skipped)
+{
+    char pattern[] = "/dev/shm/rooktest-storage-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        *skipped = "no folder can be made in /dev/shm";
+        return std::string();
+    }
+    struct stat near;
+    struct stat far;
+    if (::stat(here.c_str(), &near) != 0 || ::stat(pattern, &far) != 0 || near.st_dev == far.st_dev)
+        *skipped = "/dev/shm is no other file system than " + here;
+    return pattern;
+}
+
+} // namespace
+
+TestStorage::TestStorage(Kind kind, const std::string& base, const std::string& leaf, const std::string& inner)
+    : _kind(kind)
 {
     const std::string w = base + "w/";
     _parent = w;
@@ -246,18 +273,9 @@ TestStorage::TestStorage(Kind kind, const std::string& base, const std::string& 
         break;
     case LINK_TO_ANOTHER_FILE_SYSTEM: {
         storageMakeDirectories(w);
-        char pattern[] = "/dev/shm/rooktest-storage-XXXXXX";
-        struct stat here;
-        struct stat there;
-        if (!::mkdtemp(pattern)) {
-            _skipped = "no folder can be made in /dev/shm";
+        _elsewhere = storageElsewhere(w, &_skipped);
+        if (!_skipped.empty())
             break;
-        }
-        _elsewhere = pattern;
-        if (::stat(w.c_str(), &here) != 0 || ::stat(pattern, &there) != 0 || here.st_dev == there.st_dev) {
-            _skipped = "/dev/shm is no other file system than " + w;
-            break;
-        }
         _files = _elsewhere + "/" + leaf + "/";
         storageMakeDirectories(_files);
         _linkTarget = _elsewhere + "/" + leaf;
@@ -269,6 +287,19 @@ TestStorage::TestStorage(Kind kind, const std::string& base, const std::string& 
         _files = base + "mounted/";
         storageMakeDirectories(_files);
         // Whether a mount namespace and a bind mount can be had here (root, and allowed).
+        const int status = inChild([this] { return enter() ? 0 : 1; });
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            _skipped = "no mount namespace or bind mount can be made here";
+        break;
+    }
+    case MOUNT_INSIDE: {
+        _inner = inner + "/";
+        storageMakeDirectories(_plainPath + _inner);
+        _elsewhere = storageElsewhere(w, &_skipped);
+        if (!_skipped.empty())
+            break;
+        _innerFiles = _elsewhere + "/" + _inner;
+        storageMakeDirectories(_innerFiles);
         const int status = inChild([this] { return enter() ? 0 : 1; });
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             _skipped = "no mount namespace or bind mount can be made here";
@@ -324,14 +355,41 @@ TestStorage::~TestStorage()
 
 bool TestStorage::enter() const
 {
-    if (_kind != MOUNT_POINT)
+    if (_kind != MOUNT_POINT && _kind != MOUNT_INSIDE)
         return true;
+    const std::string source = _kind == MOUNT_POINT ? _files : _innerFiles;
+    const std::string target = _kind == MOUNT_POINT ? _plainPath : _plainPath + _inner;
     if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || ::mount(_files.c_str(), _plainPath.c_str(), nullptr, MS_BIND, nullptr) != 0) {
-        std::fprintf(stderr, "cannot mount %s on %s: %s\n", _files.c_str(), _plainPath.c_str(), std::strerror(errno));
+        || ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        std::fprintf(stderr, "cannot mount %s on %s: %s\n", source.c_str(), target.c_str(), std::strerror(errno));
         return false;
     }
     return true;
+}
+
+std::string TestStorage::located(const std::string& relative) const
+{
+    if (!_inner.empty() && relative.compare(0, _inner.size(), _inner) == 0)
+        return _innerFiles + relative.substr(_inner.size());
+    return _files + relative;
+}
+
+Tree TestStorage::tree() const
+{
+    Tree tree = treeOf(_files);
+    if (!_innerFiles.empty()) {
+        for (const auto& file : treeOf(_innerFiles))
+            tree[_inner + file.first] = file.second;
+    }
+    return tree;
+}
+
+std::set<std::string> TestStorage::fileNames() const
+{
+    std::set<std::string> names;
+    for (const auto& file : tree())
+        names.insert(file.first);
+    return names;
 }
 
 std::set<std::string> TestStorage::besideStorage() const

@@ -52,9 +52,10 @@ std::vector<std::string> installLeftovers(const std::string& storage);
 
 // A storage path of one of the kinds games and devices give, made empty below a folder of the
 // test's: a plain folder named plainly or with trailing or doubled slashes, a link to a folder
-// beside it or on another file system, a mount point, a folder below a linked parent or below a
-// link two levels up, and a folder whose parent takes no new entry (with or without the
-// folder an update keeps beside it made before).
+// beside it or on another file system, a mount point, a folder with a mount point of another
+// file system inside it, a folder below a linked parent or below a link two levels up, and a
+// folder whose parent takes no new entry (with or without the folder an update keeps beside it
+// made before).
 class TestStorage {
 public:
     enum Kind {
@@ -64,17 +65,20 @@ public:
         LINK_BESIDE,
         LINK_TO_ANOTHER_FILE_SYSTEM,
         MOUNT_POINT,
+        MOUNT_INSIDE,
         LINKED_PARENT,
         LINK_TWO_LEVELS_UP,
         PARENT_TAKES_NO_ENTRY,
-        PARENT_TAKES_NO_ENTRY_TEMP_MADE,
+        PARENT_TAKES_NO_ENTRY_TEMP_MADE,  // the last
     };
     static const std::vector<Kind>& kinds();
     static const char* name(Kind kind);
 
     // Made below `base` (a folder ending in "/" that does not exist yet), for the storage
-    // named `leaf`. `skipped()` says why it cannot be made on this machine.
-    TestStorage(Kind kind, const std::string& base, const std::string& leaf = "store");
+    // named `leaf`; for MOUNT_INSIDE, its folder `inner` is the mount point. `skipped()` says
+    // why it cannot be made on this machine.
+    TestStorage(Kind kind, const std::string& base, const std::string& leaf = "store",
+                const std::string& inner = "res");
     // Lets the parent take entries again, and removes what lies outside `base`.
     ~TestStorage();
     TestStorage(const TestStorage&) = delete;
@@ -85,8 +89,12 @@ public:
     const std::string& path() const { return _path; }
     // The same in its plain form, ending in "/".
     const std::string& plainPath() const { return _plainPath; }
-    // Where its files lie, to look at from the test's process (ends in "/").
+    // Where its files lie, to look at from the test's process (ends in "/"), but for those
+    // below a mount point inside it: `located` gives where any of them lies, `tree` all.
     const std::string& files() const { return _files; }
+    std::string located(const std::string& relative) const;
+    Tree tree() const;
+    std::set<std::string> fileNames() const;
     // The folder beside which an update keeps what it keeps beside the storage (ends in "/").
     const std::string& parent() const { return _parent; }
     const std::string& skipped() const { return _skipped; }
@@ -114,6 +122,8 @@ private:
     std::string _elsewhere;  // on another file system, removed with the storage
     std::string _locked;     // made immutable
     std::string _linkTarget;
+    std::string _inner;        // below the storage, the mount point inside it (with a final "/")
+    std::string _innerFiles;   // where what it holds lies
 };
 
 // The lines, each on a line of its own after a line feed and indented.
