@@ -451,8 +451,13 @@ TEST_F(DirectorTest, ThreadsReadingFilesAndSettingsCarryOnThroughRestarts)
         settings->done = true;
     });
 
+    // 200 restarts at least, and on until every thread has read a while through them (a loaded
+    // machine may give the threads no time during the first ones).
     constexpr int kRestarts = 200;
-    for (int i = 0; i < kRestarts; ++i) {
+    const auto restartsEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; i < kRestarts || ((files->reads < 100 || settings->reads < 100) &&
+                                      std::chrono::steady_clock::now() < restartsEnd);
+         ++i) {
         director->restart();
         frame();
         // A search path of the game's, as a restarted game sets it again.
