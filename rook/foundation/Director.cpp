@@ -177,7 +177,8 @@ Director::~Director()
     RK_SAFE_RELEASE_NULL(_console);
     RK_SAFE_RELEASE(_textureCache);
     RK_SAFE_RELEASE(_eventDispatcher);
-    Configuration::destroyInstance();
+    // The configuration stays as probed: a texture cache's loading thread may decode with it
+    // until the process is gone.
     ObjectFactory::destroyInstance();
     s_SharedDirector = nullptr;
     ScriptEngineManager::destroyInstance();

@@ -61,3 +61,34 @@ TEST_F(ConfigurationGL, ProbeRecordsTheRealDriverFacts)
     EXPECT_NE(conf->getInfo().find("gl.renderer"), std::string::npos);
     Configuration::destroyInstance();
 }
+
+// In place: the instance stays (a loading thread may be reading its flags) and is as first made,
+// to be probed again.
+TEST_F(ConfigurationGL, DestroyInstanceRestoresTheFirstStateInPlace)
+{
+    Configuration* conf = Configuration::getInstance();
+    conf->gatherGPUInfo();
+    conf->setValue("rook.fps", Value(30));
+    ASSERT_TRUE(conf->supportsNPOT());
+    ASSERT_GT(conf->getMaxTextureSize(), 0);
+    Configuration::destroyInstance();
+
+    EXPECT_EQ(Configuration::getInstance(), conf);
+    EXPECT_FALSE(conf->supportsNPOT());
+    EXPECT_FALSE(conf->supportsVertexArrayObject());
+    EXPECT_FALSE(conf->supportsElementIndexUint());
+    EXPECT_FALSE(conf->checkForGLExtension("GL_OES"));
+    EXPECT_EQ(conf->getMaxTextureSize(), 0);
+    EXPECT_EQ(conf->getMaxTextureUnits(), 0);
+    EXPECT_EQ(conf->getMaxDirLightInShader(), 1);
+    EXPECT_EQ(conf->getAnimate3DQuality(), 1);
+    const Value fallback("none");
+    EXPECT_EQ(&conf->getValue("gl.vendor", fallback), &fallback);
+    EXPECT_EQ(&conf->getValue("rook.fps", fallback), &fallback);
+    EXPECT_EQ(conf->getValue("rook.version").asString(), "rook-3.17.2");
+
+    conf->gatherGPUInfo();
+    EXPECT_TRUE(conf->supportsNPOT());
+    EXPECT_GT(conf->getMaxTextureSize(), 0);
+    Configuration::destroyInstance();
+}

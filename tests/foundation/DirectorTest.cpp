@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,15 +27,18 @@
 #include "rook/platform-ios/Application.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/platform-ios/GLViewImpl.h"
+#include "rook/platform-ios/Image.h"
 #include "rook/platform-ios/RKDirectorCaller.h"
 #include "rook/renderer/FrameBuffer.h"
 #include "rook/renderer/Texture2D.h"
 #include "rook/scene/ActionManager.h"
 #include "rook/scene/Scene.h"
+#include "tests/support/CallsAtOnce.h"
 #include "tests/support/DirectorFixture.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/RecordingScriptEngine.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextureFiles.h"
 
 using rook::Director;
 using rook::Scene;
@@ -488,44 +492,68 @@ TEST_F(DirectorTest, ThreadsReadingFilesAndSettingsCarryOnThroughRestarts)
     ios::setDocumentsDirectory("");
 }
 
+// A thread of the game's decodes images, as a texture cache's loading thread does, while the
+// director ends the process: the configuration it decodes with (whether the GPU takes sides that
+// are not powers of two) stays as probed until the process is gone. The end lasts a while (its
+// stops wait for the threads they stop): an exit handler of the test's keeps it going until the
+// thread has decoded many more images, then stops the thread before the statics go. A decode
+// refused ends the process with status 3.
+TEST_F(DirectorTest, ThreadsDecodingImagesCarryOnThroughTheDirectorsEnd)
+{
+    for (int run = 0; run < 4; ++run) {
+        rooktest::inFreshProcess([this] {
+            ASSERT_TRUE(rook::Configuration::getInstance()->supportsNPOT());
+            static const rooktest::Bytes pvr = rooktest::makePvr2(6, 4, 0x12, 96, rooktest::Bytes(96));
+            static std::atomic<long> decodes{0};
+            static std::atomic<bool> stop{false};
+            static std::atomic<bool> stopped{false};
+            std::thread([] {
+                while (!stop.load()) {
+                    auto* image = new rook::Image();
+                    const bool decoded = image->initWithImageData(pvr.data(), static_cast<ssize_t>(pvr.size()));
+                    image->release();
+                    if (!decoded) {
+                        std::fprintf(stderr, "a decode was refused after %ld\n", decodes.load());
+                        std::_Exit(3);
+                    }
+                    ++decodes;
+                }
+                stopped = true;
+            }).detach();
+            while (decodes.load() < 10)
+                std::this_thread::yield();
+            std::atexit([] {
+                const long atTheEnd = decodes.load();
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (decodes.load() < atTheEnd + 200 && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+                stop = true;
+                while (!stopped.load() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+            });
+            director->end();
+            director->mainLoop();
+            ADD_FAILURE() << "the director's end did not end the process";
+        });
+    }
+}
+
 // The first calls of getInstance from many threads at once make one instance of each (in a
-// process of its own, where none has been made yet).
+// process of its own, where none has been made yet), and a reset keeps it.
 TEST(LastingSingletons, FirstCallsFromManyThreadsAtOnceMakeOneInstance)
 {
     rooktest::inFreshProcess([] {
         ASSERT_EQ(rook::FileUtils::peekInstance(), nullptr);
         ASSERT_EQ(rook::UserDefault::peekInstance(), nullptr);
-        constexpr int kThreads = 16;
-        std::atomic<bool> start{false};
-        std::atomic<int> ready{0};
-        std::vector<rook::FileUtils*> files(kThreads);
-        std::vector<rook::UserDefault*> settings(kThreads);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kThreads; ++i) {
-            threads.emplace_back([&, i] {
-                ++ready;
-                while (!start.load())
-                    std::this_thread::yield();
-                files[i] = rook::FileUtils::getInstance();
-                settings[i] = rook::UserDefault::getInstance();
-            });
-        }
-        while (ready.load() < kThreads)
-            std::this_thread::yield();
-        start = true;
-        for (std::thread& thread : threads)
-            thread.join();
-        ASSERT_NE(files[0], nullptr);
-        ASSERT_NE(settings[0], nullptr);
-        EXPECT_EQ(files, std::vector<rook::FileUtils*>(kThreads, files[0]));
-        EXPECT_EQ(settings, std::vector<rook::UserDefault*>(kThreads, settings[0]));
-        EXPECT_EQ(rook::FileUtils::peekInstance(), files[0]);
-        EXPECT_EQ(rook::UserDefault::peekInstance(), settings[0]);
-        // A reset keeps them.
-        rook::FileUtils::destroyInstance();
-        rook::UserDefault::destroyInstance();
-        EXPECT_EQ(rook::FileUtils::getInstance(), files[0]);
-        EXPECT_EQ(rook::UserDefault::getInstance(), settings[0]);
+        rooktest::expectOneInstanceMadeAtOnceAndKept(
+            "file utilities", [] { return rook::FileUtils::getInstance(); }, [] { rook::FileUtils::destroyInstance(); });
+        rooktest::expectOneInstanceMadeAtOnceAndKept(
+            "settings", [] { return rook::UserDefault::getInstance(); }, [] { rook::UserDefault::destroyInstance(); });
+        rooktest::expectOneInstanceMadeAtOnceAndKept(
+            "configuration", [] { return rook::Configuration::getInstance(); },
+            [] { rook::Configuration::destroyInstance(); });
+        EXPECT_EQ(rook::FileUtils::peekInstance(), rook::FileUtils::getInstance());
+        EXPECT_EQ(rook::UserDefault::peekInstance(), rook::UserDefault::getInstance());
     });
 }
 
