@@ -14,13 +14,16 @@
 #include "rook/editor-support/armature/data/TextureData.h"
 #include "rook/editor-support/armature/loading/ArmatureDataManager.h"
 #include "rook/editor-support/armature/loading/SpriteFrameKeeper.h"
+#include "rook/editor-support/formats/JsonValueHelper.h"
 #include "rook/foundation/AffineTransform.h"
 #include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/math/Mat4.h"
 #include "rook/platform-ios/FileUtils.h"
 #include "rook/scene/SpriteFrame.h"
 #include "rook/scene/SpriteFrameCache.h"
+#include "tests/support/CallsAtOnce.h"
 #include "tests/support/DirectorFixture.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/SheetFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -241,6 +244,41 @@ TEST_F(ArmatureManager, IsOneObjectUntilDestroyed)
     manager = ArmatureDataManager::getInstance();
     EXPECT_TRUE(manager->getArmatureDatas().empty());
     EXPECT_FALSE(manager->hasConfigFileRecord("file"));
+}
+
+// The loading thread enters data through the manager while the engine thread may destroy it (a
+// game's restart does): destroyInstance empties the one instance in place, under the data lock.
+TEST_F(ArmatureManager, DestroyInstanceEmptiesTheOneInstanceInPlace)
+{
+    ArmatureData* data = ArmatureData::create(); // the autorelease pool holds it too
+    manager->addArmatureData("a", data, "file");
+    manager->addAnimationData("a", AnimationData::create(), "file");
+    manager->addTextureData("a", TextureData::create(), "file");
+    ASSERT_EQ(data->getReferenceCount(), 2u);
+    ArmatureDataManager* before = manager;
+    ArmatureDataManager::destroyInstance();
+    EXPECT_EQ(ArmatureDataManager::getInstance(), before);
+    EXPECT_TRUE(before->getArmatureDatas().empty());
+    EXPECT_TRUE(before->getAnimationDatas().empty());
+    EXPECT_TRUE(before->getTextureDatas().empty());
+    EXPECT_FALSE(before->hasConfigFileRecord("file"));
+    EXPECT_FALSE(before->isAutoLoadSpriteFile());
+    EXPECT_EQ(data->getReferenceCount(), 1u) << "the manager let its data go";
+}
+
+// The first calls of the getInstance of the manager and of the JSON helper that its parsers read
+// through, from many threads at once, make one instance of each (in a process of its own, where
+// none has been made yet), and destroyInstance keeps it.
+TEST(LastingArmatureSingletons, FirstCallsFromManyThreadsAtOnceMakeOneInstance)
+{
+    rooktest::inFreshProcess([] {
+        rooktest::expectOneInstanceMadeAtOnceAndKept(
+            "armature data manager", [] { return ArmatureDataManager::getInstance(); },
+            [] { ArmatureDataManager::destroyInstance(); });
+        rooktest::expectOneInstanceMadeAtOnceAndKept(
+            "JSON helper", [] { return rookstudio::JsonValueHelper::getInstance(); },
+            [] { rookstudio::JsonValueHelper::destroyInstance(); });
+    });
 }
 
 TEST_F(ArmatureManager, LaterFileWinsAnIdAndBothRecordsListIt)

@@ -6,13 +6,14 @@
 #include <new>
 
 #include "rook/editor-support/formats/Truncate.h"
+#include "rook/foundation/LastingInstance.h"
 #include "rook/foundation/Log.h"
 
 namespace rookstudio {
 
 namespace {
 
-JsonValueHelper* s_helper = nullptr;
+rook::LastingInstance<JsonValueHelper> s_helper;
 
 const rapidjson::Value& nullValue()
 {
@@ -110,16 +111,10 @@ bool JsonValueHelper::parseDocument(rapidjson::Document& document, const std::st
 
 JsonValueHelper* JsonValueHelper::getInstance()
 {
-    if (s_helper == nullptr)
-        s_helper = new (std::nothrow) JsonValueHelper();
-    return s_helper;
+    return s_helper.get([] { return new (std::nothrow) JsonValueHelper(); });
 }
 
-void JsonValueHelper::destroyInstance()
-{
-    delete s_helper;
-    s_helper = nullptr;
-}
+void JsonValueHelper::destroyInstance() {}
 
 const rapidjson::Value& JsonValueHelper::getChild(const rapidjson::Value& root, const char* key)
 {

@@ -23,8 +23,11 @@ public:
                               const std::string& source);
     static bool parseDocument(rapidjson::Document& document, const std::string& text, const std::string& source);
 
-    // The single helper, created on first use; the getters do not depend on it.
+    // The single helper, made once by the first call of any thread (the armature reader's
+    // loading thread parses with it) and never deleted while the process runs; the getters do
+    // not depend on it.
     static JsonValueHelper* getInstance();
+    // The helper keeps no state: it stays as it is.
     static void destroyInstance();
 
     // The member named key; the JSON null value when root is no object or has no such member.

@@ -4,11 +4,12 @@
 
 #include "rook/editor-support/armature/loading/DataReaderHelper.h"
 #include "rook/editor-support/armature/loading/SpriteFrameKeeper.h"
+#include "rook/foundation/LastingInstance.h"
 
 namespace rookstudio {
 
 namespace {
-ArmatureDataManager* s_manager = nullptr;
+rook::LastingInstance<ArmatureDataManager> s_manager;
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 } // namespace
@@ -21,25 +22,25 @@ std::recursive_mutex& ArmatureDataManager::dataMutex()
 
 ArmatureDataManager* ArmatureDataManager::getInstance()
 {
-    if (s_manager == nullptr) {
+    return s_manager.get([]() -> ArmatureDataManager* {
         auto* manager = new (std::nothrow) ArmatureDataManager();
         if (manager != nullptr && !manager->init()) {
             delete manager;
             manager = nullptr;
         }
-        s_manager = manager;
-    }
-    return s_manager;
+        return manager;
+    });
 }
 
 void ArmatureDataManager::destroyInstance()
 {
     SpriteFrameKeeper::destroyInstance();
     DataReaderHelper::destroyInstance();
-    if (s_manager != nullptr) {
-        ArmatureDataManager* manager = s_manager;
-        s_manager = nullptr;
-        manager->release();
+    if (ArmatureDataManager* manager = s_manager.peek()) {
+        Lock lock(dataMutex());
+        manager->_configFileRecords.clear();
+        manager->_autoLoadSpriteFile = false;
+        manager->init();
     }
 }
 
@@ -50,8 +51,6 @@ ArmatureDataManager::~ArmatureDataManager()
     _armatureDatas.clear();
     _textureDatas.clear();
     _configFileRecords.clear();
-    if (s_manager == this)
-        s_manager = nullptr;
 }
 
 bool ArmatureDataManager::init()

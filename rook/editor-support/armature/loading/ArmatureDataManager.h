@@ -34,9 +34,12 @@ struct ConfigFileRecord {
 
 class ArmatureDataManager : public rook::Ref {
 public:
-    // The manager, created on first use.
+    // The manager, made once by the first call of any thread (the loading thread enters its data
+    // through it) and never deleted while the process runs.
     static ArmatureDataManager* getInstance();
-    // Destroys the sprite-frame keeper, then the data reader, then the manager.
+    // Destroys the sprite-frame keeper, then the data reader, then puts the manager back to its
+    // first state in place, under dataMutex(): no data, no file records, sprite files not
+    // loaded by themselves.
     static void destroyInstance();
     // Held around every access to the maps and records (recursive: a holder may call in).
     static std::recursive_mutex& dataMutex();

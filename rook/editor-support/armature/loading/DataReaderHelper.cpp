@@ -191,8 +191,6 @@ void DataReaderHelper::loadFileAsync(const std::string& imagePath, const std::st
     }
     loadedFiles().push_back(configFilePath);
 
-    // The JSON helper is made here, on the engine thread, before a parser could ask for it.
-    JsonValueHelper::getInstance();
     if (!_loadingThread) {
         _quit = false;
         _loadingThread.reset(new std::thread(&DataReaderHelper::loadingThreadMain, this));
