@@ -4,37 +4,67 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace ios {
 
 namespace {
 
 std::mutex g_standardMutex;
-std::unique_ptr<UserDefaults> g_standard; // destroyed (and so written) at process exit
+// Never deleted: another thread may be reading or writing settings through it at any moment,
+// while the process ends too. A reset has it read again, in place, at the next access.
+UserDefaults* g_standard = nullptr;
+bool g_standardReadAgain = false;
+
+std::string standardPath()
+{
+    std::string dir = documentsDirectory() + "/Preferences";
+    FileManager::createDirectoryAtPath(dir);
+    return dir + "/UserDefaults.plist";
+}
+
+// Writes the shared store when the process exits, and leaves it in place. Made as the program
+// starts, it goes after every exit handler registered later (the stops that ios::ProcessExit
+// runs among them).
+struct StandardWrittenAtExit {
+    ~StandardWrittenAtExit()
+    {
+        std::lock_guard<std::mutex> lock(g_standardMutex);
+        if (g_standard)
+            g_standard->synchronize();
+    }
+} g_standardWrittenAtExit;
 
 } // namespace
 
 UserDefaults* UserDefaults::standardUserDefaults()
 {
     std::lock_guard<std::mutex> lock(g_standardMutex);
-    if (!g_standard) {
-        std::string dir = documentsDirectory() + "/Preferences";
-        FileManager::createDirectoryAtPath(dir);
-        g_standard = std::make_unique<UserDefaults>(dir + "/UserDefaults.plist");
-    }
-    return g_standard.get();
+    if (!g_standard)
+        g_standard = new UserDefaults(standardPath());
+    else if (g_standardReadAgain)
+        g_standard->readAgain(standardPath());
+    g_standardReadAgain = false;
+    return g_standard;
 }
 
 void UserDefaults::resetStandardUserDefaults()
 {
     std::lock_guard<std::mutex> lock(g_standardMutex);
-    g_standard.reset();
+    if (!g_standard)
+        return;
+    g_standard->synchronize();
+    g_standardReadAgain = true;
 }
 
 UserDefaults::UserDefaults(std::string path) : _path(std::move(path))
 {
+    read();
+}
+
+void UserDefaults::read()
+{
     _values = PlistObject::dictionary();
+    _dirty = false;
     if (!FileManager::fileExistsAtPath(_path))
         return;
     PlistObject stored;
@@ -42,6 +72,15 @@ UserDefaults::UserDefaults(std::string path) : _path(std::move(path))
         _values = std::move(stored);
     else
         fprintf(stderr, "UserDefaults: cannot read %s, starting empty\n", _path.c_str());
+}
+
+void UserDefaults::readAgain(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    // What a thread changed through it since the reset goes where the store was.
+    writeIfChanged();
+    _path = path;
+    read();
 }
 
 UserDefaults::~UserDefaults()
@@ -156,6 +195,11 @@ void UserDefaults::removeObjectForKey(const std::string& key)
 bool UserDefaults::synchronize()
 {
     std::lock_guard<std::mutex> lock(_mutex);
+    return writeIfChanged();
+}
+
+bool UserDefaults::writeIfChanged()
+{
     if (!_dirty)
         return true;
     if (!PropertyList::writeFile(_values, _path)) {

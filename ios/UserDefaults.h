@@ -18,10 +18,16 @@ namespace ios {
 
 class UserDefaults {
 public:
-    // The shared store of the process, loaded from disk on first use.
+    // The shared store of the process, loaded from disk on first use, once, whichever threads
+    // ask first at the same time. It is never deleted while the process runs (other threads may
+    // be reading or writing settings at any moment, as the process ends too): it is written
+    // when the process exits, after every exit handler registered once the program started.
     static UserDefaults* standardUserDefaults();
-    // Writes pending changes and drops the shared store: the next standardUserDefaults()
-    // reads the file again, as a new run of the program would.
+    // Writes pending changes; the next standardUserDefaults() reads the file again into the
+    // same store, in place and under its lock, as a new run of the program would (from the
+    // Documents directory of that moment). A thread that holds the store meanwhile finishes
+    // with one state or the other; what it changes before the next read goes to the file it
+    // was read from.
     static void resetStandardUserDefaults();
 
     explicit UserDefaults(std::string path);
@@ -49,6 +55,13 @@ public:
 
 private:
     bool lookup(const std::string& key, PlistObject& out) const;
+    // The values of the file at the path (none when it does not exist or cannot be read).
+    void read();
+    // Takes the lock: what was changed goes to the file at the path, then the store reads the
+    // file at `path`.
+    void readAgain(const std::string& path);
+    // Under the lock: writes the values when they changed; true when the file is up to date.
+    bool writeIfChanged();
 
     mutable std::mutex _mutex;
     std::string _path;

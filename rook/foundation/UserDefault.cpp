@@ -15,13 +15,19 @@
 
 namespace rook {
 
-std::string UserDefault::s_filePath;
-
 namespace {
 
 LastingInstance<UserDefault> s_userDefault;
 
 const char* kLegacyFileName = "UserDefault.xml";
+
+// The legacy XML path, set with the instance. Never destroyed: a thread may read settings while
+// the process ends.
+std::string& legacyFilePath()
+{
+    static auto* path = new std::string;
+    return *path;
+}
 
 ios::UserDefaults* store()
 {
@@ -122,8 +128,8 @@ UserDefault::~UserDefault() = default;
 UserDefault* UserDefault::getInstance()
 {
     return s_userDefault.get([]() -> UserDefault* {
-        if (s_filePath.empty())
-            s_filePath = ios::cachesDirectory() + "/" + kLegacyFileName;
+        if (legacyFilePath().empty())
+            legacyFilePath() = ios::cachesDirectory() + "/" + kLegacyFileName;
         return new (std::nothrow) UserDefault();
     });
 }
@@ -137,12 +143,13 @@ void UserDefault::destroyInstance() {}
 
 bool UserDefault::isXMLFileExist()
 {
-    return !s_filePath.empty() && FileUtils::getInstance()->isFileExist(s_filePath);
+    const std::string& path = legacyFilePath();
+    return !path.empty() && FileUtils::getInstance()->isFileExist(path);
 }
 
 const std::string& UserDefault::getXMLFilePath()
 {
-    return s_filePath;
+    return legacyFilePath();
 }
 
 // ---------------------------------------------------------------------------------------

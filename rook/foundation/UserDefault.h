@@ -56,9 +56,6 @@ public:
 protected:
     UserDefault() = default;
     virtual ~UserDefault();
-
-private:
-    static std::string s_filePath;
 };
 
 } // namespace rook

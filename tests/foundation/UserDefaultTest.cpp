@@ -1,6 +1,7 @@
 #include "rook/foundation/Log.h"
 #include "rook/foundation/UserDefault.h"
 #include "rook/platform-ios/FileUtils.h"
+#include "tests/support/ForkedChildren.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -9,8 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 using rook::UserDefault;
 
@@ -172,5 +179,93 @@ TEST_F(UserDefaultTest, UnreadableLegacyFileFallsBackToStore)
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_NE(lines[0].find("read root node error"), std::string::npos);
         EXPECT_NE(lines[1].find("can not read xml file"), std::string::npos);
+    });
+}
+
+// Threads of the game's read settings while the store is reset again and again (as a new run of
+// the program reads it): the reset reads the file again into the same store, in place, and a
+// thread inside it meanwhile carries on. Each thread reads through getInstance every time; a
+// thread that does not come back is reported (and left) rather than waited for.
+TEST_F(UserDefaultTest, ThreadsReadingSettingsCarryOnThroughResetsOfTheStore)
+{
+    UserDefault::getInstance()->setIntegerForKey("reset_probe", 41);
+    UserDefault::getInstance()->flush();
+    ios::UserDefaults* store = ios::UserDefaults::standardUserDefaults();
+
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto reads = std::make_shared<std::atomic<long>>(0);
+    auto wrong = std::make_shared<std::atomic<long>>(0);
+    auto done = std::make_shared<std::atomic<int>>(0);
+    constexpr int kThreads = 2;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([stop, reads, wrong, done] {
+            while (!stop->load())
+                ++(UserDefault::getInstance()->getIntegerForKey("reset_probe", 0) == 41 ? *reads : *wrong);
+            ++*done;
+        });
+    }
+    // 200 resets at least, and on until the threads have read a while through them.
+    const auto resetsEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; i < 200 || (reads->load() < 200 && std::chrono::steady_clock::now() < resetsEnd); ++i) {
+        ios::UserDefaults::resetStandardUserDefaults();
+        EXPECT_EQ(ios::UserDefaults::standardUserDefaults(), store);
+    }
+    stop->store(true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (done->load() < kThreads && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(done->load(), kThreads) << "a thread reading settings never came back";
+    for (std::thread& thread : threads) {
+        if (done->load() == kThreads)
+            thread.join();
+        else
+            thread.detach();
+    }
+    EXPECT_GT(reads->load(), 0);
+    EXPECT_EQ(wrong->load(), 0);
+}
+
+// A thread of the game's writes and reads settings while the process exits: the store and the
+// legacy file's path stay until the process is gone (a child whose thread finds otherwise ends
+// with status 3), and what was set before the exit is written to its file. In
+// children of a process of its own (which has no GL driver whose exit handlers would run first).
+TEST_F(UserDefaultTest, ThreadsUsingSettingsCarryOnThroughTheEndOfTheProcess)
+{
+    constexpr int kChildren = 12;
+    const std::string root = sandbox.path();
+    rooktest::inFreshProcess([root] {
+        for (int i = 0; i < kChildren; ++i)
+            ios::FileManager::createDirectoryAtPath(root + "child" + std::to_string(i) + "/Documents");
+        const std::vector<rooktest::ChildEnd> ends = rooktest::runForkedChildren(kChildren, 4, 20000, [root](int index) {
+            const std::string child = root + "child" + std::to_string(index);
+            ios::setDocumentsDirectory(child + "/Documents");
+            ios::UserDefaults::resetStandardUserDefaults();
+            static std::atomic<int> written{0};
+            static const std::string* legacyPath = new std::string(ios::cachesDirectory() + "/UserDefault.xml");
+            std::thread([] {
+                for (int value = 1;; ++value) {
+                    UserDefault* settings = UserDefault::getInstance();
+                    settings->setIntegerForKey("end_probe", value);
+                    if (settings->getIntegerForKey("end_probe", 0) != value ||
+                        UserDefault::getXMLFilePath() != *legacyPath)
+                        std::_Exit(3);
+                    written = value;
+                }
+            }).detach();
+            while (written.load() < 100)
+                std::this_thread::yield();
+            // Set before the exit, whatever the thread sets after.
+            std::ofstream(child + "/at-exit") << written.load();
+            std::exit(0);
+        });
+        for (const rooktest::ChildEnd& end : ends) {
+            EXPECT_TRUE(end.exited && end.status == 0) << rooktest::describeChildEnds(ends);
+        }
+        for (int i = 0; i < kChildren; ++i) {
+            const std::string child = root + "child" + std::to_string(i);
+            ios::UserDefaults stored(child + "/Documents/Preferences/UserDefaults.plist");
+            EXPECT_GE(stored.integerForKey("end_probe"), std::stoll("0" + slurp(child + "/at-exit"))) << child;
+        }
     });
 }
