@@ -11,7 +11,14 @@ namespace ios {
 namespace {
 
 std::mutex g_bundleMutex;
-std::string g_bundlePath;
+
+// The bundle's folder set (empty: the working directory). Never destroyed: threads look files
+// up in the bundle while the process ends.
+std::string& bundlePathSetting()
+{
+    static auto* path = new std::string;
+    return *path;
+}
 
 std::string absolute(const std::string& path)
 {
@@ -31,15 +38,16 @@ void Bundle::setMainBundlePath(const std::string& path)
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     std::lock_guard<std::mutex> lock(g_bundleMutex);
-    g_bundlePath = dir;
+    bundlePathSetting() = dir;
 }
 
 std::string Bundle::mainBundlePath()
 {
     {
         std::lock_guard<std::mutex> lock(g_bundleMutex);
-        if (!g_bundlePath.empty())
-            return g_bundlePath;
+        const std::string& set = bundlePathSetting();
+        if (!set.empty())
+            return set;
     }
     return absolute(std::string());
 }

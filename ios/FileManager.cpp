@@ -12,7 +12,14 @@ namespace ios {
 namespace {
 
 std::mutex g_directoriesMutex;
-std::string g_documents;
+
+// The Documents directory set (empty: the default). Never destroyed: threads ask for it while
+// the process ends.
+std::string& documentsSetting()
+{
+    static auto* path = new std::string;
+    return *path;
+}
 
 std::string defaultDocumentsDirectory()
 {
@@ -102,7 +109,7 @@ bool FileManager::writeFileAtomically(const std::string& path, const void* bytes
 void setDocumentsDirectory(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(g_directoriesMutex);
-    g_documents = withoutTrailingSlash(path);
+    documentsSetting() = withoutTrailingSlash(path);
 }
 
 std::string documentsDirectory()
@@ -110,7 +117,8 @@ std::string documentsDirectory()
     std::string dir;
     {
         std::lock_guard<std::mutex> lock(g_directoriesMutex);
-        dir = g_documents.empty() ? defaultDocumentsDirectory() : g_documents;
+        const std::string& set = documentsSetting();
+        dir = set.empty() ? defaultDocumentsDirectory() : set;
     }
     FileManager::createDirectoryAtPath(dir);
     return dir;

@@ -1,9 +1,9 @@
 #include "rook/foundation/Log.h"
 #include "rook/foundation/UserDefault.h"
 #include "rook/platform-ios/FileUtils.h"
-#include "tests/support/ForkedChildren.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadThroughTheEnd.h"
 
 #include "ios/FileManager.h"
 #include "ios/UserDefaults.h"
@@ -227,9 +227,9 @@ TEST_F(UserDefaultTest, ThreadsReadingSettingsCarryOnThroughResetsOfTheStore)
 }
 
 // A thread of the game's writes and reads settings while the process exits: the store and the
-// legacy file's path stay until the process is gone (a child whose thread finds otherwise ends
-// with status 3), and what was set before the exit is written to its file. In
-// children of a process of its own (which has no GL driver whose exit handlers would run first).
+// legacy file's path stay until the process is gone, and what was set before the exit is written
+// to its file. In children of a process of its own (which has no GL driver whose exit handlers
+// would run first).
 TEST_F(UserDefaultTest, ThreadsUsingSettingsCarryOnThroughTheEndOfTheProcess)
 {
     constexpr int kChildren = 12;
@@ -237,31 +237,28 @@ TEST_F(UserDefaultTest, ThreadsUsingSettingsCarryOnThroughTheEndOfTheProcess)
     rooktest::inFreshProcess([root] {
         for (int i = 0; i < kChildren; ++i)
             ios::FileManager::createDirectoryAtPath(root + "child" + std::to_string(i) + "/Documents");
-        const std::vector<rooktest::ChildEnd> ends = rooktest::runForkedChildren(kChildren, 4, 20000, [root](int index) {
-            const std::string child = root + "child" + std::to_string(index);
-            ios::setDocumentsDirectory(child + "/Documents");
-            ios::UserDefaults::resetStandardUserDefaults();
-            static std::atomic<int> written{0};
-            static const std::string* legacyPath = new std::string(ios::cachesDirectory() + "/UserDefault.xml");
-            std::thread([] {
-                for (int value = 1;; ++value) {
-                    UserDefault* settings = UserDefault::getInstance();
-                    settings->setIntegerForKey("end_probe", value);
-                    if (settings->getIntegerForKey("end_probe", 0) != value ||
-                        UserDefault::getXMLFilePath() != *legacyPath)
-                        std::_Exit(3);
-                    written = value;
-                }
-            }).detach();
-            while (written.load() < 100)
-                std::this_thread::yield();
+        static std::atomic<int> written{0};
+        static const std::string* legacyPath = nullptr;
+        const std::vector<rooktest::ChildEnd> ends = rooktest::runChildrenEndingUnderAThread(
+            kChildren,
+            [root](int index) {
+                ios::setDocumentsDirectory(root + "child" + std::to_string(index) + "/Documents");
+                ios::UserDefaults::resetStandardUserDefaults();
+                legacyPath = new std::string(ios::cachesDirectory() + "/UserDefault.xml");
+            },
+            [] {
+                UserDefault* settings = UserDefault::getInstance();
+                const int value = written.load() + 1;
+                settings->setIntegerForKey("end_probe", value);
+                if (settings->getIntegerForKey("end_probe", 0) != value || UserDefault::getXMLFilePath() != *legacyPath)
+                    return false;
+                written = value;
+                return true;
+            },
             // Set before the exit, whatever the thread sets after.
-            std::ofstream(child + "/at-exit") << written.load();
-            std::exit(0);
-        });
-        for (const rooktest::ChildEnd& end : ends) {
+            [root](int index) { std::ofstream(root + "child" + std::to_string(index) + "/at-exit") << written.load(); });
+        for (const rooktest::ChildEnd& end : ends)
             EXPECT_TRUE(end.exited && end.status == 0) << rooktest::describeChildEnds(ends);
-        }
         for (int i = 0; i < kChildren; ++i) {
             const std::string child = root + "child" + std::to_string(i);
             ios::UserDefaults stored(child + "/Documents/Preferences/UserDefaults.plist");

@@ -1,6 +1,8 @@
 #include "tests/platform-ios/FileUtilsFixture.h"
 
 #include "ios/PropertyList.h"
+#include "tests/support/FreshProcess.h"
+#include "tests/support/ThreadThroughTheEnd.h"
 
 using rooktest::FileUtilsTest;
 using rooktest::capturedLog;
@@ -282,4 +284,30 @@ TEST_F(FileUtilsTest, DestroyInstanceRestoresInitialConfiguration)
     EXPECT_EQ(fu->getWritablePath(), writable.path() + "Documents/");
     EXPECT_EQ(fu->getNewFilename("x.png"), "x.png");
     EXPECT_TRUE(fu->getFullPathCache().empty());
+}
+
+// A thread of the game's asks the file utilities for the writable path and reads a file of the
+// bundle while the process exits: the utilities and the folders they read through stay until
+// the process is gone. In children of a process of its own (which has no GL driver whose exit
+// handlers would run first).
+TEST_F(FileUtilsTest, ThreadsUsingTheFileUtilitiesCarryOnThroughTheEndOfTheProcess)
+{
+    bundle.write("probe.txt", "probe");
+    const std::string writablePath = writable.path() + "Documents/";
+    const std::string bundlePath = bundle.path();
+    rooktest::inFreshProcess([&] {
+        fu->setPopupNotify(false);
+        static std::string* expectedWritable = new std::string(writablePath);
+        static std::string* expectedBundle = new std::string(bundlePath);
+        const std::vector<rooktest::ChildEnd> ends = rooktest::runChildrenEndingUnderAThread(
+            8, [](int) {},
+            [] {
+                rook::FileUtils* files = rook::FileUtils::getInstance();
+                return files->getWritablePath() == *expectedWritable &&
+                       files->getStringFromFile(*expectedBundle + "probe.txt") == "probe" &&
+                       ios::Bundle::mainBundlePath() + "/" == *expectedBundle;
+            });
+        for (const rooktest::ChildEnd& end : ends)
+            EXPECT_TRUE(end.exited && end.status == 0) << rooktest::describeChildEnds(ends);
+    });
 }
