@@ -775,7 +775,8 @@ void Director::resetMatrixStack()
 
 void Director::initProjectionMatrixStack(size_t stackCount)
 {
-    _projectionMatrixStackList.assign(stackCount, std::vector<Mat4>(1, Mat4::IDENTITY));
+    // Every projection operation falls back on the first stack: there is always one.
+    _projectionMatrixStackList.assign(stackCount > 0 ? stackCount : 1, std::vector<Mat4>(1, Mat4::IDENTITY));
 }
 
 void Director::pushMatrix(MatrixStackType type)

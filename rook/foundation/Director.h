@@ -175,6 +175,7 @@ public:
     }
     const Mat4& getProjectionMatrix(size_t index) const;
     size_t getProjectionMatrixStackSize() const { return _projectionMatrixStackList.size(); }
+    // Makes stackCount projection stacks (one for 0), each holding only the identity.
     void initProjectionMatrixStack(size_t stackCount);
     void resetMatrixStack();
 

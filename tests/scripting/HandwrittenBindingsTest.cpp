@@ -131,3 +131,9 @@ TEST_F(ScriptFixture, SceneChangesDuringTheDirectorsResetAreRefused)
 {
     EXPECT_SCRIPT_OK(runScript("handwritten/scene_changes_during_reset.lua"));
 }
+
+// Ints, counts and waits that hand-written rows hand on are checked against their range.
+TEST_F(ScriptFixture, HandWrittenRowsCheckTheirIntsCountsAndWaits)
+{
+    EXPECT_SCRIPT_OK(runScript("handwritten/checked_numbers.lua"));
+}

@@ -28,3 +28,9 @@ TEST_F(ScriptFixture, PhysicsJointsFromScripts)
 {
     EXPECT_SCRIPT_OK(runScript("physics/joints.lua"));
 }
+
+// Numbers the physics library aborts the process on are refused by the rows with an error.
+TEST_F(ScriptFixture, PhysicsRowsRefuseNumbersTheLibraryAbortsOn)
+{
+    EXPECT_SCRIPT_OK(runScript("physics/numbers_refused.lua"));
+}

@@ -730,7 +730,9 @@ void PhysicsBody::pullFromNode(PhysicsParentFrame& parent, const Mat4& nodeToWor
         _recordedScaleY = scaleY;
         setBodyScale(scaleX, scaleY);
     }
-    if (rotation != _recordedRotation)
+    // A node turned or moved to no place (NaN or infinite, which the library aborts on) leaves
+    // its body where it was.
+    if (rotation != _recordedRotation && std::isfinite(rotation))
         setBodyRotation(rotation);
     Vec3 centre;
     nodeToWorld.transformPoint(_ownerCentre, &centre);
@@ -738,8 +740,8 @@ void PhysicsBody::pullFromNode(PhysicsParentFrame& parent, const Mat4& nodeToWor
     // A node that nobody moved since the last write-back sends the body where it is: left alone,
     // the body is not rounded to the node's floats, nor woken.
     const Vec2 current = getPosition();
-    if (std::fabs(current.x - position.x) > kSamePosition ||
-        std::fabs(current.y - position.y) > kSamePosition)
+    if ((std::fabs(current.x - position.x) > kSamePosition || std::fabs(current.y - position.y) > kSamePosition) &&
+        std::isfinite(position.x) && std::isfinite(position.y))
         setBodyPosition(position.x, position.y);
     _recordedPosition = position;
     _pulled = true;

@@ -109,10 +109,15 @@ local errors = {
 for i, case in ipairs(errors) do
     expect.fails(case[1], case[2], "error case " .. i)
 end
--- Values missing from the table read 0; a table that is no table reads as all zeros.
+-- The count may ask for no more elements than the table holds (a value that is no table holds
+-- none); entries that are no numbers read 0.
 program:use()
-expect.eq(program:setUniformLocationWithMatrix3fv(-1, {1, 2}, 2), program, "short table")
-expect.eq(program:setUniformLocationWithMatrix2fv(-1, "no table", 1), program, "no table")
+expect.fails(function() program:setUniformLocationWithMatrix3fv(-1, {1, 2}, 2) end,
+    "rk.GLProgram:setUniformLocationWithMatrix3fv: a count of 2 is more than the 0 given", "short table")
+expect.fails(function() program:setUniformLocationWithMatrix2fv(-1, "no table", 1) end,
+    "rk.GLProgram:setUniformLocationWithMatrix2fv: a count of 1 is more than the 0 given", "no table")
+expect.eq(program:setUniformLocationWithMatrix2fv(-1, "no table", 0), program, "no table, no elements")
+expect.eq(program:setUniformLocationWithMatrix2fv(-1, {1, "two", {}, 4}, 1), program, "entries that are no numbers")
 
 -- A program state's vertex attribute pointer.
 local state = rk.GLProgramState:create(program)

@@ -11,6 +11,7 @@
 #include "rook/scene/actions/PropertyActions.h"
 #include "rook/scene/actions/SplineActions.h"
 #include "rook/scene/actions/grid/GridAction.h"
+#include "rook/scripting/lua-bindings/manual/LuaCheckedNumbers.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
@@ -38,8 +39,8 @@ int tolua_rook_Scheduler_unscheduleScriptEntry(lua_State* L)
     if (argc != 1)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, "rk.Scheduler:unscheduleScriptEntry", argc, 1);
     auto* scheduler = luaconv_receiver<rook::Scheduler>(L, "rk.Scheduler", "lua_rook_Scheduler_unscheduleScriptEntry");
-    const auto id = static_cast<unsigned int>(static_cast<long long>(manual_number(L, 2, 0)));
-    scheduler->unscheduleScriptEntry(static_cast<int>(id));
+    scheduler->unscheduleScriptEntry(
+        luaconv_check_int(L, manual_number(L, 2, 0), "rk.Scheduler:unscheduleScriptEntry: the entry"));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Event listeners made by scripts: keyboard, touch (one at a time and all at once), mouse,
 // custom and accelerometer listeners whose callbacks call script handlers, their clones, and
 // custom-event listeners added through the dispatcher with a script function.
+#include "rook/scripting/lua-bindings/manual/LuaCheckedNumbers.h"
 #include "rook/scripting/lua-bindings/manual/LuaEventListenerManual.h"
 
 #include <memory>
@@ -165,7 +166,7 @@ int listenerRegister(lua_State* L, const char* message)
     if (argc != 2)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT, message, argc, 2);
     auto* listener = manual_receiver<T>(L, ListenerKinds<T>::type, message);
-    const int kind = static_cast<int>(manual_number(L, 3, 0));
+    const int kind = luaconv_check_int(L, manual_number(L, 3, 0), message);
     if (kind < ListenerKinds<T>::first || kind > ListenerKinds<T>::last)
         return 0;
     manual_register_handler(listener, manual_store_function(L, 2), static_cast<Kind>(kind));

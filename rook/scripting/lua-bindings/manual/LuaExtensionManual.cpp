@@ -8,6 +8,7 @@
 #include "rook/network/RefKeepAlive.h"
 #include "rook/particle3d/Particle3D.h"
 #include "rook/particle3d/ParticleSystem3D.h"
+#include "rook/scripting/lua-bindings/manual/LuaCheckedNumbers.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaEventListenerManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
@@ -60,7 +61,7 @@ int extensionAssetsManagerSetDelegate(lua_State* L)
     auto* manager = luaconv_receiver<AssetsManager>(L, "rk.AssetsManager", binding);
     if (!lua_isfunction(L, 2))
         return luaconv_invalid_arguments(L, binding);
-    const int kind = static_cast<int>(manual_number(L, 3, 0));
+    const int kind = luaconv_check_int(L, manual_number(L, 3, 0), "rk.AssetsManager:setDelegate: the kind");
     auto* delegate = dynamic_cast<LuaAssetsManagerDelegateProtocol*>(manager->getDelegate());
     if (!delegate) {
         delegate = new LuaAssetsManagerDelegateProtocol();

@@ -2,6 +2,7 @@
 // TrueType labels in both argument styles, the debug console from scripts and textures loaded
 // in the background with a script completion function.
 #include <chrono>
+#include <climits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "rook/renderer/Texture2D.h"
 #include "rook/renderer/TextureCache.h"
 #include "rook/scene/label/Label.h"
+#include "rook/scripting/lua-bindings/manual/LuaCheckedNumbers.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
@@ -97,8 +99,8 @@ int tolua_rook_Label_createWithTTF(lua_State* L)
         rook::Size dimensions = rook::Size::ZERO;
         if (lua_istable(L, 5))
             luaconv_read_size(L, 5, &dimensions);
-        const auto h = static_cast<int>(manual_number(L, 6, 0));
-        const auto v = static_cast<int>(manual_number(L, 7, 0));
+        const int h = luaconv_check_int(L, manual_number(L, 6, 0), "rk.Label:createWithTTF: the horizontal alignment");
+        const int v = luaconv_check_int(L, manual_number(L, 7, 0), "rk.Label:createWithTTF: the vertical alignment");
         luaconv_push_object(L, "rk.Label",
                             rook::Label::createWithTTF(text, font, size, dimensions, static_cast<rook::TextHAlignment>(h),
                                                        static_cast<rook::TextVAlignment>(v)));
@@ -112,8 +114,8 @@ int tolua_rook_Label_createWithTTF(lua_State* L)
     std::string text;
     if (!luaconv_read_ttf_config(L, 2, &config) || !luaconv_read_string(L, 3, &text))
         return 0;
-    const auto h = static_cast<int>(manual_number(L, 4, 1));
-    const auto width = static_cast<int>(manual_number(L, 5, 0));
+    const int h = luaconv_check_int(L, manual_number(L, 4, 1), "rk.Label:createWithTTF: the alignment");
+    const int width = luaconv_check_int(L, manual_number(L, 5, 0), "rk.Label:createWithTTF: the line width");
     luaconv_push_object(L, "rk.Label",
                         rook::Label::createWithTTF(config, text, static_cast<rook::TextHAlignment>(h), width));
     return 1;
@@ -121,14 +123,19 @@ int tolua_rook_Label_createWithTTF(lua_State* L)
 
 // ---- Console -----------------------------------------------------------------------------------
 
+// The longest a script's wait may block the frame (and the engine thread with it).
+constexpr int kConsoleMaxWaitSeconds = 60;
+
 int tolua_rook_Console_wait(lua_State* L)
 {
     const int argc = manual_argc(L);
     if (argc != 1)
         return manual_wrong_count(L, "%s has wrong number of arguments: %d, was expecting %d", "rk.Console:wait", argc, 1);
-    int seconds = 0;
-    if (luaconv_read_int32(L, 2, &seconds) && seconds > 0)
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    // The frame waits with the caller: at most a minute (a longer wait is refused).
+    double seconds = 0;
+    if (luaconv_read_number(L, 2, &seconds) &&
+        luaconv_check_int(L, seconds, "rk.Console:wait: the seconds", INT_MIN, kConsoleMaxWaitSeconds) > 0)
+        std::this_thread::sleep_for(std::chrono::seconds(static_cast<int>(seconds)));
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "rook/foundation/legacy/Integer.h"
 #include "rook/platform-ios/Device.h"
 #include "rook/scene/Layer.h"
+#include "rook/scripting/lua-bindings/manual/LuaCheckedNumbers.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 
@@ -270,7 +271,8 @@ int tolua_rook_Layer_registerScriptTouchHandler(lua_State* L)
     auto* layer = layerSelf(L, "rk.Layer:registerScriptTouchHandler");
     const int handler = manual_store_function(L, 2);
     const bool multi = argc >= 2 ? manual_truth(L, 3, false) : false;
-    const int priority = argc >= 3 ? static_cast<int>(manual_number(L, 4, 0)) : 0;
+    const int priority =
+        argc >= 3 ? luaconv_check_int(L, manual_number(L, 4, 0), "rk.Layer:registerScriptTouchHandler: the priority") : 0;
     const bool swallow = argc == 4 ? manual_truth(L, 5, true) : true;
     const int mode = multi ? 0 : 1;
     if (LuaLayerInputSettings* settings = layerSettingsForChange(layer)) {
@@ -341,7 +343,7 @@ int tolua_rook_Layer_setTouchMode(lua_State* L)
 {
     layerCheckCount(L, "rk.Layer:setTouchMode", 1);
     auto* layer = layerSelf(L, "rk.Layer:setTouchMode");
-    const int mode = static_cast<int>(manual_number(L, 2, 0));
+    const int mode = luaconv_check_int(L, manual_number(L, 2, 0), "rk.Layer:setTouchMode: the mode");
     LuaLayerInputSettings* settings = layerSettingsForChange(layer);
     if (!settings || layerInt(settings, "touchMode") == mode)
         return 0;

@@ -7,6 +7,7 @@
 #include "rook/foundation/Truncate.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLProgramState.h"
+#include "rook/scripting/lua-bindings/manual/LuaCheckedNumbers.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualRows.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 
@@ -109,7 +110,8 @@ int tolua_rook_GLProgram_getVertexAttrib(lua_State* L)
 
 namespace {
 // (location, values, count): count elements of `Width` numbers each, read from the values table
-// (absent or non-number entries read 0), handed to the program's setter of the same name.
+// (non-number entries read 0, numbers as the engine converts them), handed to the program's setter
+// of the same name. The count may ask for no more elements than the table holds.
 template <class T, int Width, class Set>
 int shaderManualUniformArray(lua_State* L, const char* row, const char* arrayName, Set set)
 {
@@ -119,9 +121,11 @@ int shaderManualUniformArray(lua_State* L, const char* row, const char* arrayNam
     if (argc != 3)
         return manual_wrong_count(L, RK_MANUAL_COUNT_TEXT_BLANK, message.c_str(), argc, 3);
     int location = 0;
-    unsigned int count = 0;
-    if (!luaconv_read_int32(L, 2, &location) || !luaconv_read_uint32(L, 4, &count))
+    double asked = 0;
+    if (!luaconv_read_int32(L, 2, &location) || !luaconv_read_number(L, 4, &asked))
         return luaL_error(L, "Parse params error in the %s", binding.c_str());
+    const size_t given = lua_istable(L, 3) ? lua_objlen(L, 3) / Width : 0;
+    const auto count = static_cast<unsigned int>(luaconv_check_count(L, asked, given, message.c_str()));
     const size_t n = static_cast<size_t>(count) * Width;
     std::unique_ptr<T[]> values(new (std::nothrow) T[n > 0 ? n : 1]);
     if (!values)
@@ -138,7 +142,7 @@ int shaderManualUniformArray(lua_State* L, const char* row, const char* arrayNam
         if constexpr (std::is_floating_point_v<T>)
             values[i] = static_cast<T>(v);
         else
-            values[i] = static_cast<T>(static_cast<long long>(v));
+            values[i] = rook::truncateTo<T>(v);
     }
     set(shaderManualProgram(L, binding.c_str()), location, values.get(), count);
     return manual_self(L);

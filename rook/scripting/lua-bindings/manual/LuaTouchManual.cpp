@@ -7,6 +7,7 @@
 // 'lua_rook_Node_<row>'").
 #include "rook/foundation/Utils.h"
 #include "rook/scene/Node.h"
+#include "rook/scripting/lua-bindings/manual/LuaCheckedNumbers.h"
 #include "rook/scripting/lua-bindings/manual/LuaTouchManual.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaEventNode.h"
@@ -75,7 +76,7 @@ int touchRowSetTouchCaptureEnabled(lua_State* L)
 int touchRowSetTouchMode(lua_State* L)
 {
     if (rook::LuaEventNode* record = touchRowRecord(L, "rk.Node:setTouchMode", true))
-        record->setTouchMode(static_cast<int>(manual_number(L, 2, 0)));
+        record->setTouchMode(luaconv_check_int(L, manual_number(L, 2, 0), "rk.Node:setTouchMode: the mode"));
     return 0;
 }
 

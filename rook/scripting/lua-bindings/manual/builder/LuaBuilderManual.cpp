@@ -7,6 +7,7 @@
 #include "rook/editor-support/builder/RKBReader.h"
 #include "rook/scene/actions/ActionInstant.h"
 #include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "rook/scripting/lua-bindings/manual/LuaCheckedNumbers.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 #include "rook/scripting/lua-bindings/manual/LuaTypeNames.h"
 #include "rook/scripting/lua-bindings/manual/builder/RKBProxy.h"
@@ -132,8 +133,9 @@ int proxySetCallback(lua_State* L)
         return manual_wrong_count(L, kProxyNodeText, "rk.RKBProxy:setCallback", argc, 2);
     auto* proxy = proxySelf(L, "lua_rook_RKBProxy_setCallback");
     auto* node = manual_object_as<rook::Node>(L, 2);
+    // Checked before the function is stored: an error leaves nothing registered.
+    const int events = argc == 3 ? luaconv_check_int(L, manual_number(L, 4, 1), "rk.RKBProxy:setCallback: the events") : 1;
     const int handler = manual_store_function(L, 3);
-    const int events = argc == 3 ? static_cast<int>(manual_number(L, 4, 1)) : 1;
     if (handler && !proxy->setCallback(node, handler, events))
         manual_release_handler(handler);
     return 0;

@@ -20,6 +20,7 @@
 #include "rook/physics/2d/PhysicsShape.h"
 #include "rook/physics/2d/PhysicsWorld.h"
 #include "rook/scene/Scene.h"
+#include "rook/scripting/lua-bindings/manual/LuaCheckedNumbers.h"
 #include "rook/scripting/lua-bindings/manual/LuaEngine.h"
 #include "rook/scripting/lua-bindings/manual/LuaManualSupport.h"
 #include "rook/scripting/lua-bindings/manual/LuaStack.h"
@@ -93,16 +94,17 @@ int pointCreator(lua_State* L, const char* name, const char* scriptName, const c
     SurfaceMaterial material = defaultMaterial;
     if (argc >= 2)
         ok = luaconv_read_physics_material(L, 3, &material, scriptName) && ok;
+    // The offset and the border reach the library, which aborts on numbers that are not finite.
     Vec2 offset;
-    double border = 1.0;
+    float border = 1.0f;
     if (argc == 3) {
-        ok = (third == Third::Offset ? luaconv_read_vec2(L, 4, &offset, scriptName)
-                                     : luaconv_read_number(L, 4, &border, scriptName)) &&
+        ok = (third == Third::Offset ? luaconv_read_finite_vec2(L, 4, &offset)
+                                     : luaconv_read_finite_float(L, 4, &border)) &&
              ok;
     }
     if (!ok)
         return 0;
-    Ref* created = make(points.points, points.count, material, offset, static_cast<float>(border));
+    Ref* created = make(points.points, points.count, material, offset, border);
     luaconv_push_object(L, type, created);
     return 1;
 }

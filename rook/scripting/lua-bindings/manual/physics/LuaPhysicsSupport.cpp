@@ -1,15 +1,19 @@
 #include "rook/scripting/lua-bindings/manual/physics/LuaPhysicsSupport.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdio>
 
 #include "rook/physics/2d/PhysicsContact.h"
 #include "rook/physics/2d/PhysicsJoint.h"
 #include "rook/physics/2d/PhysicsShape.h"
 #include "rook/physics/2d/PhysicsWorld.h"
 #include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "rook/scripting/lua-bindings/manual/LuaCheckedNumbers.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
+#include "lauxlib.h"
 #include "lua.h"
 }
 
@@ -22,6 +26,17 @@ void setPoint(lua_State* L, const char* key, const rook::Vec2& point)
     lua_rawset(L, -3);
 }
 
+// The field key of the material at lo, checked from min to max (the library aborts on the
+// others), named with the row and argument.
+float materialField(lua_State* L, int lo, const char* key, double min)
+{
+    char argument[96];
+    luaconv_argument_name(L, lo, argument, sizeof argument);
+    char what[128];
+    std::snprintf(what, sizeof what, "%s %s", argument, key);
+    return static_cast<float>(luaconv_check_number(L, static_cast<float>(luaconv_number_field(L, lo, key)), what, min));
+}
+
 } // namespace
 
 bool luaconv_read_physics_material(lua_State* L, int lo, rook::SurfaceMaterial* out, const char*)
@@ -29,9 +44,30 @@ bool luaconv_read_physics_material(lua_State* L, int lo, rook::SurfaceMaterial* 
     if (!L || !out || !lua_istable(L, lo))
         return false;
     lo = toluafix_absolute_index(L, lo);
-    out->density = static_cast<float>(luaconv_number_field(L, lo, "density"));
-    out->restitution = static_cast<float>(luaconv_number_field(L, lo, "restitution"));
-    out->friction = static_cast<float>(luaconv_number_field(L, lo, "friction"));
+    out->density = materialField(L, lo, "density", -FLT_MAX);
+    out->restitution = materialField(L, lo, "restitution", 0);
+    out->friction = materialField(L, lo, "friction", 0);
+    return true;
+}
+
+bool luaconv_read_physics_ratio(lua_State* L, int lo, float* out)
+{
+    if (!luaconv_read_finite_float(L, lo, out))
+        return false;
+    if (*out == 0) {
+        char what[96];
+        luaconv_argument_name(L, lo, what, sizeof what);
+        luaL_error(L, "%s: 0 is no gear ratio (the joint divides by it)", what);
+    }
+    return true;
+}
+
+bool luaconv_read_physics_steps(lua_State* L, int lo, int* out)
+{
+    double value = 0;
+    if (!out || !luaconv_read_checked_number(L, lo, 0, kPhysicsMaxSteps, &value))
+        return false;
+    *out = static_cast<int>(value);
     return true;
 }
 

@@ -15,9 +15,17 @@ struct PhysicsRayCastInfo;
 struct SurfaceMaterial;
 } // namespace rook
 
-// {density, restitution, friction}; a missing field reads 0. False for a value that is no table.
+// {density, restitution, friction}; a missing field reads 0. False for a value that is no table. The
+// library aborts on a negative or NaN restitution or friction and on an infinite density: such a
+// field raises the error of the checked conversions (LuaCheckedNumbers.h).
 bool luaconv_read_physics_material(lua_State* L, int lo, rook::SurfaceMaterial* out,
                                    const char* funcName = "");
+// A gear joint's ratio: a finite number other than 0, which the joint divides by; 0 raises an error.
+bool luaconv_read_physics_ratio(lua_State* L, int lo, float* out);
+// The world's substeps and fixed update rate: each frame steps the space up to that many times, so
+// they are checked from 0 to kPhysicsMaxSteps (the world ignores 0, as before).
+constexpr int kPhysicsMaxSteps = 1000;
+bool luaconv_read_physics_steps(lua_State* L, int lo, int* out);
 void luaconv_push_physics_material(lua_State* L, const rook::SurfaceMaterial& material);
 // {shape, start, ended, contact, normal, fraction}: the hit shape as its most derived class (nil
 // for none), the points as {x, y}.
