@@ -219,13 +219,14 @@ std::string plainRelativePath(const std::string& relative)
 
 std::string plainDirectoryPath(const std::string& path)
 {
-    std::string plain;
-    for (char c : path) {
-        if (c != '/' || plain.empty() || plain.back() != '/')
-            plain += c;
+    std::string plain = !path.empty() && path[0] == '/' ? "/" : "";
+    for (const std::string& part : updatePathComponents(path)) {
+        if (part != ".")
+            plain += part + "/";
     }
-    if (!plain.empty() && plain.back() != '/')
-        plain += '/';
+    // "." and "./" name the current folder.
+    if (plain.empty() && !path.empty())
+        plain = "./";
     return plain;
 }
 

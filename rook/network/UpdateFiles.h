@@ -49,8 +49,9 @@ private:
 // final "/" stays.
 std::string plainRelativePath(const std::string& relative);
 
-// The directory path in the plain form: runs of "/" made one, and a final "/" (none for an
-// empty path). "/d//upgrade" and "/d/upgrade///" are both "/d/upgrade/".
+// The directory path in the plain form: runs of "/" made one, "." parts dropped, and a final
+// "/" (none for an empty path). "/d//upgrade", "/d/upgrade///" and "/d/./upgrade/." are all
+// "/d/upgrade/"; "." is "./".
 std::string plainDirectoryPath(const std::string& path);
 
 // Makes the directory that holds `path` (everything before its last "/"), which lies below

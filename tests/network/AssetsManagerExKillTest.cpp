@@ -315,6 +315,37 @@ TEST_F(AssetsManagerExKillTest, AnInstallAcrossFileSystemsKilledAtAnyStepLeavesO
     }
 }
 
+// An install under a storage path spelled with "." parts ("upgrade/.") killed half-way: the
+// next start, which spells the path plainly, completes it, and nothing of the install is left
+// inside the storage or beside it. Before, the "." stayed in the path, so that the temporary
+// folder, the journal and the backup lay inside the storage ("upgrade/._temp/",
+// "upgrade/..journal"), where the plainly spelled start did not look: it ran version 1's
+// manifest over files of version 2.
+TEST_F(AssetsManagerExKillTest, AnInstallCutShortUnderADottedPathIsSettledWhenThePathIsSpelledPlainly)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer(ServerKind::Python));
+    const Release v1 = version1();
+    package(v1);
+    const Release v2 = version2(5000);
+    publishRelease(v2, serverRoot, base);
+    const std::string plain = storage;
+    storage = plain + ".";
+    ASSERT_EQ(updateInChild(0), SIGKILL) << "killed at its first step";
+    TempDir staged;
+    snapshot(staged.path());
+    ASSERT_EQ(updateInChild(-1), 0);
+    const std::vector<std::string> names = stepNames();
+    const long journalStep = std::find(names.begin(), names.end(), "wrote the journal") - names.begin();
+    ASSERT_LT(journalStep + 4, static_cast<long>(names.size()));
+    restore(staged.path());
+    ASSERT_EQ(updateInChild(static_cast<int>(journalStep) + 3), SIGKILL);
+
+    storage = plain;
+    EXPECT_EQ(startInChild("2.0", readable(v2, v2Unpacked)), 0);
+    EXPECT_EQ(listFilesBelow(storage), version2Installed());
+    expectNothingBesideLeft();
+}
+
 // ---------------------------------------------------------------------------------------
 // Spoilt journals and their settling killed at every step.
 

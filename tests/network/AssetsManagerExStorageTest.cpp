@@ -99,7 +99,9 @@ protected:
 // "No such file or directory", or with "_temp" there it downloaded everything and failed with
 // "cannot write ....manifest.new"; doubled slashes at the end put the temporary folder inside
 // the storage; a folder inside the storage that is a mount point of another file system failed
-// the first move into it ("cannot move ..._temp/res/e.txt to .../res/e.txt"). The parent that takes no entry is an immutable folder (chattr +i), which root
+// the first move into it ("cannot move ..._temp/res/e.txt to .../res/e.txt"); a final "/." or
+// "." parts were kept in the storage path, and put the temporary folder, the journal and the
+// backup inside the storage ("upgrade/._temp/"). The parent that takes no entry is an immutable folder (chattr +i), which root
 // cannot write either.
 TEST_F(AssetsManagerExStorageTest, EveryKindOfStorageInstallsAsAPlainFolderDoesOrIsRefusedAtTheStart)
 {

@@ -187,6 +187,10 @@ const char* TestStorage::name(Kind kind)
         return "trailing slashes";
     case DOUBLED_SLASHES:
         return "doubled slashes";
+    case TRAILING_DOT:
+        return "a final \"/.\"";
+    case DOT_PARTS:
+        return "\".\" parts";
     case LINK_BESIDE:
         return "a link to a folder beside it";
     case LINK_TO_ANOTHER_FILE_SYSTEM:
@@ -265,6 +269,14 @@ TestStorage::TestStorage(Kind kind, const std::string& base, const std::string& 
         storageMakeDirectories(_files);
         _path = storageDoubled(_plainPath);
         break;
+    case TRAILING_DOT:
+        storageMakeDirectories(_files);
+        _path = w + leaf + "/.";
+        break;
+    case DOT_PARTS:
+        storageMakeDirectories(_files);
+        _path = base + "w/./" + leaf + "/./";
+        break;
     case LINK_BESIDE:
         _files = w + "real-" + leaf + "/";
         storageMakeDirectories(_files);
@@ -321,7 +333,7 @@ TestStorage::TestStorage(Kind kind, const std::string& base, const std::string& 
     case PARENT_TAKES_NO_ENTRY:
     case PARENT_TAKES_NO_ENTRY_TEMP_MADE: {
         storageMakeDirectories(_files);
-        if (kind == PARENT_TAKES_NO_ENTRY_TEMP_MADE)
+        if (kind != PARENT_TAKES_NO_ENTRY)
             storageMakeDirectories(w + leaf + "_temp");
         // Root writes where modes forbid it; an immutable folder takes no new entry from
         // anyone (where the file system has the attribute).

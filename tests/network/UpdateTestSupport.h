@@ -51,17 +51,19 @@ std::vector<std::string> linesOf(const std::string& path);
 std::vector<std::string> installLeftovers(const std::string& storage);
 
 // A storage path of one of the kinds games and devices give, made empty below a folder of the
-// test's: a plain folder named plainly or with trailing or doubled slashes, a link to a folder
-// beside it or on another file system, a mount point, a folder with a mount point of another
-// file system inside it, a folder below a linked parent or below a link two levels up, and a
-// folder whose parent takes no new entry (with or without the folder an update keeps beside it
-// made before).
+// test's: a plain folder named plainly or with trailing or doubled slashes or "." parts, a link
+// to a folder beside it or on another file system, a mount point, a folder with a mount point of
+// another file system inside it, a folder below a linked parent or below a link two levels up,
+// and a folder whose parent takes no new entry (with or without the folder an update keeps
+// beside it made before).
 class TestStorage {
 public:
     enum Kind {
         PLAIN,
         TRAILING_SLASHES,
         DOUBLED_SLASHES,
+        TRAILING_DOT,
+        DOT_PARTS,
         LINK_BESIDE,
         LINK_TO_ANOTHER_FILE_SYSTEM,
         MOUNT_POINT,
@@ -99,7 +101,7 @@ public:
     const std::string& parent() const { return _parent; }
     const std::string& skipped() const { return _skipped; }
     // Whether its parent takes no new entry.
-    bool parentTakesNoEntry() const { return _kind == PARENT_TAKES_NO_ENTRY || _kind == PARENT_TAKES_NO_ENTRY_TEMP_MADE; }
+    bool parentTakesNoEntry() const { return _kind >= PARENT_TAKES_NO_ENTRY; }
     // The kinds that are links: their link stays what it was.
     bool isLink() const { return _kind == LINK_BESIDE || _kind == LINK_TO_ANOTHER_FILE_SYSTEM; }
 
