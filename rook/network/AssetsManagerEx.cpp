@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <new>
@@ -98,9 +99,9 @@ TakenPaths assetsTakenPaths(const Manifest& manifest)
 
 // Why the manifest cannot be installed for the paths of its assets (empty when it can): an
 // asset on the path of one of the updater's own files, of another asset or of its download, a
-// file where another asset's folder goes, or a path that the install cannot give it. A path
-// that leads out of the storage fails its own asset instead.
-std::string assetsPathProblem(const Manifest& manifest, const UpdateInstaller& installer)
+// file where another asset's folder goes, or a path that the install or the download cannot
+// give it. A path that leads out of the storage fails its own asset instead.
+std::string assetsPathProblem(const Manifest& manifest, const UpdateInstaller& installer, const std::string& temp)
 {
     TakenPaths taken;
     assetsAddUpdaterFiles(&taken);
@@ -110,6 +111,8 @@ std::string assetsPathProblem(const Manifest& manifest, const UpdateInstaller& i
             continue;
         const std::string download = path + kPartialSuffix;
         std::string why = installer.nameDamage(path);
+        if (why.empty() && temp.size() + download.size() >= PATH_MAX)
+            why = "is too long for its download below " + temp;
         if (why.empty())
             why = taken.conflict(path, false);
         if (why.empty() && !(why = taken.conflict(download, false)).empty())
@@ -526,7 +529,7 @@ void AssetsManagerEx::evaluateManifestFile()
         return;
     // Refused before anything of it is fetched: an asset it could never install whole.
     const std::string unusable =
-        assetsPathProblem(*_remoteManifest, UpdateInstaller(_storagePath, _tempStoragePath));
+        assetsPathProblem(*_remoteManifest, UpdateInstaller(_storagePath, _tempStoragePath), _tempStoragePath);
     if (!unusable.empty()) {
         _checkedKey.clear();
         if (_tempManifest == _remoteManifest)

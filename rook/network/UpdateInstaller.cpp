@@ -669,6 +669,14 @@ std::string UpdateInstaller::nameDamage(const std::string& relative) const
         return why;
     if (inWorkFolder(relative))
         return "lies in " + _places.work;
+    // Bound by the longest place it takes: below S, T or B, or a copy beside it there.
+    const size_t slash = relative.rfind('/');
+    const size_t folder = slash == std::string::npos ? 0 : slash + 1;
+    const size_t longest = std::max(relative.size(), folder + sizeof kCopyName - 1);
+    for (const std::string* place : {&_places.storage, &_places.temp, &_places.backup}) {
+        if (place->size() + longest >= PATH_MAX)
+            return "is too long for a path below " + *place;
+    }
     return std::string();
 }
 

@@ -102,7 +102,8 @@ public:
 
     // Why a file of the update cannot be installed at S + `relative` (empty when it can): its
     // path is not plain, holds one of the updaters' own names or leads into the installer's
-    // folder.
+    // folder, or one of the places it takes (below T, S and B, and a copy beside it in each)
+    // would be PATH_MAX bytes or longer.
     std::string nameDamage(const std::string& relative) const;
 
     // Whether an install can make what it keeps outside S: T (made when missing), the journal

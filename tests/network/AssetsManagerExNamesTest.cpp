@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -235,6 +236,51 @@ TEST_F(AssetsManagerExFailureTest, TwoAssetsThatWriteOnePathAreRefusedBeforeAnyt
             if (FileUtils::getInstance()->isFileExist(temp + "res/plain.txt")) {
                 EXPECT_EQ(readWholeFile(temp + "res/plain.txt"), "the plain asset");
             }
+        }
+    }
+}
+
+// A name is bound by the longest place it takes: an archive entry whose path in the temporary
+// folder is PATH_MAX - 2 or PATH_MAX - 1 bytes would be PATH_MAX or more in the backup, which is
+// two bytes longer, so it is refused as the archive unpacks; one of PATH_MAX - 3 bytes installs
+// and is replaced by the next update. Before, the two longer ones installed, and every update
+// that replaced them failed ("cannot move ... aside").
+TEST_F(AssetsManagerExFailureTest, ANameIsBoundByTheLongestPlaceItTakes)
+{
+    // An entry whose path below T is `length` bytes, of parts no longer than a name may be.
+    auto entryOf = [&](size_t length) {
+        std::string entry;
+        const size_t wanted = length - temp.size() - std::string("res/").size();
+        while (wanted - entry.size() > 240)
+            entry += std::string(199, 'p') + "/";
+        return entry + std::string(wanted - entry.size(), 'q');
+    };
+    for (size_t length : {size_t(PATH_MAX - 1), size_t(PATH_MAX - 2), size_t(PATH_MAX - 3)}) {
+        SCOPED_TRACE(PATH_MAX - static_cast<long>(length));
+        const std::string entry = entryOf(length);
+        ASSERT_EQ(temp.size() + 4 + entry.size(), length);
+        const bool fits = length <= PATH_MAX - 3;
+        reinstallVersion15();
+        FileUtils::getInstance()->removeDirectory(serverRoot + "files");
+        for (const char* version : {"2.0", "3.0"}) {
+            SCOPED_TRACE(version);
+            Release release = nextRelease();
+            release.version = version;
+            release.assets["res/pack.zip"].content = makeZip({{entry, std::string("of version ") + version}});
+            publishRelease(release, serverRoot, base);
+            RecordedManager recorded("project.manifest", storage);
+            ASSERT_TRUE(recorded.update());
+            pumpEngineFor(20);
+            SCOPED_TRACE(describe(recorded.events));
+            if (!fits) {
+                EXPECT_EQ(recorded.events.back().code, Code::UPDATE_INCOMPLETE);
+                EXPECT_EQ(recorded.failedAssets(), std::vector<std::string>{"res/pack.zip: Unable to decompress file "
+                                                                            + temp + "res/pack.zip"});
+                expectVersion15StillInstalled(recorded.manager);
+                break;
+            }
+            EXPECT_TRUE(recorded.has(Code::UPDATE_DONE));
+            EXPECT_EQ(readWholeFile(storage + "res/" + entry), std::string("of version ") + version);
         }
     }
 }
