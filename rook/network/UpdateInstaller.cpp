@@ -636,19 +636,38 @@ bool UpdateInstaller::checkRoom(std::string* failure) const
         return cannot(_places.temp, errno);
     if (::lstat(temp.c_str(), &info) != 0 && ::mkdir(temp.c_str(), 0777) != 0)
         return cannot(_places.temp, errno);
-    // Made as an install makes them, and removed again: a process that dies in between leaves
-    // nothing that a start takes for an install (the journal is written beside its place first).
-    const std::pair<std::string, std::string> files[] = {{_places.journal + ".new", _places.journal},
-                                                         {_places.staged, _places.staged}};
-    for (const auto& file : files) {
-        if (::lstat(file.first.c_str(), &info) == 0)
-            continue;
-        const int fd = ::open(file.first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return cannot(file.second, errno);
-        ::close(fd);
-        ::unlink(file.first.c_str());
+    // An install cut short before is settled by the install first, which then makes the rest.
+    if (::lstat(_places.journal.c_str(), &info) == 0)
+        return true;
+    // What the install makes beside S, made as it makes it, whatever stands there: what an
+    // earlier install left goes (as a start's recovery removes it), then the journal is written
+    // as a fresh entry and renamed, here to the staged manifest's place, never the journal's, so
+    // that a process that dies in between leaves nothing a start takes for an install.
+    const std::string written = _places.journal + ".new";
+    auto removed = [](const std::string& path) {
+        if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+            return true;
+        if (errno != EISDIR)
+            return false;
+        removeTree(path);
+        errno = EEXIST;
+        return !installerExists(path);
+    };
+    if (!removed(written))
+        return cannot(_places.journal, errno);
+    if (!removed(_places.staged))
+        return cannot(_places.staged, errno);
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return cannot(_places.journal, errno);
+    ::close(fd);
+    if (::rename(written.c_str(), _places.staged.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(written.c_str());
+        return cannot(_places.journal, error);
     }
+    if (::unlink(_places.staged.c_str()) != 0)
+        return cannot(_places.staged, errno);
     return true;
 }
 

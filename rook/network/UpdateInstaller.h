@@ -106,9 +106,11 @@ public:
     // would be PATH_MAX bytes or longer.
     std::string nameDamage(const std::string& relative) const;
 
-    // Whether an install can make what it keeps outside S: T (made when missing), the journal
-    // and the staged manifest (made and removed again where none stands). False, with `failure`
-    // naming the first that cannot be made and why, when one cannot.
+    // Whether an install can make what it keeps outside S: T (made when missing; a link or a
+    // file in its place removed as itself), and the journal and the staged manifest, made as an
+    // install makes them whatever stands there (what an earlier install left removed, a fresh
+    // entry written and renamed) and removed again. False, with `failure` naming the first that
+    // cannot be made and why, when one cannot.
     bool checkRoom(std::string* failure) const;
 
     // What `recover` leaves.

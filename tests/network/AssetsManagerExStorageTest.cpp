@@ -101,7 +101,9 @@ protected:
 // the storage; a folder inside the storage that is a mount point of another file system failed
 // the first move into it ("cannot move ..._temp/res/e.txt to .../res/e.txt"); a final "/." or
 // "." parts were kept in the storage path, and put the temporary folder, the journal and the
-// backup inside the storage ("upgrade/._temp/"). The parent that takes no entry is an immutable folder (chattr +i), which root
+// backup inside the storage ("upgrade/._temp/"); and with an earlier install's staged manifest
+// and new journal left in a parent that takes no entry, the check passed and the update fetched
+// everything before it failed. The parent that takes no entry is an immutable folder (chattr +i), which root
 // cannot write either.
 TEST_F(AssetsManagerExStorageTest, EveryKindOfStorageInstallsAsAPlainFolderDoesOrIsRefusedAtTheStart)
 {
@@ -125,7 +127,7 @@ TEST_F(AssetsManagerExStorageTest, EveryKindOfStorageInstallsAsAPlainFolderDoesO
         const std::string temp = plain.substr(0, plain.size() - 1) + "_temp/";
         if (store.parentTakesNoEntry()) {
             publishRelease(v2, serverRoot, base);
-            const bool tempThere = kind == TestStorage::PARENT_TAKES_NO_ENTRY_TEMP_MADE;
+            const bool tempThere = kind != TestStorage::PARENT_TAKES_NO_ENTRY;
             EXPECT_EQ(updateInChild(store, v2, false, tempThere ? plain.substr(0, plain.size() - 1) + ".journal" : temp),
                       0);
             EXPECT_EQ(store.fileNames(), std::set<std::string>());

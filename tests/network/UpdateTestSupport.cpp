@@ -171,7 +171,7 @@ const std::vector<TestStorage::Kind>& TestStorage::kinds()
     // Every kind, in the order of their declaration.
     static const std::vector<Kind> all = [] {
         std::vector<Kind> kinds;
-        for (int kind = PLAIN; kind <= PARENT_TAKES_NO_ENTRY_TEMP_MADE; ++kind)
+        for (int kind = PLAIN; kind <= PARENT_TAKES_NO_ENTRY_LEFTOVERS_MADE; ++kind)
             kinds.push_back(static_cast<Kind>(kind));
         return kinds;
     }();
@@ -207,6 +207,8 @@ const char* TestStorage::name(Kind kind)
         return "a parent that takes no entry";
     case PARENT_TAKES_NO_ENTRY_TEMP_MADE:
         return "a parent that takes no entry, the temporary folder made before";
+    case PARENT_TAKES_NO_ENTRY_LEFTOVERS_MADE:
+        return "a parent that takes no entry, the temporary folder and an earlier install's leftovers there";
     }
     return "";
 }
@@ -331,10 +333,16 @@ TestStorage::TestStorage(Kind kind, const std::string& base, const std::string& 
         _files = base + "real-top/w/" + leaf + "/";
         break;
     case PARENT_TAKES_NO_ENTRY:
-    case PARENT_TAKES_NO_ENTRY_TEMP_MADE: {
+    case PARENT_TAKES_NO_ENTRY_TEMP_MADE:
+    case PARENT_TAKES_NO_ENTRY_LEFTOVERS_MADE: {
         storageMakeDirectories(_files);
         if (kind != PARENT_TAKES_NO_ENTRY)
             storageMakeDirectories(w + leaf + "_temp");
+        if (kind == PARENT_TAKES_NO_ENTRY_LEFTOVERS_MADE) {
+            // What an install killed before it wrote its journal leaves.
+            for (const char* leftover : {".manifest.new", ".journal.new"})
+                std::ofstream(w + leaf + leftover) << "left by an earlier install";
+        }
         // Root writes where modes forbid it; an immutable folder takes no new entry from
         // anyone (where the file system has the attribute).
         const std::string bare = w.substr(0, w.size() - 1);

@@ -55,7 +55,7 @@ std::vector<std::string> installLeftovers(const std::string& storage);
 // to a folder beside it or on another file system, a mount point, a folder with a mount point of
 // another file system inside it, a folder below a linked parent or below a link two levels up,
 // and a folder whose parent takes no new entry (with or without the folder an update keeps
-// beside it made before).
+// beside it made before, or with it and what an earlier install left beside it).
 class TestStorage {
 public:
     enum Kind {
@@ -71,7 +71,8 @@ public:
         LINKED_PARENT,
         LINK_TWO_LEVELS_UP,
         PARENT_TAKES_NO_ENTRY,
-        PARENT_TAKES_NO_ENTRY_TEMP_MADE,  // the last
+        PARENT_TAKES_NO_ENTRY_TEMP_MADE,
+        PARENT_TAKES_NO_ENTRY_LEFTOVERS_MADE,  // the last
     };
     static const std::vector<Kind>& kinds();
     static const char* name(Kind kind);
