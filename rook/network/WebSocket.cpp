@@ -1,6 +1,7 @@
 #include "rook/network/WebSocket.h"
 
 #include <libwebsockets.h>
+#include <poll.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -25,6 +26,16 @@
 namespace rook {
 namespace network {
 
+namespace {
+
+// How long a server has to answer the opening handshake, and how long a connection may take to
+// end once it is being closed (the client's close answered, or what is to be written before
+// the end written): then it ends whatever the server does.
+constexpr int kWsHandshakeSeconds = 20;
+constexpr int kWsCloseSeconds = 5;
+
+} // namespace
+
 // What a connection holds on the service thread: its TLS session, the handshake, the frames
 // read, and the bytes waiting to be written (whole frames, encrypted on a secure connection).
 struct WebSocketWire {
@@ -40,8 +51,10 @@ struct WebSocketWire {
     bool closeSent = false;
     // What the server sends is read: false once the connection fails or the server closed.
     bool reading = true;
-    // The connection ends once what is queued has been written.
+    // The connection ends once what is queued has been handed to the library.
     bool endAfterWrite = false;
+    // The connection's end is under way: it ends within kWsCloseSeconds.
+    bool ending = false;
 
     // False when the TLS session failed.
     bool queue(const char* bytes, size_t length)
@@ -74,18 +87,62 @@ struct WebSocketWire {
         return queueFrame(kWsClose, true, payload, code != 0 ? 2 : 0);
     }
 
+    // From now on the connection ends within kWsCloseSeconds, whatever the server does (it may
+    // read nothing, so that nothing more can be written, or never answer a close).
+    void endWithinBound(lws* wsi)
+    {
+        if (ending)
+            return;
+        ending = true;
+        lws_set_timeout(wsi, PENDING_TIMEOUT_CLOSE_ACK, kWsCloseSeconds);
+    }
+
+    // Ends the connection once what is queued has been handed to the library, or within the
+    // bound when the library cannot take it.
+    void endOnceWritten(lws* wsi)
+    {
+        endAfterWrite = true;
+        endWithinBound(wsi);
+        lws_callback_on_writable(wsi);
+    }
+
     // Writes what is queued and asks for the next writable event, which comes once the library
-    // has written it all; -1 (end the connection) when nothing is left and the end is due.
+    // has written it all; -1 (end the connection) once all is handed over and the end is due.
     int flush(lws* wsi)
     {
-        if (out.empty())
-            return endAfterWrite ? -1 : 0;
-        const int written = lws_write(wsi, reinterpret_cast<unsigned char*>(&out[0]), out.size(), LWS_WRITE_RAW);
-        if (written < 0)
+        if (!out.empty()) {
+            const int written = lws_write(wsi, reinterpret_cast<unsigned char*>(&out[0]), out.size(), LWS_WRITE_RAW);
+            if (written < 0)
+                return -1;
+            out.erase(0, std::min(out.size(), static_cast<size_t>(written)));
+        }
+        if (endAfterWrite && out.empty())
             return -1;
-        out.erase(0, std::min(out.size(), static_cast<size_t>(written)));
         lws_callback_on_writable(wsi);
         return 0;
+    }
+
+    // Before a service pass, for a connection whose end is under way: it ends within its bound,
+    // and one that is to end once what is queued is handed over (or at once: endAtOnce) ends now
+    // when nothing can be handed over now (a server that reads nothing keeps the writable event
+    // away). True when the connection is ended now.
+    bool serviceEnding(lws* wsi, bool endAtOnce)
+    {
+        if (!connected)
+            return false;
+        endWithinBound(wsi);
+        if (!(endAtOnce || endAfterWrite) || !cannotWriteNow(wsi))
+            return false;
+        lws_set_timeout(wsi, PENDING_TIMEOUT_CLOSE_ACK, LWS_TO_KILL_ASYNC);
+        return true;
+    }
+
+    static bool cannotWriteNow(lws* wsi)
+    {
+        if (lws_partial_buffered(wsi))
+            return true;
+        pollfd socket{lws_get_socket_fd(wsi), POLLOUT, 0};
+        return socket.fd >= 0 && ::poll(&socket, 1, 0) == 0;
     }
 };
 
@@ -95,9 +152,6 @@ constexpr int64_t kWsFragmentSize = 65536;
 constexpr uint64_t kWsContextOptions = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_EXPLICIT_VHOSTS;
 // How long closeAndWait waits for the service thread at most.
 constexpr auto kWsCloseWaitBound = std::chrono::seconds(5);
-// How long a server has to answer the opening handshake, and to answer the client's close.
-constexpr int kWsHandshakeSeconds = 20;
-constexpr int kWsCloseAnswerSeconds = 5;
 // What the library reads from a connection at once.
 constexpr unsigned int kWsReadChunk = 65536;
 // The library's protocol that carries every connection's bytes.
@@ -286,10 +340,11 @@ private:
                 }
             }
             for (WebSocket* socket : shared.liveInstances)
-                if (socket->wantsToWrite())
-                    lws_callback_on_writable(socket->_wsi);
+                socket->prepareService();
+            // A destroyed socket's connection ends as soon as it can: nobody waits for the
+            // server's answer.
             for (const WsShared::Orphan& orphan : shared.orphans)
-                if (orphan.wire && orphan.wire->connected)
+                if (orphan.wire && orphan.wire->connected && !orphan.wire->serviceEnding(orphan.wsi, true))
                     lws_callback_on_writable(orphan.wsi);
         }
         lws_service(_context, 0);
@@ -339,8 +394,7 @@ int dispatchSocketEvent(lws* wsi, lws_callback_reasons reason, void* user, void*
         if (reason == LWS_CALLBACK_RAW_CONNECTED && wire) {
             wire->connected = true;
             wire->out.clear();
-            wire->endAfterWrite = true;
-            lws_callback_on_writable(wsi);
+            wire->endOnceWritten(wsi);
             return 0;
         }
         if (reason != LWS_CALLBACK_RAW_WRITEABLE)
@@ -350,6 +404,7 @@ int dispatchSocketEvent(lws* wsi, lws_callback_reasons reason, void* user, void*
         if (!wire->closeSent && !wire->endAfterWrite)
             wire->queueClose(1001);
         wire->endAfterWrite = true;
+        wire->endWithinBound(wsi);
         return wire->flush(wsi);
     }
     auto* socket = static_cast<WebSocket*>(user);
@@ -719,16 +774,17 @@ int WebSocket::onConnected()
     if (!_wire)
         return -1;
     _wire->connected = true;
+    lws_set_timeout(_wsi, PENDING_TIMEOUT_AWAITING_SERVER_RESPONSE, kWsHandshakeSeconds);
     {
         // Closed while the connection was being made: it ends before the handshake, at the
         // writable event (ending it here would make it a connection that failed).
         std::lock_guard<std::mutex> lock(_readyStateMutex);
         if (_readyState == ReadyState::CLOSING || _readyState == ReadyState::CLOSED) {
             _wire->out.clear();
-            _wire->endAfterWrite = true;
+            _wire->endOnceWritten(_wsi);
+            return 0;
         }
     }
-    lws_set_timeout(_wsi, PENDING_TIMEOUT_AWAITING_SERVER_RESPONSE, kWsHandshakeSeconds);
     lws_callback_on_writable(_wsi);
     return 0;
 }
@@ -818,7 +874,6 @@ int WebSocket::onFrames(const char* data, size_t length)
             break;
         case WebSocketFrameReader::Event::CLOSE: {
             wire.reading = false;
-            wire.endAfterWrite = true;
             {
                 std::lock_guard<std::mutex> lock(_readyStateMutex);
                 if (_readyState != ReadyState::CLOSED)
@@ -830,7 +885,7 @@ int WebSocket::onFrames(const char* data, size_t length)
                 const int code = wire.reader.closeCode();
                 wire.queueClose(code == WebSocketFrameReader::kNoStatus ? 0 : code);
             }
-            lws_callback_on_writable(_wsi);
+            wire.endOnceWritten(_wsi);
             return 0;
         }
         case WebSocketFrameReader::Event::FAILED:
@@ -852,8 +907,7 @@ void WebSocket::failConnection(int closeCode, const std::string& why)
     reportFailure();
     if (wire.established && !wire.closeSent)
         wire.queueClose(closeCode);
-    wire.endAfterWrite = true;
-    lws_callback_on_writable(_wsi);
+    wire.endOnceWritten(_wsi);
 }
 
 void WebSocket::reportFailure()
@@ -887,6 +941,22 @@ void WebSocket::onStreamEnded()
         RKLOGWARN("WebSocket: %s: the connection ended inside a frame or a message", _url.c_str());
         reportFailure();
     }
+}
+
+void WebSocket::prepareService()
+{
+    if (!_wire || !_wsi || !_wire->connected)
+        return;
+    bool closing = false;
+    {
+        std::lock_guard<std::mutex> lock(_readyStateMutex);
+        closing = _readyState == ReadyState::CLOSING || _readyState == ReadyState::CLOSED;
+    }
+    if ((closing || _wire->endAfterWrite)
+        && _wire->serviceEnding(_wsi, _closeMode == CloseMode::CLOSING_AND_WAITING))
+        return;
+    if (wantsToWrite())
+        lws_callback_on_writable(_wsi);
 }
 
 bool WebSocket::wantsToWrite()
@@ -929,7 +999,10 @@ int WebSocket::onWritable()
     if (closing) {
         if (!wire.closeSent) {
             wire.queueClose(1000);
-            lws_set_timeout(_wsi, PENDING_TIMEOUT_CLOSE_ACK, kWsCloseAnswerSeconds);
+            // A close the engine waits for ends once its frame is handed over; another waits
+            // for the server's answer, within the bound.
+            wire.endAfterWrite = _closeMode == CloseMode::CLOSING_AND_WAITING;
+            wire.endWithinBound(_wsi);
         }
         return wire.flush(_wsi);
     }

@@ -24,6 +24,12 @@
 // the server is answered with its code and ends with onClosed alone; a failed handshake or TLS
 // session ends as a connection that could not be made.
 //
+// Every connection ends within a bound, whatever its server does: the server has 20 s to answer
+// the opening handshake, and a connection whose end is under way (the client's close, which the
+// server is to answer, the answer to the server's close, a failure) ends within 5 s, also when
+// the server reads nothing and nothing more can be written to it. A stalled connection holds up
+// no other: the service thread never waits for one.
+//
 // The end of the process (main returning, exit, the director's end) stops the service thread
 // and joins it before libwebsockets and OpenSSL clean up (ios::ProcessExit): the connections
 // still open end there, without further events, and an `init` after that returns false.
@@ -109,12 +115,14 @@ public:
     void sendText(const std::string& message);
     void sendBinary(const unsigned char* bytes, unsigned int length);
 
-    // Closes without waiting: the service thread ends the connection and onClosed follows.
+    // Closes without waiting: the client's close frame goes out, the server has 5 s to answer
+    // it, and onClosed follows.
     void requestClose();
-    // Closes and blocks until the service thread has ended the connection (bounded), then
-    // calls onClosed on the calling thread; on the engine thread the events received before
-    // come first. A connection that has closed already reports its close once, as it was
-    // handed to the engine thread.
+    // Closes and blocks until the service thread has ended the connection, then calls onClosed
+    // on the calling thread; on the engine thread the events received before come first. The
+    // connection ends once its close frame is handed over, without waiting for the server's
+    // answer, and at once when nothing can be written to the server now. A connection that has
+    // closed already reports its close once, as it was handed to the engine thread.
     void closeAndWait();
 
     ReadyState getReadyState();
@@ -157,6 +165,9 @@ private:
     // connection is open, then the end of the connection.
     void failConnection(int closeCode, const std::string& why);
     void reportFailure();
+    // Before a service pass: bounds the end of a connection being closed, and asks for a
+    // writable event when something is to be written.
+    void prepareService();
     // Something is to be written now: bytes queued, a pong, a close, or a message to send.
     bool wantsToWrite();
     // Posts a call of the delegate to the engine thread, skipped when this object is gone.

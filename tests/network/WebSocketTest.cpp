@@ -16,6 +16,9 @@
 #include "rook/foundation/EventListenerCustom.h"
 #include "rook/network/WebSocket.h"
 #include "tests/network/NetworkTestSupport.h"
+#include "tests/network/TlsWebSocketServer.h"
+#include "tests/support/WebSocketServerFrames.h"
+#include <openssl/ssl.h>
 #include "tests/support/FreshProcess.h"
 #include "tests/support/LaterListeners.h"
 #include "tests/support/LoopbackClient.h"
@@ -529,6 +532,13 @@ TEST_F(WebSocketTest, CloseAndWaitWhileTheServiceThreadFailsTheConnection)
 
 namespace {
 
+// A socket a test watches among others that run at the same time.
+struct Watched {
+    std::string path;
+    RecordingDelegate delegate;
+    WebSocket ws;
+};
+
 // The hostile server of tests/fixtures/network/websocket_raw_server.py, which writes the frames
 // each path names, broken ones included, and logs the close code the client sent.
 class WebSocketBrokenServerTest : public WebSocketTest {
@@ -552,6 +562,9 @@ protected:
     {
         return runAt(url(path), messages, limit, protocols);
     }
+    // Sockets started on the paths at once.
+    std::vector<std::unique_ptr<Watched>> watchAll(const std::vector<const char*>& paths);
+
     Run runAt(const std::string& address, size_t messages = 0, int64_t limit = -1,
               const std::vector<std::string>* protocols = nullptr)
     {
@@ -575,6 +588,44 @@ protected:
         return run;
     }
 };
+
+std::vector<std::unique_ptr<Watched>> WebSocketBrokenServerTest::watchAll(const std::vector<const char*>& paths)
+{
+    std::vector<std::unique_ptr<Watched>> watched;
+    for (const char* path : paths) {
+        watched.push_back(std::make_unique<Watched>());
+        watched.back()->path = path;
+        EXPECT_TRUE(watched.back()->ws.init(watched.back()->delegate, url(path)));
+    }
+    return watched;
+}
+
+// Runs the engine's passes until each watched socket has had its first message.
+bool firstMessagesArrive(const std::vector<std::unique_ptr<Watched>>& watched)
+{
+    return pumpEngineUntil([&] {
+        return std::all_of(watched.begin(), watched.end(),
+                           [](const std::unique_ptr<Watched>& w) { return !w->delegate.messages.empty(); });
+    });
+}
+
+// Runs the engine's passes until every watched socket has closed (within the network's bound),
+// and meanwhile, every half second, has another socket on the same service thread receive a
+// message: a connection that stalls holds up no other. False when one did not close.
+bool closeAllWhileAnotherIsServed(std::vector<std::unique_ptr<Watched>>& watched, const std::function<void()>& serve)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNetworkWaitMs);
+    const auto allClosed = [&] {
+        return std::all_of(watched.begin(), watched.end(),
+                           [](const std::unique_ptr<Watched>& w) { return w->delegate.has("close"); });
+    };
+    while (!allClosed() && std::chrono::steady_clock::now() < deadline) {
+        serve();
+        pumpEngineUntil(allClosed, 500);
+    }
+    pumpEngineFor(20);
+    return allClosed();
+}
 
 const std::vector<std::string> kOpenFailClose = {"open", "message", "error 1", "close"};
 const std::vector<std::string> kOpenThenFail = {"open", "error 1", "close"};
@@ -762,4 +813,98 @@ TEST_F(WebSocketTest, PingsAreAnsweredAndCompressedMessagesInflated)
     auto ws = connect(delegate, url("/extensions"));
     ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.messages.empty(); }));
     EXPECT_EQ(delegate.messages[0].bytes.rfind("permessage-deflate", 0), 0u) << delegate.messages[0].bytes;
+}
+
+// A server that takes the connection and never answers the opening handshake, answers it a byte a
+// second, or sends fields without end: each connection fails (error, then close) within the
+// handshake's time-out (20 s) or at the answer's bound (16 KiB), while other sockets on the same
+// service thread are served.
+TEST_F(WebSocketBrokenServerTest, AStalledHandshakeFailsWithinItsTimeOut)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    std::vector<std::unique_ptr<Watched>> stalled =
+        watchAll({"/handshake/silent", "/handshake/trickle", "/handshake/endless"});
+    EXPECT_TRUE(closeAllWhileAnotherIsServed(stalled, [&] {
+        EXPECT_EQ(runOn("/bytes/1000", 1).messages.size(), 1u);
+    }));
+    for (const std::unique_ptr<Watched>& watched : stalled) {
+        SCOPED_TRACE(watched->path);
+        EXPECT_EQ(watched->delegate.events, kFailClose);
+    }
+}
+
+// Every end of a connection is bounded: the client's close that the server never answers, or
+// never even reads (it stopped reading, and the client's queue is full), a failure whose close
+// frame cannot be written to a server that reads nothing, and a server that shuts its side: each
+// connection ends within the close's bound (5 s), while other sockets on the same service thread
+// are served. Before, the unanswered
+// close ended at its bound, and the two others never ended (the game heard no close, the
+// connection stayed until the process ended).
+TEST_F(WebSocketBrokenServerTest, EveryCloseEndsWithinItsBoundWhateverTheServerDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    struct Case {
+        const char* path;
+        bool fill;   // the client queues 32 MiB, more than the server's side takes unread
+        bool close;  // the game closes it
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"/ok-then/no-close-answer", false, true, {"open", "message", "close"}},
+        {"/ok-then/noread", true, true, {"open", "message", "close"}},
+        {"/ok-then/noread-broken", true, false, kOpenFailClose},
+        // The server's stream ends between messages, it reads on: closed as the server ended.
+        {"/ok-then/half-close", false, false, {"open", "message", "close"}},
+    };
+    std::vector<const char*> paths;
+    for (const Case& c : cases)
+        paths.push_back(c.path);
+    std::vector<std::unique_ptr<Watched>> watched = watchAll(paths);
+    ASSERT_TRUE(firstMessagesArrive(watched));
+    const std::string mebibyte(1 << 20, 'q');
+    for (size_t i = 0; i < watched.size(); ++i)
+        for (int k = 0; cases[i].fill && k < 32; ++k)
+            watched[i]->ws.sendBinary(reinterpret_cast<const unsigned char*>(mebibyte.data()), 1 << 20);
+    // What the servers take unread is written meanwhile.
+    pumpEngineFor(1000);
+    for (size_t i = 0; i < watched.size(); ++i)
+        if (cases[i].close)
+            watched[i]->ws.requestClose();
+    EXPECT_TRUE(closeAllWhileAnotherIsServed(watched, [&] {
+        EXPECT_EQ(runOn("/bytes/1000", 1).messages.size(), 1u);
+    }));
+    for (size_t i = 0; i < watched.size(); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        EXPECT_EQ(watched[i]->delegate.events, cases[i].events);
+    }
+    // The unanswered close frame was sent.
+    EXPECT_EQ(serverSawClose("/ok-then/no-close-answer"), "1000");
+}
+
+// closeAndWait, which the director's reset calls for every socket, ends each connection once its
+// close frame is handed over (or at once when nothing more can be written): two servers that never
+// answer a close and one that reads nothing hold the reset for less than one close's bound
+// together, and each socket reports its close once. Before, each of them held the engine thread
+// for the whole wait (5 s each, 15 s in all).
+TEST_F(WebSocketBrokenServerTest, TheDirectorsResetDoesNotWaitForServersThatNeverAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    std::vector<std::unique_ptr<Watched>> watched =
+        watchAll({"/ok-then/no-close-answer", "/ok-then/no-close-answer?second", "/ok-then/noread"});
+    ASSERT_TRUE(firstMessagesArrive(watched));
+    const std::string mebibyte(1 << 20, 'q');
+    for (int k = 0; k < 32; ++k)
+        watched.back()->ws.sendBinary(reinterpret_cast<const unsigned char*>(mebibyte.data()), 1 << 20);
+    pumpEngineFor(200);
+    const auto start = std::chrono::steady_clock::now();
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(Director::EVENT_RESET);
+    const auto held = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(held, std::chrono::seconds(5));
+    pumpEngineFor(50);
+    for (const std::unique_ptr<Watched>& w : watched) {
+        SCOPED_TRACE(w->path);
+        EXPECT_EQ(w->delegate.events, (std::vector<std::string>{"open", "message", "close"}));
+    }
+    EXPECT_EQ(serverSawClose("/ok-then/no-close-answer"), "1000");
+    EXPECT_EQ(serverSawClose("/ok-then/no-close-answer?second"), "1000");
 }
