@@ -157,10 +157,13 @@ constexpr unsigned int kWsReadChunk = 65536;
 // The library's protocol that carries every connection's bytes.
 constexpr const char* kWsProtocolName = "rook-websocket";
 
+// What a message costs in the send queue beside its bytes: the largest header of a client frame.
+constexpr int64_t kWsFrameOverhead = 14;
+
+// A connection to open, queued for the service thread. (Each socket queues its messages itself.)
 struct WebSocketTask {
-    enum Kind { SEND_TEXT = 0, SEND_BINARY = 1, OPEN = 2 };
+    enum Kind { OPEN = 2 };
     int kind = OPEN;
-    WebSocket::Payload* payload = nullptr;
     WebSocket* socket = nullptr;
 };
 
@@ -225,10 +228,8 @@ public:
     ~WebSocketServiceThread()
     {
         stop();
-        for (WebSocketTask* task : tasks) {
-            freeWsPayload(task->payload);
+        for (WebSocketTask* task : tasks)
             delete task;
-        }
     }
 
     bool start()
@@ -470,6 +471,7 @@ WebSocket::~WebSocket()
         Director::getInstance()->getEventDispatcher()->removeEventListener(_resetDirectorListener);
         _resetDirectorListener->release();
     }
+    discardQueuedSends();
     // Events still on their way are dropped.
     _events.end();
 }
@@ -484,7 +486,6 @@ void WebSocket::discardQueuedTasks()
     std::lock_guard<std::mutex> lock(serviceThread->queueMutex);
     for (auto it = serviceThread->tasks.begin(); it != serviceThread->tasks.end();) {
         if ((*it)->socket == this) {
-            freeWsPayload((*it)->payload);
             delete *it;
             it = serviceThread->tasks.erase(it);
         } else {
@@ -538,21 +539,22 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
     return true;
 }
 
-void WebSocket::sendText(const std::string& message)
+bool WebSocket::sendText(const std::string& message, std::string* refusal)
 {
-    if (getReadyState() != ReadyState::OPEN)
-        return;
+    const int64_t length = static_cast<int64_t>(message.size());
+    if (!admitsSend(length, refusal))
+        return false;
     auto* payload = new Payload;
     payload->bytes = new char[message.size() + 1];
     std::memcpy(payload->bytes, message.c_str(), message.size() + 1);
-    payload->length = static_cast<int64_t>(message.size());
-    queueSend(WebSocketTask::SEND_TEXT, payload);
+    payload->length = length;
+    return queueSend(payload, refusal);
 }
 
-void WebSocket::sendBinary(const unsigned char* bytes, unsigned int length)
+bool WebSocket::sendBinary(const unsigned char* bytes, unsigned int length, std::string* refusal)
 {
-    if (getReadyState() != ReadyState::OPEN)
-        return;
+    if (!admitsSend(length, refusal))
+        return false;
     auto* payload = new Payload;
     if (length == 0) {
         payload->bytes = new char[1];
@@ -562,22 +564,74 @@ void WebSocket::sendBinary(const unsigned char* bytes, unsigned int length)
         std::memcpy(payload->bytes, bytes, length);
     }
     payload->length = length;
-    queueSend(WebSocketTask::SEND_BINARY, payload);
+    payload->isBinary = true;
+    return queueSend(payload, refusal);
 }
 
-void WebSocket::queueSend(int kind, Payload* payload)
+bool WebSocket::admitsSend(int64_t length, std::string* refusal)
 {
-    WsShared& shared = wsShared();
-    std::lock_guard<std::mutex> lock(shared.instanceMutex);
-    if (!shared.serviceThread) {
-        freeWsPayload(payload);
-        return;
+    if (getReadyState() != ReadyState::OPEN) {
+        if (refusal)
+            *refusal = "the connection is not open";
+        return false;
     }
-    auto* task = new WebSocketTask;
-    task->kind = kind;
-    task->payload = payload;
-    task->socket = this;
-    shared.serviceThread->queueTask(task);
+    std::lock_guard<std::mutex> lock(_sendMutex);
+    const int64_t limit = _maxQueuedBytes.load(std::memory_order_relaxed);
+    if (_queuedBytes + length + kWsFrameOverhead <= limit)
+        return true;
+    const std::string why = "the send queue is full: " + std::to_string(_queuedBytes)
+                            + " bytes wait to be sent, at most " + std::to_string(limit) + " may";
+    if (!_queueFullReported) {
+        // Said once: a game that does not look at the result still finds it in the log.
+        _queueFullReported = true;
+        RKLOGWARN("WebSocket: %s: %s; messages are refused while it is full", _url.c_str(), why.c_str());
+    }
+    if (refusal)
+        *refusal = why;
+    return false;
+}
+
+bool WebSocket::queueSend(Payload* payload, std::string* refusal)
+{
+    {
+        std::lock_guard<std::mutex> lock(_sendMutex);
+        const int64_t cost = payload->length + kWsFrameOverhead;
+        if (_queuedBytes + cost > _maxQueuedBytes.load(std::memory_order_relaxed)) {
+            freeWsPayload(payload);
+            if (refusal)
+                *refusal = "the send queue is full";
+            return false;
+        }
+        _queuedBytes += cost;
+        _sends.push_back(payload);
+    }
+    wakeServiceThread();
+    return true;
+}
+
+void WebSocket::setMaxQueuedBytes(int64_t bytes)
+{
+    _maxQueuedBytes.store(std::max(bytes, kWsFrameOverhead), std::memory_order_relaxed);
+}
+
+int64_t WebSocket::getMaxQueuedBytes() const
+{
+    return _maxQueuedBytes.load(std::memory_order_relaxed);
+}
+
+int64_t WebSocket::getQueuedBytes() const
+{
+    std::lock_guard<std::mutex> lock(_sendMutex);
+    return _queuedBytes;
+}
+
+void WebSocket::discardQueuedSends()
+{
+    std::lock_guard<std::mutex> lock(_sendMutex);
+    for (Payload* payload : _sends)
+        freeWsPayload(payload);
+    _sends.clear();
+    _queuedBytes = 0;
 }
 
 void WebSocket::requestClose()
@@ -973,13 +1027,8 @@ bool WebSocket::wantsToWrite()
     }
     if (!wire.established || wire.closeSent)
         return false;
-    WebSocketServiceThread* serviceThread = wsShared().serviceThread;
-    if (!serviceThread)
-        return false;
-    std::lock_guard<std::mutex> lock(serviceThread->queueMutex);
-    return std::any_of(serviceThread->tasks.begin(), serviceThread->tasks.end(), [this](WebSocketTask* task) {
-        return task->socket == this && task->kind != WebSocketTask::OPEN;
-    });
+    std::lock_guard<std::mutex> lock(_sendMutex);
+    return !_sends.empty();
 }
 
 int WebSocket::onWritable()
@@ -1011,28 +1060,21 @@ int WebSocket::onWritable()
         wire.pongDue = false;
         queued = wire.queueFrame(kWsPong, true, wire.pong.data(), wire.pong.size());
     }
-    // One fragment of the first message waiting.
-    WebSocketServiceThread* serviceThread = wsShared().serviceThread;
-    if (serviceThread && queued) {
-        std::lock_guard<std::mutex> lock(serviceThread->queueMutex);
-        auto it = std::find_if(serviceThread->tasks.begin(), serviceThread->tasks.end(), [this](WebSocketTask* task) {
-            return task->socket == this && task->kind != WebSocketTask::OPEN;
-        });
-        if (it != serviceThread->tasks.end()) {
-            WebSocketTask* task = *it;
-            Payload* payload = task->payload;
+    // One fragment of the first message waiting: its bytes leave the send queue.
+    if (queued) {
+        std::lock_guard<std::mutex> lock(_sendMutex);
+        if (!_sends.empty()) {
+            Payload* payload = _sends.front();
             const int64_t remaining = payload->length - payload->sent;
             const int64_t fragmentSize = std::min(remaining, kWsFragmentSize);
             const bool last = remaining <= kWsFragmentSize;
-            const int opcode = payload->sent != 0 ? kWsContinuation
-                               : task->kind == WebSocketTask::SEND_TEXT ? kWsText
-                                                                         : kWsBinary;
+            const int opcode = payload->sent != 0 ? kWsContinuation : payload->isBinary ? kWsBinary : kWsText;
             queued = wire.queueFrame(opcode, last, payload->bytes + payload->sent, static_cast<size_t>(fragmentSize));
             payload->sent += fragmentSize;
+            _queuedBytes -= fragmentSize + (last ? kWsFrameOverhead : 0);
             if (last) {
                 freeWsPayload(payload);
-                delete task;
-                serviceThread->tasks.erase(it);
+                _sends.pop_front();
             }
         }
     }
@@ -1056,6 +1098,8 @@ void WebSocket::onConnectionClosed()
 {
     _wsi = nullptr;
     _wire.reset();
+    // Nothing more is written: what waited to be sent goes.
+    discardQueuedSends();
     std::lock_guard<std::mutex> lock(_readyStateMutex);
     if (_readyState == ReadyState::CLOSED)
         return;

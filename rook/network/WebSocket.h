@@ -47,6 +47,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -83,7 +84,7 @@ public:
         char* bytes = nullptr;
         int64_t length = 0;
         int64_t sent = 0;       // sending only: bytes written in completed fragments
-        bool isBinary = false;  // receiving only
+        bool isBinary = false;
     };
 
     // Receives the connection's events on the engine thread (closeAndWait calls onClosed on
@@ -111,9 +112,19 @@ public:
     bool init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols = nullptr,
               const std::string& caFilePath = "");
 
-    // Queue a message; dropped silently unless the connection is open.
-    void sendText(const std::string& message);
-    void sendBinary(const unsigned char* bytes, unsigned int length);
+    // Queue a message: true when it is queued. False, and `refusal` (when given) says why, when
+    // the connection is not open ("the connection is not open") or when the message would take
+    // the bytes waiting to be sent beyond getMaxQueuedBytes() ("the send queue is full: ...", a
+    // server that reads too little; said once in the log too).
+    bool sendText(const std::string& message, std::string* refusal = nullptr);
+    bool sendBinary(const unsigned char* bytes, unsigned int length, std::string* refusal = nullptr);
+
+    // How many bytes of messages may wait to be sent (16 MiB by default, at least 14; each
+    // message counts 14 bytes for its frame's header beside its own). Applies to later sends.
+    void setMaxQueuedBytes(int64_t bytes);
+    int64_t getMaxQueuedBytes() const;
+    // The bytes of messages waiting to be sent, those not yet handed to the network.
+    int64_t getQueuedBytes() const;
 
     // Closes without waiting: the client's close frame goes out, the server has 5 s to answer
     // it, and onClosed follows.
@@ -173,7 +184,10 @@ private:
     // Posts a call of the delegate to the engine thread, skipped when this object is gone.
     void postToDelegate(void (*call)(WebSocket*, Delegate*));
     void discardQueuedTasks();
-    void queueSend(int kind, Payload* payload);
+    // The connection is open and the send queue has room for a message of that length.
+    bool admitsSend(int64_t length, std::string* refusal);
+    bool queueSend(Payload* payload, std::string* refusal);
+    void discardQueuedSends();
     // Wakes the service thread to look at this socket's close.
     void wakeServiceThread();
 
@@ -202,6 +216,13 @@ private:
     std::unique_ptr<WebSocketWire> _wire;
     // onFailed has been handed over.
     bool _failureReported = false;
+    // The messages to send, in order (a message's isBinary tells its kind): queued by the
+    // engine thread, written by the service thread, each fragment leaving the count of bytes.
+    mutable std::mutex _sendMutex;
+    std::deque<Payload*> _sends;
+    int64_t _queuedBytes = 0;
+    bool _queueFullReported = false;
+    std::atomic<int64_t> _maxQueuedBytes{16 * 1024 * 1024};
 };
 
 } // namespace network

@@ -908,3 +908,53 @@ TEST_F(WebSocketBrokenServerTest, TheDirectorsResetDoesNotWaitForServersThatNeve
     EXPECT_EQ(serverSawClose("/ok-then/no-close-answer"), "1000");
     EXPECT_EQ(serverSawClose("/ok-then/no-close-answer?second"), "1000");
 }
+
+// The send queue is bounded: to a server that reads nothing, messages are queued until the bytes
+// waiting to be sent would pass the bound (16 MiB), then refused with the reason; at the edge of a
+// bound set on the open socket, a message that just fits is queued and one more byte is refused,
+// while another socket on the same service thread is served; once the connection has closed,
+// sends are refused as not open and what waited is gone. Before, every message was queued: 64 of
+// 64 MiB, the client holding them all for as long as the connection lasted.
+TEST_F(WebSocketBrokenServerTest, TheSendQueueIsBounded)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    RecordingDelegate delegate;
+    WebSocket ws;
+    ASSERT_TRUE(ws.init(delegate, url("/ok-then/noread")));
+    ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.messages.empty(); }));
+    constexpr int64_t kBound = 16 << 20;
+    EXPECT_EQ(ws.getMaxQueuedBytes(), kBound);
+    const std::string mebibyte(1 << 20, 'q');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(mebibyte.data());
+    int queued = 0;
+    std::string refusal;
+    while (queued < 64 && ws.sendBinary(bytes, 1 << 20, &refusal))
+        ++queued;
+    EXPECT_LT(queued, 64);
+    EXPECT_GE(queued, 15);
+    EXPECT_EQ(refusal.rfind("the send queue is full: ", 0), 0u) << refusal;
+    EXPECT_LE(ws.getQueuedBytes(), kBound);
+
+    // Once the server's side is full, nothing more leaves the queue.
+    int64_t waiting = -1;
+    ASSERT_TRUE(pumpEngineUntil([&] {
+        const int64_t before = ws.getQueuedBytes();
+        pumpEngineFor(200);
+        if (ws.getQueuedBytes() != before)
+            return false;
+        waiting = before;
+        return true;
+    }));
+    ws.setMaxQueuedBytes(waiting + 1000 + 14);
+    EXPECT_TRUE(ws.sendBinary(bytes, 1000));
+    EXPECT_FALSE(ws.sendText("x", &refusal));
+    const std::string bound = std::to_string(waiting + 1014);
+    EXPECT_EQ(refusal, "the send queue is full: " + bound + " bytes wait to be sent, at most " + bound + " may");
+    EXPECT_EQ(runOn("/bytes/1000", 1).messages.size(), 1u);
+
+    ws.requestClose();
+    ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
+    EXPECT_FALSE(ws.sendText("after the close", &refusal));
+    EXPECT_EQ(refusal, "the connection is not open");
+    EXPECT_EQ(ws.getQueuedBytes(), 0);
+}

@@ -24,7 +24,7 @@ expect.eq(seen.events, {"open "}, "the open handler gets the empty string")
 expect.eq(ws:getReadyState(), 1)
 expect.eq(ws.protocol, "")
 
-ws:sendString("hello")
+expect.eq(ws:sendString("hello"), true, "queued")
 ws:sendString("a\0b")  -- a zero byte: sent as binary
 ws:sendString(42)
 expect.truthy(test.wait_for(function() return #seen.messages == 3 end), "three echoes")
@@ -34,7 +34,28 @@ ws:close()
 expect.truthy(test.wait_for(function() return #seen.events == 2 end), "closed")
 expect.eq(seen.events, {"open ", "close "})
 expect.eq(ws:getReadyState(), 3)
-ws:sendString("dropped")
+local sent, why = ws:sendString("dropped")
+expect.eq(sent, false)
+expect.eq(why, "the connection is not open")
+
+-- A server that reads nothing: the send queue fills up to its bound (16 MiB), then sends are
+-- refused with the reason.
+local stuck = rk.WebSocket:create(test.ws .. "/noread")
+local stuckSeen = watched(stuck)
+expect.truthy(test.wait_for(function() return #stuckSeen.events > 0 end), "stuck opened")
+local block = string.rep("q", 100 * 1024)
+local queued, refusal = 0, nil
+for _ = 1, 2000 do
+    local ok, reason = stuck:sendString(block)
+    if not ok then
+        refusal = reason
+        break
+    end
+    queued = queued + 1
+end
+expect.truthy(refusal and refusal:match("^the send queue is full: %d+ bytes wait to be sent, at most 16777216 may$"),
+              "refused: " .. tostring(refusal) .. " after " .. queued)
+stuck:close()
 
 -- An unregistered handler is not called.
 local quiet = rk.WebSocket:create(test.ws .. "/echo")

@@ -189,11 +189,16 @@ int wsSendString(lua_State* L)
     size_t length = 0;
     const char* data = lua_tolstring(L, 2, &length);
     // Text with a zero byte in it goes as a binary message of all its bytes.
-    if (std::strlen(data) == length)
-        self->sendText(std::string(data, length));
-    else
-        self->sendBinary(reinterpret_cast<const unsigned char*>(data), static_cast<unsigned int>(length));
-    return 0;
+    std::string refusal;
+    const bool queued = std::strlen(data) == length
+                            ? self->sendText(std::string(data, length), &refusal)
+                            : self->sendBinary(reinterpret_cast<const unsigned char*>(data),
+                                               static_cast<unsigned int>(length), &refusal);
+    lua_pushboolean(L, queued);
+    if (queued)
+        return 1;
+    lua_pushlstring(L, refusal.data(), refusal.size());
+    return 2;
 }
 
 // The socket of a property read: a value of another type is refused by the runtime's check, and
