@@ -8,8 +8,6 @@
 // Prints both times and their ratio.
 //
 //   bench_websocket_receive [rounds]   (3 by default)
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -28,19 +26,6 @@
 #include "tests/support/WebSocketServerFrames.h"
 
 namespace {
-
-constexpr const char* kWsBenchGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
-
-std::string wsBenchAccept(const std::string& key)
-{
-    const std::string text = key + kWsBenchGuid;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr);
-    unsigned char encoded[64];
-    const int encodedLength = EVP_EncodeBlock(encoded, digest, static_cast<int>(length));
-    return std::string(reinterpret_cast<char*>(encoded), static_cast<size_t>(encodedLength));
-}
 
 bool wsBenchSendAll(int fd, const std::string& bytes)
 {
@@ -106,7 +91,7 @@ class WsBenchServer {
         const std::string path = head.substr(4, head.find(' ', 4) - 4);
         std::string out = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                           "Sec-WebSocket-Accept: " +
-                          wsBenchAccept(key) + "\r\n\r\n";
+                          rooktest::webSocketAcceptValue(key) + "\r\n\r\n";
         if (path.compare(0, 7, "/bytes/") == 0) {
             out += rooktest::webSocketServerFrame(
                 2, std::string(std::strtoul(path.c_str() + 7, nullptr, 10), '\x01'));

@@ -58,6 +58,7 @@ bool TlsClient::start(const std::string& host, const std::string& caFilePath)
     if (!_context)
         return failed("no TLS context: " + tlsFailureText(nullptr));
     SSL_CTX_set_min_proto_version(_context, TLS1_2_VERSION);
+    SSL_CTX_set_options(_context, SSL_OP_NO_RENEGOTIATION);
     SSL_CTX_set_default_verify_paths(_context);
     if (!caFilePath.empty() && SSL_CTX_load_verify_locations(_context, caFilePath.c_str(), nullptr) != 1)
         return failed("the certificate-authority file " + caFilePath + " cannot be read: " + tlsFailureText(nullptr));
@@ -119,6 +120,8 @@ bool TlsClient::advance(std::string* plain)
             continue;
         }
         const int error = SSL_get_error(_ssl, result);
+        if (error == SSL_ERROR_ZERO_RETURN)
+            _ended = true;
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_ZERO_RETURN)
             return true;
         return failed(tlsFailureText(_ssl));

@@ -4,7 +4,9 @@
 //
 // The server's certificate is checked against the system's trust store and, when one is
 // given, a certificate-authority file, and must name the host (a DNS name, given as SNI too,
-// or an IP address). A session that fails says why.
+// or an IP address). A session that fails says why. The client does not renegotiate: a TLS 1.2
+// server that asks for it is refused (its HelloRequest answered with no_renegotiation), so that
+// the session never waits for a handshake while the owner writes.
 #pragma once
 
 #include <cstddef>
@@ -28,9 +30,11 @@ public:
     // The handshake's first bytes are then waiting in takeOutput.
     bool start(const std::string& host, const std::string& caFilePath);
 
-    // Bytes from the network: the plaintext they carried is appended to `plain`. False once
-    // the session has failed.
+    // Bytes from the network: the plaintext they carried is appended to `plain`, also when they
+    // end in a failure. False once the session has failed.
     bool receive(const char* data, size_t length, std::string& plain);
+    // The server ended the session (close_notify): nothing more comes from it.
+    bool hasEnded() const { return _ended; }
 
     // Plaintext to send, held until the handshake has ended. False once the session has failed.
     bool send(const char* data, size_t length);
@@ -51,6 +55,7 @@ private:
     bio_st* _networkOut = nullptr;  // owned by _ssl
     std::string _heldPlain;
     bool _established = false;
+    bool _ended = false;
     std::string _failure;
 };
 

@@ -865,16 +865,29 @@ int WebSocket::onReceived(const char* data, size_t length)
     std::string plain;
     const bool received = wire.tls->receive(data, length, plain);
     wire.tls->takeOutput(wire.out);
+    // What came before a failure or the end of the session is read first.
+    if (!plain.empty() && onFrames(plain.data(), plain.size()) < 0)
+        return -1;
     if (!received) {
-        // Nothing more can be said to the server: the connection just ends.
-        RKLOGERROR("WebSocket: %s: %s", _url.c_str(), wire.tls->failure().c_str());
+        // Nothing more can be said to the server: the connection just ends, failed unless what
+        // came before had ended the stream.
+        if (wire.reading) {
+            RKLOGERROR("WebSocket: %s: %s", _url.c_str(), wire.tls->failure().c_str());
+            wire.reading = false;
+            reportFailure();
+        }
+        return -1;
+    }
+    if (wire.tls->hasEnded() && wire.reading) {
+        // The server ended its TLS session: its stream has ended, as at the end of the
+        // connection, though it may keep the connection open.
         wire.reading = false;
-        reportFailure();
+        onStreamEnded();
         return -1;
     }
     if (!wire.out.empty())
         lws_callback_on_writable(_wsi);
-    return plain.empty() ? 0 : onFrames(plain.data(), plain.size());
+    return 0;
 }
 
 int WebSocket::onFrames(const char* data, size_t length)
@@ -1079,8 +1092,10 @@ int WebSocket::onWritable()
         }
     }
     if (!queued) {
-        // The TLS session failed: the connection ends, and onClosed follows.
+        // The TLS session failed: the connection fails and ends.
         RKLOGERROR("WebSocket: %s: %s", _url.c_str(), wire.tls->failure().c_str());
+        wire.reading = false;
+        reportFailure();
         return -1;
     }
     return wire.flush(_wsi);

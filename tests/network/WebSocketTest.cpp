@@ -17,11 +17,13 @@
 #include "rook/network/WebSocket.h"
 #include "tests/network/NetworkTestSupport.h"
 #include "tests/network/TlsWebSocketServer.h"
+#include "tests/network/TlsWebSocketServer.h"
 #include "tests/support/WebSocketServerFrames.h"
 #include <openssl/ssl.h>
 #include "tests/support/FreshProcess.h"
 #include "tests/support/LaterListeners.h"
 #include "tests/support/LoopbackClient.h"
+#include "tests/support/WebSocketServerFrames.h"
 
 using namespace rook;
 using namespace rook::network;
@@ -957,4 +959,182 @@ TEST_F(WebSocketBrokenServerTest, TheSendQueueIsBounded)
     EXPECT_FALSE(ws.sendText("after the close", &refusal));
     EXPECT_EQ(refusal, "the connection is not open");
     EXPECT_EQ(ws.getQueuedBytes(), 0);
+}
+
+namespace {
+
+// Echoes every message it receives, as it records it.
+class EchoingDelegate : public RecordingDelegate {
+public:
+    void onMessageReceived(WebSocket* ws, const WebSocket::Payload& message) override
+    {
+        RecordingDelegate::onMessageReceived(ws, message);
+        ws->sendText(std::string(message.bytes, static_cast<size_t>(message.length)));
+    }
+};
+
+} // namespace
+
+// What a server does to its TLS session: it ends the session (close_notify) between messages or
+// inside a frame and keeps the connection open, writes bytes that are no TLS record, asks for a
+// renegotiation, or asks for new keys (TLS 1.3) twenty times while messages go both ways. The
+// connection ends as its stream does (closed, or failed inside a frame), what came before is
+// delivered, a renegotiation is refused (the connection fails), key updates are taken, and nothing
+// of the client's reaches the server outside the TLS session. Before, a close_notify left the
+// connection open for good (no event; the same inside a frame), the bytes that were no record lost
+// the handshake's answer and the message before them with it (error, close: no open), and a
+// renegotiation while the client sent failed its session with a close and no error.
+TEST_F(WebSocketTest, WhatATlsServerDoesToItsSessionNeitherStallsNorFoolsTheClient)
+{
+    TestCertificate certificate;
+    ASSERT_TRUE(makeTestCertificate(dir.path(), "local", "localhost", "127.0.0.1", -60, 3600, &certificate));
+    using Session = TlsWebSocketServer::Session;
+    std::atomic<int> echoes{0};
+    struct Case {
+        const char* name;
+        int tlsMaxVersion;
+        std::function<void(Session&)> script;
+        std::vector<std::string> events;
+        size_t messages;
+    };
+    const std::string ok = webSocketServerFrame(1, "ok");
+    const Case cases[] = {
+        {"close_notify between messages", 0,
+         [&](Session& s) {
+             s.write(ok);
+             s.endTlsSession();
+             s.waitForEnd(40);
+         },
+         {"open", "message", "close"}, 1},
+        {"close_notify inside a frame", 0,
+         [&](Session& s) {
+             s.write(ok + webSocketServerFrame(2, std::string(10, 'x'), true, 0, nullptr, 100));
+             s.endTlsSession();
+             s.waitForEnd(40);
+         },
+         {"open", "message", "error 1", "close"}, 1},
+        {"bytes that are no TLS record", 0,
+         [&](Session& s) {
+             s.write(ok);
+             s.writeRaw("no TLS record at all");
+             s.waitForEnd(40);
+         },
+         {"open", "message", "error 1", "close"}, 1},
+        // The client answers no_renegotiation, which the server takes as the end of its session.
+        {"a renegotiation", TLS1_2_VERSION,
+         [&](Session& s) {
+             s.write(ok);
+             int opcode = 0;
+             std::string echo;
+             if (s.readFrame(opcode, echo) && s.renegotiate() && s.write(webSocketServerFrame(1, "ok")))
+                 s.readFrame(opcode, echo);
+             s.waitForEnd(40);
+         },
+         {"open", "message", "message", "error 1", "close"}, 2},
+        {"twenty key updates", 0,
+         [&](Session& s) {
+             for (int i = 0; i < 20; ++i) {
+                 const std::string text = "keys " + std::to_string(i);
+                 int opcode = 0;
+                 std::string echo;
+                 if (!s.updateKeys() || !s.write(webSocketServerFrame(1, text)) || !s.readFrame(opcode, echo))
+                     break;
+                 echoes += echo == text;
+             }
+             s.write(webSocketServerFrame(8, std::string("\x03\xe8", 2)));
+             s.waitForEnd(40);
+         },
+         std::vector<std::string>(), 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TlsWebSocketServer server;
+        ASSERT_TRUE(server.start(certificate, c.script, c.tlsMaxVersion));
+        EchoingDelegate delegate;
+        {
+            WebSocket ws;
+            ASSERT_TRUE(ws.init(delegate, "wss://127.0.0.1:" + std::to_string(server.port()) + "/tls", nullptr,
+                                certificate.certificate));
+            EXPECT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
+            pumpEngineFor(20);
+        }
+        server.stop();
+        std::vector<std::string> expected = c.events;
+        if (expected.empty()) {
+            expected.push_back("open");
+            expected.insert(expected.end(), c.messages, "message");
+            expected.push_back("close");
+        }
+        EXPECT_EQ(delegate.events, expected);
+        ASSERT_EQ(delegate.messages.size(), c.messages);
+        if (c.messages <= 2) {
+            for (const RecordingDelegate::Message& message : delegate.messages)
+                EXPECT_EQ(message.bytes, "ok");
+        }
+        EXPECT_EQ(server.firstBytes(), std::vector<int>{0x16}) << "a TLS handshake record first";
+    }
+    EXPECT_EQ(echoes, 20);
+}
+
+// The server's certificate is checked: it must be valid now and name the host of the URL (its DNS
+// name, or the IP address the URL gives), and the certificate-authority file given is trusted
+// beside the system's store, no other certificate.
+TEST_F(WebSocketTest, TheServersCertificateMustBeValidAndNameTheHost)
+{
+    struct Made {
+        const char* name;
+        const char* dnsName;
+        const char* ipAddress;
+        long from;
+        long to;
+        TestCertificate files;
+    };
+    Made made[] = {
+        {"good", "localhost", "127.0.0.1", -60, 3600, {}},      {"expired", "localhost", "127.0.0.1", -7200, -3600, {}},
+        {"later", "localhost", "127.0.0.1", 3600, 7200, {}},    {"other", "other.example", "10.1.2.3", -60, 3600, {}},
+        {"name-only", "localhost", "", -60, 3600, {}},
+    };
+    for (Made& m : made)
+        ASSERT_TRUE(makeTestCertificate(dir.path(), m.name, m.dnsName, m.ipAddress, m.from, m.to, &m.files));
+    const auto files = [&](const std::string& name) {
+        for (const Made& m : made)
+            if (name == m.name)
+                return m.files;
+        return TestCertificate();
+    };
+    struct Case {
+        const char* served;
+        const char* host;
+        const char* trusted;  // the CA file given, or none
+        bool opens;
+    };
+    const Case cases[] = {
+        {"good", "127.0.0.1", "good", true},         {"good", "localhost", "good", true},
+        {"good", "127.0.0.1", nullptr, false},       {"good", "127.0.0.1", "other", false},
+        {"expired", "127.0.0.1", "expired", false},  {"later", "127.0.0.1", "later", false},
+        {"other", "127.0.0.1", "other", false},      {"other", "localhost", "other", false},
+        {"name-only", "127.0.0.1", "name-only", false}, {"name-only", "localhost", "name-only", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.served) + " at " + c.host + ", trusting " + (c.trusted ? c.trusted : "none"));
+        TlsWebSocketServer server;
+        ASSERT_TRUE(server.start(files(c.served), [](TlsWebSocketServer::Session& s) {
+            s.write(webSocketServerFrame(1, "ok"));
+            s.waitForEnd(40);
+        }));
+        RecordingDelegate delegate;
+        {
+            WebSocket ws;
+            ASSERT_TRUE(ws.init(delegate, std::string("wss://") + c.host + ":" + std::to_string(server.port()) + "/",
+                                nullptr, c.trusted ? files(c.trusted).certificate : std::string()));
+            EXPECT_TRUE(pumpEngineUntil([&] { return delegate.has("close") || !delegate.messages.empty(); }));
+        }
+        server.stop();
+        if (c.opens) {
+            EXPECT_EQ(delegate.events, (std::vector<std::string>{"open", "message"}));
+        } else {
+            EXPECT_EQ(delegate.events, kFailClose);
+            EXPECT_EQ(server.answered(), 0);
+        }
+    }
 }

@@ -1,8 +1,20 @@
 #include "tests/support/WebSocketServerFrames.h"
 
+#include <openssl/evp.h>
 #include <zlib.h>
 
 namespace rooktest {
+
+std::string webSocketAcceptValue(const std::string& key)
+{
+    const std::string keyAndGuid = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(keyAndGuid.data(), keyAndGuid.size(), digest, &length, EVP_sha1(), nullptr);
+    unsigned char encoded[64];
+    const int encodedLength = EVP_EncodeBlock(encoded, digest, static_cast<int>(length));
+    return std::string(reinterpret_cast<char*>(encoded), static_cast<size_t>(encodedLength));
+}
 
 std::string webSocketServerFrame(int opcode, const std::string& payload, bool fin, int rsv, const char* mask,
                                  uint64_t announced)

@@ -1,6 +1,7 @@
-// WebSocket frames as a server writes them (unmasked unless a key is given), and messages
-// compressed as a permessage-deflate server compresses them, for the tests of the client's
-// frame reader, its fuzz seeds and its benchmark.
+// WebSocket frames as a server writes them (unmasked unless a key is given), messages
+// compressed as a permessage-deflate server compresses them, and the accept value a server
+// answers a handshake's key with, for the tests of the client's frame reader, its fuzz seeds,
+// the test servers and its benchmark.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ namespace rooktest {
 // payload may then be shorter: a frame cut short, or its header alone).
 std::string webSocketServerFrame(int opcode, const std::string& payload, bool fin = true, int rsv = 0,
                                  const char* mask = nullptr, uint64_t announced = UINT64_MAX);
+
+// The Sec-WebSocket-Accept value for the Sec-WebSocket-Key of a request.
+std::string webSocketAcceptValue(const std::string& key);
 
 // Compresses messages as a permessage-deflate server does: raw deflate flushed at the end of
 // each message, without the 4 bytes 00 00 ff ff RFC 7692 takes off. Its context goes on from
