@@ -109,6 +109,9 @@ struct WebSocketFrameReader::Inflater {
     {
         if (!ready)
             return Result::BROKEN;
+        // A limit lowered while the message arrived may be below what it holds already.
+        if (limit > 0 && static_cast<int64_t>(out.size()) > limit)
+            return Result::TOO_BIG;
         stream.next_in = const_cast<Bytef*>(bytes);
         stream.avail_in = static_cast<uInt>(length);
         for (;;) {
@@ -307,8 +310,11 @@ bool WebSocketFrameReader::appendPayload(const unsigned char* bytes, size_t leng
                         reinterpret_cast<const char*>(bytes) + length);
     }
     // A text is checked up to the limit before a compressed one is found too long, so that the
-    // failure does not depend on how the network cut the stream.
-    const size_t checked = inflated == Inflater::Result::TOO_BIG ? static_cast<size_t>(maxMessageSize) : _message.size();
+    // failure does not depend on how the network cut the stream (what it held before was
+    // checked already, even when a lowered limit is below it now).
+    const size_t checked = inflated == Inflater::Result::TOO_BIG
+                               ? std::max(before, std::min(_message.size(), static_cast<size_t>(maxMessageSize)))
+                               : _message.size();
     if (!_messageIsBinary
         && !checkUtf8(reinterpret_cast<const unsigned char*>(_message.data()) + before, checked - before)) {
         event = fail(kInvalidPayload, "a text message that is not UTF-8");

@@ -215,3 +215,29 @@ TEST(WebSocketFrameReader, TextsMustBeUtf8WhereverTheyAreCut)
         }
     }
 }
+
+// The limit may be lowered while a message arrives (a game sets it on an open socket): the rest
+// of the message is held to the new limit, also when what the message holds already passes it:
+// a compressed text or binary fails with 1009 as its next bytes inflate, an uncompressed one at
+// its next fragment's header. Before, a compressed text then had its UTF-8 checked from the end
+// of what it held to the new limit, far before it: a read past its buffer (SIGSEGV).
+TEST(WebSocketFrameReader, ALimitLoweredWhileAMessageArrivesHoldsTheRestOfIt)
+{
+    std::string text(100000, 'a');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + (i * 7919 + i / 13) % 26);
+    for (const int opcode : {1, 2}) {
+        SCOPED_TRACE(opcode);
+        Compressor compressor;
+        const std::string compressed = compressor.compress(text);
+        const size_t half = compressed.size() / 2;
+        WebSocketFrameReader reader;
+        reader.enableDeflate(false);
+        EXPECT_TRUE(eventsOf(reader, serverFrame(opcode, compressed.substr(0, half), false, true), 0, 0).empty());
+        EXPECT_EQ(eventsOf(reader, serverFrame(0, compressed.substr(half)), 0, 10),
+                  std::vector<std::string>{"failed 1009"});
+    }
+    WebSocketFrameReader plain;
+    EXPECT_TRUE(eventsOf(plain, serverFrame(1, text.substr(0, 500), false), 0, 1000).empty());
+    EXPECT_EQ(eventsOf(plain, serverFrame(0, "b"), 0, 100), std::vector<std::string>{"failed 1009"});
+}

@@ -1268,6 +1268,14 @@ TEST(FuzzCorpus, DISABLED_WriteWebSocketSeedCorpus)
     const std::string thousand = compressor.compress(std::string(1000, 'a'), true);
     const std::string words = compressor.compress("compressed compressed compressed", true);
     const std::string zeros = compressor.compress(std::string(300, '\0'), true);
+    std::string letters(3000, 'a');
+    uint32_t seed = 12345;
+    for (char& letter : letters) {
+        seed = seed * 1103515245u + 12345u;
+        letter = static_cast<char>('a' + (seed >> 16) % 26);
+    }
+    const std::string lettersCompressed = compressor.compress(letters, true);
+    const size_t half = lettersCompressed.size() / 2;
     const std::pair<const char*, Bytes> frames[] = {
         {"text_ping_fragments.bin",
          wsSeed(0, 2, webSocketServerFrame(1, "h\xc3", false) + webSocketServerFrame(9, "p") + webSocketServerFrame(0, "\xa9llo")
@@ -1284,6 +1292,15 @@ TEST(FuzzCorpus, DISABLED_WriteWebSocketSeedCorpus)
          wsSeed(0, 16, webSocketServerFrame(2, std::string(70000, 'z')) + webSocketServerFrame(2, "", true, 0, nullptr, uint64_t(1) << 40))},
         {"close_codes.bin", wsSeed(0, 1, webSocketServerFrame(8, "\x0f\xa0private"))},
         {"bad_utf8.bin", wsSeed(0, 5, webSocketServerFrame(1, "abc", false) + webSocketServerFrame(0, "\xed\xa0\x80"))},
+        // The limit (4032) falls to 1008 at the middle of the stream, where the message holds
+        // about 1500 bytes already.
+        {"limit_lowered_compressed_text.bin",
+         wsSeed(1 | (63 << 2), 0x80 | 3,
+                webSocketServerFrame(1, lettersCompressed.substr(0, half), false, 4)
+                    + webSocketServerFrame(0, lettersCompressed.substr(half)))},
+        {"limit_lowered_fragments.bin",
+         wsSeed(63 << 2, 0x80 | 5,
+                webSocketServerFrame(2, std::string(1500, 'b'), false) + webSocketServerFrame(0, std::string(1500, 'c')))},
     };
     for (const auto& seed : frames)
         put("WebSocketFrames", seed.first, seed.second);

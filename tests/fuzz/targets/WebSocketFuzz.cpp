@@ -1,6 +1,7 @@
 // Fuzz entry points for what a WebSocket server sends the client: its answer to the opening
 // handshake, and its frames.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,9 +31,12 @@ bool wsFuzzIsUtf8(const std::vector<char>& text)
            == rook::conversionOK;
 }
 
-// Every event of the stream fed in pieces of `piece` bytes, checked as it comes.
+// Every event of the stream fed in pieces of `piece` bytes, checked as it comes. From the byte
+// `lowerAt` on (a game setting its socket's limit while a message arrives), `lowered` is the
+// limit; the pieces are cut there too, so that every way of feeding the stream sees the change
+// at the same byte.
 std::vector<std::string> wsFuzzEvents(const uint8_t* data, size_t size, size_t piece, bool deflate,
-                                      bool noContextTakeover, int64_t limit)
+                                      bool noContextTakeover, int64_t limit, size_t lowerAt, int64_t lowered)
 {
     WebSocketFrameReader reader;
     if (deflate)
@@ -40,10 +44,12 @@ std::vector<std::string> wsFuzzEvents(const uint8_t* data, size_t size, size_t p
     std::vector<std::string> events;
     bool ended = false;
     for (size_t at = 0; at < size;) {
-        const size_t end = std::min(size, at + piece);
+        size_t end = std::min(size, at + piece);
+        if (at < lowerAt)
+            end = std::min(end, lowerAt);
         while (at < end) {
             WebSocketFrameReader::Event event;
-            const size_t read = reader.read(data + at, end - at, limit, event);
+            const size_t read = reader.read(data + at, end - at, at < lowerAt ? limit : lowered, event);
             wsFuzzCheck(read <= end - at);
             // Nothing is read after the end of the stream.
             wsFuzzCheck(!ended || read == 0);
@@ -94,9 +100,16 @@ int fuzzWebSocketFrames(const uint8_t* data, size_t size)
     const bool deflate = (data[0] & 1) != 0;
     const bool noContextTakeover = (data[0] & 2) != 0;
     const int64_t limit = static_cast<int64_t>(data[0] >> 2) * 64;
-    const size_t piece = static_cast<size_t>(data[1]) + 1;
-    const std::vector<std::string> whole = wsFuzzEvents(data + 2, size - 2, size, deflate, noContextTakeover, limit);
-    const std::vector<std::string> pieces = wsFuzzEvents(data + 2, size - 2, piece, deflate, noContextTakeover, limit);
+    const size_t piece = static_cast<size_t>(data[1] & 0x7f) + 1;
+    // With the second byte's top bit the limit falls to a quarter (from none: to 64) at the
+    // middle of the stream.
+    const bool lowers = (data[1] & 0x80) != 0;
+    const size_t lowerAt = lowers ? (size - 2) / 2 : SIZE_MAX;
+    const int64_t lowered = !lowers ? limit : limit > 0 ? limit / 4 : 64;
+    const std::vector<std::string> whole =
+        wsFuzzEvents(data + 2, size - 2, size, deflate, noContextTakeover, limit, lowerAt, lowered);
+    const std::vector<std::string> pieces =
+        wsFuzzEvents(data + 2, size - 2, piece, deflate, noContextTakeover, limit, lowerAt, lowered);
     // However the network cuts the stream, it reads the same.
     wsFuzzCheck(whole == pieces);
     return 0;
