@@ -45,6 +45,10 @@ struct DownloadTransfer {
 
     CURL* easy = nullptr;
     char errorText[CURL_ERROR_SIZE] = {0};
+    // The connection libcurl gives the transfer (applyCurlTransferDefaults); once one held bytes
+    // no request asked for, the transfer goes again on a fresh one.
+    CurlConnectionCheck connectionCheck;
+    bool freshConnection = false;
     FILE* file = nullptr;
     int64_t offset = 0;
     bool rangeRequested = false;
@@ -199,7 +203,10 @@ void DownloaderApple::Session::configure(DownloadTransfer* transfer)
     transfer->rangeRequested = false;
     transfer->offset = 0;
     applyCurlTransferDefaults(easy, transfer->task->requestURL, transfer->errorText,
-                              hints.timeoutInSeconds ? static_cast<int>(hints.timeoutInSeconds) : kDownloadDefaultTimeout);
+                              hints.timeoutInSeconds ? static_cast<int>(hints.timeoutInSeconds) : kDownloadDefaultTimeout,
+                              &transfer->connectionCheck);
+    if (transfer->freshConnection)
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Session::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
@@ -349,6 +356,13 @@ void DownloaderApple::Session::complete(CURL* easy, CURLcode result)
             transfer->fileErrno = errno;
         }
         transfer->file = nullptr;
+    }
+    // Nothing was sent on a kept-alive connection that held bytes no request asked for: the
+    // transfer goes again, on a connection of its own.
+    if (result == CURLE_ABORTED_BY_CALLBACK && transfer->connectionCheck.stale && !transfer->freshConnection) {
+        transfer->freshConnection = true;
+        start(transfer);
+        return;
     }
     long status = transfer->status;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);

@@ -139,6 +139,7 @@ void HttpAsynConnection::clearResponseHeader()
     _fieldIndex.clear();
     _lastField = std::string::npos;
     _contentLength.clear();
+    _transferEncoding = false;
 }
 
 void HttpAsynConnection::didReceiveResponse(long code)
@@ -165,16 +166,26 @@ size_t HttpAsynConnection::onHeaderLine(char* buffer, size_t size, size_t count,
     connection->_lastProgress = std::chrono::steady_clock::now();
     if (!connection->receiveHeaderLine(buffer, length))
         return 0;  // fails the transfer, and libcurl closes its connection
-    // The blank line that ends the header of a final response without a body over HTTP/1:
-    // whatever its server sends after it (a body all the same) would be read as the start of
-    // the next response on the connection, so the connection carries no other request. The
-    // option is read as the transfer ends.
+    // The blank line that ends the header of a final response over HTTP/1 that leaves its
+    // connection closed: the option is read as the transfer ends.
     const bool headerEnds = length > 0 && (buffer[0] == '\r' || buffer[0] == '\n');
-    const long code = connection->_responseCode;
-    if (headerEnds && connection->_http1 && code >= 200
-        && (code == 204 || code == 304 || connection->_hop.method == "HEAD"))
+    if (headerEnds && connection->closesConnection())
         curl_easy_setopt(connection->_curl, CURLOPT_FORBID_REUSE, 1L);
     return length;
+}
+
+bool HttpAsynConnection::closesConnection() const
+{
+    if (!_http1 || _responseCode < 200)
+        return false;
+    // Without a body (a 204, a 304, the answer to HEAD), whatever its server sends after the
+    // header (a body all the same) would be read as the start of the next response on the
+    // connection.
+    if (_responseCode == 204 || _responseCode == 304 || _hop.method == "HEAD")
+        return true;
+    // A transfer coding beside a length, or in an HTTP/1.0 response: the body is read by the
+    // coding, but the framing is not to be trusted, and RFC 9112 has the connection closed.
+    return _transferEncoding && (!_contentLength.empty() || _http10);
 }
 
 bool HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
@@ -188,6 +199,7 @@ bool HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
             code = std::strtol(std::string(space + 1, end).c_str(), nullptr, 10);
         didReceiveResponse(code);
         _http1 = length >= 7 && std::strncmp(buffer, "HTTP/1.", 7) == 0;
+        _http10 = length >= 8 && std::strncmp(buffer, "HTTP/1.0", 8) == 0;
         return true;
     }
     if (length > 0 && (buffer[0] == ' ' || buffer[0] == '\t')) {
@@ -211,6 +223,8 @@ bool HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
         return true;
     if (httpFieldNamesEqual(name, "Content-Length") && !takeContentLength(value))
         return false;
+    if (httpFieldNamesEqual(name, "Transfer-Encoding"))
+        _transferEncoding = true;
     const auto found = _fieldIndex.emplace(httpFieldNameKey(name), responseHeader.size());
     _lastField = found.first->second;
     if (!found.second) {
@@ -267,6 +281,8 @@ int HttpAsynConnection::onProgress(void* self, int64_t, int64_t, int64_t, int64_
     return 1; // fails the transfer
 }
 
+HttpAsynConnection::HttpAsynConnection() : _connectionCheck(new CurlConnectionCheck) {}
+
 HttpAsynConnection::~HttpAsynConnection()
 {
     if (_curl)
@@ -297,6 +313,7 @@ CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConn
     _hop = request;
     _redirects = 0;
     _redirected = false;
+    _freshConnection = false;
     // Both bounds count from when the request was sent.
     const auto waited = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(std::max(request.waitedSeconds, 0.0)));
@@ -331,7 +348,9 @@ CURL* HttpAsynConnection::beginRedirect()
     if (!_redirected)
         return nullptr;
     _redirected = false;
-    ++_redirects;
+    // The same transfer again on a fresh connection is no redirect.
+    if (!_freshConnection)
+        ++_redirects;
     return setUpTransfer();
 }
 
@@ -423,6 +442,7 @@ CURL* HttpAsynConnection::setUpTransfer()
     _uploaded = 0;
     _malformed.clear();
     _http1 = false;
+    _http10 = false;
     _errorText[0] = '\0';
     if (_curl) {
         curl_easy_cleanup(_curl);
@@ -468,7 +488,9 @@ CURL* HttpAsynConnection::setUpTransfer()
 
     // The rate bound is libcurl's (a byte a second over the interval); the connection is given
     // the rest of the interval, and the time without progress is the connection's own (below).
-    applyCurlTransferDefaults(curl, request.url, _errorText, request.timeoutInterval);
+    applyCurlTransferDefaults(curl, request.url, _errorText, request.timeoutInterval, _connectionCheck.get());
+    if (_freshConnection)
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     // Redirects are the connection's (libcurl keeps a custom method through a 303, and drops
     // the body of a PUT on a 301).
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -538,6 +560,19 @@ void HttpAsynConnection::endTransfer(int resultCode)
         return;
     CURL* curl = _curl;
     const auto result = static_cast<CURLcode>(resultCode);
+    if (result == CURLE_ABORTED_BY_CALLBACK && _connectionCheck->stale && !_freshConnection) {
+        // The kept-alive connection libcurl gave the transfer held what its server sent after
+        // its last response; nothing was sent on it, and it is closed. The transfer goes again,
+        // on a connection of its own.
+        curl_easy_cleanup(curl);
+        _curl = nullptr;
+        curl_slist_free_all(_headerList);
+        _headerList = nullptr;
+        _body.reset();
+        _freshConnection = true;
+        _redirected = true;
+        return;
+    }
     std::string location;
     if (result != CURLE_OK) {
         hasConnError = true;
@@ -576,6 +611,7 @@ void HttpAsynConnection::endTransfer(int resultCode)
     if (!location.empty()) {
         if (_redirects < kMaxRedirects) {
             followRedirect(location);
+            _freshConnection = false;
             _redirected = true;
             return;
         }

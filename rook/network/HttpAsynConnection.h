@@ -27,7 +27,10 @@
 // gives two different lengths of its body (its connection closed with it); a field folded over
 // several lines is one field, its lines joined by a blank. A connection over HTTP/1 whose last
 // response had no body (a 204, a 304, the answer to HEAD) carries no other request, so that a
-// body its server sends all the same cannot be read as the next response.
+// body its server sends all the same cannot be read as the next response; nor does one whose
+// response gave a transfer coding beside a length, or in HTTP/1.0 (RFC 9112 6.1, 6.3), and no
+// kept-alive connection that holds bytes no request asked for carries a request (the transfer
+// goes on a fresh connection instead: NetworkCurl.h).
 //
 // Server certificates and host names are verified against the system's trust store; the
 // client may add one trusted (pinned) certificate, and a connection trusted through it carries
@@ -50,6 +53,8 @@ struct curl_slist;
 
 namespace rook {
 namespace network {
+
+struct CurlConnectionCheck;
 
 // A failure as the platform reports it.
 struct URLError {
@@ -105,7 +110,7 @@ public:
     static constexpr const char* kBackendDomain = "RKBackendDomain";
     static constexpr const char* kTransferDomain = "RKURLErrorDomain";
 
-    HttpAsynConnection() = default;
+    HttpAsynConnection();
     // Frees a transfer begun and never ended (the caller has taken it off any multi handle).
     ~HttpAsynConnection();
     HttpAsynConnection(const HttpAsynConnection&) = delete;
@@ -120,10 +125,13 @@ public:
     // is off any multi handle: reads the outcome and frees the handle (which writes the cookie
     // file). Sets finish, unless the response sent the request on: isRedirected is true then.
     void endTransfer(int result);
-    // The last transfer's response sent the request on to currentURL.
+    // The last transfer's response sent the request on to currentURL, or the transfer goes
+    // again on a fresh connection (the kept-alive one it was given held bytes no request asked
+    // for, and nothing was sent on it: NetworkCurl.h).
     bool isRedirected() const { return _redirected; }
-    // Sets the transfer of a redirect up, like beginTransfer (the time-outs go on: the request's
-    // own counts from when it was sent, the client's from the last progress).
+    // Sets the transfer of a redirect (or the one that goes again) up, like beginTransfer (the
+    // time-outs go on: the request's own counts from when it was sent, the client's from the
+    // last progress).
     CURL* beginRedirect();
     // Where the transfer is, or goes after a redirect: the request's URL before any.
     const std::string& currentURL() const { return _hop.url; }
@@ -174,6 +182,9 @@ private:
     // The lengths a Content-Length field gives, against the response's first: false when one
     // differs (the response is malformed then).
     bool takeContentLength(const std::string& value);
+    // Whether the connection carries no other request once the final response, whose header
+    // has been read, ends.
+    bool closesConnection() const;
     // Sets the handle of the transfer of _hop up, the time without progress counted from
     // _lastProgress and the request's own time-out from _sentAt.
     CURL* setUpTransfer();
@@ -185,11 +196,14 @@ private:
     long _responseCode = 0;
     // Where each field of responseHeader is, by its name in lower case; which field the last
     // field line went to (a folded line goes on with it; npos for none yet); the response's
-    // first length of its body (empty: none yet); whether its status line is of HTTP/1.
+    // first length of its body (empty: none yet); whether it names a transfer coding; whether
+    // its status line is of HTTP/1, and of HTTP/1.0.
     std::unordered_map<std::string, size_t> _fieldIndex;
     size_t _lastField = std::string::npos;
     std::string _contentLength;
+    bool _transferEncoding = false;
     bool _http1 = false;
+    bool _http10 = false;
     // Why the response is malformed, once it is: the transfer failed for that.
     std::string _malformed;
     int64_t _maxResponseSize = 0;
@@ -214,6 +228,10 @@ private:
     std::chrono::steady_clock::time_point _sentAt;
     int _redirects = 0;
     bool _redirected = false;
+    // The transfer of this hop goes on a fresh connection: the one libcurl gave it first held
+    // bytes no request asked for (_connectionCheck).
+    bool _freshConnection = false;
+    std::unique_ptr<CurlConnectionCheck> _connectionCheck;
     // The scheme, host and port the request was sent to (httpOriginOf), and the user
     // information of its URL.
     std::string _firstOrigin;

@@ -3,11 +3,20 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 namespace rook {
 namespace network {
@@ -103,6 +112,126 @@ private:
     std::mutex _otherMutex;
 };
 
+// One end of a TCP connection: an address and a port, as getsockname and getpeername give them.
+struct CurlEndpoint {
+    sockaddr_storage address{};
+    bool known = false;
+
+    // The address libcurl names (its text form) and the port.
+    bool is(const char* ip, int port) const
+    {
+        if (!known || !ip)
+            return false;
+        if (address.ss_family == AF_INET) {
+            const auto& own = reinterpret_cast<const sockaddr_in&>(address);
+            in_addr other{};
+            return inet_pton(AF_INET, ip, &other) == 1 && own.sin_addr.s_addr == other.s_addr
+                   && ntohs(own.sin_port) == port;
+        }
+        if (address.ss_family == AF_INET6) {
+            const auto& own = reinterpret_cast<const sockaddr_in6&>(address);
+            in6_addr other{};
+            return inet_pton(AF_INET6, ip, &other) == 1 && std::memcmp(&own.sin6_addr, &other, sizeof other) == 0
+                   && ntohs(own.sin6_port) == port;
+        }
+        return false;
+    }
+};
+
+// The sockets of every libcurl connection of the process, from libcurl's making of each to its
+// closing, with the ends of each once it is connected: before a request goes on a kept-alive
+// connection, which libcurl names by its ends, the connection's socket is looked at. Never
+// destroyed: connections may close at the end of the process.
+class CurlSockets {
+public:
+    static CurlSockets& instance()
+    {
+        static CurlSockets* sockets = new CurlSockets;
+        return *sockets;
+    }
+
+    static int opened(void*, curl_socket_t socket, curlsocktype purpose)
+    {
+        if (purpose == CURLSOCKTYPE_IPCXN) {
+            std::lock_guard<std::mutex> lock(instance()._mutex);
+            instance()._ends[socket] = Ends();
+        }
+        return CURL_SOCKOPT_OK;
+    }
+
+    static int closing(void*, curl_socket_t socket)
+    {
+        {
+            std::lock_guard<std::mutex> lock(instance()._mutex);
+            instance()._ends.erase(socket);
+        }
+        return ::close(socket) == 0 ? 0 : 1;
+    }
+
+    // The socket connected from the local end to the remote one, or -1.
+    curl_socket_t find(const char* localIp, int localPort, const char* remoteIp, int remotePort)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (auto& entry : _ends) {
+            Ends& ends = entry.second;
+            if (!ends.local.known || !ends.remote.known) {
+                socklen_t localLength = sizeof ends.local.address;
+                socklen_t remoteLength = sizeof ends.remote.address;
+                if (getsockname(entry.first, reinterpret_cast<sockaddr*>(&ends.local.address), &localLength) != 0
+                    || getpeername(entry.first, reinterpret_cast<sockaddr*>(&ends.remote.address), &remoteLength) != 0)
+                    continue;  // not connected yet
+                ends.local.known = ends.remote.known = true;
+            }
+            if (ends.local.is(localIp, localPort) && ends.remote.is(remoteIp, remotePort))
+                return entry.first;
+        }
+        return CURL_SOCKET_BAD;
+    }
+
+private:
+    struct Ends {
+        CurlEndpoint local;
+        CurlEndpoint remote;
+    };
+    std::mutex _mutex;
+    std::unordered_map<curl_socket_t, Ends> _ends;
+};
+
+// libcurl calls it once the transfer has its connection, before anything of its request is sent.
+int curlBeforeRequest(void* self, char* remoteIp, char* localIp, int remotePort, int localPort)
+{
+    auto* check = static_cast<CurlConnectionCheck*>(self);
+    long connects = 0;
+    curl_easy_getinfo(check->handle, CURLINFO_NUM_CONNECTS, &connects);
+    if (connects > 0)
+        return CURL_PREREQFUNC_OK;  // a connection of its own
+    const SSL* tls = nullptr;
+    curl_tlssessioninfo* session = nullptr;
+    if (curl_easy_getinfo(check->handle, CURLINFO_TLS_SSL_PTR, &session) == CURLE_OK && session && session->internals) {
+        // Over TLS: HTTP/2 is libcurl's, and a library of another kind cannot be asked.
+        if (session->backend != CURLSSLBACKEND_OPENSSL)
+            return CURL_PREREQFUNC_OK;
+        tls = static_cast<const SSL*>(session->internals);
+        const unsigned char* protocol = nullptr;
+        unsigned int length = 0;
+        SSL_get0_alpn_selected(tls, &protocol, &length);
+        if (length == 2 && std::memcmp(protocol, "h2", 2) == 0)
+            return CURL_PREREQFUNC_OK;
+    }
+    bool unread = tls && SSL_pending(tls) > 0;
+    if (!unread) {
+        const curl_socket_t socket = CurlSockets::instance().find(localIp, localPort, remoteIp, remotePort);
+        if (socket == CURL_SOCKET_BAD)
+            return CURL_PREREQFUNC_OK;
+        pollfd waiting{socket, POLLIN, 0};
+        unread = ::poll(&waiting, 1, 0) > 0;
+    }
+    if (!unread)
+        return CURL_PREREQFUNC_OK;
+    check->stale = true;
+    return CURL_PREREQFUNC_ABORT;  // libcurl closes the connection
+}
+
 } // namespace
 
 CURLSH* sharedCurlCookieStore()
@@ -116,8 +245,15 @@ void ensureCurlGlobalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds)
+void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds,
+                               CurlConnectionCheck* check)
 {
+    check->handle = curl;
+    check->stale = false;
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, &CurlSockets::opened);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CurlSockets::closing);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &curlBeforeRequest);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, check);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

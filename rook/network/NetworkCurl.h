@@ -19,8 +19,26 @@ CURLSH* sharedCurlCookieStore();
 // What every transfer of the process shares: the URL, the error text buffer (CURL_ERROR_SIZE
 // bytes), no signals, http and https only, redirects followed (at most 16), the time-out
 // (seconds without progress, 0: none), the trust check against the system's trust store (see
-// applyCurlTrust) and the process's cookies.
-void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds);
+// applyCurlTrust), the process's cookies, and no kept-alive connection that holds bytes no
+// request asked for.
+//
+// Connections stay open for later transfers. Over HTTP/1 a connection waiting for its next
+// request has nothing to read: bytes there are what its server sent after the end of its last
+// response (more body than it announced, a response of its own), which libcurl would read as
+// the answer to the next request, and every later answer on the connection one behind. A
+// transfer that libcurl gives such a connection goes on none of it: it fails before anything of
+// its request is sent (CURLE_ABORTED_BY_CALLBACK, with the check's stale set),
+// libcurl closes the connection, and its owner sends it again on a fresh one
+// (CURLOPT_FRESH_CONNECT). HTTP/2 connections, whose server may send frames at any time, are
+// libcurl's.
+struct CurlConnectionCheck {
+    CURL* handle = nullptr;
+    // The transfer failed for the connection libcurl gave it: nothing of it was sent.
+    bool stale = false;
+};
+// The check must outlive the handle; the defaults set it up for the handle.
+void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds,
+                               CurlConnectionCheck* check);
 
 // Fails a transfer that makes no progress for `seconds` (0: no limit) while connecting or
 // receiving.

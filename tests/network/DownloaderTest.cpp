@@ -170,6 +170,38 @@ TEST_F(DownloaderTest, AUrlThatWouldBreakItsLineIsRefusedAndNothingIsSent)
     EXPECT_NE(stat((out.path() + "file.bin").c_str(), &written), 0);
 }
 
+// What a server sends after the end of a response, while the connection kept open waits for
+// the next task, reaches no later task: the next tasks go on a fresh connection and get their
+// own answers, a data task's and a file task's.
+TEST_F(DownloaderTest, BytesAServerSendsAfterItsResponseReachNoLaterTask)
+{
+    ASSERT_NO_FATAL_FAILURE(startPythonServer({"--keep-alive"}));
+    Downloader downloader;
+    Reports reports;
+    reports.watch(downloader);
+    ASSERT_NE(downloader.createDownloadDataTask(url("/test/malformed/longer-idle"), "first"), nullptr);
+    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 1; }));
+    ASSERT_EQ(reports.dataSuccesses.size(), 1u);
+    EXPECT_EQ(reports.dataSuccesses[0].second, "01234");
+    // The server sends the rest on the first connection once this is answered on another.
+    LoopbackClient release;
+    ASSERT_TRUE(release.connect(port));
+    ASSERT_TRUE(release.send("GET /test/release HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_NE(release.readUntil("released", kNetworkWaitMs), "");
+    ASSERT_NE(downloader.createDownloadDataTask(url("/test/echo?next=1"), "data"), nullptr);
+    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 2; }));
+    ASSERT_NE(downloader.createDownloadFileTask(url("/test/echo?next=2"), out.path() + "next.json", "file"), nullptr);
+    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 3; }));
+    for (const auto& error : reports.errors)
+        ADD_FAILURE() << error.identifier << ": " << error.text;
+    ASSERT_EQ(reports.dataSuccesses.size(), 2u);
+    EXPECT_NE(reports.dataSuccesses[1].second.find("\"path\": \"/test/echo?next=1\""), std::string::npos)
+        << reports.dataSuccesses[1].second;
+    ASSERT_EQ(reports.fileSuccesses.size(), 1u);
+    const std::string written = readWholeFile(out.path() + "next.json");
+    EXPECT_NE(written.find("\"path\": \"/test/echo?next=2\""), std::string::npos) << written;
+}
+
 TEST_F(DownloaderTest, DataAndFileTasksSucceedWithProgress)
 {
     const std::string body = patternedBytes(300000, 1);

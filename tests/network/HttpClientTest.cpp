@@ -712,6 +712,64 @@ TEST_F(HttpClientTest, MalformedResponsesFailOrAreReadOneWayAndTheNextRequestGet
     }
 }
 
+// What a server sends after the end of its response reaches no later request on the connection
+// kept open: bytes that arrive while the connection waits (after a response of a length, after
+// a chunked one; over TLS too) keep it from carrying another request, which goes on a fresh
+// connection, and a response whose framing is not to be trusted (a length beside the chunked
+// coding, the chunked coding in an HTTP/1.0 response) leaves its connection closed, so that
+// what its server sends late reaches nothing either. Each case is followed by two requests
+// that must get their own answers.
+TEST_F(HttpClientTest, BytesAServerSendsAfterItsResponseReachNoLaterRequest)
+{
+    TempDir dir;
+    SelfSignedCertificate certificate;
+    ASSERT_TRUE(makeSelfSignedCertificate(dir, &certificate));
+    struct Case {
+        const char* name;
+        const char* scheme;
+        bool idle; // the server sends more while the connection waits (/test/release)
+    };
+    const Case cases[] = {
+        {"longer-idle", "http", true},
+        {"chunked-idle", "http", true},
+        {"longer-idle", "https", true},
+        {"chunked-idle", "https", true},
+        {"length-and-chunked", "http", false},
+        {"chunked-http1.0", "http", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scheme) + " " + c.name);
+        ServerProcess keepAlive;
+        std::vector<std::string> arguments = {"--keep-alive"};
+        if (std::string(c.scheme) == "https") {
+            arguments.insert(arguments.end(), {"--cert", certificate.certificate, "--key", certificate.key});
+            client->setPinnedCertificate(certificate.certificate);
+        }
+        port = startHttpServer(keepAlive, arguments);
+        ASSERT_GT(port, 0);
+        auto timeOut = [](HttpRequest* request) { request->setTimeout(15000); };
+        auto outcome = run(HttpRequest::Type::GET, url(std::string("/test/malformed/") + c.name, c.scheme), timeOut);
+        EXPECT_TRUE(outcome->succeeded) << outcome->error;
+        EXPECT_EQ(outcome->code, 200);
+        EXPECT_EQ(outcome->data, "01234");
+        if (c.idle) {
+            // Through another connection (another host name): the server has sent the rest on
+            // the first once this is answered.
+            auto released = run(HttpRequest::Type::GET,
+                                std::string(c.scheme) + "://localhost:" + std::to_string(port) + "/test/release", timeOut);
+            EXPECT_EQ(released->data, "released") << released->error;
+        }
+        for (const std::string path : {"/test/echo?next=1", "/test/echo?next=2"}) {
+            auto next = run(HttpRequest::Type::GET, url(path, c.scheme), timeOut);
+            EXPECT_TRUE(next->succeeded) << next->error;
+            EXPECT_EQ(next->code, 200);
+            EXPECT_EQ(next->data.find("stray"), std::string::npos) << next->data;
+            EXPECT_EQ(echoedRequest(next->data).path, path);
+        }
+        client->setPinnedCertificate("");
+    }
+}
+
 TEST_F(HttpClientTest, TransferFailuresReportCodeMinusOneAndTheErrorText)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
