@@ -21,6 +21,14 @@ constexpr const char* kTimedOutText = "The request timed out.";
 // The progress function is declared with the library's offset type.
 static_assert(std::is_same<curl_off_t, int64_t>::value, "curl_off_t is a 64-bit integer");
 
+constexpr const char* kNoLengthText = "The response gives a length of its body that is no number of bytes (Content-Length).";
+
+// The fields by which HTTP/1 frames a body.
+bool framesBody(const std::string& name)
+{
+    return httpFieldNamesEqual(name, "Content-Length") || httpFieldNamesEqual(name, "Transfer-Encoding");
+}
+
 std::string trimmedHeaderText(const char* begin, const char* end)
 {
     while (begin < end && (*begin == ' ' || *begin == '\t'))
@@ -138,7 +146,7 @@ void HttpAsynConnection::clearResponseHeader()
     responseHeader.clear();
     _fieldIndex.clear();
     _lastField = std::string::npos;
-    _contentLength.clear();
+    _contentLength = -1;
     _transferEncoding = false;
 }
 
@@ -164,6 +172,9 @@ size_t HttpAsynConnection::onHeaderLine(char* buffer, size_t size, size_t count,
     auto* connection = static_cast<HttpAsynConnection*>(self);
     const size_t length = size * count;
     connection->_lastProgress = std::chrono::steady_clock::now();
+    // A status line is read against the protocol of the connection it came on.
+    if (length >= 5 && std::strncmp(buffer, "HTTP/", 5) == 0)
+        connection->_overHttp2 = curlTransferSpeaksHttp2(connection->_curl);
     if (!connection->receiveHeaderLine(buffer, length))
         return 0;  // fails the transfer, and libcurl closes its connection
     // The blank line that ends the header of a final response over HTTP/1 that leaves its
@@ -185,28 +196,61 @@ bool HttpAsynConnection::closesConnection() const
         return true;
     // A transfer coding beside a length, or in an HTTP/1.0 response: the body is read by the
     // coding, but the framing is not to be trusted, and RFC 9112 has the connection closed.
-    return _transferEncoding && (!_contentLength.empty() || _http10);
+    return _transferEncoding && (_contentLength >= 0 || _http10);
+}
+
+bool HttpAsynConnection::refuseResponse(const char* why)
+{
+    _malformed = why;
+    return false;
 }
 
 bool HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
 {
+    // The line without its end (LF, or CR LF): a CR, LF or NUL byte within it makes it a line
+    // that others may read as two, or cut (libcurl reads a Location up to a CR).
     const char* end = buffer + length;
-    if (length >= 5 && std::strncmp(buffer, "HTTP/", 5) == 0) {
-        // A status line starts a new response (after a redirect or an interim answer).
-        const char* space = static_cast<const char*>(std::memchr(buffer, ' ', length));
+    if (end > buffer && end[-1] == '\n')
+        --end;
+    if (end > buffer && end[-1] == '\r')
+        --end;
+    if (std::find_if(buffer, end, [](char c) { return c == '\r' || c == '\n' || c == '\0'; }) != end)
+        return refuseResponse("The response has a header line that holds CR, LF or NUL within it.");
+    const bool statusLine = end - buffer >= 5 && std::strncmp(buffer, "HTTP/", 5) == 0;
+    if (statusLine && _headerPart != HeaderPart::Fields) {
+        // A status line starts a response: the first, the one after an interim answer, or one
+        // after a whole response (the answer of a proxy to CONNECT, or to a request libcurl
+        // sends again with credentials).
+        if (!_overHttp2 && !(end - buffer >= 7 && std::strncmp(buffer, "HTTP/1.", 7) == 0))
+            return refuseResponse("The response's status line is not of HTTP/1.x.");
+        const char* space = static_cast<const char*>(std::memchr(buffer, ' ', end - buffer));
         long code = 0;
         if (space)
             code = std::strtol(std::string(space + 1, end).c_str(), nullptr, 10);
+        // No request asks to switch protocols (Upgrade is the connection's field).
+        if (code == 101)
+            return refuseResponse("The response switches to another protocol, which the request did not ask for.");
         didReceiveResponse(code);
-        _http1 = length >= 7 && std::strncmp(buffer, "HTTP/1.", 7) == 0;
-        _http10 = length >= 8 && std::strncmp(buffer, "HTTP/1.0", 8) == 0;
+        _http1 = !_overHttp2;
+        _http10 = _http1 && end - buffer >= 8 && std::strncmp(buffer, "HTTP/1.0", 8) == 0;
+        _headerPart = HeaderPart::Fields;
         return true;
     }
-    if (length > 0 && (buffer[0] == ' ' || buffer[0] == '\t')) {
+    if (_headerPart != HeaderPart::Fields)
+        return true;  // what comes before a status line, or a trailer after a chunked body
+    if (end == buffer) {
+        // The blank line that ends the header: of an interim response, another response follows.
+        _headerPart = _responseCode >= 200 ? HeaderPart::Ended : HeaderPart::Status;
+        return true;
+    }
+    if (buffer[0] == ' ' || buffer[0] == '\t') {
         // A field folded over more lines (obsolete line folding): its lines are one value, joined
-        // by a blank. One before the first field is passed over.
+        // by a blank. One before the first field is passed over. libcurl frames the body by the
+        // first line of a field alone.
         const std::string more = trimmedHeaderText(buffer, end);
         if (_lastField < responseHeader.size() && !more.empty()) {
+            if (framesBody(responseHeader[_lastField].first))
+                return refuseResponse("The response folds a field that frames its body over lines.");
             std::string& value = responseHeader[_lastField].second;
             if (!value.empty())
                 value += ' ';
@@ -214,13 +258,11 @@ bool HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
         }
         return true;
     }
-    const char* colon = static_cast<const char*>(std::memchr(buffer, ':', length));
-    if (!colon)
-        return true;  // the blank line that ends the header, or a malformed line
-    const std::string name = trimmedHeaderText(buffer, colon);
+    const char* colon = static_cast<const char*>(std::memchr(buffer, ':', end - buffer));
+    const std::string name = colon ? std::string(buffer, colon) : std::string();
+    if (!colon || httpFieldRefusal(name, std::string()))
+        return refuseResponse("The response has a header line that is no field (an HTTP token, a colon, the value).");
     const std::string value = trimmedHeaderText(colon + 1, end);
-    if (name.empty())
-        return true;
     if (httpFieldNamesEqual(name, "Content-Length") && !takeContentLength(value))
         return false;
     if (httpFieldNamesEqual(name, "Transfer-Encoding"))
@@ -239,14 +281,23 @@ bool HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
 
 bool HttpAsynConnection::takeContentLength(const std::string& value)
 {
-    // Each length of a list ("5, 5": one length given twice) against the response's first.
-    for (const std::string& length : httpListMembers(value)) {
-        if (_contentLength.empty())
-            _contentLength = length;
-        else if (length != _contentLength) {
-            _malformed = "The response gives two lengths of its body (Content-Length).";
-            return false;
+    // Each length of a list ("5, 5": one length given twice) against the response's first; a
+    // length is a decimal number of bytes (RFC 9112 6.3: anything else is an unrecoverable
+    // error, which libcurl would read as a number up to its first other byte, or pass over).
+    const std::vector<std::string> lengths = httpListMembers(value);
+    if (lengths.empty())
+        return refuseResponse(kNoLengthText);
+    for (const std::string& text : lengths) {
+        int64_t length = 0;
+        for (const char digit : text) {
+            if (digit < '0' || digit > '9' || length > (INT64_MAX - (digit - '0')) / 10)
+                return refuseResponse(kNoLengthText);
+            length = length * 10 + (digit - '0');
         }
+        if (_contentLength < 0)
+            _contentLength = length;
+        else if (length != _contentLength)
+            return refuseResponse("The response gives two lengths of its body (Content-Length).");
     }
     return true;
 }
@@ -443,6 +494,7 @@ CURL* HttpAsynConnection::setUpTransfer()
     _malformed.clear();
     _http1 = false;
     _http10 = false;
+    _headerPart = HeaderPart::Status;
     _errorText[0] = '\0';
     if (_curl) {
         curl_easy_cleanup(_curl);

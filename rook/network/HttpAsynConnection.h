@@ -23,9 +23,11 @@
 // holds CR, LF or NUL, or a field whose name is no HTTP token, fails before anything is sent,
 // and the fields that frame the request and its connection (Content-Length, Transfer-Encoding,
 // Host, Connection and the like) are libcurl's whatever the caller sets, the Host after a
-// redirect that of the new address. A response the protocol calls malformed fails: one that
-// gives two different lengths of its body (its connection closed with it); a field folded over
-// several lines is one field, its lines joined by a blank. A connection over HTTP/1 whose last
+// redirect that of the new address. A response the protocol calls malformed fails, its
+// connection closed with it (receiveHeaderLine says which: two different lengths of its body,
+// a length that is no number, a line holding CR or NUL, a field name that is no token...); a
+// field folded over several lines is one field, its lines joined by a blank; trailers are no
+// header fields. A connection over HTTP/1 whose last
 // response had no body (a 204, a 304, the answer to HEAD) carries no other request, so that a
 // body its server sends all the same cannot be read as the next response; nor does one whose
 // response gave a transfer coding beside a length, or in HTTP/1.0 (RFC 9112 6.1, 6.3), and no
@@ -163,13 +165,21 @@ public:
     bool timedOut() const;
 
     // One line of the response header as the transfer hands it over (whole, with its line end,
-    // not terminated by a zero byte): a status line starts a new response, a "name: value" line
-    // adds a field (or joins the value to the field of that name), a line that begins with a
-    // blank or a tab joins the field before it (after a blank), anything else is passed over.
-    // False when the line makes the response malformed (a Content-Length that differs from the
-    // response's first): the transfer fails. The time it takes grows with the line alone, not
-    // with the fields before it.
+    // not terminated by a zero byte): a status line starts a new response (the first, one after
+    // an interim response's header, or one after a whole response), a "name: value" line adds a
+    // field (or joins the value to the field of that name), a line that begins with a blank or a
+    // tab joins the field before it (after a blank); what comes before a status line and the
+    // trailers after a chunked body are passed over. False when the line makes the response
+    // malformed, and the transfer fails: a CR, LF or NUL byte within the line, a status line not
+    // of HTTP/1.x over an HTTP/1 connection, a 101 (no request asks to switch protocols), a
+    // field line whose name is no HTTP token (a blank before the colon) or without a colon, a
+    // Content-Length that is no decimal number of bytes or differs from the response's first,
+    // a fold of Content-Length or Transfer-Encoding (libcurl frames the body by their first
+    // line). The time it takes grows with the line alone, not with the fields before it.
     bool receiveHeaderLine(const char* line, size_t length);
+    // Whether the transfer's connection speaks HTTP/2, against which a status line is read: the
+    // header callback sets it at each status line; false before.
+    void setOverHttp2(bool http2) { _overHttp2 = http2; }
 
 private:
     static size_t onHeaderLine(char* buffer, size_t size, size_t count, void* self);
@@ -185,6 +195,8 @@ private:
     // Whether the connection carries no other request once the final response, whose header
     // has been read, ends.
     bool closesConnection() const;
+    // The response is malformed, for that reason: false, which fails the transfer.
+    bool refuseResponse(const char* why);
     // Sets the handle of the transfer of _hop up, the time without progress counted from
     // _lastProgress and the request's own time-out from _sentAt.
     CURL* setUpTransfer();
@@ -196,14 +208,20 @@ private:
     long _responseCode = 0;
     // Where each field of responseHeader is, by its name in lower case; which field the last
     // field line went to (a folded line goes on with it; npos for none yet); the response's
-    // first length of its body (empty: none yet); whether it names a transfer coding; whether
-    // its status line is of HTTP/1, and of HTTP/1.0.
+    // first length of its body (-1: none yet); whether it names a transfer coding; whether it
+    // came over HTTP/1, and is of HTTP/1.0.
     std::unordered_map<std::string, size_t> _fieldIndex;
     size_t _lastField = std::string::npos;
-    std::string _contentLength;
+    int64_t _contentLength = -1;
     bool _transferEncoding = false;
     bool _http1 = false;
     bool _http10 = false;
+    bool _overHttp2 = false;
+    // Which part of a response the next header line belongs to: a status line is due (at the
+    // start of the transfer, after an interim response's header), the fields of a response, or
+    // what comes after a final response's header (trailers, or the status line of another).
+    enum class HeaderPart { Status, Fields, Ended };
+    HeaderPart _headerPart = HeaderPart::Status;
     // Why the response is malformed, once it is: the transfer failed for that.
     std::string _malformed;
     int64_t _maxResponseSize = 0;

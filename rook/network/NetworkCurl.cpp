@@ -197,6 +197,29 @@ private:
     std::unordered_map<curl_socket_t, Ends> _ends;
 };
 
+// The OpenSSL connection of the transfer's connection, or null for a plain one (and for one of
+// another TLS library, which *otherLibrary tells).
+const SSL* curlTransferTls(CURL* curl, bool* otherLibrary)
+{
+    *otherLibrary = false;
+    curl_tlssessioninfo* session = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_TLS_SSL_PTR, &session) != CURLE_OK || !session || !session->internals)
+        return nullptr;
+    if (session->backend != CURLSSLBACKEND_OPENSSL) {
+        *otherLibrary = true;
+        return nullptr;
+    }
+    return static_cast<const SSL*>(session->internals);
+}
+
+bool tlsSpeaksHttp2(const SSL* tls)
+{
+    const unsigned char* protocol = nullptr;
+    unsigned int length = 0;
+    SSL_get0_alpn_selected(tls, &protocol, &length);
+    return length == 2 && std::memcmp(protocol, "h2", 2) == 0;
+}
+
 // libcurl calls it once the transfer has its connection, before anything of its request is sent.
 int curlBeforeRequest(void* self, char* remoteIp, char* localIp, int remotePort, int localPort)
 {
@@ -205,19 +228,11 @@ int curlBeforeRequest(void* self, char* remoteIp, char* localIp, int remotePort,
     curl_easy_getinfo(check->handle, CURLINFO_NUM_CONNECTS, &connects);
     if (connects > 0)
         return CURL_PREREQFUNC_OK;  // a connection of its own
-    const SSL* tls = nullptr;
-    curl_tlssessioninfo* session = nullptr;
-    if (curl_easy_getinfo(check->handle, CURLINFO_TLS_SSL_PTR, &session) == CURLE_OK && session && session->internals) {
-        // Over TLS: HTTP/2 is libcurl's, and a library of another kind cannot be asked.
-        if (session->backend != CURLSSLBACKEND_OPENSSL)
-            return CURL_PREREQFUNC_OK;
-        tls = static_cast<const SSL*>(session->internals);
-        const unsigned char* protocol = nullptr;
-        unsigned int length = 0;
-        SSL_get0_alpn_selected(tls, &protocol, &length);
-        if (length == 2 && std::memcmp(protocol, "h2", 2) == 0)
-            return CURL_PREREQFUNC_OK;
-    }
+    // Over TLS: HTTP/2 is libcurl's, and a library of another kind cannot be asked.
+    bool otherLibrary = false;
+    const SSL* tls = curlTransferTls(check->handle, &otherLibrary);
+    if (otherLibrary || (tls && tlsSpeaksHttp2(tls)))
+        return CURL_PREREQFUNC_OK;
     bool unread = tls && SSL_pending(tls) > 0;
     if (!unread) {
         const curl_socket_t socket = CurlSockets::instance().find(localIp, localPort, remoteIp, remotePort);
@@ -233,6 +248,17 @@ int curlBeforeRequest(void* self, char* remoteIp, char* localIp, int remotePort,
 }
 
 } // namespace
+
+bool curlTransferSpeaksHttp2(CURL* curl)
+{
+    bool otherLibrary = false;
+    const SSL* tls = curl ? curlTransferTls(curl, &otherLibrary) : nullptr;
+    if (otherLibrary) {
+        long version = 0;
+        return curl_easy_getinfo(curl, CURLINFO_HTTP_VERSION, &version) == CURLE_OK && version == CURL_HTTP_VERSION_2_0;
+    }
+    return tls && tlsSpeaksHttp2(tls);
+}
 
 CURLSH* sharedCurlCookieStore()
 {

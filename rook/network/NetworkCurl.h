@@ -40,6 +40,10 @@ struct CurlConnectionCheck {
 void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds,
                                CurlConnectionCheck* check);
 
+// Whether the transfer's connection speaks HTTP/2 (negotiated over TLS: plain connections speak
+// HTTP/1). Any thread, while the transfer has its connection (from its pre-request callback on).
+bool curlTransferSpeaksHttp2(CURL* curl);
+
 // Fails a transfer that makes no progress for `seconds` (0: no limit) while connecting or
 // receiving.
 void applyCurlTimeout(CURL* curl, int seconds);

@@ -666,8 +666,12 @@ TEST_F(HttpClientTest, APostTurnedIntoAGetByARedirectGoesWithoutItsLength)
 // which carries nothing more), one length given twice is one length, a field folded over
 // several lines is one field with the lines joined by a blank, and a connection whose last
 // response carried no body (204, 304, the answer to HEAD) carries no other request, so that a
-// body its server sends all the same reaches no later request. In each case the next request
-// gets its own answer.
+// body its server sends all the same reaches no later request. Lines that the framing of the
+// body would read another way than the header's fields, or not at all, fail the response as
+// well: a length that is no number of bytes, a blank before a colon, a status line among the
+// fields, a transfer coding folded over lines, a CR within a line; so do a status line of
+// another version than the connection's and a switch of protocols that nobody asked for.
+// Trailers are no header fields. In each case the next request gets its own answer.
 TEST_F(HttpClientTest, MalformedResponsesFailOrAreReadOneWayAndTheNextRequestGetsItsOwnAnswer)
 {
     struct Case {
@@ -677,9 +681,12 @@ TEST_F(HttpClientTest, MalformedResponsesFailOrAreReadOneWayAndTheNextRequestGet
         long code;
         std::string data;
         std::string headerHolds; // a text the response header holds, or the error
+        std::string headerLacks = "<nothing>";
     };
     using T = HttpRequest::Type;
     const std::string twoLengths = "The response gives two lengths of its body (Content-Length).";
+    const std::string noLength = "The response gives a length of its body that is no number of bytes (Content-Length).";
+    const std::string noField = "The response has a header line that is no field (an HTTP token, a colon, the value).";
     const Case cases[] = {
         {"lengths", T::GET, false, -1, "", twoLengths},
         {"lengths-in-one-field", T::GET, false, -1, "", twoLengths},
@@ -688,6 +695,17 @@ TEST_F(HttpClientTest, MalformedResponsesFailOrAreReadOneWayAndTheNextRequestGet
         {"204", T::GET, true, 204, "", "HTTP/1.1 204 "},
         {"304", T::GET, true, 304, "", "HTTP/1.1 304 "},
         {"head", T::HEAD, true, 200, "", "\nContent-Length: 5"},
+        {"length-plus", T::GET, false, -1, "", noLength},
+        {"length-junk", T::GET, false, -1, "", noLength},
+        {"length-huge", T::GET, false, -1, "", noLength},
+        {"blank-before-colon", T::GET, false, -1, "", noField},
+        {"status-among-fields", T::GET, false, -1, "", noField},
+        {"folded-coding", T::GET, false, -1, "", "The response folds a field that frames its body over lines."},
+        {"cr-in-location", T::GET, false, -1, "", "The response has a header line that holds CR, LF or NUL within it."},
+        {"status-http2", T::GET, false, -1, "", "The response's status line is not of HTTP/1.x."},
+        {"switching", T::GET, false, -1, "",
+         "The response switches to another protocol, which the request did not ask for."},
+        {"trailers", T::GET, true, 200, "01234", "\nContent-Type: text/plain", "late"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -699,15 +717,17 @@ TEST_F(HttpClientTest, MalformedResponsesFailOrAreReadOneWayAndTheNextRequestGet
         EXPECT_EQ(outcome->succeeded, c.succeeds) << outcome->error;
         EXPECT_EQ(outcome->code, c.code);
         EXPECT_EQ(outcome->data, c.data);
-        if (c.succeeds)
+        if (c.succeeds) {
             EXPECT_NE(outcome->header.find(c.headerHolds), std::string::npos) << outcome->header;
-        else
+            EXPECT_EQ(outcome->header.find(c.headerLacks), std::string::npos) << outcome->header;
+        } else {
             EXPECT_EQ(outcome->error, c.headerHolds);
-        for (int i = 0; i < 2; ++i) {
-            auto next = run(T::GET, url("/test/echo?next"), [](HttpRequest* request) { request->setTimeout(15000); });
+        }
+        for (const std::string path : {"/test/echo?next=1", "/test/echo?next=2"}) {
+            auto next = run(T::GET, url(path), [](HttpRequest* request) { request->setTimeout(15000); });
             EXPECT_TRUE(next->succeeded) << next->error;
             EXPECT_EQ(next->code, 200);
-            EXPECT_EQ(echoedRequest(next->data).path, "/test/echo?next");
+            EXPECT_EQ(echoedRequest(next->data).path, path);
         }
     }
 }

@@ -1081,6 +1081,13 @@ TEST(FuzzCorpus, DISABLED_WriteHttpHeaderSeedCorpus)
                        "Repeated: a\r\nrepeated: b\r\n  folded into the repeat\r\n\r\n"},
         {"two-lengths.txt", "HTTP/1.1 200 OK\r\nContent-Length: 5, 5\r\ncontent-length: 5\r\nContent-Length: 10\r\n"
                             "X-After: never read\r\n\r\n"},
+        {"trailers.txt", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 7\r\n\r\n"
+                         "X-Trailer: late\r\nContent-Length: 99\r\n\r\nHTTP/1.1 401 Unauthorized\r\nX-Again: 1\r\n\r\n"},
+        {"status-among-fields.txt", "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\nHTTP/1.1 200 OK\r\n"
+                                    "Content-Length: 10\r\nHTTP/1.1 200 OK: again\r\nContent-Length: 5\r\n\r\n"},
+        {"cr-within.txt", "HTTP/1.1 302 Found\r\nLocation: /a\rX-B: c\r\nContent-Length: 0\r\n\r\n"},
+        {"length-no-number.txt", "HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999\r\nContent-Length: +5\r\n\r\n"},
+        {"folded-coding.txt", "HTTP/1.1 200 OK\r\nContent-Length : 5\r\nTransfer-Encoding:\r\n chunked\r\n\r\n"},
     };
     for (const auto& header : headers)
         put("HttpHeaderLines", header.first, Bytes(header.second.begin(), header.second.end()));

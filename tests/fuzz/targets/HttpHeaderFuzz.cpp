@@ -1,8 +1,10 @@
 // Fuzz entry point for the header lines of HTTP responses: the bytes cut into lines as the
 // transfer hands them to the connection (each whole, with its line feed), each line in a heap
 // block of its own size, up to a line the connection takes for a malformed response (which
-// fails the transfer: only a Content-Length line may be one); the fields kept must be trimmed,
-// named and unique by name, and the status must follow the last status line.
+// fails the transfer: a plain field line, an HTTP token, a colon and a value without CR or NUL,
+// may be one only when it names Content-Length); the fields kept must be trimmed, named and
+// unique by name, and the status must follow the last status line. Each input is read as from
+// an HTTP/1 connection and as from an HTTP/2 one.
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -43,11 +45,29 @@ bool headerFuzzSameName(const std::string& a, const std::string& b)
     return true;
 }
 
-} // namespace
+// An HTTP token, a colon and a value, without CR, LF or NUL before the line's end.
+bool headerFuzzPlainField(const std::string& line)
+{
+    size_t end = line.size();
+    if (end > 0 && line[end - 1] == '\n')
+        --end;
+    if (end > 0 && line[end - 1] == '\r')
+        --end;
+    const size_t colon = line.find(':');
+    if (colon == 0 || colon >= end)
+        return false;
+    for (size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (!std::isalnum(c) && !std::strchr("!#$%&'*+-.^_`|~", c))
+            return false;
+    }
+    return line.find_first_of(std::string("\r\n\0", 3)) >= end;
+}
 
-int fuzzHttpHeaderLines(const uint8_t* data, size_t size)
+void fuzzHeaderLinesOver(const uint8_t* data, size_t size, bool http2)
 {
     HttpAsynConnection connection;
+    connection.setOverHttp2(http2);
     const char* text = reinterpret_cast<const char*>(data);
     bool sawStatus = false;
     for (size_t at = 0; at < size;) {
@@ -59,10 +79,11 @@ int fuzzHttpHeaderLines(const uint8_t* data, size_t size)
         std::unique_ptr<char[]> exact(new char[line.size()]);
         std::memcpy(exact.get(), line.data(), line.size());
         const bool taken = connection.receiveHeaderLine(exact.get(), line.size());
-        sawStatus = sawStatus || line.compare(0, 5, "HTTP/") == 0;
+        sawStatus = sawStatus || (taken && line.compare(0, 5, "HTTP/") == 0);
         at = end;
         if (!taken) {
-            headerFuzzCheck(line.size() > 15 && headerFuzzSameName(line.substr(0, 14), "Content-Length"));
+            headerFuzzCheck(!headerFuzzPlainField(line)
+                            || (line.size() > 15 && headerFuzzSameName(line.substr(0, 14), "Content-Length")));
             break;
         }
     }
@@ -80,5 +101,13 @@ int fuzzHttpHeaderLines(const uint8_t* data, size_t size)
                         == (code == 200 ? std::string("OK") : HttpAsynConnection::localizedStringForStatusCode(code)));
         headerFuzzCheck(connection.hasResponseError == (code < 200 || code >= 300));
     }
+}
+
+} // namespace
+
+int fuzzHttpHeaderLines(const uint8_t* data, size_t size)
+{
+    fuzzHeaderLinesOver(data, size, false);
+    fuzzHeaderLinesOver(data, size, true);
     return 0;
 }
