@@ -273,6 +273,14 @@ void Animate3D::stop()
     ActionInterval::stop();
 }
 
+void Animate3D::forgetTarget(const Node* node)
+{
+    // The tables are keyed by the target, which the destructor no longer has once it is forgotten.
+    if (_target == node)
+        removeFromMap();
+    ActionInterval::forgetTarget(node);
+}
+
 void Animate3D::update(float t)
 {
     if (!_target)

@@ -222,6 +222,94 @@ TEST_F(Animate3DTest, ASecondActionCrossFadesWithTheFirst)
     EXPECT_EQ(second->getState(), Animate3DState::Running) << "the old one plays on outside the tables";
 }
 
+// An action the action manager lets go of without stopping it (its node's actions stopped, the
+// node cleaned up, or the action stopped by itself) leaves the running table of its node: a new
+// action on the node is the only one running there and takes over at once with full weight,
+// rather than cross-fading from the action that went (which, released, was left in the table,
+// freed, for the new action to write into). Each way, with the action kept by the caller and not,
+// played alone and inside a spawn, and stopped from a key-frame handler inside its own step.
+TEST_F(Animate3DTest, AnActionLetGoOfLeavesItsNodesTables)
+{
+    Animation3D* clip = Animation3D::create(skinnedPath, "wave");
+    ASSERT_NE(clip, nullptr);
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->setEnabled(true);
+    enum class Way { StopAction, StopAllActions, Cleanup, FromItsOwnStep };
+    struct Case {
+        const char* what;
+        Way way;
+        bool kept, inSpawn;
+    };
+    const Case cases[] = {
+        {"stopAction", Way::StopAction, false, false},
+        {"stopAction, kept", Way::StopAction, true, false},
+        {"stopAllActions", Way::StopAllActions, false, false},
+        {"stopAllActions, kept", Way::StopAllActions, true, false},
+        {"stopAllActions, inside a spawn", Way::StopAllActions, false, true},
+        {"stopAllActions, kept inside a spawn", Way::StopAllActions, true, true},
+        {"removed from its parent with cleanup", Way::Cleanup, false, false},
+        {"removed from its parent with cleanup, kept", Way::Cleanup, true, false},
+        {"stopAllActions from its own key frame", Way::FromItsOwnStep, false, false},
+        {"stopAllActions from its own key frame, kept", Way::FromItsOwnStep, true, false},
+    };
+    for (const Case& c : cases) {
+        Sprite3D* cube = Sprite3D::create(skinnedPath);
+        ASSERT_NE(cube, nullptr);
+        cube->retain();
+        scene->addChild(cube);
+        Animate3D* animate = Animate3D::create(clip);
+        if (c.kept)
+            animate->retain();
+        Action* run = animate;
+        if (c.inSpawn)
+            run = Spawn::createWithTwoActions(animate, DelayTime::create(5));
+        EventListenerCustom* listener = nullptr;
+        if (c.way == Way::FromItsOwnStep) {
+            animate->setKeyFrameUserInfo(15, ValueMap{{"frame", Value(15)}});
+            listener = EventListenerCustom::create("RKAnimate3DDisplayedNotification",
+                                                   [cube](EventCustom*) { cube->stopAllActions(); });
+            dispatcher->addEventListenerWithFixedPriority(listener, 1);
+        }
+        cube->runAction(run);
+        advance(0);
+        advance(0.2f);
+        EXPECT_EQ(Animate3D::getRunningAction(cube), animate) << c.what;
+
+        switch (c.way) {
+        case Way::StopAction:
+            cube->stopAction(animate);
+            break;
+        case Way::StopAllActions:
+            cube->stopAllActions();
+            break;
+        case Way::Cleanup:
+            cube->removeFromParentAndCleanup(true);
+            break;
+        case Way::FromItsOwnStep:
+            advance(0.4f); // passes frame 15
+            dispatcher->removeEventListener(listener);
+            break;
+        }
+        EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(cube), 0) << c.what;
+        // Checked before anything reads what the table holds: before, the entry outlived the action.
+        EXPECT_EQ(Animate3D::getRunningAction(cube), nullptr) << c.what;
+        if (Animate3D::getRunningAction(cube) == nullptr) {
+            Animate3D* next = Animate3D::create(clip);
+            cube->runAction(next);
+            EXPECT_EQ(Animate3D::getRunningAction(cube), next) << c.what;
+            EXPECT_EQ(next->getState(), Animate3DState::Running) << c.what;
+            EXPECT_EQ(next->getWeight(), 1.0f) << c.what;
+            cube->stopAllActions();
+        }
+        if (c.kept) {
+            EXPECT_EQ(animate->getTarget(), nullptr) << c.what;
+            animate->release();
+        }
+        cube->removeFromParent();
+        cube->release();
+    }
+}
+
 TEST_F(Animate3DTest, ACrossFadeTakesTheShortWayWhicheverSignAClipsTurnIsWrittenWith)
 {
     // Two cubes cross-fade their arm from a clip holding the rest pose to one holding a quarter

@@ -43,7 +43,8 @@ public:
     virtual void update(float time);
     // The action manager let go of this action, which ran on node: the action, and each action it
     // runs, points at node no more, as its target or original target (a script may keep the
-    // action past the node).
+    // action past the node). An action that keeps state under its target (Animate3D's tables)
+    // drops it here first: its destructor no longer knows the target.
     virtual void forgetTarget(const Node* node);
 
     Node* getTarget() const { return _target; }
