@@ -1012,8 +1012,17 @@ void WebSocket::onStreamEnded()
 
 void WebSocket::prepareService()
 {
-    if (!_wire || !_wsi || !_wire->connected)
+    if (!_wire || !_wsi)
         return;
+    if (!_wire->connected) {
+        // A close while the connection is still being made ends the attempt now: nothing waits
+        // for a server that may never take it.
+        if (_closeMode != CloseMode::NONE && !_wire->ending) {
+            _wire->ending = true;
+            lws_set_timeout(_wsi, PENDING_TIMEOUT_CLOSE_ACK, LWS_TO_KILL_ASYNC);
+        }
+        return;
+    }
     bool closing = false;
     {
         std::lock_guard<std::mutex> lock(_readyStateMutex);
@@ -1105,7 +1114,9 @@ void WebSocket::onConnectionError()
 {
     if (getReadyState() == ReadyState::CLOSED)
         return;
-    reportFailure();
+    // An attempt the game closed meanwhile just ends: its close is what the game asked for.
+    if (_closeMode == CloseMode::NONE)
+        reportFailure();
     onConnectionClosed();
 }
 

@@ -44,23 +44,33 @@ SilentServer::SilentServer()
     listenOn(1);
 }
 
+int listenOnLoopback(int backlog, int* port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, backlog) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
 bool SilentServer::listenOn(int count)
 {
     while (portCount() < count) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
+        int port = -1;
+        const int fd = listenOnLoopback(1024, &port);
         if (fd < 0)
             return false;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1024) != 0 ||
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ::close(fd);
-            return false;
-        }
         _fds.push_back(fd);
-        _ports.push_back(ntohs(address.sin_port));
+        _ports.push_back(port);
     }
     return true;
 }
@@ -75,6 +85,37 @@ void SilentServer::close()
     for (int fd : _fds)
         ::close(fd);
     _fds.clear();
+}
+
+FullListener::FullListener()
+{
+    int port = -1;
+    _listener = listenOnLoopback(0, &port);
+    if (_listener < 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    // Connections of its own fill the queue (it holds one), and the kernel drops the SYNs that
+    // come after them; the test waits until they are in.
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        _fillers.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    _port = port;
+}
+
+FullListener::~FullListener()
+{
+    for (int fd : _fillers)
+        ::close(fd);
+    if (_listener >= 0)
+        ::close(_listener);
 }
 
 bool occupyHttpTransfers(SilentServer& server, int queued, const std::shared_ptr<int>& ended)

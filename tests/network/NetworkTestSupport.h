@@ -92,6 +92,27 @@ private:
     std::vector<int> _ports;
 };
 
+// A socket listening on 127.0.0.1 at a port the system picks (written to `port`), with room for
+// `backlog` connections not yet taken; -1 when it could not listen.
+int listenOnLoopback(int backlog, int* port);
+
+// A port on 127.0.0.1 whose listening socket's queue is full: a connection made to it is never
+// even taken (its SYN is dropped), so that connecting waits until the client gives up.
+class FullListener {
+public:
+    FullListener();
+    ~FullListener();
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    // -1 when it could not listen.
+    int port() const { return _port; }
+
+private:
+    int _listener = -1;
+    int _port = -1;
+    std::vector<int> _fillers;
+};
+
 // Requests that take the HTTP client's whole number of transfers under way, waiting on `server`
 // (on as many of its ports as the client's share for one host needs), with `queued` more waiting
 // in the queue behind them. `ended` counts their callbacks. True once that many are under way.

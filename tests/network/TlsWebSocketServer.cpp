@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "tests/network/NetworkTestSupport.h"
 #include "tests/support/WebSocketServerFrames.h"
 
 namespace rooktest {
@@ -102,16 +103,9 @@ bool TlsWebSocketServer::start(const TestCertificate& certificate, Script script
         return false;
     if (tlsMaxVersion != 0)
         SSL_CTX_set_max_proto_version(_context, tlsMaxVersion);
-    _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (_listener < 0 || ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(_listener, 16) != 0
-        || ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    _listener = listenOnLoopback(16, &_port);
+    if (_listener < 0)
         return false;
-    _port = ntohs(address.sin_port);
     _thread = std::thread([this] { serve(); });
     return true;
 }

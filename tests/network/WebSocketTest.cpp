@@ -1138,3 +1138,41 @@ TEST_F(WebSocketTest, TheServersCertificateMustBeValidAndNameTheHost)
         }
     }
 }
+
+// A connection still being made when the game closes it (its server's queue is full, so that the
+// connection is never taken) ends at once with its close alone, by requestClose or by closeAndWait:
+// the director's reset with two such sockets returns in well under half the attempts' time-out.
+// One the game leaves fails when its attempt times out (5 s). Before, each close waited for that
+// time-out and an error came first: the reset held the engine thread 4.7 s, until the attempts
+// timed out.
+TEST_F(WebSocketTest, AConnectionStillBeingMadeEndsAtTheGamesClose)
+{
+    FullListener full;
+    ASSERT_GT(full.port(), 0);
+    const std::string address = "ws://127.0.0.1:" + std::to_string(full.port()) + "/";
+    RecordingDelegate left;
+    RecordingDelegate closed;
+    WebSocket leftSocket;
+    WebSocket closedSocket;
+    ASSERT_TRUE(leftSocket.init(left, address));
+    ASSERT_TRUE(closedSocket.init(closed, address));
+    pumpEngineFor(300);
+    closedSocket.requestClose();
+    ASSERT_TRUE(pumpEngineUntil([&] { return closed.has("close") && left.has("close"); }));
+    EXPECT_EQ(closed.events, std::vector<std::string>{"close"});
+    EXPECT_EQ(left.events, kFailClose);
+
+    RecordingDelegate first;
+    RecordingDelegate second;
+    WebSocket a;
+    WebSocket b;
+    ASSERT_TRUE(a.init(first, address));
+    ASSERT_TRUE(b.init(second, address));
+    pumpEngineFor(300);
+    const auto start = std::chrono::steady_clock::now();
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(Director::EVENT_RESET);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    pumpEngineFor(50);
+    EXPECT_EQ(first.events, std::vector<std::string>{"close"});
+    EXPECT_EQ(second.events, std::vector<std::string>{"close"});
+}
