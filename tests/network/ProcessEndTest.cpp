@@ -41,6 +41,7 @@ struct Servers {
     std::string certificate;
     int closingPort = -1;  // closes every connection once its TLS handshake has ended
     int echoPort = -1;     // WebSocket over TLS, /echo sends every message back
+    int silentPort = -1;   // takes connections and never answers
 };
 
 // The work of one child, kept going until the process ends; how much of it is under way.
@@ -174,6 +175,34 @@ private:
     std::set<WebSocket*> _open;
 };
 
+// Sockets whose handshakes never end: wss and ws to a server that takes the connections and never
+// answers, each waiting for the TLS handshake's answer or for the opening handshake's.
+class StalledWebSocketWork : public ChildWork, public WebSocket::Delegate {
+public:
+    explicit StalledWebSocketWork(const Servers& servers) : _port(std::to_string(servers.silentPort))
+    {
+        Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    }
+    void start() override
+    {
+        for (const char* scheme : {"wss", "ws"})
+            for (int i = 0; i < kSocketsPerChild / 2; ++i) {
+                auto* ws = new WebSocket();  // left to the end of the process
+                if (ws->init(*this, std::string(scheme) + "://127.0.0.1:" + _port + "/"))
+                    _live.insert(ws);
+            }
+    }
+    int underWay() const override { return static_cast<int>(_live.size()); }
+    void onOpened(WebSocket*) override {}
+    void onMessageReceived(WebSocket*, const WebSocket::Payload&) override {}
+    void onClosed(WebSocket* ws) override { _live.erase(ws); }
+    void onFailed(WebSocket* ws, const WebSocket::FailureCode&) override { _live.erase(ws); }
+
+private:
+    const std::string _port;
+    std::set<WebSocket*> _live;
+};
+
 // The task pool's threads hashing a downloaded update file with SHA-256 (OpenSSL), as an assets
 // manager's check of each file does; each check that ends queues another.
 class DigestWork : public ChildWork {
@@ -257,6 +286,9 @@ void expectCleanEnds(const std::vector<Row>& rows)
     servers.echoPort = echo.startAndReadPort({kPython, networkFixture("websocket_server.py"), "--cert",
                                               certificate.certificate, "--key", certificate.key});
     ASSERT_GT(servers.echoPort, 0);
+    SilentServer silent;
+    servers.silentPort = silent.port();
+    ASSERT_GT(servers.silentPort, 0);
 
     constexpr int kChildren = 16;
     for (const Row& row : rows) {
@@ -297,18 +329,21 @@ TEST(ProcessEnd, ExitWhileTheTaskPoolHashesUpdateFilesEndsCleanly)
 }
 
 // The WebSocket service thread while wss sockets connect (7 or 8 children of 16 crashed before
-// it was stopped at the end) and while they are open and echo.
+// it was stopped at the end), while they are open and echo, and while wss and ws sockets wait in
+// handshakes their server never answers.
 TEST(ProcessEnd, ExitWhileTheWebSocketServiceThreadRunsTlsEndsCleanly)
 {
     inFreshProcess([] {
         expectCleanEnds({{"wss connecting", &makeWork<WebSocketWork, false>, true},
-                         {"wss open", &makeWork<WebSocketWork, true>, false}});
+                         {"wss open", &makeWork<WebSocketWork, true>, false},
+                         {"handshakes never answered", &makeWork<StalledWebSocketWork>, false}});
     });
 }
 
-// exit called on the HTTP client's transfer thread and on a downloader's worker, by a handler of
-// a signal that lands there (as the kernel hands a process's signal to any of its threads), once
-// their transfers ended: the end of the process does not join the thread it runs on, and the
+// exit called on the HTTP client's transfer thread, on a downloader's worker and on the WebSocket
+// service thread, by a handler of a signal that lands there (as the kernel hands a process's
+// signal to any of its threads), once their transfers ended or while the sockets wait in
+// handshakes never answered: the end of the process does not join the thread it runs on, and the
 // process ends with its status. Before, every child aborted ("Resource deadlock avoided").
 TEST(ProcessEnd, ExitOnATransferThreadEndsCleanly)
 {
@@ -321,6 +356,9 @@ TEST(ProcessEnd, ExitOnATransferThreadEndsCleanly)
         servers.certificate = certificate.certificate;
         servers.closingPort = startTlsClosingServer(closing, certificate);
         ASSERT_GT(servers.closingPort, 0);
+        SilentServer silent;
+        servers.silentPort = silent.port();
+        ASSERT_GT(servers.silentPort, 0);
         struct Row {
             const char* kind;
             const char* thread;
@@ -339,6 +377,11 @@ TEST(ProcessEnd, ExitOnATransferThreadEndsCleanly)
              [](const Servers& s) {
                  auto* downloader = new Downloader(DownloaderHints());  // left to the end of the process
                  downloader->createDownloadDataTask("https://127.0.0.1:" + std::to_string(s.closingPort) + "/asset");
+             }},
+            // Its sockets wait in handshakes that are never answered.
+            {"WebSocket service thread", "rook-websocket",
+             [](const Servers& s) {
+                 (new StalledWebSocketWork(s))->start();  // left to the end of the process
              }},
         };
         for (const Row& row : rows) {

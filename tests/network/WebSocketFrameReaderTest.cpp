@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -240,4 +241,51 @@ TEST(WebSocketFrameReader, ALimitLoweredWhileAMessageArrivesHoldsTheRestOfIt)
     WebSocketFrameReader plain;
     EXPECT_TRUE(eventsOf(plain, serverFrame(1, text.substr(0, 500), false), 0, 1000).empty());
     EXPECT_EQ(eventsOf(plain, serverFrame(0, "b"), 0, 100), std::vector<std::string>{"failed 1009"});
+}
+
+// A server that agreed to start each message afresh (server_no_context_takeover) and refers to
+// an earlier one anyway sends what does not inflate: 1007.
+TEST(WebSocketFrameReader, AServerThatAgreedToNoContextTakeoverIsHeldToIt)
+{
+    Compressor compressor;
+    const std::string first = compressor.compress("same words, same words, same words");
+    const std::string second = compressor.compress("same words, same words, same words");
+    WebSocketFrameReader reader;
+    reader.enableDeflate(true);
+    EXPECT_EQ(eventsOf(reader, serverFrame(1, first, true, true) + serverFrame(1, second, true, true), 0),
+              (std::vector<std::string>{"text same words, same words, same words", "failed 1007"}));
+}
+
+// What the client writes: every frame masked, with a key of its own from the random source, its
+// length in the shortest of the three forms, the payload what was given once unmasked.
+TEST(WebSocketFrameReader, TheClientsFramesAreMaskedEachWithAKeyOfItsOwn)
+{
+    std::set<std::string> keys;
+    constexpr int kFrames = 100;
+    for (int i = 0; i < kFrames; ++i) {
+        for (const size_t length : {size_t(0), size_t(125), size_t(126), size_t(65535), size_t(65536), size_t(70000)}) {
+            SCOPED_TRACE(length);
+            std::string payload(length, '\0');
+            for (size_t k = 0; k < length; ++k)
+                payload[k] = static_cast<char>(k * 31 + i);
+            std::string frame;
+            rook::network::writeWebSocketFrame(frame, rook::network::kWsBinary, true, payload.data(), payload.size());
+            ASSERT_GE(frame.size(), 6u);
+            EXPECT_EQ(static_cast<unsigned char>(frame[0]), 0x82);
+            const unsigned lengthCode = static_cast<unsigned char>(frame[1]) & 0x7f;
+            EXPECT_NE(static_cast<unsigned char>(frame[1]) & 0x80, 0) << "masked";
+            EXPECT_EQ(lengthCode, length < 126 ? length : length <= 0xffff ? 126u : 127u);
+            const size_t keyAt = lengthCode == 127 ? 10 : lengthCode == 126 ? 4 : 2;
+            ASSERT_EQ(frame.size(), keyAt + 4 + length);
+            const std::string key = frame.substr(keyAt, 4);
+            if (length == 0)
+                keys.insert(key);
+            std::string unmasked = frame.substr(keyAt + 4);
+            for (size_t k = 0; k < unmasked.size(); ++k)
+                unmasked[k] = static_cast<char>(unmasked[k] ^ key[k & 3]);
+            EXPECT_TRUE(unmasked == payload);
+        }
+    }
+    // 100 keys of 32 random bits: a repeat has a chance of about one in a million.
+    EXPECT_EQ(keys.size(), static_cast<size_t>(kFrames));
 }
