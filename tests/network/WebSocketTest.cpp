@@ -1176,3 +1176,106 @@ TEST_F(WebSocketTest, AConnectionStillBeingMadeEndsAtTheGamesClose)
     EXPECT_EQ(first.events, std::vector<std::string>{"close"});
     EXPECT_EQ(second.events, std::vector<std::string>{"close"});
 }
+
+namespace {
+
+// Does to its socket, from inside the delegate call named `at`, what `act` says: destroys it,
+// closes it with closeAndWait, or sends a text and asks for the close. The socket is destroyed
+// at its close at the latest (from inside the onClosed that closeAndWait itself makes).
+class ActingDelegate : public RecordingDelegate {
+public:
+    enum class Act { DESTROY, CLOSE_AND_WAIT, SEND_AND_CLOSE };
+    ActingDelegate(std::unique_ptr<WebSocket>& socket, std::string at, Act act)
+        : _socket(socket), _at(std::move(at)), _act(act)
+    {
+    }
+    void onOpened(WebSocket* ws) override
+    {
+        RecordingDelegate::onOpened(ws);
+        act(ws);
+    }
+    void onMessageReceived(WebSocket* ws, const WebSocket::Payload& message) override
+    {
+        RecordingDelegate::onMessageReceived(ws, message);
+        act(ws);
+    }
+    void onFailed(WebSocket* ws, const WebSocket::FailureCode& code) override
+    {
+        RecordingDelegate::onFailed(ws, code);
+        act(ws);
+    }
+    void onClosed(WebSocket* ws) override
+    {
+        RecordingDelegate::onClosed(ws);
+        act(ws);
+        _socket.reset();
+    }
+
+private:
+    void act(WebSocket* ws)
+    {
+        EXPECT_EQ(ws, _socket.get());
+        if (_acted || events.back() != _at)
+            return;
+        _acted = true;
+        switch (_act) {
+        case Act::DESTROY:
+            _socket.reset();
+            break;
+        case Act::CLOSE_AND_WAIT:
+            ws->closeAndWait();
+            break;
+        case Act::SEND_AND_CLOSE:
+            ws->sendText("from a callback");
+            ws->requestClose();
+            break;
+        }
+    }
+    std::unique_ptr<WebSocket>& _socket;
+    const std::string _at;
+    const Act _act;
+    bool _acted = false;
+};
+
+} // namespace
+
+// A delegate may destroy its socket, or close it (closeAndWait, or a send and requestClose),
+// from inside any of the socket's own calls (open, a message, the failure, the close), and
+// destroy it from the close that closeAndWait reports: the socket hears nothing once destroyed,
+// each event comes once and in order, a socket closed ends with its close, and the process goes
+// on to serve the next socket.
+TEST_F(WebSocketBrokenServerTest, ADelegateMayDestroyOrCloseItsSocketFromItsOwnCalls)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    using Act = ActingDelegate::Act;
+    for (int round = 0; round < 3; ++round)
+        for (const Act act : {Act::DESTROY, Act::CLOSE_AND_WAIT, Act::SEND_AND_CLOSE})
+            for (const char* at : {"open", "message", "error 1", "close"}) {
+                SCOPED_TRACE(std::string(at) + ", act " + std::to_string(static_cast<int>(act)));
+                auto socket = std::make_unique<WebSocket>();
+                ActingDelegate delegate(socket, at, act);
+                // The server sends "ok", then a ping of 200 bytes, which fails the connection.
+                ASSERT_TRUE(socket->init(delegate, url("/ok-then/ping200")));
+                EXPECT_TRUE(pumpEngineUntil([&] { return !socket; })) << "the socket was never destroyed";
+                pumpEngineFor(20);
+                // What it heard: the events of a failing stream in their order, each once, up to
+                // the one it acted at; after that, with a close, the ones that had arrived.
+                const auto end = std::find(kOpenFailClose.begin(), kOpenFailClose.end(), at) + 1;
+                ASSERT_GE(delegate.events.size(), static_cast<size_t>(end - kOpenFailClose.begin()));
+                EXPECT_TRUE(std::equal(kOpenFailClose.begin(), end, delegate.events.begin()));
+                if (act == Act::DESTROY) {
+                    EXPECT_EQ(delegate.events.size(), static_cast<size_t>(end - kOpenFailClose.begin()));
+                } else {
+                    EXPECT_EQ(delegate.events.back(), "close");
+                    // Each of kOpenFailClose at most once, in its order.
+                    auto next = kOpenFailClose.begin();
+                    for (const std::string& event : delegate.events) {
+                        next = std::find(next, kOpenFailClose.end(), event);
+                        ASSERT_NE(next, kOpenFailClose.end()) << event << " out of order or twice";
+                        ++next;
+                    }
+                }
+            }
+    const Run next = runOn("/ok-then/none", 1);
+    EXPECT_EQ(next.events, (std::vector<std::string>{"open", "message", "close"}));
+}
