@@ -818,14 +818,19 @@ TEST_F(WebSocketTest, PingsAreAnsweredAndCompressedMessagesInflated)
 }
 
 // A server that takes the connection and never answers the opening handshake, answers it a byte a
-// second, or sends fields without end: each connection fails (error, then close) within the
-// handshake's time-out (20 s) or at the answer's bound (16 KiB), while other sockets on the same
-// service thread are served.
+// second, or sends fields without end, and one that never answers a TLS handshake: each
+// connection fails (error, then close) within the handshake's time-out (20 s) or at the answer's
+// bound (16 KiB), while other sockets on the same service thread are served.
 TEST_F(WebSocketBrokenServerTest, AStalledHandshakeFailsWithinItsTimeOut)
 {
     ASSERT_NO_FATAL_FAILURE(startRawServer());
     std::vector<std::unique_ptr<Watched>> stalled =
         watchAll({"/handshake/silent", "/handshake/trickle", "/handshake/endless"});
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    stalled.push_back(std::make_unique<Watched>());
+    stalled.back()->path = "wss://127.0.0.1:" + std::to_string(silent.port()) + "/";
+    EXPECT_TRUE(stalled.back()->ws.init(stalled.back()->delegate, stalled.back()->path));
     EXPECT_TRUE(closeAllWhileAnotherIsServed(stalled, [&] {
         EXPECT_EQ(runOn("/bytes/1000", 1).messages.size(), 1u);
     }));
