@@ -1283,6 +1283,10 @@ TEST(FuzzCorpus, DISABLED_WriteWebSocketSeedCorpus)
     }
     const std::string lettersCompressed = compressor.compress(letters, true);
     const size_t half = lettersCompressed.size() / 2;
+    // Two messages of one stream, the second referring to the first.
+    WebSocketCompressor takingOver;
+    const std::string said = takingOver.compress("same words, same words, same words");
+    const std::string saidAgain = takingOver.compress("same words, same words, same words");
     const std::pair<const char*, Bytes> frames[] = {
         {"text_ping_fragments.bin",
          wsSeed(0, 2, webSocketServerFrame(1, "h\xc3", false) + webSocketServerFrame(9, "p") + webSocketServerFrame(0, "\xa9llo")
@@ -1308,6 +1312,9 @@ TEST(FuzzCorpus, DISABLED_WriteWebSocketSeedCorpus)
         {"limit_lowered_fragments.bin",
          wsSeed(63 << 2, 0x80 | 5,
                 webSocketServerFrame(2, std::string(1500, 'b'), false) + webSocketServerFrame(0, std::string(1500, 'c')))},
+        // A server that agreed to server_no_context_takeover and refers to an earlier message.
+        {"no_context_takeover_broken.bin",
+         wsSeed(1 | 2, 4, webSocketServerFrame(1, said, true, 4) + webSocketServerFrame(1, saidAgain, true, 4))},
     };
     for (const auto& seed : frames)
         put("WebSocketFrames", seed.first, seed.second);
