@@ -261,6 +261,15 @@ UpdateInstaller::Recovery packageRecover(const std::string& storage, bool* remov
     return recovery == UpdateInstaller::Recovery::SETTLED ? recoveryInside : recovery;
 }
 
+// The downloaded package and its partial download are the updater's files in the storage: what
+// stands in their places that is no file (a link, a folder) goes as itself, never followed.
+void packageClearDownloadPlaces(const std::string& storage)
+{
+    const std::string package = storage + AssetsManager::TEMP_PACKAGE_FILE_NAME;
+    removeUnlessFile(package);
+    removeUnlessFile(package + network::DownloaderHints().tempFileNameSuffix);
+}
+
 // Unpacks the archive into the installer's folder inside the storage and installs it from
 // there, all or nothing, with `version` put last as the installed version's file: everything
 // stays inside the storage, which may be a link, a mount point or in a folder that takes no
@@ -290,6 +299,8 @@ bool packageInstall(const std::string& archive, const std::string& storage, cons
     // give it.
     TakenPaths taken;
     taken.add(AssetsManager::TEMP_PACKAGE_FILE_NAME, "the downloaded package");
+    taken.add(AssetsManager::TEMP_PACKAGE_FILE_NAME + network::DownloaderHints().tempFileNameSuffix,
+              "the package's download");
     taken.add(AssetsManager::INSTALLED_VERSION_FILE_NAME, "the installed version's file");
     const EntryRefusal refusal = [&taken, &installer](const std::string& name, bool directory) {
         const std::string damage = installer.nameDamage(name);
@@ -404,6 +415,7 @@ void AssetsManager::settleStorage()
     bool removed = false;
     const UpdateInstaller::Recovery recovery = packageRecover(_storagePath, &removed);
     _storageUsable = recovery != UpdateInstaller::Recovery::UNSETTLED;
+    packageClearDownloadPlaces(_storagePath);
     // Removed because its journal could not be trusted: made again, empty, for the next package.
     if (removed)
         FileUtils::getInstance()->createDirectory(_storagePath);
@@ -467,6 +479,7 @@ void AssetsManager::onVersionFile(const std::string& text)
         unpack();
         return;
     }
+    packageClearDownloadPlaces(_storagePath);
     _downloader->createDownloadFileTask(_packageUrl, _storagePath + TEMP_PACKAGE_FILE_NAME);
 }
 

@@ -17,8 +17,10 @@
 // follows the files: the version of an install completed at that start, the one before of an
 // install rolled back, none when what the storage held had to be removed (it is made again,
 // empty). The storage path is taken in its plain form: runs of "/" made one, with a final "/".
-// A package with an entry named as the updater's own files (TEMP_PACKAGE_FILE_NAME,
-// INSTALLED_VERSION_FILE_NAME, or a part that begins ".rook-update-") fails with UNZIP_FAILED.
+// A package with an entry named as the updater's own files (TEMP_PACKAGE_FILE_NAME and its
+// partial download, INSTALLED_VERSION_FILE_NAME, or a part that begins ".rook-update-") fails
+// with UNZIP_FAILED; a link or a folder where the package or its partial download goes is
+// removed as itself before the download.
 #pragma once
 
 #include <atomic>

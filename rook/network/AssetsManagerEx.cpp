@@ -10,6 +10,7 @@
 #include <map>
 #include <new>
 #include <set>
+#include <utility>
 
 #include "rook/foundation/AsyncTaskPool.h"
 #include "rook/foundation/Director.h"
@@ -58,6 +59,14 @@ bool assetsIsPlainFile(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// A download's places below T, the file and its partial download: what stands there that is no
+// file (a link, a folder) is not the updater's, and goes as itself. False when it stays.
+bool assetsClearDownloadPlaces(const std::string& destination)
+{
+    const bool file = removeUnlessFile(destination);
+    return removeUnlessFile(destination + kPartialSuffix) && file;
+}
+
 // What a signature vouches for an asset by: its MD5 and its SHA-256 digest, the SHA-256 one
 // because MD5 digests can be made to collide.
 bool assetsHasSignedDigests(const std::string& md5, const std::string& sha256)
@@ -65,14 +74,26 @@ bool assetsHasSignedDigests(const std::string& md5, const std::string& sha256)
     return isMd5Digest(md5) && isSha256Digest(sha256);
 }
 
-// The paths below T (and so below S) that the updater's own files take: no asset and no
-// archive entry may take them.
+// The updater's own files that it fetches into T (the record of the update is the manifest's
+// download), by their names below T, with what each is.
+const std::vector<std::pair<std::string, const char*>>& assetsFetchedFiles()
+{
+    static const std::vector<std::pair<std::string, const char*>> files = {
+        {AssetsManagerEx::TEMP_MANIFEST_FILENAME, "the record of the update"},
+        {AssetsManagerEx::TEMP_MANIFEST_FILENAME + ".sig", "the manifest's signature"},
+        {AssetsManagerEx::VERSION_FILENAME, "the version file"}};
+    return files;
+}
+
+// The paths below T (and so below S) that the updater's own files take, with the partial
+// downloads of those it fetches: no asset and no archive entry may take them.
 void assetsAddUpdaterFiles(TakenPaths* taken)
 {
     taken->add(AssetsManagerEx::MANIFEST_FILENAME, "the installed manifest");
-    taken->add(AssetsManagerEx::TEMP_MANIFEST_FILENAME, "the record of the update");
-    taken->add(AssetsManagerEx::TEMP_MANIFEST_FILENAME + ".sig", "the manifest's signature");
-    taken->add(AssetsManagerEx::VERSION_FILENAME, "the version file");
+    for (const auto& file : assetsFetchedFiles()) {
+        taken->add(file.first, file.second);
+        taken->add(file.first + kPartialSuffix, std::string("the download of ") + file.second);
+    }
 }
 
 // The manifest's assets by their keys, in order, each with its path in plain form.
@@ -217,6 +238,10 @@ void AssetsManagerEx::useStoragePath(const std::string& path)
     FileUtils* files = FileUtils::getInstance();
     files->createDirectory(_storagePath);
     files->createDirectory(_tempStoragePath);
+    // The updater's own files in T are read from and written to their places: what stands
+    // there that is no file goes first, as itself.
+    for (const auto& file : assetsFetchedFiles())
+        assetsClearDownloadPlaces(_tempStoragePath + file.first);
 }
 
 void AssetsManagerEx::setUpManifests()
@@ -701,6 +726,8 @@ std::string AssetsManagerEx::requestedUrl(const std::string& url) const
 void AssetsManagerEx::requestDownload(const std::string& url, const std::string& destination,
                                       const std::string& identifier, int64_t maxSize)
 {
+    // Every download lands in T, where the file and its partial download are the updater's.
+    assetsClearDownloadPlaces(destination);
     _downloader->createDownloadFileTask(requestedUrl(url), destination, identifier, maxSize);
 }
 
@@ -1010,19 +1037,15 @@ void AssetsManagerEx::startQueuedJobs()
             continue;
         }
         const DownloadJob job = found->second;
-        // A path from the manifest must stay inside the temporary directory.
+        // A path from the manifest must stay inside the temporary directory, with no link on the
+        // way to its folder. A link (or anything but a file) in the place of the file or of its
+        // partial download is removed as itself, never written through or read: the download
+        // replaces it.
         const bool inside = job.storagePath.compare(0, _tempStoragePath.size(), _tempStoragePath) == 0;
         const std::string relative = inside ? job.storagePath.substr(_tempStoragePath.size()) : job.storagePath;
-        if (inside && isContainedRelativePath(relative)) {
-            // A link in the place of the file or of its partial download is dropped, never
-            // written through: the download replaces it.
-            for (const std::string& path : {job.storagePath, job.storagePath + kPartialSuffix}) {
-                struct stat info;
-                if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
-                    ::unlink(path.c_str());
-            }
-        }
-        if (!inside || !isContainedRelativePath(relative) || pathCrossesLink(_tempStoragePath, relative)) {
+        if (!inside || !isContainedRelativePath(relative)
+            || pathCrossesLink(_tempStoragePath, assetsParentOf(relative)) || !assetsClearDownloadPlaces(job.storagePath)
+            || pathCrossesLink(_tempStoragePath, relative)) {
             assetFailed(assetId, "Asset path is outside the storage directory: " + relative, 0, 0);
             continue;
         }

@@ -15,10 +15,12 @@
 // Wherever a move crosses file systems or mounts (S on another one than its parent, a mount
 // point inside S), the install copies the file across.
 // A manifest with an asset that lies where one of the updater's own files goes (the manifests,
-// the record, the version file), on another asset's path or download, as a file where another
+// the record, the version file, and the partial downloads of those fetched into T), on another
+// asset's path or download, as a file where another
 // asset needs a folder, or on a path the install cannot give it, is refused when it arrives
 // (MANIFEST_DOWNLOAD_FAILED), before anything is fetched; an archive entry in such a place
-// fails its archive.
+// fails its archive. A link or a folder where a download goes in T, or its partial download, is
+// removed as itself before the download.
 // Everything is reported as EventAssetsManagerEx events. The file utilities and the task pool
 // are taken where they are used, never kept: the director's restart makes them anew, and an
 // update under way goes on with the new ones. Engine thread only.

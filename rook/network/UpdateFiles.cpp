@@ -481,5 +481,17 @@ void removeTree(const std::string& path)
         ::nftw(bare.c_str(), updateRemoveEntry, 64, FTW_DEPTH | FTW_PHYS);
 }
 
+bool removeUnlessFile(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return true;
+    if (S_ISDIR(info.st_mode))
+        removeTree(path);
+    else
+        ::unlink(path.c_str());
+    return ::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
 } // namespace extension
 } // namespace rook

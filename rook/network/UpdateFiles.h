@@ -110,5 +110,11 @@ bool extractZipArchive(const std::string& archivePath, const std::string& root, 
 // followed.
 void removeTree(const std::string& path);
 
+// Where an updater keeps a file of its own (a download, its partial file, the record of a run):
+// what stands at `path` that is not a file (a link, a folder with all it holds, anything else)
+// is not its own, and is removed as itself, never followed. True when nothing or a file stands
+// there now.
+bool removeUnlessFile(const std::string& path);
+
 } // namespace extension
 } // namespace rook

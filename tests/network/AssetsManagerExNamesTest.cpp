@@ -30,7 +30,12 @@ using namespace rooktest;
 // record of the run or as the version file was dropped (UPDATE_DONE without it), a plain asset
 // named as the record could never be verified (UPDATE_INCOMPLETE at every attempt), one named
 // as the installed manifest was replaced by the manifest, and a name the updaters give their
-// own files (".rook-update-...") installed as any.
+// own files (".rook-update-...") installed as any. The partial downloads of the version file,
+// the manifest and its signature are the updater's files too: before, each such asset or entry
+// installed (UPDATE_DONE), and once a run was cut short the next fetch of the version file or
+// the manifest took it as its own partial download (the entry was gone from the install that
+// resumed, and a folder of an asset below the manifest's download failed every later update,
+// MANIFEST_DOWNLOAD_FAILED "Is a directory").
 TEST_F(AssetsManagerExFailureTest, AssetsAndEntriesNamedAsTheUpdatersOwnFilesAreRefused)
 {
     const std::string unzipMessage = "Unable to decompress file " + temp;
@@ -64,6 +69,28 @@ TEST_F(AssetsManagerExFailureTest, AssetsAndEntriesNamedAsTheUpdatersOwnFilesAre
         {"an entry named as a copy across file systems",
          [](Release& r) { r.assets["res/pack.zip"].content = makeZip({{"sub/.rook-update-copy", "an entry"}}); },
          false, "res/pack.zip"},
+        {"an entry named as the version file's download",
+         [](Release& r) {
+             r.assets["top.zip"].content = makeZip({{"version.manifest.tmp", "an entry"}});
+             r.assets["top.zip"].compressed = true;
+         },
+         false, "top.zip"},
+        {"an entry named as the manifest's download",
+         [](Release& r) {
+             r.assets["top.zip"].content = makeZip({{"project.manifest.temp.tmp", "an entry"}});
+             r.assets["top.zip"].compressed = true;
+         },
+         false, "top.zip"},
+        {"an entry below the signature's download",
+         [](Release& r) {
+             r.assets["top.zip"].content = makeZip({{"project.manifest.temp.sig.tmp/x.txt", "an entry"}});
+             r.assets["top.zip"].compressed = true;
+         },
+         false, "top.zip"},
+        {"a plain asset below the manifest's download",
+         [](Release& r) { r.assets["project.manifest.temp.tmp/x.txt"].content = "a plain asset"; }, true, ""},
+        {"a plain asset named as the version file's download",
+         [](Release& r) { r.assets["version.manifest.tmp"].content = "a plain asset"; }, true, ""},
         {"a plain asset named as the record of the run",
          [](Release& r) { r.assets["project.manifest.temp"].content = "a plain asset"; }, true, ""},
         {"a plain asset named as the installed manifest",
@@ -282,5 +309,48 @@ TEST_F(AssetsManagerExFailureTest, ANameIsBoundByTheLongestPlaceItTakes)
             EXPECT_TRUE(recorded.has(Code::UPDATE_DONE));
             EXPECT_EQ(readWholeFile(storage + "res/" + entry), std::string("of version ") + version);
         }
+    }
+}
+
+// Links and folders where the updater keeps its own files in the temporary folder (the partial
+// downloads of the version file and of the manifest) are not its own: each goes as itself,
+// nothing it names is written, and the update installs version 2. Before, the version file and
+// the manifest were written into the file a link in the place of their partial downloads
+// names, and a folder in the place of the manifest's partial download failed every update
+// (MANIFEST_DOWNLOAD_FAILED "Is a directory").
+TEST_F(AssetsManagerExFailureTest, LinksAndFoldersWhereTheUpdaterKeepsItsFilesAreRemovedAsThemselves)
+{
+    const std::string elsewhere = dir.path() + "elsewhere/";
+    const struct {
+        const char* what;
+        std::string place;  // below T
+        bool link;          // else a folder holding a file
+    } cases[] = {
+        {"the version file's download a link", "version.manifest.tmp", true},
+        {"the manifest's download a link", "project.manifest.temp.tmp", true},
+        {"the manifest's download a folder", "project.manifest.temp.tmp", false},
+    };
+    const Release release = nextRelease();
+    publishRelease(release, serverRoot, base);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reinstallVersion15();
+        std::filesystem::remove_all(elsewhere);
+        dir.write("elsewhere/kept.txt", "the game's");
+        std::filesystem::create_directories(temp);
+        const std::string place = temp + c.place;
+        if (c.link)
+            ASSERT_EQ(::symlink((elsewhere + "kept.txt").c_str(), place.c_str()), 0);
+        else
+            dir.write(place.substr(dir.path().size()) + "/inside.txt", "a folder");
+
+        RecordedManager recorded("project.manifest", storage);
+        ASSERT_TRUE(recorded.update());
+        SCOPED_TRACE(describe(recorded.events));
+        EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
+        EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
+        EXPECT_EQ(readWholeFile(elsewhere + "kept.txt"), "the game's");
+        EXPECT_EQ(listFilesBelow(elsewhere), std::set<std::string>{"kept.txt"});
+        EXPECT_EQ(installLeftovers(storage), std::vector<std::string>());
     }
 }

@@ -177,11 +177,14 @@ protected:
         });
     }
 
-    // What the storage holds of the package: every file but the downloaded package.
+    // What the storage holds of the package: every file but what stands in the places of the
+    // downloaded package and of its partial download.
     Tree packageFiles() const
     {
         Tree tree = treeOf(storage);
-        tree.erase(AssetsManager::TEMP_PACKAGE_FILE_NAME);
+        const std::string package = AssetsManager::TEMP_PACKAGE_FILE_NAME;
+        for (auto file = tree.begin(); file != tree.end();)
+            file = file->first.compare(0, package.size(), package) == 0 ? tree.erase(file) : std::next(file);
         return tree;
     }
 
@@ -463,12 +466,14 @@ TEST_F(AssetsManagerInstallTest, AnInstallCutShortBesideTheStorageIsSettled)
 // the downloaded package, the installed version's file and the names the updaters give their own
 // files (".rook-update-..."). Before, the entry named as the package was installed and then
 // removed with it, and the one named as the version's file was replaced by the version, each
-// with success.
+// with success; the one named as the package's partial download was installed, and the next
+// download of a package took it for its own partial download, wrote over it and moved it away.
 TEST_F(AssetsManagerInstallTest, PackageEntriesNamedAsTheUpdatersOwnFilesAreRefused)
 {
     setUpEngine();
     const std::vector<ZipEntry> named[] = {
         {{AssetsManager::TEMP_PACKAGE_FILE_NAME, "a file of the package"}},
+        {{AssetsManager::TEMP_PACKAGE_FILE_NAME + std::string(".tmp"), "a file of the package"}},
         {{AssetsManager::INSTALLED_VERSION_FILE_NAME, "a file of the package"}},
         {{"data/.rook-update-copy", "a file of the package"}},
         {{".rook-update-install/x.txt", "a file of the package"}},
@@ -497,13 +502,17 @@ TEST_F(AssetsManagerInstallTest, PackageEntriesNamedAsTheUpdatersOwnFilesAreRefu
 // next update installs version 2. Before, the link had every manager made (and every check)
 // remove the staged version and journal in the folder it names, and the storage with that
 // folder's backup; the file left the storage unused and every update failing, for good; and the
-// folder beside had the storage and itself removed when a manager was made.
+// folder beside had the storage and itself removed when a manager was made. The same holds for
+// the places of the downloaded package and its partial download: before, the package was
+// written into the file a link in the place of its partial download names, and a folder in the
+// place of the package failed every update (FILE_FAILED).
 TEST_F(AssetsManagerInstallTest, WhatStandsInTheUpdatersPlacesIsRemovedAsItselfOrLeftToTheGame)
 {
     setUpEngine();
     const std::string elsewhere = dir.path() + "elsewhere/";
     const std::string work = storage + UpdateInstaller::kWorkFolderName;
     const std::string besideBackup = dir.path() + "w/store_backup";
+    const std::string package = storage + AssetsManager::TEMP_PACKAGE_FILE_NAME;
     const struct {
         const char* what;
         std::function<void()> make;
@@ -513,6 +522,9 @@ TEST_F(AssetsManagerInstallTest, WhatStandsInTheUpdatersPlacesIsRemovedAsItselfO
         {"the installer's folder a file", [&] { dir.write(work.substr(dir.path().size()), "a file"); }, ""},
         {"a folder of the game's named as the backup beside",
          [&] { dir.write("w/store_backup/game.txt", "the game's"); }, besideBackup},
+        {"the package's download a link",
+         [&] { ASSERT_EQ(::symlink((elsewhere + "staged").c_str(), (package + ".tmp").c_str()), 0); }, ""},
+        {"the package's place a folder", [&] { dir.write(package.substr(dir.path().size()) + "/x", "x"); }, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -538,6 +550,7 @@ TEST_F(AssetsManagerInstallTest, WhatStandsInTheUpdatersPlacesIsRemovedAsItselfO
         EXPECT_EQ(update(), 0);
         EXPECT_EQ(packageFiles().at("scripts/main.lua"), "print('v2')");
         EXPECT_EQ(listFilesBelow(elsewhere), (std::set<std::string>{"staged", "journal.new", "backup/x.txt"}));
+        EXPECT_EQ(readWholeFile(elsewhere + "staged"), "the game's");
         struct stat info;
         EXPECT_NE(::lstat(work.c_str(), &info), 0);
         if (!c.left.empty()) {

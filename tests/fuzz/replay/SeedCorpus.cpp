@@ -831,10 +831,12 @@ TEST(FuzzCorpus, DISABLED_WriteUpdateSeedCorpus)
     const std::string nulBytes = withNul.bytes();
     put("UpdateZip", "a-name-with-a-nul-byte.zip", Bytes(nulBytes.begin(), nulBytes.end()));
     // Names the updaters keep for files other than the archive's: their own (".rook-update-..."),
-    // the record of the run and a plain asset's place, below it and in the way of its folder.
+    // the record of the run and its partial download, and a plain asset's place, below it and in
+    // the way of its folder.
     const std::pair<const char*, const char*> kept[] = {{"own-name", ".rook-update-copy"},
                                                         {"own-folder", "sub/.rook-update-install/x.txt"},
                                                         {"the-record", "project.manifest.temp"},
+                                                        {"below-the-records-download", "project.manifest.temp.tmp/x"},
                                                         {"an-asset", "res/plain.txt"},
                                                         {"below-an-asset", "res/plain.txt/below.txt"},
                                                         {"in-the-way-of-an-asset", "res"}};

@@ -80,6 +80,7 @@ const rook::extension::TakenPaths& updateZipFuzzTaken()
     static const rook::extension::TakenPaths taken = [] {
         rook::extension::TakenPaths paths;
         paths.add("project.manifest.temp", "the record");
+        paths.add("project.manifest.temp.tmp", "the record's download");
         paths.add("res/plain.txt", "a plain asset");
         return paths;
     }();
