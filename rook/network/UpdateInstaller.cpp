@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <new>
 #include <set>
 #include <utility>
@@ -29,6 +30,20 @@ namespace {
 
 std::function<void(const std::string&)> s_stepObserver;
 std::function<int(const std::string&)> s_journalOpener;
+
+// The storages whose install this process left to a later start because the storage was no
+// longer the folder the install began in (a mount that went away), each with that folder.
+struct LeftToALaterStart {
+    std::mutex mutex;
+    std::map<std::string, std::pair<dev_t, ino_t>> storages;
+};
+
+LeftToALaterStart& installerLeftToALaterStart()
+{
+    // Never destroyed: a worker thread may install while the process ends.
+    static LeftToALaterStart* const left = new LeftToALaterStart;
+    return *left;
+}
 
 void installerStep(const std::string& step)
 {
@@ -607,7 +622,13 @@ bool UpdateInstaller::install(const std::string& manifestName, const std::string
         return true;
     }
     if (installerIdentity(_places.storage) != folder) {
-        // Its journal stays as it is, for a start that finds the storage again to settle.
+        // Its journal stays as it is, for a start that finds the storage again to settle: no
+        // settling of this process moves anything into another folder in its place.
+        {
+            LeftToALaterStart& left = installerLeftToALaterStart();
+            std::lock_guard<std::mutex> lock(left.mutex);
+            left.storages[_places.storage] = folder;
+        }
         *failure += "; the install is left to the next start";
         if (unsettled)
             *unsettled = true;
@@ -1372,6 +1393,22 @@ UpdateInstaller::Recovery UpdateInstaller::recover(const Places& places, bool* s
     const std::string& storagePath = places.storage;
     if (storagePath.empty() || storagePath.back() != '/')
         return Recovery::SETTLED;
+    {
+        // An install this process left to a later start stays so while another folder stands
+        // in the storage's place.
+        LeftToALaterStart& left = installerLeftToALaterStart();
+        std::lock_guard<std::mutex> lock(left.mutex);
+        const auto found = left.storages.find(storagePath);
+        if (found != left.storages.end()) {
+            if (installerIdentity(storagePath) != found->second) {
+                log("UpdateInstaller: %s is not the folder an install of this run began in, which is left to a "
+                    "later start: it is not used and no update is installed into it",
+                    storagePath.c_str());
+                return Recovery::UNSETTLED;
+            }
+            left.storages.erase(found);
+        }
+    }
     UpdateInstaller installer(places);
     const std::string& journal = installer._places.journal;
     // What stands in the installer's folders' places that is not a folder is not its own: it

@@ -29,7 +29,9 @@
 // source, or whole at its destination (its source then removed), and goes on from there. A
 // destination that no longer holds what the journal found there (a file where none stood, none
 // where one stood), or a file missing from where it moved once all moved (a mount that went
-// away), fails the install.
+// away), fails the install. An install whose storage is no longer the folder it began in is
+// left as it stands to a later start: until then no recovery of this process settles it, or
+// installs, while another folder stands in the storage's place (UNSETTLED).
 //
 // A file of the update where a file of S is a folder, or a folder of the update (or a file's
 // folder) where S has a file, changes S's shape: what stands there moves aside whole to B as a

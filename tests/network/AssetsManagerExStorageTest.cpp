@@ -154,9 +154,14 @@ TEST_F(AssetsManagerExStorageTest, EveryKindOfStorageInstallsAsAPlainFolderDoesO
 
 // A storage that is a mount point whose mount goes away while the install moves files (lazily
 // unmounted after its first move, in the updating process's own mount namespace): the install
-// fails, nothing is moved into or undone in the folder left in its place, and a start that
-// finds the storage mounted again settles the install into one whole version (version 3,
-// completed). Before, the update ended UPDATE_DONE with a.txt missing from the storage.
+// fails, nothing is moved into or undone in the folder left in its place, also by a manager
+// made later in the run and its update (which ends UPDATE_INCOMPLETE, the install not settled),
+// and a start that finds the storage mounted again settles the install into one whole version
+// (version 3, completed). Before, the update ended UPDATE_DONE with a.txt missing from the
+// storage; and the later manager of the same run rolled the install back into the folder left
+// in its place (version 2's a.txt put there) and its update installed version 3 there
+// (UPDATE_DONE), so that the start that found the storage again had no journal to settle, and
+// ran a.txt of version 3 beside the other files and the manifest of version 2.
 TEST_F(AssetsManagerExStorageTest, AStorageWhoseMountGoesAwayMidInstallFailsTheInstall)
 {
     TestStorage store(TestStorage::MOUNT_POINT, dir.path() + "mount/", "upgrade");
@@ -187,7 +192,18 @@ TEST_F(AssetsManagerExStorageTest, AStorageWhoseMountGoesAwayMidInstallFailsTheI
         std::fprintf(stderr, "%s", describe(recorded.events).c_str());
         if (recorded.has(Code::UPDATE_DONE))
             return 1;
-        return recorded.events.back().code == Code::UPDATE_INCOMPLETE ? 0 : 2;
+        if (recorded.events.back().code != Code::UPDATE_INCOMPLETE)
+            return 2;
+        // Another manager of the same run, and its update.
+        RecordedManager later("project.manifest", store.path());
+        if (!listFilesBelow(plain).empty())
+            return 3;
+        if (!later.update())
+            return 9;
+        std::fprintf(stderr, "later:\n%s", describe(later.events).c_str());
+        if (later.has(Code::UPDATE_DONE))
+            return 4;
+        return later.events.back().code == Code::UPDATE_INCOMPLETE ? 0 : 5;
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the update's end: " << status;
     EXPECT_EQ(listFilesBelow(plain), std::set<std::string>()) << "written into the folder left in its place";
