@@ -234,7 +234,7 @@ void AssetsManagerEx::useStoragePath(const std::string& path)
     // An install that the process did not live to finish is settled before anything is read,
     // and before the directories are made: settling it may remove them.
     _storageUsable = UpdateInstaller::recover(_storagePath) != UpdateInstaller::Recovery::UNSETTLED
-                     && (_storagePath != UpgradeDirectory::path() || UpgradeDirectory::isUsable());
+                     && (_storagePath != plainDirectoryPath(UpgradeDirectory::path()) || UpgradeDirectory::isUsable());
     FileUtils* files = FileUtils::getInstance();
     files->createDirectory(_storagePath);
     files->createDirectory(_tempStoragePath);

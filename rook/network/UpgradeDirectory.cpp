@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rook/foundation/Log.h"
+#include "rook/network/UpdateFiles.h"
 #include "rook/network/UpdateInstaller.h"
 #include "rook/platform-ios/FileUtils.h"
 
@@ -66,13 +67,15 @@ void UpgradeDirectory::leaveOut(const std::string& storage)
 {
     if (storage.empty())
         return;
-    if (storage == path())
+    // Compared in the plain form, however the game spelled a path ("w//upgrade/./res").
+    const std::string plain = plainDirectoryPath(storage);
+    if (plain == plainDirectoryPath(path()))
         s_usable = false;
     FileUtils* files = FileUtils::getInstance();
     std::vector<std::string> paths = files->getSearchPaths();
     paths.erase(std::remove_if(paths.begin(), paths.end(),
-                               [&storage](const std::string& searched) {
-                                   return searched.compare(0, storage.size(), storage) == 0;
+                               [&plain](const std::string& searched) {
+                                   return plainDirectoryPath(searched).compare(0, plain.size(), plain) == 0;
                                }),
                 paths.end());
     files->setSearchPaths(paths);

@@ -37,9 +37,10 @@ public:
 
     // An install into `storage` (a storage path in its plain form) was cut short in this run and
     // could not be undone whole: its files may be of two versions until a later start settles
-    // its journal. For the rest of the run every search path at or below it goes (the file
-    // utilities forget the paths they resolved), as a start that finds it unsettled leaves it
-    // out, and the update directory, when it is that one, is not usable. Logged.
+    // its journal. For the rest of the run every search path at or below it goes (compared in
+    // the plain form, however it is spelled; the file utilities forget the paths they
+    // resolved), as a start that finds it unsettled leaves it out, and the update directory,
+    // when it is that one, is not usable. Logged.
     static void leaveOut(const std::string& storage);
 
     // Moves the update aside as setAsideFor does, whatever failed; `reason` goes in the log

@@ -26,6 +26,7 @@
 #include "rook/network/AssetsManagerEx.h"
 #include "rook/network/Downloader.h"
 #include "rook/network/HttpClient.h"
+#include "rook/network/UpdateFiles.h"
 #include "rook/network/UpdateInstaller.h"
 #include "rook/network/UpgradeDirectory.h"
 #include "rook/platform-ios/FileUtils.h"
@@ -397,11 +398,17 @@ TEST_F(AssetsManagerExFailureTest, FailedAssetsAndABlockedInstallSucceedWhenTrie
 // the first file moved in: chattr +i, which root obeys too) ends UPDATE_INCOMPLETE, and for the
 // rest of the run nothing of the storage is read: no search path lies below it and the packaged
 // manifest and files are used, as a start that finds such an install unsettled does. The next
-// start rolls the install back (version 1.5 again) and the update then installs. Before, the
-// local manifest stayed at 1.5 while a.txt read in the same run was version 2's.
+// start rolls the install back (version 1.5 again) and the update then installs. The search
+// paths the game gives in other spellings of the storage's (runs of "/", "." parts) go too.
+// Before, the local manifest stayed at 1.5 while a.txt read in the same run was version 2's; and
+// once that was mended, a search path of the game's spelled "writable//upgrade/" stayed, through
+// which a.txt read version 2's.
 TEST_F(AssetsManagerExFailureTest, AnInstallThatCannotBeUndoneWholeLeavesTheStorageOutOfTheRun)
 {
     publishRelease(nextRelease(), serverRoot, base);
+    // As a script joins the writable path and the folder's name.
+    FileUtils::getInstance()->addSearchPath(writable + "/upgrade/./res", true);
+    FileUtils::getInstance()->addSearchPath(writable + "/upgrade", true);
     const std::string bare = storage.substr(0, storage.size() - 1);
     auto lock = [&](bool on) {
         return std::system(("chattr " + std::string(on ? "+i '" : "-i '") + bare + "' 2>/dev/null").c_str()) == 0;
@@ -427,7 +434,7 @@ TEST_F(AssetsManagerExFailureTest, AnInstallThatCannotBeUndoneWholeLeavesTheStor
         EXPECT_EQ(recorded.manager->getLocalManifest()->getVersion(), "1.0");
         EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 1");
         for (const std::string& path : FileUtils::getInstance()->getSearchPaths())
-            EXPECT_NE(path.rfind(storage, 0), 0u) << path;
+            EXPECT_NE(plainDirectoryPath(path).rfind(storage, 0), 0u) << path;
     }
 
     // The next start.
