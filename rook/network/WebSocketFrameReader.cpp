@@ -15,8 +15,10 @@ namespace network {
 namespace {
 
 constexpr size_t kWsInflateChunk = 65536;
-// What is reserved for a message at a frame's header when no limit bounds what it announces.
-constexpr uint64_t kWsUnlimitedReserve = 1u << 20;
+// What is reserved for a message at a frame's header at most; beyond it the message grows as its
+// bytes arrive, so that what a header announces (within a limit a game may set far above any
+// real message) costs nothing before it comes.
+constexpr uint64_t kWsHeaderReserve = 1u << 20;
 // The tail RFC 7692 (section 7.2.2) takes off every compressed message.
 constexpr unsigned char kWsDeflateTail[4] = {0x00, 0x00, 0xff, 0xff};
 
@@ -282,7 +284,7 @@ WebSocketFrameReader::Event WebSocketFrameReader::headerRead(int64_t maxMessageS
             const uint64_t total = static_cast<uint64_t>(_message.size()) + frameLength;
             if (maxMessageSize > 0 && total > static_cast<uint64_t>(maxMessageSize))
                 return fail(kMessageTooBig, "a message longer than the limit");
-            const uint64_t reserve = maxMessageSize > 0 ? total : std::min(total, kWsUnlimitedReserve);
+            const uint64_t reserve = std::min(total, kWsHeaderReserve);
             if (reserve > _message.capacity())
                 _message.reserve(static_cast<size_t>(reserve));
         }

@@ -131,6 +131,22 @@ TEST(WebSocketFrameReader, AMessageOverTheLimitIsRefusedAtTheHeader)
         EXPECT_FALSE(unlimited.isBetweenMessages());
     }
     {
+        // Under a limit far above any real message (2^40 bytes), headers announcing 2^39 bytes
+        // and 2^40 cost nothing before their bytes come: the first bytes of each are read, and
+        // a message within the limit arrives whole after them. Before, the whole length was
+        // reserved at the header (std::bad_alloc, which ended the process).
+        for (const uint64_t announced : {uint64_t(1) << 39, uint64_t(1) << 40}) {
+            WebSocketFrameReader reader;
+            std::vector<std::string> events;
+            EXPECT_NO_THROW(events = eventsOf(reader, header(2, announced) + std::string(1000, 'b'), 0, int64_t(1) << 40));
+            EXPECT_TRUE(events.empty());
+            EXPECT_FALSE(reader.isBetweenMessages());
+        }
+        WebSocketFrameReader reader;
+        const std::string big(3 << 20, 'c');
+        EXPECT_EQ(eventsOf(reader, serverFrame(2, big), 4096, int64_t(1) << 40), std::vector<std::string>{"binary " + big});
+    }
+    {
         // A 64-bit length must leave its top bit clear.
         WebSocketFrameReader reader;
         EXPECT_EQ(eventsOf(reader, header(2, uint64_t(1) << 63), 0, 0),
