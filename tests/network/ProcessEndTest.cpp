@@ -49,9 +49,16 @@ class ChildWork {
 public:
     virtual ~ChildWork() = default;
     virtual void start() = 0;
-    // Whether the work is in the state the row ends it in (the echoing sockets open).
-    virtual bool ready() const { return true; }
+    // Whether the work is in the state the row ends it in: by default, once a piece of it has
+    // come back (a connection the server answered or closed, a hash done), so that the child
+    // ends with its work going round rather than still setting up its first connections (each
+    // TLS connection loads the system's trust store: on a loaded machine, under the sanitizers,
+    // a child's first eight take seconds). The echoing sockets: both open.
+    virtual bool ready() const { return _ended > 0; }
     virtual int underWay() const = 0;
+
+protected:
+    int _ended = 0;
 };
 
 // The HTTP client, its certificate pinned, so that each handshake ends and the server closes.
@@ -84,7 +91,6 @@ private:
     }
     const std::string _url;
     int _sent = 0;
-    int _ended = 0;
 };
 
 // A downloader that lives on to the end (as an assets manager's does); each data task fails at
@@ -121,7 +127,6 @@ private:
     const std::string _url;
     Downloader* _downloader = nullptr;
     int _created = 0;
-    int _ended = 0;
 };
 
 // wss sockets: to the closing server, each connection ending as its handshake does (a new
@@ -141,7 +146,7 @@ public:
     }
     // Echoing: the sockets open at the end; else those not ended.
     int underWay() const override { return static_cast<int>(_echo ? _open.size() : _live.size()); }
-    bool ready() const override { return !_echo || _open.size() == kEchoingSocketsPerChild; }
+    bool ready() const override { return _echo ? _open.size() == kEchoingSocketsPerChild : _ended > 0; }
 
     void onOpened(WebSocket* ws) override
     {
@@ -164,6 +169,7 @@ private:
     }
     void ended(WebSocket* ws)
     {
+        ++_ended;
         _open.erase(ws);
         if (_live.erase(ws) > 0)
             connect();
@@ -237,7 +243,6 @@ private:
     }
     const std::string _path;
     int _queued = 0;
-    int _ended = 0;
 };
 
 // The child's work, kept to the end of the process (what it holds is not a leak then).
