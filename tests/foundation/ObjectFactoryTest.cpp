@@ -70,12 +70,16 @@ TEST(ObjectFactoryTest, UnknownNameLeavesAnEmptyRecord)
 
 TEST(ObjectFactoryTest, DestroyStartsAfresh)
 {
-    EXPECT_NE(ObjectFactory::getInstance()->createObject("StaticWidget"), nullptr);
-    ObjectFactory::destroyInstance();
-    ObjectFactory* f = ObjectFactory::getInstance();
-    EXPECT_EQ(f->createObject("StaticWidget"), nullptr);
-    ObjectFactory::destroyInstance();
-    ObjectFactory::TypeInfo again("StaticWidget", &createSecond);
-    EXPECT_EQ(kindOf(ObjectFactory::getInstance()->createObject("StaticWidget")), 2);
-    ObjectFactory::destroyInstance();
+    // In a process of its own: the static registration it destroys is made once a process, so
+    // that the test runs again (--gtest_repeat) or after another that destroyed the factory.
+    rooktest::inFreshProcess([] {
+        EXPECT_NE(ObjectFactory::getInstance()->createObject("StaticWidget"), nullptr);
+        ObjectFactory::destroyInstance();
+        ObjectFactory* f = ObjectFactory::getInstance();
+        EXPECT_EQ(f->createObject("StaticWidget"), nullptr);
+        ObjectFactory::destroyInstance();
+        ObjectFactory::TypeInfo again("StaticWidget", &createSecond);
+        EXPECT_EQ(kindOf(ObjectFactory::getInstance()->createObject("StaticWidget")), 2);
+        ObjectFactory::destroyInstance();
+    });
 }
