@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -39,7 +40,11 @@ Animate3D::Animate3D() = default;
 
 Animate3D::~Animate3D()
 {
-    removeFromMap();
+    // Every entry of this action, under whichever node: none may outlive it.
+    for (auto* table : {&g_runningActions, &g_fadeInActions, &g_fadeOutActions}) {
+        for (auto entry = table->begin(); entry != table->end();)
+            entry = entry->second == this ? table->erase(entry) : std::next(entry);
+    }
     for (auto& entry : _keyFrameEvent)
         delete entry.second;
     if (_animation)
@@ -275,9 +280,13 @@ void Animate3D::stop()
 
 void Animate3D::forgetTarget(const Node* node)
 {
-    // The tables are keyed by the target, which the destructor no longer has once it is forgotten.
-    if (_target == node)
-        removeFromMap();
+    // The tables are keyed by the node. By the node let go of, which need not be the target any
+    // more: an action a script ran on two nodes has the second as its target and is in the
+    // tables under both.
+    Node* key = const_cast<Node*>(node);
+    eraseIf(g_runningActions, key, this);
+    eraseIf(g_fadeInActions, key, this);
+    eraseIf(g_fadeOutActions, key, this);
     ActionInterval::forgetTarget(node);
 }
 

@@ -75,8 +75,8 @@ public:
     void stop() override;
     void update(float t) override;
     // Let go of by the action manager without being stopped (its node's actions removed, or the
-    // action itself): it leaves the tables of node before it forgets node, so that no entry
-    // outlives it there.
+    // action itself): it leaves the tables of node before it forgets node (node need not be
+    // its target any more), so that no entry outlives it there.
     void forgetTarget(const Node* node) override;
 
     Animate3D();

@@ -45,6 +45,11 @@ TEST_F(Script3D, SkinnedModelWithTwoPassesOfTheScriptsShaders)
     EXPECT_SCRIPT_OK(runScript("3d/skinned_material.lua"));
 }
 
+TEST_F(Script3D, AnAnimationLetGoOfWithItsNodesActionsLeavesTheTablesOfRunningAnimations)
+{
+    EXPECT_SCRIPT_OK(runScript("3d/animations_let_go.lua"));
+}
+
 TEST_F(Script3D, ChangesBetweenFramesReachTheNextFrame) { EXPECT_SCRIPT_OK(runScript("3d/changes_between_frames.lua")); }
 
 TEST_F(Script3D, AsynchronousCreationCallsTheScriptBackOnce) { EXPECT_SCRIPT_OK(runScript("3d/async.lua")); }
