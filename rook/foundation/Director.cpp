@@ -128,9 +128,7 @@ bool Director::init()
     // Its passes run what the engine hands over to the engine thread.
     EngineQueue::setScheduler(_scheduler);
     _actionManager = new (std::nothrow) ActionManager();
-    ActionManager* actionManager = _actionManager;
-    _scheduler->schedulePerFrame([actionManager](float dt) { actionManager->update(dt); }, _actionManager,
-                                 Scheduler::PRIORITY_SYSTEM, false);
+    scheduleActionManager();
 
     _eventDispatcher = new (std::nothrow) EventDispatcher();
     // Registration works at once; dispatching starts when the GL view arrives.
@@ -454,9 +452,7 @@ void Director::restartDirector()
     if (_openGLView)
         setGLDefaultValues();
     _textureCache = new (std::nothrow) TextureCache();
-    ActionManager* actionManager = _actionManager;
-    _scheduler->schedulePerFrame([actionManager](float dt) { actionManager->update(dt); }, _actionManager,
-                                 Scheduler::PRIORITY_SYSTEM, false);
+    scheduleActionManager();
 
     AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
 
@@ -543,9 +539,22 @@ void Director::setActionManager(ActionManager* actionManager)
 {
     if (_actionManager == actionManager)
         return;
+    // The scheduler steps the director's manager each frame: the new one from now on, and not
+    // the one let go of, which may go with this release.
+    if (_actionManager)
+        _scheduler->unscheduleUpdate(_actionManager);
     RK_SAFE_RETAIN(actionManager);
     RK_SAFE_RELEASE(_actionManager);
     _actionManager = actionManager;
+    scheduleActionManager();
+}
+
+void Director::scheduleActionManager()
+{
+    ActionManager* actionManager = _actionManager;
+    if (actionManager)
+        _scheduler->schedulePerFrame([actionManager](float dt) { actionManager->update(dt); }, actionManager,
+                                     Scheduler::PRIORITY_SYSTEM, false);
 }
 
 void Director::setEventDispatcher(EventDispatcher* dispatcher)

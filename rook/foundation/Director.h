@@ -108,6 +108,8 @@ public:
     // engine hands over to the engine thread (EngineQueue) from now on.
     void setScheduler(Scheduler* scheduler);
     ActionManager* getActionManager() const { return _actionManager; }
+    // Retains the new manager and lets go of the old one; the scheduler steps the new one each
+    // frame from now on, and the old one no more.
     void setActionManager(ActionManager* actionManager);
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setEventDispatcher(EventDispatcher* dispatcher);
@@ -209,6 +211,8 @@ protected:
     void reset();
     void purgeDirector();
     void restartDirector();
+    // Has the scheduler step the director's action manager each frame.
+    void scheduleActionManager();
 
     static Director* s_SharedDirector;
     // getInstance before there is a director: makes it.

@@ -77,6 +77,8 @@ TEST_F(ScriptFixture, NodeRows) { EXPECT_SCRIPT_OK(runScript("bindings/node_rows
 
 TEST_F(ScriptFixture, SceneViewAndDirectorRows) { EXPECT_SCRIPT_OK(runScript("bindings/director_scene.lua")); }
 
+TEST_F(ScriptFixture, TheDirectorStepsTheActionManagerItIsGiven) { EXPECT_SCRIPT_OK(runScript("bindings/director_parts.lua")); }
+
 TEST_F(ScriptFixture, SchedulerTimerAndTaskPoolRows) { EXPECT_SCRIPT_OK(runScript("bindings/scheduler_pool.lua")); }
 
 TEST_F(ScriptFixture, ActionRows) { EXPECT_SCRIPT_OK(runScript("bindings/actions.lua")); }
