@@ -55,6 +55,27 @@ for _, t in ipairs(tables) do
 end
 expect.truthy(handlers >= 10, "event handlers found: " .. handlers)
 
+-- A class's collector, which lies in its class table, runs only when a value of the class is
+-- collected: a script's own call of it deletes nothing (it deleted the block of io.stdout, of a
+-- proxy, a node under its parent or a value the script still used).
+local collectors = 0
+local notCalled = "'.collector' runs when a value of its class is collected, not when called"
+for _, module in ipairs({"rk", "rkui", "rks", "rkexp", "sp"}) do
+    for name, class in pairs(_G[module]) do
+        local collect = type(class) == "table" and rawget(class, ".collector")
+        if type(collect) == "function" then
+            collectors = collectors + 1
+            local where = module .. "." .. name .. " .collector"
+            local own = rawget(class, "new") and select(2, pcall(class.new, class))
+            for _, value in ipairs({io.stdout, proxy, node, own or node}) do
+                cases[#cases + 1] = {where .. " of a " .. tolua.type(value), function() collect(value) end, notCalled}
+            end
+            cases[#cases + 1] = {where .. " of nothing", function() collect() end, notCalled}
+        end
+    end
+end
+expect.truthy(collectors >= 8, "collectors found: " .. collectors)
+
 for _, c in ipairs(cases) do
     if c[3] then
         expect.fails(c[2], c[3], c[1])
@@ -80,4 +101,12 @@ expect.eq(tolua.isnull(node), false, "a node is an object")
 rk.Node.answer = 7
 expect.eq(rk.Node.answer, 7, "a class takes a field")
 rk.Node.answer = nil
+-- Values that own their objects are still collected (the leak checker of the sanitizer build
+-- would find their objects otherwise).
+for _ = 1, 10 do
+    rk.AABB:new()
+    rk.Ray:new()
+    rk.OBB:new()
+end
+collectgarbage()
 collectgarbage()

@@ -74,6 +74,10 @@ int toluafixGuardedNewIndex(lua_State* L)
     return toluafixRuntimeEvent(L);
 }
 
+// The value whose collector event runs (its block), for the class's collector below: the event
+// calls the collector of the object's class with that value.
+const void* s_toluafixCollecting = nullptr;
+
 // The runtime's collector event is one closure (with upvalues of its own) for every class.
 int toluafixGuardedGc(lua_State* L)
 {
@@ -81,10 +85,26 @@ int toluafixGuardedGc(lua_State* L)
     if (!toluafix_is_bound_value(L, 1))
         return luaL_error(L, "bad argument #1 to '__gc' (an object of the binding runtime expected, got %s)",
                           luaL_typename(L, 1));
+    const void* outer = s_toluafixCollecting;
+    s_toluafixCollecting = lua_touserdata(L, 1);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
-    lua_call(L, 1, 0);
+    const int failed = lua_pcall(L, 1, 0, 0);
+    s_toluafixCollecting = outer;
+    if (failed)
+        return lua_error(L);
     return 0;
+}
+
+// A class's ".collector" deletes the object of the value it is given: it runs only for the value
+// whose collector event runs, which owns its object. Reached from a script's own call (the
+// function lies in the class table), it would delete whatever another value, another library's
+// userdata or an object the engine still holds points at.
+int toluafixGuardedCollector(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TUSERDATA || lua_touserdata(L, 1) != s_toluafixCollecting)
+        return luaL_error(L, "'.collector' runs when a value of its class is collected, not when called");
+    return toluafixRuntimeEvent(L);
 }
 
 // Replaces the runtime's handler of `event` in the metatable at `mt` by `guard` holding it:
@@ -113,6 +133,7 @@ void toluafixGuardMetatable(lua_State* L, int mt)
 {
     toluafixGuardEvent(L, mt, "__index", toluafixGuardedIndex);
     toluafixGuardEvent(L, mt, "__newindex", toluafixGuardedNewIndex);
+    toluafixGuardEvent(L, mt, ".collector", toluafixGuardedCollector);
     lua_pushstring(L, "__gc");
     lua_rawget(L, mt);
     lua_pushstring(L, "tolua_gc_event");

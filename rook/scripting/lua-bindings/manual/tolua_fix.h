@@ -73,6 +73,8 @@ void toluafix_open_extras(lua_State* L);
 // every module table reachable from the global table, which read their arguments unchecked: an
 // "__index" called with no key answers nil, an "__newindex" without a key or value takes them as
 // nil (a nil key raises the error of a nil index), and their first argument must be a table or
-// a userdata; "__gc" takes only a value of the runtime's. Handlers of our own and those already
-// checked are left as they are; run again after more classes or modules are registered.
+// a userdata; "__gc" takes only a value of the runtime's, and a class's ".collector" runs only
+// inside the collector event of the value it is given (a script's own call of it is an error).
+// Handlers of our own and those already checked are left as they are; run again after more
+// classes or modules are registered.
 void toluafix_guard_events(lua_State* L);
