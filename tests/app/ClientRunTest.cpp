@@ -338,8 +338,8 @@ TEST(ClientRun, AFailingEntryScriptEndsAFramesRunWithAFailure)
 // The process ends with objects still waiting in the frame's autorelease pool (made and taken
 // by no owner), each of a kind whose destructor reaches a process-wide registry or service: the
 // keyboard's text delegates, the 3D meshes' attribute bindings, the renderer. Whichever way it ends (the script's
-// os.exit, the director's end, an entry script that raises, the C library's exit called through
-// the FFI), it ends with its own status, not a crash.
+// os.exit, the director's end, the view's end, an entry script that raises, the C library's exit
+// called through the FFI), it ends with its own status, not a crash.
 TEST(ClientRun, EndingWithObjectsInTheFramesPoolExitsCleanly)
 {
     struct Kind {
@@ -365,6 +365,8 @@ TEST(ClientRun, EndingWithObjectsInTheFramesPoolExitsCleanly)
         {"os.exit in a frame", "rk.Director:getInstance():getScheduler():scheduleScriptFunc(function()\n"
                                "    MAKE\n    os.exit(0)\nend, 0, false)", 0, false},
         {"director end", "rk.Director:getInstance():endToLua()", 0, true},
+        // The view's end is the director's: it ends with the director.
+        {"view end", "rk.Director:getInstance():getOpenGLView():endToLua()", 0, true},
         {"entry script error", "error('ends here')", 1, true},
         {"C exit", "local ffi = require('ffi')\nffi.cdef('void exit(int status);')\nffi.C.exit(0)", 0, false},
     };

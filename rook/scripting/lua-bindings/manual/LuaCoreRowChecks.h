@@ -1,5 +1,6 @@
 // What rows of the core module check beyond the types of their arguments: no scene changes while
-// the director resets, and a count of projection stacks that the director can hold.
+// the director resets, a count of projection stacks that the director can hold, and a view's end
+// that leaves the director no view let go of.
 #pragma once
 
 #include <cstddef>
@@ -17,4 +18,16 @@ inline rook::Director* luaDirectorForSceneChange(lua_State* L, rook::Director* d
     if (director->isResetting())
         luaL_error(L, "%s: no scene change while the director resets", row);
     return director;
+}
+
+// GLView's "end" from a script: the director's own view ends with the director, which ends it as
+// it purges, once (ended at once, it was let go of while the director still drew and polled
+// through it); a view the director does not use is not the script's to end (its end stops the
+// frames and lets go of a reference the script never held).
+inline void luaGLViewEnd(lua_State* L, rook::GLView* view)
+{
+    rook::Director* director = rook::Director::getInstance();
+    if (director->getOpenGLView() != view)
+        luaL_error(L, "rk.GLView:end: only the director's view ends, with the director");
+    director->end();
 }
