@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "rook/foundation/Truncate.h"
 #include "rook/renderer/GLStateCache.h"
 
 namespace rook {
@@ -41,8 +42,8 @@ void CameraBackgroundColorBrush::drawBackground(Camera* camera)
 
 void CameraBackgroundColorBrush::setColor(const Color4F& color)
 {
-    // Out-of-range channels are clamped rather than wrapped.
-    auto channel = [](float c) { return static_cast<GLubyte>(c <= 0 ? 0.0f : c >= 1 ? 255.0f : c * 255); };
+    // Out-of-range channels are clamped rather than wrapped (a NaN gives 0).
+    auto channel = [](float c) { return levelToByte(c * 255.0); };
     const Color4B bytes(channel(color.r), channel(color.g), channel(color.b), channel(color.a));
     _quad.tl.colors = _quad.bl.colors = _quad.tr.colors = _quad.br.colors = bytes;
     if (_vertexBuffer) {

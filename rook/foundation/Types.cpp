@@ -1,13 +1,16 @@
 #include "rook/foundation/Types.h"
 
+#include "rook/foundation/Truncate.h"
+
 namespace rook {
 
 const std::string STD_STRING_EMPTY;
 
 namespace {
 
-// Float component to byte: times 255, truncated toward zero.
-uint8_t toByte(float component) { return static_cast<uint8_t>(static_cast<int>(component * 255.0f)); }
+// Float component to byte: times 255, truncated toward zero, its low bits (a NaN gives 0, and
+// components beyond int saturate first).
+uint8_t toByte(float component) { return truncateToLowBits<uint8_t>(component * 255.0f); }
 
 } // namespace
 

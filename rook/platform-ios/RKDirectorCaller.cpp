@@ -8,6 +8,7 @@
 #include "ios/NotificationCenter.h"
 #include "ios/RunLoop.h"
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/platform-ios/GLView.h"
 #include "rook/platform-ios/RKEAGLView.h"
 
@@ -89,7 +90,9 @@ void RKDirectorCaller::stopMainLoop()
 void RKDirectorCaller::setAnimationInterval(double interval)
 {
     stopMainLoop();
-    _interval = static_cast<int>(interval * 60.0);
+    // Frames of the display's 60 a second; NaN and numbers beyond int saturate (the display link
+    // takes at least 1).
+    _interval = truncateToInt(interval * 60.0);
     startMainLoop();
 }
 

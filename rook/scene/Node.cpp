@@ -107,6 +107,11 @@ AffineTransform affineOf(const Mat4& m)
     return AffineTransformMake(m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]);
 }
 
+// The longest pattern segment and name the enumeration's regular expressions take: the library
+// compiles and matches by recursion, a level or more per character, and a pattern or a name of
+// a megabyte overflowed the stack. Longer segments match nothing, nor are longer names matched.
+constexpr size_t kLongestEnumerated = 1024;
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -601,6 +606,11 @@ bool Node::doEnumerate(std::string name, std::function<bool(Node*)> callback) co
         needRecursive = true;
     }
 
+    if (searchName.size() > kLongestEnumerated) {
+        RKLOGWARN("Node::enumerateChildren: a pattern of %zu characters (more than %zu) matches nothing",
+                  searchName.size(), kLongestEnumerated);
+        return false;
+    }
     // A pattern that is not a valid regular expression (scripts pass these in) matches nothing.
     std::regex pattern;
     try {
@@ -612,7 +622,8 @@ bool Node::doEnumerate(std::string name, std::function<bool(Node*)> callback) co
 
     for (size_t i = 0; i < _children.size(); ++i) {
         Node* child = _children[i];
-        if (!std::regex_match(child->nameOf(), pattern))
+        const std::string& childName = child->nameOf();
+        if (childName.size() > kLongestEnumerated || !std::regex_match(childName, pattern))
             continue;
         if (!needRecursive) {
             if (callback(child))

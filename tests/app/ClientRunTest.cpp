@@ -335,6 +335,32 @@ TEST(ClientRun, AFailingEntryScriptEndsAFramesRunWithAFailure)
     }
 }
 
+// The frame interval a script sets becomes the display link's count of frames: NaN and numbers
+// beyond int are taken as the nearest count there is (a cast of them was undefined), and the
+// frames go on at the interval set after them.
+TEST(ClientRun, FrameIntervalsBeyondTheirRangeLeaveTheFramesRunning)
+{
+    rooktest::TempDir dir;
+    dir.write("bundle/src/main.lua",
+              "local director = rk.Director:getInstance()\n"
+              "local application = rk.Application:getInstance()\n"
+              "for _, interval in ipairs({0 / 0, 1e30, -1e30, 2 ^ 31, 1 / 0}) do\n"
+              "    director:setAnimationInterval(interval)\n"
+              "    application:setAnimationInterval(interval)\n"
+              "end\n"
+              "director:setAnimationInterval(1 / 60)\n"
+              "local frames = 0\n"
+              "director:getScheduler():scheduleScriptFunc(function()\n"
+              "    frames = frames + 1\n"
+              "    if frames == 5 then director:endToLua() end\n"
+              "end, 0, false)\n");
+    std::string output;
+    EXPECT_EQ(run({clientPath(), "--bundle", dir.path() + "bundle", "--writable", dir.path() + "w", "--frames", "50"},
+                  "", "", &output),
+              0)
+        << output;
+}
+
 // The process ends with objects still waiting in the frame's autorelease pool (made and taken
 // by no owner), each of a kind whose destructor reaches a process-wide registry or service: the
 // keyboard's text delegates, the 3D meshes' attribute bindings, the renderer. Whichever way it ends (the script's

@@ -79,6 +79,11 @@ TEST_F(ScriptFixture, SceneViewAndDirectorRows) { EXPECT_SCRIPT_OK(runScript("bi
 
 TEST_F(ScriptFixture, TheDirectorStepsTheActionManagerItIsGiven) { EXPECT_SCRIPT_OK(runScript("bindings/director_parts.lua")); }
 
+TEST_F(ScriptFixture, NumbersAtTheEndsOfTheirRangesAreAnsweredNotCrashedOn)
+{
+    EXPECT_SCRIPT_OK(runScript("bindings/numbers_at_the_edges.lua"));
+}
+
 TEST_F(ScriptFixture, SchedulerTimerAndTaskPoolRows) { EXPECT_SCRIPT_OK(runScript("bindings/scheduler_pool.lua")); }
 
 TEST_F(ScriptFixture, ActionRows) { EXPECT_SCRIPT_OK(runScript("bindings/actions.lua")); }

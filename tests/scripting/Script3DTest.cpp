@@ -50,6 +50,11 @@ TEST_F(Script3D, AnAnimationLetGoOfWithItsNodesActionsLeavesTheTablesOfRunningAn
     EXPECT_SCRIPT_OK(runScript("3d/animations_let_go.lua"));
 }
 
+TEST_F(Script3D, AnAnimationOfFramesFromOneEndOfIntToTheOtherRuns)
+{
+    EXPECT_SCRIPT_OK(runScript("3d/animation_frame_ranges.lua"));
+}
+
 TEST_F(Script3D, ChangesBetweenFramesReachTheNextFrame) { EXPECT_SCRIPT_OK(runScript("3d/changes_between_frames.lua")); }
 
 TEST_F(Script3D, AsynchronousCreationCallsTheScriptBackOnce) { EXPECT_SCRIPT_OK(runScript("3d/async.lua")); }

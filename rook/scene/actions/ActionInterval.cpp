@@ -225,6 +225,9 @@ void Sequence::forgetTarget(const Node* node)
 
 void Sequence::update(float t)
 {
+    // One made without its two actions (a script's "new" never initialised) runs nothing.
+    if (__builtin_expect(!_actions[0] || !_actions[1], false))
+        return;
     // Most frames run the same action as the frame before. An instant action that has run is
     // not run again while it stays the current one.
     if (t < _split) {

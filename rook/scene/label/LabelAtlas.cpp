@@ -1,5 +1,6 @@
 #include "rook/scene/label/LabelAtlas.h"
 
+#include <climits>
 #include <cstdio>
 #include <new>
 
@@ -94,7 +95,9 @@ void LabelAtlas::updateAtlasValues()
     _textureAtlas->removeAllQuads();
     for (int64_t i = 0; i < length; ++i) {
         SpriteQuad quad{};
-        const int index = static_cast<unsigned char>(_string[static_cast<size_t>(i)]) - _mapStartChar;
+        // In 64 bits: a map starting near either end of int puts the difference beyond it.
+        const int64_t code = static_cast<int64_t>(static_cast<unsigned char>(_string[static_cast<size_t>(i)])) - _mapStartChar;
+        const int index = code >= 0 && code <= INT_MAX ? static_cast<int>(code) : -1;
         const float x = static_cast<float>(i * _itemWidth);
         // A character outside the map keeps an empty (zero-area) quad in its place.
         if (!fillItemQuad(index, Vec2(x, 0), &quad))

@@ -36,12 +36,6 @@ void textFitLabel(Label* label, bool ignoreSize, const Size& contentSize, float*
 // What the text widgets answer before init has made their label.
 const std::string kNoString;
 
-Color4B textColorFromFloats(const Color4F& c)
-{
-    return Color4B(static_cast<uint8_t>(c.r * 255), static_cast<uint8_t>(c.g * 255), static_cast<uint8_t>(c.b * 255),
-                   static_cast<uint8_t>(c.a * 255));
-}
-
 } // namespace
 
 // ---- Text ----
@@ -215,7 +209,7 @@ Size Text::getShadowOffset() const { return _labelRenderer ? _labelRenderer->get
 float Text::getShadowBlurRadius() const { return _labelRenderer ? _labelRenderer->getShadowBlurRadius() : 0.0f; }
 Color4B Text::getShadowColor() const
 {
-    return _labelRenderer ? textColorFromFloats(_labelRenderer->getShadowColor()) : Color4B::BLACK;
+    return _labelRenderer ? Color4B(_labelRenderer->getShadowColor()) : Color4B::BLACK;
 }
 int Text::getOutlineSize() const { return _labelRenderer ? truncateToInt(_labelRenderer->getOutlineSize()) : 0; }
 LabelEffect Text::getLabelEffectType() const
@@ -224,7 +218,7 @@ LabelEffect Text::getLabelEffectType() const
 }
 Color4B Text::getEffectColor() const
 {
-    return _labelRenderer ? textColorFromFloats(_labelRenderer->getEffectColor()) : Color4B::WHITE;
+    return _labelRenderer ? Color4B(_labelRenderer->getEffectColor()) : Color4B::WHITE;
 }
 Sprite* Text::getLetter(int index) { return _labelRenderer ? _labelRenderer->getLetter(index) : nullptr; }
 void Text::setBlendFunc(const BlendFunc& blendFunc)

@@ -27,9 +27,12 @@ void forEachGridPoint(const Size& gridSize, Visit visit)
 
 float gridRandomOffset(int range)
 {
-    if (range == 0)
+    // In 64 bits: twice a range near either end of int does not fit an int (and twice INT_MIN
+    // wraps to a division by zero).
+    const long long span = 2LL * range;
+    if (span == 0)
         return 0.f;
-    return static_cast<float>(std::rand() % (range * 2) - range);
+    return static_cast<float>(std::rand() % span - range);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,84 @@
+-- Values at the ends of what a row takes reach engine code that computes with them: colour
+-- levels of NaN and beyond 0 to 1 become bytes, a range near either end of int is doubled by the
+-- shaking grid actions, a char map starting near either end of int is subtracted from each
+-- character, patterns and names of a megabyte reach the child enumeration's regular expressions,
+-- and a sequence made with "new" and never initialised runs. Each ends as the row's answer, never
+-- as a crash (a NaN or a number beyond int cast to a byte or an int, a signed overflow, a
+-- division by zero, a stack overflow in the regular expression library, a null action stepped).
+local expect = require "expect"
+
+local NaN = 0 / 0
+local director = rk.Director:getInstance()
+local scene = require("scenes").run()
+test.frame()
+local function frames(count)
+    for _ = 1, count do test.frame(1 / 60) end
+end
+
+-- ---- Colour levels --------------------------------------------------------------------------------
+local brush = rk.CameraBackgroundBrush:createColorBrush({r = NaN, g = 1e30, b = -1e30, a = 1}, 1)
+expect.eq(tolua.type(brush), "rk.CameraBackgroundColorBrush", "a brush of NaN and huge levels")
+brush:setColor({r = NaN, g = NaN, b = NaN, a = NaN})
+local draw = rk.DrawNode:create()
+scene:addChild(draw)
+draw:drawPoint({x = 1, y = 1}, 4, {r = NaN, g = 1e30, b = -1e30, a = 1})
+draw:drawPoint({x = 3, y = 3}, 4, {r = NaN, g = NaN, b = NaN, a = NaN})
+frames(1)
+
+-- ---- Shaking grids of ranges near the ends of int -------------------------------------------------
+local grid = rk.NodeGrid:create({x = 0, y = 0, width = 64, height = 64})
+grid:addChild(rk.LayerColor:create({r = 255, g = 0, b = 0, a = 255}, 64, 64))
+scene:addChild(grid)
+for _, range in ipairs({2 ^ 31 - 1, -2 ^ 31, -1}) do
+    grid:runAction(rk.ShakyTiles3D:create(0.05, {width = 2, height = 2}, range, true))
+    frames(4)
+    grid:runAction(rk.Shaky3D:create(0.05, {width = 2, height = 2}, range, true))
+    frames(4)
+    grid:runAction(rk.ShatteredTiles3D:create(0.05, {width = 2, height = 2}, range, true))
+    frames(4)
+end
+grid:removeFromParent()
+
+-- ---- Char maps starting near the ends of int ------------------------------------------------------
+test.png("digits.png", 100, 16, 255, 255, 255)
+for _, start in ipairs({-2 ^ 31, 2 ^ 31 - 1}) do
+    local atlas = rk.LabelAtlas:_create("42", "digits.png", 10, 16, start)
+    expect.eq(atlas:getString(), "42", "a char map starting at " .. start)
+    scene:addChild(atlas)
+    atlas:setString("0123")
+    frames(1)
+    atlas:removeFromParent()
+end
+
+-- ---- Enumeration with patterns and names of a megabyte --------------------------------------------
+local MB = string.rep("a", 1024 * 1024)
+local parent = rk.Node:create()
+local long = rk.Node:create()
+long:setName(MB)
+parent:addChild(long)
+local leaf = rk.Node:create()
+leaf:setName("leaf")
+parent:addChild(leaf)
+local function matches(pattern)
+    local seen = {}
+    parent:enumerateChildren(pattern, function(child)
+        seen[#seen + 1] = child:getName() == MB and "long" or child:getName()
+        return false
+    end)
+    return seen
+end
+expect.eq(matches(MB), {}, "a pattern of a megabyte matches nothing")
+expect.eq(matches("//" .. MB), {}, "nor searched for below")
+expect.eq(matches("a*"), {}, "a name of a megabyte is not matched")
+expect.eq(matches("l.*"), {"leaf"}, "the others still are")
+expect.eq(matches(string.rep("a", 1000) .. "|leaf"), {"leaf"}, "a pattern of 1005 characters is taken")
+
+-- ---- A sequence never initialised -----------------------------------------------------------------
+local node = rk.Node:create()
+scene:addChild(node)
+node:runAction(rk.Sequence:new())
+node:runAction(rk.Sequence:new())
+frames(3)
+expect.eq(node:getNumberOfRunningActions(), 0, "a sequence of nothing ends at once")
+node:runAction(rk.Spawn:new())
+frames(3)
