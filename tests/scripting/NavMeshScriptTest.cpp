@@ -24,6 +24,13 @@ TEST_F(ScriptFixture, NavMeshAgentsWalkAndCallBack)
     EXPECT_SCRIPT_OK(runScript("navmesh/walk.lua"));
 }
 
+TEST_F(ScriptFixture, NavMeshAgentsRefuseSizesTheCrowdCannotTakeAndBoundTheRest)
+{
+    bundle.write("src/nav/level.bin", rooktest::buildNavMeshFile());
+    bundle.write("src/nav/level.gset", "c 2 0 2  2 0 8 0.6 1 0 1\n");
+    EXPECT_SCRIPT_OK(runScript("navmesh/agents_at_the_edges.lua"));
+}
+
 TEST_F(ScriptFixture, NavMeshAgentParameterTable)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "rook/physics/navmesh/NavMeshAgent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -38,15 +39,26 @@ dtCrowdAgentAnimation* agentAnimation(dtCrowd* crowd, int index)
     return anims ? &anims[index] : nullptr;
 }
 
-dtCrowdAgentParams toDetour(const NavMeshAgentParam& p)
+// How many times the widest agent the crowd was made for (the mesh's walkable radius) an
+// agent's radius and query ranges may reach: each frame the crowd walks the cells of its
+// proximity grid (three such radii a side) that an agent's radius and ranges cover, which for a
+// radius of 1e9 never ended.
+constexpr float kCrowdReach = 64.0f;
+
+// A size as the crowd takes it: from 0 to reach (a NaN gives 0).
+float crowdSize(float value, float reach) { return value > 0.0f ? std::min(value, reach) : 0.0f; }
+
+dtCrowdAgentParams toDetour(const NavMeshAgentParam& p, const dtCrowd* crowd)
 {
+    // The crowd's placement extents are twice its widest radius across.
+    const float reach = kCrowdReach * crowd->getQueryHalfExtents()[0] / 2.0f;
     dtCrowdAgentParams d{};
-    d.radius = p.radius;
+    d.radius = crowdSize(p.radius, reach);
     d.height = p.height;
     d.maxAcceleration = p.maxAcceleration;
     d.maxSpeed = p.maxSpeed;
-    d.collisionQueryRange = p.collisionQueryRange;
-    d.pathOptimizationRange = p.pathOptimizationRange;
+    d.collisionQueryRange = crowdSize(p.collisionQueryRange, reach);
+    d.pathOptimizationRange = crowdSize(p.pathOptimizationRange, reach);
     d.separationWeight = p.separationWeight;
     d.updateFlags = p.updateFlags;
     d.obstacleAvoidanceType = p.obstacleAvoidanceType;
@@ -222,7 +234,7 @@ void NavMeshAgent::syncToAgent()
     agent->npos[1] = p.y;
     agent->npos[2] = p.z;
     if (_needUpdateAgent) {
-        agent->params = toDetour(_param);
+        agent->params = toDetour(_param, _crowd);
         agent->state = _state;
         _needUpdateAgent = false;
     }
@@ -266,7 +278,7 @@ void NavMeshAgent::addToCrowd(dtCrowd* crowd)
     _crowd = crowd;
     if (!crowd)
         return;
-    const dtCrowdAgentParams params = toDetour(_param);
+    const dtCrowdAgentParams params = toDetour(_param, crowd);
     const Vec3 p = navWorldPosition(_owner);
     const float position[3] = {p.x, p.y, p.z};
     _agentId = crowd->addAgent(position, &params);

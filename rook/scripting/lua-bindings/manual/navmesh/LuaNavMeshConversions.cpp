@@ -1,7 +1,11 @@
 #include "rook/scripting/lua-bindings/manual/navmesh/LuaNavMeshConversions.h"
 
+#include <cfloat>
+#include <cstdio>
+
 #include "rook/physics/navmesh/NavMeshAgent.h"
 #include "rook/scripting/lua-bindings/manual/LuaBasicConversions.h"
+#include "rook/scripting/lua-bindings/manual/LuaCheckedNumbers.h"
 #include "rook/scripting/lua-bindings/manual/tolua_fix.h"
 
 extern "C" {
@@ -10,13 +14,19 @@ extern "C" {
 
 namespace {
 
-// The number under key of the table at lo, or fallback when absent or not a number.
+// The number under key of the table at lo, or fallback when absent or not a number; a number
+// that is not from 0 to the largest float (the crowd's sizes, speeds and weights) raises the
+// checked conversion's error.
 double numberOr(lua_State* L, int lo, const char* key, double fallback)
 {
     lua_pushstring(L, key);
     lua_gettable(L, lo);
     double value = fallback;
-    luaconv_read_number(L, -1, &value);
+    if (luaconv_read_number(L, -1, &value)) {
+        char what[64];
+        std::snprintf(what, sizeof what, "the agent's %s", key);
+        luaconv_check_number(L, value, what, 0, FLT_MAX);
+    }
     lua_pop(L, 1);
     return value;
 }
