@@ -34,3 +34,8 @@ TEST_F(ScriptFixture, PhysicsRowsRefuseNumbersTheLibraryAbortsOn)
 {
     EXPECT_SCRIPT_OK(runScript("physics/numbers_refused.lua"));
 }
+
+TEST_F(ScriptFixture, PhysicsBodiesWhoseStateBuildsUpBeyondRangeAreBroughtBackByTheStep)
+{
+    EXPECT_SCRIPT_OK(runScript("physics/state_built_up.lua"));
+}

@@ -1,10 +1,12 @@
 #include "rook/physics/2d/PhysicsBody.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <new>
 
 #include "chipmunk/chipmunk_structs.h"
+#include "rook/foundation/Log.h"
 #include "rook/physics/2d/ChipmunkMemory.h"
 #include "rook/physics/2d/ChipmunkSupport.h"
 #include "rook/physics/2d/PhysicsJoint.h"
@@ -499,12 +501,50 @@ int PhysicsBody::getGroup() const
 
 Vec2 PhysicsBody::getPosition() const
 {
-    return toVec2(cpBodyGetPosition(_cpBody)) - _positionOffset;
+    // In the library's doubles: a place and an offset each within float may sum beyond it.
+    return toVec2(cpvsub(cpBodyGetPosition(_cpBody), cpv(_positionOffset.x, _positionOffset.y)));
 }
 
 void PhysicsBody::setBodyPosition(float x, float y)
 {
-    cpBodySetPosition(_cpBody, cpv(x + _positionOffset.x, y + _positionOffset.y));
+    cpBodySetPosition(_cpBody, cpv(static_cast<cpFloat>(x) + _positionOffset.x,
+                                   static_cast<cpFloat>(y) + _positionOffset.y));
+}
+
+namespace {
+
+// Within what a float holds (NaN is not).
+bool withinFloat(cpFloat value) { return std::fabs(value) <= FLT_MAX; }
+bool withinFloat(cpVect v) { return withinFloat(v.x) && withinFloat(v.y); }
+// An angle whose degrees a float holds.
+bool withinAngle(cpFloat angle) { return std::fabs(angle) <= FLT_MAX * -kDegreesToAngle; }
+
+} // namespace
+
+bool PhysicsBody::bringBackWithinRange()
+{
+    cpBody* body = _cpBody;
+    if (__builtin_expect(withinFloat(body->p) && withinFloat(body->v) && withinFloat(body->f) &&
+                             withinAngle(body->a) && withinFloat(body->w) && withinFloat(body->t),
+                         true))
+        return false;
+    // Written straight into the library body first: its setters check the whole body, the
+    // fields not yet mended included.
+    body->v = body->f = body->v_bias = cpvzero;
+    body->w = body->t = body->w_bias = 0.0;
+    const cpVect place = cpv(static_cast<cpFloat>(_recordedPosition.x) + _positionOffset.x,
+                             static_cast<cpFloat>(_recordedPosition.y) + _positionOffset.y);
+    body->p = withinFloat(place) ? place : cpvzero;
+    body->a = withinAngle(_recordedAngle) ? _recordedAngle : 0.0;
+    _recordedAngle = body->a;
+    // Through the setters now, which move the body's shapes with it and wake it.
+    cpBodySetAngle(body, body->a);
+    cpBodySetPosition(body, body->p);
+    if (!_broughtBack)
+        RKLOGWARN("PhysicsBody: a body's motion went beyond what a float holds; it is put back and stopped "
+                  "(said once a body)");
+    _broughtBack = true;
+    return true;
 }
 
 void PhysicsBody::setPositionOffset(const Vec2& offset)

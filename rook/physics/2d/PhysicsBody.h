@@ -192,6 +192,13 @@ class PhysicsBody : public Component {
     // Takes the node's place as the walk before a step would (for a body that joins the space
     // between updates).
     void placeAtNode();
+    // After each step: a body whose place, angle, velocities, force or torque left what the
+    // engine's floats hold, or became NaN (finite numbers that build up over the steps: a
+    // stiffness near the largest float, a tiny mass pushed hard, a negative damping), is put
+    // back where its node last placed it (the origin and no turn where that is out of range too)
+    // and stopped, so that no later setter hands the library a state its checks abort on.
+    // True when it was.
+    bool bringBackWithinRange();
 
   protected:
     PhysicsBody();
@@ -231,6 +238,8 @@ class PhysicsBody : public Component {
     double _recordedAngle = 0.0;
     // Set by pullFromNode, spent by pushToNode.
     bool _pulled = false;
+    // Brought back within range once already (the warning is said once).
+    bool _broughtBack = false;
 
     std::vector<PhysicsJoint*> _joints; // not retained
     Vector<PhysicsShape*> _shapes;

@@ -635,6 +635,10 @@ void PhysicsWorld::withdrawPendingJoints()
 void PhysicsWorld::stepSpace(float delta)
 {
     cpHastySpaceStep(_space, delta);
+    // The one place where a body's motion builds up: what left the range is brought back before
+    // anything else sees it.
+    for (PhysicsBody* body : _bodies)
+        body->bringBackWithinRange();
     flushAfterLock();
 }
 
