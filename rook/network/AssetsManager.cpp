@@ -415,6 +415,8 @@ void AssetsManager::settleStorage()
     bool removed = false;
     const UpdateInstaller::Recovery recovery = packageRecover(_storagePath, &removed);
     _storageUsable = recovery != UpdateInstaller::Recovery::UNSETTLED;
+    if (_storageUsable)
+        UpgradeDirectory::readmit(_storagePath);
     packageClearDownloadPlaces(_storagePath);
     // Removed because its journal could not be trusted: made again, empty, for the next package.
     if (removed)

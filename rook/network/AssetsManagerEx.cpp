@@ -233,7 +233,10 @@ void AssetsManagerEx::useStoragePath(const std::string& path)
     _tempStoragePath.insert(_tempStoragePath.size() - 1, "_temp");
     // An install that the process did not live to finish is settled before anything is read,
     // and before the directories are made: settling it may remove them.
-    _storageUsable = UpdateInstaller::recover(_storagePath) != UpdateInstaller::Recovery::UNSETTLED
+    const bool settled = UpdateInstaller::recover(_storagePath) != UpdateInstaller::Recovery::UNSETTLED;
+    if (settled)
+        UpgradeDirectory::readmit(_storagePath);
+    _storageUsable = settled
                      && (_storagePath != plainDirectoryPath(UpgradeDirectory::path()) || UpgradeDirectory::isUsable());
     FileUtils* files = FileUtils::getInstance();
     files->createDirectory(_storagePath);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "rook/foundation/Log.h"
@@ -15,6 +17,32 @@ namespace extension {
 namespace {
 
 bool s_usable = true;
+
+// The storages left out of the run, in their plain forms: no search path at or below one is
+// taken, whoever adds it (a script, the start-up after the director's restart), until a
+// recovery of this run settles it.
+struct LeftOut {
+    std::mutex mutex;
+    std::set<std::string> storages;
+};
+
+LeftOut& upgradeLeftOut()
+{
+    // Never destroyed: the file utilities ask it from any thread while the process ends.
+    static LeftOut* const left = new LeftOut;
+    return *left;
+}
+
+bool upgradeIsLeftOut(const std::string& resolved)
+{
+    const std::string plain = plainDirectoryPath(resolved);
+    LeftOut& left = upgradeLeftOut();
+    std::lock_guard<std::mutex> lock(left.mutex);
+    for (const std::string& storage : left.storages)
+        if (plain.compare(0, storage.size(), storage) == 0)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -58,6 +86,14 @@ bool UpgradeDirectory::isInstalled()
 bool UpgradeDirectory::recover()
 {
     s_usable = UpdateInstaller::recover(path()) != UpdateInstaller::Recovery::UNSETTLED;
+    if (s_usable) {
+        readmit(path());
+    } else {
+        LeftOut& left = upgradeLeftOut();
+        std::lock_guard<std::mutex> lock(left.mutex);
+        left.storages.insert(plainDirectoryPath(path()));
+        FileUtils::setSearchPathRefusal(upgradeIsLeftOut);
+    }
     return s_usable;
 }
 
@@ -71,6 +107,12 @@ void UpgradeDirectory::leaveOut(const std::string& storage)
     const std::string plain = plainDirectoryPath(storage);
     if (plain == plainDirectoryPath(path()))
         s_usable = false;
+    {
+        LeftOut& left = upgradeLeftOut();
+        std::lock_guard<std::mutex> lock(left.mutex);
+        left.storages.insert(plain);
+        FileUtils::setSearchPathRefusal(upgradeIsLeftOut);
+    }
     FileUtils* files = FileUtils::getInstance();
     std::vector<std::string> paths = files->getSearchPaths();
     paths.erase(std::remove_if(paths.begin(), paths.end(),
@@ -82,6 +124,13 @@ void UpgradeDirectory::leaveOut(const std::string& storage)
     files->purgeCachedEntries();
     log("UpgradeDirectory: %s may hold files of two versions: it is off the search paths for the rest of this run",
         storage.c_str());
+}
+
+void UpgradeDirectory::readmit(const std::string& storage)
+{
+    LeftOut& left = upgradeLeftOut();
+    std::lock_guard<std::mutex> lock(left.mutex);
+    left.storages.erase(plainDirectoryPath(storage));
 }
 
 bool UpgradeDirectory::setAside(const std::string& reason)

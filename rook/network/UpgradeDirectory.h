@@ -40,8 +40,13 @@ public:
     // its journal. For the rest of the run every search path at or below it goes (compared in
     // the plain form, however it is spelled; the file utilities forget the paths they
     // resolved), as a start that finds it unsettled leaves it out, and the update directory,
-    // when it is that one, is not usable. Logged.
+    // when it is that one, is not usable. Logged. Until a recovery of this run settles it
+    // (readmit), no search path at or below it is taken, whoever adds it: a script, or the
+    // start-up a script runs again after the director's restart. The same holds for the update
+    // directory from a start (recover) that finds it unsettled.
     static void leaveOut(const std::string& storage);
+    // A recovery of this run settled `storage`: search paths below it are taken again.
+    static void readmit(const std::string& storage);
 
     // Moves the update aside as setAsideFor does, whatever failed; `reason` goes in the log
     // line. False when there is no update, or it is not usable in this run (it stays for the

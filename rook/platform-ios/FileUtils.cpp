@@ -25,6 +25,17 @@ namespace rook {
 namespace {
 
 LastingInstance<FileUtils> s_fileUtils;
+std::atomic<bool (*)(const std::string&)> s_searchPathRefusal{nullptr};
+
+// A search path, as resolved, that the run may not take.
+bool fileUtilsRefusesSearchPath(const std::string& resolved)
+{
+    bool (*refused)(const std::string&) = s_searchPathRefusal.load();
+    if (!refused || !refused(resolved))
+        return false;
+    log("FileUtils: %s is not taken as a search path in this run: its files may be of two versions", resolved.c_str());
+    return true;
+}
 
 std::atomic<bool> g_popupNotify{true};
 
@@ -248,7 +259,8 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths)
             resolved += "/";
         if (path == _defaultResourceRootPath)
             listedDefaultRoot = true;
-        _searchPaths.push_back(resolved);
+        if (!fileUtilsRefusesSearchPath(resolved))
+            _searchPaths.push_back(resolved);
     }
     if (!listedDefaultRoot)
         _searchPaths.push_back(_defaultResourceRootPath);
@@ -260,6 +272,8 @@ void FileUtils::addSearchPath(const std::string& path, const bool front)
     std::string resolved = isAbsolutePath(path) ? path : _defaultResourceRootPath + path;
     if (!resolved.empty() && !endsWithSlash(resolved))
         resolved += "/";
+    if (fileUtilsRefusesSearchPath(resolved))
+        return;
     auto eraseAll = [](std::vector<std::string>& list, const std::string& text) {
         for (auto it = list.begin(); it != list.end();)
             it = (*it == text) ? list.erase(it) : it + 1;
@@ -273,6 +287,11 @@ void FileUtils::addSearchPath(const std::string& path, const bool front)
         _requestedSearchPaths.push_back(path);
         _searchPaths.push_back(resolved);
     }
+}
+
+void FileUtils::setSearchPathRefusal(bool (*refused)(const std::string& resolved))
+{
+    s_searchPathRefusal.store(refused);
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path)

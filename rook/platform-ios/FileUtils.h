@@ -108,6 +108,12 @@ public:
     void setDefaultResourceRootPath(const std::string& path);
     std::string getDefaultResourceRootPath() const;
     void addSearchPath(const std::string& path, const bool front = false);
+    // Where no search path may lead for the rest of the run (a folder whose files may be of two
+    // versions): a search path, as resolved, for which `refused` is true is not taken by
+    // setSearchPaths or addSearchPath (logged). One for the process, kept by the director's
+    // reset; null takes every path. Called under the instance's lock: `refused` must not call
+    // the file utilities.
+    static void setSearchPathRefusal(bool (*refused)(const std::string& resolved));
     virtual const std::vector<std::string> getSearchPaths() const;
     virtual const std::vector<std::string> getOriginalSearchPaths() const;
     // A copy of the cache of resolved names (requested name to full path), taken under the lock.

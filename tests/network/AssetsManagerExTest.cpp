@@ -435,6 +435,39 @@ TEST_F(AssetsManagerExFailureTest, AnInstallThatCannotBeUndoneWholeLeavesTheStor
         EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a of version 1");
         for (const std::string& path : FileUtils::getInstance()->getSearchPaths())
             EXPECT_NE(plainDirectoryPath(path).rfind(storage, 0), 0u) << path;
+
+        // Nor is it taken again in this run, whoever adds it: a script, or the start-up a script
+        // runs again after the director's restart (which puts the file utilities back as first
+        // made).
+        FileUtils::destroyInstance();
+        setUpEngine();
+        FileUtils* files = FileUtils::getInstance();
+        files->setSearchPaths({writable + "upgrade/res", writable + "/upgrade/./src", "res"});
+        files->addSearchPath(writable + "upgrade", true);
+        files->addSearchPath(storage + "res/", true);
+        for (const std::string& path : files->getSearchPaths())
+            EXPECT_NE(plainDirectoryPath(path).rfind(storage, 0), 0u) << path;
+        EXPECT_NE(files->getStringFromFile("a.txt"), "a of version 2");
+    }
+    {
+        // A start that finds it unsettled leaves it out alike (a new process knows nothing of
+        // what this one left out): the entry script's own search paths are not taken.
+        ASSERT_TRUE(lock(true));
+        UpgradeDirectory::readmit(storage);
+        const bool usable = UpgradeDirectory::recover();
+        FileUtils::getInstance()->addSearchPath(writable + "upgrade", true);
+        const std::vector<std::string> paths = FileUtils::getInstance()->getSearchPaths();
+        lock(false);
+        EXPECT_FALSE(usable);
+        for (const std::string& path : paths)
+            EXPECT_NE(plainDirectoryPath(path).rfind(storage, 0), 0u) << path;
+    }
+    {
+        // Until a manager of the same run settles it: then it is whole, and taken again.
+        RecordedManager settling("project.manifest", storage);
+        EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 1.5");
+        FileUtils::getInstance()->addSearchPath(writable + "upgrade", true);
+        EXPECT_EQ(FileUtils::getInstance()->getSearchPaths().front(), storage);
     }
 
     // The next start.
