@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ios/GLContext.h"
+#include "rook/foundation/Truncate.h"
 #include "ios/NotificationCenter.h"
 #include "ios/Screen.h"
 #include "rook/foundation/Director.h"
@@ -209,12 +210,13 @@ bool RKEAGLView::setupSurfaceWithSharegroup(void* sharegroup)
 
 int RKEAGLView::getWidth() const
 {
-    return static_cast<int>(static_cast<int>(bounds().width) * contentScaleFactor());
+    // A view made with a rectangle of NaN or beyond int: the nearest count of pixels there is.
+    return truncateToInt(static_cast<double>(truncateToInt(bounds().width)) * contentScaleFactor());
 }
 
 int RKEAGLView::getHeight() const
 {
-    return static_cast<int>(static_cast<int>(bounds().height) * contentScaleFactor());
+    return truncateToInt(static_cast<double>(truncateToInt(bounds().height)) * contentScaleFactor());
 }
 
 void RKEAGLView::layoutSubviews()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rook/foundation/Director.h"
+#include "rook/foundation/Log.h"
 #include "rook/renderer/GLExtensions.h"
 #include "rook/renderer/GLProgram.h"
 #include "rook/renderer/GLStateCache.h"
@@ -57,8 +58,28 @@ void TextureAtlas::setTexture(Texture2D* texture)
     _texture = texture;
 }
 
+namespace {
+
+// The most quads an atlas holds: 16M, 1.5 GiB of quads and 192 MiB of indices, far beyond what a
+// frame draws. A count from a script (an atlas node's items, a batch's capacity) of 1e308 or
+// 2^31 asked for hundreds of GiB, which the sanitizer build's allocator ends the process on.
+constexpr int64_t kMostQuads = int64_t{1} << 24;
+
+bool withinMostQuads(int64_t capacity)
+{
+    if (capacity <= kMostQuads)
+        return true;
+    RKLOGWARN("TextureAtlas: a capacity of %lld quads is more than the %lld an atlas holds",
+              static_cast<long long>(capacity), static_cast<long long>(kMostQuads));
+    return false;
+}
+
+} // namespace
+
 bool TextureAtlas::initWithTexture(Texture2D* texture, int64_t capacity)
 {
+    if (!withinMostQuads(capacity))
+        return false;
     if (capacity < 0) capacity = 0;
     _totalQuads = 0;
     _capacity = capacity;
@@ -197,6 +218,8 @@ void TextureAtlas::fillWithEmptyQuadsFromIndex(int64_t index, int64_t amount)
 bool TextureAtlas::resizeCapacity(int64_t capacity)
 {
     if (capacity == _capacity) return true;
+    // Refused, the atlas stays as it was.
+    if (!withinMostQuads(capacity)) return false;
     if (capacity < 0) capacity = 0;
     const int64_t oldCapacity = _capacity;
     _totalQuads = std::min(_totalQuads, capacity);

@@ -1,7 +1,8 @@
 -- Values at the ends of what a row takes reach engine code that computes with them: colour
 -- levels of NaN and beyond 0 to 1 become bytes, a range near either end of int is doubled by the
 -- shaking grid actions, a char map starting near either end of int is subtracted from each
--- character, patterns and names of a megabyte reach the child enumeration's regular expressions,
+-- character, counts of 2^53 and more size an atlas, a view is made of a rectangle of NaN,
+-- patterns and names of a megabyte reach the child enumeration's regular expressions,
 -- and a sequence made with "new" and never initialised runs. Each ends as the row's answer, never
 -- as a crash (a NaN or a number beyond int cast to a byte or an int, a signed overflow, a
 -- division by zero, a stack overflow in the regular expression library, a null action stepped).
@@ -49,6 +50,17 @@ for _, start in ipairs({-2 ^ 31, 2 ^ 31 - 1}) do
     frames(1)
     atlas:removeFromParent()
 end
+
+-- ---- Counts of quads beyond what an atlas holds -------------------------------------------------
+for _, count in ipairs({1 / 0, 1e308, 2 ^ 53}) do
+    expect.eq(rk.AtlasNode:create("digits.png", 10, 16, count), nil, "an atlas node of " .. count .. " items")
+    expect.eq(rk.ParticleBatchNode:create("digits.png", count), nil, "a particle batch of " .. count)
+end
+expect.eq(tolua.type(rk.AtlasNode:create("digits.png", 10, 16, 1000)), "rk.AtlasNode", "1000 items are taken")
+
+-- ---- A view of a rectangle of NaN and beyond int --------------------------------------------------
+local view = rk.GLViewImpl:createWithRect("edges", {x = 0, y = 0, width = NaN, height = 1e308})
+expect.eq(tolua.type(view), "rk.GLViewImpl", "a view of NaN by 1e308")
 
 -- ---- Enumeration with patterns and names of a megabyte --------------------------------------------
 local MB = string.rep("a", 1024 * 1024)
