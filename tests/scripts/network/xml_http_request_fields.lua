@@ -1,8 +1,8 @@
 -- rk.XMLHttpRequest sends what the script meant: setRequestHeader raises an error for a field that
 -- cannot be sent (a name that is no HTTP token, CR, LF or NUL in its name or value) and open for
 -- a URL holding them; the fields a browser keeps from its scripts are refused with a line in the
--- log; credentials set for one origin go to no other once the object is opened again; send("")
--- sends an empty body.
+-- log; names alike but for their case are one field; credentials set for one origin go to no
+-- other once the object is opened again; send("") sends an empty body.
 local expect = require "expect"
 local cjson = require "cjson"
 
@@ -98,6 +98,21 @@ end
 expect.eq(fields["x-http-method-override"], nil)
 expect.eq(fields["x-method-override"], nil)
 expect.eq(fields["x-http-method"], "PATCH")
+
+-- Names that differ in the case of their letters alone name one field: one line, under the name
+-- as first given, the values joined as for one name set twice.
+local alike = rk.XMLHttpRequest:new()
+alike:open("GET", test.http .. "/test/echo?alike")
+alike:setRequestHeader("X-A", "1")
+alike:setRequestHeader("x-a", "2")
+alike:setRequestHeader("X-a", "3")
+run(alike)
+expect.eq(alike.status, 200, "echoed")
+local lines = {}
+for _, pair in ipairs(cjson.decode(alike.responseText).headers) do
+    if pair[1]:lower() == "x-a" then lines[#lines + 1] = pair[1] .. ": " .. pair[2] end
+end
+expect.eq(table.concat(lines, " | "), "X-A: 1,2,3", "one field")
 
 -- Credentials set for one origin go to no other once the object is opened for it, and do not
 -- come back; the other fields stay, and opened again for the same origin it keeps them all.

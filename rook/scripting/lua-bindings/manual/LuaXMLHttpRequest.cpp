@@ -71,7 +71,7 @@ bool LuaMinXmlHttpRequest::open(const std::string& method, const std::string& ur
     // them (its other fields stay). Those set before the first open are for its origin.
     if (!_url.empty() && rook::network::httpOriginOf(url) != rook::network::httpOriginOf(_url)) {
         for (auto field = _requestHeaders.begin(); field != _requestHeaders.end();) {
-            if (rook::network::httpFieldIsCredential(field->first))
+            if (rook::network::httpFieldIsCredential(field->second.first))
                 field = _requestHeaders.erase(field);
             else
                 ++field;
@@ -105,11 +105,10 @@ const char* LuaMinXmlHttpRequest::setRequestHeader(const std::string& field, con
     case HttpFieldOwner::Caller:
         break;
     }
-    auto found = _requestHeaders.find(field);
-    if (found != _requestHeaders.end())
-        found->second += "," + value;
-    else
-        _requestHeaders[field] = value;
+    // Names are alike whatever the case of their letters: "X-A" and then "x-a" add to one field.
+    const auto found = _requestHeaders.emplace(rook::network::httpFieldNameKey(field), std::make_pair(field, value));
+    if (!found.second)
+        found.first->second.second += "," + value;
     return nullptr;
 }
 
@@ -122,7 +121,7 @@ void LuaMinXmlHttpRequest::send(const char* body, size_t length, bool withBody)
         _httpRequest->setRequestData(body, length);
     std::vector<std::string> lines;
     for (const auto& header : _requestHeaders)
-        lines.push_back(header.first + ": " + header.second);
+        lines.push_back(header.second.first + ": " + header.second.second);
     _httpRequest->setHeaders(lines);
     // The script's time-out (milliseconds for the whole request; 0: the client's).
     _httpRequest->setTimeout(_timeout);

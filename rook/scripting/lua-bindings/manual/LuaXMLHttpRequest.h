@@ -13,6 +13,8 @@
 // What goes out is what the script meant: open raises an error for a URL holding CR, LF or NUL,
 // setRequestHeader for a field whose name is no HTTP token or whose name or value holds CR, LF
 // or NUL, and it refuses (with a line in the log) the fields a browser keeps from its scripts.
+// A field set again, under its name in any case, is one field: its values joined by ",", under
+// the name as first given.
 //
 // The handler is kept by the object's script value (in its table of fields, tolua's peer), so
 // that a handler that names the object (xhr.responseText) keeps nothing alive beyond the
@@ -24,6 +26,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "rook/foundation/Ref.h"
@@ -116,7 +119,9 @@ private:
     rook::network::HttpRequest* _httpRequest = nullptr;
     bool _withCredentials = true;
     std::unordered_map<std::string, std::string> _responseHeaders;
-    std::unordered_map<std::string, std::string> _requestHeaders;
+    // The fields setRequestHeader set, by their names in lower case (httpFieldNameKey): one
+    // field for names that differ in case alone, under the name as first given, with its value.
+    std::unordered_map<std::string, std::pair<std::string, std::string>> _requestHeaders;
     bool _errorFlag = false;
     bool _isAborted = false;
     // Sends of the current HTTP request whose responses have not arrived yet.
