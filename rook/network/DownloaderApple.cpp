@@ -18,6 +18,7 @@
 #include "ios/ProcessExit.h"
 #include "rook/foundation/EngineQueue.h"
 #include "rook/foundation/StringUtils.h"
+#include "rook/network/HttpFields.h"
 #include "rook/network/NetworkCurl.h"
 #include "rook/platform-ios/FileUtils.h"
 
@@ -55,6 +56,10 @@ struct DownloadTransfer {
     bool firstWrite = true;
     long status = 0;
     int64_t contentRangeStart = -1;
+    // The reading of the response's header lines, and why it is malformed once it is (the
+    // transfer failed for that).
+    HttpResponseHeaderCheck headerCheck;
+    const char* malformed = nullptr;
     bool restartFresh = false;
     bool restarted = false;
     bool fileError = false;
@@ -199,6 +204,8 @@ void DownloaderApple::Session::configure(DownloadTransfer* transfer)
     transfer->firstWrite = true;
     transfer->status = 0;
     transfer->contentRangeStart = -1;
+    transfer->headerCheck.reset();
+    transfer->malformed = nullptr;
     transfer->restartFresh = false;
     transfer->rangeRequested = false;
     transfer->offset = 0;
@@ -232,12 +239,24 @@ size_t DownloaderApple::Session::onHeader(char* buffer, size_t size, size_t coun
 {
     auto* transfer = static_cast<DownloadTransfer*>(self);
     const size_t length = size * count;
-    const std::string line(buffer, length);
-    if (line.compare(0, 5, "HTTP/") == 0) {
-        const size_t space = line.find(' ');
-        transfer->status = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
+    // The lines are read as the HTTP client reads them (HttpResponseHeaderCheck): a response
+    // the protocol calls malformed fails the task, and libcurl closes its connection.
+    HttpResponseHeaderCheck::Line kind;
+    const char* end = nullptr;
+    if (length >= 5 && std::strncmp(buffer, "HTTP/", 5) == 0)
+        transfer->headerCheck.setOverHttp2(curlTransferSpeaksHttp2(transfer->easy));
+    if (const char* refusal = transfer->headerCheck.take(buffer, length, &kind, &end)) {
+        transfer->malformed = refusal;
+        return 0;
+    }
+    if (kind == HttpResponseHeaderCheck::Line::End && transfer->headerCheck.closesConnection(false))
+        curl_easy_setopt(transfer->easy, CURLOPT_FORBID_REUSE, 1L);
+    const std::string line(static_cast<const char*>(buffer), end);
+    if (kind == HttpResponseHeaderCheck::Line::Status) {
+        transfer->status = transfer->headerCheck.code();
         transfer->contentRangeStart = -1;
-    } else if (line.size() > 14 && strncasecmp(line.c_str(), "Content-Range:", 14) == 0) {
+    } else if (kind == HttpResponseHeaderCheck::Line::Field && line.size() > 14
+               && strncasecmp(line.c_str(), "Content-Range:", 14) == 0) {
         const size_t bytes = line.find("bytes", 14);
         if (bytes != std::string::npos) {
             const char* start = line.c_str() + bytes + 5;
@@ -388,6 +407,8 @@ void DownloaderApple::Session::complete(CURL* easy, CURLcode result)
             std::remove(transfer->partialPath.c_str());
         finish(transfer, DownloadTask::ERROR_TRANSFER, DownloadTask::INTERNAL_ERROR_TOO_LARGE,
                "The response body exceeds the limit of " + std::to_string(transfer->maxSize) + " bytes.");
+    } else if (transfer->malformed) {
+        finish(transfer, DownloadTask::ERROR_TRANSFER, result, transfer->malformed);
     } else if (result != CURLE_OK) {
         finish(transfer, DownloadTask::ERROR_TRANSFER, result,
                transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result));

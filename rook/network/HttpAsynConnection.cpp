@@ -21,14 +21,6 @@ constexpr const char* kTimedOutText = "The request timed out.";
 // The progress function is declared with the library's offset type.
 static_assert(std::is_same<curl_off_t, int64_t>::value, "curl_off_t is a 64-bit integer");
 
-constexpr const char* kNoLengthText = "The response gives a length of its body that is no number of bytes (Content-Length).";
-
-// The fields by which HTTP/1 frames a body.
-bool framesBody(const std::string& name)
-{
-    return httpFieldNamesEqual(name, "Content-Length") || httpFieldNamesEqual(name, "Transfer-Encoding");
-}
-
 std::string trimmedHeaderText(const char* begin, const char* end)
 {
     while (begin < end && (*begin == ' ' || *begin == '\t'))
@@ -146,8 +138,6 @@ void HttpAsynConnection::clearResponseHeader()
     responseHeader.clear();
     _fieldIndex.clear();
     _lastField = std::string::npos;
-    _contentLength = -1;
-    _transferEncoding = false;
 }
 
 void HttpAsynConnection::didReceiveResponse(long code)
@@ -174,29 +164,15 @@ size_t HttpAsynConnection::onHeaderLine(char* buffer, size_t size, size_t count,
     connection->_lastProgress = std::chrono::steady_clock::now();
     // A status line is read against the protocol of the connection it came on.
     if (length >= 5 && std::strncmp(buffer, "HTTP/", 5) == 0)
-        connection->_overHttp2 = curlTransferSpeaksHttp2(connection->_curl);
+        connection->_headerCheck.setOverHttp2(curlTransferSpeaksHttp2(connection->_curl));
     if (!connection->receiveHeaderLine(buffer, length))
         return 0;  // fails the transfer, and libcurl closes its connection
-    // The blank line that ends the header of a final response over HTTP/1 that leaves its
-    // connection closed: the option is read as the transfer ends.
+    // The blank line that ends the header of a final response that leaves its connection
+    // closed: the option is read as the transfer ends.
     const bool headerEnds = length > 0 && (buffer[0] == '\r' || buffer[0] == '\n');
-    if (headerEnds && connection->closesConnection())
+    if (headerEnds && connection->_headerCheck.closesConnection(connection->_hop.method == "HEAD"))
         curl_easy_setopt(connection->_curl, CURLOPT_FORBID_REUSE, 1L);
     return length;
-}
-
-bool HttpAsynConnection::closesConnection() const
-{
-    if (!_http1 || _responseCode < 200)
-        return false;
-    // Without a body (a 204, a 304, the answer to HEAD), whatever its server sends after the
-    // header (a body all the same) would be read as the start of the next response on the
-    // connection.
-    if (_responseCode == 204 || _responseCode == 304 || _hop.method == "HEAD")
-        return true;
-    // A transfer coding beside a length, or in an HTTP/1.0 response: the body is read by the
-    // coding, but the framing is not to be trusted, and RFC 9112 has the connection closed.
-    return _transferEncoding && (_contentLength >= 0 || _http10);
 }
 
 bool HttpAsynConnection::refuseResponse(const char* why)
@@ -207,50 +183,20 @@ bool HttpAsynConnection::refuseResponse(const char* why)
 
 bool HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
 {
-    // The line without its end (LF, or CR LF): a CR, LF or NUL byte within it makes it a line
-    // that others may read as two, or cut (libcurl reads a Location up to a CR).
-    const char* end = buffer + length;
-    if (end > buffer && end[-1] == '\n')
-        --end;
-    if (end > buffer && end[-1] == '\r')
-        --end;
-    if (std::find_if(buffer, end, [](char c) { return c == '\r' || c == '\n' || c == '\0'; }) != end)
-        return refuseResponse("The response has a header line that holds CR, LF or NUL within it.");
-    const bool statusLine = end - buffer >= 5 && std::strncmp(buffer, "HTTP/", 5) == 0;
-    if (statusLine && _headerPart != HeaderPart::Fields) {
-        // A status line starts a response: the first, the one after an interim answer, or one
-        // after a whole response (the answer of a proxy to CONNECT, or to a request libcurl
-        // sends again with credentials).
-        if (!_overHttp2 && !(end - buffer >= 7 && std::strncmp(buffer, "HTTP/1.", 7) == 0))
-            return refuseResponse("The response's status line is not of HTTP/1.x.");
-        const char* space = static_cast<const char*>(std::memchr(buffer, ' ', end - buffer));
-        long code = 0;
-        if (space)
-            code = std::strtol(std::string(space + 1, end).c_str(), nullptr, 10);
-        // No request asks to switch protocols (Upgrade is the connection's field).
-        if (code == 101)
-            return refuseResponse("The response switches to another protocol, which the request did not ask for.");
-        didReceiveResponse(code);
-        _http1 = !_overHttp2;
-        _http10 = _http1 && end - buffer >= 8 && std::strncmp(buffer, "HTTP/1.0", 8) == 0;
-        _headerPart = HeaderPart::Fields;
+    HttpResponseHeaderCheck::Line kind;
+    const char* end = nullptr;
+    if (const char* refusal = _headerCheck.take(buffer, length, &kind, &end))
+        return refuseResponse(refusal);
+    switch (kind) {
+    case HttpResponseHeaderCheck::Line::Status:
+        // A status line starts a new response (after an interim answer, or a whole response).
+        didReceiveResponse(_headerCheck.code());
         return true;
-    }
-    if (_headerPart != HeaderPart::Fields)
-        return true;  // what comes before a status line, or a trailer after a chunked body
-    if (end == buffer) {
-        // The blank line that ends the header: of an interim response, another response follows.
-        _headerPart = _responseCode >= 200 ? HeaderPart::Ended : HeaderPart::Status;
-        return true;
-    }
-    if (buffer[0] == ' ' || buffer[0] == '\t') {
+    case HttpResponseHeaderCheck::Line::Fold: {
         // A field folded over more lines (obsolete line folding): its lines are one value, joined
-        // by a blank. One before the first field is passed over. libcurl frames the body by the
-        // first line of a field alone.
+        // by a blank. One before the first field is passed over.
         const std::string more = trimmedHeaderText(buffer, end);
         if (_lastField < responseHeader.size() && !more.empty()) {
-            if (framesBody(responseHeader[_lastField].first))
-                return refuseResponse("The response folds a field that frames its body over lines.");
             std::string& value = responseHeader[_lastField].second;
             if (!value.empty())
                 value += ' ';
@@ -258,15 +204,15 @@ bool HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
         }
         return true;
     }
+    case HttpResponseHeaderCheck::Line::Field:
+        break;
+    case HttpResponseHeaderCheck::Line::End:
+    case HttpResponseHeaderCheck::Line::Passed:
+        return true;
+    }
     const char* colon = static_cast<const char*>(std::memchr(buffer, ':', end - buffer));
-    const std::string name = colon ? std::string(buffer, colon) : std::string();
-    if (!colon || httpFieldRefusal(name, std::string()))
-        return refuseResponse("The response has a header line that is no field (an HTTP token, a colon, the value).");
+    const std::string name(buffer, colon);
     const std::string value = trimmedHeaderText(colon + 1, end);
-    if (httpFieldNamesEqual(name, "Content-Length") && !takeContentLength(value))
-        return false;
-    if (httpFieldNamesEqual(name, "Transfer-Encoding"))
-        _transferEncoding = true;
     const auto found = _fieldIndex.emplace(httpFieldNameKey(name), responseHeader.size());
     _lastField = found.first->second;
     if (!found.second) {
@@ -276,29 +222,6 @@ bool HttpAsynConnection::receiveHeaderLine(const char* buffer, size_t length)
         return true;
     }
     responseHeader.emplace_back(name, value);
-    return true;
-}
-
-bool HttpAsynConnection::takeContentLength(const std::string& value)
-{
-    // Each length of a list ("5, 5": one length given twice) against the response's first; a
-    // length is a decimal number of bytes (RFC 9112 6.3: anything else is an unrecoverable
-    // error, which libcurl would read as a number up to its first other byte, or pass over).
-    const std::vector<std::string> lengths = httpListMembers(value);
-    if (lengths.empty())
-        return refuseResponse(kNoLengthText);
-    for (const std::string& text : lengths) {
-        int64_t length = 0;
-        for (const char digit : text) {
-            if (digit < '0' || digit > '9' || length > (INT64_MAX - (digit - '0')) / 10)
-                return refuseResponse(kNoLengthText);
-            length = length * 10 + (digit - '0');
-        }
-        if (_contentLength < 0)
-            _contentLength = length;
-        else if (length != _contentLength)
-            return refuseResponse("The response gives two lengths of its body (Content-Length).");
-    }
     return true;
 }
 
@@ -492,9 +415,7 @@ CURL* HttpAsynConnection::setUpTransfer()
     _timedOut = false;
     _uploaded = 0;
     _malformed.clear();
-    _http1 = false;
-    _http10 = false;
-    _headerPart = HeaderPart::Status;
+    _headerCheck.reset();
     _errorText[0] = '\0';
     if (_curl) {
         curl_easy_cleanup(_curl);

@@ -24,11 +24,10 @@
 // and the fields that frame the request and its connection (Content-Length, Transfer-Encoding,
 // Host, Connection and the like) are libcurl's whatever the caller sets, the Host after a
 // redirect that of the new address. A response the protocol calls malformed fails, its
-// connection closed with it (receiveHeaderLine says which: two different lengths of its body,
-// a length that is no number, a line holding CR or NUL, a field name that is no token...); a
-// field folded over several lines is one field, its lines joined by a blank; trailers are no
-// header fields. A connection over HTTP/1 whose last
-// response had no body (a 204, a 304, the answer to HEAD) carries no other request, so that a
+// connection closed with it (HttpResponseHeaderCheck says which: two different lengths of its
+// body, a length that is no number, a line holding CR or NUL, a field name that is no token...);
+// a field folded over several lines is one field, its lines joined by a blank; trailers are no
+// header fields. A connection over HTTP/1 whose last response had no body (a 204, a 304, the answer to HEAD) carries no other request, so that a
 // body its server sends all the same cannot be read as the next response; nor does one whose
 // response gave a transfer coding beside a length, or in HTTP/1.0 (RFC 9112 6.1, 6.3), and no
 // kept-alive connection that holds bytes no request asked for carries a request (the transfer
@@ -48,6 +47,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "rook/network/HttpFields.h"
 
 // libcurl's handle of one transfer, as curl/curl.h declares it.
 typedef void CURL;
@@ -165,21 +166,18 @@ public:
     bool timedOut() const;
 
     // One line of the response header as the transfer hands it over (whole, with its line end,
-    // not terminated by a zero byte): a status line starts a new response (the first, one after
-    // an interim response's header, or one after a whole response), a "name: value" line adds a
-    // field (or joins the value to the field of that name), a line that begins with a blank or a
-    // tab joins the field before it (after a blank); what comes before a status line and the
-    // trailers after a chunked body are passed over. False when the line makes the response
-    // malformed, and the transfer fails: a CR, LF or NUL byte within the line, a status line not
-    // of HTTP/1.x over an HTTP/1 connection, a 101 (no request asks to switch protocols), a
-    // field line whose name is no HTTP token (a blank before the colon) or without a colon, a
-    // Content-Length that is no decimal number of bytes or differs from the response's first,
-    // a fold of Content-Length or Transfer-Encoding (libcurl frames the body by their first
-    // line). The time it takes grows with the line alone, not with the fields before it.
+    // not terminated by a zero byte), read through the shared check (HttpResponseHeaderCheck): a
+    // status line starts a new response (the first, one after an interim response's header, or
+    // one after a whole response), a "name: value" line adds a field (or joins the value to the
+    // field of that name), a line that begins with a blank or a tab joins the field before it
+    // (after a blank); what comes before a status line and the trailers after a chunked body are
+    // passed over. False when the check takes the line for a malformed response (the reason is
+    // the transfer's error): the transfer fails. The time it takes grows with the line alone,
+    // not with the fields before it.
     bool receiveHeaderLine(const char* line, size_t length);
     // Whether the transfer's connection speaks HTTP/2, against which a status line is read: the
     // header callback sets it at each status line; false before.
-    void setOverHttp2(bool http2) { _overHttp2 = http2; }
+    void setOverHttp2(bool http2) { _headerCheck.setOverHttp2(http2); }
 
 private:
     static size_t onHeaderLine(char* buffer, size_t size, size_t count, void* self);
@@ -189,12 +187,6 @@ private:
     void didReceiveResponse(long code);
     void failBeforeTransfer(long code, const std::string& text);
     void clearResponseHeader();
-    // The lengths a Content-Length field gives, against the response's first: false when one
-    // differs (the response is malformed then).
-    bool takeContentLength(const std::string& value);
-    // Whether the connection carries no other request once the final response, whose header
-    // has been read, ends.
-    bool closesConnection() const;
     // The response is malformed, for that reason: false, which fails the transfer.
     bool refuseResponse(const char* why);
     // Sets the handle of the transfer of _hop up, the time without progress counted from
@@ -207,21 +199,11 @@ private:
     int64_t _dataChunks = 0;
     long _responseCode = 0;
     // Where each field of responseHeader is, by its name in lower case; which field the last
-    // field line went to (a folded line goes on with it; npos for none yet); the response's
-    // first length of its body (-1: none yet); whether it names a transfer coding; whether it
-    // came over HTTP/1, and is of HTTP/1.0.
+    // field line went to (a folded line goes on with it; npos for none yet); the transfer's
+    // reading of the lines, which frames the body as libcurl does.
     std::unordered_map<std::string, size_t> _fieldIndex;
     size_t _lastField = std::string::npos;
-    int64_t _contentLength = -1;
-    bool _transferEncoding = false;
-    bool _http1 = false;
-    bool _http10 = false;
-    bool _overHttp2 = false;
-    // Which part of a response the next header line belongs to: a status line is due (at the
-    // start of the transfer, after an interim response's header), the fields of a response, or
-    // what comes after a final response's header (trailers, or the status line of another).
-    enum class HeaderPart { Status, Fields, Ended };
-    HeaderPart _headerPart = HeaderPart::Status;
+    HttpResponseHeaderCheck _headerCheck;
     // Why the response is malformed, once it is: the transfer failed for that.
     std::string _malformed;
     int64_t _maxResponseSize = 0;

@@ -202,6 +202,66 @@ TEST_F(DownloaderTest, BytesAServerSendsAfterItsResponseReachNoLaterTask)
     EXPECT_NE(written.find("\"path\": \"/test/echo?next=2\""), std::string::npos) << written;
 }
 
+// A response the protocol calls malformed fails the task with the reason, as it fails an HTTP
+// request (the one reading of the header, HttpResponseHeaderCheck), and the task after it gets
+// its own answer: two lengths of the body, a length that is no number, a status line among the
+// fields, a CR within a Location (which was followed to the address cut there), a status line
+// of another version, a blank before a colon. A response without a body (a 204) and one whose
+// framing is not to be trusted (a length beside the chunked coding) are read, and leave their
+// connection closed, so that what their server sends after them reaches no later task.
+TEST_F(DownloaderTest, AMalformedResponseFailsItsTaskAndTheNextGetsItsOwnAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(startPythonServer({"--keep-alive"}));
+    DownloaderHints hints;
+    hints.timeoutInSeconds = 15;
+    Downloader downloader(hints);
+    Reports reports;
+    reports.watch(downloader);
+    const std::string noField = "The response has a header line that is no field (an HTTP token, a colon, the value).";
+    struct Case {
+        const char* name;
+        std::string error;  // empty: the task succeeds with the data
+        std::string data;
+    };
+    const Case cases[] = {
+        {"lengths", "The response gives two lengths of its body (Content-Length).", ""},
+        {"length-plus", "The response gives a length of its body that is no number of bytes (Content-Length).", ""},
+        {"status-among-fields", noField, ""},
+        {"cr-in-location", "The response has a header line that holds CR, LF or NUL within it.", ""},
+        {"status-http2", "The response's status line is not of HTTP/1.x.", ""},
+        {"blank-before-colon", noField, ""},
+        {"204", "", ""},
+        {"length-and-chunked", "", "01234"},
+    };
+    size_t finished = 0;
+    for (const Case& c : cases) {
+        const char* name = c.name;
+        SCOPED_TRACE(name);
+        const size_t errors = reports.errors.size();
+        const size_t successes = reports.dataSuccesses.size();
+        ASSERT_NE(downloader.createDownloadDataTask(url(std::string("/test/malformed/") + name), name), nullptr);
+        ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == finished + 1; }, 30000));
+        ++finished;
+        if (c.error.empty()) {
+            ASSERT_EQ(reports.dataSuccesses.size(), successes + 1) << reports.errors.back().text;
+            EXPECT_EQ(reports.dataSuccesses.back().second, c.data);
+        } else {
+            if (reports.dataSuccesses.size() > successes)
+                ADD_FAILURE() << "succeeded with " << reports.dataSuccesses.back().second;
+            ASSERT_EQ(reports.errors.size(), errors + 1);
+            EXPECT_EQ(reports.errors.back().code, DownloadTask::ERROR_TRANSFER);
+            EXPECT_EQ(reports.errors.back().text, c.error);
+        }
+        const std::string next = std::string("/test/echo?after=") + name;
+        ASSERT_NE(downloader.createDownloadDataTask(url(next), "next"), nullptr);
+        ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == finished + 1; }, 30000));
+        ++finished;
+        ASSERT_FALSE(reports.dataSuccesses.empty());
+        EXPECT_EQ(reports.dataSuccesses.back().first, "next");
+        EXPECT_NE(reports.dataSuccesses.back().second.find(next), std::string::npos) << reports.dataSuccesses.back().second;
+    }
+}
+
 TEST_F(DownloaderTest, DataAndFileTasksSucceedWithProgress)
 {
     const std::string body = patternedBytes(300000, 1);
