@@ -16,7 +16,9 @@
 //
 // A request's time-out counts from when it was sent, the time it waits in the queue included.
 // The client's (setTimeoutForConnect) bounds the time without progress and, beside it, the rate:
-// a transfer that moves less than a byte a second over as many seconds fails too. A request's
+// a transfer that moves less than a byte a second over as many seconds fails too, the bytes of
+// a body counted alone (a server that trickles the lines of a header it never ends fails as one
+// that sends nothing). A request's
 // own (HttpRequest::setTimeout, in milliseconds) bounds the whole request in their place. A
 // request still waiting when its time-out has passed fails without being sent ("The request
 // timed out."); one that starts later has the rest of its time-out. A request still waiting may

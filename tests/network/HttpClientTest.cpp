@@ -790,6 +790,25 @@ TEST_F(HttpClientTest, BytesAServerSendsAfterItsResponseReachNoLaterRequest)
     }
 }
 
+// A header that its server sends a line at a time and does not end is bounded by the client's
+// time-out (2 s) as a server that sends nothing is, though its lines come faster than a byte a
+// second: the rate counts the body's bytes alone. The server would end it after 12 s; a header
+// that comes whole in time is read.
+TEST_F(HttpClientTest, AHeaderTrickledLineByLineIsBoundedByTheTimeWithoutProgress)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    client->setTimeoutForConnect(2);
+    auto trickled = run(HttpRequest::Type::GET, url("/test/trickle-header?lines=48&every=0.25"));
+    EXPECT_FALSE(trickled->succeeded);
+    EXPECT_EQ(trickled->code, -1);
+    EXPECT_EQ(trickled->error, "The request timed out.");
+    EXPECT_EQ(trickled->data, "");
+    auto whole = run(HttpRequest::Type::GET, url("/test/trickle-header?lines=4&every=0.1"));
+    EXPECT_TRUE(whole->succeeded) << whole->error;
+    EXPECT_EQ(whole->data, "ok");
+    EXPECT_NE(whole->header.find("X-Trickle-3: x"), std::string::npos) << whole->header;
+}
+
 TEST_F(HttpClientTest, TransferFailuresReportCodeMinusOneAndTheErrorText)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
