@@ -261,13 +261,15 @@ UpdateInstaller::Recovery packageRecover(const std::string& storage, bool* remov
     return recovery == UpdateInstaller::Recovery::SETTLED ? recoveryInside : recovery;
 }
 
-// The downloaded package and its partial download are the updater's files in the storage: what
-// stands in their places that is no file (a link, a folder) goes as itself, never followed.
-void packageClearDownloadPlaces(const std::string& storage)
+// The downloaded package, its partial download and the installed version's file are the
+// updater's files in the storage: what stands in their places that is no file (a link, a
+// folder) goes as itself, never followed.
+void packageClearOwnPlaces(const std::string& storage)
 {
     const std::string package = storage + AssetsManager::TEMP_PACKAGE_FILE_NAME;
     removeUnlessFile(package);
     removeUnlessFile(package + network::DownloaderHints().tempFileNameSuffix);
+    removeUnlessFile(storage + AssetsManager::INSTALLED_VERSION_FILE_NAME);
 }
 
 // Unpacks the archive into the installer's folder inside the storage and installs it from
@@ -415,9 +417,10 @@ void AssetsManager::settleStorage()
     bool removed = false;
     const UpdateInstaller::Recovery recovery = packageRecover(_storagePath, &removed);
     _storageUsable = recovery != UpdateInstaller::Recovery::UNSETTLED;
-    if (_storageUsable)
+    if (_storageUsable) {
         UpgradeDirectory::readmit(_storagePath);
-    packageClearDownloadPlaces(_storagePath);
+        packageClearOwnPlaces(_storagePath);
+    }
     // Removed because its journal could not be trusted: made again, empty, for the next package.
     if (removed)
         FileUtils::getInstance()->createDirectory(_storagePath);
@@ -481,7 +484,7 @@ void AssetsManager::onVersionFile(const std::string& text)
         unpack();
         return;
     }
-    packageClearDownloadPlaces(_storagePath);
+    packageClearOwnPlaces(_storagePath);
     _downloader->createDownloadFileTask(_packageUrl, _storagePath + TEMP_PACKAGE_FILE_NAME);
 }
 

@@ -20,7 +20,8 @@
 // A package with an entry named as the updater's own files (TEMP_PACKAGE_FILE_NAME and its
 // partial download, INSTALLED_VERSION_FILE_NAME, or a part that begins ".rook-update-") fails
 // with UNZIP_FAILED; a link or a folder where the package or its partial download goes is
-// removed as itself before the download.
+// removed as itself before the download, and one in the installed version's file's place when
+// a settled storage is taken up.
 #pragma once
 
 #include <atomic>

@@ -242,9 +242,13 @@ void AssetsManagerEx::useStoragePath(const std::string& path)
     files->createDirectory(_storagePath);
     files->createDirectory(_tempStoragePath);
     // The updater's own files in T are read from and written to their places: what stands
-    // there that is no file goes first, as itself.
+    // there that is no file goes first, as itself. So does what stands in the installed
+    // manifest's place in S, once S is settled: a link there would give the local manifest the
+    // version of whatever it names.
     for (const auto& file : assetsFetchedFiles())
         assetsClearDownloadPlaces(_tempStoragePath + file.first);
+    if (settled)
+        removeUnlessFile(_storagePath + MANIFEST_FILENAME);
 }
 
 void AssetsManagerEx::setUpManifests()

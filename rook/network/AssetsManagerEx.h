@@ -20,7 +20,8 @@
 // asset needs a folder, or on a path the install cannot give it, is refused when it arrives
 // (MANIFEST_DOWNLOAD_FAILED), before anything is fetched; an archive entry in such a place
 // fails its archive. A link or a folder where a download goes in T, or its partial download, is
-// removed as itself before the download.
+// removed as itself before the download, and one in the installed manifest's place in S when a
+// settled S is taken up.
 // Everything is reported as EventAssetsManagerEx events. The file utilities and the task pool
 // are taken where they are used, never kept: the director's restart makes them anew, and an
 // update under way goes on with the new ones. Engine thread only.

@@ -321,24 +321,30 @@ TEST_F(AssetsManagerExFailureTest, ANameIsBoundByTheLongestPlaceItTakes)
 TEST_F(AssetsManagerExFailureTest, LinksAndFoldersWhereTheUpdaterKeepsItsFilesAreRemovedAsThemselves)
 {
     const std::string elsewhere = dir.path() + "elsewhere/";
+    const Release release = nextRelease();
+    Release later = release;
+    later.version = "9.0";
     const struct {
         const char* what;
-        std::string place;  // below T
+        std::string place;
         bool link;          // else a folder holding a file
+        std::string kept;   // what the link names holds
     } cases[] = {
-        {"the version file's download a link", "version.manifest.tmp", true},
-        {"the manifest's download a link", "project.manifest.temp.tmp", true},
-        {"the manifest's download a folder", "project.manifest.temp.tmp", false},
+        {"the version file's download a link", temp + "version.manifest.tmp", true, "the game's"},
+        {"the manifest's download a link", temp + "project.manifest.temp.tmp", true, "the game's"},
+        {"the manifest's download a folder", temp + "project.manifest.temp.tmp", false, "the game's"},
+        {"the installed manifest a link to a manifest", storage + "project.manifest", true,
+         releaseManifest(later, base)},
     };
-    const Release release = nextRelease();
     publishRelease(release, serverRoot, base);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         reinstallVersion15();
         std::filesystem::remove_all(elsewhere);
-        dir.write("elsewhere/kept.txt", "the game's");
+        dir.write("elsewhere/kept.txt", c.kept);
         std::filesystem::create_directories(temp);
-        const std::string place = temp + c.place;
+        const std::string& place = c.place;
+        std::remove(place.c_str());
         if (c.link)
             ASSERT_EQ(::symlink((elsewhere + "kept.txt").c_str(), place.c_str()), 0);
         else
@@ -349,7 +355,7 @@ TEST_F(AssetsManagerExFailureTest, LinksAndFoldersWhereTheUpdaterKeepsItsFilesAr
         SCOPED_TRACE(describe(recorded.events));
         EXPECT_EQ(recorded.events.back().code, Code::UPDATE_DONE);
         EXPECT_EQ(readWholeFile(storage + "a.txt"), "a of version 2");
-        EXPECT_EQ(readWholeFile(elsewhere + "kept.txt"), "the game's");
+        EXPECT_EQ(readWholeFile(elsewhere + "kept.txt"), c.kept);
         EXPECT_EQ(listFilesBelow(elsewhere), std::set<std::string>{"kept.txt"});
         EXPECT_EQ(installLeftovers(storage), std::vector<std::string>());
     }

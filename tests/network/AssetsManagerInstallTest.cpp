@@ -517,6 +517,7 @@ TEST_F(AssetsManagerInstallTest, WhatStandsInTheUpdatersPlacesIsRemovedAsItselfO
         const char* what;
         std::function<void()> make;
         std::string left;  // what stays of it
+        bool versionFileGoes = false;  // it stood in the installed version's file's place
     } cases[] = {
         {"the installer's folder a link", [&] { ASSERT_EQ(::symlink(elsewhere.c_str(), work.c_str()), 0); }, ""},
         {"the installer's folder a file", [&] { dir.write(work.substr(dir.path().size()), "a file"); }, ""},
@@ -525,6 +526,13 @@ TEST_F(AssetsManagerInstallTest, WhatStandsInTheUpdatersPlacesIsRemovedAsItselfO
         {"the package's download a link",
          [&] { ASSERT_EQ(::symlink((elsewhere + "staged").c_str(), (package + ".tmp").c_str()), 0); }, ""},
         {"the package's place a folder", [&] { dir.write(package.substr(dir.path().size()) + "/x", "x"); }, ""},
+        {"the installed version's file a link",
+         [&] {
+             const std::string version = storage + AssetsManager::INSTALLED_VERSION_FILE_NAME;
+             ASSERT_EQ(std::remove(version.c_str()), 0);
+             ASSERT_EQ(::symlink((elsewhere + "staged").c_str(), version.c_str()), 0);
+         },
+         "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -538,12 +546,14 @@ TEST_F(AssetsManagerInstallTest, WhatStandsInTheUpdatersPlacesIsRemovedAsItselfO
         AssetsManager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str()).deleteVersion();
         serve("v1", kPackage1);
         ASSERT_EQ(update(), 0);
-        const Tree installed = packageFiles();
+        Tree installed = packageFiles();
         c.make();
         {
             AssetsManager manager((base + "/package.zip").c_str(), (base + "/version.txt").c_str(), storage.c_str());
             EXPECT_EQ(manager.getVersion(), "v1");
         }
+        if (c.versionFileGoes)
+            installed.erase(AssetsManager::INSTALLED_VERSION_FILE_NAME);
         EXPECT_EQ(packageFiles(), installed) << describeTree(packageFiles());
         EXPECT_EQ(listFilesBelow(elsewhere), (std::set<std::string>{"staged", "journal.new", "backup/x.txt"}));
         serve("v2", kPackage2);
