@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <new>
 #include <vector>
@@ -20,6 +21,8 @@ namespace rook {
 namespace {
 
 float g_transitionTime = 0.1f;
+// The pose tag given to the latest action made.
+std::uintptr_t g_lastPoseTag = 0;
 // The action running, fading in and fading out on each node (not retained).
 std::unordered_map<Node*, Animate3D*> g_runningActions;
 std::unordered_map<Node*, Animate3D*> g_fadeInActions;
@@ -36,7 +39,7 @@ const char* const kDisplayedEvent = "RKAnimate3DDisplayedNotification";
 
 } // namespace
 
-Animate3D::Animate3D() = default;
+Animate3D::Animate3D() : _poseTag(reinterpret_cast<void*>(++g_lastPoseTag)) {}
 
 Animate3D::~Animate3D()
 {
@@ -327,10 +330,12 @@ void Animate3D::update(float t)
     const float clipTime = _start + played * _last;
     const float clipTimeBefore = _start + playedBefore * _last;
 
-    // Each bone's values go straight into its state for this action (Bone3D::setAnimationPose).
+    // Each bone's values go straight into its state for this action (Bone3D::setAnimationPose),
+    // under its own tag, for this frame.
+    const unsigned int frame = Director::getInstance()->getTotalFrames();
     for (BoneTrack& track : _boneCurves) {
         const Animation3D::BoneCurves* curves = track.curves;
-        Bone3D::BoneBlendState& state = track.bone->blendStateOf(this);
+        Bone3D::BoneBlendState& state = track.bone->blendStateOf(_poseTag, frame);
         if (curves->translation)
             curves->translation->evaluate(clipTime, &state.translation.x, _translateEvaluate, track.keys[0]);
         if (curves->rotation)

@@ -92,6 +92,9 @@ protected:
     static Node* findNodeByName(Node* node, const std::string& name);
     void mapCurves(Node* target);
 
+    // The tag of this action's states in the bones: a number no other action is given, where a
+    // later action may be given this one's address once it is freed and meet its states.
+    void* const _poseTag;
     Animate3DState _state = Animate3DState::Running;
     Animation3D* _animation = nullptr; // retained
     float _absSpeed = 1.0f;

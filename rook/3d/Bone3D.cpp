@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "rook/foundation/Director.h"
+
 namespace rook {
 
 namespace {
@@ -52,7 +54,7 @@ void Bone3D::addChildBone(Bone3D* bone)
 
 void Bone3D::setAnimationPose(const float* trans, const float* rot, const float* scale, void* tag, float weight)
 {
-    BoneBlendState& state = blendStateOf(tag);
+    BoneBlendState& state = blendStateOf(tag, Director::getInstance()->getTotalFrames());
     if (trans)
         state.translation.set(trans[0], trans[1], trans[2]);
     if (rot)

@@ -37,10 +37,17 @@ public:
     // Records an animation's values for this frame (null parts keep their defaults, or an
     // earlier value of the same tag): one state per tag, the latest write winning.
     void setAnimationPose(const float* trans, const float* rot, const float* scale, void* tag, float weight);
-    // The state of tag's animation for this frame, made with the defaults when there is none yet:
-    // for an animation that writes its values straight into it, as setAnimationPose does.
-    BoneBlendState& blendStateOf(void* tag)
+    // The state of tag's animation for frame (the director's frame count), made with the
+    // defaults when there is none yet: for an animation that writes its values straight into it,
+    // as setAnimationPose does. The states of an earlier frame that no draw folded in (the sprite
+    // hidden, out of view or off the scene) go first: the list holds the latest frame's
+    // contributions only, however many animations came and went while the bone was not drawn.
+    BoneBlendState& blendStateOf(void* tag, unsigned int frame)
     {
+        if (frame != _blendFrame) {
+            _blendStates.clear();
+            _blendFrame = frame;
+        }
         for (BoneBlendState& state : _blendStates) {
             if (state.tag == tag)
                 return state;
@@ -92,6 +99,7 @@ protected:
     Mat4 _world;
     Mat4 _local;
     std::vector<BoneBlendState> _blendStates;
+    unsigned int _blendFrame = 0; // the director's frame the states were written in
     static uint64_t s_worldGeneration;
 
     friend class Skeleton3D;

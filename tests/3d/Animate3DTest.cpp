@@ -1,7 +1,8 @@
 // Animation curves and clips, and the 3D animate action driving the test cube's bones: curve
 // values at chosen times (a table per evaluation), the clip cache, the clip's bone moved as the
 // clip says, cross-fade weights over the transition time and the turn a fade takes, speeds and
-// parts of clips, key-frame events in playing order, and node curves.
+// parts of clips, key-frame events in playing order, node curves, and what the bones blend of a
+// sprite not drawn and of an action gone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "rook/3d/Bundle3DData.h"
 #include "rook/3d/Skeleton3D.h"
 #include "rook/3d/Sprite3D.h"
+#include "rook/foundation/AutoreleasePool.h"
 #include "rook/foundation/Director.h"
 #include "rook/foundation/EventCustom.h"
 #include "rook/foundation/EventDispatcher.h"
@@ -44,6 +46,25 @@ AnimationCurve<3>* steps()
     const float times[] = {0, 0.25f, 1};
     const float values[] = {0, 0, 0, 10, 10, 10, 20, 20, 20};
     return AnimationCurve<3>::create(times, values, 3);
+}
+
+// A clip of one second that holds the arm turned by q.
+Animation3D* holdingArm(const Quaternion& q)
+{
+    BundleAnimationData data;
+    data.duration = 1;
+    data.rotationKeys["arm"] = {{0, q}, {1, q}};
+    auto* clip = new Animation3D();
+    clip->init(data);
+    clip->autorelease();
+    return clip;
+}
+
+// The arm's turn about z in degrees, from its local pose.
+float armAngle(Sprite3D* cube)
+{
+    const Mat4& pose = cube->getSkeleton()->getBoneByName("arm")->getLocalPose();
+    return std::atan2(pose.m[1], pose.m[0]) * 180 / static_cast<float>(M_PI);
 }
 
 } // namespace
@@ -315,18 +336,10 @@ TEST_F(Animate3DTest, ACrossFadeTakesTheShortWayWhicheverSignAClipsTurnIsWritten
     // Two cubes cross-fade their arm from a clip holding the rest pose to one holding a quarter
     // turn about z; the second cube's clip writes the turn as -q, the same turn. Both arms take
     // the same pose at every step of the fade, turning from 0 to 90 degrees the short way.
-    auto holding = [](const Quaternion& q) {
-        BundleAnimationData data;
-        data.duration = 1;
-        data.rotationKeys["arm"] = {{0, q}, {1, q}};
-        auto* clip = new Animation3D();
-        clip->init(data);
-        clip->autorelease();
-        return clip;
-    };
     const Quaternion quarter(Vec3(0, 0, 1), static_cast<float>(M_PI) / 2);
-    Animation3D* rest = holding(Quaternion::identity());
-    Animation3D* turns[2] = {holding(quarter), holding(Quaternion(-quarter.x, -quarter.y, -quarter.z, -quarter.w))};
+    Animation3D* rest = holdingArm(Quaternion::identity());
+    Animation3D* turns[2] = {holdingArm(quarter),
+                             holdingArm(Quaternion(-quarter.x, -quarter.y, -quarter.z, -quarter.w))};
     Sprite3D* cubes[2];
     Animate3D* fading[2];
     for (int i = 0; i < 2; ++i) {
@@ -456,4 +469,100 @@ TEST_F(Animate3DTest, NodeCurvesMoveNodesFoundByName)
     advance(0);
     advance(1.0f);
     EXPECT_EQ(named->getNodeToParentTransform(), Mat4::IDENTITY);
+}
+
+// What a bone blends is what the actions of the frame drawn wrote, whatever went before. A sprite
+// that is not drawn (hidden here; out of view or off the scene alike) while actions come and go
+// keeps no state of the frames it missed: drawn again, it shows the last frame's action alone, and
+// without one the last pose written. Before, every action that had ever written to it stayed in
+// each bone's list until the next draw, which blended them all.
+TEST_F(Animate3DTest, ABoneBlendsOnlyTheLatestFrameOfASpriteNotDrawn)
+{
+    Director* director = Director::getInstance();
+    Animation3D* turned = holdingArm(Quaternion(Vec3(0, 0, 1), static_cast<float>(M_PI) / 2));
+    Animation3D* rest = holdingArm(Quaternion::identity());
+    // The frames drain the autorelease pool.
+    turned->retain();
+    rest->retain();
+    const int kPlays = 200;
+    struct Case {
+        const char* what;
+        bool restLast; // one more action, holding the rest pose, in the last frame before the draw
+        float angle;   // the arm's turn when drawn again
+    };
+    const Case cases[] = {
+        {"the last frame's action", true, 0},
+        {"no action in the last frame: the last pose written", false, 90},
+    };
+    for (const Case& c : cases) {
+        Sprite3D* cube = Sprite3D::create(skinnedPath);
+        ASSERT_NE(cube, nullptr);
+        scene->addChild(cube);
+        cube->setVisible(false);
+        // Kept, as a script keeps the actions it plays: each has an address of its own.
+        Vector<Animate3D*> played;
+        for (int i = 0; i < kPlays; ++i) {
+            Animate3D* animate = Animate3D::create(turned);
+            played.pushBack(animate);
+            cube->runAction(animate);
+            director->mainLoop(0);
+            director->mainLoop(0.5f);
+            cube->stopAction(animate);
+        }
+        if (c.restLast) {
+            cube->runAction(Animate3D::create(rest));
+            director->mainLoop(0);
+        }
+        cube->setVisible(true);
+        draw();
+        EXPECT_NEAR(armAngle(cube), c.angle, 1e-3) << c.what;
+        cube->stopAllActions();
+        cube->removeFromParent();
+    }
+    turned->release();
+    rest->release();
+}
+
+// An action gone and a new one writing in the same frame blend as two, whether or not the new one
+// took the address of the one gone: before, a new action at a freed one's address took over its
+// state in each bone, and the frame showed the new action's pose alone.
+TEST_F(Animate3DTest, ANewActionAtTheAddressOfOneGoneMeetsNoneOfItsStates)
+{
+    Animation3D* turned = holdingArm(Quaternion(Vec3(0, 0, 1), static_cast<float>(M_PI) / 2));
+    Animation3D* rest = holdingArm(Quaternion::identity());
+    struct Case {
+        const char* what;
+        bool kept; // the first action kept alive, so that the second cannot have its address
+    };
+    const Case cases[] = {{"kept", true}, {"freed", false}};
+    turned->retain();
+    rest->retain();
+    bool reused = false;
+    for (const Case& c : cases) {
+        Sprite3D* cube = Sprite3D::create(skinnedPath);
+        ASSERT_NE(cube, nullptr);
+        scene->addChild(cube);
+        Animate3D* first = Animate3D::create(turned);
+        if (c.kept)
+            first->retain();
+        cube->runAction(first);
+        // The action manager holds the only other reference: letting go of it frees it.
+        AutoreleasePoolManager::getInstance()->getCurrentPool()->clear();
+        advance(0);
+        advance(0.5f);
+        const void* firstAddress = first;
+        cube->stopAction(first);
+        Animate3D* second = Animate3D::create(rest);
+        reused |= static_cast<const void*>(second) == firstAddress;
+        cube->runAction(second);
+        advance(0);
+        cube->getSkeleton()->updateBoneMatrix();
+        EXPECT_NEAR(armAngle(cube), 45, 1e-3) << c.what << (reused ? ", at the same address" : "");
+        if (c.kept)
+            first->release();
+        cube->stopAllActions();
+        cube->removeFromParent();
+    }
+    turned->release();
+    rest->release();
 }
