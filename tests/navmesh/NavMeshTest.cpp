@@ -66,6 +66,17 @@ float rayHit(NavMesh* navMesh, const Vec3& from, const Vec3& to)
     return t;
 }
 
+// Whether the mesh has a walkable polygon within half a metre of the point (in x and z).
+bool walkable(NavMesh* navMesh, const Vec3& at)
+{
+    const float point[3] = {at.x, at.y, at.z};
+    const float extents[3] = {0.5f, 2, 0.5f};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    navMesh->getNavMeshQuery()->findNearestPoly(point, extents, navMesh->getCrowd()->getFilter(0), &ref, nearest);
+    return ref != 0;
+}
+
 class NavMeshFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -483,6 +494,59 @@ TEST_F(NavMeshScene, ObstacleCarvesTheMeshAndIsReAddedWhenMoved)
     EXPECT_EQ(obstacle->getId(), placed);
     EXPECT_NEAR(post->getPosition3D().x, 4, 1e-4);
     EXPECT_NEAR(post->getPosition3D().z, 20, 1e-4);
+}
+
+// Cylinders far wider or taller than the level (which spans (0, 0) to (28.8, 28.8) in x and z,
+// the floor at y = 0) carve what they cover of it, and the frames end: the tile cache walked
+// every tile column within the radius (2^31 at the centre: 9e16 columns) and cast cells to int
+// (3e38 and a height of 1e9 overflowed and carved nothing).
+TEST_F(NavMeshScene, ObstaclesFarBeyondTheLevelCarveWhatTheyCoverAndTheFramesEnd)
+{
+    const Vec3 centre(14, 0, 14);
+    const Vec3 low(3, 0, 3);
+    const Vec3 high(25, 0, 25);
+    const Vec3 west(8, 0, 14);
+    const Vec3 east(20, 0, 14);
+    const Vec3 spot(7, 0, 7);
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float radius;
+        float height;
+        std::vector<Vec3> carved;
+        std::vector<Vec3> open;
+    };
+    const Case cases[] = {
+        {"2^31 wide at the centre", centre, 2147483648.0f, 2, {centre, low, high}, {}},
+        {"3e38 wide and high", centre, 3e38f, 3e38f, {centre, low, high}, {}},
+        {"1e9 high", spot, 2.5f, 1e9f, {spot}, {low, high}},
+        {"its foot 1e9 below, 3e38 high", Vec3(7, -1e9f, 7), 2.5f, 3e38f, {spot}, {low, high}},
+        {"far out, reaching over the level", Vec3(1e6f, 0, 14), 1e6f + 20, 2, {centre, low, high}, {}},
+        {"far out, reaching half of it", Vec3(1e6f, 0, 14), 1e6f - 14, 2, {east}, {west, low}},
+        {"far out, reaching none of it", Vec3(1e7f, 0, 14), 9e6f, 2, {}, {centre, low, high}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* post = Node::create();
+        post->setPosition3D(c.at);
+        NavMeshObstacle* obstacle = NavMeshObstacle::create(c.radius, c.height);
+        post->addComponent(obstacle);
+        scene->addChild(post);
+        frames(10);
+        ASSERT_NE(obstacle->getId(), NavMeshObstacle::kNoObstacle);
+        EXPECT_EQ(obstacle->getRadius(), c.radius) << "the obstacle keeps what it was given";
+        EXPECT_EQ(obstacle->getHeight(), c.height);
+        for (const Vec3& p : c.carved)
+            EXPECT_FALSE(walkable(navMesh, p)) << "carved at " << p.x << ", " << p.z;
+        for (const Vec3& p : c.open)
+            EXPECT_TRUE(walkable(navMesh, p)) << "open at " << p.x << ", " << p.z;
+        // The node stays where it is, pulled back from the tile cache.
+        obstacle->syncToNode();
+        EXPECT_EQ(post->getPosition3D(), c.at);
+        post->removeFromParent();
+        frames(10);
+        EXPECT_TRUE(walkable(navMesh, centre) && walkable(navMesh, low) && walkable(navMesh, high));
+    }
 }
 
 TEST_F(NavMeshScene, DestroyedMeshLeavesItsAgentsAndObstaclesSafe)

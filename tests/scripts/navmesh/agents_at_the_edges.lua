@@ -59,3 +59,19 @@ post:setPosition3D({x = 8, y = 0, z = 8})
 scene:addChild(post)
 post:addComponent(obstacle)
 for _ = 1, 3 do test.frame(1 / 60) end
+
+-- An obstacle already in the tile cache given a radius of 2^31 (then 2^127, and a height of
+-- 2^30): it keeps what it was given, and the frames end (the tile cache walked every tile
+-- column within the radius, 9e16 of them, in the frame after initWith).
+local wide = rk.NavMeshObstacle:create(1, 1)
+local pole = rk.Node:create()
+pole:setPosition3D({x = 5, y = 0, z = 5})
+pole:addComponent(wide)
+scene:addChild(pole)
+test.frame(1 / 60)
+for _, sizes in ipairs({{2 ^ 31, 1}, {2 ^ 127, 2 ^ 30}}) do
+    expect.eq(wide:initWith(sizes[1], sizes[2]), true, "initWith " .. sizes[1])
+    for _ = 1, 10 do test.frame(1 / 60) end
+    expect.eq({wide:getRadius(), wide:getHeight()}, sizes, "the sizes are kept as given")
+    expect.eq(pole:getPosition3D(), {x = 5, y = 0, z = 5}, "the node stays where it was")
+end
