@@ -158,7 +158,8 @@ function sweep.run(modules, options)
 end
 
 -- Values of the plain argument kinds for the sweep of nil objects below: each converts, so that
--- a call reaches the engine with the object it leaves out.
+-- a call reaches the engine with the object it leaves out. The hostile-call sweep
+-- (tests/scripts/sweep/hostile_calls.lua) starts from them too.
 local plainValues = {
     int = 1, uint = 1, ushort = 1, ubyte = 1, short = 1, char = 1, ssize = 1, float = 1, double = 1,
     bool = false, string = "x", cstr = "x", Value = 1,
@@ -170,6 +171,7 @@ local plainValues = {
     Mat4 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
     strings = {"x"}, floats = {1}, ints = {1},
 }
+sweep.plainValues = plainValues
 
 -- Whether an argument kind is an object that the row lets be nil ("rk.Node", not "rk.Node!").
 local function nullableObject(kind)

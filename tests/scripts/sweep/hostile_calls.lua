@@ -122,19 +122,15 @@ local hostile = {
     {"dead node", function() return deadNode end},
 }
 
--- Right values of the manifest's argument kinds, for the rows' own signatures.
-local plainValues = {
-    int = 1, uint = 1, ushort = 1, ubyte = 1, short = 1, char = 1, ssize = 1, float = 1, double = 1,
-    bool = false, string = "star.png", cstr = "star.png", Value = 1,
-    Vec2 = {x = 1, y = 1}, Vec3 = {x = 1, y = 1, z = 1}, Vec4 = {x = 1, y = 1, z = 1, w = 1},
-    Quaternion = {x = 0, y = 0, z = 0, w = 1}, Size = {width = 4, height = 4},
-    Rect = {x = 0, y = 0, width = 4, height = 4}, Color3B = {r = 1, g = 1, b = 1},
-    Color4B = {r = 1, g = 1, b = 1, a = 1}, Color4F = {r = 1, g = 1, b = 1, a = 1},
-    BlendFunc = {src = 1, dst = 0}, AffineTransform = {a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0},
-    Mat4 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
-    strings = {"x"}, floats = {1}, ints = {1},
+-- Right values of the manifest's argument kinds, for the rows' own signatures: those of the
+-- sweep of nil objects (tests/scripts/lib/sweep.lua), with a file the bundle has for the strings,
+-- sizes the nodes fill a few pixels with, and the binding tables' checked number kinds.
+local libSweep = dofile((debug.getinfo(1, "S").source:gsub("^@", ""):gsub("[^/]*$", "")) .. "../lib/sweep.lua")
+local plainValues = setmetatable({
+    string = "star.png", cstr = "star.png", Size = {width = 4, height = 4},
+    Rect = {x = 0, y = 0, width = 4, height = 4},
     Finite = 1, NonNegative = 1, Limit = 1, FiniteVec2 = {x = 1, y = 1}, GearRatio = 1, Steps = 1,
-}
+}, {__index = libSweep.plainValues})
 
 -- ---- The rows -----------------------------------------------------------------------------------
 local function sortedKeys(t)
