@@ -16,6 +16,8 @@
 #include <thread>
 #include <utility>
 
+#include "ios/UserDefaults.h"
+
 namespace ios {
 
 namespace {
@@ -75,8 +77,10 @@ void runStops(int status, void*)
     if (state.leftRunning) {
         // A thread is still at work, maybe inside a library whose exit-time cleanup would pull
         // what it uses from under it: the process ends now, with its status, without the rest
-        // of that cleanup (the exit handlers and destructors of statics still to come).
+        // of that cleanup (the exit handlers and destructors of statics still to come). The
+        // settings are written first, as that cleanup would have written them.
         lock.unlock();
+        UserDefaults::writeStandardAtEnd(true);
         flushUnlessHeld(stdout);
         flushUnlessHeld(stderr);
         _exit(status);

@@ -31,7 +31,8 @@
 //   time) is left running, detached, and the process ends without it: what it was doing is
 //   lost, as the rest of the work under way is. As it may be inside a library, the process then
 //   ends once the stops have run, with the status exit was given (_exit, after writing out the
-//   standard streams), without the rest of the exit-time cleanup.
+//   standard streams and the settings' changes, UserDefaults), without the rest of the
+//   exit-time cleanup.
 // - Once the end has begun, registering is refused: no new thread starts.
 // - A forked child has none of its parent's threads: the child's list starts empty.
 //

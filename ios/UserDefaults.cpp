@@ -26,12 +26,7 @@ std::string standardPath()
 // starts, it goes after every exit handler registered later (the stops that ios::ProcessExit
 // runs among them).
 struct StandardWrittenAtExit {
-    ~StandardWrittenAtExit()
-    {
-        std::lock_guard<std::mutex> lock(g_standardMutex);
-        if (g_standard)
-            g_standard->synchronize();
-    }
+    ~StandardWrittenAtExit() { UserDefaults::writeStandardAtEnd(false); }
 } g_standardWrittenAtExit;
 
 } // namespace
@@ -54,6 +49,23 @@ void UserDefaults::resetStandardUserDefaults()
         return;
     g_standard->synchronize();
     g_standardReadAgain = true;
+}
+
+void UserDefaults::writeStandardAtEnd(bool unlessHeld)
+{
+    std::unique_lock<std::mutex> lock(g_standardMutex, std::defer_lock);
+    if (!unlessHeld)
+        lock.lock();
+    else if (!lock.try_lock())
+        return;
+    if (!g_standard)
+        return;
+    std::unique_lock<std::mutex> storeLock(g_standard->_mutex, std::defer_lock);
+    if (!unlessHeld)
+        storeLock.lock();
+    else if (!storeLock.try_lock())
+        return;
+    g_standard->writeIfChanged();
 }
 
 UserDefaults::UserDefaults(std::string path) : _path(std::move(path))

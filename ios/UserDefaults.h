@@ -29,6 +29,10 @@ public:
     // with one state or the other; what it changes before the next read goes to the file it
     // was read from.
     static void resetStandardUserDefaults();
+    // For the end of the process: writes what changed in the shared store (when there is one).
+    // With `unlessHeld`, for an end that leaves threads running (one may be inside the store,
+    // blocked in a write), writes only when no thread holds the store or its making now.
+    static void writeStandardAtEnd(bool unlessHeld);
 
     explicit UserDefaults(std::string path);
     ~UserDefaults(); // writes pending changes

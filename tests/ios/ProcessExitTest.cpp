@@ -14,9 +14,12 @@
 
 #include <openssl/evp.h>
 
+#include "ios/FileManager.h"
 #include "ios/ProcessExit.h"
+#include "ios/UserDefaults.h"
 #include "tests/support/ForkedChildren.h"
 #include "tests/support/FreshProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -291,6 +294,37 @@ TEST(ProcessExit, TheEndLeavesItsOwnThreadAndWaitsForTheOthersForItsBound)
                 EXPECT_TRUE(end.exited) << rooktest::describeChildEnds(ends);
                 EXPECT_EQ(end.status, c.status) << rooktest::describeChildEnds(ends);
             }
+        }
+    });
+}
+
+// The settings set before the end are written also when the end leaves a thread running and so
+// ends the process without the rest of the exit-time cleanup: once with no thread left, once
+// with one left (blocked in a read that never returns).
+TEST(ProcessExit, TheSettingsAreWrittenThoughAThreadIsLeftRunning)
+{
+    rooktest::TempDir sandbox;
+    const std::string root = sandbox.path();
+    rooktest::inFreshProcess([&root] {
+        for (const bool leftOne : {false, true}) {
+            SCOPED_TRACE(leftOne ? "a thread left running" : "no thread left");
+            const std::string documents = root + (leftOne ? "left" : "none") + "/Documents";
+            ios::FileManager::createDirectoryAtPath(documents);
+            const std::vector<rooktest::ChildEnd> ends =
+                rooktest::runForkedChildren(1, 1, 20000, [&documents, leftOne](int) {
+                    ios::setDocumentsDirectory(documents);
+                    ios::UserDefaults::resetStandardUserDefaults();
+                    // Left to the end of the process, as the owners of such threads are.
+                    static auto* thread = new RegisteredThread;
+                    thread->start(leftOne ? Work::NeverEnds : Work::EndsWhenTold);
+                    ios::UserDefaults::standardUserDefaults()->setObject("end_probe",
+                                                                         ios::PlistObject::integer(42));
+                    std::exit(3);
+                });
+            EXPECT_TRUE(ends[0].exited) << rooktest::describeChildEnds(ends);
+            EXPECT_EQ(ends[0].status, 3) << rooktest::describeChildEnds(ends);
+            ios::UserDefaults stored(documents + "/Preferences/UserDefaults.plist");
+            EXPECT_EQ(stored.integerForKey("end_probe"), 42);
         }
     });
 }
