@@ -359,24 +359,23 @@ local function driven3d(...)
     for _ = 1, 4 do world:stepSimulate(1) end
     return ...
 end
-local function drivenJoint(make)
-    return function()
-        local a, b = driven(body2d(), body2d())
-        local joint = make(a, b)
-        scene:getPhysicsWorld():addJoint(joint)
-        driven(a, b)
-        return joint
+-- A joint (or constraint) that make links between the two bodies given, added to its world,
+-- whose bodies are then driven.
+local function drivenLink(bodies, add, drive)
+    return function(make)
+        return function()
+            local a, b = bodies()
+            local link = make(a, b)
+            add(link)
+            drive(a, b)
+            return link
+        end
     end
 end
-local function drivenConstraint(make)
-    return function()
-        local a, b = box3d(), box3d()
-        local constraint = make(a, b)
-        scene:getPhysics3DWorld():addPhysics3DConstraint(constraint)
-        driven3d(a, b)
-        return constraint
-    end
-end
+local drivenJoint = drivenLink(function() return driven(body2d(), body2d()) end,
+    function(joint) scene:getPhysicsWorld():addJoint(joint) end, driven)
+local drivenConstraint = drivenLink(function() return box3d(), box3d() end,
+    function(constraint) scene:getPhysics3DWorld():addPhysics3DConstraint(constraint) end, driven3d)
 local zero, one = {x = 0, y = 0}, {x = 1, y = 1}
 local builtUp = {
     ["rk.PhysicsBody"] = function() return driven(body2d()) end,
