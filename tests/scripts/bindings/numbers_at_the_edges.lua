@@ -84,6 +84,25 @@ expect.eq(matches("//" .. MB), {}, "nor searched for below")
 expect.eq(matches("a*"), {}, "a name of a megabyte is not matched")
 expect.eq(matches("l.*"), {"leaf"}, "the others still are")
 expect.eq(matches(string.rep("a", 1000) .. "|leaf"), {"leaf"}, "a pattern of 1005 characters is taken")
+-- The longest pattern and name taken are 1024 characters; one more matches nothing.
+local edge = rk.Node:create()
+for _, length in ipairs({1024, 1025}) do
+    local child = rk.Node:create()
+    child:setName(string.rep("b", length))
+    edge:addChild(child)
+end
+local function lengthsFound(pattern)
+    local lengths = {}
+    edge:enumerateChildren(pattern, function(child)
+        lengths[#lengths + 1] = #child:getName()
+        return false
+    end)
+    return lengths
+end
+expect.eq(lengthsFound("b*"), {1024}, "a name of 1024 characters is matched, one of 1025 is not")
+expect.eq(lengthsFound(string.rep("b", 1024)), {1024}, "a pattern of 1024 characters is taken")
+expect.eq(lengthsFound("//" .. string.rep("b", 1024)), {1024}, "and searched for below")
+expect.eq(lengthsFound(string.rep("b", 1023) .. "b?"), {}, "a pattern of 1025 characters matches nothing")
 
 -- ---- A sequence never initialised -----------------------------------------------------------------
 local node = rk.Node:create()
