@@ -68,6 +68,29 @@ TEST_F(TextureAtlasTest, QuadsAreWrittenMovedAndRemovedByIndex)
     EXPECT_EQ("<TextureAtlas | totalQuads = 0>", empty.getDescription());
 }
 
+// An atlas holds at most 2^24 quads: one more is refused, at the start and by a resize, which
+// leaves the atlas as it was. (2^24 itself is 1.5 GiB of quads, too much to ask in a test.)
+TEST_F(TextureAtlasTest, OneQuadPastTheMostIsRefused)
+{
+    const int64_t onePast = (int64_t{1} << 24) + 1;
+    TextureAtlas refused;
+    EXPECT_FALSE(refused.initWithTexture(nullptr, onePast));
+    EXPECT_EQ(0, refused.getCapacity());
+
+    TextureAtlas atlas;
+    ASSERT_TRUE(atlas.initWithTexture(nullptr, 3));
+    for (int i = 0; i < 3; ++i) {
+        SpriteQuad q = tagged(static_cast<float>(i));
+        atlas.updateQuad(&q, i);
+    }
+    EXPECT_FALSE(atlas.resizeCapacity(onePast));
+    EXPECT_EQ(3, atlas.getCapacity());
+    EXPECT_EQ("ABC", order(atlas));
+    EXPECT_EQ(9, atlas.getIndices()[17]); // quad 2: 8, 9, 10, 11, 10, 9
+    ASSERT_TRUE(atlas.resizeCapacity(4));
+    EXPECT_EQ("ABC", order(atlas));
+}
+
 TEST_F(TextureAtlasTest, BatchCommandDrawsTheAtlasInOneCall)
 {
     Texture2D* red = rooktest::makeSolidTexture(Color4B(255, 0, 0, 255));
