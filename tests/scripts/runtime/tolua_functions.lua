@@ -76,6 +76,27 @@ for _, module in ipairs({"rk", "rkui", "rks", "rkexp", "sp"}) do
 end
 expect.truthy(collectors >= 8, "collectors found: " .. collectors)
 
+-- A script's own call of the collector event on a value it still holds deletes the object that
+-- the value owns; the value is then emptied (before, it went on pointing at the freed object),
+-- and values made afterwards are whole.
+local emptied = 0
+for _, module in ipairs({"rk", "rkui", "rks", "rkexp", "sp"}) do
+    for name, class in pairs(_G[module]) do
+        local new = type(class) == "table" and rawget(class, ".collector") and rawget(class, "new")
+        local ok, own = pcall(new or error, class)
+        if ok and type(own) == "userdata" then
+            local where = module .. "." .. name
+            getmetatable(own).__gc(own)
+            expect.truthy(tolua.isnull(own), where .. ": a value whose collector event a script ran is emptied")
+            getmetatable(own).__gc(own)
+            local again = class:new()
+            expect.truthy(not tolua.isnull(again), where .. ": a value made afterwards holds its object")
+            emptied = emptied + 1
+        end
+    end
+end
+expect.truthy(emptied >= 4, "values emptied: " .. emptied)
+
 for _, c in ipairs(cases) do
     if c[3] then
         expect.fails(c[2], c[3], c[1])

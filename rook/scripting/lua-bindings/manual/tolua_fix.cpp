@@ -78,21 +78,48 @@ int toluafixGuardedNewIndex(lua_State* L)
 // calls the collector of the object's class with that value.
 const void* s_toluafixCollecting = nullptr;
 
-// The runtime's collector event is one closure (with upvalues of its own) for every class.
+void toluafixEmptyValue(lua_State* L, int index);
+
+// Whether the runtime still has the object of the value at `index` to delete when the value is
+// collected (its entry in the registry's "tolua_gc" table, which the collector event takes out).
+bool toluafixOwnsObject(lua_State* L, int index)
+{
+    void* const* block = static_cast<void* const*>(lua_touserdata(L, index));
+    if (!block || !*block)
+        return false;
+    lua_pushstring(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bool owned = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, *block);
+        lua_rawget(L, -2);
+        owned = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return owned;
+}
+
+// The runtime's collector event is one closure (with upvalues of its own) for every class. A
+// script may call it on a value it still holds (getmetatable(v).__gc(v)): the object it deletes
+// then leaves the value too, which reads as emptied, never as the freed object.
 int toluafixGuardedGc(lua_State* L)
 {
     lua_settop(L, 1);
     if (!toluafix_is_bound_value(L, 1))
         return luaL_error(L, "bad argument #1 to '__gc' (an object of the binding runtime expected, got %s)",
                           luaL_typename(L, 1));
+    const bool owned = toluafixOwnsObject(L, 1);
     const void* outer = s_toluafixCollecting;
     s_toluafixCollecting = lua_touserdata(L, 1);
     lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
+    lua_pushvalue(L, 1);
     const int failed = lua_pcall(L, 1, 0, 0);
     s_toluafixCollecting = outer;
     if (failed)
         return lua_error(L);
+    if (owned && !toluafixOwnsObject(L, 1))
+        toluafixEmptyValue(L, 1);
     return 0;
 }
 
