@@ -168,8 +168,9 @@ public:
         return ::close(socket) == 0 ? 0 : 1;
     }
 
-    // The socket connected from the local end to the remote one, or -1.
-    curl_socket_t find(const char* localIp, int localPort, const char* remoteIp, int remotePort)
+    // The socket connected from the local end to the remote one, or -1; *carried tells whether
+    // a request went on it before, and the socket counts as having carried one from now on.
+    curl_socket_t take(const char* localIp, int localPort, const char* remoteIp, int remotePort, bool* carried)
     {
         std::lock_guard<std::mutex> lock(_mutex);
         for (auto& entry : _ends) {
@@ -182,8 +183,11 @@ public:
                     continue;  // not connected yet
                 ends.local.known = ends.remote.known = true;
             }
-            if (ends.local.is(localIp, localPort) && ends.remote.is(remoteIp, remotePort))
+            if (ends.local.is(localIp, localPort) && ends.remote.is(remoteIp, remotePort)) {
+                *carried = ends.carried;
+                ends.carried = true;
                 return entry.first;
+            }
         }
         return CURL_SOCKET_BAD;
     }
@@ -192,6 +196,7 @@ private:
     struct Ends {
         CurlEndpoint local;
         CurlEndpoint remote;
+        bool carried = false;  // a request went on the connection
     };
     std::mutex _mutex;
     std::unordered_map<curl_socket_t, Ends> _ends;
@@ -221,23 +226,23 @@ bool tlsSpeaksHttp2(const SSL* tls)
 }
 
 // libcurl calls it once the transfer has its connection, before anything of its request is sent.
+// A connection that has carried no request is the transfer's own, whichever hop of the transfer
+// made it (a fresh TLS connection may hold what its server sent after the handshake); one that
+// carried a request before is looked at.
 int curlBeforeRequest(void* self, char* remoteIp, char* localIp, int remotePort, int localPort)
 {
     auto* check = static_cast<CurlConnectionCheck*>(self);
-    long connects = 0;
-    curl_easy_getinfo(check->handle, CURLINFO_NUM_CONNECTS, &connects);
-    if (connects > 0)
-        return CURL_PREREQFUNC_OK;  // a connection of its own
     // Over TLS: HTTP/2 is libcurl's, and a library of another kind cannot be asked.
     bool otherLibrary = false;
     const SSL* tls = curlTransferTls(check->handle, &otherLibrary);
     if (otherLibrary || (tls && tlsSpeaksHttp2(tls)))
         return CURL_PREREQFUNC_OK;
+    bool carried = false;
+    const curl_socket_t socket = CurlSockets::instance().take(localIp, localPort, remoteIp, remotePort, &carried);
+    if (socket == CURL_SOCKET_BAD || !carried)
+        return CURL_PREREQFUNC_OK;
     bool unread = tls && SSL_pending(tls) > 0;
     if (!unread) {
-        const curl_socket_t socket = CurlSockets::instance().find(localIp, localPort, remoteIp, remotePort);
-        if (socket == CURL_SOCKET_BAD)
-            return CURL_PREREQFUNC_OK;
         pollfd waiting{socket, POLLIN, 0};
         unread = ::poll(&waiting, 1, 0) > 0;
     }

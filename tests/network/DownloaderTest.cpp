@@ -111,6 +111,23 @@ protected:
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
+    // A task of the server at base (the keep-alive one) whose connection, kept open, then holds
+    // a whole response of its server's own: the server sends it once asked on another
+    // connection, and answers that once it has.
+    void leaveStrayResponse(Downloader& downloader, Reports& reports, const std::string& base)
+    {
+        const size_t finished = reports.finished();
+        const size_t successes = reports.dataSuccesses.size();
+        ASSERT_NE(downloader.createDownloadDataTask(base + "/test/malformed/longer-idle", "first"), nullptr);
+        ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == finished + 1; }));
+        ASSERT_EQ(reports.dataSuccesses.size(), successes + 1);
+        EXPECT_EQ(reports.dataSuccesses.back().second, "01234");
+        LoopbackClient release;
+        ASSERT_TRUE(release.connect(port));
+        ASSERT_TRUE(release.send("GET /test/release HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        ASSERT_NE(release.readUntil("released", kNetworkWaitMs), "");
+    }
+
     TempDir files;  // what the server serves
     TempDir work;   // server logs and configuration
     TempDir out;    // where tasks write
@@ -179,15 +196,7 @@ TEST_F(DownloaderTest, BytesAServerSendsAfterItsResponseReachNoLaterTask)
     Downloader downloader;
     Reports reports;
     reports.watch(downloader);
-    ASSERT_NE(downloader.createDownloadDataTask(url("/test/malformed/longer-idle"), "first"), nullptr);
-    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 1; }));
-    ASSERT_EQ(reports.dataSuccesses.size(), 1u);
-    EXPECT_EQ(reports.dataSuccesses[0].second, "01234");
-    // The server sends the rest on the first connection once this is answered on another.
-    LoopbackClient release;
-    ASSERT_TRUE(release.connect(port));
-    ASSERT_TRUE(release.send("GET /test/release HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-    ASSERT_NE(release.readUntil("released", kNetworkWaitMs), "");
+    ASSERT_NO_FATAL_FAILURE(leaveStrayResponse(downloader, reports, url("")));
     ASSERT_NE(downloader.createDownloadDataTask(url("/test/echo?next=1"), "data"), nullptr);
     ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 2; }));
     ASSERT_NE(downloader.createDownloadFileTask(url("/test/echo?next=2"), out.path() + "next.json", "file"), nullptr);
@@ -200,6 +209,28 @@ TEST_F(DownloaderTest, BytesAServerSendsAfterItsResponseReachNoLaterTask)
     ASSERT_EQ(reports.fileSuccesses.size(), 1u);
     const std::string written = readWholeFile(out.path() + "next.json");
     EXPECT_NE(written.find("\"path\": \"/test/echo?next=2\""), std::string::npos) << written;
+}
+
+// A redirect that libcurl follows onto a kept-alive connection holding what its server sent
+// after its last response goes on no part of it, though the transfer's first hop made a
+// connection of its own: the redirected task gets its own answer, not the stray response.
+TEST_F(DownloaderTest, ARedirectOntoAConnectionHoldingStrayBytesGetsItsOwnAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(startPythonServer({"--keep-alive"}));
+    Downloader downloader;
+    Reports reports;
+    reports.watch(downloader);
+    // The kept-alive connection is to "localhost", the redirect's first hop to 127.0.0.1.
+    const std::string other = "http://localhost:" + std::to_string(port);
+    ASSERT_NO_FATAL_FAILURE(leaveStrayResponse(downloader, reports, other));
+    ASSERT_NE(downloader.createDownloadDataTask(url("/test/redirect?to=" + other + "/test/echo?hop=2"), "redirected"),
+              nullptr);
+    ASSERT_TRUE(pumpEngineUntil([&] { return reports.finished() == 2; }));
+    for (const auto& error : reports.errors)
+        ADD_FAILURE() << error.identifier << ": " << error.text;
+    ASSERT_EQ(reports.dataSuccesses.size(), 2u);
+    EXPECT_NE(reports.dataSuccesses[1].second.find("\"path\": \"/test/echo?hop=2\""), std::string::npos)
+        << reports.dataSuccesses[1].second;
 }
 
 // A response the protocol calls malformed fails the task with the reason, as it fails an HTTP
