@@ -49,7 +49,6 @@ struct DownloadTransfer {
     // The connection libcurl gives the transfer (applyCurlTransferDefaults); once one held bytes
     // no request asked for, the transfer goes again on a fresh one.
     CurlConnectionCheck connectionCheck;
-    bool freshConnection = false;
     FILE* file = nullptr;
     int64_t offset = 0;
     bool rangeRequested = false;
@@ -212,8 +211,6 @@ void DownloaderApple::Session::configure(DownloadTransfer* transfer)
     applyCurlTransferDefaults(easy, transfer->task->requestURL, transfer->errorText,
                               hints.timeoutInSeconds ? static_cast<int>(hints.timeoutInSeconds) : kDownloadDefaultTimeout,
                               &transfer->connectionCheck);
-    if (transfer->freshConnection)
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Session::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer);
@@ -378,8 +375,7 @@ void DownloaderApple::Session::complete(CURL* easy, CURLcode result)
     }
     // Nothing was sent on a kept-alive connection that held bytes no request asked for: the
     // transfer goes again, on a connection of its own.
-    if (result == CURLE_ABORTED_BY_CALLBACK && transfer->connectionCheck.stale && !transfer->freshConnection) {
-        transfer->freshConnection = true;
+    if (transfer->connectionCheck.goesAgain(result)) {
         start(transfer);
         return;
     }

@@ -287,7 +287,7 @@ CURL* HttpAsynConnection::beginTransfer(const URLRequest& request, const URLConn
     _hop = request;
     _redirects = 0;
     _redirected = false;
-    _freshConnection = false;
+    _connectionCheck->fresh = false;
     // Both bounds count from when the request was sent.
     const auto waited = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(std::max(request.waitedSeconds, 0.0)));
@@ -323,7 +323,7 @@ CURL* HttpAsynConnection::beginRedirect()
         return nullptr;
     _redirected = false;
     // The same transfer again on a fresh connection is no redirect.
-    if (!_freshConnection)
+    if (!_connectionCheck->fresh)
         ++_redirects;
     return setUpTransfer();
 }
@@ -462,8 +462,6 @@ CURL* HttpAsynConnection::setUpTransfer()
     // The rate bound is libcurl's (a byte a second over the interval); the connection is given
     // the rest of the interval, and the time without progress is the connection's own (below).
     applyCurlTransferDefaults(curl, request.url, _errorText, request.timeoutInterval, _connectionCheck.get());
-    if (_freshConnection)
-        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     // Redirects are the connection's (libcurl keeps a custom method through a 303, and drops
     // the body of a PUT on a 301).
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -533,7 +531,7 @@ void HttpAsynConnection::endTransfer(int resultCode)
         return;
     CURL* curl = _curl;
     const auto result = static_cast<CURLcode>(resultCode);
-    if (result == CURLE_ABORTED_BY_CALLBACK && _connectionCheck->stale && !_freshConnection) {
+    if (_connectionCheck->goesAgain(result)) {
         // The kept-alive connection libcurl gave the transfer held what its server sent after
         // its last response; nothing was sent on it, and it is closed. The transfer goes again,
         // on a connection of its own.
@@ -542,7 +540,6 @@ void HttpAsynConnection::endTransfer(int resultCode)
         curl_slist_free_all(_headerList);
         _headerList = nullptr;
         _body.reset();
-        _freshConnection = true;
         _redirected = true;
         return;
     }
@@ -584,7 +581,7 @@ void HttpAsynConnection::endTransfer(int resultCode)
     if (!location.empty()) {
         if (_redirects < kMaxRedirects) {
             followRedirect(location);
-            _freshConnection = false;
+            _connectionCheck->fresh = false;
             _redirected = true;
             return;
         }

@@ -228,9 +228,8 @@ private:
     std::chrono::steady_clock::time_point _sentAt;
     int _redirects = 0;
     bool _redirected = false;
-    // The transfer of this hop goes on a fresh connection: the one libcurl gave it first held
-    // bytes no request asked for (_connectionCheck).
-    bool _freshConnection = false;
+    // The connection libcurl gives the transfer; the transfer of this hop goes again on a
+    // fresh one once the first held bytes no request asked for.
     std::unique_ptr<CurlConnectionCheck> _connectionCheck;
     // The scheme, host and port the request was sent to (httpOriginOf), and the user
     // information of its URL.

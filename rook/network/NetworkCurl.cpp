@@ -254,6 +254,14 @@ int curlBeforeRequest(void* self, char* remoteIp, char* localIp, int remotePort,
 
 } // namespace
 
+bool CurlConnectionCheck::goesAgain(CURLcode result)
+{
+    if (result != CURLE_ABORTED_BY_CALLBACK || !stale || fresh)
+        return false;
+    fresh = true;
+    return true;
+}
+
 bool curlTransferSpeaksHttp2(CURL* curl)
 {
     bool otherLibrary = false;
@@ -285,6 +293,8 @@ void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorTe
     curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CurlSockets::closing);
     curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &curlBeforeRequest);
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, check);
+    if (check->fresh)
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

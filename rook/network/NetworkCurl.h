@@ -28,13 +28,19 @@ CURLSH* sharedCurlCookieStore();
 // the answer to the next request, and every later answer on the connection one behind. A
 // transfer that libcurl gives such a connection goes on none of it: it fails before anything of
 // its request is sent (CURLE_ABORTED_BY_CALLBACK, with the check's stale set),
-// libcurl closes the connection, and its owner sends it again on a fresh one
-// (CURLOPT_FRESH_CONNECT). HTTP/2 connections, whose server may send frames at any time, are
-// libcurl's.
+// libcurl closes the connection, and its owner sends it again on a fresh one (goesAgain, then
+// the defaults set CURLOPT_FRESH_CONNECT). HTTP/2 connections, whose server may send frames at
+// any time, are libcurl's.
 struct CurlConnectionCheck {
     CURL* handle = nullptr;
     // The transfer failed for the connection libcurl gave it: nothing of it was sent.
     bool stale = false;
+    // The transfer goes on a connection of its own (its owner clears it for another request).
+    bool fresh = false;
+
+    // Whether the transfer that ended with `result` goes again, on a fresh connection: once,
+    // when it failed for the connection libcurl gave it.
+    bool goesAgain(CURLcode result);
 };
 // The check must outlive the handle; the defaults set it up for the handle.
 void applyCurlTransferDefaults(CURL* curl, const std::string& url, char* errorText, int timeoutSeconds,
