@@ -141,7 +141,9 @@ WebSocketHandshake::Result WebSocketHandshake::read(const char* data, size_t len
     const size_t end = _answer.find("\r\n\r\n", searchFrom);
     if (end == std::string::npos) {
         used = take;
-        if (_answer.size() > kWsAnswerBound)
+        // Refused once the head and its blank line cannot end within the bound any more: until
+        // then the blank line may still come, however the network cut what came before.
+        if (_answer.size() >= kWsAnswerBound + 4)
             return refuse("the server's answer to the handshake is longer than 16 KiB");
         return Result::INCOMPLETE;
     }
