@@ -576,6 +576,11 @@ bool WebSocket::admitsSend(int64_t length, std::string* refusal)
         return false;
     }
     std::lock_guard<std::mutex> lock(_sendMutex);
+    return hasRoomFor(length, refusal);
+}
+
+bool WebSocket::hasRoomFor(int64_t length, std::string* refusal)
+{
     const int64_t limit = _maxQueuedBytes.load(std::memory_order_relaxed);
     if (_queuedBytes + length + kWsFrameOverhead <= limit)
         return true;
@@ -594,15 +599,13 @@ bool WebSocket::admitsSend(int64_t length, std::string* refusal)
 bool WebSocket::queueSend(Payload* payload, std::string* refusal)
 {
     {
+        // Looked at again: another thread may have filled the queue since admitsSend.
         std::lock_guard<std::mutex> lock(_sendMutex);
-        const int64_t cost = payload->length + kWsFrameOverhead;
-        if (_queuedBytes + cost > _maxQueuedBytes.load(std::memory_order_relaxed)) {
+        if (!hasRoomFor(payload->length, refusal)) {
             freeWsPayload(payload);
-            if (refusal)
-                *refusal = "the send queue is full";
             return false;
         }
-        _queuedBytes += cost;
+        _queuedBytes += payload->length + kWsFrameOverhead;
         _sends.push_back(payload);
     }
     wakeServiceThread();

@@ -186,6 +186,9 @@ private:
     void discardQueuedTasks();
     // The connection is open and the send queue has room for a message of that length.
     bool admitsSend(int64_t length, std::string* refusal);
+    // The send queue has room for a message of that length; else `refusal` says why. Under
+    // _sendMutex.
+    bool hasRoomFor(int64_t length, std::string* refusal);
     bool queueSend(Payload* payload, std::string* refusal);
     void discardQueuedSends();
     // Wakes the service thread to look at this socket's close.

@@ -1,6 +1,7 @@
 // The WebSocket client end to end against the python3-websockets test server on loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -964,6 +965,63 @@ TEST_F(WebSocketBrokenServerTest, TheSendQueueIsBounded)
     EXPECT_FALSE(ws.sendText("after the close", &refusal));
     EXPECT_EQ(refusal, "the connection is not open");
     EXPECT_EQ(ws.getQueuedBytes(), 0);
+}
+
+// Games that send from several threads at the edge of the send queue's bound hear the one reason
+// the queue gives: each time the bound of a full queue is raised by one message, six threads send
+// a message of 1 MiB at once; one is queued, and every refusal names the bytes waiting and the
+// bound. Before, a send that passed the first look at the queue and found it full when it was
+// queued was refused as "the send queue is full" alone.
+TEST_F(WebSocketBrokenServerTest, EverySendRefusedAtTheQueuesBoundGivesTheSameReason)
+{
+    ASSERT_NO_FATAL_FAILURE(startRawServer());
+    RecordingDelegate delegate;
+    WebSocket ws;
+    ASSERT_TRUE(ws.init(delegate, url("/ok-then/noread")));
+    ASSERT_TRUE(pumpEngineUntil([&] { return !delegate.messages.empty(); }));
+    const std::string mebibyte(1 << 20, 'q');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(mebibyte.data());
+    while (ws.sendBinary(bytes, 1 << 20)) {
+    }
+    ASSERT_TRUE(pumpEngineUntil([&] {
+        const int64_t before = ws.getQueuedBytes();
+        pumpEngineFor(200);
+        return ws.getQueuedBytes() == before;
+    }));
+    constexpr int kThreads = 6;
+    int queued = 0;
+    std::vector<std::string> refusals;
+    for (int round = 0; round < 20; ++round) {
+        ws.setMaxQueuedBytes(ws.getQueuedBytes() + (1 << 20) + 14);
+        std::atomic<int> ready{0};
+        std::atomic<int> accepted{0};
+        std::mutex refusalMutex;
+        std::vector<std::thread> senders;
+        for (int t = 0; t < kThreads; ++t) {
+            senders.emplace_back([&] {
+                ++ready;
+                while (ready.load() < kThreads) {
+                }
+                std::string refusal;
+                if (ws.sendBinary(bytes, 1 << 20, &refusal)) {
+                    ++accepted;
+                    return;
+                }
+                std::lock_guard<std::mutex> lock(refusalMutex);
+                refusals.push_back(refusal);
+            });
+        }
+        for (std::thread& sender : senders)
+            sender.join();
+        queued += accepted.load();
+    }
+    // The queue takes about one message a round (the server's side may still take a fragment).
+    EXPECT_GE(queued, 20);
+    EXPECT_GE(refusals.size(), size_t(20 * (kThreads - 3)));
+    for (const std::string& refusal : refusals)
+        EXPECT_EQ(refusal.rfind("the send queue is full: ", 0), 0u) << refusal;
+    ws.requestClose();
+    ASSERT_TRUE(pumpEngineUntil([&] { return delegate.has("close"); }));
 }
 
 namespace {
