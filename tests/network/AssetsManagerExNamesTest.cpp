@@ -39,6 +39,13 @@ using namespace rooktest;
 TEST_F(AssetsManagerExFailureTest, AssetsAndEntriesNamedAsTheUpdatersOwnFilesAreRefused)
 {
     const std::string unzipMessage = "Unable to decompress file " + temp;
+    // An archive at the top of the storage that holds the one entry `entry`.
+    auto topArchiveOf = [](const std::string& entry) {
+        return [entry](Release& r) {
+            r.assets["top.zip"].content = makeZip({{entry, "an entry"}});
+            r.assets["top.zip"].compressed = true;
+        };
+    };
     struct Case {
         const char* what;
         std::function<void(Release&)> change;
@@ -48,45 +55,16 @@ TEST_F(AssetsManagerExFailureTest, AssetsAndEntriesNamedAsTheUpdatersOwnFilesAre
         {"an entry named as its archive",
          [](Release& r) { r.assets["res/pack.zip"].content = makeZip({{"pack.zip", "inside"}, {"x.txt", "x"}}); },
          false, "res/pack.zip"},
-        {"an entry named as the record of the run",
-         [](Release& r) {
-             r.assets["top.zip"].content = makeZip({{"project.manifest.temp", "an entry"}});
-             r.assets["top.zip"].compressed = true;
-         },
-         false, "top.zip"},
-        {"an entry named as the version file",
-         [](Release& r) {
-             r.assets["top.zip"].content = makeZip({{"version.manifest", "an entry"}});
-             r.assets["top.zip"].compressed = true;
-         },
-         false, "top.zip"},
-        {"an entry named as the installed manifest",
-         [](Release& r) {
-             r.assets["top.zip"].content = makeZip({{"project.manifest", "an entry"}});
-             r.assets["top.zip"].compressed = true;
-         },
-         false, "top.zip"},
+        {"an entry named as the record of the run", topArchiveOf("project.manifest.temp"), false, "top.zip"},
+        {"an entry named as the version file", topArchiveOf("version.manifest"), false, "top.zip"},
+        {"an entry named as the installed manifest", topArchiveOf("project.manifest"), false, "top.zip"},
         {"an entry named as a copy across file systems",
          [](Release& r) { r.assets["res/pack.zip"].content = makeZip({{"sub/.rook-update-copy", "an entry"}}); },
          false, "res/pack.zip"},
-        {"an entry named as the version file's download",
-         [](Release& r) {
-             r.assets["top.zip"].content = makeZip({{"version.manifest.tmp", "an entry"}});
-             r.assets["top.zip"].compressed = true;
-         },
-         false, "top.zip"},
-        {"an entry named as the manifest's download",
-         [](Release& r) {
-             r.assets["top.zip"].content = makeZip({{"project.manifest.temp.tmp", "an entry"}});
-             r.assets["top.zip"].compressed = true;
-         },
-         false, "top.zip"},
+        {"an entry named as the version file's download", topArchiveOf("version.manifest.tmp"), false, "top.zip"},
+        {"an entry named as the manifest's download", topArchiveOf("project.manifest.temp.tmp"), false, "top.zip"},
         {"an entry below the signature's download",
-         [](Release& r) {
-             r.assets["top.zip"].content = makeZip({{"project.manifest.temp.sig.tmp/x.txt", "an entry"}});
-             r.assets["top.zip"].compressed = true;
-         },
-         false, "top.zip"},
+         topArchiveOf("project.manifest.temp.sig.tmp/x.txt"), false, "top.zip"},
         {"a plain asset below the manifest's download",
          [](Release& r) { r.assets["project.manifest.temp.tmp/x.txt"].content = "a plain asset"; }, true, ""},
         {"a plain asset named as the version file's download",
