@@ -1,6 +1,5 @@
 #include "rook/network/UpgradeDirectory.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -113,15 +112,10 @@ void UpgradeDirectory::leaveOut(const std::string& storage)
         left.storages.insert(plain);
         FileUtils::setSearchPathRefusal(upgradeIsLeftOut);
     }
+    // The search paths set again go through the refusal, which drops those at or below it, and
+    // the resolved names are forgotten with them.
     FileUtils* files = FileUtils::getInstance();
-    std::vector<std::string> paths = files->getSearchPaths();
-    paths.erase(std::remove_if(paths.begin(), paths.end(),
-                               [&plain](const std::string& searched) {
-                                   return plainDirectoryPath(searched).compare(0, plain.size(), plain) == 0;
-                               }),
-                paths.end());
-    files->setSearchPaths(paths);
-    files->purgeCachedEntries();
+    files->setSearchPaths(files->getSearchPaths());
     log("UpgradeDirectory: %s may hold files of two versions: it is off the search paths for the rest of this run",
         storage.c_str());
 }
