@@ -290,6 +290,46 @@ TEST_F(AssetsManagerExFailureTest, ANameIsBoundByTheLongestPlaceItTakes)
     }
 }
 
+// A plain asset is bound by its download too: one whose partial download in the temporary
+// folder (its path there with ".tmp" after it) would be PATH_MAX bytes is refused when the
+// manifest arrives, before anything is fetched, naming the bound; one a byte shorter downloads
+// and installs. Without the bound the longer one was fetched, its download could not be opened,
+// and the update ended UPDATE_INCOMPLETE at every attempt.
+TEST_F(AssetsManagerExFailureTest, APlainAssetIsBoundByItsDownload)
+{
+    for (size_t download : {size_t(PATH_MAX - 1), size_t(PATH_MAX)}) {
+        SCOPED_TRACE(PATH_MAX - static_cast<long>(download));
+        // Parts no longer than a name may be, the last one longer than a copy's name.
+        const size_t wanted = download - temp.size() - std::string("res/").size() - std::string(".tmp").size();
+        std::string name;
+        while (wanted - name.size() > 240)
+            name += std::string(199, 'p') + "/";
+        const std::string path = "res/" + name + std::string(wanted - name.size(), 'q');
+        ASSERT_EQ(temp.size() + path.size() + 4, download);
+        reinstallVersion15();
+        FileUtils::getInstance()->removeDirectory(serverRoot + "files");
+        Release release = nextRelease();
+        release.assets[path].content = "the long one";
+        publishRelease(release, serverRoot, base);
+        const size_t logged = readWholeFile(serverLog).size();
+
+        RecordedManager recorded("project.manifest", storage);
+        ASSERT_TRUE(recorded.update());
+        pumpEngineFor(20);
+        SCOPED_TRACE(describe(recorded.events));
+        if (download < PATH_MAX) {
+            EXPECT_TRUE(recorded.has(Code::UPDATE_DONE));
+            EXPECT_EQ(readWholeFile(storage + path), "the long one");
+            continue;
+        }
+        EXPECT_EQ(recorded.events.back().code, Code::MANIFEST_DOWNLOAD_FAILED);
+        EXPECT_EQ(recorded.events.back().message, "The manifest's asset " + path + " cannot be installed: its path "
+                                                      + path + " is too long for its download below " + temp);
+        EXPECT_EQ(assetRequestsSince(logged), std::vector<std::string>()) << "fetched before the refusal";
+        expectVersion15StillInstalled(recorded.manager);
+    }
+}
+
 // Links and folders where the updater keeps its own files in the temporary folder (the partial
 // downloads of the version file and of the manifest) are not its own: each goes as itself,
 // nothing it names is written, and the update installs version 2. Before, the version file and
