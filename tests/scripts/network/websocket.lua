@@ -85,6 +85,22 @@ for _, make in ipairs({
     socket:close()
 end
 
+-- A URL or a protocol name with a NUL in it is refused whole: the socket fails without opening,
+-- rather than asking for what comes before the NUL.
+for _, make in ipairs({
+    function() return rk.WebSocket:create(test.ws .. "/echo\0tail") end,
+    function() return rk.WebSocket:create(test.ws .. "/protocol", {"chat\0x"}) end,
+    function() return rk.WebSocket:createByAProtocol(test.ws .. "/protocol", "chat\0x") end,
+    function() return rk.WebSocket:createByAProtocol(test.ws .. "/echo\0tail", "chat") end,
+    function() return rk.WebSocket:createByProtocolArray(test.ws .. "/echo\0tail", test.protocol_array({"chat"})) end,
+}) do
+    local socket = make()
+    local socketSeen = watched(socket)
+    expect.truthy(test.wait_for(function() return #socketSeen.events == 2 end), "refused")
+    expect.eq(socketSeen.events, {"error ", "close "})
+    expect.eq(socketSeen.messages, {})
+end
+
 -- A certificate-authority path as the third argument, and the argument checks.
 local withCa = rk.WebSocket:create(test.ws .. "/echo", "missing-ca.pem")
 expect.eq(tolua.type(withCa), "rk.WebSocket")

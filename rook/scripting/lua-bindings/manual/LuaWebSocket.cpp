@@ -91,6 +91,15 @@ LuaWebSocket* wsSelf(lua_State* L)
     return static_cast<LuaWebSocket*>(tolua_tousertype(L, 1, nullptr));
 }
 
+// A script's string with every byte it holds: a URL or a protocol name with a NUL in it is
+// refused by the socket, never cut at the NUL and sent as what came before it.
+std::string wsWholeString(lua_State* L, int index)
+{
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return std::string(text ? text : "", text ? length : 0);
+}
+
 // Makes the socket, starts it connecting and pushes it, owned by its script value.
 int wsPushNew(lua_State* L, const std::string& url, const std::vector<std::string>& protocols,
               const std::string& caFile)
@@ -109,7 +118,7 @@ int wsCreate(lua_State* L)
     tolua_Error error;
     if (!tolua_isusertable(L, 1, kWsType, 0, &error) || !tolua_isstring(L, 2, 0, &error))
         return manual_argument_error(L, "create", &error);
-    const std::string url = lua_tostring(L, 2);
+    const std::string url = wsWholeString(L, 2);
     std::vector<std::string> protocols;
     std::string caFile;
     if (argc == 4) {
@@ -136,7 +145,7 @@ int wsCreateByAProtocol(lua_State* L)
     if (!tolua_isusertable(L, 1, kWsType, 0, &error) || !tolua_isstring(L, 2, 0, &error)
         || !tolua_isstring(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error))
         return manual_argument_error(L, "createByAProtocol", &error);
-    return wsPushNew(L, lua_tostring(L, 2), {lua_tostring(L, 3)}, "");
+    return wsPushNew(L, wsWholeString(L, 2), {wsWholeString(L, 3)}, "");
 }
 
 int wsCreateByProtocolArray(lua_State* L)
@@ -154,7 +163,7 @@ int wsCreateByProtocolArray(lua_State* L)
             protocols.push_back(text->getCString());
         }
     }
-    return wsPushNew(L, lua_tostring(L, 2), protocols, "");
+    return wsPushNew(L, wsWholeString(L, 2), protocols, "");
 }
 
 int wsGetReadyState(lua_State* L)
