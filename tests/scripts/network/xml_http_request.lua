@@ -77,6 +77,13 @@ run(bytes)
 expect.eq(bytes.response, {120, 120, 120})
 bytes.responseType = "not a number"
 expect.eq(bytes.responseType, 0)
+-- Numbers beyond int: NaN reads 0, the rest saturate.
+for _, case in ipairs({{0 / 0, 0}, {1 / 0, 2147483647}, {-1 / 0, -2147483648}, {2 ^ 31, 2147483647},
+                       {-2 ^ 31 - 1, -2147483648}, {2.9, 2}, {-2.9, -2}}) do
+    bytes.responseType = case[1]
+    expect.eq(bytes.responseType, case[2], "responseType = " .. tostring(case[1]))
+end
+bytes.responseType = 0
 bytes.timeout = 12
 expect.eq(bytes.timeout, 12)
 bytes.withCredentials = false

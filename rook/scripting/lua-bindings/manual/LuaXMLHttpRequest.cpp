@@ -8,6 +8,7 @@
 
 #include "rook/foundation/Log.h"
 #include "rook/foundation/ScriptSupport.h"
+#include "rook/foundation/Truncate.h"
 #include "rook/network/HttpAsynConnection.h"
 #include "rook/network/HttpClient.h"
 #include "rook/network/HttpFields.h"
@@ -354,8 +355,8 @@ int xhrGetResponseType(lua_State* L)
 int xhrSetResponseType(lua_State* L)
 {
     xhrCheckSetter(L, "setResponseType");
-    // Truncated toward zero; anything but a number reads 0.
-    const int type = static_cast<int>(lua_isnumber(L, 2) ? lua_tonumber(L, 2) : 0);
+    // Truncated toward zero, beyond int saturated; a NaN and anything but a number read 0.
+    const int type = rook::truncateToInt(lua_isnumber(L, 2) ? lua_tonumber(L, 2) : 0);
     xhrSelf(L)->setResponseType(static_cast<LuaMinXmlHttpRequest::ResponseType>(type));
     return 0;
 }
