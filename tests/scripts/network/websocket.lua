@@ -112,6 +112,14 @@ expect.fails(function() rk.WebSocket:create(test.ws, {}, true) end, "error in fu
 expect.fails(function() rk.WebSocket:createByAProtocol(test.ws) end, "error in function 'createByAProtocol'.")
 expect.fails(function() rk.WebSocket:createByProtocolArray(test.ws, {}) end, "error in function 'createByProtocolArray'.")
 expect.fails(function() ws:sendString() end, "error in function 'sendString'.")
+-- nil, which tolua takes for a string, is no string to any row.
+expect.fails(function() ws:sendString(nil) end, "error in function 'sendString'.")
+expect.fails(function() rk.WebSocket:create(nil) end, "error in function 'create'.")
+expect.fails(function() rk.WebSocket:create(test.ws, {}, nil) end, "error in function 'create'.")
+expect.fails(function() rk.WebSocket:createByAProtocol(nil, "chat") end, "error in function 'createByAProtocol'.")
+expect.fails(function() rk.WebSocket:createByAProtocol(test.ws, nil) end, "error in function 'createByAProtocol'.")
+expect.fails(function() rk.WebSocket:createByProtocolArray(nil, test.protocol_array({"chat"})) end,
+             "error in function 'createByProtocolArray'.")
 expect.fails(function() ws:registerScriptHandler(1, 2) end, "error in function 'registerScriptHandler'.")
 expect.fails(function() ws:unregisterScriptHandler() end, "error in function 'unregisterScriptHandler'.")
 expect.fails(function() ws:getReadyState(1) end, "error in function 'getReadyState'.")

@@ -100,6 +100,18 @@ std::string wsWholeString(lua_State* L, int index)
     return std::string(text ? text : "", text ? length : 0);
 }
 
+// A string or a number, as tolua takes a string, but never nil (which tolua takes too): no row
+// here has a default for its strings.
+bool wsIsString(lua_State* L, int index, tolua_Error* error)
+{
+    if (!lua_isnil(L, index))
+        return tolua_isstring(L, index, 0, error) != 0;
+    error->index = index;
+    error->array = 0;
+    error->type = "string";
+    return false;
+}
+
 // Makes the socket, starts it connecting and pushes it, owned by its script value.
 int wsPushNew(lua_State* L, const std::string& url, const std::vector<std::string>& protocols,
               const std::string& caFile)
@@ -116,13 +128,13 @@ int wsCreate(lua_State* L)
 {
     const int argc = lua_gettop(L);
     tolua_Error error;
-    if (!tolua_isusertable(L, 1, kWsType, 0, &error) || !tolua_isstring(L, 2, 0, &error))
+    if (!tolua_isusertable(L, 1, kWsType, 0, &error) || !wsIsString(L, 2, &error))
         return manual_argument_error(L, "create", &error);
     const std::string url = wsWholeString(L, 2);
     std::vector<std::string> protocols;
     std::string caFile;
     if (argc == 4) {
-        if (!tolua_istable(L, 3, 0, &error) || !tolua_isstring(L, 4, 0, &error))
+        if (!tolua_istable(L, 3, 0, &error) || !wsIsString(L, 4, &error))
             return manual_argument_error(L, "create", &error);
         luaconv_read_string_vector(L, 3, &protocols, "create");
         caFile = lua_tostring(L, 4);
@@ -142,8 +154,8 @@ int wsCreate(lua_State* L)
 int wsCreateByAProtocol(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertable(L, 1, kWsType, 0, &error) || !tolua_isstring(L, 2, 0, &error)
-        || !tolua_isstring(L, 3, 0, &error) || !tolua_isnoobj(L, 4, &error))
+    if (!tolua_isusertable(L, 1, kWsType, 0, &error) || !wsIsString(L, 2, &error)
+        || !wsIsString(L, 3, &error) || !tolua_isnoobj(L, 4, &error))
         return manual_argument_error(L, "createByAProtocol", &error);
     return wsPushNew(L, wsWholeString(L, 2), {wsWholeString(L, 3)}, "");
 }
@@ -151,7 +163,7 @@ int wsCreateByAProtocol(lua_State* L)
 int wsCreateByProtocolArray(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertable(L, 1, kWsType, 0, &error) || !tolua_isstring(L, 2, 0, &error)
+    if (!tolua_isusertable(L, 1, kWsType, 0, &error) || !wsIsString(L, 2, &error)
         || !tolua_isusertype(L, 3, "RKArray", 0, &error) || !tolua_isnoobj(L, 4, &error))
         return manual_argument_error(L, "createByProtocolArray", &error);
     std::vector<std::string> protocols;
@@ -189,7 +201,7 @@ int wsClose(lua_State* L)
 int wsSendString(lua_State* L)
 {
     tolua_Error error;
-    if (!tolua_isusertype(L, 1, kWsType, 0, &error) || !tolua_isstring(L, 2, 0, &error)
+    if (!tolua_isusertype(L, 1, kWsType, 0, &error) || !wsIsString(L, 2, &error)
         || !tolua_isnoobj(L, 3, &error))
         return manual_argument_error(L, "sendString", &error);
     LuaWebSocket* self = wsSelf(L);
